@@ -1,0 +1,42 @@
+# The two commands of the README: `make run` and `make test`. Both install what is
+# missing first, so a fresh Debian machine needs nothing else.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+SHELL := /bin/bash
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD_DIR)/build.ninja: | deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	@start=$$(date +%s); \
+	cmake --build $(BUILD_DIR) -j $(JOBS) || exit 1; \
+	echo "build: $$(( $$(date +%s) - start )) s"
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found: starting Quendo under Xvfb (xvfb-run -a $(BUILD_DIR)/quendo)."; \
+	  echo "To see it, run 'make run' from a desktop session, or point DISPLAY at an X server."; \
+	  xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD_DIR)/quendo; \
+	else \
+	  $(BUILD_DIR)/quendo; \
+	fi
+
+test: build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QUENDO_TEST_HOST=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class ClockTimer;
+
+// The typed user-defaults store: one JSON file under $XDG_CONFIG_HOME/quendo/, value
+// kinds kept exactly (text, Boolean, double, integer, data, array, dictionary). Keys are
+// plain strings and may hold "/" and ":". Writes are atomic and coalesced: one write a
+// moment after a burst of changes, and on quit. A file that cannot be read is moved aside
+// as "defaults.bad-<time>.json" and never overwritten; keys this version does not know
+// are kept. Main thread only.
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Absent, Text, Boolean, Double, Integer, Data, Array, Dictionary };
+
+    // The store of the running program, at $XDG_CONFIG_HOME/quendo/defaults.json.
+    static Defaults &shared();
+    static QString defaultFilePath();
+
+    explicit Defaults(const QString &filePath, QObject *parent = nullptr);
+    ~Defaults() override; // writes pending changes
+
+    QString filePath() const { return m_filePath; }
+
+    Kind kind(const QString &key) const;
+    bool contains(const QString &key) const { return m_values.contains(key); }
+    QStringList keys() const { return m_values.keys(); }
+
+    // The stored value: QString, bool, double, qint64, QByteArray, QVariantList or
+    // QVariantMap (nested values use the same types); invalid when absent.
+    QVariant value(const QString &key) const { return m_values.value(key); }
+
+    // Typed reads: empty when absent or of another kind. A double read accepts an
+    // integer, and an integer read accepts a double with no fraction.
+    std::optional<QString> text(const QString &key) const;
+    std::optional<bool> boolean(const QString &key) const;
+    std::optional<double> real(const QString &key) const;
+    std::optional<qint64> integer(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+    std::optional<QVariantList> array(const QString &key) const;
+    std::optional<QVariantMap> dictionary(const QString &key) const;
+
+    void setText(const QString &key, const QString &value) { setValue(key, value); }
+    void setBoolean(const QString &key, bool value) { setValue(key, value); }
+    void setReal(const QString &key, double value) { setValue(key, value); }
+    void setInteger(const QString &key, qint64 value) { setValue(key, value); }
+    void setData(const QString &key, const QByteArray &value) { setValue(key, value); }
+    void setArray(const QString &key, const QVariantList &value) { setValue(key, value); }
+    void setDictionary(const QString &key, const QVariantMap &value) { setValue(key, value); }
+    // Stores any value of the kinds above (an int or uint is an integer, a QStringList an
+    // array); an invalid QVariant removes the key.
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    // Writes now if anything changed. Returns false when the write failed.
+    bool flush();
+    // Where the unreadable file was moved at load, if it was.
+    QString setAsidePath() const { return m_setAsidePath; }
+
+    // Seconds between the first change of a burst and the write.
+    static constexpr double kWriteDelay = 0.5;
+
+    static QVariant normalised(const QVariant &value);
+
+Q_SIGNALS:
+    void changed(const QString &key);
+
+private:
+    void load();
+    void scheduleWrite();
+
+    QString m_filePath;
+    QVariantMap m_values;
+    QString m_setAsidePath;
+    bool m_dirty = false;
+    bool m_readOnly = false;
+    ClockTimer *m_writeTimer = nullptr;
+};

@@ -1,0 +1,139 @@
+#include "platform/PlatformWords.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString g_osReleasePath = QStringLiteral("/etc/os-release");
+QMutex g_mutex;
+
+// A phrase of the other platform and the word that stands for it here. Whole phrases
+// come before the single words they contain, so "About This Mac" wins over "Mac".
+struct Word {
+    const char *theirs;
+    const char *ours; // nullptr: this system's name
+};
+
+constexpr Word kWords[] = {
+    {"System Settings", "Settings"},
+    {"System Preferences", "Settings"},
+    {"About This Mac", "About This Computer"},
+    {"this Mac", "this computer"},
+    {"This Mac", "This Computer"},
+    {"your Mac", "your computer"},
+    {"Your Mac", "Your computer"},
+    {"the Mac", "the computer"},
+    {"a Mac", "a computer"},
+    {"macOS", nullptr},
+    {"Finder", "file manager"},
+    {"Mac", "computer"},
+};
+
+QString unquote(QString value)
+{
+    value = value.trimmed();
+    if (value.size() >= 2 && (value.startsWith(u'"') || value.startsWith(u'\'')) && value.endsWith(value.front()))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+struct Compiled {
+    QRegularExpression pattern;
+    QString replacement;
+};
+
+std::vector<Compiled> compile()
+{
+    std::vector<Compiled> list;
+    for (const Word &word : kWords) {
+        const QString theirs = QString::fromUtf8(word.theirs);
+        const QString ours = word.ours ? QString::fromUtf8(word.ours) : PlatformWords::systemName();
+        list.push_back({QRegularExpression(QStringLiteral("(?<![\\w.])") + QRegularExpression::escape(theirs)
+                                           + QStringLiteral("(?!\\w)")),
+                        ours});
+    }
+    return list;
+}
+
+}
+
+QString PlatformWords::systemName()
+{
+    QFile file(g_osReleasePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QString pretty, name;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (text.startsWith(QLatin1String("PRETTY_NAME=")))
+                pretty = unquote(text.mid(12));
+            else if (text.startsWith(QLatin1String("NAME=")))
+                name = unquote(text.mid(5));
+        }
+        if (!pretty.isEmpty())
+            return pretty;
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("Linux");
+}
+
+namespace {
+std::shared_ptr<const std::vector<Compiled>> &compiledWords()
+{
+    static std::shared_ptr<const std::vector<Compiled>> words;
+    return words;
+}
+}
+
+void PlatformWords::setOsReleasePathForTesting(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    g_osReleasePath = path;
+    compiledWords().reset();
+}
+
+QString PlatformWords::adapt(const QString &text)
+{
+    if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
+        && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System")))
+        return text;
+    std::shared_ptr<const std::vector<Compiled>> compiled;
+    {
+        QMutexLocker lock(&g_mutex);
+        if (!compiledWords())
+            compiledWords() = std::make_shared<const std::vector<Compiled>>(compile());
+        compiled = compiledWords();
+    }
+    const std::vector<Compiled> &words = *compiled;
+    // Replace in one left-to-right pass so a replacement is never matched again.
+    QString result;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        qsizetype bestStart = -1, bestLength = 0;
+        const Compiled *best = nullptr;
+        for (const Compiled &word : words) {
+            const QRegularExpressionMatch match = word.pattern.match(text, position);
+            if (!match.hasMatch())
+                continue;
+            if (bestStart < 0 || match.capturedStart() < bestStart
+                || (match.capturedStart() == bestStart && match.capturedLength() > bestLength)) {
+                bestStart = match.capturedStart();
+                bestLength = match.capturedLength();
+                best = &word;
+            }
+        }
+        if (!best)
+            break;
+        result += QStringView(text).mid(position, bestStart - position);
+        result += best->replacement;
+        position = bestStart + bestLength;
+    }
+    result += QStringView(text).mid(position);
+    return result;
+}

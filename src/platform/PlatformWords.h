@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Texts written for the other desktop platform name its words ("Mac", "Finder",
+// "System Settings"). This table gives this platform's word; the rest of a text stands.
+namespace PlatformWords {
+
+// The text with each platform word replaced, whole words only, longest phrase first.
+QString adapt(const QString &text);
+// This system's name from /etc/os-release (PRETTY_NAME, else NAME), else "Linux".
+QString systemName();
+// For tests: the os-release file to read instead of /etc/os-release.
+void setOsReleasePathForTesting(const QString &path);
+
+}

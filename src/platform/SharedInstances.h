@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+// App-wide stores are created on first use through a static shared(). Each registers how
+// to destroy itself here, so a test can start from a clean slate with a fresh home.
+namespace SharedInstances {
+// Called by a shared() right after it creates its instance.
+void registerReset(std::function<void()> reset);
+// Destroys every shared instance, newest first. Tests only.
+void resetAll();
+}

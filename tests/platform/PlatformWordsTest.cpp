@@ -1,0 +1,47 @@
+#include "platform/PlatformWords.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlatformWordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlatformWords::setOsReleasePathForTesting(
+            home.file(QStringLiteral("os-release"), "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"));
+    }
+    void TearDown() override { PlatformWords::setOsReleasePathForTesting(QStringLiteral("/etc/os-release")); }
+    TempHome home;
+};
+
+TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
+{
+    const struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"Open in Finder", "Open in file manager"},
+        {"About This Mac", "About This Computer"},
+        {"Search this Mac", "Search this computer"},
+        {"Open System Settings", "Open Settings"},
+        {"Requires macOS 14", "Requires Debian GNU/Linux 12 (bookworm) 14"},
+        {"Machine and MacBook stay", "Machine and MacBook stay"},
+        {"file.mac and Mac.", "file.mac and computer."},
+        {"Nothing to change", "Nothing to change"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PlatformWords::adapt(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
+
+TEST_F(PlatformWordsTest, SystemNameFallsBackToNameThenLinux)
+{
+    EXPECT_EQ(PlatformWords::systemName(), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+    PlatformWords::setOsReleasePathForTesting(home.file(QStringLiteral("plain"), "NAME=Arch\n"));
+    EXPECT_EQ(PlatformWords::systemName(), QStringLiteral("Arch"));
+    PlatformWords::setOsReleasePathForTesting(home.path(QStringLiteral("missing")));
+    EXPECT_EQ(PlatformWords::systemName(), QStringLiteral("Linux"));
+}
+
+}

@@ -1,0 +1,97 @@
+#include "TempHome.h"
+
+#include "platform/SharedInstances.h"
+
+#include <QDir>
+#include <QFile>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+const char *const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                  "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
+}
+
+TempHome::TempHome()
+{
+    for (const char *name : kVariables) {
+        if (qEnvironmentVariableIsSet(name))
+            m_saved.insert(name, qgetenv(name));
+        else
+            m_unset << name;
+    }
+    const QString root = m_dir.path();
+    QDir(root).mkpath(QStringLiteral(".config"));
+    QDir(root).mkpath(QStringLiteral(".local/share"));
+    QDir(root).mkpath(QStringLiteral(".cache"));
+    QDir(root).mkpath(QStringLiteral(".local/state"));
+    QDir(root).mkpath(QStringLiteral(".runtime"));
+    ::chmod(QFile::encodeName(root + QStringLiteral("/.runtime")).constData(), 0700);
+    qputenv("HOME", QFile::encodeName(root));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/.cache")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/.local/state")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/.runtime")));
+    SharedInstances::resetAll();
+}
+
+TempHome::~TempHome()
+{
+    SharedInstances::resetAll();
+    for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
+        qputenv(it.key().constData(), it.value());
+    for (const QByteArray &name : m_unset)
+        qunsetenv(name.constData());
+    // A test may have taken the write bit off a fixture folder.
+    QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
+    while (it.hasNext())
+        ::chmod(QFile::encodeName(it.next()).constData(), 0700);
+}
+
+QString TempHome::path(const QString &relative) const
+{
+    return QDir(m_dir.path()).filePath(relative);
+}
+
+QString TempHome::file(const QString &relative, const QByteArray &content)
+{
+    const QString absolute = path(relative);
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    QFile file(absolute);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return absolute;
+}
+
+QString TempHome::folder(const QString &relative)
+{
+    const QString absolute = path(relative);
+    QDir().mkpath(absolute);
+    return absolute;
+}
+
+QString TempHome::link(const QString &relative, const QString &target)
+{
+    const QString absolute = path(relative);
+    QDir().mkpath(QFileInfo(absolute).absolutePath());
+    if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(absolute).constData()) != 0)
+        return {};
+    return absolute;
+}
+
+void TempHome::setModified(const QString &absolutePath, const QDateTime &time)
+{
+    const qint64 seconds = time.toSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = seconds;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(absolutePath).constData(), times, AT_SYMLINK_NOFOLLOW);
+}

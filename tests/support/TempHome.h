@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary home for one test: HOME and the XDG folders point inside a fresh
+// temporary folder while it lives, and the shared stores start anew. The previous
+// environment comes back when it goes. Also builds fixture trees inside it.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome &) = delete;
+    TempHome &operator=(const TempHome &) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // An absolute path for a path relative to the home.
+    QString path(const QString &relative) const;
+
+    // Writes a file (making its folders), returning its absolute path.
+    QString file(const QString &relative, const QByteArray &content = {});
+    // Makes a folder (and its parents), returning its absolute path.
+    QString folder(const QString &relative);
+    // Makes a symbolic link at `relative` pointing to `target` (as given).
+    QString link(const QString &relative, const QString &target);
+    // Sets the modification (and access) time of an existing path.
+    static void setModified(const QString &absolutePath, const QDateTime &time);
+
+private:
+    QTemporaryDir m_dir;
+    QHash<QByteArray, QByteArray> m_saved;
+    QList<QByteArray> m_unset;
+};
