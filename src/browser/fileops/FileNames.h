@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// Free names for new items. Names are case-sensitive here.
+namespace FileNames {
+
+// The name of Duplicate's copy of `fileName` in `folder`: "x copy.pdf", then
+// "x copy 2.pdf", "x copy 3.pdf" … skipping names taken on disk or in `alsoTaken`.
+// A folder's whole name is the stem; a leading dot is not an extension.
+QString copyName(const QString &folder, const QString &fileName, const QSet<QString> &alsoTaken = {});
+
+// `base`, else "base 2", "base 3" … the first free name in `folder` ("untitled folder").
+QString freeName(const QString &folder, const QString &base, const QSet<QString> &alsoTaken = {});
+
+// The name split at its last "." (not a leading one): {"report", "pdf"}, {"notes", ""}.
+std::pair<QString, QString> splitExtension(const QString &fileName);
+
+// Why a name cannot be given to an item (empty, ".", "..", "/" inside, NUL, 256 bytes
+// or more); none when it can.
+std::optional<QString> nameProblem(const QString &name);
+
+}

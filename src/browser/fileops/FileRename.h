@@ -1,0 +1,28 @@
+#pragma once
+
+#include "browser/fileops/FileOperationRecord.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+struct RenameResult {
+    int error = 0;            // 0, EEXIST (name taken), EINVAL (name refused), or another errno
+    QString newPath;
+    FileOperationRecord record; // the move, for Undo
+    bool ok() const { return error == 0; }
+};
+
+// Renaming one item in its folder, through Mover (a taken name is refused).
+namespace FileRename {
+
+// The new name is trimmed of white space first. Renaming to the same name is a success
+// with an empty record.
+RenameResult rename(const QString &path, const QString &newName);
+
+// The part of a name selected when a rename starts: for a file up to its last "."
+// (the whole name when there is no dot or only a leading one), for a folder all of it.
+std::pair<int, int> nameStemRange(const QString &name, bool isFolder); // start, length
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "browser/fileops/FileOperationRecord.h"
+
+#include <QString>
+
+#include <optional>
+
+struct NewFolderResult {
+    int error = 0;  // 0, EEXIST, EACCES …
+    QString path;
+    FileOperationRecord record; // createdFolders
+    bool ok() const { return error == 0; }
+};
+
+// Making a new folder.
+namespace NewFolder {
+
+// The localized "untitled folder", numbered while taken in `folder`.
+QString suggestedName(const QString &folder);
+
+// Why a typed name cannot be used in `folder` (the name is trimmed first): empty, "/" or
+// ":" inside, a leading ".", 256 bytes or more, already in the folder; none when usable.
+std::optional<QString> nameProblem(const QString &typedName, const QString &folder);
+
+// Makes the folder (no intermediate folders; never an existing one: EEXIST).
+NewFolderResult create(const QString &folder, const QString &typedName);
+
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "browser/model/FileItem.h"
+#include "browser/model/SortKeys.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// How a pane groups its files: not at all, by kind, or by date added. Stored as the
+// raw texts "off", "kind", "dateAdded".
+enum class GroupMode : quint8 { off, kind, dateAdded };
+
+namespace GroupModes {
+const std::array<GroupMode, 3> &all();
+QString rawValue(GroupMode mode);
+// Exactly the three raw values (case-sensitive); anything else gives none.
+std::optional<GroupMode> fromRawValue(const QString &raw);
+QString title(GroupMode mode); // "None", "Kind", "Date Added"
+}
+
+// The date buckets of grouping by date added, newest first; raw values 0 to 4.
+enum class DateBucket : quint8 { today = 0, yesterday = 1, thisWeek = 2, thisMonth = 3, older = 4 };
+
+namespace DateBuckets {
+QString title(DateBucket bucket); // "Today", "Yesterday", "Earlier this week", ...
+std::optional<DateBucket> fromRawValue(int raw);
+// The bucket of `date` seen from `now`, in local time (weeks start on the locale's first
+// day): same day, the day before, same week, same month, else older, tested in that order.
+DateBucket bucket(const QDateTime &date, const QDateTime &now);
+}
+
+// One group of a listing. `id` is its lasting identity: "all", a FileCategory raw value,
+// or "date-0" … "date-4".
+struct FileGroup {
+    QString id;
+    QString title;
+    QList<FileItem> items; // in the order given to the grouping
+    QColor tint;
+    QColor glyphTint;
+    QString symbol;
+    quint32 paletteBase = 0;
+    std::optional<QString> note;
+
+    // Sum of the items' measures: a file's allocated size when known and not 0 (when 0,
+    // its size when above 0); otherwise (a folder, or allocated unknown) its size when
+    // known; items without either are left out.
+    qint64 totalSize() const;
+
+    // Splits `items` into groups. Off: one "All items" group with every item (even when
+    // empty). Kind and date added leave folders out. Kind groups come largest total first,
+    // "downloading" last, equal totals in category order; date groups today first.
+    // `installedAppNames`: lower-cased application names, for the Installers note.
+    static QList<FileGroup> make(const QList<FileItem> &items, GroupMode mode, const QDateTime &now,
+                                 const QSet<QString> &installedAppNames);
+    // The group of one category with its items; none when there are none.
+    static std::optional<FileGroup> kindGroup(FileCategory category, const QList<FileItem> &items,
+                                              int installedCount);
+    // The groups in the order of the pane's sort (see the .cpp). Off or no field: unchanged.
+    static QList<FileGroup> ordered(QList<FileGroup> groups, std::optional<SortField> field, bool ascending,
+                                    GroupMode mode);
+
+    // The system's secondary colour stand-in used for "all" and date groups.
+    static QColor secondaryColour();
+
+    friend bool operator==(const FileGroup &, const FileGroup &) = default;
+};
+
+// The names the folder model's callers use.
+inline QList<FileGroup> makeFileGroups(const QList<FileItem> &items, GroupMode mode, const QDateTime &now,
+                                       const QSet<QString> &installedAppNames)
+{
+    return FileGroup::make(items, mode, now, installedAppNames);
+}
+inline QList<FileGroup> orderFileGroups(QList<FileGroup> groups, std::optional<SortField> field, bool ascending,
+                                        GroupMode mode)
+{
+    return FileGroup::ordered(std::move(groups), field, ascending, mode);
+}
+
+// Installer files matched against installed applications.
+namespace InstallerMatching {
+// The longest word of the file name (extension dropped, lower-cased, split at every
+// non-letter-or-digit) that is an installed application's name; none when the name holds
+// a date or no word matches.
+std::optional<QString> matchingAppName(const QString &fileName, const QSet<QString> &installedAppNames);
+// True when the file carries a download mark (user.xdg.origin.url, else the other
+// platform's where-froms or quarantine attributes), links not followed.
+bool wasDownloaded(const QString &path);
+}

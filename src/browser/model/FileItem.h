@@ -1,0 +1,98 @@
+#pragma once
+
+#include "browser/model/FileCategory.h"
+#include "browser/model/FolderContents.h"
+
+#include <QCollatorSortKey>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The raw values a listing reads for one entry before the item is built (what the other
+// platform calls the 14 prefetched resource values). An absent value is a missing
+// optional / empty text; FileItem::make never fails on missing values.
+struct FileResourceValues {
+    std::optional<bool> isDirectory;
+    std::optional<bool> isPackage;          // no packages here: always false when read
+    std::optional<bool> isHidden;           // a leading "." here
+    QString localizedName;                  // empty: the file name is used
+    QString typeDescription;                // the localized kind ("PDF document"); empty: absent
+    QString contentType;                    // MIME type name; empty: absent
+    std::optional<QDateTime> modified;
+    std::optional<QDateTime> created;       // birth time
+    std::optional<QDateTime> added;         // birth time, else change time
+    std::optional<qint64> fileSize;
+    std::optional<qint64> totalAllocatedSize;
+    std::optional<qint64> allocatedSize;
+    std::optional<bool> isSymbolicLink;
+    std::optional<bool> isAlias;            // no aliases here
+};
+
+// One listed file or folder: a plain value, built once per listing on a worker and
+// compared field by field. To stay small it keeps its parent folder's path (shared by
+// every item of one listing) and its own name instead of a URL: path() and url() build
+// the full location on demand. The pane model writes the folder statistics (size,
+// onThisMac, itemCount, lastAdded, contents) and isScreenshot into the copies it shows.
+// Dates are UTC QDateTimes (cheap: no allocation).
+struct FileItem {
+    QString folder;                          // parent folder path, no trailing "/" (except "/")
+    QString name;                            // the file name as shown
+    bool isFolder = false;                   // a directory (no packages here)
+    bool isDirectoryOnDisk = false;
+    bool isHidden = false;
+    bool isScreenshot = false;               // a picture that is a screen capture; category stays images
+    FileCategory category = FileCategory::other;
+    QString linkedFolder;                    // a symbolic link to a folder: the folder's canonical path; empty otherwise
+    QString kind;                            // the localized type description, else "Folder" / "Document"
+    QString contentType;                     // MIME type name; empty when unknown
+    std::optional<QDateTime> modified;
+    std::optional<QDateTime> created;
+    std::optional<QDateTime> added;
+    std::optional<qint64> size;              // files: logical bytes (never absent); folders: measured total
+    std::optional<int> itemCount;            // folders: entries inside (not hidden); set by the pane model
+    std::optional<QDateTime> lastAdded;      // folders: newest date added inside; set by the pane model
+    std::optional<FolderContents> contents;  // folders: kinds inside; set by the pane model
+    QString pickedSymbol;                    // folders: the symbol the user picked; empty when none
+    std::optional<quint32> pickedColour;     // folders: 0xRRGGBB the user picked
+    std::optional<qint64> allocated;         // files: bytes on disk (blocks × 512)
+    std::optional<qint64> onThisMac;         // folders: bytes the tree takes on this computer; set by the pane model
+
+    // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
+    // derived from `name`, so it takes no part in equality.
+    std::optional<QCollatorSortKey> nameKey;
+
+    // Builds the record from the values a listing read. Never fails.
+    static FileItem make(const QString &folder, const QString &fileName, const FileResourceValues &values);
+    // Reads the values of one path now (statx, MIME type by name) and builds the record;
+    // a path that cannot be read still gives a record named by its last component.
+    static FileItem fromPath(const QString &path);
+
+    QString path() const;
+    QUrl url() const; // file URL of path(); builds a QUrl each call
+    bool isLinkToFolder() const { return !linkedFolder.isEmpty(); }
+
+    // Sort keys: modified, else the distant past; added, else created, else the distant
+    // past; size, else -1.
+    QDateTime dateModified() const;
+    QDateTime dateAdded() const;
+    qint64 sortSize() const { return size.value_or(-1); }
+
+    // The folder a symbolic link leads to: its canonical path when the target is a folder
+    // other than the link itself; empty for links to files, broken links and non-links.
+    static QString resolveLinkedFolder(const QString &path);
+
+    // The earliest date sort keys use for a missing date.
+    static QDateTime distantPast();
+
+    // The folder's picked symbol attribute: 1 to 255 bytes of UTF-8, else empty.
+    static QString readPickedSymbol(const QString &path);
+    // The folder's picked colour attribute: exactly six hexadecimal characters, else none.
+    static std::optional<quint32> readPickedColour(const QString &path);
+
+    bool operator==(const FileItem &other) const;
+    bool operator!=(const FileItem &other) const { return !(*this == other); }
+};
+
+size_t qHash(const FileItem &item, size_t seed = 0);

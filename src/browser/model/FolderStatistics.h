@@ -1,0 +1,138 @@
+#pragma once
+
+#include "browser/model/FolderContents.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <QThreadPool>
+
+// The top level of a folder: entries (hidden ones not counted), the newest date added
+// among them, and the kinds they are.
+struct FolderSummary {
+    int itemCount = 0;
+    std::optional<QDateTime> lastAdded;
+    FolderContents contents;
+    friend bool operator==(const FolderSummary &, const FolderSummary &) = default;
+};
+
+// What a pane knows of one folder. A new entry has every optional none and itemCount 0;
+// a summary sets itemCount, lastAdded and contents; a size measurement sets size,
+// onThisMac and measuredModified (the folder's modification date when measured).
+struct FolderStats {
+    std::optional<qint64> size;
+    std::optional<qint64> onThisMac;
+    int itemCount = 0;
+    std::optional<QDateTime> lastAdded;
+    std::optional<FolderContents> contents;
+    std::optional<QDateTime> measuredModified;
+    friend bool operator==(const FolderStats &, const FolderStats &) = default;
+};
+
+// Folders waiting to be measured, shared by reference (std::shared_ptr) between the
+// pane model and its measuring task. `waiting` is read and changed only under `lock`,
+// which is held for one removal or reordering, never across a measurement.
+class FolderQueue {
+public:
+    FolderQueue() = default;
+    explicit FolderQueue(QStringList folders) : waiting(std::move(folders)) {}
+
+    std::mutex lock;
+    QStringList waiting; // folder paths, in the order they will be taken
+
+    // Takes the first waiting folder, if any.
+    std::optional<QString> takeFirst();
+    // Moves `folder` to the front when it is waiting; true when it was.
+    bool moveToFront(const QString &folder);
+    QStringList snapshot();
+};
+
+// Stateless measuring functions; synchronous, safe on any thread, several at once.
+namespace FolderStatsCalculator {
+
+struct Sizes {
+    qint64 total = 0;     // bytes of the tree (files kept only elsewhere at full length)
+    qint64 onThisMac = 0; // bytes the tree's files occupy on this computer's disks
+    friend bool operator==(const Sizes &, const Sizes &) = default;
+};
+
+// Lists the folder's top level (hidden entries skipped); none when it cannot be listed.
+std::optional<FolderSummary> summary(const QString &folder);
+
+// Walks the tree with fts (physical, no chdir, one device): each regular file counted once
+// per (device, inode) adds blocks × 512. Directories below the start that are system
+// mirror paths are skipped. `isCancelled` is asked every 2,000 entries.
+// None when cancelled, and none when the walk cannot start (the root cannot be read):
+// an unknown size, never a false 0 bytes.
+std::optional<Sizes> sizes(const QString &path, const std::function<bool()> &isCancelled = {});
+
+// onThisMac of the walk; 0 for a system mirror path; none when cancelled or unreadable.
+std::optional<qint64> totalSize(const QString &path, const std::function<bool()> &isCancelled = {});
+
+}
+
+// True for "/.nofollow", "/.resolve", "/.vol", "/System/Volumes" and paths below them.
+bool isSystemMirrorPath(const QString &path);
+
+namespace FolderStatsDetail {
+// The pool the per-folder work of measureQueuedFolders runs in (apart from the global
+// pool, where the measuring task itself waits, so the two never starve each other).
+QThreadPool *workPool();
+}
+
+// Runs `work` over the folders of `queue`, at most `width` at once, and hands each result
+// to `handler` on the calling thread, one at a time, in finishing order; the next folder
+// is taken from the queue only when a slot frees, so a folder moved to the front is the
+// next one started. Returns when the queue is drained, or at once after a result when
+// `isCancelled` says so (work still running finishes in the background and is dropped).
+// Blocking: call it from a background task.
+template <typename Result>
+void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(const QString &)> work,
+                          const std::function<void(const QString &, Result)> &handler,
+                          const std::function<bool()> &isCancelled = {})
+{
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::deque<std::pair<QString, Result>> finished;
+    };
+    auto shared = std::make_shared<Shared>();
+    auto workCopy = std::make_shared<std::function<Result(const QString &)>>(std::move(work));
+    int running = 0;
+    auto startNext = [&]() {
+        const std::optional<QString> folder = queue.takeFirst();
+        if (!folder)
+            return;
+        ++running;
+        FolderStatsDetail::workPool()->start([shared, workCopy, path = *folder]() {
+            Result result = (*workCopy)(path);
+            std::lock_guard guard(shared->mutex);
+            shared->finished.emplace_back(path, std::move(result));
+            shared->done.notify_one();
+        });
+    };
+    for (int i = 0; i < width; ++i)
+        startNext();
+    while (running > 0) {
+        std::pair<QString, Result> next;
+        {
+            std::unique_lock guard(shared->mutex);
+            shared->done.wait(guard, [&] { return !shared->finished.empty(); });
+            next = std::move(shared->finished.front());
+            shared->finished.pop_front();
+        }
+        --running;
+        if (isCancelled && isCancelled())
+            return;
+        handler(next.first, std::move(next.second));
+        startNext();
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How a picture is recognised as a screen capture. There is no screen-capture attribute
+// on this platform, so a capture is known by its name (the words below) or by the word
+// "Screenshot" in its Exif user comment (read with exiv2). All functions are thread-safe.
+namespace Screenshots {
+
+// The name beginnings that mark a capture, in order ("screenshot", "screen shot", ...).
+const QStringList &names();
+// Lower-case extensions of pictures that can be captures: png, jpg, jpeg, heic.
+const QStringList &extensions();
+bool hasScreenshotExtension(const QString &fileName);
+
+// True when `name` (composed, lower-cased) begins with one of `prefixes` and the
+// character after the first matching prefix exists and is not a letter.
+bool nameStartsWithWord(const QString &name, const QStringList &prefixes);
+// nameStartsWithWord with names().
+bool hasScreenshotName(const QString &fileName);
+
+// The system's screen-capture mark. Does not exist here: always false.
+bool hasScreenCaptureAttribute(const QString &path);
+
+// True when the picture's Exif user comment, trimmed, is "Screenshot" in any letter case.
+// False for anything that cannot be read; reads only the metadata, never the pixels.
+bool isScreenshotPicture(const QString &path);
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The XDG user folders of the home ($XDG_CONFIG_HOME/user-dirs.dirs: Desktop, Documents,
+// Downloads, Music, Pictures, Public, Templates, Videos). These and the home itself are the
+// folders the program keeps in place: never moved, renamed or put in the Trash.
+namespace UserDirs {
+
+// The folder for a key ("DESKTOP", "DOWNLOAD" …); empty when unset. Read anew each call.
+QString folder(const QString &key);
+// Every user folder that is set, then the home.
+QStringList keptInPlace();
+// True when `path` (cleaned, links not resolved) is one of keptInPlace().
+bool isKeptInPlace(const QString &path);
+
+}
