@@ -7,9 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 // System symbols by the names the features use ("folder", "doc.richtext",
 // "arrow.down.circle"), drawn from the Breeze icon theme's SVGs and tinted with any
 // colour at any size. An unknown name draws a visible fallback and logs once.
+//
+// image() and filePath() may be called from any thread (thumbnails are drawn off the
+// main thread); pixmap() and icon() only on the main thread. Rendered images are cached
+// by name, pixel size, tint and device-pixel ratio.
 namespace Symbols {
 
 bool isKnown(const QString &name);
@@ -22,6 +28,18 @@ QString filePath(const QString &name);
 // icon's own colours), for a screen of `devicePixelRatio`.
 QImage image(const QString &name, int logicalSize, const QColor &tint = QColor(), qreal devicePixelRatio = 1.0);
 QPixmap pixmap(const QString &name, int logicalSize, const QColor &tint = QColor(), qreal devicePixelRatio = 1.0);
+// Draws at any size the icon is asked for; disabled icons are drawn faded.
 QIcon icon(const QString &name, const QColor &tint = QColor());
+
+// One row of the symbol table: a symbol name and the Breeze icon names that may stand
+// for it, separated by spaces and tried in order.
+struct TableRow {
+    const char *name;
+    const char *iconNames;
+};
+std::span<const TableRow> table();
+// The Breeze file of one icon name ("go-home"): the first size and context that has it,
+// small monochrome sizes first. Empty when the theme lacks it.
+QString iconFilePath(const QString &iconName);
 
 }
