@@ -1,0 +1,431 @@
+#include "platform/Opener.h"
+
+#include "platform/SharedInstances.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Types whose files run code when "opened" by their usual handler.
+const char *const kRiskyTypes[] = {
+    "application/x-executable", "application/x-pie-executable", "application/x-shellscript",
+    "application/x-csh", "text/x-python", "text/x-python3", "application/x-perl", "text/x-perl",
+    "application/x-ruby", "text/x-tcl", "application/x-desktop", "application/vnd.appimage",
+    "application/x-iso9660-appimage", "application/x-ms-dos-executable",
+};
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("Opener", source);
+}
+
+QString displayName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QStringList splitPaths(const QString &value, const QStringList &fallback)
+{
+    const QStringList parts = value.split(u':', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? fallback : parts;
+}
+
+QString canonicalType(const QString &name)
+{
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForName(name);
+    return type.isValid() ? type.name() : name;
+}
+
+// The type and its parents, nearest first.
+QStringList typeChain(const QString &name)
+{
+    static const QMimeDatabase database;
+    QStringList chain{canonicalType(name)};
+    const QMimeType type = database.mimeTypeForName(name);
+    if (type.isValid())
+        for (const QString &parent : type.allAncestors())
+            if (!chain.contains(parent))
+                chain << parent;
+    return chain;
+}
+
+struct StatResult {
+    bool exists = false;
+    bool regular = false;
+    bool executable = false;
+    qint64 modified = -1;
+};
+
+StatResult statPath(const QString &path)
+{
+    struct stat buffer {};
+    StatResult result;
+    if (::stat(QFile::encodeName(path).constData(), &buffer) != 0)
+        return result;
+    result.exists = true;
+    result.regular = S_ISREG(buffer.st_mode);
+    result.executable = (buffer.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    result.modified = qint64(buffer.st_mtim.tv_sec) * 1000000000 + buffer.st_mtim.tv_nsec;
+    return result;
+}
+
+bool startsWithShebang(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
+}
+
+bool isDesktopFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
+}
+
+bool defaultLaunch(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+                   QString *error)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingDirectory);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (process.startDetached())
+        return true;
+    if (error)
+        *error = process.errorString();
+    return false;
+}
+
+struct AssociationList {
+    QHash<QString, QStringList> defaults;
+    QHash<QString, QStringList> added;
+    QHash<QString, QStringList> removed;
+};
+
+AssociationList readAssociations(const QString &path)
+{
+    AssociationList list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    QHash<QString, QStringList> *group = nullptr;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            if (line == QLatin1String("[Default Applications]"))
+                group = &list.defaults;
+            else if (line == QLatin1String("[Added Associations]"))
+                group = &list.added;
+            else if (line == QLatin1String("[Removed Associations]"))
+                group = &list.removed;
+            else
+                group = nullptr;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!group || equals <= 0)
+            continue;
+        const QString type = canonicalType(line.left(equals).trimmed());
+        QStringList &ids = (*group)[type];
+        for (const QString &id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts)) {
+            const QString trimmed = id.trimmed();
+            if (!trimmed.isEmpty() && !ids.contains(trimmed))
+                ids << trimmed;
+        }
+    }
+    return list;
+}
+
+}
+
+struct Opener::Index {
+    QHash<QString, DesktopEntry> entries;   // launchable entries shown on this desktop, by ID
+    QHash<QString, QStringList> byType;     // canonical type -> IDs whose MimeType lists it
+    QList<AssociationList> lists;           // mimeapps.list files, highest precedence first
+    QHash<QString, qint64> stamps;          // folder or file -> modification time (-1 when absent)
+
+    bool isCurrent() const
+    {
+        for (auto it = stamps.cbegin(); it != stamps.cend(); ++it)
+            if (statPath(it.key()).modified != it.value())
+                return false;
+        return true;
+    }
+
+    // Applications associated with exactly `type`, in precedence order.
+    QStringList associated(const QString &type) const
+    {
+        QStringList result;
+        QSet<QString> removed;
+        for (const AssociationList &list : lists) {
+            for (const QString &id : list.added.value(type))
+                if (!removed.contains(id) && entries.contains(id) && !result.contains(id))
+                    result << id;
+            for (const QString &id : list.removed.value(type))
+                removed.insert(id);
+        }
+        for (const QString &id : byType.value(type))
+            if (!removed.contains(id) && !result.contains(id))
+                result << id;
+        return result;
+    }
+
+    bool userAssociated(const QString &type, const QString &id) const
+    {
+        for (const AssociationList &list : lists)
+            if (list.defaults.value(type).contains(id) || list.added.value(type).contains(id))
+                return true;
+        return false;
+    }
+
+    QString defaultFor(const QString &type) const
+    {
+        for (const AssociationList &list : lists)
+            for (const QString &id : list.defaults.value(type))
+                if (entries.contains(id))
+                    return id;
+        return associated(type).value(0);
+    }
+};
+
+Opener::Locations Opener::Locations::fromEnvironment()
+{
+    const QString home = QDir::homePath();
+    Locations locations;
+    locations.configHome = qEnvironmentVariable("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    locations.configDirs = splitPaths(qEnvironmentVariable("XDG_CONFIG_DIRS"), {QStringLiteral("/etc/xdg")});
+    locations.dataHome = qEnvironmentVariable("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+    locations.dataDirs = splitPaths(qEnvironmentVariable("XDG_DATA_DIRS"),
+                                    {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        locations.desktops << desktop.toLower();
+    return locations;
+}
+
+Opener &Opener::shared()
+{
+    static Opener *instance = nullptr;
+    if (!instance) {
+        instance = new Opener(Locations::fromEnvironment());
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+Opener::Opener(Locations locations, Launcher launcher)
+    : m_locations(std::move(locations))
+    , m_launcher(launcher ? std::move(launcher) : Launcher(defaultLaunch))
+{
+}
+
+Opener::~Opener() = default;
+
+void Opener::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    m_index.reset();
+}
+
+std::shared_ptr<const Opener::Index> Opener::index() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_index && m_index->isCurrent())
+        return m_index;
+
+    auto index = std::make_shared<Index>();
+    QStringList listFolders{m_locations.configHome};
+    listFolders << m_locations.configDirs;
+    QStringList applicationFolders{m_locations.dataHome + QStringLiteral("/applications")};
+    for (const QString &dir : m_locations.dataDirs)
+        applicationFolders << dir + QStringLiteral("/applications");
+    listFolders << applicationFolders;
+
+    for (const QString &folder : std::as_const(listFolders)) {
+        QStringList names;
+        for (const QString &desktop : m_locations.desktops)
+            names << desktop + QStringLiteral("-mimeapps.list");
+        names << QStringLiteral("mimeapps.list");
+        for (const QString &name : std::as_const(names)) {
+            const QString path = folder + u'/' + name;
+            const StatResult found = statPath(path);
+            index->stamps.insert(path, found.modified);
+            if (found.regular)
+                index->lists << readAssociations(path);
+        }
+    }
+
+    QSet<QString> seen; // an ID found once hides the same ID further down, even when hidden
+    for (const QString &folder : std::as_const(applicationFolders)) {
+        const QString root = QDir::cleanPath(folder);
+        index->stamps.insert(root, statPath(root).modified);
+        QStringList files;
+        QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isDir())
+                index->stamps.insert(path, statPath(path).modified);
+            else if (path.endsWith(QLatin1String(".desktop")))
+                files << path;
+        }
+        // Within one folder the order is by ID, so the result does not hang on the file system.
+        files.sort();
+        for (const QString &path : std::as_const(files)) {
+            const QString id = path.mid(root.size() + 1).replace(u'/', u'-');
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const std::optional<DesktopEntry> entry = DesktopEntry::load(path, id);
+            if (!entry || !entry->isLaunchable() || !entry->showsOn(m_locations.desktops))
+                continue;
+            index->entries.insert(id, *entry);
+            for (const QString &type : entry->mimeTypes) {
+                QStringList &ids = index->byType[canonicalType(type)];
+                if (!ids.contains(id))
+                    ids << id;
+            }
+        }
+    }
+    m_index = index;
+    return m_index;
+}
+
+QString Opener::mimeTypeOf(const QString &path)
+{
+    static const QMimeDatabase database;
+    return database.mimeTypeForFile(path).name();
+}
+
+bool Opener::isLaunchRisk(const QString &path)
+{
+    const StatResult found = statPath(path);
+    if (!found.exists || !found.regular)
+        return false;
+    if (found.executable || isDesktopFile(path) || path.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive))
+        return true;
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(path);
+    for (const char *risky : kRiskyTypes)
+        if (type.inherits(QLatin1String(risky)))
+            return true;
+    return startsWithShebang(path);
+}
+
+std::optional<DesktopEntry> Opener::defaultApplication(const QString &mimeType) const
+{
+    const std::shared_ptr<const Index> current = index();
+    for (const QString &type : typeChain(mimeType)) {
+        const QString id = current->defaultFor(type);
+        if (!id.isEmpty())
+            return current->entries.value(id);
+    }
+    return std::nullopt;
+}
+
+QList<DesktopEntry> Opener::applications(const QString &mimeType) const
+{
+    const std::shared_ptr<const Index> current = index();
+    QStringList ids;
+    if (const std::optional<DesktopEntry> preferred = defaultApplication(mimeType))
+        ids << preferred->id;
+    for (const QString &type : typeChain(mimeType)) {
+        for (const QString &id : current->associated(type)) {
+            if (ids.contains(id))
+                continue;
+            if (current->entries.value(id).noDisplay && !current->userAssociated(type, id))
+                continue;
+            ids << id;
+        }
+    }
+    QList<DesktopEntry> result;
+    for (const QString &id : std::as_const(ids))
+        result << current->entries.value(id);
+    return result;
+}
+
+std::optional<DesktopEntry> Opener::entry(const QString &desktopId) const
+{
+    const std::shared_ptr<const Index> current = index();
+    const auto found = current->entries.constFind(desktopId);
+    if (found == current->entries.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+Opener::Result Opener::open(const QString &path, Confirmation confirmation) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const StatResult found = statPath(absolute);
+    if (!found.exists)
+        return {Status::Failed, text("“%1” can't be found.").arg(displayName(absolute))};
+
+    if (isLaunchRisk(absolute)) {
+        if (confirmation != Confirmation::Given)
+            return {Status::NeedsConfirmation, text("“%1” is a program or script. Opening it runs it.").arg(displayName(absolute))};
+        if (isDesktopFile(absolute)) {
+            const std::optional<DesktopEntry> launched = DesktopEntry::load(absolute, QFileInfo(absolute).fileName());
+            if (!launched || !launched->isLaunchable())
+                return {Status::Failed, text("“%1” doesn't start an application that is installed.").arg(displayName(absolute))};
+            return openWith(QStringList(), *launched);
+        }
+        if (found.executable)
+            return start({absolute}, QFileInfo(absolute).absolutePath(), displayName(absolute));
+        if (absolute.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive))
+            return {Status::Failed, text("“%1” can't be run because it isn't marked as executable.").arg(displayName(absolute))};
+        // A script without the execute bit goes to the application of its type.
+    }
+
+    const std::optional<DesktopEntry> application = defaultApplication(mimeTypeOf(absolute));
+    if (!application)
+        return {Status::NoApplication, text("There's no application set to open “%1”.").arg(displayName(absolute))};
+    return openWith(QStringList{absolute}, *application);
+}
+
+Opener::Result Opener::openWith(const QStringList &paths, const DesktopEntry &entry) const
+{
+    const QString appName = entry.name.isEmpty() ? entry.id : entry.name;
+    if (!entry.isLaunchable())
+        return {Status::Failed, text("“%1” can't be started.").arg(appName)};
+    QStringList absolute;
+    for (const QString &path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    const std::optional<QList<QStringList>> lines = entry.commandLines(absolute);
+    if (!lines)
+        return {Status::Failed, text("“%1” can't be started: its command line is damaged.").arg(appName)};
+    const QString workingDirectory = entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory;
+    for (const QStringList &line : *lines) {
+        const Result result = start(line, workingDirectory, appName);
+        if (!result.ok())
+            return result;
+    }
+    return {Status::Started, {}};
+}
+
+Opener::Result Opener::start(const QStringList &commandLine, const QString &workingDirectory, const QString &appName) const
+{
+    QString program = commandLine.value(0);
+    if (!program.startsWith(u'/'))
+        program = program.contains(u'/') ? QString() : QStandardPaths::findExecutable(program);
+    if (program.isEmpty())
+        return {Status::Failed, text("“%1” can't be started because its program “%2” isn't installed.")
+                                    .arg(appName, commandLine.value(0))};
+    QString error;
+    if (!m_launcher(program, commandLine.mid(1), workingDirectory, &error))
+        return {Status::Failed, text("“%1” couldn't be started. %2").arg(appName, error)};
+    return {Status::Started, {}};
+}
