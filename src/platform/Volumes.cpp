@@ -1,0 +1,486 @@
+#include "platform/Volumes.h"
+
+#include "platform/SharedInstances.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kPseudoFileSystems[] = {
+    "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs", "devpts",
+    "devtmpfs", "efivarfs", "fusectl", "fuse.gvfsd-fuse", "fuse.portal", "fuse.snapfuse",
+    "hugetlbfs", "mqueue", "nsfs", "proc", "pstore", "ramfs", "rpc_pipefs", "securityfs",
+    "selinuxfs", "squashfs", "sysfs", "tmpfs", "tracefs",
+};
+
+// The mount table is a few KiB; a runaway file is cut off rather than read whole.
+constexpr qint64 kMaxMountInfoSize = 16 * 1024 * 1024;
+
+const QString kUDisksService = QStringLiteral("org.freedesktop.UDisks2");
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("Volumes", source);
+}
+
+QString currentUser()
+{
+    if (const passwd *entry = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray data;
+    char buffer[16384];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t count = ::pread(fd, buffer, sizeof buffer, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0 || data.size() + count > kMaxMountInfoSize)
+            break;
+        data.append(buffer, count);
+        offset += count;
+    }
+    return data;
+}
+
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// Calls `done` once, later, on the main thread, unless `context` is gone.
+void finishLater(QObject *context, const Volumes::Done &done, const QString &error)
+{
+    QPointer<QObject> guard(context);
+    QTimer::singleShot(0, QCoreApplication::instance(), [guard, done, error, hadContext = context != nullptr] {
+        if ((!hadContext || guard) && done)
+            done(error);
+    });
+}
+
+QString notAvailable()
+{
+    return text("Ejecting drives isn't available: the disk service (UDisks) isn't running.");
+}
+
+bool isMissingService(const QDBusError &error)
+{
+    return error.type() == QDBusError::ServiceUnknown || error.type() == QDBusError::NoServer
+        || error.type() == QDBusError::Disconnected;
+}
+
+QString dbusError(const QDBusError &error)
+{
+    return error.message().isEmpty() ? error.name() : error.message();
+}
+
+}
+
+bool MountEntry::readOnly() const
+{
+    return mountOptions.contains(QLatin1String("ro")) || superOptions.contains(QLatin1String("ro"));
+}
+
+bool Volume::sameMount(const Volume &other) const
+{
+    return mountPoint == other.mountPoint && device == other.device && fsType == other.fsType
+        && readOnly == other.readOnly && isUserDrive == other.isUserDrive;
+}
+
+Volumes &Volumes::shared()
+{
+    static Volumes *instance = nullptr;
+    if (!instance) {
+        instance = new Volumes();
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+Volumes::Volumes(const QString &mountInfoPath, const QString &user, QObject *parent)
+    : QObject(parent)
+    , m_mountInfoPath(mountInfoPath)
+    , m_user(user.isEmpty() ? currentUser() : user)
+{
+    startWatching();
+    refresh();
+}
+
+Volumes::~Volumes()
+{
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString Volumes::decodeField(const QByteArray &field)
+{
+    QByteArray decoded;
+    decoded.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size() && isOctal(field.at(i + 1)) && isOctal(field.at(i + 2))
+            && isOctal(field.at(i + 3))) {
+            decoded.append(char(((field.at(i + 1) - '0') << 6) | ((field.at(i + 2) - '0') << 3) | (field.at(i + 3) - '0')));
+            i += 3;
+        } else {
+            decoded.append(field.at(i));
+        }
+    }
+    return QFile::decodeName(decoded);
+}
+
+QList<MountEntry> Volumes::parseMountInfo(const QByteArray &text)
+{
+    QList<MountEntry> entries;
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        // id parent major:minor root mount-point options [optional…] - type source super-options
+        if (fields.size() < 9)
+            continue;
+        const qsizetype separator = fields.indexOf("-", 6);
+        if (separator < 0 || separator + 2 >= fields.size())
+            continue;
+        bool idOk = false;
+        bool parentOk = false;
+        MountEntry entry;
+        entry.mountId = fields.at(0).toInt(&idOk);
+        entry.parentId = fields.at(1).toInt(&parentOk);
+        if (!idOk || !parentOk)
+            continue;
+        entry.deviceNumber = QString::fromLatin1(fields.at(2));
+        entry.root = decodeField(fields.at(3));
+        entry.mountPoint = decodeField(fields.at(4));
+        entry.mountOptions = QString::fromLatin1(fields.at(5)).split(u',', Qt::SkipEmptyParts);
+        entry.fsType = decodeField(fields.at(separator + 1));
+        entry.source = decodeField(fields.at(separator + 2));
+        if (separator + 3 < fields.size())
+            entry.superOptions = decodeField(fields.at(separator + 3)).split(u',', Qt::SkipEmptyParts);
+        if (!entry.mountPoint.startsWith(u'/') || entry.fsType.isEmpty())
+            continue;
+        entries << entry;
+    }
+    return entries;
+}
+
+bool Volumes::isPseudoFileSystem(const QString &fsType)
+{
+    for (const char *pseudo : kPseudoFileSystems)
+        if (fsType == QLatin1String(pseudo))
+            return true;
+    return false;
+}
+
+bool Volumes::isUserDrivePath(const QString &mountPoint, const QString &user)
+{
+    const QString path = QDir::cleanPath(mountPoint);
+    QStringList folders{QStringLiteral("/mnt")};
+    if (!user.isEmpty() && !user.contains(u'/'))
+        folders << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
+    for (const QString &folder : std::as_const(folders))
+        if (path.startsWith(folder + u'/'))
+            return true;
+    return path == QLatin1String("/mnt");
+}
+
+QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QString &user)
+{
+    QList<Volume> result;
+    QHash<QString, qsizetype> byMountPoint;
+    for (const MountEntry &entry : entries) {
+        if (isPseudoFileSystem(entry.fsType))
+            continue;
+        Volume volume;
+        volume.mountPoint = QDir::cleanPath(entry.mountPoint);
+        volume.device = entry.source;
+        volume.fsType = entry.fsType;
+        volume.readOnly = entry.readOnly();
+        volume.name = volume.mountPoint == QLatin1String("/") ? QStringLiteral("/")
+                                                              : volume.mountPoint.section(u'/', -1);
+        volume.isUserDrive = isUserDrivePath(volume.mountPoint, user);
+        volume.canEject = volume.isUserDrive;
+        const auto existing = byMountPoint.constFind(volume.mountPoint);
+        if (existing != byMountPoint.constEnd()) {
+            // A later mount on the same point hides the earlier one.
+            result[*existing] = volume;
+        } else {
+            byMountPoint.insert(volume.mountPoint, result.size());
+            result << volume;
+        }
+    }
+    return result;
+}
+
+QList<Volume> Volumes::userDrives() const
+{
+    QList<Volume> drives;
+    for (const Volume &volume : m_volumes)
+        if (volume.isUserDrive)
+            drives << volume;
+    return drives;
+}
+
+std::optional<Volume> Volumes::volumeFor(const QString &path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    const Volume *best = nullptr;
+    for (const Volume &volume : m_volumes) {
+        const QString &point = volume.mountPoint;
+        const bool holds = clean == point || point == QLatin1String("/")
+            || (clean.startsWith(point) && clean.at(point.size()) == u'/');
+        if (holds && (!best || point.size() > best->mountPoint.size()))
+            best = &volume;
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
+}
+
+std::optional<Volume> Volumes::volumeAt(const QString &mountPoint) const
+{
+    const QString clean = QDir::cleanPath(mountPoint);
+    for (const Volume &volume : m_volumes)
+        if (volume.mountPoint == clean)
+            return volume;
+    return std::nullopt;
+}
+
+void Volumes::startWatching()
+{
+    if (!m_mountInfoPath.startsWith(QLatin1String("/proc/")))
+        return;
+    m_fd = ::open(QFile::encodeName(m_mountInfoPath).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        qWarning("Volumes: cannot watch %s; the volume list will not follow mounts", qUtf8Printable(m_mountInfoPath));
+        return;
+    }
+    // The kernel marks the mount table with POLLPRI when it changes; Exception is POLLPRI.
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception);
+    connect(m_notifier, &QSocketNotifier::activated, this, &Volumes::onMountTableChanged);
+}
+
+void Volumes::onMountTableChanged()
+{
+    refresh();
+}
+
+void Volumes::refresh()
+{
+    if (m_fd >= 0) {
+        applyMountInfo(readAll(m_fd));
+        return;
+    }
+    QFile file(m_mountInfoPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Volumes: cannot read %s", qUtf8Printable(m_mountInfoPath));
+        return;
+    }
+    applyMountInfo(file.read(kMaxMountInfoSize));
+}
+
+void Volumes::applyMountInfo(const QByteArray &text)
+{
+    QList<Volume> fresh = volumesFrom(parseMountInfo(text), m_user);
+    QHash<QString, Volume> before;
+    for (const Volume &volume : std::as_const(m_volumes))
+        before.insert(volume.mountPoint, volume);
+
+    QStringList mounted;
+    QSet<QString> present;
+    bool changed = fresh.size() != m_volumes.size();
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+        Volume &volume = fresh[i];
+        present.insert(volume.mountPoint);
+        const auto old = before.constFind(volume.mountPoint);
+        if (old == before.constEnd()) {
+            mounted << volume.mountPoint;
+            changed = true;
+            continue;
+        }
+        if (old->sameMount(volume)) {
+            volume.bytesTotal = old->bytesTotal;
+            volume.bytesFree = old->bytesFree;
+        } else {
+            changed = true;
+        }
+        if (!changed && m_volumes.at(i).mountPoint != volume.mountPoint)
+            changed = true;
+    }
+    QStringList unmounted;
+    for (const Volume &volume : std::as_const(m_volumes))
+        if (!present.contains(volume.mountPoint))
+            unmounted << volume.mountPoint;
+    if (!changed)
+        return;
+
+    m_volumes = fresh;
+    for (const QString &point : std::as_const(unmounted))
+        Q_EMIT volumeUnmounted(point);
+    for (const QString &point : std::as_const(mounted))
+        Q_EMIT volumeMounted(point);
+    Q_EMIT volumesChanged();
+    updateSizes();
+}
+
+void Volumes::updateSizes()
+{
+    QStringList points;
+    for (const Volume &volume : std::as_const(m_volumes))
+        points << volume.mountPoint;
+    const quint64 generation = ++m_sizeGeneration;
+    QPointer<Volumes> self(this);
+    // statvfs on a network mount can hang: never on the main thread.
+    (void)QtConcurrent::run([self, points, generation] {
+        QHash<QString, QPair<qint64, qint64>> sizes;
+        for (const QString &point : points) {
+            const QStorageInfo info(point);
+            if (info.isValid() && info.isReady() && QDir::cleanPath(info.rootPath()) == point)
+                sizes.insert(point, {info.bytesTotal(), info.bytesAvailable()});
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, sizes, generation] {
+            if (!self || generation != self->m_sizeGeneration)
+                return;
+            bool changed = false;
+            for (Volume &volume : self->m_volumes) {
+                const auto found = sizes.constFind(volume.mountPoint);
+                if (found == sizes.constEnd())
+                    continue;
+                changed = changed || volume.bytesTotal != found->first || volume.bytesFree != found->second;
+                volume.bytesTotal = found->first;
+                volume.bytesFree = found->second;
+            }
+            if (changed)
+                Q_EMIT self->sizesChanged();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Volumes::unmount(const QString &mountPoint, QObject *context, Done done)
+{
+    release(mountPoint, false, context, std::move(done));
+}
+
+void Volumes::eject(const QString &mountPoint, QObject *context, Done done)
+{
+    release(mountPoint, true, context, std::move(done));
+}
+
+void Volumes::release(const QString &mountPoint, bool ejectAfter, QObject *context, Done done)
+{
+    const std::optional<Volume> volume = volumeAt(mountPoint);
+    if (!volume) {
+        finishLater(context, done, text("“%1” is not a mounted volume.").arg(mountPoint));
+        return;
+    }
+    // UDisks starts on demand, so it is simply called; a bus without it answers ServiceUnknown.
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        finishLater(context, done, notAvailable());
+        return;
+    }
+
+    // Resolves the device to its UDisks object, unmounts its file system, then for an
+    // eject asks the drive to eject its medium or to power off.
+    struct Job {
+        QDBusConnection bus;
+        QPointer<QObject> context;
+        bool hadContext;
+        Done done;
+        void finish(const QString &error) const
+        {
+            if ((!hadContext || context) && done)
+                done(error);
+        }
+    };
+    auto job = std::make_shared<Job>(Job{bus, context, context != nullptr, std::move(done)});
+    const QString device = volume->device;
+    const QString name = volume->name;
+
+    QDBusMessage resolve = QDBusMessage::createMethodCall(kUDisksService, QStringLiteral("/org/freedesktop/UDisks2/Manager"),
+                                                          QStringLiteral("org.freedesktop.UDisks2.Manager"),
+                                                          QStringLiteral("ResolveDevice"));
+    resolve << QVariantMap{{QStringLiteral("path"), device}} << QVariantMap();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(resolve), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, job, ejectAfter, name](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<QList<QDBusObjectPath>> objects = *call;
+        if (objects.isError() && isMissingService(objects.error())) {
+            job->finish(notAvailable());
+            return;
+        }
+        if (objects.isError() || objects.value().isEmpty()) {
+            job->finish(text("“%1” can't be ejected: the disk service doesn't know its device.").arg(name));
+            return;
+        }
+        const QString object = objects.value().first().path();
+        QDBusMessage unmountCall = QDBusMessage::createMethodCall(kUDisksService, object,
+                                                                  QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
+                                                                  QStringLiteral("Unmount"));
+        unmountCall << QVariantMap();
+        auto *unmounting = new QDBusPendingCallWatcher(job->bus.asyncCall(unmountCall, 5 * 60 * 1000), this);
+        connect(unmounting, &QDBusPendingCallWatcher::finished, this, [this, job, ejectAfter, name, object](QDBusPendingCallWatcher *call) {
+            call->deleteLater();
+            const QDBusPendingReply<> reply = *call;
+            if (reply.isError()) {
+                job->finish(text("“%1” couldn't be unmounted: %2").arg(name, dbusError(reply.error())));
+                return;
+            }
+            refresh();
+            if (!ejectAfter) {
+                job->finish({});
+                return;
+            }
+            QDBusMessage driveCall = QDBusMessage::createMethodCall(kUDisksService, object,
+                                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                                    QStringLiteral("Get"));
+            driveCall << QStringLiteral("org.freedesktop.UDisks2.Block") << QStringLiteral("Drive");
+            auto *asking = new QDBusPendingCallWatcher(job->bus.asyncCall(driveCall), this);
+            connect(asking, &QDBusPendingCallWatcher::finished, this, [this, job](QDBusPendingCallWatcher *call) {
+                call->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                const QString drive = reply.isError() ? QString()
+                                                      : qvariant_cast<QDBusObjectPath>(reply.value().variant()).path();
+                if (drive.isEmpty() || drive == QLatin1String("/")) {
+                    job->finish({}); // unmounted; nothing more to eject (a loop device or a share)
+                    return;
+                }
+                QDBusMessage ejectCall = QDBusMessage::createMethodCall(kUDisksService, drive,
+                                                                        QStringLiteral("org.freedesktop.UDisks2.Drive"),
+                                                                        QStringLiteral("Eject"));
+                ejectCall << QVariantMap();
+                auto *ejecting = new QDBusPendingCallWatcher(job->bus.asyncCall(ejectCall, 60 * 1000), this);
+                connect(ejecting, &QDBusPendingCallWatcher::finished, this, [job](QDBusPendingCallWatcher *call) {
+                    call->deleteLater();
+                    // A drive without a medium to eject is already safe to take away.
+                    job->finish({});
+                });
+            });
+        });
+    });
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+// One line of /proc/self/mountinfo, escapes (\040 for a space …) decoded.
+struct MountEntry {
+    int mountId = 0;
+    int parentId = 0;
+    QString deviceNumber; // "major:minor"
+    QString root;         // the part of the file system mounted here
+    QString mountPoint;
+    QStringList mountOptions;
+    QString fsType;
+    QString source; // device ("/dev/sdb1"), share ("server:/export") or a pseudo name
+    QStringList superOptions;
+
+    bool readOnly() const;
+    bool operator==(const MountEntry &) const = default;
+};
+
+// A mounted file system as the sidebar and file operations see it.
+struct Volume {
+    QString mountPoint;
+    QString device;
+    QString fsType;
+    QString name; // the mount point's last part ("/" for the root)
+    bool readOnly = false;
+    bool isUserDrive = false; // under /media/$USER, /run/media/$USER or /mnt
+    bool canEject = false;    // a user drive: the user may unmount and eject it
+    qint64 bytesTotal = -1;   // -1 until read
+    qint64 bytesFree = -1;    // available to the user; -1 until read
+
+    // Same mount, sizes aside.
+    bool sameMount(const Volume &other) const;
+    bool operator==(const Volume &) const = default;
+};
+
+// The mounted volumes of the system, kept current by watching /proc/self/mountinfo
+// (the kernel flags it with POLLPRI on every mount change). The list is read on the
+// main thread (procfs only, no disk access); sizes are read on a worker and arrive with
+// sizesChanged(). Unmount and eject go through UDisks2 on the system bus and report
+// back asynchronously. Main thread only.
+class Volumes : public QObject {
+    Q_OBJECT
+public:
+    // The volumes of the running program.
+    static Volumes &shared();
+
+    // `mountInfoPath` is watched only when it is a /proc file; `user` names the drive
+    // folders (empty: the current user).
+    explicit Volumes(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
+                     const QString &user = {}, QObject *parent = nullptr);
+    ~Volumes() override;
+
+    // ---- Parsing, for any thread ----
+    static QList<MountEntry> parseMountInfo(const QByteArray &text);
+    // Decodes the octal escapes of a mountinfo field ("\040" → " ").
+    static QString decodeField(const QByteArray &field);
+    // Kernel and memory file systems that are never shown (proc, sysfs, tmpfs, cgroup, …).
+    static bool isPseudoFileSystem(const QString &fsType);
+    static bool isUserDrivePath(const QString &mountPoint, const QString &user);
+    // The shown volumes of a mount table: pseudo file systems left out, one volume per
+    // mount point (the one mounted last, which hides the others), in table order.
+    static QList<Volume> volumesFrom(const QList<MountEntry> &entries, const QString &user);
+
+    // ---- The current state ----
+    QList<Volume> volumes() const { return m_volumes; }
+    QList<Volume> userDrives() const;
+    // The volume whose mount point holds `path` (the longest one that matches); the path
+    // is taken as given (links are not resolved).
+    std::optional<Volume> volumeFor(const QString &path) const;
+    std::optional<Volume> volumeAt(const QString &mountPoint) const;
+
+    // Reads the mount table again and reports what changed.
+    void refresh();
+    // Applies a mount table, as refresh() does with the file's text (used by tests).
+    void applyMountInfo(const QByteArray &text);
+    // Reads the sizes of every volume again on a worker.
+    void updateSizes();
+
+    // ---- Unmount and eject ----
+    using Done = std::function<void(const QString &error)>; // empty error: success
+    // Unmounts the volume at `mountPoint`; `done` runs later on the main thread, once,
+    // unless `context` is gone by then.
+    void unmount(const QString &mountPoint, QObject *context, Done done);
+    // Unmounts, then asks the drive to eject its medium where it has one.
+    void eject(const QString &mountPoint, QObject *context, Done done);
+
+Q_SIGNALS:
+    void volumeMounted(const QString &mountPoint);
+    void volumeUnmounted(const QString &mountPoint);
+    // After any change of the list (mounts, unmounts, remounts), once per change.
+    void volumesChanged();
+    // New sizes were read.
+    void sizesChanged();
+
+private:
+    void startWatching();
+    void onMountTableChanged();
+    void release(const QString &mountPoint, bool ejectAfter, QObject *context, Done done);
+
+    QString m_mountInfoPath;
+    QString m_user;
+    QList<Volume> m_volumes;
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    quint64 m_sizeGeneration = 0;
+};
