@@ -1,0 +1,79 @@
+#include "browser/panes/PathQuoting.h"
+
+#include "settings/RawValue.h"
+
+namespace {
+
+constexpr std::array<RawTitle<PathQuoting>, 4> kRows{{
+    {PathQuoting::none, "none", QT_TRANSLATE_NOOP("PathQuoting", "No quotes"),
+     "Settings: Copy Path copies each path bare"},
+    {PathQuoting::single, "single", QT_TRANSLATE_NOOP("PathQuoting", "Single quotes"),
+     "Settings: Copy Path wraps each path in single quotes for a shell"},
+    {PathQuoting::doubleQuotes, "double", QT_TRANSLATE_NOOP("PathQuoting", "Double quotes"),
+     "Settings: Copy Path wraps each path in double quotes for a shell"},
+    {PathQuoting::backticks, "backticks", QT_TRANSLATE_NOOP("PathQuoting", "Backticks"),
+     "Settings: Copy Path wraps each path in backticks for Markdown and chats"},
+}};
+
+}
+
+namespace PathQuotings {
+
+QString rawValue(PathQuoting quoting)
+{
+    return rawFromTable(kRows, quoting);
+}
+
+std::optional<PathQuoting> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<PathQuoting> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(PathQuoting quoting)
+{
+    return titleFromTable("PathQuoting", kRows, quoting);
+}
+
+QString quoted(const QString &path, PathQuoting quoting)
+{
+    switch (quoting) {
+    case PathQuoting::none:
+        break;
+    case PathQuoting::single: {
+        QString escaped = path;
+        escaped.replace(QLatin1String("'"), QLatin1String("'\\''"));
+        return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    }
+    case PathQuoting::doubleQuotes: {
+        QString escaped;
+        escaped.reserve(path.size() + 8);
+        for (const QChar c : path) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('`'))
+                escaped += QLatin1Char('\\');
+            escaped += c;
+        }
+        return QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
+    case PathQuoting::backticks:
+        if (path.contains(QLatin1Char('`')))
+            return QLatin1String("`` ") + path + QLatin1String(" ``");
+        return QLatin1Char('`') + path + QLatin1Char('`');
+    }
+    return path;
+}
+
+QString joined(const QStringList &paths, PathQuoting quoting)
+{
+    QStringList lines;
+    lines.reserve(paths.size());
+    for (const QString &path : paths)
+        lines.append(quoted(path, quoting));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}

@@ -1,0 +1,42 @@
+#include "browser/sidebar/SidebarTool.h"
+
+#include "settings/RawValue.h"
+
+namespace {
+
+constexpr std::array<RawTitle<SidebarTool>, 4> kRows{{
+    {SidebarTool::freeUpSpace, "freeUpSpace", QT_TRANSLATE_NOOP("SidebarTool", "Free Up Space"),
+     "Sidebar › Tools (also in Settings' sidebar tools): the Smart Clean tool"},
+    {SidebarTool::installed, "installed", QT_TRANSLATE_NOOP("SidebarTool", "Installed"),
+     "Sidebar › Tools (also in Settings' sidebar tools): the developer packages tool"},
+    {SidebarTool::agents, "agents", QT_TRANSLATE_NOOP("SidebarTool", "AI Agents"),
+     "Sidebar › Tools (also in Settings' sidebar tools): the AI coding agents tool"},
+    {SidebarTool::applications, "applications", QT_TRANSLATE_NOOP("SidebarTool", "Applications"),
+     "Sidebar › Tools (also in Settings' sidebar tools): the applications tool, not the folder"},
+}};
+
+}
+
+namespace SidebarTools {
+
+QString rawValue(SidebarTool tool)
+{
+    return rawFromTable(kRows, tool);
+}
+
+std::optional<SidebarTool> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<SidebarTool> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(SidebarTool tool)
+{
+    return titleFromTable("SidebarTool", kRows, tool);
+}
+
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+#include <optional>
+
+// The desktop's appearance: dark or light, its accent colour, whether it wants reduced
+// motion, and whether its event sounds are on. Read from the desktop portal
+// (org.freedesktop.appearance: color-scheme, accent-color; the desktop's own animation and
+// event-sound settings where the portal passes them on), else from the application
+// palette's lightness. Tests install a double with setShared(). Main thread.
+class SystemLook : public QObject {
+    Q_OBJECT
+public:
+    ~SystemLook() override;
+
+    // The look in force: the desktop's, unless a test installed another one.
+    static SystemLook &shared();
+    // Installs `look` as the shared one (not owned); nullptr restores the desktop's.
+    static void setShared(SystemLook *look);
+
+    virtual bool isDark() const = 0;
+    // The desktop's accent colour as 0xRRGGBB in its light form.
+    virtual quint32 accentRGB() const = 0;
+    virtual bool reduceMotion() const = 0;
+    // The desktop's switch for interface event sounds; on when the desktop does not say.
+    virtual bool eventSoundsOn() const = 0;
+
+    // Readings of the portal's values, for the desktop look and its tests.
+    // color-scheme: 1 prefers dark, 2 prefers light, 0 or anything else says nothing.
+    static std::optional<bool> darkFromColorScheme(const QVariant &value);
+    // accent-color: a (ddd) tuple of sRGB fractions; values outside 0…1 mean "unset".
+    static std::optional<quint32> rgbFromAccentColor(const QVariant &value);
+
+    // The accent the palette falls back on when the desktop names none.
+    static constexpr quint32 kDefaultAccent = 0x007AFF;
+
+Q_SIGNALS:
+    // Any of the values above changed.
+    void changed();
+
+protected:
+    explicit SystemLook(QObject *parent = nullptr);
+};
+
+// A look that tests set value by value; emits changed() on every real change.
+class FixedSystemLook final : public SystemLook {
+    Q_OBJECT
+public:
+    explicit FixedSystemLook(QObject *parent = nullptr);
+    bool isDark() const override { return m_dark; }
+    quint32 accentRGB() const override { return m_accent; }
+    bool reduceMotion() const override { return m_reduceMotion; }
+    bool eventSoundsOn() const override { return m_eventSounds; }
+
+    void setDark(bool dark);
+    void setAccentRGB(quint32 rgb);
+    void setReduceMotion(bool reduce);
+    void setEventSoundsOn(bool on);
+
+private:
+    bool m_dark = false;
+    quint32 m_accent = kDefaultAccent;
+    bool m_reduceMotion = false;
+    bool m_eventSounds = true;
+};

@@ -1,0 +1,41 @@
+#include "settings/AppTheme.h"
+
+#include "settings/RawValue.h"
+
+namespace {
+
+constexpr std::array<RawTitle<AppTheme>, 3> kRows{{
+    {AppTheme::modern, "modern", QT_TRANSLATE_NOOP("AppTheme", "Modern"),
+     "The name of the program's own look, a theme"},
+    {AppTheme::gruvbox, "gruvbox", nullptr, nullptr}, // a proper name, never translated
+    {AppTheme::retroBlue, "retroBlue", QT_TRANSLATE_NOOP("AppTheme", "Retro Blue"),
+     "The name of a theme in the blue of early-2000s desktops"},
+}};
+
+}
+
+namespace AppThemes {
+
+QString rawValue(AppTheme theme)
+{
+    return rawFromTable(kRows, theme);
+}
+
+std::optional<AppTheme> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<AppTheme> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(AppTheme theme)
+{
+    if (theme == AppTheme::gruvbox)
+        return QStringLiteral("Gruvbox");
+    return titleFromTable("AppTheme", kRows, theme);
+}
+
+}

@@ -1,0 +1,66 @@
+#include "settings/ClickSound.h"
+
+#include "platform/PlatformWords.h"
+#include "settings/RawValue.h"
+
+namespace {
+
+struct Row {
+    ClickSound value;
+    const char *raw;
+    const char *title;
+    const char *comment;
+    double volumeFactor;
+};
+
+constexpr std::array<Row, 5> kRows{{
+    {ClickSound::off, "off", QT_TRANSLATE_NOOP("ClickSound", "Off"),
+     "Settings › Motion and sound: no sound as a folder opens", 1.0},
+    {ClickSound::soft, "soft", QT_TRANSLATE_NOOP("ClickSound", "Soft"),
+     "Settings › Motion and sound: a low round tap as a folder opens", 1.0},
+    {ClickSound::click, "click", QT_TRANSLATE_NOOP("ClickSound", "Click"),
+     "Settings › Motion and sound: a soft muffled mouse click, press and release, as a folder opens", 1.0},
+    {ClickSound::wood, "wood", QT_TRANSLATE_NOOP("ClickSound", "Wood"),
+     "Settings › Motion and sound: a short dry knock as a folder opens", 1.0},
+    {ClickSound::mac, "mac", QT_TRANSLATE_NOOP("ClickSound", "Mac"),
+     "Settings › Motion and sound: the system's own tap sound, played quietly", 0.33},
+}};
+
+}
+
+namespace ClickSounds {
+
+QString rawValue(ClickSound sound)
+{
+    return rawFromTable(kRows, sound);
+}
+
+std::optional<ClickSound> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<ClickSound> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(ClickSound sound)
+{
+    // "Mac" names the system's own sound and goes through the platform words.
+    QString text = PlatformWords::adapt(titleFromTable("ClickSound", kRows, sound));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+double volumeFactor(ClickSound sound)
+{
+    for (const Row &row : kRows) {
+        if (row.value == sound)
+            return row.volumeFactor;
+    }
+    return 1.0;
+}
+
+}

@@ -1,0 +1,119 @@
+#include "settings/FolderStyle.h"
+
+#include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
+#include "platform/SharedInstances.h"
+#include "settings/RawValue.h"
+
+namespace {
+
+struct Row {
+    FolderStyle value;
+    const char *raw;
+    const char *title;
+    const char *caption;
+};
+
+constexpr std::array<Row, 4> kRows{{
+    {FolderStyle::glass, "glass", QT_TRANSLATE_NOOP("FolderStyle", "Glass"),
+     QT_TRANSLATE_NOOP("FolderStyle", "Frosted glass")},
+    {FolderStyle::plain, "plain", QT_TRANSLATE_NOOP("FolderStyle", "Plain"),
+     QT_TRANSLATE_NOOP("FolderStyle", "One solid colour")},
+    {FolderStyle::flat, "flat", QT_TRANSLATE_NOOP("FolderStyle", "Flat"),
+     QT_TRANSLATE_NOOP("FolderStyle", "Two flat tones")},
+    {FolderStyle::finder, "finder", "Finder", QT_TRANSLATE_NOOP("FolderStyle", "The Mac's own folder")},
+}};
+
+const Row &rowOf(FolderStyle style)
+{
+    for (const Row &row : kRows) {
+        if (row.value == style)
+            return row;
+    }
+    return kRows[0];
+}
+
+struct DrawingValues {
+    std::optional<FolderStyle> style;
+    std::optional<std::optional<quint32>> colour;
+};
+
+DrawingValues &drawingValues()
+{
+    static DrawingValues *values = [] {
+        auto *made = new DrawingValues;
+        SharedInstances::registerReset([made] { *made = DrawingValues(); });
+        return made;
+    }();
+    return *values;
+}
+
+}
+
+namespace FolderStyles {
+
+QString rawValue(FolderStyle style)
+{
+    return rawFromTable(kRows, style);
+}
+
+std::optional<FolderStyle> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<FolderStyle> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(FolderStyle style)
+{
+    // "Finder" names the desktop's file manager and goes through the platform words.
+    if (style == FolderStyle::finder) {
+        QString word = PlatformWords::adapt(QStringLiteral("Finder"));
+        if (!word.isEmpty())
+            word[0] = word[0].toUpper();
+        return word;
+    }
+    return QCoreApplication::translate("FolderStyle", rowOf(style).title,
+                                       "Settings › Appearance: the name of a look of folder icons");
+}
+
+QString caption(FolderStyle style)
+{
+    return PlatformWords::adapt(QCoreApplication::translate(
+        "FolderStyle", rowOf(style).caption, "Settings › Appearance: what a look of folder icons is like"));
+}
+
+FolderStyle current()
+{
+    DrawingValues &values = drawingValues();
+    if (!values.style) {
+        const auto stored = Defaults::shared().text(QStringLiteral("folderStyle"));
+        values.style = (stored ? fromRawValue(*stored) : std::nullopt).value_or(FolderStyle::glass);
+    }
+    return *values.style;
+}
+
+void setCurrent(FolderStyle style)
+{
+    drawingValues().style = style;
+}
+
+std::optional<quint32> currentColour()
+{
+    DrawingValues &values = drawingValues();
+    if (!values.colour) {
+        const auto stored = Defaults::shared().integer(QStringLiteral("folderColour"));
+        values.colour = stored ? std::optional<quint32>(quint32(quint64(*stored) & 0xFFFFFFFFu)) : std::nullopt;
+    }
+    return *values.colour;
+}
+
+void setCurrentColour(std::optional<quint32> colour)
+{
+    drawingValues().colour = colour;
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Enumerations whose values are stored as texts ("sideBySide", "glass") keep one table of
+// rows, each with at least `value` and `raw`; these helpers read such a table both ways.
+// Raw texts match exactly, case included.
+template <typename E>
+struct RawText {
+    E value;
+    const char *raw;
+};
+
+// A row with a localised title: `title` and its translator `comment` go through
+// QCoreApplication::translate in the given context.
+template <typename E>
+struct RawTitle {
+    E value;
+    const char *raw;
+    const char *title;
+    const char *comment;
+};
+
+template <typename Row, std::size_t N>
+QString rawFromTable(const std::array<Row, N> &table, decltype(Row::value) value)
+{
+    for (const Row &row : table) {
+        if (row.value == value)
+            return QString::fromLatin1(row.raw);
+    }
+    return {};
+}
+
+template <typename Row, std::size_t N>
+auto valueFromTable(const std::array<Row, N> &table, const QString &raw) -> std::optional<decltype(Row::value)>
+{
+    for (const Row &row : table) {
+        if (raw == QLatin1String(row.raw))
+            return row.value;
+    }
+    return std::nullopt;
+}
+
+template <typename Row, std::size_t N>
+auto casesOfTable(const std::array<Row, N> &table) -> QList<decltype(Row::value)>
+{
+    QList<decltype(Row::value)> cases;
+    for (const Row &row : table)
+        cases.append(row.value);
+    return cases;
+}
+
+template <typename Row, std::size_t N>
+QString titleFromTable(const char *context, const std::array<Row, N> &table, decltype(Row::value) value)
+{
+    for (const Row &row : table) {
+        if (row.value == value)
+            return QCoreApplication::translate(context, row.title, row.comment);
+    }
+    return {};
+}

@@ -1,0 +1,59 @@
+#include "settings/SidebarSize.h"
+
+#include "platform/PlatformWords.h"
+#include "settings/RawValue.h"
+
+namespace {
+
+struct Row {
+    SidebarSize value;
+    const char *raw;
+    const char *title;
+    const char *comment;
+    double scale;
+};
+
+constexpr std::array<Row, 4> kRows{{
+    {SidebarSize::system, "system", QT_TRANSLATE_NOOP("SidebarSize", "As the Mac"),
+     "Settings › Appearance › Sidebar size: follow the desktop's own sidebar size", 1.0},
+    {SidebarSize::small, "small", QT_TRANSLATE_NOOP("SidebarSize", "Small"), "View › Icon Size: small icons", 0.9},
+    {SidebarSize::medium, "medium", QT_TRANSLATE_NOOP("SidebarSize", "Medium"),
+     "View › Icon Size: the middle size of icons", 1.0},
+    {SidebarSize::large, "large", QT_TRANSLATE_NOOP("SidebarSize", "Large"), "View › Icon Size: the biggest icons",
+     1.17},
+}};
+
+}
+
+namespace SidebarSizes {
+
+QString rawValue(SidebarSize size)
+{
+    return rawFromTable(kRows, size);
+}
+
+std::optional<SidebarSize> fromRawValue(const QString &raw)
+{
+    return valueFromTable(kRows, raw);
+}
+
+QList<SidebarSize> all()
+{
+    return casesOfTable(kRows);
+}
+
+QString title(SidebarSize size)
+{
+    return PlatformWords::adapt(titleFromTable("SidebarSize", kRows, size));
+}
+
+double scale(SidebarSize size)
+{
+    for (const Row &row : kRows) {
+        if (row.value == size)
+            return row.scale;
+    }
+    return 1.0;
+}
+
+}

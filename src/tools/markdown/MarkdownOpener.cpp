@@ -1,0 +1,48 @@
+#include "tools/markdown/MarkdownOpener.h"
+
+#include <QDir>
+#include <QHash>
+
+MarkdownOpener MarkdownOpener::app(const QUrl &applicationUrl)
+{
+    MarkdownOpener opener;
+    opener.m_kind = Kind::app;
+    opener.m_app = applicationUrl;
+    return opener;
+}
+
+MarkdownOpener MarkdownOpener::quendo()
+{
+    MarkdownOpener opener;
+    opener.m_kind = Kind::quendo;
+    return opener;
+}
+
+MarkdownOpener MarkdownOpener::fromStoredValue(const std::optional<QString> &stored)
+{
+    if (!stored || *stored == QLatin1String("mac"))
+        return macDefault();
+    if (*stored == QLatin1String("quendo"))
+        return quendo();
+    if (stored->startsWith(QLatin1Char('/')))
+        return app(QUrl::fromLocalFile(*stored));
+    return macDefault();
+}
+
+QString MarkdownOpener::storedValue() const
+{
+    switch (m_kind) {
+    case Kind::app:
+        return QDir::cleanPath(m_app.toLocalFile());
+    case Kind::quendo:
+        return QStringLiteral("quendo");
+    case Kind::macDefault:
+        break;
+    }
+    return QStringLiteral("mac");
+}
+
+size_t qHash(const MarkdownOpener &opener, size_t seed)
+{
+    return qHash(opener.storedValue(), seed);
+}
