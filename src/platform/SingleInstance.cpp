@@ -1,0 +1,258 @@
+#include "platform/SingleInstance.h"
+
+#include "platform/Clock.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAcknowledge = 0x06;
+constexpr qint64 kHeaderBytes = 4;
+const char kSocketName[] = "instance.socket";
+const char kArgumentsKey[] = "arguments";
+
+bool peerIsSameUser(qintptr descriptor)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+bool isSocketFile(const QString &path)
+{
+    struct stat buffer {};
+    return ::lstat(QFile::encodeName(path).constData(), &buffer) == 0 && S_ISSOCK(buffer.st_mode);
+}
+
+int remaining(const QDeadlineTimer &deadline)
+{
+    return int(qMax<qint64>(1, deadline.remainingTime()));
+}
+
+}
+
+SingleInstance::SingleInstance(const QString &baseFolder, QObject *parent)
+    : QObject(parent)
+{
+    QString base = baseFolder.isEmpty() ? qEnvironmentVariable("XDG_RUNTIME_DIR") : baseFolder;
+    if (!base.isEmpty() && QDir::isAbsolutePath(base) && QFileInfo(base).isDir()) {
+        m_folder = QDir::cleanPath(base) + QStringLiteral("/quendo");
+    } else {
+        // No runtime folder: a private folder inside the cache, never a fixed name in /tmp.
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+            cache = QDir::homePath() + QStringLiteral("/.cache");
+        m_folder = QDir::cleanPath(cache) + QStringLiteral("/quendo/instance");
+    }
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close(); // removes the socket file
+}
+
+QString SingleInstance::socketPath() const
+{
+    return m_folder + u'/' + QLatin1String(kSocketName);
+}
+
+bool SingleInstance::preparedFolder(bool create)
+{
+    const QByteArray path = QFile::encodeName(m_folder);
+    if (create) {
+        QDir().mkpath(QFileInfo(m_folder).absolutePath());
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            m_error = QStringLiteral("cannot make %1: %2").arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+    struct stat buffer {};
+    if (::lstat(path.constData(), &buffer) != 0) {
+        m_error = QStringLiteral("%1 does not exist").arg(m_folder);
+        return false;
+    }
+    // A link, another owner or access for others would let someone else listen or connect.
+    if (!S_ISDIR(buffer.st_mode) || buffer.st_uid != ::getuid() || (buffer.st_mode & 077) != 0) {
+        m_error = QStringLiteral("%1 is not a private folder of this user; refusing to use it").arg(m_folder);
+        qWarning("SingleInstance: %s", qUtf8Printable(m_error));
+        return false;
+    }
+    return true;
+}
+
+bool SingleInstance::tryHandOff(const QStringList &arguments)
+{
+    if (!preparedFolder(false))
+        return false;
+    const QString path = socketPath();
+    if (!isSocketFile(path)) {
+        m_error = QStringLiteral("no running instance");
+        return false;
+    }
+    const QByteArray payload = QJsonDocument(QJsonObject{{QLatin1String(kArgumentsKey), QJsonArray::fromStringList(arguments)}})
+                                   .toJson(QJsonDocument::Compact);
+    if (payload.size() > kMaxMessageBytes) {
+        m_error = QStringLiteral("the arguments are too long to hand over");
+        return false;
+    }
+    QByteArray header(kHeaderBytes, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), header.data());
+
+    const QDeadlineTimer deadline(kHandOffTimeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(remaining(deadline))) {
+        m_error = socket.errorString();
+        return false;
+    }
+    if (!peerIsSameUser(socket.socketDescriptor())) {
+        m_error = QStringLiteral("the listening program belongs to another user");
+        socket.abort();
+        return false;
+    }
+    socket.write(header + payload);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(remaining(deadline))) {
+            m_error = socket.errorString();
+            return false;
+        }
+    }
+    while (socket.bytesAvailable() < 1) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(remaining(deadline))) {
+            m_error = QStringLiteral("the running program did not answer");
+            return false;
+        }
+    }
+    const bool taken = socket.read(1).at(0) == kAcknowledge;
+    socket.disconnectFromServer();
+    if (!taken)
+        m_error = QStringLiteral("the running program refused the arguments");
+    return taken;
+}
+
+bool SingleInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+bool SingleInstance::listen()
+{
+    if (isListening())
+        return true;
+    if (!preparedFolder(true))
+        return false;
+    const QString path = socketPath();
+    if (isSocketFile(path)) {
+        // Someone answers on the socket: another instance runs. Nobody does: it is stale.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kHandOffTimeoutMs)) {
+            probe.abort();
+            m_error = QStringLiteral("another instance is running");
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    if (!m_server) {
+        // No socket options: with them Qt binds elsewhere and renames over the path, which
+        // would take the socket from a listener that started a moment earlier. The private
+        // folder and the peer check keep other users out.
+        m_server = new QLocalServer(this);
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+    }
+    if (!m_server->listen(path)) {
+        m_error = m_server->errorString();
+        return false;
+    }
+    return true;
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsSameUser(socket->socketDescriptor())) {
+            qWarning("SingleInstance: refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setProperty("pending", QVariant::fromValue(QByteArray()));
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // A peer that never finishes its message is dropped.
+        Clock::shared().after(kClientTimeoutSeconds, socket, [socket] {
+            if (socket->state() == QLocalSocket::ConnectedState && !socket->property("answered").toBool())
+                socket->abort();
+        });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket);
+    }
+}
+
+void SingleInstance::readFrom(QLocalSocket *socket)
+{
+    if (socket->property("answered").toBool())
+        return;
+    QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
+    auto refuse = [socket](const char *why) {
+        qWarning("SingleInstance: refused a message: %s", why);
+        socket->setProperty("answered", true);
+        socket->abort();
+    };
+    if (buffer.size() < kHeaderBytes) {
+        socket->setProperty("pending", buffer);
+        return;
+    }
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (qint64(length) > kMaxMessageBytes) {
+        refuse("too long");
+        return;
+    }
+    if (buffer.size() > kHeaderBytes + qint64(length)) {
+        refuse("more than one message");
+        return;
+    }
+    if (buffer.size() < kHeaderBytes + qint64(length)) {
+        socket->setProperty("pending", buffer);
+        return;
+    }
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(buffer.mid(kHeaderBytes), &error);
+    const QJsonValue value = document.object().value(QLatin1String(kArgumentsKey));
+    if (error.error != QJsonParseError::NoError || !document.isObject() || !value.isArray()) {
+        refuse("not an argument list");
+        return;
+    }
+    QStringList arguments;
+    for (const QJsonValue &item : value.toArray()) {
+        if (!item.isString()) {
+            refuse("an argument is not text");
+            return;
+        }
+        arguments << item.toString();
+    }
+    socket->setProperty("answered", true);
+    socket->setProperty("pending", QByteArray());
+    socket->write(QByteArray(1, kAcknowledge));
+    socket->flush();
+    socket->disconnectFromServer();
+    Q_EMIT argumentsReceived(arguments);
+}

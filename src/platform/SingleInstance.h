@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One running program per user. The first launch listens on a local socket in a private
+// folder (mode 0700, owned by the user) under $XDG_RUNTIME_DIR, or under
+// $XDG_CACHE_HOME/quendo when there is no runtime folder; a later launch hands its
+// arguments over that socket and exits. A folder that is not the user's own or is open
+// to others is refused, and so is a peer of another user.
+//
+// Start-up:
+//     SingleInstance instance;
+//     if (instance.tryHandOff(args)) return 0;          // the running program took them
+//     if (!instance.listen() && instance.tryHandOff(args)) return 0; // lost a race
+//     connect(&instance, &SingleInstance::argumentsReceived, …);
+//
+// Wire format: a 4-byte big-endian length, then that many bytes of UTF-8 JSON
+// {"arguments": ["…", …]}; the listener answers one byte 0x06 once it has taken them.
+// Main thread only for listen(); tryHandOff() blocks up to its time limit and may run
+// on any thread that has no listener of its own to serve.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // Messages above this size are refused; real argument lists are a few KiB.
+    static constexpr qint64 kMaxMessageBytes = 1024 * 1024;
+    // How long a later launch waits for the running program before starting on its own.
+    static constexpr int kHandOffTimeoutMs = 3000;
+    // How long the listener keeps a connection that has not sent a whole message.
+    static constexpr double kClientTimeoutSeconds = 5.0;
+
+    // `baseFolder` replaces $XDG_RUNTIME_DIR (tests); empty uses the environment.
+    explicit SingleInstance(const QString &baseFolder = {}, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The private folder and the socket in it.
+    QString folderPath() const { return m_folder; }
+    QString socketPath() const;
+    // Why the last call failed, for the log.
+    QString errorString() const { return m_error; }
+
+    // Sends `arguments` to the running program; true once it acknowledged them.
+    bool tryHandOff(const QStringList &arguments);
+    // Starts listening; a socket left by a program that is gone is replaced. False when
+    // another program listens already or the folder cannot be used safely.
+    bool listen();
+    bool isListening() const;
+
+Q_SIGNALS:
+    void argumentsReceived(const QStringList &arguments);
+
+private:
+    bool preparedFolder(bool create);
+    void accept();
+    void readFrom(QLocalSocket *socket);
+
+    QString m_folder;
+    QString m_error;
+    QLocalServer *m_server = nullptr;
+};
