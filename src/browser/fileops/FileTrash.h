@@ -52,5 +52,7 @@ int putBack(const QString &trashedPath);
 
 // True when the item carries the immutable (or append-only) flag.
 bool isLocked(const QString &path);
+// Sets the immutable flag again (needs the administrator here; failures are ignored).
+void lockAgain(const QString &path);
 
 }

@@ -1,0 +1,189 @@
+#include "browser/fileops/FileTrash.h"
+
+#include "platform/PlatformWords.h"
+#include "platform/Trash.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLockFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+QString nameOf(const QString &path)
+{
+    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+}
+
+QString parentOf(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+// The flags word of an inode; none for links and where the file system has none.
+std::optional<int> flagsOf(const QString &path, int *fdOut = nullptr)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (fdOut)
+        *fdOut = fd;
+    else
+        ::close(fd);
+    return flags;
+}
+
+bool setLocked(const QString &path, bool locked)
+{
+    int fd = -1;
+    const std::optional<int> flags = flagsOf(path, &fd);
+    if (!flags)
+        return false;
+    int wanted = locked ? (*flags | FS_IMMUTABLE_FL) : (*flags & ~kLockFlags);
+    const bool ok = wanted == *flags || ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TrashRefusal refusalFor(const QString &path, int error)
+{
+    if (FileTrash::isLocked(path))
+        return {TrashRefusal::Why::locked, {}};
+    if (::access(QFile::encodeName(parentOf(path)).constData(), W_OK) != 0)
+        return {TrashRefusal::Why::folderCantChange, {}};
+    const QString trash = Trash::trashFor(path);
+    if (QFileInfo::exists(trash) && ::access(QFile::encodeName(trash).constData(), W_OK) != 0)
+        return {TrashRefusal::Why::trashCantBeWritten, {}};
+    return {TrashRefusal::Why::other, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+}
+
+bool FileTrash::isLocked(const QString &path)
+{
+    const std::optional<int> flags = flagsOf(path);
+    return flags && (*flags & kLockFlags);
+}
+
+TrashOutcome FileTrash::trash(const QStringList &paths)
+{
+    TrashOutcome outcome;
+    for (const QString &path : paths) {
+        const QString clean = QDir::cleanPath(path);
+        const Trash::Result result = Trash::moveToTrash(clean);
+        if (result.ok())
+            outcome.record.trashed.append({clean, result.trashedPath});
+        else
+            outcome.refused.append({clean, refusalFor(clean, result.error)});
+    }
+    return outcome;
+}
+
+TrashOutcome FileTrash::unlockAndTrash(const QStringList &paths, QStringList *failed)
+{
+    TrashOutcome outcome;
+    for (const QString &path : paths) {
+        const QString clean = QDir::cleanPath(path);
+        const bool wasLocked = isLocked(clean);
+        if (wasLocked && !setLocked(clean, false)) {
+            setLocked(clean, true);
+            if (failed)
+                failed->append(clean);
+            continue;
+        }
+        const Trash::Result result = Trash::moveToTrash(clean);
+        if (!result.ok()) {
+            if (wasLocked)
+                setLocked(clean, true);
+            if (failed)
+                failed->append(clean);
+            continue;
+        }
+        outcome.record.trashed.append({clean, result.trashedPath});
+        if (wasLocked)
+            outcome.record.relock.append(clean);
+    }
+    return outcome;
+}
+
+int FileTrash::putBack(const QString &trashedPath)
+{
+    return Trash::putBack(trashedPath);
+}
+
+void FileTrash::lockAgain(const QString &path)
+{
+    setLocked(path, true);
+}
+
+QString TrashTrouble::alertTitle() const
+{
+    if (refused.size() == 1) {
+        //: The title of the notice when one item could not be moved to the Trash; the value is its name.
+        return QCoreApplication::translate("TrashTrouble", "“%1” couldn't be moved to the Trash")
+            .arg(nameOf(refused.first().path));
+    }
+    //: The title of the notice when several items could not be moved to the Trash.
+    return QCoreApplication::translate("TrashTrouble", "%n items couldn't be moved to the Trash", nullptr,
+                                       int(refused.size()));
+}
+
+QString TrashTrouble::alertMessage() const
+{
+    QStringList lines;
+    for (const TrashRefused &item : refused) {
+        const QString name = nameOf(item.path);
+        switch (item.refusal.why) {
+        case TrashRefusal::Why::locked:
+            //: Why an item could not go to the Trash; the value is its name.
+            lines << QCoreApplication::translate("TrashTrouble", "“%1” is locked.").arg(name);
+            break;
+        case TrashRefusal::Why::folderCantChange:
+            //: Why an item could not go to the Trash; the value is its name.
+            lines << QCoreApplication::translate("TrashTrouble", "The folder holding “%1” can't be changed.").arg(name);
+            break;
+        case TrashRefusal::Why::trashCantBeWritten:
+            //: Why an item could not go to the Trash; the value is its name.
+            lines << QCoreApplication::translate("TrashTrouble", "The Trash for “%1” can't be written to.").arg(name);
+            break;
+        case TrashRefusal::Why::other:
+            lines << QStringLiteral("“%1”: %2").arg(name, item.refusal.text);
+            break;
+        }
+    }
+    lines.removeDuplicates();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TrashTrouble::fixTitle() const
+{
+    bool other = false;
+    bool fixable = false;
+    for (const TrashRefused &item : refused) {
+        if (item.refusal.why == TrashRefusal::Why::other)
+            other = true;
+        else
+            fixable = true;
+    }
+    if (!other)
+        return QCoreApplication::translate("TrashTrouble", "Unlock and Move to Trash");
+    if (fixable)
+        return PlatformWords::adapt(QCoreApplication::translate("TrashTrouble", "Unlock and Move with Finder"));
+    return PlatformWords::adapt(QCoreApplication::translate("TrashTrouble", "Move with Finder"));
+}

@@ -1,0 +1,63 @@
+#include "browser/fileops/NewFolder.h"
+
+#include "browser/fileops/FileNames.h"
+#include "platform/Mover.h"
+#include "platform/PlatformWords.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+QString join(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+}
+
+QString NewFolder::suggestedName(const QString &folder)
+{
+    //: The name a new folder starts with.
+    return FileNames::freeName(folder, QCoreApplication::translate("NewFolder", "untitled folder"));
+}
+
+std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QString &folder)
+{
+    const QString name = typedName.trimmed();
+    if (name.isEmpty())
+        return QCoreApplication::translate("NewFolder", "Type a name for the folder.");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')))
+        return QCoreApplication::translate("NewFolder", "A name can't contain “/” or “:”.");
+    if (name.startsWith(QLatin1Char('.')))
+        return PlatformWords::adapt(
+            QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a Mac. Choose another name."));
+    if (name.toUtf8().size() >= 256)
+        return QCoreApplication::translate("NewFolder", "That name is too long.");
+    if (!Mover::isFree(join(folder, name)))
+        return QCoreApplication::translate("NewFolder", "“%1” is already in this folder.").arg(name);
+    return std::nullopt;
+}
+
+NewFolderResult NewFolder::create(const QString &folder, const QString &typedName)
+{
+    NewFolderResult result;
+    const QString name = typedName.trimmed();
+    if (FileNames::nameProblem(name)) {
+        result.error = EINVAL;
+        return result;
+    }
+    const QString path = join(folder, name);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        result.error = errno;
+        return result;
+    }
+    result.path = path;
+    result.record.createdFolders.append(path);
+    return result;
+}

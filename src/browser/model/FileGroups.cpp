@@ -1,0 +1,376 @@
+#include "browser/model/FileGroups.h"
+
+#include "platform/Xattr.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr quint32 kNeutralPalette = 0x2F6FDB;
+
+struct KindRow {
+    FileCategory category;
+    quint32 paletteBase;
+};
+
+// Palette bases of the kind groups; folders never form a group.
+constexpr KindRow kKindRows[] = {
+    {FileCategory::pdfs, 0xC53030},      {FileCategory::images, 0xD97706},  {FileCategory::screenshots, 0x15803D},
+    {FileCategory::installers, 0x4B5563}, {FileCategory::archives, 0x78716C}, {FileCategory::videos, 0x0E7490},
+    {FileCategory::audio, 0xBE185D},     {FileCategory::documents, 0x1E6FD9}, {FileCategory::other, 0x8E8E93},
+    {FileCategory::downloading, 0x8E8E93},
+};
+
+quint32 paletteBaseOf(FileCategory category)
+{
+    for (const KindRow &row : kKindRows) {
+        if (row.category == category)
+            return row.paletteBase;
+    }
+    return kNeutralPalette;
+}
+
+QColor colourOf(quint32 value)
+{
+    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+const QString &downloadingId()
+{
+    static const QString id = FileCategories::rawValue(FileCategory::downloading);
+    return id;
+}
+
+// The start of the week holding `date`, by the locale's first weekday.
+QDate weekStart(const QDate &date)
+{
+    const int first = int(QLocale().firstDayOfWeek());
+    return date.addDays(-((date.dayOfWeek() - first + 7) % 7));
+}
+
+// The largest key first, "downloading" last; equal keys keep their order.
+template <typename Key>
+void sortGroups(QList<FileGroup> &groups, const QList<Key> &keys, std::function<int(const Key &, const Key &)> compare,
+                bool ascending)
+{
+    std::vector<int> order(size_t(groups.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const bool aLast = groups[a].id == downloadingId();
+        const bool bLast = groups[b].id == downloadingId();
+        if (aLast != bLast)
+            return bLast;
+        const int result = compare(keys[a], keys[b]);
+        return ascending ? result < 0 : result > 0;
+    });
+    QList<FileGroup> sorted;
+    sorted.reserve(groups.size());
+    for (int index : order)
+        sorted.append(std::move(groups[index]));
+    groups = std::move(sorted);
+}
+
+int compareNumbers(const qint64 &a, const qint64 &b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+int compareDates(const QDateTime &a, const QDateTime &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}
+
+const std::array<GroupMode, 3> &GroupModes::all()
+{
+    static constexpr std::array<GroupMode, 3> modes = {GroupMode::off, GroupMode::kind, GroupMode::dateAdded};
+    return modes;
+}
+
+QString GroupModes::rawValue(GroupMode mode)
+{
+    switch (mode) {
+    case GroupMode::off: return QStringLiteral("off");
+    case GroupMode::kind: return QStringLiteral("kind");
+    case GroupMode::dateAdded: return QStringLiteral("dateAdded");
+    }
+    return {};
+}
+
+std::optional<GroupMode> GroupModes::fromRawValue(const QString &raw)
+{
+    for (GroupMode mode : all()) {
+        if (rawValue(mode) == raw)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+QString GroupModes::title(GroupMode mode)
+{
+    switch (mode) {
+    case GroupMode::off:
+        //: A choice in the Group by menu: no grouping.
+        return QCoreApplication::translate("GroupMode", "None");
+    case GroupMode::kind:
+        //: A choice in the Group by menu: files grouped by kind, as Finder says it.
+        return QCoreApplication::translate("GroupMode", "Kind");
+    case GroupMode::dateAdded:
+        //: A choice in the Group by menu: files grouped by the date they were added, as Finder says it.
+        return QCoreApplication::translate("GroupMode", "Date Added");
+    }
+    return {};
+}
+
+QString DateBuckets::title(DateBucket bucket)
+{
+    switch (bucket) {
+    case DateBucket::today:
+        //: A group's title when files are grouped by date added: added today.
+        return QCoreApplication::translate("DateBucket", "Today");
+    case DateBucket::yesterday:
+        //: A group's title when files are grouped by date added: added yesterday.
+        return QCoreApplication::translate("DateBucket", "Yesterday");
+    case DateBucket::thisWeek:
+        //: A group's title when files are grouped by date added.
+        return QCoreApplication::translate("DateBucket", "Earlier this week");
+    case DateBucket::thisMonth:
+        //: A group's title when files are grouped by date added.
+        return QCoreApplication::translate("DateBucket", "Earlier this month");
+    case DateBucket::older:
+        //: A group's title when files are grouped by date added: before this month.
+        return QCoreApplication::translate("DateBucket", "Older");
+    }
+    return {};
+}
+
+std::optional<DateBucket> DateBuckets::fromRawValue(int raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return DateBucket(raw);
+}
+
+DateBucket DateBuckets::bucket(const QDateTime &date, const QDateTime &now)
+{
+    const QDate day = date.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    if (!day.isValid() || !today.isValid())
+        return DateBucket::older;
+    if (day == today)
+        return DateBucket::today;
+    if (day == today.addDays(-1))
+        return DateBucket::yesterday;
+    if (weekStart(day) == weekStart(today))
+        return DateBucket::thisWeek;
+    if (day.year() == today.year() && day.month() == today.month())
+        return DateBucket::thisMonth;
+    return DateBucket::older;
+}
+
+QColor FileGroup::secondaryColour()
+{
+    return QColor::fromRgb(0x8E, 0x8E, 0x93);
+}
+
+qint64 FileGroup::totalSize() const
+{
+    qint64 total = 0;
+    for (const FileItem &item : items) {
+        if (!item.isDirectoryOnDisk && item.allocated) {
+            if (*item.allocated != 0)
+                total += *item.allocated;
+            else if (item.size && *item.size > 0)
+                total += *item.size;
+        } else if (item.size) {
+            total += *item.size;
+        }
+    }
+    return total;
+}
+
+std::optional<FileGroup> FileGroup::kindGroup(FileCategory category, const QList<FileItem> &items, int installedCount)
+{
+    if (items.isEmpty())
+        return std::nullopt;
+    FileGroup group;
+    group.id = FileCategories::rawValue(category);
+    group.title = FileCategories::title(category);
+    group.items = items;
+    group.paletteBase = paletteBaseOf(category);
+    group.tint = colourOf(group.paletteBase);
+    group.glyphTint = FileCategories::tint(category).color();
+    group.symbol = FileCategories::symbol(category);
+    if (category == FileCategory::installers && installedCount >= 1) {
+        //: Grouped by kind: the note on the Installers group: how many are for apps already installed.
+        group.note = QCoreApplication::translate("FileGroup", "%n already installed", nullptr, installedCount);
+    } else if (category == FileCategory::downloading) {
+        //: Grouped by kind: the note on the Still downloading group.
+        group.note = QCoreApplication::translate("FileGroup", "Tidy never moves these");
+    }
+    return group;
+}
+
+QList<FileGroup> FileGroup::make(const QList<FileItem> &items, GroupMode mode, const QDateTime &now,
+                                 const QSet<QString> &installedAppNames)
+{
+    if (mode == GroupMode::off) {
+        FileGroup all;
+        all.id = QStringLiteral("all");
+        //: The one group when grouping is off: every item in the folder.
+        all.title = QCoreApplication::translate("FileGroup", "All items");
+        all.items = items;
+        all.tint = secondaryColour();
+        all.glyphTint = secondaryColour();
+        all.symbol = QStringLiteral("doc");
+        all.paletteBase = kNeutralPalette;
+        return {all};
+    }
+
+    QList<FileGroup> groups;
+    if (mode == GroupMode::dateAdded) {
+        std::array<QList<FileItem>, 5> buckets;
+        for (const FileItem &item : items) {
+            if (!item.isFolder)
+                buckets[size_t(DateBuckets::bucket(item.dateAdded(), now))].append(item);
+        }
+        for (int raw = 0; raw < 5; ++raw) {
+            if (buckets[size_t(raw)].isEmpty())
+                continue;
+            FileGroup group;
+            group.id = QStringLiteral("date-") + QString::number(raw);
+            group.title = DateBuckets::title(DateBucket(raw));
+            group.items = buckets[size_t(raw)];
+            group.tint = secondaryColour();
+            group.glyphTint = secondaryColour();
+            group.symbol = QStringLiteral("calendar");
+            group.paletteBase = kNeutralPalette;
+            groups.append(group);
+        }
+        return groups;
+    }
+
+    std::array<QList<FileItem>, FileCategories::count> byCategory;
+    int installedCount = 0;
+    for (const FileItem &item : items) {
+        if (item.isFolder)
+            continue;
+        FileCategory category = item.category;
+        if (category == FileCategory::images && item.isScreenshot)
+            category = FileCategory::screenshots;
+        byCategory[size_t(category)].append(item);
+        if (item.category == FileCategory::installers && !installedAppNames.isEmpty()
+            && InstallerMatching::matchingAppName(item.name, installedAppNames)
+            && InstallerMatching::wasDownloaded(item.path()))
+            ++installedCount;
+    }
+    QList<qint64> totals;
+    for (FileCategory category : FileCategories::all()) {
+        if (std::optional<FileGroup> group = kindGroup(category, byCategory[size_t(category)], installedCount)) {
+            totals.append(group->totalSize());
+            groups.append(*group);
+        }
+    }
+    // Bare order: largest first, still downloading last, equal totals in category order.
+    sortGroups<qint64>(groups, totals, compareNumbers, false);
+    return groups;
+}
+
+QList<FileGroup> FileGroup::ordered(QList<FileGroup> groups, std::optional<SortField> field, bool ascending,
+                                    GroupMode mode)
+{
+    if (mode == GroupMode::off || !field)
+        return groups;
+    if (mode == GroupMode::dateAdded) {
+        if (*field == SortField::dateAdded && ascending)
+            std::reverse(groups.begin(), groups.end());
+        return groups;
+    }
+    switch (*field) {
+    case SortField::name:
+    case SortField::kind: {
+        QList<QString> titles;
+        for (const FileGroup &group : std::as_const(groups))
+            titles.append(group.title);
+        sortGroups<QString>(groups, titles, SortKeys::compareTexts, ascending);
+        break;
+    }
+    case SortField::dateModified:
+    case SortField::dateAdded: {
+        QList<QDateTime> latest;
+        for (const FileGroup &group : std::as_const(groups)) {
+            QDateTime newest = FileItem::distantPast();
+            for (const FileItem &item : group.items) {
+                const std::optional<QDateTime> date = *field == SortField::dateModified
+                    ? item.modified
+                    : (item.added ? item.added : item.created);
+                if (date && *date > newest)
+                    newest = *date;
+            }
+            latest.append(newest);
+        }
+        sortGroups<QDateTime>(groups, latest, compareDates, ascending);
+        break;
+    }
+    case SortField::size: {
+        QList<qint64> totals;
+        for (const FileGroup &group : std::as_const(groups))
+            totals.append(group.totalSize());
+        sortGroups<qint64>(groups, totals, compareNumbers, ascending);
+        break;
+    }
+    }
+    return groups;
+}
+
+std::optional<QString> InstallerMatching::matchingAppName(const QString &fileName,
+                                                          const QSet<QString> &installedAppNames)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = (dot > 0 ? fileName.left(dot) : fileName).toLower();
+    // Names carrying a date are downloads of documents, not of an application.
+    static const QRegularExpression year(QStringLiteral("(?<![0-9])(19|20)[0-9]{2}(?![0-9])"));
+    static const QRegularExpression compact(QStringLiteral("(?<![0-9])(19|20)[0-9]{6}(?![0-9])"));
+    static const QRegularExpression dayFirst(QStringLiteral("(?<![0-9])[0-9]{1,2}[._-][0-9]{1,2}[._-][0-9]{4}(?![0-9])"));
+    static const QRegularExpression isoDate(
+        QStringLiteral("(?<![0-9])[0-9]{4}[._-]([0-9]{2})[._-]([0-9]{2})(?![0-9])"));
+    if (year.match(stem).hasMatch() || compact.match(stem).hasMatch() || dayFirst.match(stem).hasMatch())
+        return std::nullopt;
+    auto iso = isoDate.globalMatch(stem);
+    while (iso.hasNext()) {
+        const QRegularExpressionMatch match = iso.next();
+        const int month = match.captured(1).toInt();
+        const int day = match.captured(2).toInt();
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            return std::nullopt;
+    }
+    std::optional<QString> best;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= stem.size(); ++i) {
+        const bool inWord = i < stem.size() && stem.at(i).isLetterOrNumber();
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            const QString word = stem.mid(start, i - start);
+            if (installedAppNames.contains(word) && (!best || word.size() > best->size()))
+                best = word;
+            start = -1;
+        }
+    }
+    return best;
+}
+
+bool InstallerMatching::wasDownloaded(const QString &path)
+{
+    for (const char *name : {"xdg.origin.url", "com.apple.metadata:kMDItemWhereFroms", "com.apple.quarantine"}) {
+        if (Xattr::read(path, QString::fromLatin1(name), Xattr::Links::NoFollow))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,222 @@
+#include "browser/model/FileItem.h"
+
+#include "browser/model/Screenshots.h"
+#include "platform/Listing.h"
+#include "platform/Xattr.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHashFunctions>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString &symbolAttribute()
+{
+    static const QString name = QStringLiteral("com.quendoapp.symbol");
+    return name;
+}
+
+const QString &colourAttribute()
+{
+    static const QString name = QStringLiteral("com.quendoapp.colour");
+    return name;
+}
+
+QString documentKind()
+{
+    //: The kind of a file the system knows nothing about.
+    return QCoreApplication::translate("FileItem", "Document");
+}
+
+}
+
+FileItem FileItem::make(const QString &folder, const QString &fileName, const FileResourceValues &values)
+{
+    FileItem item;
+    item.folder = folder;
+    item.name = values.localizedName.isEmpty() ? fileName : values.localizedName;
+    const bool isDirectory = values.isDirectory.value_or(false);
+    const bool isPackage = values.isPackage.value_or(false);
+    if (isDirectory) {
+        item.isFolder = !isPackage;
+        item.isDirectoryOnDisk = true;
+    } else if (values.isSymbolicLink.value_or(false) || values.isAlias.value_or(false)) {
+        item.linkedFolder = resolveLinkedFolder(item.path());
+    }
+    item.isHidden = values.isHidden.value_or(fileName.startsWith(QLatin1Char('.')));
+    if (!values.typeDescription.isEmpty())
+        item.kind = values.typeDescription;
+    else
+        item.kind = isDirectory ? Listing::folderKind() : documentKind();
+    item.contentType = values.contentType;
+    item.category = FileCategories::classify(fileName, item.contentType, item.isFolder);
+    if (item.category == FileCategory::images) {
+        item.isScreenshot = Screenshots::hasScreenshotName(fileName)
+            || Screenshots::hasScreenCaptureAttribute(item.path());
+    }
+    item.modified = values.modified;
+    item.created = values.created;
+    item.added = values.added;
+    if (isDirectory) {
+        if (!isPackage) {
+            const QString path = item.path();
+            item.pickedSymbol = readPickedSymbol(path);
+            item.pickedColour = readPickedColour(path);
+        }
+    } else {
+        item.size = values.fileSize.value_or(0);
+        item.allocated = values.totalAllocatedSize
+                             ? *values.totalAllocatedSize
+                             : values.allocatedSize.value_or(values.fileSize.value_or(0));
+    }
+    return item;
+}
+
+FileItem FileItem::fromPath(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return make(QString(), clean, Listing::read(QString(), clean));
+    if (clean == QLatin1String("/"))
+        return make(QString(), clean, Listing::read(QString(), clean));
+    const QString folder = slash == 0 ? QStringLiteral("/") : clean.left(slash);
+    const QString name = clean.mid(slash + 1);
+    return make(folder, name, Listing::read(folder, name));
+}
+
+QString FileItem::path() const
+{
+    if (folder.isEmpty())
+        return name;
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QUrl FileItem::url() const
+{
+    return QUrl::fromLocalFile(path());
+}
+
+QDateTime FileItem::distantPast()
+{
+    static const QDateTime date(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+QDateTime FileItem::dateModified() const
+{
+    return modified ? *modified : distantPast();
+}
+
+QDateTime FileItem::dateAdded() const
+{
+    if (added)
+        return *added;
+    return created ? *created : distantPast();
+}
+
+QString FileItem::resolveLinkedFolder(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat link;
+    if (::lstat(file.constData(), &link) != 0 || S_ISDIR(link.st_mode) || !S_ISLNK(link.st_mode))
+        return {};
+    char resolved[PATH_MAX];
+    if (!::realpath(file.constData(), resolved))
+        return {}; // broken or looping link
+    const QString target = QFile::decodeName(resolved);
+    if (target == QDir::cleanPath(path))
+        return {};
+    struct stat status;
+    if (::stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    return target;
+}
+
+QString FileItem::readPickedSymbol(const QString &path)
+{
+    const std::optional<QByteArray> value = Xattr::read(path, symbolAttribute());
+    if (!value || value->isEmpty() || value->size() > 255)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(*value);
+    if (decoder.hasError())
+        return {};
+    return text;
+}
+
+std::optional<quint32> FileItem::readPickedColour(const QString &path)
+{
+    const std::optional<QByteArray> value = Xattr::read(path, colourAttribute());
+    if (!value || value->size() != 6)
+        return std::nullopt;
+    for (char c : *value) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint colour = value->toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(colour) : std::nullopt;
+}
+
+bool FileItem::operator==(const FileItem &other) const
+{
+    return name == other.name && folder == other.folder && isFolder == other.isFolder
+        && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
+        && isScreenshot == other.isScreenshot && category == other.category && linkedFolder == other.linkedFolder
+        && kind == other.kind && contentType == other.contentType && modified == other.modified
+        && created == other.created && added == other.added && size == other.size && itemCount == other.itemCount
+        && lastAdded == other.lastAdded && contents == other.contents && pickedSymbol == other.pickedSymbol
+        && pickedColour == other.pickedColour && allocated == other.allocated && onThisMac == other.onThisMac;
+}
+
+namespace {
+
+template <typename T>
+size_t hashOptional(const std::optional<T> &value, size_t seed)
+{
+    seed = qHash(value.has_value(), seed);
+    return value ? qHash(*value, seed) : seed;
+}
+
+}
+
+size_t qHash(const FileItem &item, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, item.folder);
+    seed = combine(seed, item.name);
+    seed = combine(seed, item.isFolder);
+    seed = combine(seed, item.isDirectoryOnDisk);
+    seed = combine(seed, item.linkedFolder);
+    seed = combine(seed, item.isHidden);
+    seed = combine(seed, item.kind);
+    seed = combine(seed, item.contentType);
+    seed = combine(seed, uint(item.category));
+    seed = hashOptional(item.modified, seed);
+    seed = hashOptional(item.created, seed);
+    seed = hashOptional(item.added, seed);
+    seed = hashOptional(item.size, seed);
+    seed = hashOptional(item.itemCount, seed);
+    seed = hashOptional(item.lastAdded, seed);
+    seed = qHash(item.contents.has_value(), seed);
+    if (item.contents) {
+        for (int count : item.contents->kinds)
+            seed = combine(seed, count);
+        seed = combine(seed, item.contents->folders);
+        seed = combine(seed, item.contents->isProject);
+        seed = combine(seed, item.contents->unreadable);
+    }
+    seed = combine(seed, item.pickedSymbol);
+    seed = hashOptional(item.pickedColour, seed);
+    seed = hashOptional(item.allocated, seed);
+    seed = hashOptional(item.onThisMac, seed);
+    seed = combine(seed, item.isScreenshot);
+    return seed;
+}

@@ -1,0 +1,106 @@
+#include "browser/model/Screenshots.h"
+
+#include <QFile>
+
+#include <exiv2/exiv2.hpp>
+
+#include <mutex>
+#include <sys/stat.h>
+
+namespace {
+
+void initialiseExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(); // once, before any thread reads XMP
+    });
+}
+
+bool isScreenshotWord(const std::string &text)
+{
+    return QString::fromStdString(text).trimmed().compare(QLatin1String("Screenshot"), Qt::CaseInsensitive) == 0;
+}
+
+}
+
+const QStringList &Screenshots::names()
+{
+    static const QStringList list = {
+        QStringLiteral("screenshot"),
+        QStringLiteral("screen shot"),
+        QStringLiteral("cleanshot"),
+        QStringLiteral("bildschirmfoto"),
+        QStringLiteral("capture d\u2019\u00e9cran"),
+        QStringLiteral("capture d'\u00e9cran"),
+        QStringLiteral("captura de pantalla"),
+        QStringLiteral("\u30b9\u30af\u30ea\u30fc\u30f3\u30b7\u30e7\u30c3\u30c8"),
+        QStringLiteral("\u622a\u5c4f"),
+    };
+    return list;
+}
+
+const QStringList &Screenshots::extensions()
+{
+    static const QStringList list = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("heic")};
+    return list;
+}
+
+bool Screenshots::hasScreenshotExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions().contains(fileName.mid(dot + 1).toLower());
+}
+
+bool Screenshots::nameStartsWithWord(const QString &name, const QStringList &prefixes)
+{
+    const QString folded = name.normalized(QString::NormalizationForm_C).toLower();
+    for (const QString &prefix : prefixes) {
+        const QString foldedPrefix = prefix.normalized(QString::NormalizationForm_C).toLower();
+        if (!folded.startsWith(foldedPrefix))
+            continue;
+        return folded.size() > foldedPrefix.size() && !folded.at(foldedPrefix.size()).isLetter();
+    }
+    return false;
+}
+
+bool Screenshots::hasScreenshotName(const QString &fileName)
+{
+    return nameStartsWithWord(fileName, names());
+}
+
+bool Screenshots::hasScreenCaptureAttribute(const QString &)
+{
+    return false;
+}
+
+bool Screenshots::isScreenshotPicture(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    initialiseExiv2();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(file.toStdString());
+        if (!image.get())
+            return false;
+        image->readMetadata();
+        const Exiv2::ExifData &exif = image->exifData();
+        const auto comment = exif.findKey(Exiv2::ExifKey("Exif.Photo.UserComment"));
+        if (comment != exif.end()) {
+            const auto *value = dynamic_cast<const Exiv2::CommentValue *>(&comment->value());
+            if (isScreenshotWord(value ? value->comment() : comment->toString()))
+                return true;
+        }
+        const Exiv2::XmpData &xmp = image->xmpData();
+        const auto xmpComment = xmp.findKey(Exiv2::XmpKey("Xmp.exif.UserComment"));
+        if (xmpComment != xmp.end() && isScreenshotWord(xmpComment->value().toString(0)))
+            return true;
+    } catch (...) {
+        return false;
+    }
+    return false;
+}

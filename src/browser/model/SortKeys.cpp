@@ -1,0 +1,132 @@
+#include "browser/model/SortKeys.h"
+
+#include "browser/model/FileItem.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many items a list is not worth spreading across threads.
+constexpr qsizetype kParallelThreshold = 4000;
+
+QCollator makeCollator()
+{
+    QLocale locale;
+    // The C locale collates by code point and knows no numeric order.
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+QCollator &threadCollator()
+{
+    static thread_local QCollator collator = makeCollator();
+    return collator;
+}
+
+template <typename Work>
+void forChunks(qsizetype count, Work work)
+{
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (count < kParallelThreshold || threads == 1) {
+        work(qsizetype(0), count);
+        return;
+    }
+    std::vector<std::thread> workers;
+    const qsizetype chunk = (count + threads - 1) / threads;
+    for (unsigned i = 1; i < threads; ++i) {
+        const qsizetype begin = chunk * i;
+        const qsizetype end = std::min(count, begin + chunk);
+        if (begin < end)
+            workers.emplace_back([=] { work(begin, end); });
+    }
+    work(0, std::min(count, chunk));
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+}
+
+QString SortFields::rawValue(SortField field)
+{
+    switch (field) {
+    case SortField::name: return QStringLiteral("name");
+    case SortField::dateModified: return QStringLiteral("dateModified");
+    case SortField::dateAdded: return QStringLiteral("dateAdded");
+    case SortField::size: return QStringLiteral("size");
+    case SortField::kind: return QStringLiteral("kind");
+    }
+    return {};
+}
+
+std::optional<SortField> SortFields::fromRawValue(const QString &raw)
+{
+    for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size,
+                            SortField::kind}) {
+        if (rawValue(field) == raw)
+            return field;
+    }
+    return std::nullopt;
+}
+
+QCollatorSortKey SortKeys::key(const QString &text)
+{
+    return threadCollator().sortKey(text);
+}
+
+int SortKeys::compareTexts(const QString &a, const QString &b)
+{
+    const int order = threadCollator().compare(a, b);
+    if (order != 0)
+        return order;
+    return a.compare(b); // only identical texts are equal
+}
+
+int SortKeys::compareNames(const FileItem &a, const FileItem &b)
+{
+    if (a.nameKey && b.nameKey) {
+        const int order = a.nameKey->compare(*b.nameKey);
+        if (order != 0)
+            return order;
+        return a.name.compare(b.name);
+    }
+    return compareTexts(a.name, b.name);
+}
+
+void SortKeys::ensureNameKeys(QList<FileItem> &items)
+{
+    FileItem *data = items.data(); // detaches once, here
+    forChunks(items.size(), [data](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i) {
+            if (!data[i].nameKey)
+                data[i].nameKey = key(data[i].name);
+        }
+    });
+}
+
+void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
+{
+    ensureNameKeys(items);
+    // Sort positions, not the records: moving a record is far dearer than moving an int.
+    std::vector<int> order(size_t(items.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const FileItem *data = items.constData();
+    std::stable_sort(order.begin(), order.end(), [data, ascending](int a, int b) {
+        const int result = compareNames(data[a], data[b]);
+        return ascending ? result < 0 : result > 0;
+    });
+    QList<FileItem> sorted;
+    sorted.reserve(items.size());
+    for (int index : order)
+        sorted.append(std::move(items[index]));
+    items = std::move(sorted);
+}

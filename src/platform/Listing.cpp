@@ -1,0 +1,343 @@
+#include "platform/Listing.h"
+
+#include "browser/model/SortKeys.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Entries per thread below which another thread costs more than it saves.
+constexpr qsizetype kEntriesPerThread = 3000;
+constexpr int kMaxThreads = 8;
+// How often a worker looks at the cancel flag.
+constexpr qsizetype kCancelCheckEvery = 1024;
+
+struct Entry {
+    qsizetype nameOffset;
+    int nameLength;
+    unsigned char type;
+};
+
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+// Glob patterns of the MIME database that can match a name for a reason other than its
+// ending at a dot ("Makefile", "README*", "*~"): names they match are looked up one by one,
+// every other name is cached by its suffix from the first dot.
+class SpecialGlobs {
+public:
+    SpecialGlobs()
+    {
+        const QList<QMimeType> types = QMimeDatabase().allMimeTypes();
+        for (const QMimeType &type : types) {
+            for (const QString &pattern : type.globPatterns())
+                add(pattern.toLower());
+        }
+    }
+
+    bool matches(const QString &name) const
+    {
+        const QString lower = name.toLower();
+        if (m_literals.contains(lower))
+            return true;
+        for (const QString &prefix : m_prefixes) {
+            if (lower.startsWith(prefix))
+                return true;
+        }
+        for (const QString &suffix : m_suffixes) {
+            if (lower.endsWith(suffix))
+                return true;
+        }
+        for (const QRegularExpression &expression : m_others) {
+            if (expression.match(lower).hasMatch())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static bool hasWildcard(QStringView text)
+    {
+        return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));
+    }
+
+    void add(const QString &pattern)
+    {
+        if (!hasWildcard(pattern)) {
+            m_literals.insert(pattern);
+            return;
+        }
+        if (pattern.startsWith(QLatin1Char('*')) && !hasWildcard(QStringView(pattern).mid(1))) {
+            // "*.pdf", "*.tar.gz": decided by the suffix from the first dot, which the cache key holds.
+            if (pattern.size() > 1 && pattern.at(1) == QLatin1Char('.'))
+                return;
+            m_suffixes.append(pattern.mid(1));
+            return;
+        }
+        if (pattern.endsWith(QLatin1Char('*')) && !hasWildcard(QStringView(pattern).chopped(1))) {
+            m_prefixes.append(pattern.chopped(1));
+            return;
+        }
+        if (pattern.startsWith(QLatin1String("*.")) && !QStringView(pattern).mid(2).contains(QLatin1Char('*'))
+            && !QStringView(pattern).mid(2).contains(QLatin1Char('.')))
+            return; // "*.[1-9]": an extension pattern too
+        m_others.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+            pattern, QRegularExpression::UnanchoredWildcardConversion)));
+    }
+
+    QSet<QString> m_literals;
+    QStringList m_prefixes;
+    QStringList m_suffixes;
+    QList<QRegularExpression> m_others;
+};
+
+const SpecialGlobs &specialGlobs()
+{
+    static const SpecialGlobs globs; // thread-safe static initialisation
+    return globs;
+}
+
+Listing::TypeInfo lookUpType(const QString &fileName)
+{
+    static const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return {};
+    QString kind = type.comment();
+    if (!kind.isEmpty())
+        kind[0] = kind.at(0).toUpper();
+    return {kind, type.name()};
+}
+
+QDateTime toDate(const struct statx_timestamp &stamp)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
+}
+
+FileResourceValues valuesFromStatx(const struct statx &status, const QString &name)
+{
+    FileResourceValues values;
+    const bool isDirectory = S_ISDIR(status.stx_mode);
+    values.isDirectory = isDirectory;
+    values.isPackage = false;
+    values.isHidden = name.startsWith(QLatin1Char('.'));
+    values.isSymbolicLink = S_ISLNK(status.stx_mode);
+    values.isAlias = false;
+    if (isDirectory) {
+        values.typeDescription = Listing::folderKind();
+        values.contentType = QStringLiteral("inode/directory");
+    } else {
+        Listing::TypeInfo type = Listing::typeForName(name);
+        values.typeDescription = std::move(type.kind);
+        values.contentType = std::move(type.contentType);
+    }
+    if (status.stx_mask & STATX_MTIME)
+        values.modified = toDate(status.stx_mtime);
+    if (status.stx_mask & STATX_BTIME) {
+        values.created = toDate(status.stx_btime);
+        values.added = values.created;
+    } else if (status.stx_mask & STATX_CTIME) {
+        values.added = toDate(status.stx_ctime);
+    }
+    if (status.stx_mask & STATX_SIZE)
+        values.fileSize = qint64(status.stx_size);
+    if (status.stx_mask & STATX_BLOCKS) {
+        values.totalAllocatedSize = qint64(status.stx_blocks) * 512;
+        values.allocatedSize = values.totalAllocatedSize;
+    }
+    return values;
+}
+
+constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE
+    | STATX_BLOCKS;
+
+// Reads every name of the open folder. Returns 0 or the errno.
+int readNames(int directory, QByteArray &names, std::vector<Entry> &entries)
+{
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        const long got = syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (long offset = 0; offset < got;) {
+            const auto *entry = reinterpret_cast<const linux_dirent64 *>(buffer.data() + offset);
+            offset += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            const int length = int(strlen(name));
+            entries.push_back({names.size(), length, entry->d_type});
+            names.append(name, length + 1); // with its NUL, for statx
+        }
+    }
+}
+
+}
+
+QString Listing::folderKind()
+{
+    //: The kind of a folder, as the Kind column shows it.
+    return QCoreApplication::translate("Listing", "Folder");
+}
+
+Listing::TypeInfo Listing::typeForName(const QString &fileName)
+{
+    // QMimeDatabase is thread-safe but serialises its callers and is slow: a per-thread
+    // cache keyed by the name's suffix from its first dot (a leading dot does not count).
+    static thread_local QHash<QString, TypeInfo> cache;
+    if (specialGlobs().matches(fileName))
+        return lookUpType(fileName);
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'), 1);
+    if (dot < 0)
+        return {};
+    const QString key = fileName.mid(dot);
+    const auto cached = cache.constFind(key);
+    if (cached != cache.constEnd())
+        return *cached;
+    TypeInfo type = lookUpType(fileName);
+    cache.insert(key, type);
+    return type;
+}
+
+FileResourceValues Listing::read(const QString &folder, const QString &name)
+{
+    QString path = name;
+    if (!folder.isEmpty())
+        path = folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
+    struct statx status;
+    if (statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+              &status)
+        != 0) {
+        FileResourceValues values;
+        values.isHidden = name.startsWith(QLatin1Char('.'));
+        return values;
+    }
+    return valuesFromStatx(status, name);
+}
+
+Listing::Result Listing::list(const QString &folder, const Options &options)
+{
+    Result result;
+    result.folder = folder;
+    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        result.error = errno;
+        return result;
+    }
+    QByteArray names;
+    std::vector<Entry> entries;
+    entries.reserve(1024);
+    result.error = readNames(directory, names, entries);
+    if (result.error != 0) {
+        ::close(directory);
+        return result;
+    }
+
+    const qsizetype count = qsizetype(entries.size());
+    std::vector<FileItem> built(static_cast<size_t>(count));
+    std::vector<char> keep(static_cast<size_t>(count), 0);
+    std::atomic_bool stopped = false;
+    const char *nameData = names.constData();
+
+    auto work = [&](qsizetype begin, qsizetype end) {
+        // A copy of the folder text per thread: items share it without all threads
+        // counting references on one cache line.
+        const QString ownFolder(folder.constData(), folder.size());
+        for (qsizetype i = begin; i < end; ++i) {
+            if ((i - begin) % kCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
+                stopped = true;
+                return;
+            }
+            const Entry &entry = entries[size_t(i)];
+            const char *rawName = nameData + entry.nameOffset;
+            const QString name = QString::fromUtf8(rawName, entry.nameLength);
+            struct statx status;
+            FileResourceValues values;
+            if (statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &status) == 0) {
+                values = valuesFromStatx(status, name);
+            } else if (errno == ENOENT) {
+                continue; // removed since the names were read
+            } else {
+                values.isDirectory = entry.type == DT_DIR;
+                values.isSymbolicLink = entry.type == DT_LNK;
+                values.isHidden = name.startsWith(QLatin1Char('.'));
+            }
+            FileItem item = FileItem::make(ownFolder, name, values);
+            if (options.nameKeys)
+                item.nameKey = SortKeys::key(item.name);
+            built[size_t(i)] = std::move(item);
+            keep[size_t(i)] = 1;
+        }
+    };
+
+    int threads = options.threads > 0 ? options.threads
+                                      : int(std::clamp<qsizetype>(count / kEntriesPerThread, 1, kMaxThreads));
+    threads = std::min<int>(threads, int(std::max(1u, std::thread::hardware_concurrency())));
+    if (threads <= 1) {
+        work(0, count);
+    } else {
+        std::vector<std::thread> workers;
+        const qsizetype chunk = (count + threads - 1) / threads;
+        for (int t = 1; t < threads; ++t) {
+            const qsizetype begin = chunk * t;
+            const qsizetype end = std::min(count, begin + chunk);
+            if (begin < end)
+                workers.emplace_back(work, begin, end);
+        }
+        work(0, std::min(count, chunk));
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    ::close(directory);
+    if (stopped) {
+        result.cancelled = true;
+        return result;
+    }
+    result.items.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (keep[size_t(i)])
+            result.items.append(std::move(built[size_t(i)]));
+    }
+    return result;
+}
+
+QString Listing::errorText(int error)
+{
+    switch (error) {
+    case 0:
+        return {};
+    case EACCES:
+    case EPERM:
+        //: A folder listing failed: no permission.
+        return QCoreApplication::translate("Listing", "You don't have permission to see this folder.");
+    case ENOENT:
+        //: A folder listing failed: the folder is gone.
+        return QCoreApplication::translate("Listing", "This folder no longer exists.");
+    case ENOTDIR:
+        //: A folder listing failed: the path is a file.
+        return QCoreApplication::translate("Listing", "This is not a folder.");
+    default:
+        return QString::fromLocal8Bit(strerror(error));
+    }
+}

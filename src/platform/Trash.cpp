@@ -1,0 +1,291 @@
+#include "platform/Trash.h"
+
+#include "platform/Mover.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Names tried in one trash folder before giving up.
+constexpr int kMaxNameAttempts = 10000;
+
+QString dataHome()
+{
+    const QString value = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return QDir::cleanPath(value);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+bool lstatOf(const QString &path, struct stat *status)
+{
+    return ::lstat(QFile::encodeName(path).constData(), status) == 0;
+}
+
+// The device of the nearest existing folder at or above `path`.
+dev_t deviceOfNearest(QString path)
+{
+    struct stat status;
+    while (!path.isEmpty()) {
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+            return status.st_dev;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            path = QStringLiteral("/");
+        else
+            path = path.left(slash);
+        if (path == QLatin1String("/")) {
+            ::stat("/", &status);
+            return status.st_dev;
+        }
+    }
+    return 0;
+}
+
+QString parentOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+// The top of the mount holding `path` (whose device is `device`).
+QString mountTop(const QString &path, dev_t device)
+{
+    QString top = path;
+    for (;;) {
+        if (top == QLatin1String("/"))
+            return top;
+        const QString up = parentOf(top);
+        struct stat status;
+        if (::stat(QFile::encodeName(up).constData(), &status) != 0 || status.st_dev != device)
+            return top;
+        top = up;
+    }
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat status;
+    return lstatOf(path, &status) && S_ISDIR(status.st_mode) && status.st_uid == ::getuid();
+}
+
+bool ensureTrashFolders(const QString &trash)
+{
+    if (!QDir().mkpath(parentOf(trash)) || !makePrivateFolder(trash))
+        return false;
+    return makePrivateFolder(join(trash, QStringLiteral("files"))) && makePrivateFolder(join(trash, QStringLiteral("info")));
+}
+
+// A trash at the top of another mount: $top/.Trash/$uid when the administrator made a
+// sticky, non-link .Trash there; else $top/.Trash-$uid. Empty when neither can be used.
+QString topTrash(const QString &top, bool create)
+{
+    const QString uid = QString::number(::getuid());
+    const QString shared = join(top, QStringLiteral(".Trash"));
+    struct stat status;
+    if (lstatOf(shared, &status) && S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode) && (status.st_mode & S_ISVTX)) {
+        const QString own = join(shared, uid);
+        if (!create || makePrivateFolder(own))
+            return own;
+    }
+    const QString own = join(top, QStringLiteral(".Trash-") + uid);
+    if (!create)
+        return own;
+    if (makePrivateFolder(own))
+        return own;
+    return {};
+}
+
+QString trashForPath(const QString &path, bool create, bool *isHome)
+{
+    const QString home = Trash::homeTrash();
+    *isHome = true;
+    struct stat item;
+    if (!lstatOf(path, &item))
+        return home;
+    if (item.st_dev == deviceOfNearest(home))
+        return home;
+    const QString top = mountTop(parentOf(path), item.st_dev);
+    const QString trash = topTrash(top, create);
+    if (trash.isEmpty())
+        return home; // copied into the home trash instead
+    *isHome = false;
+    return trash;
+}
+
+QString infoPathFor(const QString &trashedPath)
+{
+    const QString files = parentOf(trashedPath);
+    const QString trash = parentOf(files);
+    const QString name = trashedPath.mid(trashedPath.lastIndexOf(QLatin1Char('/')) + 1);
+    return join(join(trash, QStringLiteral("info")), name + QStringLiteral(".trashinfo"));
+}
+
+// The folder a relative Path in a trash's info is relative to.
+QString topOfTrash(const QString &trash)
+{
+    const QString up = parentOf(trash);
+    if (up.endsWith(QLatin1String("/.Trash")))
+        return parentOf(up);
+    return up;
+}
+
+QHash<QString, QString> readInfo(const QString &trashedPath)
+{
+    QHash<QString, QString> values;
+    QFile file(infoPathFor(trashedPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('[')) {
+            inSection = line == "[Trash Info]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inSection || equals <= 0)
+            continue;
+        values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+QString candidateName(const QString &name, int attempt)
+{
+    if (attempt == 0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString number = QLatin1Char(' ') + QString::number(attempt + 1);
+    if (dot > 0)
+        return name.left(dot) + number + name.mid(dot);
+    return name + number;
+}
+
+}
+
+QString Trash::homeTrash()
+{
+    return join(dataHome(), QStringLiteral("Trash"));
+}
+
+QString Trash::trashFor(const QString &path)
+{
+    bool isHome = true;
+    return trashForPath(QDir::cleanPath(QDir(path).absolutePath()), false, &isHome);
+}
+
+Trash::Result Trash::moveToTrash(const QString &path)
+{
+    Result result;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    struct stat status;
+    if (!lstatOf(clean, &status)) {
+        result.error = errno;
+        return result;
+    }
+    bool isHome = true;
+    const QString trash = trashForPath(clean, true, &isHome);
+    if (!ensureTrashFolders(trash)) {
+        result.error = errno ? errno : EACCES;
+        return result;
+    }
+    const QString filesFolder = join(trash, QStringLiteral("files"));
+    const QString infoFolder = join(trash, QStringLiteral("info"));
+    QString recordedPath = clean;
+    if (!isHome) {
+        const QString top = topOfTrash(trash);
+        recordedPath = QDir(top).relativeFilePath(clean);
+    }
+    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/") + "\nDeletionDate="
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
+    const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const QString candidate = candidateName(name, attempt);
+        const QString target = join(filesFolder, candidate);
+        if (!Mover::isFree(target))
+            continue; // left without its info by someone else: not ours to reuse
+        // The info first, with O_EXCL: it claims the name.
+        const QByteArray infoPath = QFile::encodeName(join(infoFolder, candidate + QStringLiteral(".trashinfo")));
+        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            result.error = errno;
+            return result;
+        }
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
+        const int writeError = errno;
+        ::close(fd);
+        if (!written) {
+            ::unlink(infoPath.constData());
+            result.error = writeError ? writeError : EIO;
+            return result;
+        }
+        const int moved = Mover::move(clean, target);
+        if (moved == EEXIST) {
+            ::unlink(infoPath.constData());
+            continue;
+        }
+        if (moved != 0) {
+            ::unlink(infoPath.constData());
+            result.error = moved;
+            return result;
+        }
+        result.trashedPath = target;
+        return result;
+    }
+    result.error = EEXIST;
+    return result;
+}
+
+QString Trash::originalPath(const QString &trashedPath)
+{
+    const QString clean = QDir::cleanPath(trashedPath);
+    const QString recorded = readInfo(clean).value(QStringLiteral("Path"));
+    if (recorded.isEmpty())
+        return {};
+    const QString decoded = QUrl::fromPercentEncoding(recorded.toLatin1());
+    if (QDir::isAbsolutePath(decoded))
+        return QDir::cleanPath(decoded);
+    const QString trash = parentOf(parentOf(clean));
+    return QDir::cleanPath(join(topOfTrash(trash), decoded));
+}
+
+QDateTime Trash::deletionDate(const QString &trashedPath)
+{
+    const QString text = readInfo(QDir::cleanPath(trashedPath)).value(QStringLiteral("DeletionDate"));
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+}
+
+int Trash::putBack(const QString &trashedPath)
+{
+    const QString clean = QDir::cleanPath(trashedPath);
+    struct stat status;
+    if (!lstatOf(clean, &status))
+        return errno;
+    const QString original = originalPath(clean);
+    if (original.isEmpty())
+        return ENOENT;
+    const int moved = Mover::move(clean, original); // EEXIST when the place is taken again
+    if (moved != 0)
+        return moved;
+    ::unlink(QFile::encodeName(infoPathFor(clean)).constData());
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "platform/UserDirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace {
+
+const char *const kKeys[] = {"DESKTOP", "DOCUMENTS", "DOWNLOAD", "MUSIC", "PICTURES", "PUBLICSHARE", "TEMPLATES",
+                             "VIDEOS"};
+
+QString configFile()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/user-dirs.dirs");
+}
+
+// XDG_DESKTOP_DIR="$HOME/Desktop": the value is either absolute or starts with $HOME/.
+QHash<QString, QString> readConfig()
+{
+    QHash<QString, QString> dirs;
+    QFile file(configFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return dirs;
+    const QString home = QDir::homePath();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('#')) || !line.startsWith(QLatin1String("XDG_")))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || !line.mid(equals).contains(QLatin1Char('"')))
+            continue;
+        QString key = line.left(equals).mid(4);
+        if (!key.endsWith(QLatin1String("_DIR")))
+            continue;
+        key.chop(4);
+        QString value = line.mid(equals + 1);
+        if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"')))
+            continue;
+        value = value.mid(1, value.size() - 2).replace(QLatin1String("\\\""), QLatin1String("\""));
+        if (value.startsWith(QLatin1String("$HOME")))
+            value = home + value.mid(5);
+        else if (!value.startsWith(QLatin1Char('/')))
+            continue;
+        value = QDir::cleanPath(value);
+        if (value == QDir::cleanPath(home))
+            continue; // a folder set to the home itself means "unset"
+        dirs.insert(key, value);
+    }
+    return dirs;
+}
+
+}
+
+QString UserDirs::folder(const QString &key)
+{
+    return readConfig().value(key);
+}
+
+QStringList UserDirs::keptInPlace()
+{
+    const QHash<QString, QString> dirs = readConfig();
+    QStringList result;
+    for (const char *key : kKeys) {
+        const QString value = dirs.value(QString::fromLatin1(key));
+        if (!value.isEmpty() && !result.contains(value))
+            result.append(value);
+    }
+    result.append(QDir::cleanPath(QDir::homePath()));
+    return result;
+}
+
+bool UserDirs::isKeptInPlace(const QString &path)
+{
+    return keptInPlace().contains(QDir::cleanPath(path));
+}

@@ -1,0 +1,189 @@
+#include "browser/model/FileItem.h"
+#include "browser/model/SortKeys.h"
+#include "platform/Listing.h"
+#include "platform/Xattr.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+TEST(FileItem, MissingValuesGiveTheFallbacks)
+{
+    const FileItem file = FileItem::make(QStringLiteral("/data"), QStringLiteral("plain"), FileResourceValues());
+    EXPECT_EQ(file.name, QStringLiteral("plain"));
+    EXPECT_EQ(file.path(), QStringLiteral("/data/plain"));
+    EXPECT_FALSE(file.isFolder);
+    EXPECT_FALSE(file.isDirectoryOnDisk);
+    EXPECT_FALSE(file.isHidden);
+    EXPECT_EQ(file.kind, QStringLiteral("Document"));
+    EXPECT_EQ(file.category, FileCategory::other);
+    EXPECT_EQ(file.size, 0);
+    EXPECT_EQ(file.allocated, 0);
+    EXPECT_FALSE(file.modified || file.created || file.added);
+
+    const FileItem hidden = FileItem::make(QStringLiteral("/data"), QStringLiteral(".profile"), FileResourceValues());
+    EXPECT_TRUE(hidden.isHidden);
+
+    FileResourceValues folderValues;
+    folderValues.isDirectory = true;
+    const FileItem folder = FileItem::make(QStringLiteral("/"), QStringLiteral("srv"), folderValues);
+    EXPECT_EQ(folder.path(), QStringLiteral("/srv"));
+    EXPECT_TRUE(folder.isFolder);
+    EXPECT_TRUE(folder.isDirectoryOnDisk);
+    EXPECT_EQ(folder.kind, Listing::folderKind());
+    EXPECT_EQ(folder.category, FileCategory::folders);
+    EXPECT_FALSE(folder.size.has_value());
+    EXPECT_FALSE(folder.allocated.has_value());
+}
+
+TEST(FileItem, AllocatedSizeFallsBackInOrder)
+{
+    FileResourceValues values;
+    values.fileSize = 100;
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 100);
+    values.allocatedSize = 4096;
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 4096);
+    values.totalAllocatedSize = 8192;
+    EXPECT_EQ(FileItem::make(QStringLiteral("/d"), QStringLiteral("f"), values).allocated, 8192);
+}
+
+TEST(FileItem, SortKeysUseTheirStandIns)
+{
+    FileItem item;
+    EXPECT_EQ(item.sortSize(), -1);
+    EXPECT_EQ(item.dateModified(), FileItem::distantPast());
+    EXPECT_EQ(item.dateAdded(), FileItem::distantPast());
+    const QDateTime created(QDate(2024, 1, 2), QTime(3, 4), Qt::UTC);
+    const QDateTime added(QDate(2024, 2, 2), QTime(3, 4), Qt::UTC);
+    item.created = created;
+    EXPECT_EQ(item.dateAdded(), created);
+    item.added = added;
+    EXPECT_EQ(item.dateAdded(), added);
+    item.size = 0;
+    EXPECT_EQ(item.sortSize(), 0);
+    EXPECT_LT(FileItem::distantPast(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+}
+
+TEST(FileItem, EqualityAndHashCoverEveryFieldButTheNameKey)
+{
+    FileItem a = FileItem::make(QStringLiteral("/d"), QStringLiteral("a.txt"), FileResourceValues());
+    FileItem b = a;
+    b.nameKey = SortKeys::key(b.name);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    const std::vector<std::function<void(FileItem &)>> changes = {
+        [](FileItem &i) { i.modified = QDateTime::fromMSecsSinceEpoch(1, Qt::UTC); },
+        [](FileItem &i) { i.size = 7; },
+        [](FileItem &i) { i.itemCount = 0; },
+        [](FileItem &i) { i.contents = FolderContents(); },
+        [](FileItem &i) { i.isScreenshot = true; },
+        [](FileItem &i) { i.pickedColour = 0; },
+        [](FileItem &i) { i.onThisMac = 1; },
+        [](FileItem &i) { i.folder = QStringLiteral("/e"); },
+    };
+    for (size_t n = 0; n < changes.size(); ++n) {
+        FileItem changed = a;
+        changes[n](changed);
+        EXPECT_NE(a, changed) << n;
+        EXPECT_NE(qHash(a), qHash(changed)) << n;
+    }
+}
+
+TEST(FileItem, ResolvesOnlyLinksToFolders)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Target"));
+    const QString file = home.file(QStringLiteral("file.txt"), "x");
+    const QString viaChain = home.link(QStringLiteral("chain"), home.link(QStringLiteral("first"), folder));
+    EXPECT_EQ(FileItem::resolveLinkedFolder(viaChain), QDir(folder).canonicalPath());
+    EXPECT_TRUE(FileItem::resolveLinkedFolder(home.link(QStringLiteral("to-file"), file)).isEmpty());
+    EXPECT_TRUE(FileItem::resolveLinkedFolder(home.link(QStringLiteral("broken"), home.path(QStringLiteral("none")))).isEmpty());
+    EXPECT_TRUE(FileItem::resolveLinkedFolder(home.link(QStringLiteral("self"), home.path(QStringLiteral("self")))).isEmpty());
+    EXPECT_TRUE(FileItem::resolveLinkedFolder(folder).isEmpty()); // a real folder is not a link
+}
+
+TEST(FileItem, ReadsPickedColourOnlyAsSixHexDigits)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("F"));
+    if (Xattr::write(folder, QStringLiteral("probe"), "1") != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    const struct {
+        const char *stored;
+        std::optional<quint32> read;
+    } cases[] = {
+        {"6b56dc", 0x6B56DC}, {"0F9D8A", 0x0F9D8A}, {"6b56dc0", std::nullopt},
+        {"6b56d", std::nullopt}, {"6b56zz", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto &row : cases) {
+        Xattr::write(folder, QStringLiteral("com.quendoapp.colour"), QByteArray(row.stored));
+        EXPECT_EQ(FileItem::readPickedColour(folder), row.read) << row.stored;
+    }
+    Xattr::write(folder, QStringLiteral("com.quendoapp.symbol"), QByteArray(255, 'a'));
+    EXPECT_EQ(FileItem::readPickedSymbol(folder).size(), 255);
+    Xattr::write(folder, QStringLiteral("com.quendoapp.symbol"), QByteArray(256, 'a'));
+    EXPECT_TRUE(FileItem::readPickedSymbol(folder).isEmpty());
+    Xattr::write(folder, QStringLiteral("com.quendoapp.symbol"), QByteArray("\xff\xfe"));
+    EXPECT_TRUE(FileItem::readPickedSymbol(folder).isEmpty());
+}
+
+TEST(FileItem, ScreenshotMarkOnlyForPictures)
+{
+    const struct {
+        const char *name;
+        bool screenshot;
+    } cases[] = {
+        {"Screenshot 2024-01-01 at 10.00.00.png", true},
+        {"screen shot 1.jpg", true},
+        {"Bildschirmfoto 2024.png", true},
+        {"Capture d\u2019\u00e9cran 1.png", true},
+        {"screenshots.png", false},   // a letter follows the word
+        {"Screenshot 1.pdf", false},  // not a picture
+        {"holiday.png", false},
+    };
+    for (const auto &row : cases) {
+        const QString name = QString::fromUtf8(row.name);
+        const FileItem item = FileItem::make(QStringLiteral("/p"), name, FileResourceValues());
+        EXPECT_EQ(item.isScreenshot, row.screenshot) << row.name;
+        if (name.endsWith(QLatin1String(".png"))) {
+            EXPECT_EQ(item.category, FileCategory::images) << row.name;
+        }
+    }
+}
+
+TEST(SortKeys, NamesSortNaturallyAndTotally)
+{
+    QList<FileItem> items;
+    for (const char *name : {"file 10.txt", "File 2.txt", "file 2.txt", "apple", "Banana", "file 1.txt"})
+        items.append(FileItem::make(QStringLiteral("/d"), QString::fromUtf8(name), FileResourceValues()));
+    QList<FileItem> withoutKeys = items;
+    SortKeys::sortByName(items);
+    QStringList names;
+    for (const FileItem &item : items)
+        names << item.name;
+    // Case-insensitive and numeric, equal-collating names settled the same way every time.
+    EXPECT_EQ(names.mid(0, 3), (QStringList {QStringLiteral("apple"), QStringLiteral("Banana"), QStringLiteral("file 1.txt")}));
+    EXPECT_EQ(names.last(), QStringLiteral("file 10.txt"));
+    EXPECT_TRUE(names.indexOf(QStringLiteral("File 2.txt")) < names.indexOf(QStringLiteral("file 10.txt")));
+    EXPECT_NE(SortKeys::compareNames(items[3], items[4]), 0);
+    // With or without precomputed keys, the same order.
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        const FileItem &a = withoutKeys[withoutKeys.indexOf(items[i])];
+        const FileItem &b = withoutKeys[withoutKeys.indexOf(items[i + 1])];
+        EXPECT_LT(SortKeys::compareNames(a, b), 0) << i;
+    }
+    SortKeys::sortByName(items, false);
+    EXPECT_EQ(items.first().name, QStringLiteral("file 10.txt"));
+}
+
+TEST(SortKeys, SortFieldRawValues)
+{
+    for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size, SortField::kind})
+        EXPECT_EQ(SortFields::fromRawValue(SortFields::rawValue(field)), field);
+    EXPECT_FALSE(SortFields::fromRawValue(QStringLiteral("Name")));
+}
+
+}

@@ -1,0 +1,217 @@
+#include "browser/model/FolderStatistics.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <future>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Root reads every folder; permission tests take the bypass away from this thread.
+class WithoutPermissionBypass {
+public:
+    WithoutPermissionBypass()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionBypass()
+    {
+        if (m_active)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_active = false;
+};
+
+qint64 allocatedOf(const QString &path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return qint64(status.st_blocks) * 512;
+}
+
+TEST(FolderStatistics, SummaryCountsVisibleEntries)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Work"));
+    home.file(QStringLiteral("Work/a.pdf"), "x");
+    home.file(QStringLiteral("Work/b.pdf"), "x");
+    home.file(QStringLiteral("Work/photo.png"), "x");
+    home.folder(QStringLiteral("Work/Sub"));
+    home.file(QStringLiteral("Work/.hidden"), "x");
+    home.folder(QStringLiteral("Work/.git"));
+    const std::optional<FolderSummary> summary = FolderStatsCalculator::summary(folder);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->itemCount, 4);
+    EXPECT_EQ(summary->contents.count(FileCategory::pdfs), 2);
+    EXPECT_EQ(summary->contents.count(FileCategory::images), 1);
+    EXPECT_EQ(summary->contents.folders, 1);
+    EXPECT_TRUE(summary->contents.isProject); // the .git folder
+    ASSERT_TRUE(summary->lastAdded);
+    EXPECT_LE(qAbs(summary->lastAdded->secsTo(QDateTime::currentDateTimeUtc())), 120);
+
+    const QString onlyHidden = home.folder(QStringLiteral("Quiet"));
+    home.file(QStringLiteral("Quiet/.a"), "x");
+    const std::optional<FolderSummary> quiet = FolderStatsCalculator::summary(onlyHidden);
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->itemCount, 0);
+    EXPECT_FALSE(quiet->lastAdded);
+    EXPECT_FALSE(quiet->contents.isProject);
+}
+
+TEST(FolderStatistics, AFolderThatCannotBeReadHasNoSummaryAndAnUnknownSize)
+{
+    TempHome home;
+    const QString locked = home.folder(QStringLiteral("Locked"));
+    home.file(QStringLiteral("Locked/a.txt"), QByteArray(10000, 'x'));
+    ::chmod(QFile::encodeName(locked).constData(), 0);
+    {
+        WithoutPermissionBypass reduced;
+        EXPECT_FALSE(FolderStatsCalculator::summary(locked).has_value());
+        // Not 0 bytes: the walk could not start.
+        EXPECT_FALSE(FolderStatsCalculator::sizes(locked).has_value());
+        EXPECT_FALSE(FolderStatsCalculator::totalSize(locked).has_value());
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0700);
+    EXPECT_FALSE(FolderStatsCalculator::summary(home.path(QStringLiteral("Missing"))).has_value());
+    EXPECT_FALSE(FolderStatsCalculator::sizes(home.path(QStringLiteral("Missing"))).has_value());
+}
+
+TEST(FolderStatistics, SizesCountAllocatedBytesAndHardLinksOnce)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    const QString one = home.file(QStringLiteral("Tree/one-byte"), "x");
+    const QString big = home.file(QStringLiteral("Tree/sub/big"), QByteArray(100000, 'b'));
+    ASSERT_EQ(::link(QFile::encodeName(big).constData(), QFile::encodeName(tree + QStringLiteral("/again")).constData()), 0);
+    const QString hidden = home.file(QStringLiteral("Tree/.hidden"), QByteArray(9000, 'h'));
+    const QString outside = home.folder(QStringLiteral("Outside"));
+    home.file(QStringLiteral("Outside/huge"), QByteArray(500000, 'o'));
+    home.link(QStringLiteral("Tree/to-outside"), outside);
+
+    const std::optional<FolderStatsCalculator::Sizes> sizes = FolderStatsCalculator::sizes(tree);
+    ASSERT_TRUE(sizes);
+    const qint64 expected = allocatedOf(one) + allocatedOf(big) + allocatedOf(hidden);
+    EXPECT_EQ(sizes->onThisMac, expected);
+    EXPECT_EQ(sizes->total, expected);
+    EXPECT_GE(allocatedOf(one), 1); // allocated bytes, not the one logical byte
+    EXPECT_EQ(FolderStatsCalculator::totalSize(tree), expected);
+}
+
+TEST(FolderStatistics, AWalkAsksItsStopTestEvery2000Entries)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Many"));
+    for (int i = 0; i < 4500; ++i)
+        QFile(QStringLiteral("%1/f%2").arg(tree).arg(i)).open(QIODevice::WriteOnly);
+    int asked = 0;
+    // 4,502 entries: the folder on the way in and out, and its files.
+    EXPECT_TRUE(FolderStatsCalculator::sizes(tree, [&] { ++asked; return false; }).has_value());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(FolderStatsCalculator::sizes(tree, [] { return true; }).has_value());
+}
+
+TEST(FolderStatistics, SystemMirrorPaths)
+{
+    const struct {
+        const char *path;
+        bool mirror;
+    } cases[] = {
+        {"/System/Volumes", true}, {"/System/Volumes/Data", true}, {"/System/VolumesX", false},
+        {"/.vol", true},           {"/.volume", false},            {"/.nofollow/x", true},
+        {"/.resolve", true},       {"/", false},                   {"/home/System/Volumes", false},
+    };
+    for (const auto &row : cases)
+        EXPECT_EQ(isSystemMirrorPath(QString::fromUtf8(row.path)), row.mirror) << row.path;
+    EXPECT_EQ(FolderStatsCalculator::totalSize(QStringLiteral("/System/Volumes/Data")), 0);
+}
+
+TEST(FolderStatistics, QueueMovesASelectedFolderToTheFront)
+{
+    FolderQueue queue({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
+    EXPECT_TRUE(queue.moveToFront(QStringLiteral("/c")));
+    EXPECT_FALSE(queue.moveToFront(QStringLiteral("/z")));
+    EXPECT_EQ(queue.takeFirst(), QStringLiteral("/c"));
+    EXPECT_EQ(queue.snapshot(), (QStringList {QStringLiteral("/a"), QStringLiteral("/b")}));
+}
+
+TEST(FolderStatistics, MeasuringStaysWithinItsWidth)
+{
+    FolderQueue queue;
+    for (int i = 0; i < 40; ++i)
+        queue.waiting << QStringLiteral("/f%1").arg(i);
+    std::atomic_int running = 0;
+    std::atomic_int most = 0;
+    QStringList handled;
+    measureQueuedFolders<int>(
+        3, queue,
+        [&](const QString &path) {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            --running;
+            return int(path.mid(2).toInt());
+        },
+        [&](const QString &path, int value) {
+            EXPECT_EQ(QStringLiteral("/f%1").arg(value), path);
+            handled << path;
+        });
+    EXPECT_EQ(handled.size(), 40);
+    EXPECT_LE(most.load(), 3);
+    EXPECT_TRUE(queue.snapshot().isEmpty());
+}
+
+TEST(FolderStatistics, AFolderBroughtForwardIsTheNextStarted)
+{
+    FolderQueue queue;
+    for (int i = 0; i < 5; ++i)
+        queue.waiting << QStringLiteral("/f%1").arg(i);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    QStringList handled;
+    std::thread caller([&] {
+        measureQueuedFolders<int>(
+            1, queue,
+            [&](const QString &path) {
+                if (path == QLatin1String("/f0"))
+                    released.wait(); // holds the only slot
+                return 0;
+            },
+            [&](const QString &path, int) { handled << path; });
+    });
+    while (queue.snapshot().size() > 4) // /f0 taken
+        std::this_thread::yield();
+    queue.moveToFront(QStringLiteral("/f4"));
+    release.set_value();
+    caller.join();
+    EXPECT_EQ(handled, (QStringList {QStringLiteral("/f0"), QStringLiteral("/f4"), QStringLiteral("/f1"),
+                                     QStringLiteral("/f2"), QStringLiteral("/f3")}));
+}
+
+TEST(FolderStatistics, MeasuringReturnsAtOnceWhenCancelled)
+{
+    FolderQueue queue({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
+    int handled = 0;
+    measureQueuedFolders<int>(
+        1, queue, [](const QString &) { return 1; }, [&](const QString &, int) { ++handled; }, [] { return true; });
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(queue.snapshot().size(), 2); // nothing more was taken
+}
+
+}
