@@ -2,29 +2,16 @@
 
 #include "browser/model/Screenshots.h"
 #include "platform/Listing.h"
-#include "platform/Xattr.h"
+#include "settings/FolderAttributes.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHashFunctions>
-#include <QStringDecoder>
 
 #include <sys/stat.h>
 
 namespace {
-
-const QString &symbolAttribute()
-{
-    static const QString name = QStringLiteral("com.quendoapp.symbol");
-    return name;
-}
-
-const QString &colourAttribute()
-{
-    static const QString name = QStringLiteral("com.quendoapp.colour");
-    return name;
-}
 
 QString documentKind()
 {
@@ -141,28 +128,12 @@ QString FileItem::resolveLinkedFolder(const QString &path)
 
 QString FileItem::readPickedSymbol(const QString &path)
 {
-    const std::optional<QByteArray> value = Xattr::read(path, symbolAttribute());
-    if (!value || value->isEmpty() || value->size() > 255)
-        return {};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(*value);
-    if (decoder.hasError())
-        return {};
-    return text;
+    return FolderAttributes::readSymbol(path).value_or(QString());
 }
 
 std::optional<quint32> FileItem::readPickedColour(const QString &path)
 {
-    const std::optional<QByteArray> value = Xattr::read(path, colourAttribute());
-    if (!value || value->size() != 6)
-        return std::nullopt;
-    for (char c : *value) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const uint colour = value->toUInt(&ok, 16);
-    return ok ? std::optional<quint32>(colour) : std::nullopt;
+    return FolderAttributes::readColour(path);
 }
 
 bool FileItem::operator==(const FileItem &other) const
