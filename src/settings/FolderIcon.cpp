@@ -21,12 +21,16 @@ constexpr int kCacheSize = 200;
 
 QCache<QString, QImage> &imageCache()
 {
-    static QCache<QString, QImage> *cache = [] {
-        auto *made = new QCache<QString, QImage>(kCacheSize);
-        SharedInstances::registerReset([made] { made->clear(); });
-        return made;
-    }();
-    return *cache;
+    static QCache<QString, QImage> cache(kCacheSize);
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        SharedInstances::registerReset([] {
+            cache.clear();
+            registered = false;
+        });
+    }
+    return cache;
 }
 
 // --- Outlines on a canvas 100 units wide and 88 high, y downwards ---
@@ -173,8 +177,8 @@ void drawSymbol(QPainter *painter, const QString &symbol, double width, Look loo
     if (symbol.isEmpty())
         return;
     const SymbolLook style = symbolLook(look, width);
-    // A symbol's glyph at a font size is about that size tall; the icons carry a margin.
-    const int side = std::max(1, int(std::ceil(FolderIcon::symbolPointSize(width) * 1.15)));
+    // A symbol glyph at a font size is about that size; the theme's icons carry a margin around theirs.
+    const int side = std::max(1, int(std::ceil(FolderIcon::symbolPointSize(width) * 1.4)));
     const qreal dpr = std::max<qreal>(1, painter->device()->devicePixelRatioF());
     const QImage glyph = Symbols::image(symbol, side, QColor(Qt::white), dpr);
     if (glyph.isNull())

@@ -65,19 +65,20 @@ struct Tables {
 
 Tables &tables()
 {
-    static Tables *made = [] {
-        auto *t = new Tables;
+    static Tables made = [] {
+        Tables t;
         for (const NameWords &row : kNameWords) {
             const QStringList list = QString::fromLatin1(row.words).split(QLatin1Char(' '));
-            t->words.emplace_back(list.begin(), list.end());
+            t.words.emplace_back(list.begin(), list.end());
         }
-        // The home folder is taken at first use; a test home starts afresh.
-        SharedInstances::registerReset([t] { t->home.clear(); });
         return t;
     }();
-    if (made->home.isEmpty())
-        made->home = QDir::cleanPath(QDir::homePath());
-    return *made;
+    // The home folder is taken at first use and kept; a test home starts afresh.
+    if (made.home.isEmpty()) {
+        made.home = QDir::cleanPath(QDir::homePath());
+        SharedInstances::registerReset([] { made.home.clear(); });
+    }
+    return made;
 }
 
 QString standardised(const QUrl &url)

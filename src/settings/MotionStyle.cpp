@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -150,23 +151,49 @@ struct Spring {
     }
 };
 
-// The spring as a spline through samples of its motion, with exact slopes at each sample.
+// Springs ease through custom easing functions. Qt 6.4 corrupts memory when it copies a
+// spline of more than ten segments, so a spring is not sampled into one: each distinct
+// spring takes a slot whose function reads its parameters.
+struct SpringSlot {
+    double response = 0;
+    double damping = 0;
+    double total = 0;
+};
+
+constexpr int kSpringSlots = 12;
+std::array<SpringSlot, kSpringSlots> g_springSlots;
+int g_springsUsed = 0;
+
+template <int N>
+qreal springEase(qreal progress)
+{
+    const SpringSlot &slot = g_springSlots[size_t(N)];
+    if (progress >= 1)
+        return 1;
+    return Spring(slot.response, slot.damping).position(progress * slot.total);
+}
+
+template <int... N>
+constexpr std::array<QEasingCurve::EasingFunction, sizeof...(N)> springFunctions(std::integer_sequence<int, N...>)
+{
+    return {&springEase<N>...};
+}
+
 QEasingCurve springCurve(double response, double damping)
 {
-    constexpr int kSegments = 24;
-    const Spring spring(response, damping);
-    const double total = spring.settlingTime();
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    const double h = 1.0 / kSegments;
-    for (int i = 0; i < kSegments; ++i) {
-        const double u0 = i * h, u1 = (i + 1) * h;
-        const double x0 = spring.position(u0 * total);
-        const double x1 = i + 1 == kSegments ? 1.0 : spring.position(u1 * total);
-        const double d0 = spring.velocity(u0 * total) * total;
-        const double d1 = i + 1 == kSegments ? 0.0 : spring.velocity(u1 * total) * total;
-        curve.addCubicBezierSegment(QPointF(u0 + h / 3, x0 + d0 * h / 3), QPointF(u1 - h / 3, x1 - d1 * h / 3),
-                                    QPointF(u1, x1));
+    static const auto functions = springFunctions(std::make_integer_sequence<int, kSpringSlots>());
+    int slot = 0;
+    while (slot < g_springsUsed
+           && !(g_springSlots[size_t(slot)].response == response && g_springSlots[size_t(slot)].damping == damping))
+        ++slot;
+    if (slot == g_springsUsed) {
+        if (g_springsUsed == kSpringSlots)
+            return cubic(QPointF(0.2, 0.8), QPointF(0.2, 1.0)); // more springs than the tables hold
+        g_springSlots[size_t(slot)] = {response, damping, Spring(response, damping).settlingTime()};
+        ++g_springsUsed;
     }
+    QEasingCurve curve;
+    curve.setCustomType(functions[size_t(slot)]);
     return curve;
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -58,12 +59,24 @@ const QImage &measuredImage()
     return image;
 }
 
+// Platforms without a desktop theme (offscreen, bare X11) know neither the theme nor where
+// themes live; the file icons come from Breeze there.
 void ensureIconTheme()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList shared =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &path : shared) {
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths.append(QStringLiteral("/usr/share/icons"));
+    QIcon::setThemeSearchPaths(paths);
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("breeze"));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
@@ -221,7 +234,7 @@ void paint(QPainter *painter, double width, std::optional<quint32> tint, const Q
                                        float(recolour.symbolBase.brightness));
         QColor colour = ColourMath::mixPerceptual(base, Qt::black, 0.4);
         colour.setAlphaF(small ? 0.85f : 0.6f);
-        const int glyphSide = std::max(1, int(std::ceil(symbolPointSize(width) * 1.15)));
+        const int glyphSide = std::max(1, int(std::ceil(symbolPointSize(width) * 1.4)));
         const QImage glyph = Symbols::image(symbol, glyphSide, QColor(Qt::white), dpr);
         if (!glyph.isNull()) {
             const QRectF target(onImage.center().x() - glyphSide / 2.0, onImage.center().y() - glyphSide / 2.0,

@@ -106,14 +106,20 @@ struct DrawingValues {
     std::optional<std::optional<quint32>> accent;
 };
 
+// Kept for the run; a test home starts them afresh (each reset clears the registration,
+// so the next use registers again).
 DrawingValues &drawingValues()
 {
-    static DrawingValues *values = [] {
-        auto *made = new DrawingValues;
-        SharedInstances::registerReset([made] { *made = DrawingValues(); });
-        return made;
-    }();
-    return *values;
+    static DrawingValues values;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        SharedInstances::registerReset([] {
+            values = DrawingValues();
+            registered = false;
+        });
+    }
+    return values;
 }
 
 }
