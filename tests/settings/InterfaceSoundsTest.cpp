@@ -1,0 +1,86 @@
+#include "platform/SoundPlayer.h"
+#include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
+#include "settings/InterfaceSounds.h"
+#include "settings/SoundSynth.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+class InterfaceSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SystemLook::setShared(&look); }
+    void TearDown() override { SystemLook::setShared(nullptr); }
+    TempHome home;
+    FixedSystemLook look;
+};
+
+TEST_F(InterfaceSoundsTest, OwnSoundsAreShortPcmWaves)
+{
+    for (const QString &name : SoundSynth::names()) {
+        const QByteArray wav = SoundSynth::wav(name);
+        ASSERT_GT(wav.size(), 44) << qPrintable(name);
+        EXPECT_TRUE(wav.startsWith("RIFF")) << qPrintable(name);
+        EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt ")) << qPrintable(name);
+        const quint32 data = qFromLittleEndian<quint32>(wav.constData() + 40);
+        EXPECT_EQ(data + 44, quint32(wav.size())) << qPrintable(name);
+        EXPECT_LT(data / 2.0 / 44100, 0.5) << qPrintable(name); // under half a second
+        // Not silent: some sample is loud.
+        int loudest = 0;
+        for (int i = 44; i + 1 < wav.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(wav.constData() + i))));
+        EXPECT_GT(loudest, 8000) << qPrintable(name);
+    }
+    EXPECT_TRUE(SoundSynth::wav(QStringLiteral("SoundNone")).isEmpty());
+}
+
+TEST_F(InterfaceSoundsTest, EveryEffectAndClickHasAFile)
+{
+    for (SoundEffects::Effect effect : SoundEffects::all()) {
+        const QString path = SoundEffects::file(effect);
+        EXPECT_TRUE(QFile::exists(path)) << int(effect) << qPrintable(path);
+    }
+    for (ClickSound sound : ClickSounds::all()) {
+        if (sound != ClickSound::off) {
+            EXPECT_TRUE(QFile::exists(ClickSounds::file(sound))) << int(sound);
+        }
+    }
+    EXPECT_TRUE(ClickSounds::file(ClickSound::off).isEmpty());
+    // The program's own sounds land in the cache of the (test) home.
+    EXPECT_TRUE(ClickSounds::file(ClickSound::wood).startsWith(home.path()));
+}
+
+TEST_F(InterfaceSoundsTest, TheClickNeedsTheSettingsAndTheDesktop)
+{
+    AppSettings &settings = AppSettings::shared();
+    EXPECT_FALSE(ClickSounds::wouldPlayOnOpen()); // off by default
+    settings.setClickSound(ClickSound::wood);
+    EXPECT_TRUE(ClickSounds::wouldPlayOnOpen());
+    look.setEventSoundsOn(false);
+    EXPECT_FALSE(ClickSounds::wouldPlayOnOpen());
+    look.setEventSoundsOn(true);
+    settings.setSoundEffects(false);
+    EXPECT_FALSE(ClickSounds::wouldPlayOnOpen());
+}
+
+TEST_F(InterfaceSoundsTest, NothingPlaysUnderATestHost)
+{
+    EXPECT_FALSE(SoundPlayer::play(ClickSounds::file(ClickSound::soft), 0.6));
+    SoundEffects::play(SoundEffects::Effect::moved);
+    ClickSounds::playOnOpen();
+}
+
+TEST(ClickSoundTitles, TheSystemSoundIsNamedForThisPlatform)
+{
+    EXPECT_DOUBLE_EQ(ClickSounds::volumeFactor(ClickSound::mac), 0.33);
+    EXPECT_DOUBLE_EQ(ClickSounds::volumeFactor(ClickSound::soft), 1.0);
+    EXPECT_EQ(ClickSounds::title(ClickSound::wood), QStringLiteral("Wood"));
+    EXPECT_FALSE(ClickSounds::title(ClickSound::mac).contains(QStringLiteral("Mac")));
+}
+
+}
