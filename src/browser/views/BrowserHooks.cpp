@@ -1,0 +1,23 @@
+#include "browser/views/BrowserHooks.h"
+
+namespace BrowserHooks {
+
+namespace {
+MenuFiller &filler()
+{
+    static MenuFiller instance;
+    return instance;
+}
+}
+
+void setMenuFiller(MenuFiller menuFiller)
+{
+    filler() = std::move(menuFiller);
+}
+
+const MenuFiller &menuFiller()
+{
+    return filler();
+}
+
+}

@@ -1,0 +1,61 @@
+#include "browser/views/FolderCaptions.h"
+
+#include "browser/views/SizeText.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace FolderCaptions {
+
+QString countText(std::optional<int> itemCount)
+{
+    if (!itemCount)
+        return QCoreApplication::translate("FolderCard", "Counting…");
+    if (*itemCount == 1)
+        return QCoreApplication::translate("FolderCard", "1 item");
+    return QCoreApplication::translate("FolderCard", "%1 items").arg(QLocale().toString(*itemCount));
+}
+
+QString sizeCaption(std::optional<int> itemCount, std::optional<qint64> size)
+{
+    if (itemCount == 0)
+        return QCoreApplication::translate("FolderCard", "Empty");
+    if (size)
+        return SizeText::byteCount(*size);
+    return QCoreApplication::translate("FolderCard", "Calculating size…");
+}
+
+QString captionUnderName(std::optional<int> itemCount, std::optional<qint64> size, bool withSize)
+{
+    if (itemCount == 0)
+        return QCoreApplication::translate("FolderCard", "Empty");
+    if (itemCount && withSize && size)
+        return countText(itemCount) + QStringLiteral(" · ") + SizeText::byteCount(*size);
+    return countText(itemCount);
+}
+
+QString shortCaptionUnderName(std::optional<int> itemCount)
+{
+    if (itemCount == 0)
+        return QCoreApplication::translate("FolderCard", "Empty");
+    return countText(itemCount);
+}
+
+QRectF faceRect(bool systemLook, qreal w, const QRectF &systemFace)
+{
+    if (systemLook) {
+        const qreal m = 1.08 * w;
+        return QRectF((w - m) / 2 + systemFace.x() * m, (0.88 * w - m) / 2 + systemFace.y() * m,
+                      systemFace.width() * m, systemFace.height() * m);
+    }
+    return QRectF(0.04 * w, 0.33 * w, 0.92 * w, 0.53 * w);
+}
+
+qreal cardScale(qreal width)
+{
+    return std::clamp(width / 220.0, 0.8, 1.3);
+}
+
+}

@@ -1,0 +1,132 @@
+#include "browser/views/ItemDrag.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/DragUrls.h"
+#include "browser/views/PaneActions.h"
+#include "settings/FolderIcon.h"
+#include "settings/SystemFolderIcon.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+namespace ItemDrag {
+
+namespace {
+
+QPixmap pileOf(const QStringList &paths, qreal dpr)
+{
+    const int side = DragUrls::kDragIconSize;
+    const int count = int(std::min<qsizetype>(paths.size(), 5));
+    const QPointF last = DragUrls::pileOffset(count - 1);
+    QPixmap pile(QSize(side + int(last.x()), side + int(last.y())) * dpr);
+    pile.setDevicePixelRatio(dpr);
+    pile.fill(Qt::transparent);
+    QPainter painter(&pile);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The first item lies on top.
+    for (int i = count - 1; i >= 0; --i) {
+        const QPointF at = DragUrls::pileOffset(i);
+        const QString &path = paths.at(i);
+        if (QFileInfo(path).isDir()) {
+            FolderIcon folder;
+            folder.width = side;
+            folder.devicePixelRatio = dpr;
+            folder.paint(&painter, at + QPointF(0, side * 0.06));
+        } else {
+            SystemFolderIcon::fileIconForName(QFileInfo(path).fileName())
+                .paint(&painter, QRect(at.toPoint(), QSize(side, side)));
+        }
+    }
+    return pile;
+}
+
+quint64 deviceOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_dev) + 1 : 0;
+}
+
+}
+
+void start(QWidget *source, const QStringList &paths)
+{
+    const QStringList dragged = DragUrls::withoutKeptInPlace(paths);
+    if (dragged.isEmpty() || !source)
+        return;
+    PaneActions::recordDraggedPaths(dragged);
+    QList<QUrl> urls;
+    for (const QString &path : dragged)
+        urls.append(QUrl::fromLocalFile(path));
+    auto *mime = new QMimeData;
+    mime->setUrls(urls);
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime);
+    drag->setPixmap(pileOf(dragged, source->devicePixelRatioF()));
+    drag->setHotSpot(QPoint(28, 28));
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+QStringList droppedPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            paths.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    }
+    return paths;
+}
+
+bool accepts(const QMimeData *mime)
+{
+    return !droppedPaths(mime).isEmpty();
+}
+
+Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                          Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers.testFlag(Qt::ControlModifier))
+        return Qt::CopyAction;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        return Qt::MoveAction;
+    if (pane && PaneActions::of(pane)->isDropFromOtherPane(paths))
+        return Qt::MoveAction;
+    const quint64 destination = deviceOf(folder);
+    for (const QString &path : paths) {
+        if (deviceOf(path) != destination)
+            return Qt::CopyAction;
+    }
+    return Qt::MoveAction;
+}
+
+bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (!pane || paths.isEmpty() || folder.isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    PaneActions *actions = PaneActions::of(pane);
+    const bool preferMove = actions->isDropFromOtherPane(paths);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const Qt::DropAction action = dropAction(pane, paths, folder, modifiers);
+    if (!actions->dropItems(paths, folder, preferMove, modifiers)) {
+        event->ignore();
+        return false;
+    }
+    // The items are moved here; the source must not remove anything itself.
+    event->setDropAction(action == Qt::MoveAction ? Qt::CopyAction : action);
+    event->accept();
+    return true;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class DirectoryModel;
+class QDropEvent;
+class QMimeData;
+class QWidget;
+
+// Dragging items out of a pane and dropping files into a folder, shared by the views.
+// Drags carry text/uri-list; a drop from this program is told apart by the event's source
+// and by the paths it recorded when the drag began.
+namespace ItemDrag {
+
+// Starts a drag of `paths` from `source` (folders the desktop keeps in place are left
+// out; nothing starts when none remain). One icon per item, piled 4 points apart.
+void start(QWidget *source, const QStringList &paths);
+// The local file paths a drag carries; empty when it carries none.
+QStringList droppedPaths(const QMimeData *mime);
+// Whether a drop of these paths into `folder` would copy (Ctrl), move (Shift), or, with
+// no key held, move within one file system or from another pane, else copy.
+Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                          Qt::KeyboardModifiers modifiers);
+// Hands a drop to the pane's file operations; sets the event's action and acceptance.
+bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder);
+// Accepts a drag over the view when it carries files.
+bool accepts(const QMimeData *mime);
+
+}

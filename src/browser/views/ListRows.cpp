@@ -1,0 +1,185 @@
+#include "browser/views/ListRows.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/SizeText.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QUrl>
+
+namespace ListRows {
+
+namespace {
+const QString kGroupScheme = QStringLiteral("quendo-group");
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("FileList", text);
+}
+}
+
+QString columnTitle(Column column)
+{
+    switch (column) {
+    case Column::name: return tr("Name");
+    case Column::dateModified: return tr("Date Modified");
+    case Column::dateAdded: return tr("Date Added");
+    case Column::size: return tr("Size");
+    case Column::kind: return tr("Kind");
+    }
+    return {};
+}
+
+std::optional<Column> columnForTitle(const QString &title)
+{
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (columnTitle(Column(i)) == title)
+            return Column(i);
+    }
+    return std::nullopt;
+}
+
+QString groupRowPath(const QString &groupId)
+{
+    QUrl url;
+    url.setScheme(kGroupScheme);
+    url.setHost(QString());
+    url.setPath(QLatin1Char('/') + groupId);
+    if (!url.isValid())
+        return QStringLiteral("quendo-group:///group");
+    return url.toString();
+}
+
+std::optional<QString> groupRowID(const QString &identity)
+{
+    if (!identity.startsWith(kGroupScheme + QLatin1Char(':')))
+        return std::nullopt;
+    const QUrl url(identity);
+    if (url.scheme() != kGroupScheme)
+        return std::nullopt;
+    return url.path().mid(1);
+}
+
+bool isGroupRow(const QString &identity)
+{
+    return groupRowID(identity).has_value();
+}
+
+QString listDateText(const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("—");
+    const QDateTime local = date->toLocalTime();
+    const QDate today = Clock::shared().now().toLocalTime().date();
+    const QLocale locale;
+    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    if (local.date() == today)
+        return tr("Today, %1").arg(time);
+    if (local.date() == today.addDays(-1))
+        return tr("Yesterday, %1").arg(time);
+    return locale.toString(local.date(), QStringLiteral("d MMM yyyy"));
+}
+
+std::optional<QDateTime> itemAdded(const FileItem &item)
+{
+    return item.added ? item.added : item.created;
+}
+
+std::optional<QDateTime> groupModified(const FileGroup &group)
+{
+    std::optional<QDateTime> latest;
+    for (const FileItem &item : group.items) {
+        if (item.modified && (!latest || *item.modified > *latest))
+            latest = item.modified;
+    }
+    return latest;
+}
+
+std::optional<QDateTime> groupAdded(const FileGroup &group)
+{
+    std::optional<QDateTime> latest;
+    for (const FileItem &item : group.items) {
+        const auto added = itemAdded(item);
+        if (added && (!latest || *added > *latest))
+            latest = added;
+    }
+    return latest;
+}
+
+QString groupSizeText(const FileGroup &group)
+{
+    const qint64 total = group.totalSize();
+    return total >= 1 ? SizeText::byteCount(total) : QStringLiteral("—");
+}
+
+QString groupKindText(const FileGroup &group)
+{
+    // The list grouped by kind or date: a group's Kind column, how many files it holds.
+    return tr("%1 files").arg(QLocale().toString(group.items.size()));
+}
+
+QString groupAccessibleText(const FileGroup &group)
+{
+    return tr("%1, %2 files, opens like a folder").arg(group.title, QLocale().toString(group.items.size()));
+}
+
+QString itemText(const FileItem &item, Column column)
+{
+    switch (column) {
+    case Column::name: return item.name;
+    case Column::dateModified: return listDateText(item.modified);
+    case Column::dateAdded: return listDateText(itemAdded(item));
+    case Column::size: return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
+    case Column::kind: return item.kind;
+    }
+    return {};
+}
+
+QString groupText(const FileGroup &group, Column column)
+{
+    switch (column) {
+    case Column::name: return group.title;
+    case Column::dateModified: return listDateText(groupModified(group));
+    case Column::dateAdded: return listDateText(groupAdded(group));
+    case Column::size: return groupSizeText(group);
+    case Column::kind: return groupKindText(group);
+    }
+    return {};
+}
+
+namespace {
+
+void appendItems(const DirectoryModel &model, const QList<FileItem> &items, Column column, int depth,
+                 QList<ColumnFitting::Entry> &entries)
+{
+    for (const FileItem &item : items) {
+        entries.append({itemText(item, column), depth});
+        if (depth < ColumnFitting::kMaxFitDepth && item.isFolder && model.canOpenInPlace()
+            && model.isOpenInPlace(item.path()))
+            appendItems(model, model.nestedItems(item.path()), column, depth + 1, entries);
+    }
+}
+
+}
+
+QList<ColumnFitting::Entry> fitEntries(const DirectoryModel &model, Column column)
+{
+    QList<ColumnFitting::Entry> entries{{columnTitle(column), 0}};
+    if (model.showsGroups()) {
+        for (const DirectoryModel::GroupedRow &row : model.groupedRows()) {
+            if (row.kind == DirectoryModel::GroupedRow::Kind::folder) {
+                appendItems(model, {row.folder}, column, 0, entries);
+            } else {
+                entries.append({groupText(row.group, column), 0});
+                if (model.openGroupsInPlace().contains(row.group.id))
+                    appendItems(model, row.group.items, column, 1, entries);
+            }
+        }
+    } else {
+        appendItems(model, model.shownItems(), column, 0, entries);
+    }
+    return entries;
+}
+
+}

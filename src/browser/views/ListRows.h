@@ -1,0 +1,53 @@
+#pragma once
+
+#include "browser/model/FileGroups.h"
+#include "browser/model/FileItem.h"
+#include "browser/views/ColumnFitting.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class DirectoryModel;
+
+// The rows of the list table: one per item, or one per group of a grouped folder (a group
+// row opens like a folder and is known by a URL of its own), with the texts of each column.
+namespace ListRows {
+
+// The list's columns, in order.
+enum class Column { name, dateModified, dateAdded, size, kind };
+constexpr int kColumnCount = 5;
+QString columnTitle(Column column);
+// The column a header title stands for, matched against the titles in column order.
+std::optional<Column> columnForTitle(const QString &title);
+
+// "quendo-group:///<id>": the identity of a group row. Group rows never enter the pane's
+// selection.
+QString groupRowPath(const QString &groupId);
+// The group id of a group-row identity; none for any other text (a path has no scheme).
+std::optional<QString> groupRowID(const QString &identity);
+bool isGroupRow(const QString &identity);
+
+// "Today, 10:32", "Yesterday, 10:32", else the day, abbreviated month and year; an em
+// dash without a date. "Today" is taken from the shared clock.
+QString listDateText(const std::optional<QDateTime> &date);
+
+// The values of a group row.
+std::optional<QDateTime> groupModified(const FileGroup &group);
+std::optional<QDateTime> groupAdded(const FileGroup &group);
+QString groupSizeText(const FileGroup &group);  // "—" when the total is 0
+QString groupKindText(const FileGroup &group);  // "3 files"
+QString groupAccessibleText(const FileGroup &group); // "Images, 3 files, opens like a folder"
+
+// The texts of an item row.
+std::optional<QDateTime> itemAdded(const FileItem &item); // added, else created
+QString itemText(const FileItem &item, Column column);
+QString groupText(const FileGroup &group, Column column);
+
+// Every text the list shows in `column` (title first), walking folders and groups opened
+// in place down to 64 levels: what fitting a column measures.
+QList<ColumnFitting::Entry> fitEntries(const DirectoryModel &model, Column column);
+
+}

@@ -1,0 +1,158 @@
+#include "browser/views/PaneController.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneActions.h"
+
+PaneController::PaneController(DirectoryModel *pane)
+    : m_pane(pane)
+{
+}
+
+ClickAction PaneController::click(const FileItem &item, int clickCount, Qt::KeyboardModifiers modifiers,
+                                  const std::optional<QList<FileItem>> &rows)
+{
+    if (!m_pane)
+        return ClickAction::Ignore;
+    const QString path = item.path();
+    const ClickAction action = classifyClick(m_pane->renaming() == path, clickCount, modifiers);
+    if (action == ClickAction::Ignore)
+        return action;
+    m_pane->wantKeys();
+    switch (action) {
+    case ClickAction::Open:
+        m_pane->open(item);
+        break;
+    case ClickAction::Range:
+    case ClickAction::RangeAdding:
+        m_pane->selectRange(path, action == ClickAction::RangeAdding, rows);
+        break;
+    case ClickAction::Toggle:
+    case ClickAction::Select:
+        m_pane->select(path, action == ClickAction::Toggle);
+        break;
+    case ClickAction::Ignore:
+        break;
+    }
+    return action;
+}
+
+void PaneController::emptyClick()
+{
+    if (!m_pane)
+        return;
+    m_pane->setSelection({});
+    m_pane->wantKeys();
+}
+
+void PaneController::moveGridSelection(GridNavigation::ArrowKey key, bool extending, const GridNavigation::Rows &rows,
+                                       const GridNavigation::Frames &frames)
+{
+    if (!m_pane)
+        return;
+    const QSet<QString> &selection = m_pane->selection();
+    std::optional<QString> start;
+    const QString cursor = m_pane->selectionCursor();
+    if (!cursor.isEmpty() && selection.contains(cursor)) {
+        start = cursor;
+    } else {
+        // The last selected row in display order.
+        int last = -1;
+        for (const QString &path : selection)
+            last = std::max(last, rows.indexOf(path));
+        if (last >= 0)
+            start = rows.pathAt(last);
+    }
+    const std::optional<QString> target = GridNavigation::gridNeighbour(start, key, rows, frames);
+    if (!target || rows.indexOf(*target) < 0)
+        return;
+    if (extending && !m_pane->selectionAnchor().isEmpty() && !selection.isEmpty()) {
+        m_pane->selectRange(*target, false);
+        return;
+    }
+    m_pane->setSelection({*target});
+    m_pane->setSelectionAnchor(*target);
+    m_pane->setSelectionCursor(*target);
+}
+
+void PaneController::moveListSelection(bool down, bool extending, const QList<FileItem> &rows)
+{
+    if (!m_pane || rows.isEmpty())
+        return;
+    const QSet<QString> &selection = m_pane->selection();
+    const QString cursor = m_pane->selectionCursor();
+    int base = -1;
+    if (!selection.isEmpty()) {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString path = rows.at(i).path();
+            if (path == cursor && selection.contains(cursor)) {
+                base = i;
+                break;
+            }
+        }
+        if (base < 0) {
+            for (int i = 0; i < rows.size(); ++i) {
+                if (selection.contains(rows.at(i).path())) {
+                    base = i;
+                    break;
+                }
+            }
+        }
+    }
+    const int last = int(rows.size()) - 1;
+    const int target = base < 0 ? 0 : down ? std::min(base + 1, last) : std::max(base - 1, 0);
+    const QString path = rows.at(target).path();
+    if (extending && !selection.isEmpty() && !m_pane->selectionAnchor().isEmpty()) {
+        m_pane->selectRange(path, false, rows);
+        return;
+    }
+    m_pane->setSelection({path});
+    m_pane->setSelectionAnchor(path);
+    m_pane->setSelectionCursor(path);
+}
+
+void PaneController::beginBand(bool keep)
+{
+    m_bandBase = keep && m_pane ? m_pane->selection() : QSet<QString>();
+    m_banding = true;
+}
+
+void PaneController::updateBand(const QSet<QString> &touched)
+{
+    if (!m_pane || !m_banding)
+        return;
+    QSet<QString> selection = m_bandBase;
+    selection.unite(touched);
+    if (selection != m_pane->selection())
+        m_pane->setSelection(selection);
+}
+
+void PaneController::endBand()
+{
+    m_banding = false;
+}
+
+bool PaneController::space()
+{
+    if (!m_pane || !m_pane->renaming().isEmpty())
+        return false;
+    m_pane->togglePeek();
+    return true;
+}
+
+bool PaneController::escape()
+{
+    return m_pane && PaneActions::of(m_pane)->cancelCut();
+}
+
+bool PaneController::returnKey()
+{
+    return m_pane && PaneActions::of(m_pane)->handleReturnKey();
+}
+
+bool PaneController::deleteKey(bool trashWithDeleteKey)
+{
+    if (!m_pane || !trashWithDeleteKey || !m_pane->renaming().isEmpty() || m_pane->selection().isEmpty())
+        return false;
+    m_pane->moveToTrash(m_pane->selection());
+    return true;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "browser/model/FileItem.h"
+#include "browser/views/ClickAction.h"
+#include "browser/views/GridNavigation.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class DirectoryModel;
+
+// Turns a browser view's clicks, keys and rubber band into calls on the pane's model,
+// where the selection, its anchor and its cursor live. Knows nothing of pixels: views
+// hand it paths, click counts, modifiers and the frames of laid-out items, so it is
+// tested without drawing anything. One per view; main thread.
+class PaneController {
+public:
+    explicit PaneController(DirectoryModel *pane);
+
+    DirectoryModel *pane() const { return m_pane; }
+
+    // A click on an item. `rows`: the rows a Shift range is taken over (none: the pane's
+    // display rows). Raises keysWanted unless the click belongs to the rename field.
+    ClickAction click(const FileItem &item, int clickCount, Qt::KeyboardModifiers modifiers,
+                      const std::optional<QList<FileItem>> &rows = std::nullopt);
+    // A click on empty space: nothing selected, and the view takes the keys.
+    void emptyClick();
+
+    // Arrow keys of a grid: moves the selection to the neighbour of the current item
+    // (the cursor when selected, else the last selected row); with `extending` and an
+    // anchor, selects the range from the anchor instead.
+    void moveGridSelection(GridNavigation::ArrowKey key, bool extending, const GridNavigation::Rows &rows,
+                           const GridNavigation::Frames &frames);
+
+    // Up and Down in a list: one row from the cursor (or the first selected row), or the
+    // first row when nothing is selected; Shift extends from the anchor. `rows` are the
+    // shown rows in order.
+    void moveListSelection(bool down, bool extending, const QList<FileItem> &rows);
+
+    // The rubber band: starts from the current selection when `keep` (Shift or Ctrl
+    // held), else from nothing; every change selects the start plus the touched items.
+    // Never moves the anchor or the cursor.
+    void beginBand(bool keep);
+    void updateBand(const QSet<QString> &touched);
+    void endBand();
+    bool isBanding() const { return m_banding; }
+
+    // Keys shared by the views; each returns whether the key was handled.
+    bool space();      // Peek, unless a name is being edited
+    bool escape();     // cancels a pending Cut
+    bool returnKey();  // starts renaming the one selected item
+    bool deleteKey(bool trashWithDeleteKey); // moves the selection to the Trash
+
+private:
+    QPointer<DirectoryModel> m_pane;
+    QSet<QString> m_bandBase;
+    bool m_banding = false;
+};

@@ -1,0 +1,138 @@
+#include "browser/views/RenameField.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/NameEditing.h"
+#include "browser/views/PaneActions.h"
+#include "browser/views/ViewLook.h"
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+RenameField::RenameField(DirectoryModel *pane, const FileItem &item, qreal fontSize, bool centred, QWidget *parent)
+    : QLineEdit(parent)
+    , m_pane(pane)
+    , m_path(item.path())
+    , m_isFolder(item.isFolder)
+{
+    setObjectName(QStringLiteral("RenameField"));
+    setFrame(false);
+    // The field draws its own rounded base; the line edit's square one stays clear.
+    m_base = palette().color(QPalette::Base);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    setFont(ViewLook::font(fontSize));
+    setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    setTextMargins(4, 1, 4, 1);
+    setText(QFileInfo(m_path).fileName());
+    setAccessibleName(QCoreApplication::translate("RenameField", "Name of %1").arg(QFileInfo(m_path).fileName()));
+    selectStem();
+
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (m_pane && PaneActions::of(m_pane)->renameProblem())
+            PaneActions::of(m_pane)->setRenameProblem(std::nullopt);
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] { commit(false); });
+    if (pane)
+        connect(PaneActions::of(pane), &PaneActions::renameProblemChanged, this, &RenameField::updateLook);
+
+    m_keeper = new ClockTimer(this);
+    m_keeper->setInterval(kKeeperInterval);
+    m_keeper->setRepeating(true);
+    connect(m_keeper, &ClockTimer::timeout, this, &RenameField::keeperPass);
+    m_keeper->start();
+    updateLook();
+}
+
+RenameField::~RenameField() = default;
+
+void RenameField::selectStem()
+{
+    const NameEditing::TextRange range = NameEditing::nameStemRange(text(), m_isFolder);
+    setSelection(range.start, range.length);
+}
+
+void RenameField::keeperPass()
+{
+    ++m_passes;
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    if (m_passes >= kKeeperPasses) {
+        m_keeper->stop();
+        m_settled = true;
+    }
+}
+
+void RenameField::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // Until the view settles, every return of the focus selects the stem again.
+    if (!m_settled)
+        selectStem();
+}
+
+void RenameField::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A popup (the field's own menu) takes the focus only for a moment.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    if (m_settled)
+        commit(true);
+}
+
+void RenameField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_pane)
+            m_pane->endRename();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    // Keys the field does not use stay with it while it edits.
+    event->accept();
+}
+
+void RenameField::commit(bool fromFocusLoss)
+{
+    if (!m_pane || m_pane->renaming() != m_path)
+        return;
+    const QString oldName = QFileInfo(m_path).fileName();
+    const PaneActions::RenameOutcome outcome = PaneActions::of(m_pane)->commitRename(m_path, text());
+    if (fromFocusLoss && outcome.kind == PaneActions::RenameOutcome::Kind::problem && m_pane) {
+        m_pane->endRename();
+        m_pane->setAlertMessage(
+            QCoreApplication::translate("RenameField", "“%1” wasn't renamed. %2").arg(oldName, outcome.text));
+    }
+}
+
+void RenameField::updateLook()
+{
+    const std::optional<QString> problem = m_pane ? PaneActions::of(m_pane)->renameProblem() : std::nullopt;
+    setToolTip(problem ? *problem : QCoreApplication::translate("RenameField", "Return to save, Esc to cancel"));
+    update();
+}
+
+void RenameField::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_base);
+        painter.drawRoundedRect(box, 4, 4);
+    }
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool refused = m_pane && PaneActions::of(m_pane)->renameProblem();
+    painter.setPen(QPen(refused ? QColor(Qt::red) : ViewLook::current(this).accent, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+}

@@ -1,0 +1,131 @@
+#include "browser/views/ClickAction.h"
+#include "browser/views/ItemNames.h"
+#include "browser/views/NameEditing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClickCase {
+    bool renaming;
+    int count;
+    Qt::KeyboardModifiers modifiers;
+    ClickAction expected;
+};
+
+class ClickTest : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(ClickTest, Classifies)
+{
+    const ClickCase c = GetParam();
+    EXPECT_EQ(classifyClick(c.renaming, c.count, c.modifiers), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClickTest, ::testing::Values(
+    ClickCase{true, 1, Qt::NoModifier, ClickAction::Ignore},
+    ClickCase{true, 2, Qt::NoModifier, ClickAction::Ignore},
+    ClickCase{false, 1, Qt::NoModifier, ClickAction::Select},
+    ClickCase{false, 2, Qt::NoModifier, ClickAction::Open},
+    ClickCase{false, 2, Qt::ShiftModifier, ClickAction::Open},
+    ClickCase{false, 3, Qt::NoModifier, ClickAction::Select},
+    ClickCase{false, 1, Qt::ControlModifier, ClickAction::Toggle},
+    ClickCase{false, 1, Qt::ShiftModifier, ClickAction::Range},
+    ClickCase{false, 1, Qt::ShiftModifier | Qt::ControlModifier, ClickAction::RangeAdding},
+    ClickCase{false, 1, Qt::AltModifier, ClickAction::Select}));
+
+struct StemCase {
+    const char *name;
+    bool folder;
+    int length;
+};
+
+class StemTest : public ::testing::TestWithParam<StemCase> {};
+
+TEST_P(StemTest, SelectsTheStem)
+{
+    const StemCase c = GetParam();
+    const auto range = NameEditing::nameStemRange(QString::fromUtf8(c.name), c.folder);
+    EXPECT_EQ(range.start, 0);
+    EXPECT_EQ(range.length, c.length) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StemTest, ::testing::Values(
+    StemCase{"report.final.pdf", false, 12},
+    StemCase{"report.pdf", false, 6},
+    StemCase{".zshrc", false, 6},
+    StemCase{"README", false, 6},
+    StemCase{"photos.2024", true, 11},
+    StemCase{"trailing.", false, 8},
+    StemCase{"", false, 0},
+    StemCase{"ümlaut😀.txt", false, 8}));
+
+struct RefusalCase {
+    QString name;
+    int maxBytes;
+    bool refused;
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, RefusesNamesThatWouldNotStayInTheFolder)
+{
+    const RefusalCase c = GetParam();
+    EXPECT_EQ(NameEditing::typedNameRefusal(c.name, c.maxBytes).has_value(), c.refused) << c.name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusalTest, ::testing::Values(
+    RefusalCase{QString(), 255, true},
+    RefusalCase{QStringLiteral("   \n"), 255, true},
+    RefusalCase{QStringLiteral("."), 255, true},
+    RefusalCase{QStringLiteral(" .. "), 255, true},
+    RefusalCase{QStringLiteral("../escape"), 255, true},
+    RefusalCase{QStringLiteral("a/b"), 255, true},
+    RefusalCase{QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 255, true},
+    RefusalCase{QString(255, QLatin1Char('x')), 255, false},
+    RefusalCase{QString(256, QLatin1Char('x')), 255, true},
+    RefusalCase{QString(128, QChar(0xE9)), 255, true},  // 256 bytes in UTF-8
+    RefusalCase{QString(127, QChar(0xE9)), 255, false}, // 254 bytes
+    RefusalCase{QStringLiteral("...hidden"), 255, false},
+    RefusalCase{QStringLiteral("notes.md"), 255, false}));
+
+TEST(NameMax, AsksTheFileSystemAndFallsBack)
+{
+    EXPECT_GT(NameEditing::nameMaxBytes(QStringLiteral("/")), 0);
+    EXPECT_EQ(NameEditing::nameMaxBytes(QStringLiteral("/no/such/folder")), 255);
+}
+
+TEST(BreakableName, BreaksAfterSeparatorRuns)
+{
+    const QChar z(0x200B);
+    EXPECT_EQ(ItemNames::breakableName(QStringLiteral("annual_report-2024.final.pdf")),
+              QStringLiteral("annual_") + z + QStringLiteral("report-") + z + QStringLiteral("2024.") + z
+                  + QStringLiteral("final.") + z + QStringLiteral("pdf"));
+    EXPECT_EQ(ItemNames::breakableName(QStringLiteral("a--b")), QStringLiteral("a--") + z + QStringLiteral("b"));
+    EXPECT_EQ(ItemNames::breakableName(QStringLiteral("end_")), QStringLiteral("end_"));
+    EXPECT_EQ(ItemNames::breakableName(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+struct KindCase {
+    const char *kind;
+    const char *expected;
+};
+
+class ShortKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(ShortKindTest, Shortens)
+{
+    const KindCase c = GetParam();
+    EXPECT_EQ(ItemNames::shortKind(QString::fromUtf8(c.kind)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortKindTest, ::testing::Values(
+    KindCase{"PNG image", "PNG"},
+    KindCase{"Plain Text Document", "Plain Text"},
+    KindCase{"Folder", "Folder"},
+    KindCase{" file", " file"},
+    KindCase{"Markdown file", "Markdown"},
+    KindCase{"ZIP archive (compressed)", "ZIP archive"},
+    KindCase{"JPEG image (photo document)", "JPEG"},
+    KindCase{"", ""}));
+
+}

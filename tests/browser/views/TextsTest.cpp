@@ -1,0 +1,106 @@
+#include "browser/views/FolderCaptions.h"
+#include "browser/views/SizeText.h"
+#include "browser/views/StatusTexts.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BytesCase {
+    qint64 bytes;
+    const char *expected;
+};
+
+class ByteCountTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(ByteCountTest, WritesLikeAFileBrowser)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(SizeText::byteCount(GetParam().bytes), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ByteCountTest, ::testing::Values(
+    BytesCase{0, "Zero KB"},
+    BytesCase{1, "1 byte"},
+    BytesCase{999, "999 bytes"},
+    BytesCase{1000, "1 KB"},
+    BytesCase{12'345, "12 KB"},
+    BytesCase{999'600, "1 MB"},
+    BytesCase{1'250'000, "1.3 MB"},
+    BytesCase{2'000'000, "2 MB"},
+    BytesCase{314'450'000'000, "314.45 GB"},
+    BytesCase{1'500'000'000'000, "1.5 TB"}));
+
+TEST(SizeText, ItemsWithoutSize)
+{
+    EXPECT_EQ(SizeText::itemSize(std::nullopt, true), QStringLiteral("…"));
+    EXPECT_EQ(SizeText::itemSize(std::nullopt, false), QStringLiteral("--"));
+    EXPECT_EQ(SizeText::itemSize(0, false), QStringLiteral("Zero KB"));
+}
+
+TEST(StatusTexts, LinesAndCounts)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(StatusTexts::statusLine(0, 0, std::nullopt), QStringLiteral("0 items"));
+    EXPECT_EQ(StatusTexts::statusLine(1, 0, std::nullopt), QStringLiteral("1 item"));
+    EXPECT_EQ(StatusTexts::statusLine(12, 3, 314'450'000'000),
+              QStringLiteral("12 items · 3 selected · 314.45 GB available"));
+    EXPECT_EQ(StatusTexts::statusCounts(12, 3), QStringLiteral("12 items · 3 selected"));
+    EXPECT_EQ(StatusTexts::statusCounts(12, 0), QStringLiteral("12 items"));
+    EXPECT_EQ(StatusTexts::waitingText(2), QStringLiteral("· 2 waiting"));
+}
+
+TEST(StatusTexts, SelectedSizeAddsOnlyKnownSizes)
+{
+    EXPECT_EQ(StatusTexts::selectedSizeText({}), QString());
+    EXPECT_EQ(StatusTexts::selectedSizeText({std::nullopt, std::nullopt}), QString());
+    EXPECT_EQ(StatusTexts::selectedSizeText({1000, std::nullopt, 2000}), QStringLiteral("3 KB"));
+}
+
+TEST(StatusTexts, PickerTitlesAndSlider)
+{
+    EXPECT_EQ(StatusTexts::pickerTitle(IconSize::extraSmall), QStringLiteral("Extra small icons"));
+    EXPECT_EQ(StatusTexts::listPickerTitle(IconSize::tiny), QStringLiteral("Small list"));
+    EXPECT_EQ(StatusTexts::listPickerTitle(IconSize::large), QStringLiteral("Large list"));
+    EXPECT_EQ(StatusTexts::sliderIndex(IconSize::tiny), 0);
+    EXPECT_EQ(StatusTexts::sliderIndex(IconSize::large), 4);
+    EXPECT_EQ(StatusTexts::sizeForSliderValue(2.5), IconSize::medium);
+    EXPECT_EQ(StatusTexts::sizeForSliderValue(2.4), IconSize::small);
+    EXPECT_EQ(StatusTexts::sizeForSliderValue(-3), IconSize::tiny);
+    EXPECT_EQ(StatusTexts::sizeForSliderValue(9), IconSize::large);
+}
+
+TEST(FolderCaptions, CountsAndSizes)
+{
+    QLocale::setDefault(QLocale::c());
+    using namespace FolderCaptions;
+    EXPECT_EQ(countText(std::nullopt), QStringLiteral("Counting…"));
+    EXPECT_EQ(countText(0), QStringLiteral("0 items"));
+    EXPECT_EQ(countText(1), QStringLiteral("1 item"));
+    EXPECT_EQ(sizeCaption(0, 5000), QStringLiteral("Empty"));
+    EXPECT_EQ(sizeCaption(3, std::nullopt), QStringLiteral("Calculating size…"));
+    EXPECT_EQ(sizeCaption(std::nullopt, std::nullopt), QStringLiteral("Calculating size…"));
+    EXPECT_EQ(sizeCaption(3, 12'000), QStringLiteral("12 KB"));
+    EXPECT_EQ(captionUnderName(0, std::nullopt, true), QStringLiteral("Empty"));
+    EXPECT_EQ(captionUnderName(4, 12'000, true), QStringLiteral("4 items · 12 KB"));
+    EXPECT_EQ(captionUnderName(4, 12'000, false), QStringLiteral("4 items"));
+    EXPECT_EQ(captionUnderName(4, std::nullopt, true), QStringLiteral("4 items"));
+    EXPECT_EQ(captionUnderName(std::nullopt, 12'000, true), QStringLiteral("Counting…"));
+}
+
+TEST(FolderCaptions, FaceAndScale)
+{
+    using namespace FolderCaptions;
+    EXPECT_EQ(faceRect(false, 100), QRectF(4, 33, 92, 53));
+    const QRectF system = faceRect(true, 100);
+    EXPECT_NEAR(system.x(), -4 + 0.043 * 108, 1e-9);
+    EXPECT_NEAR(system.y(), -10 + 0.262 * 108, 1e-9);
+    EXPECT_NEAR(system.width(), 0.914 * 108, 1e-9);
+    EXPECT_DOUBLE_EQ(cardScale(64), 0.8);
+    EXPECT_DOUBLE_EQ(cardScale(220), 1.0);
+    EXPECT_DOUBLE_EQ(cardScale(400), 1.3);
+}
+
+}
