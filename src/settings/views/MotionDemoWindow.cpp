@@ -1,0 +1,411 @@
+#include "settings/views/MotionDemoWindow.h"
+
+#include "platform/Symbols.h"
+#include "settings/ArrivalMotion.h"
+#include "settings/FolderIcon.h"
+#include "settings/SelectionMotion.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include <array>
+
+namespace {
+
+constexpr double kWidth = 420, kHeight = 250;
+constexpr double kTitleBar = 38;
+constexpr double kSidePane = 128;
+constexpr double kTileFrame = 124;
+constexpr double kIconWidth = 58;
+
+struct MadeUpFolder {
+    const char *name;
+    const char *symbol;
+    qint64 size;
+    int items;
+};
+
+// The top level: the welcome's made-up folders; the demo opens the fourth.
+constexpr std::array<MadeUpFolder, 6> kTopLevel{{
+    {"Clients", "person.2", 1200000000, 24},
+    {"Invoices", "doc.text", 84000000, 12},
+    {"Photos", "photo", 3400000000, 86},
+    {"Projects", "chevron.left.forwardslash.chevron.right", 640000000, 8},
+    {"Receipts", "receipt", 12000000, 41},
+    {"Travel", "suitcase", 2100000000, 16},
+}};
+constexpr int kOpened = 3;
+
+constexpr std::array<MadeUpFolder, 4> kInside{{
+    {"Acme", "building.2", 220000000, 14},
+    {"Brightside", "sun.max", 96000000, 9},
+    {"Northwind", "wind", 410000000, 22},
+    {"Archive", "archivebox", 1800000000, 63},
+}};
+
+const MadeUpFolder *folderAt(bool inside, int index)
+{
+    if (inside)
+        return index >= 0 && index < int(kInside.size()) ? &kInside[size_t(index)] : nullptr;
+    return index >= 0 && index < int(kTopLevel.size()) ? &kTopLevel[size_t(index)] : nullptr;
+}
+
+int folderCount(bool inside)
+{
+    return inside ? int(kInside.size()) : int(kTopLevel.size());
+}
+
+// "Empty", the size, or the calculating text.
+QString sizeCaption(const MadeUpFolder &folder)
+{
+    if (folder.items == 0)
+        return MotionDemoWindow::tr("Empty", "A folder that holds nothing");
+    // Whole megabytes, a tenth of a gigabyte: "410 MB", "1.8 GB".
+    return QLocale().formattedDataSize(folder.size, folder.size >= 1000000000 ? 1 : 0, QLocale::DataSizeSIFormat);
+}
+
+FolderIcon iconFor(const MadeUpFolder &folder, double width, qreal dpr)
+{
+    FolderIcon icon;
+    icon.width = width;
+    icon.symbol = QString::fromLatin1(folder.symbol);
+    icon.flat = ThemePalette::current().flatFolders;
+    icon.devicePixelRatio = dpr;
+    return icon;
+}
+
+}
+
+MotionDemoWindow::MotionDemoWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_tiles(new QVariantAnimation(this))
+    , m_side(nullptr)
+    , m_selection(new SelectionMotion(this))
+{
+    setAccessibleName(QString());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    ArrivalMotion::Options side;
+    side.vertical = true;
+    side.crossFadesBesideTables = true;
+    side.make = [](std::optional<MotionStyle> style) { return MotionStyles::contentArrival(style); };
+    m_side = new ArrivalMotion(side, this);
+    m_side->setKey(QString());
+    connect(m_side, &ArrivalMotion::changed, this, qOverload<>(&QWidget::update));
+    connect(m_selection, &SelectionMotion::changed, this, qOverload<>(&QWidget::update));
+    connect(m_tiles, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_tilesPhase = value.toDouble();
+        update();
+    });
+}
+
+MotionDemoWindow::~MotionDemoWindow()
+{
+    if (m_pause)
+        Clock::shared().cancel(m_pause);
+}
+
+void MotionDemoWindow::setOverride(std::optional<MotionStyle> style)
+{
+    m_override = style;
+    m_side->setOverride(style);
+    m_selection->setOverride(style);
+}
+
+bool MotionDemoWindow::isMoving() const
+{
+    return m_tilesPhase != 1 || m_side->isMoving() || m_selection->scale() != 1;
+}
+
+int MotionDemoWindow::heightForWidth(int width) const
+{
+    return int(std::lround(width / (kWidth / kHeight)));
+}
+
+void MotionDemoWindow::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    if (m_pause)
+        Clock::shared().cancel(m_pause);
+    m_pause = 0;
+    if (playing)
+        after(kFirstPause, 0);
+    else if (m_inside || m_picked)
+        putBackAtRest();
+}
+
+void MotionDemoWindow::after(double seconds, int step)
+{
+    m_pause = Clock::shared().after(seconds, this, [this, step] {
+        m_pause = 0;
+        runStep(step);
+    });
+}
+
+void MotionDemoWindow::runStep(int step)
+{
+    switch (step) {
+    case 0: // the folder opens
+        m_forward = true;
+        setPicked(std::nullopt);
+        setInside(true);
+        after(kOpenPause, 1);
+        break;
+    case 1: // the first tile is selected
+        setPicked(0);
+        after(kPickPause, 2);
+        break;
+    case 2: // the selection moves to the third tile
+        setPicked(2);
+        after(kMovePause, 3);
+        break;
+    default: // the window goes back
+        m_forward = false;
+        setPicked(std::nullopt);
+        setInside(false);
+        after(kBackPause, 0);
+        break;
+    }
+}
+
+void MotionDemoWindow::setInside(bool inside)
+{
+    if (m_inside == inside)
+        return;
+    m_inside = inside;
+    const auto style = MotionStyles::resolved(m_override);
+    const auto arrival = MotionStyles::folderArrival(style, m_forward, false);
+    ++m_tilesGeneration;
+    m_tiles->stop();
+    if (!arrival) {
+        m_tilesPhase = 1;
+        update();
+        return;
+    }
+    // The new grid starts at the arrival's look (never fainter than 0.4) and comes to rest
+    // from the next turn on; the old grid is gone at once.
+    m_tilesArrival = *arrival;
+    m_tilesArrival.opacity = std::max(0.4, arrival->opacity);
+    m_tilesPhase = 0;
+    update();
+    const quint64 generation = m_tilesGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation != m_tilesGeneration)
+                return;
+            const MotionAnimation &animation = m_tilesArrival.animation;
+            if (animation.durationMs() <= 0) {
+                m_tilesPhase = 1;
+                update();
+                return;
+            }
+            m_tiles->setStartValue(0.0);
+            m_tiles->setEndValue(1.0);
+            m_tiles->setDuration(animation.durationMs());
+            m_tiles->setEasingCurve(animation.easingCurve());
+            m_tiles->start();
+        },
+        Qt::QueuedConnection);
+}
+
+void MotionDemoWindow::setPicked(std::optional<int> picked)
+{
+    if (m_picked == picked)
+        return;
+    m_picked = picked;
+    const MadeUpFolder *folder = picked ? folderAt(m_inside, *picked) : nullptr;
+    m_side->setKey(folder ? QString::fromLatin1(folder->name) : QString());
+    // Each newly selected tile bounces.
+    m_selection->setSelected(false);
+    if (picked)
+        m_selection->setSelected(true);
+    update();
+}
+
+void MotionDemoWindow::putBackAtRest()
+{
+    ++m_tilesGeneration;
+    m_tiles->stop();
+    m_tilesPhase = 1;
+    m_forward = true;
+    m_inside = false;
+    m_picked.reset();
+    ++m_rest;
+    // A fresh side pane and selection: nothing of the last play is left moving.
+    delete m_side;
+    ArrivalMotion::Options side;
+    side.vertical = true;
+    side.crossFadesBesideTables = true;
+    side.make = [](std::optional<MotionStyle> style) { return MotionStyles::contentArrival(style); };
+    m_side = new ArrivalMotion(side, this);
+    m_side->setOverride(m_override);
+    m_side->setKey(QString());
+    connect(m_side, &ArrivalMotion::changed, this, qOverload<>(&QWidget::update));
+    delete m_selection;
+    m_selection = new SelectionMotion(this);
+    m_selection->setOverride(m_override);
+    connect(m_selection, &SelectionMotion::changed, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+void MotionDemoWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double scale = width() / kWidth;
+    painter.scale(scale, scale);
+
+    QPainterPath window;
+    window.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 14, 14);
+    painter.fillPath(window, ViewColours::textBackground(this));
+    painter.save();
+    painter.setClipPath(window);
+
+    paintTitleBar(painter);
+    const QRectF main(0, kTitleBar, kWidth, kHeight - kTitleBar);
+    const QRectF tiles(main.left(), main.top(), main.width() - kSidePane - 1, main.height());
+    const QRectF side(tiles.right() + 1, main.top(), kSidePane, main.height());
+    paintTiles(painter, tiles);
+    painter.fillRect(QRectF(tiles.right(), main.top(), 1, main.height()),
+                     ViewColours::withAlpha(ViewColours::primary(this), 0.1));
+    painter.fillRect(side, ViewColours::withAlpha(ViewColours::primary(this), 0.03));
+    paintSidePane(painter, side);
+    painter.restore();
+
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, kWidth - 1, kHeight - 1), 13.5, 13.5);
+}
+
+void MotionDemoWindow::paintTitleBar(QPainter &painter)
+{
+    const QColor dots[] = {QColor::fromRgbF(1.0f, 0.37f, 0.34f), QColor::fromRgbF(1.0f, 0.74f, 0.18f),
+                           QColor::fromRgbF(0.16f, 0.78f, 0.25f)};
+    const double centreY = kTitleBar / 2;
+    double x = 12;
+    painter.setPen(Qt::NoPen);
+    for (const QColor &dot : dots) {
+        painter.setBrush(dot);
+        painter.drawEllipse(QRectF(x, centreY - 4.5, 9, 9));
+        x += 9 + 6;
+    }
+    // The toolbar strip: back and forward, then the folder's name.
+    x += 8;
+    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
+    const QColor secondary = ViewColours::secondary(this);
+    for (const char *chevron : {"chevron.left", "chevron.right"}) {
+        painter.drawImage(QRectF(x, centreY - 7, 14, 14),
+                          Symbols::image(QString::fromLatin1(chevron), 14, secondary, dpr));
+        x += 20;
+    }
+    const MadeUpFolder &opened = kTopLevel[kOpened];
+    const QString title = m_inside ? QString::fromLatin1(opened.name)
+                                   : tr("Documents", "The title of the drawn window when no folder is open");
+    painter.setFont(themedFont(13, QFont::DemiBold));
+    painter.setPen(ViewColours::primary(this));
+    painter.drawText(QRectF(x + 4, 6, kWidth - x - 16, kTitleBar - 12), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.fillRect(QRectF(0, kTitleBar - 1, kWidth, 1), ViewColours::withAlpha(ViewColours::primary(this), 0.08));
+}
+
+void MotionDemoWindow::paintTiles(QPainter &painter, const QRectF &area)
+{
+    painter.save();
+    painter.setClipRect(area);
+    // The grid's arrival: scaled about its centre, shifted along x and faded.
+    const double p = 1 - m_tilesPhase;
+    painter.setOpacity(std::clamp(1 - (1 - m_tilesArrival.opacity) * p, 0.0, 1.0));
+    painter.translate(area.center());
+    painter.translate(m_tilesArrival.offset * p, 0);
+    const double s = 1 + p * (m_tilesArrival.scale - 1);
+    painter.scale(s, s);
+    painter.translate(-area.center());
+
+    const double gridWidth = 2 * kTileFrame + 4;
+    const double left = area.left() + std::max(6.0, (area.width() - gridWidth) / 2);
+    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
+    const QFont nameFont = themedFont(11);
+    const double iconHeight = kIconWidth * 0.88;
+    const double tileHeight = 4 + iconHeight + 4 + 30;
+    for (int index = 0; index < folderCount(m_inside); ++index) {
+        const MadeUpFolder &folder = *folderAt(m_inside, index);
+        const QRectF tile(left + (index % 2) * (kTileFrame + 4), area.top() + 4 + (index / 2) * (tileHeight + 6),
+                          kTileFrame, tileHeight);
+        const bool selected = m_picked == index;
+        painter.save();
+        if (selected) {
+            painter.translate(tile.center());
+            painter.scale(m_selection->scale(), m_selection->scale());
+            painter.translate(-tile.center());
+            QPainterPath highlight;
+            highlight.addRoundedRect(QRectF(tile.center().x() - 40, tile.top(), 80, iconHeight + 8), 8, 8);
+            painter.fillPath(highlight, ViewColours::withAlpha(ViewColours::primary(this), 0.08));
+        }
+        FolderIcon icon = iconFor(folder, kIconWidth, dpr);
+        icon.paint(&painter, QPointF(tile.center().x() - kIconWidth / 2, tile.top() + 4));
+        const QRectF label(tile.left() + 8, tile.top() + 8 + iconHeight, tile.width() - 16, 28);
+        painter.setFont(nameFont);
+        const QString name = QString::fromLatin1(folder.name);
+        if (selected) {
+            const QFontMetricsF metrics(nameFont);
+            const double textWidth = std::min(label.width(), metrics.horizontalAdvance(name) + 12);
+            QPainterPath pill;
+            pill.addRoundedRect(QRectF(tile.center().x() - textWidth / 2, label.top(), textWidth, metrics.height() + 2),
+                                5, 5);
+            painter.fillPath(pill, ViewColours::accent());
+            painter.setPen(ThemePalette::current().onAccent.color());
+        } else {
+            painter.setPen(ViewColours::primary(this));
+        }
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void MotionDemoWindow::paintSidePane(QPainter &painter, const QRectF &area)
+{
+    const QRectF content = area.adjusted(10, 10 + 18, -10, -10);
+    painter.save();
+    painter.setOpacity(m_side->opacity());
+    painter.translate(m_side->offset());
+    painter.translate(content.center());
+    painter.scale(m_side->scale(), m_side->scale());
+    painter.translate(-content.center());
+    const MadeUpFolder *folder = m_picked ? folderAt(m_inside, *m_picked) : nullptr;
+    if (!folder) {
+        painter.setFont(themedFont(11));
+        painter.setPen(ViewColours::secondary(this));
+        painter.drawText(QRectF(content.left(), content.top(), content.width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+                         tr("No selection", "The side pane of the drawn window when nothing is selected"));
+        painter.restore();
+        return;
+    }
+    // The icon fills a 62 × 52 frame.
+    const double iconWidth = 52 / 0.88;
+    const qreal dpr = devicePixelRatioF() * painter.transform().m11();
+    iconFor(*folder, iconWidth, dpr).paint(&painter, QPointF(content.center().x() - iconWidth / 2, content.top()));
+    double y = content.top() + 52 + 6;
+    const QFont name = themedFont(12, QFont::DemiBold);
+    painter.setFont(name);
+    painter.setPen(ViewColours::primary(this));
+    const QFontMetricsF nameMetrics(name);
+    painter.drawText(QRectF(content.left(), y, content.width(), nameMetrics.height()), Qt::AlignHCenter,
+                     nameMetrics.elidedText(QString::fromLatin1(folder->name), Qt::ElideRight, content.width()));
+    y += nameMetrics.height() + 6;
+    painter.setFont(themedFont(10));
+    painter.setPen(ViewColours::secondary(this));
+    painter.drawText(QRectF(content.left(), y, content.width(), 16), Qt::AlignHCenter, sizeCaption(*folder));
+    painter.restore();
+}

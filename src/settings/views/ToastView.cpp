@@ -1,0 +1,123 @@
+#include "settings/views/ToastView.h"
+
+#include "platform/Symbols.h"
+#include "settings/ImageEffects.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// The card's shadow: black at 0.2, radius 16, 6 points down. The widget keeps room for it.
+constexpr double kShadowRadius = 16;
+constexpr double kShadowDrop = 6;
+constexpr int kSide = 16, kTop = 10, kBottom = 22;
+constexpr double kCorner = 12;
+
+}
+
+ToastView::ToastView(QWidget *parent)
+    : QWidget(parent)
+    , m_check(new QLabel(this))
+    , m_message(new QLabel(this))
+    , m_detail(new QLabel(this))
+    , m_undo(new QPushButton(tr("Undo", "A toast's button that undoes what it reports"), this))
+    , m_close(new QToolButton(this))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(kSide + 14, kTop + 10, kSide + 14, kBottom + 10);
+    row->setSpacing(12);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(1);
+    lines->addWidget(m_message);
+    lines->addWidget(m_detail);
+    row->addWidget(m_check, 0, Qt::AlignVCenter);
+    row->addLayout(lines, 1);
+    row->addWidget(m_undo, 0, Qt::AlignVCenter);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+
+    m_message->setTextFormat(Qt::PlainText);
+    m_detail->setTextFormat(Qt::PlainText);
+    m_close->setAutoRaise(true);
+    m_close->setAccessibleName(tr("Close", "The close button of a toast, for accessibility"));
+    m_close->setCursor(Qt::ArrowCursor);
+    connect(m_undo, &QPushButton::clicked, this, &ToastView::undoRequested);
+    connect(m_close, &QToolButton::clicked, this, &ToastView::closeRequested);
+    applyLook();
+    setToast(Toast());
+}
+
+void ToastView::setToast(const Toast &toast)
+{
+    m_toast = toast;
+    m_message->setText(toast.message);
+    m_detail->setText(toast.detail.value_or(QString()));
+    m_detail->setVisible(toast.detail.has_value());
+    m_undo->setVisible(toast.canUndo);
+    setAccessibleName(toast.detail ? toast.message + QLatin1Char('\n') + *toast.detail : toast.message);
+    adjustSize();
+    update();
+}
+
+void ToastView::applyLook()
+{
+    QFont message = themedFont(TextStyle::body);
+    message.setWeight(QFont::DemiBold);
+    m_message->setFont(message);
+    m_detail->setFont(themedFont(TextStyle::caption));
+    QPalette detail = m_detail->palette();
+    detail.setColor(QPalette::WindowText, ViewColours::secondary(this));
+    m_detail->setPalette(detail);
+
+    const QFont title3 = themedFont(TextStyle::title3);
+    const int checkSize = int(std::ceil(ThemeFonts::pointsOf(title3) * 1.2));
+    m_check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), checkSize, QColor(0x34, 0xC7, 0x59),
+                                       devicePixelRatioF()));
+    m_close->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 12, ViewColours::secondary(this),
+                                           devicePixelRatioF())));
+    m_close->setIconSize(QSize(12, 12));
+}
+
+void ToastView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        applyLook();
+    QWidget::changeEvent(event);
+}
+
+void ToastView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(kSide, kTop, -kSide, -kBottom);
+    QPainterPath shape;
+    shape.addRoundedRect(card, kCorner, kCorner);
+
+    // The shadow: the card's shape in black, blurred, drawn below the card.
+    const qreal dpr = devicePixelRatioF();
+    QImage shadow(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(dpr);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape.translated(0, kShadowDrop), QColor(0, 0, 0, 51));
+    }
+    painter.drawImage(QPointF(0, 0), ImageEffects::blurred(shadow, kShadowRadius / 2 * dpr));
+
+    // The regular material: the window colour, a little translucent.
+    painter.fillPath(shape, ViewColours::withAlpha(palette().color(QPalette::Window), 0.94));
+    // The border lies inside the card's edge.
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCorner - 0.5, kCorner - 0.5);
+}

@@ -1,0 +1,229 @@
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/SystemLook.h"
+#include "settings/AccentWatcher.h"
+#include "settings/AppSettings.h"
+#include "settings/views/MotionDemoWindow.h"
+#include "settings/views/MotionStyleCards.h"
+#include "settings/views/Shimmer.h"
+#include "settings/views/ToastView.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ViewKitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        SystemLook::setShared(&look);
+    }
+    void TearDown() override
+    {
+        SystemLook::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
+    static QString looksFolder()
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/looks");
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    TempHome home;
+    ManualClock clock;
+    FixedSystemLook look;
+};
+
+TEST_F(ViewKitTest, AToastShowsUndoOnlyWhenItOffersIt)
+{
+    ToastView view;
+    view.setToast(Toast(QStringLiteral("Moved 3 items to the Trash")));
+    auto *undo = view.findChild<QPushButton *>();
+    auto *close = view.findChild<QToolButton *>();
+    ASSERT_TRUE(undo && close);
+    EXPECT_TRUE(undo->isHidden());
+    EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+
+    view.setToast(Toast(QStringLiteral("Moved"), QStringLiteral("to Archive"), true));
+    EXPECT_FALSE(undo->isHidden());
+    QSignalSpy undone(&view, &ToastView::undoRequested);
+    QSignalSpy closed(&view, &ToastView::closeRequested);
+    undo->click();
+    close->click();
+    EXPECT_EQ(undone.count(), 1);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(ViewKitTest, TheSameWordsAgainAreANewToast)
+{
+    const Toast first(QStringLiteral("Copied"));
+    const Toast second(QStringLiteral("Copied"));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, first);
+    EXPECT_EQ(Toast(QStringLiteral("x"), std::nullopt, true).seconds(), 8);
+    EXPECT_EQ(Toast(QStringLiteral("x")).seconds(), 4);
+}
+
+TEST_F(ViewKitTest, TheShimmerBandSweepsAfterAMoment)
+{
+    Shimmer shimmer;
+    shimmer.resize(100, 20);
+    auto band = shimmer.band();
+    ASSERT_TRUE(band);
+    EXPECT_DOUBLE_EQ(band->width(), 60);
+    EXPECT_DOUBLE_EQ(band->left(), -60);
+    shimmer.resize(400, 20);
+    shimmer.setPhase(1);
+    band = shimmer.band();
+    EXPECT_DOUBLE_EQ(band->width(), 180);
+    EXPECT_DOUBLE_EQ(band->left(), 400);
+    EXPECT_DOUBLE_EQ(Shimmer::bandAlpha(true), 0.09);
+    EXPECT_DOUBLE_EQ(Shimmer::bandAlpha(false), 0.6);
+
+    shimmer.show();
+    EXPECT_FALSE(shimmer.isSweeping());
+    clock.advance(0.15);
+    EXPECT_TRUE(shimmer.isSweeping());
+}
+
+TEST_F(ViewKitTest, UnderReduceMotionPlaceholdersStayStill)
+{
+    look.setReduceMotion(true);
+    Shimmer shimmer;
+    shimmer.resize(200, 20);
+    shimmer.show();
+    clock.advance(1);
+    EXPECT_FALSE(shimmer.isSweeping());
+    EXPECT_FALSE(shimmer.band());
+}
+
+TEST_F(ViewKitTest, TheDemoLoopsOnTheClockAndComesBackToRest)
+{
+    MotionDemoWindow demo;
+    demo.setOverride(MotionStyle::glide);
+    demo.setPlaying(true);
+    EXPECT_FALSE(demo.isInside());
+    clock.advance(MotionDemoWindow::kFirstPause);
+    EXPECT_TRUE(demo.isInside());
+    EXPECT_EQ(demo.picked(), std::nullopt);
+    clock.advance(MotionDemoWindow::kOpenPause);
+    EXPECT_EQ(demo.picked(), 0);
+    clock.advance(MotionDemoWindow::kPickPause);
+    EXPECT_EQ(demo.picked(), 2);
+    clock.advance(MotionDemoWindow::kMovePause);
+    EXPECT_FALSE(demo.isInside());
+    EXPECT_EQ(demo.picked(), std::nullopt);
+    clock.advance(MotionDemoWindow::kBackPause);
+    EXPECT_TRUE(demo.isInside()); // round again: one cycle is 4.3 s
+
+    clock.advance(MotionDemoWindow::kOpenPause);
+    demo.setPlaying(false);
+    EXPECT_FALSE(demo.isInside());
+    EXPECT_EQ(demo.picked(), std::nullopt);
+    EXPECT_EQ(demo.restCount(), 1);
+    EXPECT_EQ(clock.pendingCount(), 0);
+    // At rest already: stopping again changes nothing.
+    demo.setPlaying(true);
+    demo.setPlaying(false);
+    EXPECT_EQ(demo.restCount(), 1);
+}
+
+TEST_F(ViewKitTest, CardsPlayUnderThePointerAndPickOnClick)
+{
+    MotionStyleCards cards;
+    MotionStyleCard *glide = cards.card(MotionStyle::glide);
+    MotionStyleCard *zoom = cards.card(MotionStyle::zoom);
+    ASSERT_TRUE(glide && zoom);
+    EXPECT_TRUE(cards.card(MotionStyle::quiet)->isPicked());
+
+    Q_EMIT glide->pointerEntered(MotionStyle::glide);
+    EXPECT_TRUE(glide->isPlaying());
+    // Straight to the neighbour: it enters before the first one reports leaving.
+    Q_EMIT zoom->pointerEntered(MotionStyle::zoom);
+    Q_EMIT glide->pointerLeft(MotionStyle::glide);
+    EXPECT_EQ(cards.pointedAt(), MotionStyle::zoom);
+    EXPECT_FALSE(glide->isPlaying());
+    EXPECT_TRUE(zoom->isPlaying());
+
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_EQ(AppSettings::shared().motion(), MotionStyle::zoom);
+    EXPECT_EQ(Defaults::shared().text(QStringLiteral("motionStyle")), QStringLiteral("zoom"));
+    EXPECT_TRUE(zoom->isPicked());
+    EXPECT_TRUE(zoom->isPlaying());
+    EXPECT_FALSE(cards.card(MotionStyle::quiet)->isPicked());
+}
+
+TEST_F(ViewKitTest, AnAccentNoticeThatChangesNothingRedrawsNothing)
+{
+    AccentWatcher watcher;
+    QSignalSpy redraws(&watcher, &AccentWatcher::accentChanged);
+    look.setReduceMotion(true); // a notice about something else
+    EXPECT_EQ(redraws.count(), 0);
+    look.setAccentRGB(0xD97706);
+    EXPECT_EQ(redraws.count(), 1);
+    AppSettings::shared().setAccentColour(0x2E9E5B);
+    EXPECT_EQ(redraws.count(), 2);
+}
+
+// Draws the view kit into a picture in the build tree, for a person to look at.
+TEST_F(ViewKitTest, RendersTheViewKitIntoAPicture)
+{
+    QWidget page;
+    page.setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(&page);
+    auto *toast = new ToastView;
+    toast->setToast(Toast(QStringLiteral("Moved 3 items to the Trash")));
+    auto *undoable = new ToastView;
+    undoable->setToast(Toast(QStringLiteral("Moved “Invoices” to Archive"), QStringLiteral("2 folders, 14 MB"), true));
+    column->addWidget(toast, 0, Qt::AlignLeft);
+    column->addWidget(undoable, 0, Qt::AlignLeft);
+
+    auto *shimmer = new Shimmer;
+    auto *blocks = new QVBoxLayout(shimmer);
+    blocks->addWidget(new SkeletonBlock(0, 14, 4));
+    blocks->addWidget(new SkeletonBlock(220, 14, 4));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new SkeletonBlock(48, 48, 10));
+    row->addWidget(new SkeletonBlock(0, 48, 10));
+    blocks->addLayout(row);
+    column->addWidget(shimmer);
+
+    auto *cards = new MotionStyleCards;
+    column->addWidget(cards);
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    page.resize(720, 1080);
+    page.show();
+    shimmer->setPhase(0.45);
+
+    // One card mid-play: inside the folder with the third tile selected.
+    MotionStyleCard *zoom = cards->card(MotionStyle::zoom);
+    zoom->setPlaying(true);
+    clock.advance(MotionDemoWindow::kFirstPause + MotionDemoWindow::kOpenPause + MotionDemoWindow::kPickPause);
+    QTRY_VERIFY_WITH_TIMEOUT(!zoom->demo()->isInside() || zoom->demo()->picked() == 2, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!zoom->demo()->isMoving(), 3000);
+    ASSERT_TRUE(page.grab().save(looksFolder() + QStringLiteral("/view-kit.png")));
+
+    look.setDark(true);
+    QPalette dark = page.palette();
+    dark.setColor(QPalette::Window, QColor(0x1E1E1E));
+    dark.setColor(QPalette::Base, QColor(0x262626));
+    dark.setColor(QPalette::WindowText, QColor(0xEEEEEE));
+    dark.setColor(QPalette::Text, QColor(0xEEEEEE));
+    page.setPalette(dark);
+    ASSERT_TRUE(page.grab().save(looksFolder() + QStringLiteral("/view-kit-dark.png")));
+}
+
+}
