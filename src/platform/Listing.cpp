@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,40 +55,77 @@ public:
         }
     }
 
-    bool matches(const QString &name) const
+    // Case-insensitive, as the database's globs are; no allocation for ordinary names.
+    bool matches(QStringView name) const
     {
-        const QString lower = name.toLower();
-        if (m_literals.contains(lower))
-            return true;
+        for (const QString &literal : m_literals) {
+            if (literal.size() == name.size() && name.compare(literal, Qt::CaseInsensitive) == 0)
+                return true;
+        }
         for (const QString &prefix : m_prefixes) {
-            if (lower.startsWith(prefix))
+            if (name.startsWith(prefix, Qt::CaseInsensitive))
                 return true;
         }
         for (const QString &suffix : m_suffixes) {
-            if (lower.endsWith(suffix))
+            if (name.endsWith(suffix, Qt::CaseInsensitive))
                 return true;
         }
-        for (const QRegularExpression &expression : m_others) {
-            if (expression.match(lower).hasMatch())
+        for (const Other &other : m_others) {
+            if (name.contains(other.literal, Qt::CaseInsensitive)
+                && other.expression.match(name.toString().toLower()).hasMatch())
                 return true;
         }
         return false;
     }
 
 private:
+    struct Other {
+        QString literal; // the longest run without wildcards: a cheap test before the expression
+        QRegularExpression expression;
+    };
+
+    static bool isWildcard(QChar c)
+    {
+        return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']');
+    }
+
     static bool hasWildcard(QStringView text)
     {
-        return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('['));
+        return std::any_of(text.begin(), text.end(), isWildcard);
+    }
+
+    static QString longestLiteral(const QString &pattern)
+    {
+        QString best;
+        QString run;
+        bool inClass = false;
+        for (QChar c : pattern) {
+            if (c == QLatin1Char('['))
+                inClass = true;
+            if (inClass || isWildcard(c)) {
+                if (run.size() > best.size())
+                    best = run;
+                run.clear();
+            } else {
+                run.append(c);
+            }
+            if (c == QLatin1Char(']'))
+                inClass = false;
+        }
+        return run.size() > best.size() ? run : best;
     }
 
     void add(const QString &pattern)
     {
         if (!hasWildcard(pattern)) {
-            m_literals.insert(pattern);
+            m_literals.append(pattern);
             return;
         }
+        if (pattern.startsWith(QLatin1String("*.")) && !QStringView(pattern).mid(2).contains(QLatin1Char('*'))
+            && !QStringView(pattern).mid(2).contains(QLatin1Char('.')))
+            return; // "*.pdf", "*.[1-9]": decided by the last extension, which the cache key holds
         if (pattern.startsWith(QLatin1Char('*')) && !hasWildcard(QStringView(pattern).mid(1))) {
-            // "*.pdf", "*.tar.gz": decided by the suffix from the first dot, which the cache key holds.
+            // "*.tar.gz" is decided by the suffix from the first dot, which the cache key holds.
             if (pattern.size() > 1 && pattern.at(1) == QLatin1Char('.'))
                 return;
             m_suffixes.append(pattern.mid(1));
@@ -97,17 +135,16 @@ private:
             m_prefixes.append(pattern.chopped(1));
             return;
         }
-        if (pattern.startsWith(QLatin1String("*.")) && !QStringView(pattern).mid(2).contains(QLatin1Char('*'))
-            && !QStringView(pattern).mid(2).contains(QLatin1Char('.')))
-            return; // "*.[1-9]": an extension pattern too
-        m_others.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-            pattern, QRegularExpression::UnanchoredWildcardConversion)));
+        m_others.append({longestLiteral(pattern),
+                         QRegularExpression(QRegularExpression::anchoredPattern(
+                             QRegularExpression::wildcardToRegularExpression(pattern,
+                                                                             QRegularExpression::UnanchoredWildcardConversion)))});
     }
 
-    QSet<QString> m_literals;
+    QStringList m_literals;
     QStringList m_prefixes;
     QStringList m_suffixes;
-    QList<QRegularExpression> m_others;
+    QList<Other> m_others;
 };
 
 const SpecialGlobs &specialGlobs()
@@ -121,11 +158,12 @@ Listing::TypeInfo lookUpType(const QString &fileName)
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
-        return {};
+        return {QString(), QString(),
+                FileCategories::classify(fileName, QStringLiteral("application/octet-stream"), false)};
     QString kind = type.comment();
     if (!kind.isEmpty())
         kind[0] = kind.at(0).toUpper();
-    return {kind, type.name()};
+    return {kind, type.name(), FileCategories::classify(fileName, type.name(), false)};
 }
 
 QDateTime toDate(const struct statx_timestamp &stamp)
@@ -149,6 +187,7 @@ FileResourceValues valuesFromStatx(const struct statx &status, const QString &na
         Listing::TypeInfo type = Listing::typeForName(name);
         values.typeDescription = std::move(type.kind);
         values.contentType = std::move(type.contentType);
+        values.category = type.category;
     }
     if (status.stx_mask & STATX_MTIME)
         values.modified = toDate(status.stx_mtime);
@@ -204,20 +243,32 @@ QString Listing::folderKind()
 Listing::TypeInfo Listing::typeForName(const QString &fileName)
 {
     // QMimeDatabase is thread-safe but serialises its callers and is slow: a per-thread
-    // cache keyed by the name's suffix from its first dot (a leading dot does not count).
+    // cache keyed by the name's suffix from its first dot (a leading dot does not count),
+    // with the last few keys tried first without building a key.
+    struct Recent {
+        QString key;
+        TypeInfo type;
+    };
     static thread_local QHash<QString, TypeInfo> cache;
+    static thread_local std::array<Recent, 16> recent;
+    static thread_local size_t next = 0;
     if (specialGlobs().matches(fileName))
         return lookUpType(fileName);
     const qsizetype dot = fileName.indexOf(QLatin1Char('.'), 1);
     if (dot < 0)
-        return {};
-    const QString key = fileName.mid(dot);
-    const auto cached = cache.constFind(key);
-    if (cached != cache.constEnd())
-        return *cached;
-    TypeInfo type = lookUpType(fileName);
-    cache.insert(key, type);
-    return type;
+        return {QString(), QString(), FileCategory::other};
+    const QStringView suffix = QStringView(fileName).mid(dot);
+    for (const Recent &entry : recent) {
+        if (entry.key.size() == suffix.size() && suffix == entry.key)
+            return entry.type;
+    }
+    const QString key = suffix.toString();
+    auto cached = cache.constFind(key);
+    if (cached == cache.constEnd())
+        cached = cache.insert(key, lookUpType(fileName));
+    recent[next] = {key, *cached};
+    next = (next + 1) % recent.size();
+    return *cached;
 }
 
 FileResourceValues Listing::read(const QString &folder, const QString &name)
@@ -245,9 +296,13 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
         result.error = errno;
         return result;
     }
+    // A folder's size on disk roughly bounds its names: reserve once instead of growing.
+    struct stat folderStatus;
+    const qint64 expected = ::fstat(directory, &folderStatus) == 0 ? qBound<qint64>(4096, qint64(folderStatus.st_size), qint64(64) << 20) : 4096;
     QByteArray names;
+    names.reserve(expected);
     std::vector<Entry> entries;
-    entries.reserve(1024);
+    entries.reserve(size_t(expected / 32));
     result.error = readNames(directory, names, entries);
     if (result.error != 0) {
         ::close(directory);
@@ -255,7 +310,10 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     }
 
     const qsizetype count = qsizetype(entries.size());
-    std::vector<FileItem> built(static_cast<size_t>(count));
+    // Built in place, in the order read; entries gone since the names were read are
+    // dropped at the end.
+    result.items.resize(count);
+    FileItem *built = result.items.data();
     std::vector<char> keep(static_cast<size_t>(count), 0);
     std::atomic_bool stopped = false;
     const char *nameData = names.constData();
@@ -286,7 +344,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
             FileItem item = FileItem::make(ownFolder, name, values);
             if (options.nameKeys)
                 item.nameKey = SortKeys::key(item.name);
-            built[size_t(i)] = std::move(item);
+            built[i] = std::move(item);
             keep[size_t(i)] = 1;
         }
     };
@@ -312,12 +370,16 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     ::close(directory);
     if (stopped) {
         result.cancelled = true;
+        result.items.clear();
         return result;
     }
-    result.items.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (keep[size_t(i)])
-            result.items.append(std::move(built[size_t(i)]));
+    if (std::find(keep.begin(), keep.end(), 0) != keep.end()) {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (keep[size_t(i)])
+                built[kept++] = std::move(built[i]);
+        }
+        result.items.resize(kept);
     }
     return result;
 }

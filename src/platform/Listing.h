@@ -39,6 +39,7 @@ public:
     struct TypeInfo {
         QString kind;
         QString contentType;
+        FileCategory category = FileCategory::other; // of a file of that name and type
     };
     static TypeInfo typeForName(const QString &fileName);
     // The kind text of folders ("Folder").

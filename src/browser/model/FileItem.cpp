@@ -40,7 +40,9 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
     else
         item.kind = isDirectory ? Listing::folderKind() : documentKind();
     item.contentType = values.contentType;
-    item.category = FileCategories::classify(fileName, item.contentType, item.isFolder);
+    item.category = values.category && !item.isFolder
+        ? *values.category
+        : FileCategories::classify(fileName, item.contentType, item.isFolder);
     if (item.category == FileCategory::images) {
         item.isScreenshot = Screenshots::hasScreenshotName(fileName)
             || Screenshots::hasScreenCaptureAttribute(item.path());

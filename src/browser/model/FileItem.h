@@ -28,6 +28,9 @@ struct FileResourceValues {
     std::optional<qint64> allocatedSize;
     std::optional<bool> isSymbolicLink;
     std::optional<bool> isAlias;            // no aliases here
+    // The category of a file of this name and type when the listing already classified it
+    // (it caches that per extension); ignored for folders.
+    std::optional<FileCategory> category;
 };
 
 // One listed file or folder: a plain value, built once per listing on a worker and

@@ -9,7 +9,14 @@
 #include <fts.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -17,6 +24,8 @@ namespace {
 constexpr quint64 kCancelCheckEvery = 2000;
 // Folders measured at once across all panes; walks are I/O bound.
 constexpr int kWorkThreads = 6;
+// Threads that walk the subtrees of one tree.
+constexpr int kWalkThreads = 4;
 
 const char *const kMirrorPaths[] = {"/.nofollow", "/.resolve", "/.vol", "/System/Volumes"};
 
@@ -138,54 +147,170 @@ std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folde
     return summary;
 }
 
+namespace {
+
+// The walk of one tree, shared by the threads that walk its subtrees. Each thread runs its
+// own fts on a subtree; a folder met near the top of a subtree is handed to an idle thread
+// instead of being entered, so large trees spread over the threads.
+class TreeWalk {
+public:
+    TreeWalk(dev_t device, int threads, const std::function<bool()> &isCancelled)
+        : m_device(device), m_threads(threads), m_isCancelled(isCancelled)
+    {
+    }
+
+    // Runs on the calling thread and `threads - 1` helpers; false when cancelled.
+    bool run(QByteArray root)
+    {
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < m_threads; ++i)
+            helpers.emplace_back([this] { work(false); });
+        walk(root, true); // the calling thread takes the top itself and hands folders out
+        work(true);
+        for (std::thread &helper : helpers)
+            helper.join();
+        return !m_stop.load();
+    }
+
+    FolderStatsCalculator::Sizes sizes() const { return {m_total.load(), m_onThisMac.load()}; }
+
+private:
+    void work(bool asksStopTest)
+    {
+        for (;;) {
+            QByteArray next;
+            {
+                std::unique_lock guard(m_lock);
+                ++m_idle;
+                m_changed.notify_all();
+                for (;;) {
+                    if (m_stop.load())
+                        return;
+                    if (!m_waiting.empty())
+                        break;
+                    if (m_idle == m_threads) // nothing waiting and nobody walking: done
+                        return;
+                    if (asksStopTest) {
+                        guard.unlock();
+                        askStopTest();
+                        guard.lock();
+                        if (m_stop.load() || !m_waiting.empty() || m_idle == m_threads)
+                            continue;
+                    }
+                    m_changed.wait_for(guard, std::chrono::milliseconds(asksStopTest ? 5 : 50));
+                }
+                next = std::move(m_waiting.back());
+                m_waiting.pop_back();
+                --m_idle;
+            }
+            walk(next, asksStopTest);
+        }
+    }
+
+    void askStopTest()
+    {
+        if (!m_isCancelled)
+            return;
+        const quint64 entries = m_entries.load();
+        while (m_asked + kCancelCheckEvery <= entries) {
+            m_asked += kCancelCheckEvery;
+            if (m_isCancelled()) {
+                m_stop = true;
+                m_changed.notify_all();
+                return;
+            }
+        }
+    }
+
+    void walk(QByteArray &path, bool asksStopTest)
+    {
+        char *roots[] = {path.data(), nullptr};
+        FTS *tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_XDEV, nullptr);
+        if (!tree)
+            return;
+        qint64 total = 0;
+        qint64 onThisMac = 0;
+        while (FTSENT *entry = ::fts_read(tree)) {
+            ++m_entries;
+            if (asksStopTest)
+                askStopTest();
+            if (m_stop.load())
+                break;
+            if (entry->fts_info == FTS_F) {
+                const struct stat *status = entry->fts_statp;
+                if (status->st_nlink > 1) {
+                    std::lock_guard guard(m_seenLock);
+                    if (!m_seen.insert({status->st_dev, status->st_ino}).second)
+                        continue; // another link to a file already counted
+                }
+                const qint64 allocated = qint64(status->st_blocks) * 512;
+                onThisMac += allocated;
+                total += allocated; // no file here lives only elsewhere
+            } else if (entry->fts_info == FTS_D && entry->fts_level > FTS_ROOTLEVEL) {
+                if (isMirrorPath(entry->fts_path, entry->fts_pathlen)
+                    || entry->fts_statp->st_dev != m_device) {
+                    ::fts_set(tree, entry, FTS_SKIP);
+                } else if (entry->fts_level == 1 && handOff(entry)) {
+                    ::fts_set(tree, entry, FTS_SKIP);
+                }
+            }
+        }
+        ::fts_close(tree);
+        m_total += total;
+        m_onThisMac += onThisMac;
+    }
+
+    // Gives a folder to an idle thread; false when every thread is busy enough.
+    bool handOff(const FTSENT *entry)
+    {
+        std::lock_guard guard(m_lock);
+        if (m_threads == 1 || int(m_waiting.size()) >= m_idle + 1)
+            return false;
+        m_waiting.emplace_back(entry->fts_path, int(entry->fts_pathlen));
+        m_changed.notify_one();
+        return true;
+    }
+
+    const dev_t m_device;
+    const int m_threads;
+    const std::function<bool()> &m_isCancelled;
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<QByteArray> m_waiting;
+    int m_idle = 0;
+
+    std::mutex m_seenLock;
+    std::unordered_set<FileIdentity, IdentityHash> m_seen;
+
+    std::atomic<quint64> m_entries = 0;
+    quint64 m_asked = 0; // by the thread that asks the stop test only
+    std::atomic_bool m_stop = false;
+    std::atomic<qint64> m_total = 0;
+    std::atomic<qint64> m_onThisMac = 0;
+};
+
+}
+
 std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
                                                                          const std::function<bool()> &isCancelled)
 {
-    QByteArray root = QFile::encodeName(path);
-    char *roots[] = {root.data(), nullptr};
-    FTS *walk = ::fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR | FTS_XDEV, nullptr);
-    if (!walk)
+    const QByteArray root = QFile::encodeName(path);
+    struct stat status;
+    // A root that cannot be examined or read: an unknown size, not 0 bytes.
+    if (::lstat(root.constData(), &status) != 0)
         return std::nullopt;
-    Sizes sizes;
-    std::unordered_set<FileIdentity, IdentityHash> seen;
-    quint64 counter = 0;
-    bool started = false;
-    while (FTSENT *entry = ::fts_read(walk)) {
-        if (++counter % kCancelCheckEvery == 0 && isCancelled && isCancelled()) {
-            ::fts_close(walk);
+    if (S_ISDIR(status.st_mode)) {
+        const int folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
             return std::nullopt;
-        }
-        if (entry->fts_level == FTS_ROOTLEVEL) {
-            // The walk could not start: an unknown size, not 0 bytes.
-            if (entry->fts_info == FTS_NS || entry->fts_info == FTS_DNR || entry->fts_info == FTS_ERR) {
-                ::fts_close(walk);
-                return std::nullopt;
-            }
-            started = true;
-        }
-        switch (entry->fts_info) {
-        case FTS_F: {
-            const struct stat *status = entry->fts_statp;
-            if (status->st_nlink > 1 && !seen.insert({status->st_dev, status->st_ino}).second)
-                break; // another link to a file already counted
-            const qint64 allocated = qint64(status->st_blocks) * 512;
-            sizes.onThisMac += allocated;
-            sizes.total += allocated; // no file here lives only elsewhere
-            break;
-        }
-        case FTS_D:
-            if (entry->fts_level > FTS_ROOTLEVEL && isMirrorPath(entry->fts_path, entry->fts_pathlen))
-                ::fts_set(walk, entry, FTS_SKIP);
-            break;
-        default:
-            break;
-        }
+        ::close(folder);
     }
-    const int error = errno;
-    ::fts_close(walk);
-    if (!started && error != 0)
+    const int threads = S_ISDIR(status.st_mode) ? int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kWalkThreads))) : 1;
+    TreeWalk walk(status.st_dev, threads, isCancelled);
+    if (!walk.run(root))
         return std::nullopt;
-    return sizes;
+    return walk.sizes();
 }
 
 std::optional<qint64> FolderStatsCalculator::totalSize(const QString &path, const std::function<bool()> &isCancelled)

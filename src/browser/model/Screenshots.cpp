@@ -68,6 +68,18 @@ bool Screenshots::nameStartsWithWord(const QString &name, const QStringList &pre
 
 bool Screenshots::hasScreenshotName(const QString &fileName)
 {
+    // Most pictures start with none of the words' first letters: no folding needed.
+    static const QString firstLetters = [] {
+        QString letters;
+        for (const QString &name : names()) {
+            const QString folded = name.normalized(QString::NormalizationForm_C).toLower();
+            letters += folded.at(0);
+            letters += folded.at(0).toUpper();
+        }
+        return letters;
+    }();
+    if (fileName.isEmpty() || (fileName.at(0).unicode() < 0x80 && !firstLetters.contains(fileName.at(0))))
+        return false;
     return nameStartsWithWord(fileName, names());
 }
 

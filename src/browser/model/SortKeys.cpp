@@ -54,6 +54,58 @@ void forChunks(qsizetype count, Work work)
         worker.join();
 }
 
+// Sorts chunks on their own threads, then merges pairs of runs, also in parallel.
+template <typename Less>
+void parallelSort(std::vector<int> &order, Less before)
+{
+    const qsizetype count = qsizetype(order.size());
+    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (count < kParallelThreshold || threads == 1) {
+        std::sort(order.begin(), order.end(), before);
+        return;
+    }
+    const qsizetype chunk = (count + threads - 1) / threads;
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype begin = 0; begin < count; begin += chunk)
+        runs.push_back({begin, std::min(count, begin + chunk)});
+    {
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < runs.size(); ++i)
+            workers.emplace_back([&, i] { std::sort(order.begin() + runs[i].first, order.begin() + runs[i].second, before); });
+        std::sort(order.begin() + runs[0].first, order.begin() + runs[0].second, before);
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+    std::vector<int> buffer(order.size());
+    std::vector<int> *from = &order;
+    std::vector<int> *to = &buffer;
+    while (runs.size() > 1) {
+        std::vector<std::pair<qsizetype, qsizetype>> merged;
+        std::vector<std::thread> workers;
+        for (size_t i = 0; i < runs.size(); i += 2) {
+            if (i + 1 == runs.size()) {
+                const auto run = runs[i];
+                std::copy(from->begin() + run.first, from->begin() + run.second, to->begin() + run.first);
+                merged.push_back(run);
+                continue;
+            }
+            const auto left = runs[i];
+            const auto right = runs[i + 1];
+            workers.emplace_back([=, &before] {
+                std::merge(from->begin() + left.first, from->begin() + left.second, from->begin() + right.first,
+                           from->begin() + right.second, to->begin() + left.first, before);
+            });
+            merged.push_back({left.first, right.second});
+        }
+        for (std::thread &worker : workers)
+            worker.join();
+        std::swap(from, to);
+        runs = std::move(merged);
+    }
+    if (from != &order)
+        order = std::move(*from);
+}
+
 }
 
 QString SortFields::rawValue(SortField field)
@@ -117,13 +169,18 @@ void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
 {
     ensureNameKeys(items);
     // Sort positions, not the records: moving a record is far dearer than moving an int.
+    // Names tie only across folders; the position settles those, so the order is the
+    // stable one and a plain sort may be used, in parallel.
     std::vector<int> order(size_t(items.size()));
     std::iota(order.begin(), order.end(), 0);
     const FileItem *data = items.constData();
-    std::stable_sort(order.begin(), order.end(), [data, ascending](int a, int b) {
+    const auto before = [data, ascending](int a, int b) {
         const int result = compareNames(data[a], data[b]);
+        if (result == 0)
+            return a < b;
         return ascending ? result < 0 : result > 0;
-    });
+    };
+    parallelSort(order, before);
     QList<FileItem> sorted;
     sorted.reserve(items.size());
     for (int index : order)

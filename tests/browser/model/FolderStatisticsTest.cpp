@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <atomic>
 #include <future>
@@ -112,6 +113,30 @@ TEST(FolderStatistics, SizesCountAllocatedBytesAndHardLinksOnce)
     EXPECT_EQ(sizes->total, expected);
     EXPECT_GE(allocatedOf(one), 1); // allocated bytes, not the one logical byte
     EXPECT_EQ(FolderStatsCalculator::totalSize(tree), expected);
+}
+
+TEST(FolderStatistics, AWideTreeWalkedBySeveralThreadsCountsEachFileOnce)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Wide"));
+    qint64 expected = 0;
+    const QString shared = home.file(QStringLiteral("Wide/shared"), QByteArray(20000, 's'));
+    for (int folder = 0; folder < 30; ++folder) {
+        for (int file = 0; file < 20; ++file) {
+            const QString path = home.file(QStringLiteral("Wide/d%1/e%2/f%3").arg(folder).arg(file % 3).arg(file),
+                                           QByteArray(100 * file, 'x'));
+            expected += allocatedOf(path);
+        }
+        // A hard link in every folder to one file: counted once in all.
+        ::link(QFile::encodeName(shared).constData(),
+               QFile::encodeName(QStringLiteral("%1/d%2/link").arg(tree).arg(folder)).constData());
+    }
+    expected += allocatedOf(shared);
+    for (int run = 0; run < 5; ++run) {
+        const std::optional<FolderStatsCalculator::Sizes> sizes = FolderStatsCalculator::sizes(tree);
+        ASSERT_TRUE(sizes);
+        EXPECT_EQ(sizes->onThisMac, expected) << run;
+    }
 }
 
 TEST(FolderStatistics, AWalkAsksItsStopTestEvery2000Entries)

@@ -1,0 +1,110 @@
+#include "support/BenchFixtures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char *const kExtensions[] = {"txt", "jpg", "pdf", "png", "mp3", "zip", "md", "docx", "mp4", "csv"};
+
+void touch(const QByteArray &path, int bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    if (bytes > 0) {
+        static const std::vector<char> data(65536, 'q');
+        ::write(fd, data.data(), size_t(std::min(bytes, int(data.size()))));
+    }
+    ::close(fd);
+}
+
+}
+
+QString BenchFixtures::cacheBase()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    QDir().mkpath(base);
+    return base + QStringLiteral("/quendo-bench-XXXXXX");
+}
+
+void BenchFixtures::makeFlatFolder(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    for (int i = 0; i < count; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(6, '0');
+        if (i % 50 == 0) {
+            ::mkdir(QByteArray(base + "Folder " + number).constData(), 0755);
+        } else if (i % 100 == 1) {
+            const QByteArray target = (i % 200 == 1) ? QByteArray("Folder 000000") : QByteArray("file-000002.jpg");
+            ::symlink(target.constData(), QByteArray(base + "link-" + number).constData());
+        } else {
+            const char *extension = kExtensions[i % (sizeof kExtensions / sizeof *kExtensions)];
+            touch(QByteArray(base + "file-" + number + '.' + extension), (i * 37) % 3000);
+        }
+    }
+}
+
+void BenchFixtures::makeTree(const QString &root, int files)
+{
+    // 20 top folders × 20 subfolders, each with files / 400 files.
+    const int perFolder = std::max(1, files / 400);
+    const QByteArray base = QFile::encodeName(root);
+    QDir().mkpath(root);
+    int made = 0;
+    for (int a = 0; a < 20; ++a) {
+        const QByteArray top = QByteArray(base + "/top-" + QByteArray::number(a));
+        ::mkdir(top.constData(), 0755);
+        for (int b = 0; b < 20; ++b) {
+            const QByteArray sub = QByteArray(top + "/sub-" + QByteArray::number(b));
+            ::mkdir(sub.constData(), 0755);
+            for (int c = 0; c < perFolder && made < files; ++c, ++made)
+                touch(QByteArray(sub + "/f" + QByteArray::number(c) + ".dat"), (c * 131) % 20000);
+        }
+    }
+}
+
+double BenchFixtures::runPeer(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000))
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double BenchFixtures::medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+qint64 BenchFixtures::heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}

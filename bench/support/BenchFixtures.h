@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Fixture folders for the benchmarks, made in a private temporary folder (mode 0700)
+// under the user's cache folder, and the peer programs they are measured against.
+namespace BenchFixtures {
+
+// A new private folder for one benchmark run; removed by the caller (QTemporaryDir).
+QString cacheBase();
+
+// `count` entries in `folder`: numbered files with assorted extensions, one folder in
+// fifty and one symbolic link in a hundred (to a file or a folder).
+void makeFlatFolder(const QString &folder, int count);
+
+// About `files` files spread over a tree of folders `depth` levels deep.
+void makeTree(const QString &root, int files);
+
+// Runs a program with its output drained into /dev/null; wall-clock milliseconds, or -1.
+double runPeer(const QString &program, const QStringList &arguments);
+
+// The median of `runs` timings of `work` in milliseconds.
+double medianMs(int runs, const std::function<void()> &work);
+
+// Bytes the allocator has handed out (malloc arenas and mapped blocks).
+qint64 heapInUse();
+
+}
