@@ -92,8 +92,9 @@ QThreadPool *workPool();
 // to `handler` on the calling thread, one at a time, in finishing order; the next folder
 // is taken from the queue only when a slot frees, so a folder moved to the front is the
 // next one started. Returns when the queue is drained, or at once after a result when
-// `isCancelled` says so (work still running finishes in the background and is dropped).
-// Blocking: call it from a background task.
+// `isCancelled` says so (work still running finishes in the background and is dropped,
+// so `work` must own what it uses: capture by value, never the caller's locals by
+// reference). Blocking: call it from a background task.
 template <typename Result>
 void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(const QString &)> work,
                           const std::function<void(const QString &, Result)> &handler,
