@@ -1,5 +1,14 @@
+#include "app/LaunchArguments.h"
+#include "app/UrlIntake.h"
+#include "app/window/BrowserWindows.h"
+#include "app/window/MainWindow.h"
+#include "platform/ProcessInfo.h"
+#include "platform/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 
 #include <cstdio>
 #include <cstring>
@@ -15,9 +24,39 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quendo"));
-    window.resize(1200, 760);
-    window.show();
+    QApplication::setDesktopFileName(QStringLiteral("quendo"));
+
+    // Under a test host the program shows nothing and touches nothing.
+    if (ProcessInfo::isRunningTests()) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        return app.exec();
+    }
+
+    // One program per user: a later launch hands what it was asked to show to the running
+    // one and ends.
+    const LaunchArguments::Parsed launch = LaunchArguments::parse(app.arguments().mid(1), QDir::currentPath());
+    const QStringList handOff = LaunchArguments::forHandOff(launch);
+    SingleInstance instance;
+    if (instance.tryHandOff(handOff))
+        return 0;
+    if (!instance.listen() && instance.tryHandOff(handOff))
+        return 0;
+    QObject::connect(&instance, &SingleInstance::argumentsReceived, &app,
+                     [](const QStringList &arguments) { BrowserWindows::takeArguments(arguments, QDir::rootPath()); });
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // Only what the first window needs happens before it shows.
+    QString startFolder;
+    if (!launch.paths.isEmpty()) {
+        const QFileInfo first(launch.paths.first());
+        startFolder = first.isDir() ? first.filePath() : first.absolutePath();
+    }
+    MainWindow *window = BrowserWindows::open(startFolder);
+    if (!launch.paths.isEmpty() && !QFileInfo(launch.paths.first()).isDir())
+        window->reveal(launch.paths.first());
+    for (int i = 1; i < launch.paths.size(); ++i)
+        BrowserWindows::openShowing(launch.paths.at(i));
+    for (const QUrl &url : launch.urls)
+        UrlIntake::take(url);
     return app.exec();
 }

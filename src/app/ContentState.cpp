@@ -1,0 +1,637 @@
+#include "app/ContentState.h"
+
+#include "app/ShelfRequests.h"
+#include "app/StoreLookups.h"
+#include "app/WindowCommands.h"
+#include "app/WindowRequests.h"
+#include "app/WindowTitles.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Clock.h"
+#include "settings/AppSettings.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
+
+namespace {
+
+// The search texts of pages whose models are shared by every window.
+QHash<QString, QString> &sharedQueries()
+{
+    static QHash<QString, QString> queries;
+    return queries;
+}
+
+}
+
+ContentState::ContentState(AppSettings &settings, const QString &startFolder, QObject *parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_panes(std::make_unique<Panes>(settings, startFolder)),
+      m_commands(new WindowCommands(this)),
+      m_windowToken(QUuid::createUuid()),
+      m_previewDelay(new ClockTimer(this))
+{
+    m_commands->toggleSidebar = [this] { toggleSidebar(); };
+    m_commands->search = [this] { focusSearch(); };
+    m_commands->showSmartClean = [this] { setSmartClean(true); };
+    m_commands->quickSwitch = [this] { quickSwitch(); };
+
+    connect(m_previewDelay, &ClockTimer::timeout, this, &ContentState::previewTick);
+
+    // One view at a time: a page, a workspace page and Smart Clean exclude each other.
+    connect(m_panes.get(), &Panes::pageChanged, this, &ContentState::pageShown);
+    connect(m_panes.get(), &Panes::openWorkspaceChanged, this,
+            [this] { openWorkspacePage(m_panes->openWorkspace()); });
+    for (auto signal : {&Panes::markdownChanged, &Panes::arrangementChanged, &Panes::sidebarDraftChanged,
+                        &Panes::addingLinkChanged, &Panes::workspacePickerChanged})
+        connect(m_panes.get(), signal, this, &ContentState::stateChanged);
+    connect(m_panes.get(), &Panes::activeIndexChanged, this, &ContentState::watchActivePane);
+    connect(m_panes.get(), &Panes::modelsChanged, this, [this] {
+        watchActivePane();
+        watchPaneFolders();
+    });
+
+    // Requests left elsewhere wake the window on the next turn, so clearing one holder
+    // lets the next waiting value be taken then.
+    auto take = [this] { takeRequests(); };
+    connect(&WindowRequests::shared(), &WindowRequests::pendingChanged, this, take, Qt::QueuedConnection);
+    connect(&ShelfRequests::shared(), &ShelfRequests::pendingOpenChanged, this, take, Qt::QueuedConnection);
+    connect(&ShelfRequests::shared(), &ShelfRequests::pendingWorkspaceChanged, this, take, Qt::QueuedConnection);
+    connect(&ShelfRequests::shared(), &ShelfRequests::pickingChanged, this, take, Qt::QueuedConnection);
+
+    connect(&m_settings, &AppSettings::showsInsightsChanged, this, &ContentState::stateChanged);
+
+    watchActivePane();
+    watchPaneFolders();
+}
+
+ContentState::~ContentState()
+{
+    // The panes' models go before the state that watches them.
+    for (const QMetaObject::Connection &c : std::as_const(m_activeConnections))
+        disconnect(c);
+    m_panes.reset();
+}
+
+// ---- Watching the panes
+
+void ContentState::watchActivePane()
+{
+    DirectoryModel *pane = active();
+    if (pane == m_watchedActive) {
+        Q_EMIT stateChanged();
+        return;
+    }
+    for (const QMetaObject::Connection &c : std::as_const(m_activeConnections))
+        disconnect(c);
+    m_activeConnections.clear();
+    m_watchedActive = pane;
+    m_activeConnections << connect(pane, &DirectoryModel::selectionChanged, this, [this] { updatePreview(true); });
+    m_activeConnections << connect(pane, &DirectoryModel::showPreviewChanged, this, [this] { updatePreview(false); });
+    for (auto signal : {&DirectoryModel::currentFolderChanged, &DirectoryModel::searchTextChanged,
+                        &DirectoryModel::searchesContentsChanged, &DirectoryModel::stateChanged,
+                        &DirectoryModel::itemsChanged, &DirectoryModel::backStackChanged,
+                        &DirectoryModel::forwardStackChanged, &DirectoryModel::groupModeChanged,
+                        &DirectoryModel::sortOrderChanged, &DirectoryModel::filesFirstChanged,
+                        &DirectoryModel::showHiddenChanged, &DirectoryModel::selectionChanged,
+                        &DirectoryModel::showPreviewChanged})
+        m_activeConnections << connect(pane, signal, this, &ContentState::stateChanged);
+    Q_EMIT stateChanged();
+}
+
+void ContentState::watchPaneFolders()
+{
+    for (DirectoryModel *pane : m_panes->models()) {
+        // Unique connections: a pane that stays keeps one of each.
+        connect(pane, &DirectoryModel::currentFolderChanged, this, &ContentState::paneFoldersChanged,
+                Qt::UniqueConnection);
+        for (auto signal : {&DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
+                            &DirectoryModel::arrivalChanged, &DirectoryModel::toastChanged, &DirectoryModel::peekChanged})
+            connect(pane, signal, this, &ContentState::stateChanged, Qt::UniqueConnection);
+    }
+    paneFoldersChanged();
+}
+
+// Any change of a pane's folder stores the folders, leaves Smart Clean and any page (the
+// user who picks a folder sees it) and settles the workspace page that belongs on screen.
+void ContentState::paneFoldersChanged()
+{
+    QStringList folders;
+    for (DirectoryModel *pane : m_panes->models())
+        folders << pane->currentFolder();
+    const QStringList old = m_paneFolders;
+    m_paneFolders = folders;
+    if (old.isEmpty() || old == folders) {
+        Q_EMIT stateChanged();
+        return;
+    }
+    m_panes->persist();
+    setSmartClean(false);
+    m_panes->setPage(std::nullopt);
+    if (old.size() != folders.size()) {
+        m_panes->setOpenWorkspace(std::nullopt);
+    } else {
+        for (int i = 0; i < folders.size(); ++i)
+            if (old.at(i) != folders.at(i))
+                m_panes->showWorkspace(m_panes->models().at(i));
+    }
+    Q_EMIT stateChanged();
+}
+
+// ---- Window state
+
+void ContentState::setKey(bool key)
+{
+    if (key == m_isKey)
+        return;
+    m_isKey = key;
+    takeRequests();
+}
+
+void ContentState::setSmartClean(bool shown)
+{
+    if (shown == m_showsSmartClean)
+        return;
+    m_showsSmartClean = shown;
+    smartCleanChanged();
+    Q_EMIT stateChanged();
+}
+
+void ContentState::smartCleanChanged()
+{
+    if (!m_showsSmartClean)
+        return;
+    m_panes->setOpenWorkspace(std::nullopt);
+    m_panes->setPage(std::nullopt);
+}
+
+void ContentState::pageShown()
+{
+    const auto page = m_panes->page();
+    if (page) {
+        m_panes->setOpenWorkspace(std::nullopt);
+        setSmartClean(false);
+    }
+    if (m_markdownFullScreen && (!page || page->kind != PanesPage::Kind::markdown))
+        toggleMarkdownFullScreen();
+    Q_EMIT stateChanged();
+}
+
+void ContentState::openWorkspacePage(const std::optional<QUuid> &id)
+{
+    if (!id || !StoreLookups::shared().findWorkspace(*id)) {
+        if (m_workspacePage) {
+            m_workspacePage.reset();
+            Q_EMIT stateChanged();
+        }
+        return;
+    }
+    setSmartClean(false);
+    m_panes->setPage(std::nullopt);
+    m_workspacePage = id;
+    ++m_workspacePageToken;
+    m_workspaceQuery.clear();
+    Q_EMIT stateChanged();
+}
+
+void ContentState::setSidebarShown(bool shown)
+{
+    if (shown == m_sidebarShown)
+        return;
+    m_sidebarShown = shown;
+    m_commands->setSidebarShown(shown);
+    Q_EMIT sidebarShownChanged();
+}
+
+void ContentState::setShowsSwitcher(bool shown)
+{
+    if (shown == m_showsSwitcher)
+        return;
+    m_showsSwitcher = shown;
+    Q_EMIT switcherChanged();
+}
+
+// ---- What the window shows
+
+DirectoryModel *ContentState::active() const
+{
+    return m_panes->active();
+}
+
+DirectoryModel *ContentState::toastModel() const
+{
+    QList<DirectoryModel *> candidates{active()};
+    if (const auto next = m_panes->nextPaneIndex())
+        candidates << m_panes->models().at(*next);
+    for (DirectoryModel *pane : candidates)
+        if (pane->toast())
+            return pane;
+    return nullptr;
+}
+
+DirectoryModel *ContentState::peekModel() const
+{
+    if (m_showsSmartClean || m_panes->page() || m_workspacePage)
+        return nullptr;
+    for (DirectoryModel *pane : m_panes->models())
+        if (pane->peek())
+            return pane;
+    return active();
+}
+
+DetailRouting::Inputs ContentState::detailInputs() const
+{
+    DetailRouting::Inputs in;
+    in.page = m_panes->page();
+    in.markdownOpen = m_panes->markdown().has_value();
+    in.showsSmartClean = m_showsSmartClean;
+    in.workspacePageOpen = m_workspacePage.has_value();
+    in.workspacePageToken = m_workspacePageToken;
+    for (DirectoryModel *pane : m_panes->models()) {
+        const auto opened = pane->opened();
+        in.panes << DetailRouting::PaneFacts{pane->viewMode() == ViewMode::icons,
+                                             opened && opened->kind == OpenedPlace::Kind::search,
+                                             pane->showsPreviousFolder()};
+    }
+    return in;
+}
+
+DetailRouting::View ContentState::detailView() const
+{
+    return DetailRouting::route(detailInputs());
+}
+
+QString ContentState::detailKey() const
+{
+    return DetailRouting::detailKey(detailInputs());
+}
+
+namespace {
+WindowTitles::Inputs titleInputs(const ContentState &state, const std::optional<QUuid> &workspacePage)
+{
+    WindowTitles::Inputs in;
+    in.showsSmartClean = state.showsSmartClean();
+    in.page = state.panes().page();
+    if (state.panes().markdown())
+        in.markdownDocument = state.panes().markdown()->url;
+    if (workspacePage) {
+        if (const auto workspace = StoreLookups::shared().findWorkspace(*workspacePage))
+            in.workspaceName = workspace->name;
+    }
+    in.activeFolderPath = state.active()->currentFolder();
+    in.activeSearchesContents = state.active()->searchesContents();
+    return in;
+}
+}
+
+QString ContentState::windowTitle() const
+{
+    return WindowTitles::windowTitle(titleInputs(*this, m_workspacePage));
+}
+
+QString ContentState::searchPrompt() const
+{
+    return WindowTitles::searchPrompt(titleInputs(*this, m_workspacePage));
+}
+
+bool ContentState::insightsShown() const
+{
+    if (!m_settings.showsInsights())
+        return false;
+    return active()->state().isLoaded() && !active()->items().isEmpty();
+}
+
+ContentState::SidePanel ContentState::sidePanel() const
+{
+    const DirectoryModel *pane = active();
+    if (pane->viewMode() == ViewMode::columns)
+        return SidePanel::none;
+    if (pane->showPreview() && m_isPreviewShown)
+        return SidePanel::preview;
+    if (insightsShown())
+        return SidePanel::insights;
+    return SidePanel::none;
+}
+
+bool ContentState::showsFolderTools(const std::optional<PanesPage> &page, bool showsSmartClean)
+{
+    if (showsSmartClean)
+        return false;
+    return !page || page->kind == PanesPage::Kind::bookmarks;
+}
+
+// ---- Requests
+
+void ContentState::takeRequests()
+{
+    if (!m_isKey)
+        return;
+    ShelfRequests &shelf = ShelfRequests::shared();
+    if (shelf.wantsFolders()) {
+        shelf.setWantsFolders(false);
+        setSmartClean(false);
+        m_panes->setPage(std::nullopt);
+        m_panes->setOpenWorkspace(std::nullopt);
+    }
+    const std::optional<WindowRequest> request = WindowRequests::shared().pending();
+    WindowRequests::shared().setPending(std::nullopt);
+    if (!request) {
+        if (const auto workspace = shelf.pendingWorkspace()) {
+            shelf.setPendingWorkspace(std::nullopt);
+            setSmartClean(false);
+            m_panes->setPage(std::nullopt);
+            m_panes->setOpenWorkspace(workspace);
+        } else if (const auto folder = shelf.pendingOpen()) {
+            shelf.setPendingOpen(std::nullopt);
+            setSmartClean(false);
+            m_panes->setPage(std::nullopt);
+            m_panes->setOpenWorkspace(std::nullopt);
+            active()->navigate(folder->toLocalFile());
+        }
+        return;
+    }
+    switch (request->kind) {
+    case WindowRequest::Kind::page:
+        setSmartClean(false);
+        m_panes->setOpenWorkspace(std::nullopt);
+        m_panes->setPage(request->page);
+        break;
+    case WindowRequest::Kind::reveal:
+        setSmartClean(false);
+        m_panes->setPage(std::nullopt);
+        m_panes->setOpenWorkspace(std::nullopt);
+        active()->goTo(request->url.toLocalFile());
+        break;
+    case WindowRequest::Kind::smartClean:
+        setSmartClean(true);
+        break;
+    case WindowRequest::Kind::newWorkspace: {
+        SidebarDraft draft;
+        draft.id = QUuid::createUuid();
+        draft.kind = SidebarDraft::Kind::workspace;
+        draft.colour = StoreLookups::shared().newWorkspaceColour();
+        draft.symbol = QStringLiteral("rectangle.stack");
+        draft.start = SidebarDraft::Start::empty;
+        m_panes->setSidebarDraft(draft);
+        break;
+    }
+    }
+}
+
+void ContentState::windowAppeared(QUndoStack *undoStack)
+{
+    for (DirectoryModel *pane : m_panes->models())
+        pane->setUndoStack(undoStack);
+    // A new window opens on Home while that setting is on, once the Home page exists.
+    if (m_parts.homePage && m_settings.opensOnHome() && !m_panes->page() && !m_workspacePage && !m_showsSmartClean)
+        m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
+    takeRequests();
+}
+
+void ContentState::windowDisappeared()
+{
+    // Later, once the closing window has left the window list.
+    auto anyLeft = m_services.anyBrowserWindow;
+    QTimer::singleShot(0, qApp, [anyLeft] {
+        if (anyLeft && !anyLeft())
+            ShelfRequests::shared().stopPicking();
+    });
+}
+
+// ---- Preview timing
+
+void ContentState::setPreviewShown(bool shown)
+{
+    if (shown == m_isPreviewShown)
+        return;
+    m_isPreviewShown = shown;
+    Q_EMIT previewShownChanged();
+    Q_EMIT stateChanged();
+}
+
+void ContentState::updatePreview(bool fromSelection)
+{
+    m_previewDelay->stop();
+    const DirectoryModel *pane = active();
+    if (pane->showPreview() && !pane->selection().isEmpty()) {
+        if (m_isPreviewShown)
+            return;
+        if (fromSelection && !insightsShown())
+            startPreviewDelay();
+        else
+            setPreviewShown(true);
+        return;
+    }
+    setPreviewShown(false);
+}
+
+void ContentState::startPreviewDelay()
+{
+    // A double-click that opens the item never flashes the preview pane.
+    m_previewThreshold = QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + kPreviewExtraDelay;
+    m_previewStart = Clock::shared().monotonic();
+    m_previewDelay->start(m_previewThreshold);
+}
+
+void ContentState::previewTick()
+{
+    // A press held on an item (a drag about to start) keeps the pane closed.
+    const bool held = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    if (held || Clock::shared().monotonic() - m_previewStart < m_previewThreshold) {
+        m_previewDelay->start(kPreviewPollStep);
+        return;
+    }
+    const DirectoryModel *pane = active();
+    if (pane->showPreview() && !pane->selection().isEmpty())
+        setPreviewShown(true);
+}
+
+// ---- Full screen, sidebar, search and switcher
+
+void ContentState::toggleMarkdownFullScreen()
+{
+    m_markdownFullScreen = !m_markdownFullScreen;
+    if (m_markdownFullScreen) {
+        m_sidebarBeforeFullScreen = m_sidebarShown;
+        setSidebarShown(false);
+    } else {
+        setSidebarShown(m_sidebarBeforeFullScreen);
+    }
+    Q_EMIT fullScreenWanted(m_markdownFullScreen);
+    Q_EMIT stateChanged();
+}
+
+void ContentState::fullScreenEnded()
+{
+    if (!m_markdownFullScreen)
+        return;
+    m_markdownFullScreen = false;
+    setSidebarShown(m_sidebarBeforeFullScreen);
+    Q_EMIT stateChanged();
+}
+
+void ContentState::toggleSidebar()
+{
+    setSidebarShown(!m_sidebarShown);
+}
+
+void ContentState::focusSearch()
+{
+    ++m_searchRequests;
+    Q_EMIT searchRequestsChanged();
+}
+
+void ContentState::quickSwitch()
+{
+    const auto page = m_panes->page();
+    if (page && page->kind == PanesPage::Kind::home && !m_showsSmartClean && !m_showsSwitcher)
+        focusSearch();
+    else
+        setShowsSwitcher(!m_showsSwitcher);
+}
+
+void ContentState::openSearch()
+{
+    const auto page = m_panes->page();
+    if (page && page->kind == PanesPage::Kind::home && !m_showsSmartClean)
+        focusSearch();
+    else
+        setShowsSwitcher(true);
+}
+
+void ContentState::openSmartClean()
+{
+    m_panes->setPage(std::nullopt);
+    setSmartClean(true);
+}
+
+void ContentState::revealFromPage(const QString &path)
+{
+    m_panes->setPage(std::nullopt);
+    active()->showInEnclosingFolder(path);
+}
+
+void ContentState::openFolderFromPage(const QString &path)
+{
+    m_panes->setPage(std::nullopt);
+    active()->navigate(path);
+}
+
+// ---- Search field routing
+
+QString ContentState::searchFieldText() const
+{
+    if (const auto page = m_panes->page()) {
+        switch (page->kind) {
+        case PanesPage::Kind::bookmarks: return sharedQueries().value(QStringLiteral("bookmarks"));
+        case PanesPage::Kind::iPhone: return sharedQueries().value(QStringLiteral("iPhone"));
+        case PanesPage::Kind::home: return m_homeQuery;
+        case PanesPage::Kind::apps: return sharedQueries().value(QStringLiteral("apps"));
+        case PanesPage::Kind::packages: return sharedQueries().value(QStringLiteral("packages"));
+        default: break;
+        }
+    }
+    if (m_workspacePage)
+        return m_workspaceQuery;
+    return active()->searchText();
+}
+
+void ContentState::setSearchFieldText(const QString &text)
+{
+    auto store = [&](QString &place) {
+        if (place == text)
+            return;
+        place = text;
+        Q_EMIT stateChanged();
+    };
+    if (const auto page = m_panes->page()) {
+        switch (page->kind) {
+        case PanesPage::Kind::bookmarks: return store(sharedQueries()[QStringLiteral("bookmarks")]);
+        case PanesPage::Kind::iPhone: return store(sharedQueries()[QStringLiteral("iPhone")]);
+        case PanesPage::Kind::home: return store(m_homeQuery);
+        case PanesPage::Kind::apps: return store(sharedQueries()[QStringLiteral("apps")]);
+        case PanesPage::Kind::packages: return store(sharedQueries()[QStringLiteral("packages")]);
+        default: break;
+        }
+    }
+    if (m_workspacePage)
+        return store(m_workspaceQuery);
+    active()->setSearchText(text);
+}
+
+// ---- Sheets and cards
+
+SidebarDraft ContentState::draftValue(const SidebarDraft &captured) const
+{
+    return m_panes->sidebarDraft().value_or(captured);
+}
+
+void ContentState::setDraftValue(const SidebarDraft &captured, const SidebarDraft &next)
+{
+    const auto current = m_panes->sidebarDraft();
+    if (current && current->id == captured.id)
+        m_panes->setSidebarDraft(next);
+}
+
+void ContentState::cancelDraft()
+{
+    m_panes->setSidebarDraft(std::nullopt);
+}
+
+void ContentState::createFromDraft()
+{
+    const auto draft = m_panes->sidebarDraft();
+    if (!draft || !m_services.commitDraft)
+        return;
+    const auto id = m_services.commitDraft(*draft);
+    if (!id)
+        return; // the card stays open with what the user typed
+    m_panes->setSidebarDraft(std::nullopt);
+    if (draft->kind == SidebarDraft::Kind::collection)
+        return;
+    m_panes->setOpenWorkspace(id);
+    if (draft->start == SidebarDraft::Start::folders) {
+        // After the workspace page is in place.
+        QPointer<ContentState> self(this);
+        const QUuid workspace = *id;
+        QTimer::singleShot(0, this, [self, workspace] {
+            if (self)
+                self->m_panes->setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
+        });
+    }
+}
+
+std::optional<WorkspaceSheetRequest> ContentState::workspaceSheet(DirectoryModel *pane) const
+{
+    const auto it = m_sheets.constFind(pane);
+    if (it == m_sheets.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void ContentState::setWorkspaceSheet(DirectoryModel *pane, const std::optional<WorkspaceSheetRequest> &request)
+{
+    if (workspaceSheet(pane) == request)
+        return;
+    if (request)
+        m_sheets.insert(pane, *request);
+    else
+        m_sheets.remove(pane);
+    Q_EMIT workspaceSheetsChanged();
+}
+
+std::optional<std::pair<DirectoryModel *, WorkspaceSheetRequest>> ContentState::editSheet() const
+{
+    for (DirectoryModel *pane : m_panes->models()) {
+        const auto request = workspaceSheet(pane);
+        if (request && request->renaming)
+            return std::make_pair(pane, *request);
+    }
+    return std::nullopt;
+}
+
+void ContentState::closeWorkspaceSheet(DirectoryModel *pane)
+{
+    setWorkspaceSheet(pane, std::nullopt);
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "app/DetailRouting.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/WindowDrafts.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppSettings;
+class ClockTimer;
+class DirectoryModel;
+class QUndoStack;
+class WindowCommands;
+
+// The state of one browser window's content and the rules that keep it consistent: which
+// one of a page, a workspace page and Smart Clean shows; the preview pane's timing; the
+// Markdown full screen; the requests the window takes from elsewhere; the toolbar search
+// field's routing; the title and the search prompt. Owns the window's Panes and its
+// WindowCommands. The window's widgets read it and call its operations. Main thread only.
+class ContentState : public QObject {
+    Q_OBJECT
+public:
+    // Which optional parts of the window exist in the program; a command that needs a
+    // missing part is disabled rather than pretending to act.
+    struct Parts {
+        bool homePage = false;
+        bool quickSwitcher = false;
+        bool pathBar = false;
+        bool workspaceSheet = false;
+        bool draftCard = false;
+    };
+    // What the window asks of features built elsewhere.
+    struct Services {
+        // Saves a New Workspace / New Collection draft; the new item's id, or none.
+        std::function<std::optional<QUuid>(const SidebarDraft &)> commitDraft;
+        // Whether any browser window is left (for ending a Quick Access pick).
+        std::function<bool()> anyBrowserWindow;
+    };
+    enum class SidePanel { none, preview, insights };
+
+    ContentState(AppSettings &settings, const QString &startFolder, QObject *parent = nullptr);
+    ~ContentState() override;
+
+    Panes &panes() { return *m_panes; }
+    const Panes &panes() const { return *m_panes; }
+    AppSettings &settings() { return m_settings; }
+    WindowCommands &commands() { return *m_commands; }
+    QUuid windowToken() const { return m_windowToken; }
+    void setParts(const Parts &parts) { m_parts = parts; }
+    const Parts &parts() const { return m_parts; }
+    void setServices(Services services) { m_services = std::move(services); }
+
+    // ---- Window state
+    bool isKey() const { return m_isKey; }
+    // The window became key or stopped being key; a key window takes waiting requests.
+    void setKey(bool key);
+    bool showsSmartClean() const { return m_showsSmartClean; }
+    void setSmartClean(bool shown);
+    std::optional<QUuid> workspacePage() const { return m_workspacePage; }
+    quint64 workspacePageToken() const { return m_workspacePageToken; }
+    bool isPreviewShown() const { return m_isPreviewShown; }
+    bool sidebarShown() const { return m_sidebarShown; }
+    void setSidebarShown(bool shown);
+    bool markdownFullScreen() const { return m_markdownFullScreen; }
+    int searchRequests() const { return m_searchRequests; }
+    bool showsSwitcher() const { return m_showsSwitcher; }
+    void setShowsSwitcher(bool shown);
+
+    // ---- What the window shows
+    DirectoryModel *active() const;
+    DirectoryModel *toastModel() const;
+    // The pane whose Peek the window shows: the first with one open, else the active pane;
+    // none while a page, a workspace page or Smart Clean shows.
+    DirectoryModel *peekModel() const;
+    DetailRouting::Inputs detailInputs() const;
+    DetailRouting::View detailView() const;
+    QString detailKey() const;
+    QString windowTitle() const;
+    QString searchPrompt() const;
+    bool insightsShown() const;
+    SidePanel sidePanel() const;
+    // The folder items of the toolbar show for the folder view and the Bookmarks page only.
+    static bool showsFolderTools(const std::optional<PanesPage> &page, bool showsSmartClean);
+    bool showsFolderTools() const { return showsFolderTools(m_panes->page(), m_showsSmartClean); }
+
+    // ---- Requests from elsewhere
+    void takeRequests();
+    void windowAppeared(QUndoStack *undoStack);
+    void windowDisappeared();
+
+    // ---- Reactions and commands
+    void updatePreview(bool fromSelection);
+    void toggleMarkdownFullScreen();
+    // The window left full screen by its own controls.
+    void fullScreenEnded();
+    void toggleSidebar();
+    void focusSearch();
+    void quickSwitch();
+    void openSearch();
+    void openSmartClean();
+    void revealFromPage(const QString &path);
+    void openFolderFromPage(const QString &path);
+
+    // ---- The toolbar search field
+    QString searchFieldText() const;
+    void setSearchFieldText(const QString &text);
+
+    // ---- Sheets and cards
+    // The card's view of the draft it was made for, and its edits: dropped once the
+    // window's draft is another one or closed.
+    SidebarDraft draftValue(const SidebarDraft &captured) const;
+    void setDraftValue(const SidebarDraft &captured, const SidebarDraft &next);
+    void cancelDraft();
+    void createFromDraft();
+    std::optional<WorkspaceSheetRequest> workspaceSheet(DirectoryModel *pane) const;
+    void setWorkspaceSheet(DirectoryModel *pane, const std::optional<WorkspaceSheetRequest> &request);
+    // The first pane's request that edits a workspace, and its pane.
+    std::optional<std::pair<DirectoryModel *, WorkspaceSheetRequest>> editSheet() const;
+    // Dismissing one pane's sheet clears that pane's request only.
+    void closeWorkspaceSheet(DirectoryModel *pane);
+
+    // Seconds added to the double-click interval before the preview pane opens after a pick,
+    // and the step while the mouse button stays down.
+    static constexpr double kPreviewExtraDelay = 0.15;
+    static constexpr double kPreviewPollStep = 0.05;
+
+Q_SIGNALS:
+    // Anything the title, the route, the prompt or the toolbar read may have changed.
+    void stateChanged();
+    void previewShownChanged();
+    void sidebarShownChanged();
+    void searchRequestsChanged();
+    void switcherChanged();
+    void workspaceSheetsChanged();
+    // The window should enter (true) or leave full screen.
+    void fullScreenWanted(bool on);
+
+private:
+    void watchActivePane();
+    void watchPaneFolders();
+    void paneFoldersChanged();
+    void openWorkspacePage(const std::optional<QUuid> &id);
+    void pageShown();
+    void smartCleanChanged();
+    void startPreviewDelay();
+    void previewTick();
+    void setPreviewShown(bool shown);
+
+    AppSettings &m_settings;
+    std::unique_ptr<Panes> m_panes;
+    WindowCommands *m_commands;
+    QUuid m_windowToken;
+    Parts m_parts;
+    Services m_services;
+
+    bool m_isKey = false;
+    bool m_showsSmartClean = false;
+    std::optional<QUuid> m_workspacePage;
+    quint64 m_workspacePageToken = 0;
+    QString m_workspaceQuery;
+    bool m_isPreviewShown = false;
+    bool m_sidebarShown = true;
+    bool m_sidebarBeforeFullScreen = true;
+    bool m_markdownFullScreen = false;
+    int m_searchRequests = 0;
+    bool m_showsSwitcher = false;
+    QString m_homeQuery;
+    QHash<DirectoryModel *, WorkspaceSheetRequest> m_sheets;
+
+    ClockTimer *m_previewDelay;
+    double m_previewStart = 0;
+    double m_previewThreshold = 0;
+
+    QPointer<DirectoryModel> m_watchedActive;
+    QList<QMetaObject::Connection> m_activeConnections;
+    QStringList m_paneFolders;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Panes;
+class Volumes;
+
+// Keeps one window's panes off drives that are ejected or gone, and tells of drives that
+// come and go with a toast on the active pane. Drive arrivals and departures come from
+// Volumes; an eject started in the program is announced with leavingDrive() first, so the
+// panes leave the drive before it unmounts. Main thread only.
+class DriveNotices : public QObject {
+    Q_OBJECT
+public:
+    // `isFront` tells whether this window is the one in front (arrivals show there only).
+    DriveNotices(Panes &panes, Volumes &volumes, std::function<bool()> isFront, QObject *parent = nullptr);
+
+    // Announced to every window before the program unmounts a drive.
+    static void announceLeaving(const QString &mountPoint);
+
+    // Whether `folder` lies on the drive mounted at `mountPoint` ("/" holds everything).
+    static bool isOnDrive(const QString &folder, const QString &mountPoint);
+
+    // Whether a connected drive's toast may say it is in the sidebar.
+    void setSidebarShowsDrives(bool shows) { m_sidebarShowsDrives = shows; }
+
+    void leavingDrive(const QString &mountPoint);
+    void didUnmount(const QString &mountPoint, const QString &name);
+    void driveArrived(const QString &name);
+
+private:
+    Panes &m_panes;
+    QPointer<Volumes> m_volumes;
+    std::function<bool()> m_isFront;
+    bool m_sidebarShowsDrives = false;
+};

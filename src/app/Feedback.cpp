@@ -1,0 +1,89 @@
+#include "app/Feedback.h"
+
+#include "platform/PlatformWords.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace Feedback {
+
+namespace {
+// Where the firmware names the machine; the closest thing here to the other platform's model name.
+const char *const kProductNameFile = "/sys/devices/virtual/dmi/id/product_name";
+
+QString orUnknown(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("?") : text;
+}
+
+QString encoded(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
+}
+}
+
+QString supportAddress()
+{
+    return QStringLiteral("support@quendoapp.com");
+}
+
+QString menuTitle(Kind kind)
+{
+    switch (kind) {
+    case Kind::bug:
+        //: Help menu: opens an email to the maker about a bug
+        return QCoreApplication::translate("Feedback", "Report a Bug…");
+    case Kind::idea:
+        //: Help menu: opens an email to the maker with an idea
+        return QCoreApplication::translate("Feedback", "Suggest a Feature…");
+    }
+    return {};
+}
+
+QString subject(Kind kind)
+{
+    return kind == Kind::bug ? QStringLiteral("Bug in Quendo") : QStringLiteral("An idea for Quendo");
+}
+
+QString versionLine(const QString &shortVersion, const QString &build, const QString &system, const QString &computer)
+{
+    return QStringLiteral("Quendo ") + orUnknown(shortVersion) + QStringLiteral(" (") + orUnknown(build)
+        + QStringLiteral(") · ") + orUnknown(system) + QStringLiteral(" · ") + orUnknown(computer);
+}
+
+QString computerName()
+{
+    QFile file(QString::fromLatin1(kProductNameFile));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString name = QString::fromUtf8(file.readAll()).trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return PlatformWords::adapt(QStringLiteral("Mac"));
+}
+
+QString versionLine()
+{
+#ifdef QUENDO_BUILD
+    const QString build = QStringLiteral(QUENDO_BUILD);
+#else
+    const QString build;
+#endif
+    return versionLine(QStringLiteral(QUENDO_VERSION), build, PlatformWords::systemName(), computerName());
+}
+
+QString mailBody(Kind kind, const QString &versionLine)
+{
+    const QString first = kind == Kind::bug ? QStringLiteral("What happened, and what you expected:")
+                                            : QStringLiteral("What you wish Quendo did:");
+    return first + QStringLiteral("\n\n\n\n") + QChar(0x2014) + QLatin1Char('\n') + versionLine;
+}
+
+QUrl mailUrl(Kind kind, const QString &versionLine, const QString &address)
+{
+    const QString text = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + encoded(subject(kind))
+        + QStringLiteral("&body=") + encoded(mailBody(kind, versionLine));
+    return QUrl(text, QUrl::StrictMode);
+}
+
+}

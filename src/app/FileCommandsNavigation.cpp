@@ -1,0 +1,579 @@
+// The View, Go, application and Help menus' commands of FileCommands.
+#include "app/ContentState.h"
+#include "app/Feedback.h"
+#include "app/FileCommands.h"
+#include "app/StoreLookups.h"
+#include "app/WindowCommands.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/model/ViewChoices.h"
+#include "browser/panes/SavedLayouts.h"
+#include "platform/UserDirs.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("Menu", text, comment);
+}
+
+QString userFolder(const char *key, const char *fallback)
+{
+    const QString folder = UserDirs::folder(QString::fromLatin1(key));
+    return folder.isEmpty() ? QDir::home().filePath(QString::fromLatin1(fallback)) : folder;
+}
+
+PaneArrangement arrangementOf(ShortcutAction action)
+{
+    switch (action) {
+    case ShortcutAction::layoutSideBySide: return PaneArrangement::sideBySide;
+    case ShortcutAction::layoutStacked: return PaneArrangement::stacked;
+    case ShortcutAction::layoutThree: return PaneArrangement::three;
+    case ShortcutAction::layoutBigAndTwo: return PaneArrangement::bigAndTwo;
+    case ShortcutAction::layoutFour: return PaneArrangement::four;
+    default: return PaneArrangement::one;
+    }
+}
+
+}
+
+QString FileCommands::documentsFolder()
+{
+    return userFolder("DOCUMENTS", "Documents");
+}
+
+QString FileCommands::desktopFolder()
+{
+    return userFolder("DESKTOP", "Desktop");
+}
+
+QString FileCommands::homeFolder()
+{
+    return QDir::homePath();
+}
+
+void FileCommands::goTo(const QString &folder) const
+{
+    if (Panes *p = panes())
+        p->setPage(std::nullopt);
+    if (DirectoryModel *m = model())
+        m->navigate(folder);
+    if (Panes *p = panes())
+        p->setOpenWorkspace(std::nullopt);
+}
+
+void FileCommands::stepIconSize(int by) const
+{
+    DirectoryModel *m = model();
+    if (!m || !m_context.window)
+        return;
+    AppSettings &settings = m_context.window->settings();
+    const bool list = m->viewMode() == ViewMode::list;
+    const auto &sizes = IconSizes::all();
+    const IconSize current = list ? settings.listSize() : settings.iconSize();
+    const auto at = std::find(sizes.cbegin(), sizes.cend(), current);
+    const int position = at == sizes.cend() ? 0 : int(at - sizes.cbegin());
+    const IconSize next = sizes.at(std::clamp(position + by, 0, int(sizes.size()) - 1));
+    if (list)
+        settings.setListSize(next);
+    else
+        settings.setIconSize(next);
+}
+
+MenuCommand FileCommands::viewCommand(ShortcutAction action) const
+{
+    using A = ShortcutAction;
+    DirectoryModel *m = model();
+    Panes *p = panes();
+    QPointer<DirectoryModel> pane(m);
+    QPointer<Panes> guardedPanes(p);
+    const int paneCount = p ? int(p->models().size()) : 0;
+    MenuCommand c;
+    c.title = ShortcutActions::title(action);
+    switch (action) {
+    case A::asList:
+    case A::asIcons:
+    case A::asColumns: {
+        const ViewMode mode = action == A::asList ? ViewMode::list : action == A::asIcons ? ViewMode::icons : ViewMode::columns;
+        c.title = action == A::asList ? tr("as List") : action == A::asIcons ? tr("as Icons") : tr("as Columns");
+        c.checked = m && m->viewMode() == mode;
+        c.perform = [pane, mode] {
+            if (pane)
+                pane->setViewMode(mode);
+        };
+        return c;
+    }
+    case A::iconsBigger:
+    case A::iconsSmaller: {
+        const bool bigger = action == A::iconsBigger;
+        c.title = bigger ? tr("Make Icons Bigger") : tr("Make Icons Smaller");
+        if (!m || m->viewMode() == ViewMode::columns || !m_context.window) {
+            c.isDisabled = true;
+        } else {
+            const AppSettings &settings = m_context.window->settings();
+            const IconSize size = m->viewMode() == ViewMode::list ? settings.listSize() : settings.iconSize();
+            const IconSize limit = bigger ? IconSize::large : (m->viewMode() == ViewMode::list ? IconSize::small : IconSize::tiny);
+            c.isDisabled = size == limit;
+        }
+        const FileCommands self = *this;
+        c.perform = [self, bigger] { self.stepIconSize(bigger ? 1 : -1); };
+        return c;
+    }
+    case A::sidebar: {
+        WindowCommands *commands = windowCommands();
+        c.title = !commands || commands->sidebarShown() ? tr("Hide Sidebar") : tr("Show Sidebar");
+        c.isDisabled = !commands;
+        QPointer<WindowCommands> guarded(commands);
+        c.perform = [guarded] {
+            if (guarded)
+                guarded->toggleSidebar();
+        };
+        return c;
+    }
+    case A::preview:
+        c.title = m && m->showPreview() ? tr("Hide Preview") : tr("Show Preview");
+        c.perform = [pane] {
+            if (pane)
+                pane->setShowPreview(!pane->showPreview());
+        };
+        return c;
+    case A::insights: {
+        AppSettings *settings = m_context.window ? &m_context.window->settings() : &AppSettings::shared();
+        c.title = settings->showsInsights() ? tr("Hide Insights") : tr("Show Insights");
+        c.perform = [settings] { settings->setShowsInsights(!settings->showsInsights()); };
+        return c;
+    }
+    case A::hiddenFiles:
+        c.title = m && m->showHidden() ? tr("Hide Hidden Files") : tr("Show Hidden Files");
+        c.perform = [pane] {
+            if (pane)
+                pane->setShowHidden(!pane->showHidden());
+        };
+        return c;
+    case A::dualPane:
+        c.title = paneCount >= 2 ? tr("Hide Dual Pane") : tr("Show Dual Pane");
+        c.isDisabled = !p;
+        c.perform = [guardedPanes] {
+            if (guardedPanes)
+                guardedPanes->toggleDualPane();
+        };
+        return c;
+    case A::swapPanes:
+        c.title = tr("Swap Panes");
+        c.isDisabled = paneCount < 2;
+        c.perform = [guardedPanes] {
+            if (guardedPanes)
+                guardedPanes->swapPanes();
+        };
+        return c;
+    case A::openInOtherPane:
+        c.title = tr("Open This Folder in the Other Pane");
+        c.isDisabled = paneCount < 2;
+        c.perform = [guardedPanes] {
+            if (guardedPanes)
+                guardedPanes->showFolderInNextPane();
+        };
+        return c;
+    case A::groupByKind:
+    case A::groupByDateAdded:
+    case A::noGrouping: {
+        const GroupMode mode = action == A::groupByKind ? GroupMode::kind
+            : action == A::groupByDateAdded             ? GroupMode::dateAdded
+                                                        : GroupMode::off;
+        c.title = action == A::groupByKind ? tr("Kind") : action == A::groupByDateAdded ? tr("Date Added") : tr("Don't Group");
+        c.checked = m && m->groupMode() == mode;
+        c.perform = [pane, mode] {
+            if (pane)
+                pane->setGroupMode(mode);
+        };
+        return c;
+    }
+    case A::sortByName:
+    case A::sortByDateModified: {
+        const bool name = action == A::sortByName;
+        c.title = name ? tr("Name") : tr("Date Modified");
+        const SortField field = name ? SortField::name : SortField::dateModified;
+        c.checked = m && m->sortField() == field;
+        c.perform = [pane, field, name] {
+            if (pane)
+                pane->setSortOrder(SortOrders::comparators(field, name));
+        };
+        return c;
+    }
+    default: {
+        const PaneArrangement arrangement = arrangementOf(action);
+        c.title = PaneArrangements::title(arrangement);
+        c.isDisabled = !p;
+        c.checked = p && p->arrangement() == arrangement;
+        c.perform = [guardedPanes, arrangement] {
+            if (guardedPanes)
+                guardedPanes->setArrangement(arrangement);
+        };
+        return c;
+    }
+    }
+}
+
+MenuCommand FileCommands::goCommand(ShortcutAction action) const
+{
+    using A = ShortcutAction;
+    DirectoryModel *m = model();
+    Panes *p = panes();
+    QPointer<DirectoryModel> pane(m);
+    QPointer<Panes> guardedPanes(p);
+    const FileCommands self = *this;
+    MenuCommand c;
+    c.title = ShortcutActions::title(action);
+    switch (action) {
+    case A::homeScreen:
+        c.title = QCoreApplication::translate("WindowTitles", "Home (the page)");
+        if (c.title == QLatin1String("Home (the page)"))
+            c.title = QStringLiteral("Home");
+        c.isDisabled = !p;
+        c.perform = [guardedPanes] {
+            if (!guardedPanes)
+                return;
+            guardedPanes->setOpenWorkspace(std::nullopt);
+            guardedPanes->setPage(PanesPage::of(PanesPage::Kind::home));
+        };
+        return c;
+    case A::back: {
+        c.title = tr("Back");
+        const bool workspaceShown = p && p->openWorkspace();
+        c.isDisabled = !workspaceShown && (!m || (!m->opened() && m->backStack().isEmpty()));
+        c.perform = [guardedPanes, pane] {
+            if (guardedPanes && guardedPanes->openWorkspace())
+                guardedPanes->setOpenWorkspace(std::nullopt);
+            else if (pane)
+                pane->goBack();
+        };
+        return c;
+    }
+    case A::forward:
+        c.title = tr("Forward");
+        c.isDisabled = !m || m->forwardStack().isEmpty();
+        c.perform = [pane] {
+            if (pane)
+                pane->goForward();
+        };
+        return c;
+    case A::enclosingFolder:
+        c.title = tr("Enclosing Folder");
+        c.perform = [pane] {
+            if (pane)
+                pane->goUp();
+        };
+        return c;
+    case A::documents:
+    case A::downloads: {
+        // The pane moves; its change of folder returns the window to the folder view.
+        const bool documents = action == A::documents;
+        c.title = documents ? tr("Documents") : tr("Downloads");
+        c.perform = [pane, documents] {
+            if (pane)
+                pane->navigate(documents ? FileCommands::documentsFolder() : ViewChoices::downloadsInUse());
+        };
+        return c;
+    }
+    case A::desktop:
+    case A::home: {
+        const bool desktop = action == A::desktop;
+        c.title = desktop ? tr("Desktop") : tr("Home Folder");
+        c.perform = [self, desktop] { self.goTo(desktop ? FileCommands::desktopFolder() : FileCommands::homeFolder()); };
+        return c;
+    }
+    case A::iCloudDrive:
+        // No iCloud Drive on this system.
+        c.title = tr("iCloud Drive");
+        c.isHidden = true;
+        c.isDisabled = true;
+        return c;
+    case A::applications:
+        // Programs here are installed by the package manager; there is no Applications folder.
+        c.title = tr("Applications");
+        c.isHidden = true;
+        c.isDisabled = true;
+        return c;
+    case A::bookmarks:
+        c.title = tr("Bookmarks");
+        c.isDisabled = !p;
+        c.perform = [guardedPanes] {
+            if (guardedPanes)
+                guardedPanes->setPage(PanesPage::bookmarks(BookmarkScope::all()));
+        };
+        return c;
+    case A::smartClean: {
+        c.title = tr("Smart Clean");
+        WindowCommands *commands = windowCommands();
+        c.isDisabled = !commands;
+        QPointer<WindowCommands> guarded(commands);
+        c.perform = [guarded] {
+            if (guarded)
+                guarded->showSmartClean();
+        };
+        return c;
+    }
+    case A::quickSwitch: {
+        c.title = tr("Go to Workspace or Folder…");
+        WindowCommands *commands = windowCommands();
+        c.isDisabled = !commands || !m_context.window->parts().quickSwitcher;
+        QPointer<WindowCommands> guarded(commands);
+        c.perform = [guarded] {
+            if (guarded)
+                guarded->quickSwitch();
+        };
+        return c;
+    }
+    case A::goToFolder:
+    case A::typePath:
+        c.title = action == A::goToFolder ? tr("Go to Folder…") : tr("Type a Path…");
+        // The path bar takes the typed path; without it there is nowhere to type.
+        c.isDisabled = !m_context.window || !m_context.window->parts().pathBar;
+        c.perform = [pane] {
+            if (pane)
+                pane->setEditingPath(true);
+        };
+        return c;
+    case A::quendoHelp:
+        // The guide lives in the About window, which is not part of the program yet.
+        c.title = tr("Quendo Help");
+        c.isDisabled = true;
+        return c;
+    default:
+        c.isDisabled = true;
+        return c;
+    }
+}
+
+MenuCommand FileCommands::submenu(MenuLayout::Item::Kind kind) const
+{
+    using K = MenuLayout::Item::Kind;
+    DirectoryModel *m = model();
+    MenuCommand c;
+    switch (kind) {
+    case K::iconSize:
+        c.title = tr("Icon Size");
+        c.isDisabled = !m || m->viewMode() != ViewMode::icons;
+        break;
+    case K::groupBy:
+        c.title = tr("Group By");
+        c.isDisabled = !m;
+        break;
+    case K::sortBy:
+        c.title = tr("Sort By");
+        c.isDisabled = !m;
+        break;
+    case K::layout:
+        c.title = tr("Layout");
+        c.isDisabled = !panes();
+        break;
+    case K::addToWorkspace:
+        c.title = tr("Add to Workspace");
+        c.isDisabled = selectionIsEmpty();
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+QList<MenuCommand> FileCommands::iconSizeChoices() const
+{
+    QList<MenuCommand> choices;
+    AppSettings *settings = m_context.window ? &m_context.window->settings() : nullptr;
+    for (IconSize size : IconSizes::all()) {
+        MenuCommand c;
+        c.title = IconSizes::title(size);
+        c.checked = settings && settings->iconSize() == size;
+        c.isDisabled = !settings;
+        c.perform = [settings, size] {
+            if (settings)
+                settings->setIconSize(size);
+        };
+        choices << c;
+    }
+    return choices;
+}
+
+MenuCommand FileCommands::filesFirst() const
+{
+    DirectoryModel *m = model();
+    QPointer<DirectoryModel> pane(m);
+    MenuCommand c;
+    c.title = tr("Files First");
+    c.checked = m && m->filesFirst();
+    c.isDisabled = !m;
+    c.perform = [pane] {
+        if (pane)
+            pane->setFilesFirst(!pane->filesFirst());
+    };
+    return c;
+}
+
+QList<MenuCommand> FileCommands::savedLayouts() const
+{
+    QList<MenuCommand> items;
+    QPointer<Panes> p(panes());
+    for (const SavedLayout &layout : SavedLayouts::shared().all()) {
+        MenuCommand c;
+        c.title = layout.name;
+        c.isDisabled = !p;
+        c.perform = [p, layout] {
+            if (p)
+                p->applyLayout(layout);
+        };
+        items << c;
+    }
+    return items;
+}
+
+MenuCommand FileCommands::saveCurrentLayout() const
+{
+    QPointer<Panes> p(panes());
+    auto ask = m_context.askLayoutName;
+    MenuCommand c;
+    c.title = tr("Save Current Layout…");
+    c.isDisabled = !p || !ask;
+    c.perform = [p, ask] {
+        if (!p || !ask)
+            return;
+        const auto name = ask();
+        if (!name || !p)
+            return;
+        QList<QUrl> folders;
+        for (DirectoryModel *pane : p->models())
+            folders << QUrl::fromLocalFile(pane->currentFolder());
+        SavedLayouts::shared().saveCurrent(*name, p->arrangement(), folders, p->currentSplits(p->arrangement()));
+    };
+    return c;
+}
+
+QList<MenuCommand> FileCommands::addToWorkspaceItems() const
+{
+    QList<MenuCommand> items;
+    const CommandHandlers::Handler *adder = CommandHandlers::find(QStringLiteral("addToWorkspace"));
+    for (const StoreLookups::WorkspaceInfo &workspace : StoreLookups::shared().active()) {
+        MenuCommand c;
+        c.title = workspace.name;
+        c.isDisabled = !adder;
+        items << c;
+    }
+    ContentState *window = m_context.window;
+    QPointer<DirectoryModel> pane(model());
+    MenuCommand create;
+    create.title = tr("New Workspace with Selection…");
+    create.isDisabled = !window || !window->parts().workspaceSheet || selectionIsEmpty();
+    create.perform = [window, pane] {
+        if (window && pane)
+            window->setWorkspaceSheet(
+                pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, pane->orderedAsShown(pane->selection())});
+    };
+    items << create;
+    return items;
+}
+
+MenuCommand FileCommands::customizeToolbar() const
+{
+    MenuCommand c;
+    c.title = tr("Customize Toolbar…");
+    c.isDisabled = !m_context.customizeToolbar;
+    c.perform = m_context.customizeToolbar ? m_context.customizeToolbar : [] {};
+    return c;
+}
+
+std::optional<FileCommands::Section> FileCommands::pinnedSection() const
+{
+    Panes *p = panes();
+    if (!p || !p->openWorkspace())
+        return std::nullopt;
+    const auto workspace = StoreLookups::shared().findWorkspace(*p->openWorkspace());
+    if (!workspace || workspace->pins.isEmpty())
+        return std::nullopt;
+    Section section;
+    section.heading = tr("Pinned in %1").arg(workspace->name);
+    auto open = m_context.openUrl;
+    for (int i = 0; i < workspace->pins.size() && i < 6; ++i) {
+        const StoreLookups::WorkspacePin &pin = workspace->pins.at(i);
+        MenuCommand c;
+        c.title = pin.url.fileName();
+        c.isDisabled = !pin.found || !open;
+        const QUrl url = pin.url;
+        c.perform = [open, url] {
+            if (open)
+                open(url);
+        };
+        section.items << std::make_pair(c, QKeySequence(QKeyCombination(Qt::MetaModifier | Qt::AltModifier,
+                                                                        Qt::Key(Qt::Key_1 + i))));
+    }
+    return section;
+}
+
+std::optional<FileCommands::Section> FileCommands::workspacesSection() const
+{
+    const QList<StoreLookups::WorkspaceInfo> active = StoreLookups::shared().active();
+    if (active.isEmpty())
+        return std::nullopt;
+    Section section;
+    section.heading = tr("Workspaces");
+    QPointer<Panes> p(panes());
+    for (int i = 0; i < active.size() && i < 9; ++i) {
+        MenuCommand c;
+        c.title = active.at(i).name;
+        c.isDisabled = !p;
+        const QUuid id = active.at(i).id;
+        c.perform = [p, id] {
+            if (p)
+                p->setOpenWorkspace(id);
+        };
+        section.items << std::make_pair(c, QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key(Qt::Key_1 + i))));
+    }
+    return section;
+}
+
+MenuCommand FileCommands::about() const
+{
+    // The About window is not part of the program yet.
+    MenuCommand c;
+    c.title = tr("About Quendo");
+    c.isDisabled = true;
+    return c;
+}
+
+MenuCommand FileCommands::checkForUpdates() const
+{
+    // Updates come from the package manager; no updater can check here.
+    MenuCommand c;
+    c.title = tr("Check for Updates…");
+    c.isDisabled = true;
+    return c;
+}
+
+MenuCommand FileCommands::whatsNew() const
+{
+    // What's New is shown by the About window's feature, not yet part of the program.
+    MenuCommand c;
+    c.title = tr("What’s New in Quendo");
+    c.isDisabled = true;
+    return c;
+}
+
+QList<MenuCommand> FileCommands::feedback() const
+{
+    QList<MenuCommand> items;
+    auto open = m_context.openUrl;
+    for (Feedback::Kind kind : {Feedback::Kind::bug, Feedback::Kind::idea}) {
+        MenuCommand c;
+        c.title = Feedback::menuTitle(kind);
+        c.isDisabled = !open;
+        c.perform = [open, kind] {
+            if (open)
+                open(Feedback::mailUrl(kind, Feedback::versionLine(), Feedback::supportAddress()));
+        };
+        items << c;
+    }
+    return items;
+}

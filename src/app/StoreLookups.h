@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+// What the window reads of the app-wide stores of other features (workspaces, bookmark
+// collections, attached phones) to name and fill its titles and menus. Each feature
+// installs its lookups when it starts; until then a lookup finds nothing, and the window
+// shows what it shows for a missing item. Main thread only.
+struct StoreLookups {
+    struct WorkspacePin {
+        QUrl url;
+        bool found = true; // false: missing or not connected
+    };
+    struct WorkspaceInfo {
+        QUuid id;
+        QString name;
+        quint32 colour = 0;
+        QList<WorkspacePin> pins;
+    };
+
+    // The workspace with an id among active and archived ones.
+    std::function<std::optional<WorkspaceInfo>(const QUuid &)> workspace;
+    // The workspaces not archived, in stored order.
+    std::function<QList<WorkspaceInfo>()> activeWorkspaces;
+    // The colour for a new workspace.
+    std::function<quint32()> nextWorkspaceColour;
+    // The name of a bookmark collection.
+    std::function<std::optional<QString>(const QUuid &)> collectionName;
+    // The name of an attached phone by its identifier.
+    std::function<std::optional<QString>(const QString &)> phoneName;
+
+    static StoreLookups &shared();
+
+    std::optional<WorkspaceInfo> findWorkspace(const QUuid &id) const;
+    QList<WorkspaceInfo> active() const;
+    quint32 newWorkspaceColour() const;
+    std::optional<QString> findCollectionName(const QUuid &id) const;
+    std::optional<QString> findPhoneName(const QString &id) const;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// URLs sent to the program (by the share hand-off, a browser, or a second launch). Only
+// one form is taken: quendo://save?url=<link> whose link is an http or https URL with a
+// host. Anything else is ignored, with one log line per distinct URL.
+namespace UrlIntake {
+
+// Scheme "quendo" and host "save", compared lower-cased.
+bool isSaveLink(const QUrl &url);
+// The first query item named "url", when it is an http or https URL with a host.
+std::optional<QUrl> savedLink(const QUrl &url);
+
+// The link a URL delivers, or none (then logged once).
+std::optional<QUrl> accept(const QUrl &url);
+
+// Where accepted links go: the link inbox installs its receiver. Without one a link is
+// logged as not saved, never reported as saved.
+using Receiver = std::function<void(const QUrl &link)>;
+void setReceiver(Receiver receiver);
+bool hasReceiver();
+
+// Takes one URL: accepted links go to the receiver. Returns whether a link was delivered.
+bool take(const QUrl &url);
+
+// For tests: the lines logged so far (each rejected URL once).
+QStringList loggedForTesting();
+
+}

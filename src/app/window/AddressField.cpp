@@ -1,0 +1,106 @@
+#include "app/window/AddressField.h"
+
+#include "app/ShortcutAction.h"
+#include "platform/Symbols.h"
+#include "settings/FolderIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+
+// The drop-down button: a bold chevron on a small gradient plate, 17 × 18 points.
+class DropDownButton : public QToolButton {
+public:
+    DropDownButton(const ExplorerLook &look, QWidget *parent) : QToolButton(parent), m_look(look)
+    {
+        setFixedSize(17, 18);
+        setObjectName(QStringLiteral("addressList"));
+        setToolTip(ShortcutActions::withShortcut(tr("Places to go"), ShortcutAction::typePath));
+        setAccessibleName(tr("Places to go"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, m_look.headerEnd.color());
+        QColor bottom = m_look.paneTop.color();
+        bottom.setAlphaF(0.6);
+        gradient.setColorAt(1, bottom);
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 2, 2);
+        painter.fillPath(plate, gradient);
+        const QPixmap chevron = Symbols::pixmap(QStringLiteral("chevron.down"), 9, m_look.title.color(), devicePixelRatioF());
+        painter.drawPixmap(QPointF((width() - 9) / 2.0, (height() - 9) / 2.0), chevron);
+    }
+
+private:
+    ExplorerLook m_look;
+};
+
+// The white box with a one-point border in the field colour.
+class AddressBox : public QWidget {
+public:
+    AddressBox(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(m_border);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    QColor m_border;
+};
+
+}
+
+AddressField::AddressField(QWidget *content, const std::optional<ExplorerLook> &look, std::function<void()> openList,
+                           QWidget *parent)
+    : QWidget(parent), m_content(content)
+{
+    setObjectName(QStringLiteral("addressField"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!look) {
+        content->setParent(this);
+        layout->addWidget(content);
+        return;
+    }
+    m_framed = true;
+    layout->setSpacing(6);
+    auto *word = new QLabel(tr("Address"), this);
+    word->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(word);
+
+    auto *box = new AddressBox(look->field.color(), this);
+    box->setFixedHeight(24);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(5, 0, 2, 0);
+    row->setSpacing(5);
+    auto *folder = new QLabel(box);
+    FolderIcon icon;
+    icon.width = 15;
+    icon.flat = ThemePalette::current().flatFolders;
+    icon.devicePixelRatio = devicePixelRatioF();
+    folder->setPixmap(icon.pixmap());
+    row->addWidget(folder);
+    content->setParent(box);
+    row->addWidget(content, 1);
+    auto *drop = new DropDownButton(*look, box);
+    connect(drop, &QToolButton::clicked, this, [openList] {
+        if (openList)
+            openList();
+    });
+    row->addWidget(drop);
+    layout->addWidget(box, 1);
+}

@@ -1,0 +1,113 @@
+#include "app/window/ContentView.h"
+
+#include "app/ContentState.h"
+#include "app/window/EmptyPage.h"
+#include "app/window/ExplorerTop.h"
+#include "app/window/FolderColumn.h"
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "settings/ThemePalette.h"
+
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+ContentView::ContentView(ContentState &window, QWidget *parent)
+    : QWidget(parent),
+      m_window(window),
+      m_split(new QSplitter(Qt::Horizontal, this)),
+      m_sidebar(nullptr),
+      m_detailColumn(new QWidget(this)),
+      m_detailStack(new QStackedLayout(m_detailColumn))
+{
+    setObjectName(QStringLiteral("contentView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const ThemePalette palette = ThemePalette::current();
+    if (palette.explorer) {
+        m_top = new ExplorerTop(window, *palette.explorer, this);
+        layout->addWidget(m_top);
+    }
+
+    if (const WindowParts::WindowFactory sidebar = WindowParts::windowPart(WindowParts::WindowPart::sidebar))
+        m_sidebar = sidebar(window, m_split);
+    if (!m_sidebar) {
+        // The sidebar's places come with their own feature; its column keeps its place.
+        m_sidebar = new QWidget(m_split);
+        m_sidebar->setObjectName(QStringLiteral("sidebar"));
+        m_sidebar->setAutoFillBackground(true);
+        QPalette colours = m_sidebar->palette();
+        if (palette.sidebar)
+            colours.setColor(QPalette::Window, palette.sidebar->color());
+        else
+            colours.setColor(QPalette::Window, colours.color(QPalette::Window).darker(104));
+        m_sidebar->setPalette(colours);
+    }
+    m_sidebar->setMinimumWidth(kSidebarMinimum);
+    m_sidebar->setMaximumWidth(kSidebarMaximum);
+    m_detailColumn->setObjectName(QStringLiteral("detailColumn"));
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_detailColumn);
+    m_split->setCollapsible(0, false);
+    m_split->setCollapsible(1, false);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({kSidebarIdeal, 1000});
+    m_split->setHandleWidth(1);
+    layout->addWidget(m_split, 1);
+
+    connect(&window, &ContentState::stateChanged, this, &ContentView::route);
+    connect(&window, &ContentState::sidebarShownChanged, this, &ContentView::updateSidebar);
+    route();
+    updateSidebar();
+}
+
+void ContentView::updateSidebar()
+{
+    if (m_window.sidebarShown()) {
+        m_sidebar->show();
+        m_split->setSizes({m_lastSidebarWidth, std::max(1, m_split->width() - m_lastSidebarWidth)});
+    } else {
+        if (m_sidebar->isVisible())
+            m_lastSidebarWidth = std::clamp(m_sidebar->width(), kSidebarMinimum, kSidebarMaximum);
+        m_sidebar->hide();
+    }
+}
+
+void ContentView::route()
+{
+    // With several panes and no pane grid yet, the window shows the active pane.
+    QString key = m_window.detailKey();
+    if (key == QLatin1String("panes") || key == QLatin1String("folder"))
+        key += QLatin1Char(' ') + QString::number(quintptr(m_window.active()));
+    if (key == m_key && m_detail)
+        return;
+    m_key = key;
+    QWidget *next = makeDetail();
+    m_detailStack->addWidget(next);
+    m_detailStack->setCurrentWidget(next);
+    if (m_detail)
+        m_detail->deleteLater();
+    m_detail = next;
+}
+
+QWidget *ContentView::makeDetail()
+{
+    const DetailRouting::View view = m_window.detailView();
+    if (view == DetailRouting::View::panes) {
+        if (const auto grid = WindowParts::windowPart(WindowParts::WindowPart::paneGrid))
+            if (QWidget *widget = grid(m_window, m_detailColumn))
+                return widget;
+        return new FolderColumn(m_window, *m_window.active(), m_detailColumn);
+    }
+    if (view == DetailRouting::View::folder)
+        return new FolderColumn(m_window, *m_window.panes().models().first(), m_detailColumn);
+    if (const WindowParts::PageFactory factory = WindowParts::page(view))
+        if (QWidget *widget = factory(m_window, m_detailColumn))
+            return widget;
+    auto *empty = new EmptyPage(m_detailColumn);
+    empty->setObjectName(QStringLiteral("emptyPage.") + DetailRouting::viewName(view));
+    empty->setTitle(m_window.windowTitle());
+    return empty;
+}

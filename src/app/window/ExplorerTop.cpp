@@ -1,0 +1,337 @@
+#include "app/window/ExplorerTop.h"
+
+#include "app/ContentState.h"
+#include "app/ShortcutAction.h"
+#include "app/window/ExplorerButton.h"
+#include "app/window/MenuRow.h"
+#include "app/window/SortToolbarMenu.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+
+#include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *line(QWidget *parent)
+{
+    auto *divider = new QFrame(parent);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    return divider;
+}
+
+// A 1 × 24 point separator in the palette's line colour, 4 points of room on each side.
+QWidget *separator(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedSize(9, 24);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 0, 4, 0);
+    auto *bar = new QFrame(box);
+    bar->setFixedSize(1, 24);
+    bar->setAutoFillBackground(true);
+    QPalette colours = bar->palette();
+    const auto lineColour = ThemePalette::current().line;
+    colours.setColor(QPalette::Window, lineColour ? lineColour->color() : QColor(Qt::gray));
+    bar->setPalette(colours);
+    layout->addWidget(bar);
+    return box;
+}
+
+QPixmap folderPicture(double width, const QString &symbol, qreal ratio)
+{
+    FolderIcon icon;
+    icon.width = width;
+    icon.symbol = symbol;
+    icon.flat = ThemePalette::current().flatFolders;
+    icon.devicePixelRatio = ratio;
+    return icon.pixmap();
+}
+
+}
+
+QString ExplorerTop::viewSymbol(int viewMode)
+{
+    switch (ViewMode(viewMode)) {
+    case ViewMode::icons: return QStringLiteral("square.grid.2x2");
+    case ViewMode::columns: return QStringLiteral("rectangle.split.3x1");
+    case ViewMode::list: return QStringLiteral("list.bullet");
+    }
+    return QStringLiteral("list.bullet");
+}
+
+ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget *parent)
+    : QWidget(parent), m_window(window), m_look(look)
+{
+    setObjectName(QStringLiteral("explorerTop"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *mainWindow = qobject_cast<QMainWindow *>(parent ? parent->window() : nullptr);
+    m_menuRow = new MenuRow(mainWindow ? mainWindow->menuBar() : nullptr, this);
+    column->addWidget(m_menuRow);
+    column->addWidget(line(this));
+
+    auto *rowBox = new QWidget(this);
+    rowBox->setFixedHeight(38);
+    auto *row = new QHBoxLayout(rowBox);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(2);
+    auto add = [&](const QString &name) {
+        ExplorerButton *button = addButton(name);
+        button->setParent(rowBox);
+        row->addWidget(button);
+        return button;
+    };
+
+    ExplorerButton *back = add(QStringLiteral("back"));
+    back->setLabel(tr("Back"), QStringLiteral("arrow.backward.circle.fill"), look.go, 22);
+    back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
+    connect(back, &QToolButton::clicked, this, &ExplorerTop::goBack);
+
+    ExplorerButton *forward = add(QStringLiteral("forward"));
+    forward->setLabel({}, QStringLiteral("arrow.forward.circle.fill"), look.go, 22);
+    forward->setAccessibleName(tr("Forward"));
+    forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
+    connect(forward, &QToolButton::clicked, this, [this] { m_window.active()->goForward(); });
+
+    ExplorerButton *up = add(QStringLiteral("up"));
+    up->setPicture(folderPicture(22, QStringLiteral("arrow.up"), devicePixelRatioF()));
+    up->setAccessibleName(tr("Enclosing Folder"));
+    up->setToolTip(ShortcutActions::withShortcut(tr("Enclosing folder"), ShortcutAction::enclosingFolder));
+    connect(up, &QToolButton::clicked, this, [this] { m_window.active()->goUp(); });
+
+    row->addWidget(separator(rowBox));
+
+    ExplorerButton *search = add(QStringLiteral("search"));
+    search->setLabel(tr("Search"), QStringLiteral("magnifyingglass"), look.title, 17);
+    search->setToolTip(tr("Search this folder"));
+    search->setShortcut(ShortcutActions::shortcut(ShortcutAction::search));
+    connect(search, &QToolButton::clicked, this, [this] { m_searchBox->setFocus(Qt::ShortcutFocusReason); });
+
+    ExplorerButton *folders = add(QStringLiteral("folders"));
+    folders->setPicture(folderPicture(20, {}, devicePixelRatioF()));
+    folders->setLabel(tr("Folders"), {}, look.title, 20);
+    folders->setToolTip(tr("Show or hide the sidebar"));
+    connect(folders, &QToolButton::clicked, this, [this] { m_window.toggleSidebar(); });
+
+    row->addWidget(separator(rowBox));
+
+    ExplorerButton *views = add(QStringLiteral("views"));
+    views->setToolTip(tr("Tiles (%1) or details (%2)")
+                          .arg(ShortcutActions::shortcutText(ShortcutAction::asIcons),
+                               ShortcutActions::shortcutText(ShortcutAction::asList)));
+    views->setPopupMode(QToolButton::InstantPopup);
+    auto *viewMenu = new QMenu(views);
+    views->setMenu(viewMenu);
+    connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
+        viewMenu->clear();
+        auto *group = new QActionGroup(viewMenu);
+        const QList<std::tuple<QString, QString, ViewMode>> entries = {
+            {tr("Tiles"), QStringLiteral("square.grid.2x2"), ViewMode::icons},
+            {tr("Details"), QStringLiteral("list.bullet"), ViewMode::list},
+            {tr("Columns"), QStringLiteral("rectangle.split.3x1"), ViewMode::columns}};
+        for (const auto &[title, symbol, mode] : entries) {
+            QAction *choice = viewMenu->addAction(Symbols::icon(symbol), title);
+            choice->setCheckable(true);
+            choice->setChecked(m_window.active()->viewMode() == mode);
+            group->addAction(choice);
+            const ViewMode chosen = mode;
+            connect(choice, &QAction::triggered, this, [this, chosen] { m_window.active()->setViewMode(chosen); });
+        }
+    });
+
+    row->addWidget(separator(rowBox));
+
+    ExplorerButton *group = add(QStringLiteral("group"));
+    group->setToolTip(tr("Group by kind (%1) or date added (%2). Grouping only changes the view; nothing is moved.")
+                          .arg(ShortcutActions::shortcutText(ShortcutAction::groupByKind),
+                               ShortcutActions::shortcutText(ShortcutAction::groupByDateAdded)));
+    group->setPopupMode(QToolButton::InstantPopup);
+    auto *groupMenu = new QMenu(group);
+    group->setMenu(groupMenu);
+    connect(groupMenu, &QMenu::aboutToShow, this, [this, groupMenu] {
+        groupMenu->clear();
+        auto *choices = new QActionGroup(groupMenu);
+        for (GroupMode mode : {GroupMode::off, GroupMode::kind, GroupMode::dateAdded}) {
+            QAction *choice = groupMenu->addAction(GroupModes::title(mode));
+            choice->setCheckable(true);
+            choice->setChecked(m_window.active()->groupMode() == mode);
+            choices->addAction(choice);
+            connect(choice, &QAction::triggered, this, [this, mode] { m_window.active()->setGroupMode(mode); });
+        }
+    });
+
+    ExplorerButton *sort = add(QStringLiteral("sort"));
+    sort->setToolTip(tr("Sort the files, and put them above the folders with Files First"));
+    sort->setPopupMode(QToolButton::InstantPopup);
+    auto *sortMenu = new QMenu(sort);
+    sort->setMenu(sortMenu);
+    connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu] {
+        sortMenu->clear();
+        SortToolbarMenu::fillMenu(sortMenu, m_window.active());
+    });
+
+    ExplorerButton *preview = add(QStringLiteral("preview"));
+    preview->setLabel({}, QStringLiteral("sidebar.right"), look.title, 15);
+    preview->setAccessibleName(tr("Preview"));
+    connect(preview, &QToolButton::clicked, this,
+            [this] { m_window.active()->setShowPreview(!m_window.active()->showPreview()); });
+
+    ExplorerButton *insights = add(QStringLiteral("insights"));
+    insights->setLabel({}, QStringLiteral("chart.bar.xaxis"), look.title, 15);
+    insights->setAccessibleName(tr("Insights"));
+    connect(insights, &QToolButton::clicked, this,
+            [this] { m_window.settings().setShowsInsights(!m_window.settings().showsInsights()); });
+
+    ExplorerButton *dual = add(QStringLiteral("dualPane"));
+    dual->setLabel({}, QStringLiteral("rectangle.split.2x1"), look.title, 15);
+    dual->setAccessibleName(tr("Dual Pane"));
+    connect(dual, &QToolButton::clicked, this, [this] { m_window.panes().toggleDualPane(); });
+
+    ExplorerButton *swap = add(QStringLiteral("swap"));
+    swap->setLabel({}, QStringLiteral("arrow.left.arrow.right"), look.title, 15);
+    swap->setAccessibleName(tr("Swap Panes"));
+    swap->setToolTip(ShortcutActions::withShortcut(tr("Swap the two folders"), ShortcutAction::swapPanes));
+    connect(swap, &QToolButton::clicked, this, [this] { m_window.panes().swapPanes(); });
+
+    row->addStretch(1);
+    row->addSpacing(12);
+
+    // The search box: 230 × 24 points on white, with a clear button while it holds text.
+    auto *box = new QWidget(rowBox);
+    box->setObjectName(QStringLiteral("explorerSearch"));
+    box->setFixedSize(230, 24);
+    box->setAutoFillBackground(true);
+    QPalette white = box->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    box->setPalette(white);
+    auto *boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(6, 0, 6, 0);
+    boxRow->setSpacing(4);
+    auto *glass = new QToolButton(box);
+    glass->setAutoRaise(true);
+    glass->setEnabled(false);
+    glass->setIcon(Symbols::icon(QStringLiteral("magnifyingglass"), QColor(Qt::gray)));
+    boxRow->addWidget(glass);
+    m_searchBox = new QLineEdit(box);
+    m_searchBox->setFrame(false);
+    m_searchBox->installEventFilter(this);
+    boxRow->addWidget(m_searchBox, 1);
+    m_clear = new QToolButton(box);
+    m_clear->setAutoRaise(true);
+    m_clear->setIcon(Symbols::icon(QStringLiteral("xmark.circle.fill"), QColor(Qt::gray)));
+    m_clear->setAccessibleName(tr("Clear the search"));
+    boxRow->addWidget(m_clear);
+    connect(m_clear, &QToolButton::clicked, this, [this] { m_window.setSearchFieldText({}); });
+    connect(m_searchBox, &QLineEdit::textEdited, this, [this](const QString &text) { m_window.setSearchFieldText(text); });
+    box->installEventFilter(this);
+    row->addWidget(box);
+
+    column->addWidget(rowBox);
+    column->addWidget(line(this));
+
+    connect(&window, &ContentState::stateChanged, this, &ExplorerTop::refresh);
+    connect(&window, &ContentState::sidebarShownChanged, this, &ExplorerTop::refresh);
+    connect(&window.settings(), &AppSettings::showsInsightsChanged, this, &ExplorerTop::refresh);
+    refresh();
+}
+
+ExplorerButton *ExplorerTop::addButton(const QString &name)
+{
+    auto *button = new ExplorerButton(this);
+    button->setObjectName(QStringLiteral("explorer.") + name);
+    m_buttons.insert(name, button);
+    return button;
+}
+
+void ExplorerTop::goBack()
+{
+    Panes &panes = m_window.panes();
+    if (m_window.showsSmartClean())
+        m_window.setSmartClean(false);
+    else if (panes.page())
+        panes.setPage(std::nullopt);
+    else if (panes.openWorkspace())
+        panes.setOpenWorkspace(std::nullopt);
+    else
+        m_window.active()->goBack();
+}
+
+void ExplorerTop::refresh()
+{
+    DirectoryModel *pane = m_window.active();
+    Panes &panes = m_window.panes();
+    const bool twoPanes = panes.models().size() >= 2;
+    m_buttons.value(QStringLiteral("back"))
+        ->setEnabled(m_window.showsSmartClean() || panes.page() || panes.openWorkspace() || pane->opened()
+                     || !pane->backStack().isEmpty());
+    m_buttons.value(QStringLiteral("forward"))->setEnabled(!pane->forwardStack().isEmpty());
+    m_buttons.value(QStringLiteral("up"))
+        ->setEnabled(pane->currentFolder() != QLatin1String("/") || pane->opened().has_value());
+    m_buttons.value(QStringLiteral("folders"))->setOn(m_window.sidebarShown());
+    m_buttons.value(QStringLiteral("views"))
+        ->setLabel(tr("Views"), viewSymbol(int(pane->viewMode())), m_look.title, 15);
+    m_buttons.value(QStringLiteral("group"))->setLabel(tr("Group: ") + GroupModes::title(pane->groupMode()), {}, m_look.title, 15);
+    m_buttons.value(QStringLiteral("sort"))->setLabel(SortToolbarMenu::title(pane), {}, m_look.title, 15);
+    ExplorerButton *preview = m_buttons.value(QStringLiteral("preview"));
+    preview->setOn(pane->showPreview());
+    preview->setEnabled(!twoPanes);
+    preview->setToolTip(tr("Show the preview when something is selected (%1)")
+                            .arg(ShortcutActions::shortcutText(ShortcutAction::preview)));
+    ExplorerButton *insights = m_buttons.value(QStringLiteral("insights"));
+    insights->setOn(m_window.settings().showsInsights());
+    insights->setEnabled(!twoPanes);
+    insights->setToolTip(tr("What takes the space, suggestions and Tidy on the right (%1)")
+                             .arg(ShortcutActions::shortcutText(ShortcutAction::insights)));
+    ExplorerButton *dual = m_buttons.value(QStringLiteral("dualPane"));
+    dual->setOn(twoPanes);
+    dual->setToolTip(twoPanes ? tr("Back to one pane (%1)").arg(ShortcutActions::shortcutText(ShortcutAction::dualPane))
+                              : tr("Two folders side by side (%1)").arg(ShortcutActions::shortcutText(ShortcutAction::dualPane)));
+    m_buttons.value(QStringLiteral("swap"))->setVisible(twoPanes);
+    const QString text = m_window.searchFieldText();
+    if (m_searchBox->text() != text)
+        m_searchBox->setText(text);
+    m_searchBox->setPlaceholderText(m_window.searchPrompt());
+    m_clear->setVisible(!text.isEmpty());
+}
+
+bool ExplorerTop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_searchBox && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_window.setSearchFieldText({});
+        m_searchBox->clearFocus();
+        return true;
+    }
+    if (watched->objectName() == QLatin1String("explorerSearch") && event->type() == QEvent::Paint) {
+        auto *box = static_cast<QWidget *>(watched);
+        QPainter painter(box);
+        painter.setPen(m_look.field.color());
+        painter.drawRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExplorerTop::paintEvent(QPaintEvent *)
+{
+    const auto background = ThemePalette::current().background;
+    if (!background)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), background->color());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "settings/ThemePalette.h"
+
+#include <QHash>
+#include <QWidget>
+
+class ContentState;
+class ExplorerButton;
+class MenuRow;
+class QLineEdit;
+class QToolButton;
+
+// The top of a browser window in the retro look: a row of the menus' titles, a row of
+// large worded buttons (back, forward, up, search, folders, views, group, sort, preview,
+// insights, dual pane, swap) with a search box on the right, and, when the path bar is
+// part of the program, the active pane's address row. Acts on the window's panes and the
+// active pane; redraws when they change.
+class ExplorerTop : public QWidget {
+    Q_OBJECT
+public:
+    ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget *parent = nullptr);
+
+    // A button of the row by name ("back", "forward", "up", "search", "folders", "views",
+    // "group", "sort", "preview", "insights", "dualPane", "swap").
+    ExplorerButton *button(const QString &name) const { return m_buttons.value(name); }
+    QLineEdit *searchBox() const { return m_searchBox; }
+    MenuRow *menuRow() const { return m_menuRow; }
+
+    static QString viewSymbol(int viewMode);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ExplorerButton *addButton(const QString &name);
+    void refresh();
+    void goBack();
+
+    ContentState &m_window;
+    ExplorerLook m_look;
+    MenuRow *m_menuRow = nullptr;
+    QHash<QString, ExplorerButton *> m_buttons;
+    QLineEdit *m_searchBox = nullptr;
+    QToolButton *m_clear = nullptr;
+};

@@ -1,0 +1,93 @@
+#include "app/window/FolderColumn.h"
+
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "settings/ThemePalette.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *divider(QWidget *parent, bool vertical)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QWidget *panePart(WindowParts::PanePart part, ContentState &window, DirectoryModel &pane, QWidget *parent)
+{
+    const WindowParts::PaneFactory factory = WindowParts::panePart(part);
+    return factory ? factory(window, pane, parent) : nullptr;
+}
+
+}
+
+FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent)
+    : QWidget(parent), m_window(window), m_pane(&pane), m_row(new QHBoxLayout)
+{
+    setObjectName(QStringLiteral("folderColumn"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    if (!ThemePalette::current().explorer) {
+        if (QWidget *pathBar = panePart(WindowParts::PanePart::pathBar, window, pane, this)) {
+            column->addWidget(pathBar);
+            column->addWidget(divider(this, false));
+        }
+    }
+
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_content = panePart(WindowParts::PanePart::browserContent, window, pane, this);
+    if (!m_content) {
+        // The folder's views come with the browser views; until then the area stays empty.
+        m_content = new QWidget(this);
+        m_content->setObjectName(QStringLiteral("browserContent"));
+        m_content->setBackgroundRole(QPalette::Base);
+        m_content->setAutoFillBackground(true);
+    }
+    m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_row->addWidget(m_content, 1);
+    column->addLayout(m_row, 1);
+
+    if (QWidget *status = panePart(WindowParts::PanePart::statusBar, window, pane, this)) {
+        column->addWidget(divider(this, false));
+        column->addWidget(status);
+    }
+
+    connect(&window, &ContentState::stateChanged, this, &FolderColumn::updateSidePanel);
+    connect(&window, &ContentState::previewShownChanged, this, &FolderColumn::updateSidePanel);
+    updateSidePanel();
+}
+
+void FolderColumn::updateSidePanel()
+{
+    if (!m_pane)
+        return;
+    const ContentState::SidePanel wanted = m_window.active() == m_pane ? m_window.sidePanel() : ContentState::SidePanel::none;
+    if (wanted == m_shownPanel && (wanted == ContentState::SidePanel::none || m_panel))
+        return;
+    delete m_panel;
+    delete m_panelDivider;
+    m_panel = nullptr;
+    m_panelDivider = nullptr;
+    m_shownPanel = ContentState::SidePanel::none;
+    if (wanted == ContentState::SidePanel::none)
+        return;
+    const auto part = wanted == ContentState::SidePanel::preview ? WindowParts::PanePart::previewPane
+                                                                 : WindowParts::PanePart::insightsPanel;
+    m_panel = panePart(part, m_window, *m_pane, this);
+    if (!m_panel)
+        return; // that panel is not part of the program yet
+    m_panelDivider = divider(this, true);
+    m_panel->setFixedWidth(kSidePanelWidth);
+    m_row->addWidget(m_panelDivider);
+    m_row->addWidget(m_panel);
+    m_shownPanel = wanted;
+}

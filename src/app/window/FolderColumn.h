@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/ContentState.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class DirectoryModel;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// The detail column of a single pane: the path bar (left out under the retro look, whose
+// top has its own address row), the folder's content with at most one side panel (the
+// preview pane or the insights panel, 340 points wide, never beside columns), and the
+// status bar.
+class FolderColumn : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSidePanelWidth = 340;
+
+    FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent = nullptr);
+
+    DirectoryModel *pane() const { return m_pane; }
+    ContentState::SidePanel sidePanel() const { return m_shownPanel; }
+    QWidget *content() const { return m_content; }
+
+private:
+    void updateSidePanel();
+
+    ContentState &m_window;
+    QPointer<DirectoryModel> m_pane;
+    QHBoxLayout *m_row;
+    QWidget *m_content = nullptr;
+    QWidget *m_panel = nullptr;
+    QWidget *m_panelDivider = nullptr;
+    ContentState::SidePanel m_shownPanel = ContentState::SidePanel::none;
+};

@@ -1,0 +1,396 @@
+#include "app/window/MainToolbar.h"
+
+#include "app/ContentState.h"
+#include "app/FileCommands.h"
+#include "app/ShortcutAction.h"
+#include "app/ToolbarKeeper.h"
+#include "app/window/SortToolbarMenu.h"
+#include "app/window/ToolbarCustomizeDialog.h"
+#include "app/window/ToolbarSearchItem.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Defaults.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+const QString kFlexibleSpace = QStringLiteral("NSToolbarFlexibleSpaceItem");
+const QString kSpace = QStringLiteral("NSToolbarSpaceItem");
+
+// The folder items this program offers now; the others of the catalogue (share, AirDrop,
+// Open In, Dual Pane, Contents) come with their features.
+const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("trash"),   QStringLiteral("groupBy"),
+                                  QStringLiteral("sort"),      QStringLiteral("view"),    QStringLiteral("preview"),
+                                  QStringLiteral("insights"),  QStringLiteral("swapPanes")};
+
+Qt::ToolButtonStyle styleOf(int mode)
+{
+    switch (mode) {
+    case 1: return Qt::ToolButtonTextUnderIcon;
+    case 3: return Qt::ToolButtonTextOnly;
+    default: return Qt::ToolButtonIconOnly;
+    }
+}
+
+}
+
+MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *parent)
+    : QToolBar(parent), m_window(window), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("mainToolbar"));
+    setWindowTitle(tr("Toolbar"));
+    setMovable(false);
+    setFloatable(false);
+    setIconSize(QSize(18, 18));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &) { runCustomization(); });
+    m_keeper = new ToolbarKeeper(*this, m_defaults, this);
+    m_keeper->setOn(true);
+    m_shown = defaultIdentifiers();
+    rebuild();
+    ToolbarButtons::registerToolbar(this);
+    refresh();
+}
+
+MainToolbar::~MainToolbar()
+{
+    ToolbarButtons::unregisterToolbar(this);
+}
+
+QString MainToolbar::identifier() const
+{
+    return QStringLiteral("main-") + m_window.windowToken().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool MainToolbar::isFront() const
+{
+    return window() && window()->isActiveWindow();
+}
+
+QStringList MainToolbar::defaultIdentifiers() const
+{
+    QStringList list{QStringLiteral("back"), QStringLiteral("forward")};
+    if (m_window.showsFolderTools() && !m_window.workspacePage())
+        list << QStringLiteral("groupBy") << QStringLiteral("sort") << QStringLiteral("view") << QStringLiteral("preview")
+             << QStringLiteral("insights") << QStringLiteral("swapPanes");
+    list << kFlexibleSpace << QStringLiteral("search");
+    return list;
+}
+
+QSet<QString> MainToolbar::allowedIdentifiers() const
+{
+    QSet<QString> allowed{QStringLiteral("back"), QStringLiteral("forward"), QStringLiteral("search"), kSpace,
+                          kFlexibleSpace};
+    const auto page = m_window.panes().page();
+    const bool folderView = !m_window.showsSmartClean() && !page;
+    if (folderView && !m_window.workspacePage())
+        for (const QString &id : kFolderItems)
+            allowed << id;
+    return allowed;
+}
+
+QString MainToolbar::itemTitle(const QString &id) const
+{
+    if (id == QLatin1String("back"))
+        return tr("Back");
+    if (id == QLatin1String("forward"))
+        return tr("Forward");
+    if (id == QLatin1String("search"))
+        return tr("Search");
+    if (id == QLatin1String("swapPanes"))
+        return tr("Swap Panes");
+    if (id == kFlexibleSpace)
+        return tr("Flexible Space");
+    if (id == kSpace)
+        return tr("Space");
+    for (const ToolbarButtons::Choice &choice : ToolbarButtons::catalogue())
+        if (choice.id == id)
+            return choice.title;
+    return id;
+}
+
+QAction *MainToolbar::item(const QString &identifier)
+{
+    if (!m_items.value(identifier))
+        m_items.insert(identifier, makeItem(identifier));
+    return m_items.value(identifier);
+}
+
+QWidget *MainToolbar::segmented(const QString &identifier, const QList<std::pair<QString, QString>> &segments)
+{
+    auto *box = new QWidget(this);
+    box->setObjectName(identifier);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *group = new QButtonGroup(box);
+    group->setExclusive(true);
+    QList<QToolButton *> buttons;
+    for (int i = 0; i < segments.size(); ++i) {
+        auto *button = new QToolButton(box);
+        button->setObjectName(identifier + QLatin1Char('.') + QString::number(i));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        if (segments.at(i).second.isEmpty()) {
+            button->setText(segments.at(i).first);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        } else {
+            button->setIcon(Symbols::icon(segments.at(i).second));
+            button->setText(segments.at(i).first);
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        button->setAccessibleName(segments.at(i).first);
+        group->addButton(button, i);
+        layout->addWidget(button);
+        buttons << button;
+    }
+    m_segments.insert(identifier, buttons);
+    connect(group, &QButtonGroup::idClicked, this, [this, identifier](int index) {
+        DirectoryModel *pane = m_window.active();
+        if (identifier == QLatin1String("view"))
+            pane->setViewMode(index == 0 ? ViewMode::list : index == 1 ? ViewMode::icons : ViewMode::columns);
+        else
+            pane->setGroupMode(index == 0 ? GroupMode::off : index == 1 ? GroupMode::kind : GroupMode::dateAdded);
+    });
+    return box;
+}
+
+QAction *MainToolbar::makeItem(const QString &id)
+{
+    QAction *action = nullptr;
+    auto plain = [this, &id](const QString &symbol, const QString &label) {
+        auto *a = new QAction(Symbols::icon(symbol), label, this);
+        a->setObjectName(id);
+        return a;
+    };
+    if (id == QLatin1String("back")) {
+        action = plain(QStringLiteral("chevron.left"), tr("Back"));
+        connect(action, &QAction::triggered, this, &MainToolbar::goBack);
+    } else if (id == QLatin1String("forward")) {
+        action = plain(QStringLiteral("chevron.right"), tr("Forward"));
+        connect(action, &QAction::triggered, this, [this] { m_window.active()->goForward(); });
+    } else if (id == QLatin1String("newFolder")) {
+        //: File menu: make a new folder
+        action = plain(QStringLiteral("folder.badge.plus"), tr("New Folder"));
+        connect(action, &QAction::triggered, this, [this] {
+            if (const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newFolder")))
+                if (h->perform)
+                    h->perform(*m_window.active());
+        });
+    } else if (id == QLatin1String("trash")) {
+        //: File menu: move the selection to the Trash
+        action = plain(QStringLiteral("trash"), tr("Move to Trash"));
+        connect(action, &QAction::triggered, this, [this] {
+            DirectoryModel *pane = m_window.active();
+            if (!pane->selection().isEmpty())
+                pane->moveToTrash(pane->selection());
+        });
+    } else if (id == QLatin1String("groupBy")) {
+        auto *widget = new QWidgetAction(this);
+        widget->setDefaultWidget(segmented(id, {{tr("None"), {}}, {tr("Kind"), {}}, {tr("Date"), {}}}));
+        widget->setText(tr("Group by"));
+        action = widget;
+    } else if (id == QLatin1String("view")) {
+        auto *widget = new QWidgetAction(this);
+        widget->setDefaultWidget(segmented(id, {{tr("List"), QStringLiteral("list.bullet")},
+                                                {tr("Icons"), QStringLiteral("square.grid.2x2")},
+                                                {tr("Columns"), QStringLiteral("rectangle.split.3x1")}}));
+        widget->setText(tr("View"));
+        action = widget;
+    } else if (id == QLatin1String("sort")) {
+        auto *widget = new QWidgetAction(this);
+        m_sort = new SortToolbarMenu([this] { return m_window.active(); }, this);
+        widget->setDefaultWidget(m_sort);
+        widget->setText(tr("Sort By"));
+        action = widget;
+    } else if (id == QLatin1String("preview")) {
+        action = plain(QStringLiteral("sidebar.right"), tr("Preview"));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this](bool on) { m_window.active()->setShowPreview(on); });
+    } else if (id == QLatin1String("insights")) {
+        action = plain(QStringLiteral("chart.bar.xaxis"), tr("Insights"));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this](bool on) { m_window.settings().setShowsInsights(on); });
+    } else if (id == QLatin1String("swapPanes")) {
+        action = plain(QStringLiteral("arrow.left.arrow.right"), tr("Swap Panes"));
+        connect(action, &QAction::triggered, this, [this] { m_window.panes().swapPanes(); });
+    } else if (id == QLatin1String("search")) {
+        auto *widget = new QWidgetAction(this);
+        m_search = new ToolbarSearchItem(this);
+        connect(m_search, &ToolbarSearchItem::textEdited, this,
+                [this](const QString &text) { m_window.setSearchFieldText(text); });
+        widget->setDefaultWidget(m_search);
+        widget->setText(tr("Search"));
+        action = widget;
+    }
+    if (action && action->objectName().isEmpty())
+        action->setObjectName(id);
+    return action;
+}
+
+void MainToolbar::setIdentifiers(const QStringList &identifiers)
+{
+    m_shown = identifiers;
+    rebuild();
+}
+
+void MainToolbar::rebuild()
+{
+    clear(); // the items' actions stay; only their places are cleared
+    qDeleteAll(m_spacers);
+    m_spacers.clear();
+    for (const QString &id : std::as_const(m_shown)) {
+        if (id == kFlexibleSpace || id == kSpace) {
+            auto *spacer = new QWidget(this);
+            spacer->setObjectName(id);
+            if (id == kFlexibleSpace)
+                spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            else
+                spacer->setFixedWidth(12);
+            m_spacers << addWidget(spacer);
+            continue;
+        }
+        if (QAction *action = item(id))
+            addAction(action);
+    }
+    updateStates();
+}
+
+void MainToolbar::setDisplayMode(int mode)
+{
+    if (mode == m_displayMode)
+        return;
+    m_displayMode = mode;
+    setToolButtonStyle(styleOf(mode));
+    m_keeper->displayModeChanged();
+}
+
+void MainToolbar::runCustomization()
+{
+    if (m_customizing)
+        return;
+    if (window()) {
+        window()->raise();
+        window()->activateWindow();
+    }
+    m_customizing = true;
+    ToolbarCustomizeDialog dialog(*this, this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_customizing = false;
+    if (accepted) {
+        setIdentifiers(dialog.identifiers());
+        if (dialog.displayMode() != m_displayMode) {
+            m_displayMode = dialog.displayMode();
+            setToolButtonStyle(styleOf(m_displayMode));
+        }
+    }
+    m_keeper->sheetEnded();
+}
+
+void MainToolbar::tidySearchItem()
+{
+    if (QAction *search = item(QStringLiteral("search"))) {
+        //: Edit menu: search the folder
+        search->setText(tr("Search"));
+        search->setPriority(QAction::HighPriority);
+    }
+}
+
+void MainToolbar::refresh()
+{
+    m_keeper->check();
+    updateStates();
+}
+
+void MainToolbar::goBack()
+{
+    Panes &panes = m_window.panes();
+    const auto page = panes.page();
+    if (m_window.showsSmartClean())
+        m_window.setSmartClean(false);
+    else if (page && page->kind == PanesPage::Kind::markdown)
+        panes.closeMarkdown();
+    else if (!page && !panes.openWorkspace())
+        m_window.active()->goBack();
+    else if (!page)
+        panes.setOpenWorkspace(std::nullopt);
+    else
+        panes.setPage(std::nullopt);
+}
+
+void MainToolbar::updateStates()
+{
+    DirectoryModel *pane = m_window.active();
+    Panes &panes = m_window.panes();
+    const int paneCount = int(panes.models().size());
+    if (QAction *back = m_items.value(QStringLiteral("back"))) {
+        const bool plainFolder = !m_window.showsSmartClean() && !panes.page() && !panes.openWorkspace();
+        back->setEnabled(!(plainFolder && !pane->opened() && pane->backStack().isEmpty()));
+        back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
+    }
+    if (QAction *forward = m_items.value(QStringLiteral("forward"))) {
+        forward->setEnabled(!pane->forwardStack().isEmpty());
+        forward->setToolTip(ShortcutActions::withShortcut(tr("Forward"), ShortcutAction::forward));
+    }
+    if (QAction *newFolder = m_items.value(QStringLiteral("newFolder"))) {
+        const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newFolder"));
+        newFolder->setEnabled(h && (!h->isEnabled || h->isEnabled(*pane)));
+        newFolder->setToolTip(ShortcutActions::withShortcut(tr("New Folder"), ShortcutAction::newFolder));
+    }
+    if (QAction *trash = m_items.value(QStringLiteral("trash"))) {
+        trash->setEnabled(!pane->selection().isEmpty());
+        trash->setToolTip(ShortcutActions::withShortcut(tr("Move to Trash"), ShortcutAction::moveToTrash));
+    }
+    const QList<QToolButton *> group = m_segments.value(QStringLiteral("groupBy"));
+    if (!group.isEmpty()) {
+        const int index = pane->groupMode() == GroupMode::off ? 0 : pane->groupMode() == GroupMode::kind ? 1 : 2;
+        group.at(index)->setChecked(true);
+        group.first()->parentWidget()->setToolTip(
+            tr("Group by kind (%1) or date added (%2). Grouping only changes the view; nothing is moved.")
+                .arg(ShortcutActions::shortcutText(ShortcutAction::groupByKind),
+                     ShortcutActions::shortcutText(ShortcutAction::groupByDateAdded)));
+    }
+    const QList<QToolButton *> view = m_segments.value(QStringLiteral("view"));
+    if (!view.isEmpty()) {
+        const int index = pane->viewMode() == ViewMode::list ? 0 : pane->viewMode() == ViewMode::icons ? 1 : 2;
+        view.at(index)->setChecked(true);
+        view.first()->parentWidget()->setToolTip(tr("List (%1), icons (%2) or columns (%3)")
+                                                     .arg(ShortcutActions::shortcutText(ShortcutAction::asList),
+                                                          ShortcutActions::shortcutText(ShortcutAction::asIcons),
+                                                          ShortcutActions::shortcutText(ShortcutAction::asColumns)));
+    }
+    if (m_sort)
+        m_sort->refresh();
+    if (QAction *preview = m_items.value(QStringLiteral("preview"))) {
+        preview->setChecked(pane->showPreview());
+        preview->setEnabled(paneCount <= 1);
+        preview->setToolTip(paneCount <= 1
+                                ? tr("Show the preview pane when something is selected (%1)")
+                                      .arg(ShortcutActions::shortcutText(ShortcutAction::preview))
+                                : tr("The preview pane isn't shown in dual pane, so the panes have room; Quick Look "
+                                     "(Space) works"));
+    }
+    if (QAction *insights = m_items.value(QStringLiteral("insights"))) {
+        insights->setChecked(m_window.settings().showsInsights());
+        insights->setEnabled(paneCount <= 1);
+        insights->setToolTip(paneCount <= 1 ? tr("Show what takes the space, suggestions and Tidy on the right (%1)")
+                                                  .arg(ShortcutActions::shortcutText(ShortcutAction::insights))
+                                            : tr("Insights isn't shown in dual pane, so the panes have room"));
+    }
+    if (QAction *swap = m_items.value(QStringLiteral("swapPanes"))) {
+        swap->setEnabled(paneCount >= 2);
+        swap->setToolTip(ShortcutActions::withShortcut(tr("Swap the two folders"), ShortcutAction::swapPanes));
+    }
+    if (QAction *search = m_items.value(QStringLiteral("search"))) {
+        const auto page = m_window.panes().page();
+        // Home has its own search field.
+        search->setVisible(m_window.showsSmartClean() || !page || page->kind != PanesPage::Kind::home);
+        m_search->setSpec(m_window.searchFieldText(), m_window.searchPrompt(), m_window.searchRequests());
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/ToolbarButtons.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QToolBar>
+
+class ContentState;
+class Defaults;
+class QAction;
+class QToolButton;
+class SortToolbarMenu;
+class ToolbarKeeper;
+class ToolbarSearchItem;
+
+// The toolbar of a browser window: Back and Forward lead, then the items of what the
+// window shows (the folder's items in the folder view), then the search field. Which items
+// show and in what order is the arrangement all browser windows share (ToolbarButtons),
+// kept by its ToolbarKeeper; the user changes it in the customization dialog.
+class MainToolbar : public QToolBar, public ToolbarHost {
+    Q_OBJECT
+public:
+    MainToolbar(ContentState &window, Defaults &defaults, QWidget *parent = nullptr);
+    ~MainToolbar() override;
+
+    // ToolbarHost
+    QString identifier() const override;
+    QStringList identifiers() const override { return m_shown; }
+    void setIdentifiers(const QStringList &identifiers) override;
+    QSet<QString> allowedIdentifiers() const override;
+    QStringList defaultIdentifiers() const override;
+    int displayMode() const override { return m_displayMode; }
+    void setDisplayMode(int mode) override;
+    bool isCustomizing() const override { return m_customizing; }
+    void runCustomization() override;
+    void tidySearchItem() override;
+    bool isFront() const override;
+
+    // Re-reads the window: which items are offered, their states and help texts.
+    void refresh();
+    // The action of an item ("back", "view" …), for tests and the customization dialog.
+    QAction *item(const QString &identifier);
+    ToolbarSearchItem *searchItem() const { return m_search; }
+    ToolbarKeeper &keeper() { return *m_keeper; }
+    // The display name of an item in the customization dialog.
+    QString itemTitle(const QString &identifier) const;
+
+private:
+    QAction *makeItem(const QString &identifier);
+    QWidget *segmented(const QString &identifier, const QList<std::pair<QString, QString>> &segments);
+    void rebuild();
+    void updateStates();
+    void goBack();
+
+    ContentState &m_window;
+    Defaults &m_defaults;
+    ToolbarKeeper *m_keeper;
+    QStringList m_shown;
+    QHash<QString, QPointer<QAction>> m_items;
+    QHash<QString, QList<QToolButton *>> m_segments;
+    ToolbarSearchItem *m_search = nullptr;
+    SortToolbarMenu *m_sort = nullptr;
+    int m_displayMode = 0;
+    bool m_customizing = false;
+    QList<QAction *> m_spacers;
+};

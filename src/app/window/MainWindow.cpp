@@ -1,0 +1,244 @@
+#include "app/window/MainWindow.h"
+
+#include "app/ContentState.h"
+#include "app/DriveNotices.h"
+#include "app/FileCommands.h"
+#include "app/WindowCommands.h"
+#include "app/window/BrowserWindows.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MenuBar.h"
+#include "app/window/ThemeLook.h"
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneActions.h"
+#include "platform/Defaults.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QUndoStack>
+
+namespace {
+
+QWidget *textWidget()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    return nullptr;
+}
+
+void sendToText(FileCommands::TextAction action)
+{
+    QWidget *focus = textWidget();
+    if (!focus)
+        return;
+    const char *slot = nullptr;
+    switch (action) {
+    case FileCommands::TextAction::cut: slot = "cut"; break;
+    case FileCommands::TextAction::copy: slot = "copy"; break;
+    case FileCommands::TextAction::paste: slot = "paste"; break;
+    case FileCommands::TextAction::selectAll: slot = "selectAll"; break;
+    case FileCommands::TextAction::deleteKey: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+        return;
+    }
+    }
+    QMetaObject::invokeMethod(focus, slot);
+}
+
+// Shows items in this desktop's file manager over its standard interface; nothing when
+// none answers.
+void revealInFileManager(const QStringList &paths)
+{
+    QStringList uris;
+    for (const QString &path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << uris << QString();
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+}
+
+MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidget *parent)
+    : QMainWindow(parent), m_state(new ContentState(settings, startFolder, this)), m_undo(new QUndoStack(this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(kDefaultWidth, kDefaultHeight);
+    setMinimumSize(900, 560);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    setUnifiedTitleAndToolBarOnMac(false);
+
+    ContentState::Parts parts;
+    parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
+    parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
+    parts.pathBar = bool(WindowParts::panePart(WindowParts::PanePart::pathBar));
+    m_state->setParts(parts);
+    wireServices();
+
+    const ThemePalette palette = ThemePalette::current();
+    m_toolbar = new MainToolbar(*m_state, settings.defaults(), this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    FileCommands::Context context;
+    context.window = m_state;
+    context.textFocused = [] { return textWidget() != nullptr; };
+    context.sendToText = &sendToText;
+    context.askLayoutName = [this]() -> std::optional<QString> {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, tr("Save Current Layout"), tr("Name:"), QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(name) : std::nullopt;
+    };
+    context.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
+    context.revealInFileManager = &revealInFileManager;
+    context.eject = [this](const QString &mountPoint) {
+        DriveNotices::announceLeaving(mountPoint);
+        QPointer<MainWindow> self(this);
+        Volumes::shared().eject(mountPoint, this, [self, mountPoint](const QString &error) {
+            if (self && !error.isEmpty())
+                self->m_state->active()->setAlertMessage(
+                    tr("Couldn't eject “%1”: %2").arg(QDir(mountPoint).dirName(), error));
+        });
+    };
+    m_menus = new MenuBar(*this, context, this);
+    m_menus->setWindowActions(makeWindowActions());
+
+    m_content = new ContentView(*m_state, this);
+    setCentralWidget(m_content);
+    ThemeLook::applyWindowColour(this, palette.background, palette.alwaysLight);
+    ThemeLook::applyThemeLook(m_content, palette);
+    if (palette.explorer) {
+        // The retro top carries the menus and the buttons.
+        menuBar()->hide();
+        m_toolbar->hide();
+    }
+
+    m_drives = new DriveNotices(m_state->panes(), Volumes::shared(), [this] { return isActiveWindow(); }, this);
+
+    connect(m_state, &ContentState::stateChanged, this, &MainWindow::stateChanged);
+    connect(m_state, &ContentState::searchRequestsChanged, this, &MainWindow::stateChanged);
+    connect(m_state, &ContentState::fullScreenWanted, this, [this](bool on) {
+        if (on != isFullScreen())
+            on ? showFullScreen() : showNormal();
+    });
+    BrowserWindows::add(this);
+    stateChanged();
+}
+
+MainWindow::~MainWindow()
+{
+    BrowserWindows::remove(this);
+}
+
+void MainWindow::wireServices()
+{
+    // Copies and moves between panes run through the pane's transfer of the browser views.
+    Panes::Services panes;
+    panes.transfer = [](DirectoryModel &pane, const QStringList &items, const QString &folder, TransferKind kind) {
+        PaneActions::of(&pane)->dropItems(items, folder, kind == TransferKind::move,
+                                          kind == TransferKind::copy ? Qt::ControlModifier : Qt::ShiftModifier);
+    };
+    panes.isBusy = [](const DirectoryModel &pane) {
+        PaneActions *actions = PaneActions::of(const_cast<DirectoryModel *>(&pane));
+        return actions->transfer().has_value() || actions->waitingCount() > 0;
+    };
+    m_state->panes().setServices(panes);
+
+    ContentState::Services services;
+    services.anyBrowserWindow = [] { return !BrowserWindows::all().isEmpty(); };
+    m_state->setServices(services);
+}
+
+QHash<QString, QAction *> MainWindow::makeWindowActions()
+{
+    QHash<QString, QAction *> actions;
+    auto make = [&](const QString &name, const QString &title, const QKeySequence &keys, auto slot) {
+        auto *action = new QAction(title, this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        actions.insert(name, action);
+    };
+    make(QStringLiteral("newWindow"), tr("New Window"), QKeySequence::New, [] { BrowserWindows::open(); });
+    make(QStringLiteral("closeWindow"), tr("Close Window"), QKeySequence::Close, [this] { close(); });
+    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [] { BrowserWindows::closeAll(); });
+    make(QStringLiteral("fullScreen"), tr("Full Screen"), QKeySequence::FullScreen,
+         [this] { isFullScreen() ? showNormal() : showFullScreen(); });
+    QAction *undo = m_undo->createUndoAction(this, tr("Undo"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    addAction(undo);
+    actions.insert(QStringLiteral("undo"), undo);
+    QAction *redo = m_undo->createRedoAction(this, tr("Redo"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    addAction(redo);
+    actions.insert(QStringLiteral("redo"), redo);
+    return actions;
+}
+
+void MainWindow::stateChanged()
+{
+    setWindowTitle(m_state->windowTitle());
+    if (m_toolbar)
+        m_toolbar->refresh();
+}
+
+void MainWindow::reveal(const QString &path)
+{
+    m_state->setSmartClean(false);
+    m_state->panes().setPage(std::nullopt);
+    m_state->panes().setOpenWorkspace(std::nullopt);
+    m_state->active()->goTo(path);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        m_state->setKey(isActiveWindow());
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowFullScreen) && !isFullScreen())
+            m_state->fullScreenEnded();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    m_state->windowAppeared(m_undo);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_state->windowDisappeared();
+    QMainWindow::closeEvent(event);
+}

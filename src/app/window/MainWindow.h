@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class AppSettings;
+class ContentState;
+class ContentView;
+class DriveNotices;
+class MainToolbar;
+class MenuBar;
+class QUndoStack;
+
+// A browser window: its menus, toolbar and content over its own ContentState (panes,
+// pages, requests). Opens at 1200 × 760 points and cannot be made smaller than
+// 900 × 560. Its title names what it shows. Main thread only.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultWidth = 1200;
+    static constexpr int kDefaultHeight = 760;
+
+    MainWindow(AppSettings &settings, const QString &startFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    ContentState &state() { return *m_state; }
+    MainToolbar *toolbar() const { return m_toolbar; }
+    MenuBar *menus() const { return m_menus; }
+    ContentView *content() const { return m_content; }
+    QUndoStack *undoStack() const { return m_undo; }
+
+    // Shows a folder (navigated into) or a file (selected in its folder) in the active pane,
+    // back in the folder view.
+    void reveal(const QString &path);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void wireServices();
+    QHash<QString, QAction *> makeWindowActions();
+    void stateChanged();
+
+    ContentState *m_state;
+    QUndoStack *m_undo;
+    MainToolbar *m_toolbar = nullptr;
+    MenuBar *m_menus = nullptr;
+    ContentView *m_content = nullptr;
+    DriveNotices *m_drives = nullptr;
+    bool m_appeared = false;
+};

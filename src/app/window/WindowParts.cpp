@@ -1,0 +1,55 @@
+#include "app/window/WindowParts.h"
+
+#include <QHash>
+
+namespace WindowParts {
+
+namespace {
+struct Registry {
+    QHash<int, PageFactory> pages;
+    QHash<int, PaneFactory> paneParts;
+    QHash<int, WindowFactory> windowParts;
+};
+
+// Made on first use, so registrations from static initializers of any file find it.
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+}
+
+bool registerPage(DetailRouting::View view, PageFactory factory)
+{
+    registry().pages.insert(int(view), std::move(factory));
+    return true;
+}
+
+bool registerPanePart(PanePart part, PaneFactory factory)
+{
+    registry().paneParts.insert(int(part), std::move(factory));
+    return true;
+}
+
+bool registerWindowPart(WindowPart part, WindowFactory factory)
+{
+    registry().windowParts.insert(int(part), std::move(factory));
+    return true;
+}
+
+PageFactory page(DetailRouting::View view)
+{
+    return registry().pages.value(int(view));
+}
+
+PaneFactory panePart(PanePart part)
+{
+    return registry().paneParts.value(int(part));
+}
+
+WindowFactory windowPart(WindowPart part)
+{
+    return registry().windowParts.value(int(part));
+}
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/DetailRouting.h"
+
+#include <QString>
+
+#include <functional>
+
+class ContentState;
+class DirectoryModel;
+class QWidget;
+
+// The parts of a browser window that other features build: the pages of the detail column,
+// the sidebar, and the pieces of a pane's folder column. A feature registers its factory
+// (for example from a static initializer in its own file); the window asks here and, for
+// a page that nobody registered, shows an empty page with the page's title. Main thread.
+namespace WindowParts {
+
+// A page of the detail column, made for the window's state.
+using PageFactory = std::function<QWidget *(ContentState &window, QWidget *parent)>;
+// A piece of one pane (path bar, preview pane, insights panel), made for the pane.
+using PaneFactory = std::function<QWidget *(ContentState &window, DirectoryModel &pane, QWidget *parent)>;
+// A piece of the window (sidebar, quick switcher, pane grid).
+using WindowFactory = std::function<QWidget *(ContentState &window, QWidget *parent)>;
+
+enum class PanePart { browserContent, statusBar, pathBar, previewPane, insightsPanel };
+enum class WindowPart { sidebar, quickSwitcher, paneGrid };
+
+bool registerPage(DetailRouting::View view, PageFactory factory);
+bool registerPanePart(PanePart part, PaneFactory factory);
+bool registerWindowPart(WindowPart part, WindowFactory factory);
+
+PageFactory page(DetailRouting::View view);
+PaneFactory panePart(PanePart part);
+WindowFactory windowPart(WindowPart part);
+
+}

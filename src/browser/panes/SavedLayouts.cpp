@@ -1,0 +1,203 @@
+#include "browser/panes/SavedLayouts.h"
+
+#include "browser/panes/PaneGeometry.h"
+#include "platform/Defaults.h"
+#include "platform/SharedInstances.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcLayouts, "quendo.layouts")
+
+namespace {
+
+// The display name of a folder path as the file manager shows it.
+QString displayName(const QString &path)
+{
+    if (path == QLatin1String("/"))
+        return path;
+    return QFileInfo(path).fileName();
+}
+
+std::optional<SavedLayout> decode(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QUuid id = QUuid::fromString(object.value(QLatin1String("id")).toString());
+    const QJsonValue name = object.value(QLatin1String("name"));
+    const auto arrangement = PaneArrangements::fromRawValue(object.value(QLatin1String("arrangement")).toString());
+    const QJsonValue folders = object.value(QLatin1String("folders"));
+    if (id.isNull() || !name.isString() || !arrangement || !folders.isArray())
+        return std::nullopt;
+    SavedLayout layout{id, name.toString(), *arrangement, {}, std::nullopt};
+    for (const QJsonValue &folder : folders.toArray()) {
+        if (!folder.isString())
+            return std::nullopt;
+        layout.folders << folder.toString();
+    }
+    if (object.contains(QLatin1String("splits"))) {
+        const QJsonValue splits = object.value(QLatin1String("splits"));
+        if (!splits.isArray())
+            return std::nullopt;
+        QList<double> fractions;
+        for (const QJsonValue &fraction : splits.toArray()) {
+            if (!fraction.isDouble())
+                return std::nullopt;
+            fractions << fraction.toDouble();
+        }
+        layout.splits = fractions;
+    }
+    return layout;
+}
+
+QJsonObject encode(const SavedLayout &layout)
+{
+    QJsonObject object;
+    object.insert(QLatin1String("id"), layout.id.toString(QUuid::WithoutBraces).toUpper());
+    object.insert(QLatin1String("name"), layout.name);
+    object.insert(QLatin1String("arrangement"), PaneArrangements::rawValue(layout.arrangement));
+    object.insert(QLatin1String("folders"), QJsonArray::fromStringList(layout.folders));
+    if (layout.splits) {
+        QJsonArray splits;
+        for (double f : *layout.splits)
+            splits.append(std::isfinite(f) ? f : 0.5);
+        object.insert(QLatin1String("splits"), splits);
+    }
+    return object;
+}
+
+}
+
+QString SavedLayout::folderSummary() const
+{
+    QStringList names;
+    const int count = std::min<int>(int(folders.size()), PaneArrangements::paneCount(arrangement));
+    for (int i = 0; i < count; ++i)
+        names << displayName(folders.at(i));
+    return names.join(QStringLiteral(" · "));
+}
+
+SavedLayouts &SavedLayouts::shared()
+{
+    static SavedLayouts *instance = nullptr;
+    if (!instance) {
+        instance = new SavedLayouts(Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+SavedLayouts::SavedLayouts(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+{
+    load();
+}
+
+void SavedLayouts::load()
+{
+    const auto data = m_defaults.data(kKey);
+    if (!data)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(*data);
+    bool damaged = !document.isArray();
+    for (const QJsonValue &value : document.array()) {
+        if (auto layout = decode(value))
+            m_all << *layout;
+        else
+            damaged = true;
+    }
+    if (damaged) {
+        qCWarning(lcLayouts) << "some saved layouts could not be read and are left out";
+        m_damaged = *data;
+    }
+}
+
+void SavedLayouts::setAll(const QList<SavedLayout> &all)
+{
+    if (all == m_all)
+        return;
+    m_all = all;
+    Q_EMIT allChanged();
+}
+
+SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arrangement, const QList<QUrl> &folders,
+                                      const std::optional<QList<double>> &fractions)
+{
+    SavedLayout layout;
+    layout.id = QUuid::createUuid();
+    layout.name = name.trimmed();
+    if (layout.name.isEmpty())
+        layout.name = nextName();
+    layout.arrangement = arrangement;
+    const int count = PaneArrangements::paneCount(arrangement);
+    for (int i = 0; i < folders.size() && i < count; ++i)
+        layout.folders << folders.at(i).toLocalFile();
+    if (fractions)
+        layout.splits = PaneGeometry::clampedSplits(*fractions, arrangement, 0.1, 0.1);
+    QList<SavedLayout> list = m_all;
+    list << layout;
+    setAll(list);
+    save();
+    return layout;
+}
+
+void SavedLayouts::rename(const QUuid &id, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QList<SavedLayout> list = m_all;
+    for (SavedLayout &layout : list) {
+        if (layout.id == id) {
+            layout.name = trimmed;
+            setAll(list);
+            save();
+            return;
+        }
+    }
+}
+
+void SavedLayouts::remove(const QUuid &id)
+{
+    QList<SavedLayout> list = m_all;
+    list.removeIf([&](const SavedLayout &layout) { return layout.id == id; });
+    setAll(list);
+    save();
+}
+
+QString SavedLayouts::nextName() const
+{
+    const QString base = QCoreApplication::translate("SavedLayouts", "Layout");
+    auto taken = [this](const QString &name) {
+        return std::any_of(m_all.cbegin(), m_all.cend(), [&](const SavedLayout &l) { return l.name == name; });
+    };
+    if (!taken(base))
+        return base;
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+void SavedLayouts::save()
+{
+    if (!m_damaged.isEmpty()) {
+        // Keep what could not be read before it is written over.
+        m_defaults.setData(kKey + QStringLiteral(".damaged"), m_damaged);
+        m_damaged.clear();
+    }
+    QJsonArray array;
+    for (const SavedLayout &layout : m_all)
+        array.append(encode(layout));
+    m_defaults.setData(kKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "browser/panes/PaneArrangement.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+class Defaults;
+
+// A named snapshot of a window's arrangement, pane folders (paths, pane 0 first) and
+// divider positions (absent: keep the window's own).
+struct SavedLayout {
+    QUuid id;
+    QString name;
+    PaneArrangement arrangement = PaneArrangement::one;
+    QStringList folders;
+    std::optional<QList<double>> splits;
+
+    bool operator==(const SavedLayout &) const = default;
+
+    // The display names of the pane folders joined with " · ".
+    QString folderSummary() const;
+};
+
+// The app-wide list of saved layouts, stored as a JSON array under "savedLayouts", newest
+// last. A damaged record is skipped (and logged) instead of emptying the list; the stored
+// value is kept aside under "savedLayouts.damaged" before the first save that would drop it.
+// Main thread only.
+class SavedLayouts : public QObject {
+    Q_OBJECT
+public:
+    static SavedLayouts &shared();
+    explicit SavedLayouts(Defaults &defaults, QObject *parent = nullptr);
+
+    const QList<SavedLayout> &all() const { return m_all; }
+    void setAll(const QList<SavedLayout> &all);
+
+    // Saves a new layout: the name trimmed (empty: nextName()), the first pane-count folder
+    // paths, the fractions made valid (when given). Returns it.
+    SavedLayout saveCurrent(const QString &name, PaneArrangement arrangement, const QList<QUrl> &folders,
+                            const std::optional<QList<double>> &fractions = std::nullopt);
+    // A blank name changes nothing.
+    void rename(const QUuid &id, const QString &name);
+    void remove(const QUuid &id);
+    // "Layout", else the first free "Layout 2", "Layout 3", …
+    QString nextName() const;
+    void save();
+
+    static inline const QString kKey = QStringLiteral("savedLayouts");
+
+Q_SIGNALS:
+    void allChanged();
+
+private:
+    void load();
+
+    Defaults &m_defaults;
+    QList<SavedLayout> m_all;
+    QByteArray m_damaged; // the stored value when some record could not be read
+};
