@@ -371,6 +371,7 @@ void IconGridView::mousePressEvent(QMouseEvent *event)
     m_dragging = false;
     m_doubleClick = false;
     m_pressPos = event->position().toPoint();
+    m_pressModifiers = event->modifiers();
     m_pressRow = rowAt(m_pressPos);
     m_pressHeader = -1;
     m_band = QRectF();
@@ -414,7 +415,7 @@ void IconGridView::mouseMoveEvent(QMouseEvent *event)
     const QPointF travel = QPointF(pos - m_pressPos);
     const qreal distance = std::hypot(travel.x(), travel.y());
     if (m_pressRow >= 0) {
-        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() | m_pressModifiers;
         if (distance < DragUrls::kDragDistance || modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
             return;
         const FileItem *item = m_model->itemAt(m_model->index(m_pressRow, 0));
@@ -436,7 +437,7 @@ void IconGridView::mouseMoveEvent(QMouseEvent *event)
     if (m_band.isEmpty() && distance < kBandDistance)
         return;
     if (m_band.isEmpty())
-        m_controller.beginBand(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        m_controller.beginBand((event->modifiers() | m_pressModifiers) & (Qt::ShiftModifier | Qt::ControlModifier));
     const QPointF start = toContent(m_pressPos);
     const QPointF now = toContent(pos);
     m_band = QRectF(QPointF(std::min(start.x(), now.x()), std::min(start.y(), now.y())),

@@ -86,6 +86,7 @@ private:
 
     // Pointer state.
     QPoint m_pressPos;
+    Qt::KeyboardModifiers m_pressModifiers;
     int m_pressRow = -1;
     int m_pressHeader = -1;
     bool m_pressing = false;

@@ -1,0 +1,287 @@
+#include "ViewFixture.h"
+
+#include "browser/views/IconGridView.h"
+#include "browser/views/PaneItemModel.h"
+#include "browser/views/RenameField.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+
+namespace {
+
+class IconGridTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"})
+            home.folder(QStringLiteral("place/") + QString::fromLatin1(name));
+        for (int i = 1; i <= 9; ++i)
+            home.file(QStringLiteral("place/file %1.txt").arg(i), "text");
+        pane = open(QStringLiteral("place"), ViewMode::icons);
+        view = std::make_unique<IconGridView>(pane.get());
+        show(*view);
+    }
+
+    QPoint centre(const QString &relative) const
+    {
+        const QRect rect = view->tileRect(path(QStringLiteral("place/") + relative));
+        EXPECT_FALSE(rect.isEmpty()) << relative.toStdString();
+        return rect.center();
+    }
+    QString at(const QString &relative) const { return path(QStringLiteral("place/") + relative); }
+
+    void click(const QString &relative, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centre(relative));
+    }
+    void doubleClick(const QString &relative)
+    {
+        const QPoint point = centre(relative);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(view.get(), key, modifiers);
+    }
+    QSet<QString> selected(std::initializer_list<const char *> names) const
+    {
+        QSet<QString> set;
+        for (const char *name : names)
+            set.insert(at(QString::fromUtf8(name)));
+        return set;
+    }
+
+    std::unique_ptr<DirectoryModel> pane;
+    std::unique_ptr<IconGridView> view;
+};
+
+TEST_F(IconGridTest, ShowsFolderAndFileSections)
+{
+    const auto &sections = view->itemModel()->sections();
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0].kind, IconGrid::Section::Kind::folders);
+    EXPECT_EQ(sections[0].count, 5);
+    EXPECT_EQ(sections[1].kind, IconGrid::Section::Kind::files);
+    EXPECT_EQ(sections[1].count, 9);
+    // Folders come first, in name order; files start a new section below them.
+    EXPECT_LT(centre(QStringLiteral("Alpha")).y(), centre(QStringLiteral("file 1.txt")).y());
+    EXPECT_EQ(view->itemModel()->data(view->itemModel()->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Alpha"));
+}
+
+TEST_F(IconGridTest, ClickSelectsAloneAndMovesAnchorAndCursor)
+{
+    const int keys = pane->keysWanted();
+    click(QStringLiteral("Beta"));
+    click(QStringLiteral("file 2.txt"));
+    EXPECT_EQ(pane->selection(), selected({"file 2.txt"}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("file 2.txt")));
+    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("file 2.txt")));
+    EXPECT_EQ(pane->keysWanted(), keys + 2);
+}
+
+TEST_F(IconGridTest, CtrlClickTogglesAndStillMovesAnchor)
+{
+    click(QStringLiteral("Alpha"));
+    click(QStringLiteral("file 1.txt"), Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), selected({"Alpha", "file 1.txt"}));
+    click(QStringLiteral("Alpha"), Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), selected({"file 1.txt"}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Alpha")));
+    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("Alpha")));
+}
+
+TEST_F(IconGridTest, ShiftClickSelectsTheRangeInDisplayOrder)
+{
+    click(QStringLiteral("Delta"));
+    click(QStringLiteral("file 2.txt"), Qt::ShiftModifier);
+    // Folders by name: Alpha, Beta, Delta, Epsilon, Gamma; then the files.
+    EXPECT_EQ(pane->selection(), selected({"Delta", "Epsilon", "Gamma", "file 1.txt", "file 2.txt"}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Delta")));
+    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("file 2.txt")));
+    // Shift alone replaces; Shift+Ctrl adds to what is selected.
+    click(QStringLiteral("file 9.txt"), Qt::ControlModifier);
+    click(QStringLiteral("Alpha"), Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(pane->selection().contains(at(QStringLiteral("file 2.txt"))));
+    EXPECT_TRUE(pane->selection().contains(at(QStringLiteral("Alpha"))));
+    EXPECT_TRUE(pane->selection().contains(at(QStringLiteral("file 9.txt"))));
+}
+
+TEST_F(IconGridTest, DoubleClickOnAFolderEntersIt)
+{
+    doubleClick(QStringLiteral("Gamma"));
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Gamma")));
+}
+
+TEST_F(IconGridTest, ClickOnEmptySpaceClearsTheSelection)
+{
+    click(QStringLiteral("Alpha"));
+    const int keys = pane->keysWanted();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5));
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_EQ(pane->keysWanted(), keys + 1);
+}
+
+TEST_F(IconGridTest, RubberBandSelectsTouchedTilesAndKeepsWithCtrl)
+{
+    click(QStringLiteral("file 9.txt"));
+    const QString anchor = pane->selectionAnchor();
+    const QRect alpha = view->tileRect(at(QStringLiteral("Alpha")));
+    const QRect beta = view->tileRect(at(QStringLiteral("Beta")));
+    const QRect delta = view->tileRect(at(QStringLiteral("Delta")));
+    // From the empty gap right of Beta, leftwards over Beta into Alpha.
+    const QPoint start((beta.right() + delta.left()) / 2, beta.top() + 10);
+    const QPoint end(alpha.center().x(), alpha.top() + 40);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view->viewport(), end);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_EQ(pane->selection(), selected({"Alpha", "Beta"}));
+    EXPECT_EQ(pane->selectionAnchor(), anchor); // the band never moves the anchor
+
+    // Without a key the band selects exactly what it touches; with Ctrl it adds.
+    const QPoint deltaEnd(delta.center().x(), delta.top() + 40);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view->viewport(), deltaEnd);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, deltaEnd);
+    EXPECT_EQ(pane->selection(), selected({"Delta"}));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ControlModifier, start);
+    QTest::mouseMove(view->viewport(), end);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::ControlModifier, end);
+    EXPECT_EQ(pane->selection(), selected({"Alpha", "Beta", "Delta"}));
+}
+
+TEST_F(IconGridTest, ArrowKeysMoveThroughTheGrid)
+{
+    view->setFocus();
+    key(Qt::Key_Right);
+    EXPECT_EQ(pane->selection(), selected({"Alpha"}));
+    key(Qt::Key_Right);
+    EXPECT_EQ(pane->selection(), selected({"Beta"}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Beta")));
+    // Four folders a row: Down goes to the nearest tile of the next row (Gamma, alone
+    // there), then into the files below it.
+    ASSERT_EQ(view->gridLayout().columns(0), 4);
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), selected({"Gamma"}));
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), selected({"file 1.txt"}));
+    key(Qt::Key_Right);
+    key(Qt::Key_Up);
+    EXPECT_EQ(pane->selection(), selected({"Gamma"}));
+    // Shift extends from the anchor.
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(pane->selection(), selected({"Epsilon", "Gamma"}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Gamma")));
+    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("Epsilon")));
+    // Ctrl+arrow is left to the menus.
+    const QSet<QString> before = pane->selection();
+    key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), before);
+}
+
+TEST_F(IconGridTest, LeftWithNothingSelectedTakesTheLastItem)
+{
+    view->setFocus();
+    key(Qt::Key_Left);
+    EXPECT_EQ(pane->selection(), selected({"file 9.txt"}));
+}
+
+TEST_F(IconGridTest, FoldingHeaderFoldsTheFolders)
+{
+    click(QStringLiteral("Alpha"));
+    const QRect header = view->headerRect(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header.left() + 5, header.center().y()));
+    EXPECT_TRUE(pane->foldersFolded());
+    EXPECT_TRUE(pane->selection().isEmpty()); // folded folders leave the selection
+    EXPECT_TRUE(view->tileRect(at(QStringLiteral("Alpha"))).isEmpty());
+    EXPECT_EQ(view->itemModel()->sections()[0].count, 5); // the heading keeps its count
+}
+
+TEST_F(IconGridTest, IconSizeChangesTheTiles)
+{
+    const int before = view->tileRect(at(QStringLiteral("Alpha"))).width();
+    AppSettings::shared().setIconSize(IconSize::tiny);
+    EXPECT_LT(view->tileRect(at(QStringLiteral("Alpha"))).width(), before);
+}
+
+TEST_F(IconGridTest, RenameInPlaceRenamesOnReturn)
+{
+    pane->startRename(at(QStringLiteral("file 3.txt")));
+    ASSERT_NE(view->renameField(), nullptr);
+    RenameField *field = view->renameField();
+    EXPECT_EQ(field->text(), QStringLiteral("file 3.txt"));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("file 3")); // the stem
+    field->setText(QStringLiteral("notes.txt"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(pane->renaming().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("notes.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("file 3.txt"))));
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_TRUE(waitFor([&] { return pane->selection() == selected({"notes.txt"}); }));
+}
+
+TEST_F(IconGridTest, RefusedNamesKeepTheFieldAndNeverMoveTheItem)
+{
+    for (const QString &bad : {QStringLiteral("../escaped.txt"), QStringLiteral(".."), QStringLiteral("  "),
+                               QStringLiteral("Alpha"), QString(300, QLatin1Char('x'))}) {
+        pane->startRename(at(QStringLiteral("file 4.txt")));
+        ASSERT_NE(view->renameField(), nullptr);
+        view->renameField()->setText(bad);
+        QTest::keyClick(view->renameField(), Qt::Key_Return);
+        EXPECT_EQ(pane->renaming(), at(QStringLiteral("file 4.txt"))) << bad.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("file 4.txt"))));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("escaped.txt"))));
+        QTest::keyClick(view->renameField(), Qt::Key_Escape);
+        EXPECT_TRUE(pane->renaming().isEmpty());
+    }
+}
+
+TEST_F(IconGridTest, FocusLossAfterSettlingCommitsAndBeforeItDoesNot)
+{
+    pane->startRename(at(QStringLiteral("file 5.txt")));
+    RenameField *field = view->renameField();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("early.txt"));
+    view->setFocus(); // within the first 0.8 s the field takes the focus back
+    clock.advance(0.05);
+    EXPECT_EQ(pane->renaming(), at(QStringLiteral("file 5.txt")));
+    clock.advance(1.0);
+    EXPECT_TRUE(field->isSettled());
+    EXPECT_TRUE(field->hasFocus() || QApplication::focusWidget() == field);
+    view->setFocus();
+    EXPECT_TRUE(pane->renaming().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("early.txt"))));
+}
+
+TEST_F(IconGridTest, DropOnAFolderMovesTheFilesThere)
+{
+    const QString outside = home.file(QStringLiteral("elsewhere/moved.txt"), "x");
+    EXPECT_TRUE(dropOn(view->viewport(), centre(QStringLiteral("Beta")), {outside}));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/moved.txt"))); }));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+TEST_F(IconGridTest, DropWithCtrlCopiesAndNeverReplaces)
+{
+    home.file(QStringLiteral("place/Beta/same.txt"), "old");
+    const QString outside = home.file(QStringLiteral("elsewhere/same.txt"), "new");
+    EXPECT_TRUE(dropOn(view->viewport(), centre(QStringLiteral("Beta")), {outside}, Qt::ControlModifier));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/same 2.txt"))); }));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    QFile old(at(QStringLiteral("Beta/same.txt")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST_F(IconGridTest, DropOnAFileDoesNothing)
+{
+    const QString outside = home.file(QStringLiteral("elsewhere/kept.txt"), "x");
+    EXPECT_FALSE(dropOn(view->viewport(), centre(QStringLiteral("file 1.txt")), {outside}));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+}
