@@ -1,0 +1,384 @@
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/PaneUndo.h"
+#include "browser/model/ViewChoices.h"
+#include "platform/Defaults.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QUndoStack>
+
+DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, const QString &home, QObject *parent)
+    : QObject(parent)
+    , m_everywhere(everywhere)
+    , m_home(QDir::cleanPath(home))
+    , m_currentFolder(QDir::cleanPath(folder))
+    , m_sortOrder(SortOrders::byName())
+{
+    m_services = PaneModel::defaultServices();
+
+    bool filesFirst = false;
+    if (m_everywhere) {
+        connect(&ViewChoicesNotifier::shared(), &ViewChoicesNotifier::changed, this, [this](Defaults *store) {
+            if (store && store == m_everywhere)
+                applyEverywhereChoices();
+        });
+        loadFolderChoices();
+        filesFirst = m_everywhere->boolean(QLatin1String(ViewChoices::kFilesFirst)).value_or(false);
+    } else {
+        loadFolderChoices();
+    }
+    if (filesFirst != m_filesFirst) {
+        m_filesFirst = filesFirst;
+        Q_EMIT filesFirstChanged();
+        dropListedCache();
+    }
+
+    const Defaults &standard = Defaults::shared();
+    setOpenInPlace(storedOpenInPlace(m_currentFolder, standard));
+    setOpenGroupsInPlace(storedOpenGroupsInPlace(m_currentFolder, standard));
+    assign(m_foldersFolded, standard.boolean(PaneModel::foldedKey(m_currentFolder)).value_or(false),
+           &DirectoryModel::foldersFoldedChanged);
+
+    reload(false);
+}
+
+DirectoryModel::~DirectoryModel()
+{
+    // Running work finds no model and drops its results; measuring stops early.
+    if (m_statsRun)
+        m_statsRun->cancelled = true;
+    for (const Clock::Handle handle : {m_staleTimer, m_debounceTimer, m_toastTimer, m_statsFlushTimer, m_newImagesTimer})
+        if (handle)
+            Clock::shared().cancel(handle);
+    for (const Clock::Handle handle : std::as_const(m_nestedReadSoon))
+        Clock::shared().cancel(handle);
+}
+
+// ---- Wiring ----
+
+void DirectoryModel::setUndoStack(QUndoStack *stack)
+{
+    m_undoStack = stack;
+}
+
+QUndoStack *DirectoryModel::undoStack() const
+{
+    return m_undoStack;
+}
+
+void DirectoryModel::setSiblingPanes(const QList<DirectoryModel *> &panes)
+{
+    m_siblingPanes.clear();
+    for (DirectoryModel *pane : panes)
+        m_siblingPanes.append(pane);
+}
+
+QList<DirectoryModel *> DirectoryModel::siblingPanes() const
+{
+    QList<DirectoryModel *> panes;
+    for (const QPointer<DirectoryModel> &pane : m_siblingPanes)
+        if (pane)
+            panes.append(pane);
+    return panes;
+}
+
+// ---- Plain properties ----
+
+void DirectoryModel::setItems(const QList<FileItem> &items)
+{
+    const qsizetype oldCount = m_items.size();
+    if (m_items != items) {
+        m_items = items;
+        Q_EMIT itemsChanged();
+    }
+    if (!m_peek)
+        return;
+    // Peek follows listing changes: narrowed to what still exists.
+    const QString showing = m_peek->current();
+    if (items.size() == oldCount && findItem(showing))
+        return;
+    QSet<QString> existing;
+    for (const FileItem &item : allItems())
+        existing.insert(item.path());
+    const std::optional<Peek> before = m_peek;
+    const std::optional<Peek> narrowed = Peek::keeping(existing, *m_peek);
+    if (assign(m_peek, narrowed, &DirectoryModel::peekChanged) && narrowed && narrowed->followsSelection
+        && narrowed->current() != before->current())
+        setSelection({narrowed->current()});
+}
+
+void DirectoryModel::setState(const LoadState &state)
+{
+    assign(m_state, state, &DirectoryModel::stateChanged);
+}
+
+void DirectoryModel::setBackStack(const QList<HistoryStop> &stack)
+{
+    m_backStack = stack;
+    Q_EMIT backStackChanged(); // notifies on every set
+}
+
+void DirectoryModel::setForwardStack(const QList<HistoryStop> &stack)
+{
+    m_forwardStack = stack;
+    Q_EMIT forwardStackChanged();
+}
+
+void DirectoryModel::setColumnsStart(const QString &folder)
+{
+    assign(m_columnsStart, folder.isEmpty() ? QString() : QDir::cleanPath(folder), &DirectoryModel::columnsStartChanged);
+}
+
+void DirectoryModel::setEditingPath(bool editing)
+{
+    assign(m_isEditingPath, editing, &DirectoryModel::isEditingPathChanged);
+}
+
+void DirectoryModel::setPendingSelection(const QString &path, bool peek, bool rename)
+{
+    m_pendingSelection = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    m_peeksWhenPicked = peek;
+    m_renamesWhenPicked = rename;
+}
+
+void DirectoryModel::setViewMode(ViewMode mode)
+{
+    if (assign(m_viewMode, mode, &DirectoryModel::viewModeChanged))
+        resetRows(Rows::display);
+}
+
+void DirectoryModel::setShowHidden(bool show)
+{
+    if (!assign(m_showHidden, show, &DirectoryModel::showHiddenChanged))
+        return;
+    pruneHiddenSelection();
+    resetRows(Rows::shown);
+}
+
+void DirectoryModel::setSearchText(const QString &text)
+{
+    if (!assign(m_searchText, text, &DirectoryModel::searchTextChanged))
+        return;
+    pruneHiddenSelection();
+    resetRows(Rows::shown);
+}
+
+void DirectoryModel::setShowPreview(bool show)
+{
+    assign(m_showPreview, show, &DirectoryModel::showPreviewChanged);
+}
+
+void DirectoryModel::setOpened(const std::optional<OpenedPlace> &place)
+{
+    if (assign(m_opened, place, &DirectoryModel::openedChanged))
+        resetRows(Rows::shown);
+}
+
+void DirectoryModel::setDismissedSuggestions(const QSet<DownloadSuggestion::Kind> &kinds)
+{
+    assign(m_dismissedSuggestions, kinds, &DirectoryModel::dismissedSuggestionsChanged);
+}
+
+void DirectoryModel::setSelectionCursor(const QString &path)
+{
+    assign(m_selectionCursor, path, &DirectoryModel::selectionCursorChanged);
+}
+
+void DirectoryModel::wantKeys()
+{
+    ++m_keysWanted;
+    Q_EMIT keysWantedChanged();
+}
+
+void DirectoryModel::setAlertMessage(const std::optional<QString> &message)
+{
+    assign(m_alertMessage, message, &DirectoryModel::alertMessageChanged);
+}
+
+void DirectoryModel::setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request)
+{
+    assign(m_symbolPickerRequest, request, &DirectoryModel::symbolPickerRequestChanged);
+}
+
+void DirectoryModel::setTrashTrouble(const std::optional<TrashTrouble> &trouble)
+{
+    const bool same = trouble.has_value() == m_trashTrouble.has_value()
+                      && (!trouble || (trouble->id == m_trashTrouble->id && trouble->refused == m_trashTrouble->refused));
+    if (same)
+        return;
+    m_trashTrouble = trouble;
+    Q_EMIT trashTroubleChanged();
+}
+
+void DirectoryModel::setFound(const QList<FileItem> &found)
+{
+    if (!assign(m_found, found, &DirectoryModel::foundChanged))
+        return;
+    if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
+        resetRows(Rows::shown);
+}
+
+void DirectoryModel::setFinding(bool finding)
+{
+    assign(m_isFinding, finding, &DirectoryModel::isFindingChanged);
+}
+
+void DirectoryModel::setSearchesContents(bool contents)
+{
+    assign(m_searchesContents, contents, &DirectoryModel::searchesContentsChanged);
+}
+
+void DirectoryModel::cancelFind()
+{
+    if (m_services.cancelFind)
+        m_services.cancelFind();
+    setFinding(false);
+}
+
+std::optional<FolderStats> DirectoryModel::statsFor(const QString &folder) const
+{
+    const auto it = m_statsCache.constFind(folder);
+    if (it == m_statsCache.cend())
+        return std::nullopt;
+    return *it;
+}
+
+// ---- Row signals ----
+
+void DirectoryModel::resetRows(Rows from)
+{
+    m_displayRows.reset();
+    m_displayPositions.reset();
+    if (from == Rows::shown)
+        Q_EMIT shownItemsReset();
+    Q_EMIT displayRowsReset();
+    Q_EMIT groupedRowsChanged();
+}
+
+void DirectoryModel::cancelTimer(Clock::Handle &handle)
+{
+    if (handle) {
+        Clock::shared().cancel(handle);
+        handle = 0;
+    }
+}
+
+// ---- Lookups ----
+
+int DirectoryModel::positionOf(const QString &path) const
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return -1;
+    const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    if (parent != m_listedFolder)
+        return -1;
+    const int index = m_itemPositions.value(path.mid(slash + 1), -1);
+    return index < m_items.size() ? index : -1;
+}
+
+const FileItem *DirectoryModel::findItem(const QString &path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const int index = positionOf(path);
+    if (index >= 0)
+        return &m_items.at(index);
+    const QString parent = PaneModel::parentPath(path);
+    const auto nested = m_nested.constFind(parent);
+    if (nested != m_nested.cend()) {
+        const QString name = PaneModel::fileName(path);
+        for (const FileItem &item : *nested)
+            if (item.name == name)
+                return &item;
+    }
+    if (m_opened && m_opened->kind == OpenedPlace::Kind::search) {
+        for (const FileItem &item : m_found)
+            if (item.path() == path)
+                return &item;
+    }
+    return nullptr;
+}
+
+QList<FileItem> DirectoryModel::allItems() const
+{
+    QList<FileItem> all = m_items;
+    for (const QList<FileItem> &listing : m_nested)
+        all.append(listing);
+    if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
+        all.append(m_found);
+    return all;
+}
+
+namespace PaneModel {
+
+PaneServices defaultServices()
+{
+    PaneServices services;
+    services.setClipboardText = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    addPlatformServices(services);
+    return services;
+}
+
+QString parentPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+QString fileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString joinPath(const QString &folder, const QString &name)
+{
+    return folder == QLatin1String("/") ? QString(folder + name) : QString(folder + u'/' + name);
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder == QLatin1String("/"))
+        return path.size() > 1 && path.startsWith(u'/');
+    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
+bool isAtOrInside(const QString &path, const QString &folder)
+{
+    return path == folder || isInside(path, folder);
+}
+
+QString foldedKey(const QString &folder)
+{
+    return QStringLiteral("foldersFolded:") + QDir::cleanPath(folder);
+}
+
+QString trimmedQuery(const QString &text)
+{
+    auto isTrimmed = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmed(text.at(start)))
+        ++start;
+    while (end > start && isTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(u'“' + name + u'”');
+    return quoted.join(QStringLiteral(", "));
+}
+
+}

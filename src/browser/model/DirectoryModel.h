@@ -1,0 +1,620 @@
+#pragma once
+
+#include "browser/fileops/FileOperationRecord.h"
+#include "browser/fileops/FileTrash.h"
+#include "browser/model/DirectoryWatcher.h"
+#include "browser/model/FileGroups.h"
+#include "browser/model/FileItem.h"
+#include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneServices.h"
+#include "browser/model/PaneTypes.h"
+#include "browser/model/PathComponent.h"
+#include "browser/model/Peek.h"
+#include "browser/model/SortOrder.h"
+#include "platform/Clock.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Defaults;
+class QUndoStack;
+struct PaneUndoEntry;
+
+// The model of one pane: the folder it shows, how that folder is listed (off the main
+// thread), remembered, filtered, sorted and grouped, the selection with its anchor and
+// cursor, the back and forward history, the view choices kept per folder and everywhere,
+// folders and groups opened in place inside the list, folder statistics, screenshots,
+// toasts and the file actions a pane performs with Undo.
+//
+// Ownership and threads: made and kept by the window's pane set; lives on the main thread,
+// and every operation runs there. Listing, measuring and picture checks run on the global
+// thread pool with plain values and hand their results back through a queued call that is
+// applied only while the model exists, the work was not superseded and the pane still
+// shows the same folder. Every delay (0.25 s stale window, 0.3 s change debounce, toasts,
+// the 0.1 s statistics flush, picture polls) goes through Clock::shared().
+//
+// Places are absolute cleaned paths (no "." or ".." parts, no trailing "/" but the root).
+//
+// What views read, and the signals that tell them to read again:
+// - shownItems(): the pane's items, filtered, sorted and arranged (or what is opened
+//   inside the folder). `shownItemsReset()` fires whenever the list may differ in members
+//   or order: a new listing applied, another search text, hidden-items choice, sort order,
+//   files-first choice, opened place or group mode, found items while a search is open,
+//   the folder changing. `shownItemsPatched(rows)` fires when items at those rows changed
+//   in place (folder sizes and summaries, screenshot marks) with order and members kept;
+//   rows are ascending positions in shownItems(). A patch that may reorder the list (a
+//   size arriving while sorted by size) fires shownItemsReset() instead.
+// - displayRows(): the rows in display order for the current view mode (folders opened in
+//   place expanded, groups opened in place, folders folded away). `displayRowsReset()` and
+//   `displayRowsPatched(rows)` follow the same rules for it, and also fire on changes of
+//   the view mode, folding, folders or groups opened in place and their listings.
+// - groupedRows(): the rows of the grouped list; `groupedRowsChanged()` fires on any change
+//   that may touch them, patches included.
+// - Each tracked property has a `…Changed()` signal that fires only on a real change.
+// A reset always comes after the property signals of the same change, so a view that
+// re-reads on a reset sees the new state.
+class DirectoryModel : public QObject {
+    Q_OBJECT
+public:
+    // One row of the grouped list: a folder shown apart from the groups, or a group.
+    struct GroupedRow {
+        enum class Kind : quint8 { folder, group };
+        Kind kind = Kind::folder;
+        FileItem folder;
+        FileGroup group;
+        friend bool operator==(const GroupedRow &, const GroupedRow &) = default;
+    };
+
+    // `everywhere`: the store of view choices shared by all panes (none under a test host;
+    // not owned). Lists `folder` in the background at once.
+    DirectoryModel(const QString &folder, Defaults *everywhere, const QString &home, QObject *parent = nullptr);
+    ~DirectoryModel() override;
+
+    // ---- Wiring (set by the pane set and the window) ----
+    void setServices(PaneServices services) { m_services = std::move(services); }
+    const PaneServices &services() const { return m_services; }
+    void setUndoStack(QUndoStack *stack);
+    QUndoStack *undoStack() const;
+    void setOtherPane(DirectoryModel *pane) { m_otherPane = pane; }
+    DirectoryModel *otherPane() const { return m_otherPane; }
+    void setSiblingPanes(const QList<DirectoryModel *> &panes);
+    QList<DirectoryModel *> siblingPanes() const;
+    Defaults *everywhere() const { return m_everywhere; }
+    QString home() const { return m_home; }
+
+    // ---- Folder and listing ----
+    QString currentFolder() const { return m_currentFolder; }
+    // The raw listing as last applied, hidden items included, in file-system order. Views
+    // read shownItems() or displayRows() instead.
+    const QList<FileItem> &items() const { return m_items; }
+    LoadState state() const { return m_state; }
+    // True while a listing of the current folder is under way (also behind items on screen).
+    bool isListing() const { return m_listingsInFlight > 0; }
+    // True while the previous folder's items stay on screen as the new one loads.
+    bool showsPreviousFolder() const { return m_showsPreviousFolder; }
+    // Counts arrivals in another folder; views animate on its change, forward or back.
+    int arrival() const { return m_arrival; }
+    bool arrivedForward() const { return m_arrivedForward; }
+
+    // Moves the pane to `folder` (history is navigation's business).
+    void changeFolder(const QString &folder);
+    // Lists the folder again; `quiet` (after changes on disk) measures only stale folders.
+    void reload(bool quiet = false);
+    // True when two listings hold the same items (paths, names, dates, sizes, hidden
+    // flags), in any order.
+    static bool sameListing(const QList<FileItem> &shown, const QList<FileItem> &fresh);
+    // The folders whose listings are remembered, oldest first (at most 8, 60,000 items).
+    QStringList rememberedFolders() const { return m_rememberedOrder; }
+
+    // Seconds: how long the previous folder's items stay; the change debounce; the
+    // longest a folder that keeps changing waits for a reload.
+    static constexpr double kStaleWindow = 0.25;
+    static constexpr double kChangeDebounce = 0.3;
+    static constexpr double kChangeReloadCap = 2.0;
+
+    // ---- Navigation and history ----
+    void navigate(const QString &folder, bool startsColumns = false);
+    void goBack();
+    void goForward();
+    void goUp();
+    void goTo(const QString &path);
+    void showInEnclosingFolder(const QString &path);
+    const QList<HistoryStop> &backStack() const { return m_backStack; }
+    const QList<HistoryStop> &forwardStack() const { return m_forwardStack; }
+    void setBackStack(const QList<HistoryStop> &stack);
+    void setForwardStack(const QList<HistoryStop> &stack);
+    std::optional<QUuid> workspaceOver() const { return m_workspaceOver; }
+    void setWorkspaceOver(const std::optional<QUuid> &workspace) { m_workspaceOver = workspace; }
+    QString columnsStart() const { return m_columnsStart; }
+    void setColumnsStart(const QString &folder);
+    bool isEditingPath() const { return m_isEditingPath; }
+    void setEditingPath(bool editing);
+    // An item to select when its folder's listing arrives, and what to do with it then.
+    QString pendingSelection() const { return m_pendingSelection; }
+    void setPendingSelection(const QString &path, bool peek = false, bool rename = false);
+
+    // ---- View choices ----
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    bool showHidden() const { return m_showHidden; }
+    void setShowHidden(bool show);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool filesFirst() const { return m_filesFirst; }
+    void setFilesFirst(bool filesFirst); // stores and announces the choice
+    const SortOrder &sortOrder() const { return m_sortOrder; }
+    void setSortOrder(const SortOrder &order); // stores and announces the choice
+    std::optional<SortField> sortField() const { return SortOrders::fieldOf(m_sortOrder); }
+    GroupMode groupMode() const { return m_groupMode; }
+    void setGroupMode(GroupMode mode); // stores, announces and closes anything opened
+    bool showPreview() const { return m_showPreview; }
+    void setShowPreview(bool show);
+    // The folder's group mode and sort order, from the stores.
+    void loadFolderChoices();
+    // Applies a choice another pane announced.
+    void applyEverywhereChoices();
+    bool isDownloads() const;
+
+    // ---- Shown items ----
+    QList<FileItem> listedItems() const;
+    QList<FileItem> shownItems() const;
+    QList<FileItem> listedFolders() const;
+    int listedVersion() const { return m_listedVersion; }
+    std::optional<OpenedPlace> opened() const { return m_opened; }
+    void setOpened(const std::optional<OpenedPlace> &place);
+    void closeOpened();
+    // In-place patches of one listed item (and of the cached shown list).
+    void markListedScreenshot(const QString &path);
+    void setListedSizes(const QString &path, qint64 size, qint64 onThisMac);
+    void applyListedSummary(const QString &path, const FolderSummary &summary);
+
+    // ---- Grouping ----
+    QList<FileGroup> groups(GroupMode mode, bool bare = false) const;
+    bool showsGroups() const;
+    QList<FileItem> foldersWhenGrouped() const;
+    QList<GroupedRow> groupedRows() const;
+
+    // ---- Downloads suggestions ----
+    enum class KnownFolder : quint8 { none, downloads, documents };
+    KnownFolder specialFolder() const;
+    QList<DownloadSuggestion> downloadSuggestions() const;
+    QSet<DownloadSuggestion::Kind> dismissedSuggestions() const { return m_dismissedSuggestions; }
+    void setDismissedSuggestions(const QSet<DownloadSuggestion::Kind> &kinds);
+
+    // ---- Path bar ----
+    QList<PathComponent> pathComponents() const;
+
+    // ---- Selection ----
+    const QSet<QString> &selection() const { return m_selection; }
+    // Replaces the selection; runs the after-change step even when nothing changed.
+    void setSelection(const QSet<QString> &selection);
+    QString selectionAnchor() const { return m_selectionAnchor; }
+    void setSelectionAnchor(const QString &path) { m_selectionAnchor = path; }
+    QString selectionCursor() const { return m_selectionCursor; }
+    void setSelectionCursor(const QString &path);
+    void select(const QString &path, bool toggling);
+    // `rows`: the rows to range over; none: displayRows().
+    void selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows = std::nullopt);
+    void selectAll();
+    QList<FileItem> displayRows() const;
+    QList<FileItem> selectedItems() const;
+    std::optional<FileItem> selectedItem() const;
+    bool foldersFolded() const { return m_foldersFolded; }
+    void setFoldersFolded(bool folded);
+    bool foldersShownFolded() const { return m_viewMode == ViewMode::icons && m_foldersFolded; }
+    // Asks the pane's key-handling view to take keyboard focus.
+    int keysWanted() const { return m_keysWanted; }
+    void wantKeys();
+
+    // ---- Opening and previews ----
+    void open(const FileItem &item);
+    void openItems(const QSet<QString> &paths);
+    // A program a double-click would start waits here for the user's answer.
+    std::optional<LaunchRequest> launchRequest() const { return m_launchRequest; }
+    void answerLaunch(const QUuid &id, bool start);
+    std::optional<Peek> peek() const { return m_peek; }
+    void togglePeek();
+    void closePeek();
+    void movePeek(int by);
+    std::optional<FileItem> peekedItem() const;
+    QString quickLookPath() const { return m_quickLookPath; }
+    void toggleQuickLook();
+
+    // ---- Toasts and folder quick actions ----
+    std::optional<PaneToast> toast() const { return m_toast; }
+    void showToast(const PaneToast &toast);
+    void clearToast();
+    QStringList folderTargets(const QSet<QString> &paths) const;
+    bool canAddToSavedFolders() const { return bool(m_services.addToSavedFolders); }
+    void addToSidebar(const QSet<QString> &paths);
+    void pinToShelf(const QSet<QString> &paths);
+    void addToQuickAccess(const QSet<QString> &paths);
+    bool hasLooseFiles() const;
+    bool canTidy() const { return bool(m_services.proposeTidy); }
+    void tidyFolder();
+    QSet<QString> withoutProtectedFolders(const QSet<QString> &paths);
+    std::optional<QString> alertMessage() const { return m_alertMessage; }
+    void setAlertMessage(const std::optional<QString> &message);
+
+    // ---- Folder symbols and colours ----
+    QStringList folderPaths(const QSet<QString> &paths) const;
+    std::optional<SymbolPickerRequest> symbolPickerRequest() const { return m_symbolPickerRequest; }
+    void setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request);
+    void pickSymbol(const QSet<QString> &paths);
+    QStringList foldersWithPickedSymbol(const QSet<QString> &paths) const;
+    SharedColour sharedPickedColour(const QSet<QString> &paths) const;
+    // Empty symbol / none: back to the automatic symbol / every folder's colour.
+    void setFolderSymbol(const QString &symbol, const QStringList &folders);
+    void setFolderColour(std::optional<quint32> colour, const QStringList &folders);
+
+    // ---- File actions and Undo ----
+    void copyName(const QString &path);
+    // One path per line by default; `join` gives another quoting.
+    void copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join = {});
+    void moveToTrash(const QSet<QString> &paths);
+    std::optional<TrashTrouble> trashTrouble() const { return m_trashTrouble; }
+    void setTrashTrouble(const std::optional<TrashTrouble> &trouble);
+    // The refused-Trash notice's fix: unlocks and trashes the locked items.
+    void trashItems(const TrashTrouble &trouble);
+    // Reports a tidy the file operations carried out: undo, sound, toast, alert, reload.
+    void finishTidy(const FileOperationRecord &record, int skipped, const QStringList &notMoved);
+    void createFolderAndOpen(const QString &path);
+    void duplicateSelection(const QSet<QString> &paths);
+    void registerUndo(const FileOperationRecord &record, const QString &name);
+    void undoFileOperation(const FileOperationRecord &record, const QString &name);
+    // The toast's Undo: undoes exactly the change the toast reports.
+    void undoFromToast();
+    bool hasLastRecord() const;
+    bool hasLastSymbolUndo() const;
+    QStringList orderedAsShown(const QSet<QString> &paths) const;
+
+    // ---- Rename (the model's side) ----
+    QString renaming() const { return m_renaming; }
+    std::optional<QString> renameProblem() const { return m_renameProblem; }
+    bool renamesInPane() const { return m_renamesInPane; }
+    // Starts the in-place rename of `path`, or of the single selected item.
+    void startRename(const QString &path = {}, bool inPane = false);
+    void endRename();
+
+    // ---- Search inside contents (owned by the search; held here) ----
+    const QList<FileItem> &found() const { return m_found; }
+    void setFound(const QList<FileItem> &found);
+    bool isFinding() const { return m_isFinding; }
+    void setFinding(bool finding);
+    bool searchesContents() const { return m_searchesContents; }
+    void setSearchesContents(bool contents);
+    void cancelFind();
+
+    // ---- Folder statistics ----
+    bool isComputingSizes() const { return m_isComputingSizes; }
+    std::optional<qint64> availableSpace() const { return m_availableSpace; }
+    std::optional<FolderStats> statsFor(const QString &folder) const;
+
+    // ---- Folders and groups opened in place ----
+    const QSet<QString> &openInPlace() const { return m_openInPlace; }
+    const QSet<QString> &openGroupsInPlace() const { return m_openGroupsInPlace; }
+    const QHash<QString, QList<FileItem>> &nested() const { return m_nested; }
+    bool canOpenInPlace() const;
+    bool isOpenInPlace(const QString &path) const { return m_openInPlace.contains(path); }
+    // True for an open folder that exists but could not be read (shown open, unreadable).
+    bool isNestedUnreadable(const QString &path) const { return m_nestedUnreadable.contains(path); }
+    void toggleOpenInPlace(const QString &path, bool open, bool allInside = false);
+    QList<FileItem> nestedItems(const QString &path) const;
+    QList<FileItem> expandedRows(const QList<FileItem> &rows) const;
+    // The listing, the listings of folders opened in place, and found items while a
+    // search is open: for lookups, not for display order.
+    QList<FileItem> allItems() const;
+    void toggleGroupInPlace(const QString &id, bool open);
+    static QSet<QString> storedOpenInPlace(const QString &folder, const Defaults &store);
+    static QSet<QString> storedOpenGroupsInPlace(const QString &folder, const Defaults &store);
+    // Automatic opening of whole trees stops at this many open folders; rows expand at most
+    // this deep.
+    static constexpr int kOpenAllLimit = 400;
+    static constexpr int kExpandDepth = 64;
+
+Q_SIGNALS:
+    void currentFolderChanged();
+    void itemsChanged();
+    void stateChanged();
+    void arrivalChanged();
+    void backStackChanged();
+    void forwardStackChanged();
+    void columnsStartChanged();
+    void isEditingPathChanged();
+    void viewModeChanged();
+    void showHiddenChanged();
+    void searchTextChanged();
+    void filesFirstChanged();
+    void sortOrderChanged();
+    void groupModeChanged();
+    void showPreviewChanged();
+    void openedChanged();
+    void dismissedSuggestionsChanged();
+    void selectionChanged();
+    void selectionCursorChanged();
+    void foldersFoldedChanged();
+    void keysWantedChanged();
+    void launchRequestChanged();
+    void peekChanged();
+    void quickLookPathChanged();
+    void toastChanged();
+    void alertMessageChanged();
+    void symbolPickerRequestChanged();
+    void trashTroubleChanged();
+    void renamingChanged();
+    void renameProblemChanged();
+    void foundChanged();
+    void isFindingChanged();
+    void searchesContentsChanged();
+    void isComputingSizesChanged();
+    void availableSpaceChanged();
+    void openInPlaceChanged();
+    void openGroupsInPlaceChanged();
+    void nestedChanged();
+
+    void shownItemsReset();
+    void shownItemsPatched(const QList<int> &rows);
+    void displayRowsReset();
+    void displayRowsPatched(const QList<int> &rows);
+    void groupedRowsChanged();
+
+private:
+    friend struct PaneUndoEntry;
+
+    struct ListedCache {
+        bool showHidden = false;
+        QString query;
+        SortOrder sortOrder;
+        QList<FileItem> base;
+        QList<FileItem> items;
+        std::optional<QHash<QString, int>> positions;
+        std::optional<QHash<QString, int>> basePositions;
+    };
+    struct GroupsKey {
+        int version = 0;
+        GroupMode mode = GroupMode::off;
+        QDate day;
+        QString sort;
+        friend bool operator==(const GroupsKey &, const GroupsKey &) = default;
+    };
+    struct GroupsCache {
+        GroupsKey key;
+        QList<FileGroup> groups;
+    };
+    struct NestedSort {
+        bool showHidden = false;
+        SortOrder sortOrder;
+        bool filesFirst = false;
+        qsizetype count = 0;
+        QList<FileItem> items;
+    };
+    // One measuring run: its queues and its cancellation, shared with the worker.
+    struct StatsRun {
+        std::atomic_bool cancelled = false;
+        std::shared_ptr<FolderQueue> summaries;
+        std::shared_ptr<FolderQueue> sizes;
+        QHash<QString, std::optional<QDateTime>> modified;
+    };
+    struct LastRecord {
+        FileOperationRecord record;
+        QString name;
+        std::shared_ptr<PaneUndoEntry> entry;
+    };
+    struct PendingDuplicate {
+        QStringList items;
+        QString folder;
+    };
+
+    // Change fan-out to the row signals.
+    enum class Rows : quint8 { shown, display };
+    void resetRows(Rows from);
+    void dropListedCache();
+    void storeListedCache(std::optional<ListedCache> cache) const;
+    void patchListed(const QString &path, const std::function<void(FileItem &)> &change, bool mayReorder);
+    // Patches made between begin and end reach the views as one signal of each kind.
+    void beginPatches();
+    void endPatches();
+    void setItems(const QList<FileItem> &items);
+    void setState(const LoadState &state);
+    template <typename T>
+    bool assign(T &member, const T &value, void (DirectoryModel::*signal)());
+
+    // Loading.
+    void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet);
+    void rememberListing(const QList<FileItem> &items, const QString &folder);
+    void scheduleReload();
+    void cancelTimer(Clock::Handle &handle);
+    void watchFolder(const QString &folder);
+    int positionOf(const QString &path) const;
+    const FileItem *findItem(const QString &path) const;
+    void setArrivalFor(const QString &folder);
+
+    // Selection.
+    void selectionDidChange();
+    void removeFromSelection(const QSet<QString> &paths);
+    void pruneHiddenSelection();
+    QString displayIdentity() const;
+
+    // Statistics and pictures.
+    void startFolderStats(bool onlyStale);
+    void stopFolderStats();
+    void takeSummary(const std::shared_ptr<StatsRun> &run, const QString &folder, const FolderSummary &summary);
+    void takeSizes(const std::shared_ptr<StatsRun> &run, const QString &folder,
+                   const FolderStatsCalculator::Sizes &sizes, const std::optional<QDateTime> &modified);
+    void scheduleStatsFlush();
+    void flushStats();
+    void finishFolderStats(const std::shared_ptr<StatsRun> &run);
+    void refreshAvailableSpace(const QString &folder);
+    void watchNewPictures(const QDateTime &now);
+    void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
+                            const QString &folder);
+    void checkScreenshotsInside();
+    void checkScreenshotBatch(quint64 generation, const QList<std::pair<QString, std::optional<QDateTime>>> &pictures,
+                              qsizetype from, const QString &folder);
+    void markScreenshots(const QStringList &paths);
+
+    // Folders opened in place.
+    void resetOpenInPlace();
+    void syncOpenInPlace();
+    void loadNested(const QString &path);
+    void applyNested(const std::optional<QList<FileItem>> &listing, const QString &path);
+    void openChildrenInPlace(const QString &path);
+    void forgetNested(const QString &path);
+    void scheduleNestedRead(const QString &path);
+    void saveOpenInPlace();
+    void setOpenInPlace(const QSet<QString> &open);
+    void setOpenGroupsInPlace(const QSet<QString> &open);
+    void appendExpanded(const QList<FileItem> &items, int depth, QList<FileItem> &into) const;
+
+    // File actions.
+    void recordTrash(const FileOperationRecord &record);
+    void addToSaved(SavedFolderList list, const QSet<QString> &paths);
+    void setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
+                         const QStringList &folders);
+    void registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous);
+    void runNextDuplicate();
+    void openFile(const FileItem &item, bool single);
+    void launch(const QStringList &paths);
+
+    // ---- State ----
+    PaneServices m_services;
+    Defaults *m_everywhere = nullptr; // not owned; outlives the panes
+    QString m_home;
+    QPointer<QUndoStack> m_undoStack;
+    QPointer<DirectoryModel> m_otherPane;
+    QList<QPointer<DirectoryModel>> m_siblingPanes;
+
+    QString m_currentFolder;
+    QList<FileItem> m_items;
+    QHash<QString, int> m_itemPositions; // by file name: every listed item lies in m_listedFolder
+    QString m_listedFolder;
+    LoadState m_state;
+    bool m_showsPreviousFolder = false;
+    bool m_preferencesWaiting = false;
+    quint64 m_loadGeneration = 0;
+    int m_listingsInFlight = 0;
+    Clock::Handle m_staleTimer = 0;
+    Clock::Handle m_debounceTimer = 0;
+    double m_changeBurstStart = -1; // monotonic time of the first unreloaded change event
+    DirectoryWatcher m_watcher;
+    QHash<QString, QList<FileItem>> m_remembered;
+    QStringList m_rememberedOrder;
+    std::optional<QList<FileItem>> m_shownFromMemory;
+    int m_arrival = 0;
+    bool m_arrivedForward = true;
+    QString m_arrivedFolder;
+
+    QList<HistoryStop> m_backStack;
+    QList<HistoryStop> m_forwardStack;
+    std::optional<QUuid> m_workspaceOver;
+    QString m_columnsStart;
+    bool m_isEditingPath = false;
+    QString m_pendingSelection;
+    bool m_peeksWhenPicked = false;
+    bool m_renamesWhenPicked = false;
+
+    ViewMode m_viewMode = ViewMode::icons;
+    bool m_showHidden = false;
+    QString m_searchText;
+    bool m_filesFirst = false;
+    SortOrder m_sortOrder;
+    GroupMode m_groupMode = GroupMode::off;
+    bool m_showPreview = true;
+    std::optional<OpenedPlace> m_opened;
+    QSet<DownloadSuggestion::Kind> m_dismissedSuggestions;
+
+    mutable std::optional<ListedCache> m_listedCache;
+    mutable bool m_changingFolderOnly = false;
+    mutable bool m_folderOnlyPending = false;
+    mutable int m_listedVersion = 0;
+    mutable std::optional<GroupsCache> m_groupsCache;
+    mutable std::optional<GroupsCache> m_kindGroupsCache;
+    mutable std::optional<QList<FileItem>> m_displayRows;
+    mutable std::optional<QHash<QString, int>> m_displayPositions;
+    mutable QDate m_displayDay;
+    struct PatchBatch {
+        QList<int> shownRows;
+        QList<int> displayRows;
+        bool resetShown = false;
+        bool resetDisplay = false;
+        bool any = false;
+    };
+    std::optional<PatchBatch> m_patches;
+
+    QSet<QString> m_selection;
+    QString m_selectionAnchor;
+    QString m_selectionCursor;
+    bool m_foldersFolded = false;
+    int m_keysWanted = 0;
+
+    std::optional<LaunchRequest> m_launchRequest;
+    std::optional<Peek> m_peek;
+    QString m_quickLookPath;
+
+    std::optional<PaneToast> m_toast;
+    Clock::Handle m_toastTimer = 0;
+    std::optional<QString> m_alertMessage;
+    std::optional<SymbolPickerRequest> m_symbolPickerRequest;
+    std::optional<TrashTrouble> m_trashTrouble;
+    std::optional<LastRecord> m_lastRecord;
+    std::shared_ptr<PaneUndoEntry> m_lastSymbolUndo;
+    std::shared_ptr<PaneUndoEntry> m_toastUndo; // the change the shown toast reports
+    QList<PendingDuplicate> m_duplicates;
+    bool m_duplicating = false;
+
+    QString m_renaming;
+    std::optional<QString> m_renameProblem;
+    bool m_renamesInPane = false;
+
+    QList<FileItem> m_found;
+    bool m_isFinding = false;
+    bool m_searchesContents = false;
+
+    bool m_isComputingSizes = false;
+    std::optional<qint64> m_availableSpace;
+    std::shared_ptr<StatsRun> m_statsRun;
+    QList<std::shared_ptr<FolderQueue>> m_statsQueues;
+    QHash<QString, FolderStats> m_statsCache;
+    QHash<QString, FolderSummary> m_pendingSummaries;
+    QHash<QString, FolderStatsCalculator::Sizes> m_pendingSizes;
+    Clock::Handle m_statsFlushTimer = 0;
+    quint64 m_spaceGeneration = 0;
+    quint64 m_newImagesGeneration = 0;
+    quint64 m_insideGeneration = 0;
+    Clock::Handle m_newImagesTimer = 0;
+    QHash<QString, std::pair<std::optional<QDateTime>, bool>> m_screenshotsInside;
+
+    QSet<QString> m_openInPlace;
+    QSet<QString> m_openGroupsInPlace;
+    QHash<QString, QList<FileItem>> m_nested;
+    QSet<QString> m_nestedUnreadable;
+    QHash<QString, std::shared_ptr<DirectoryWatcher>> m_nestedWatchers;
+    QHash<QString, quint64> m_nestedTasks;
+    quint64 m_nestedTaskCounter = 0;
+    mutable QHash<QString, NestedSort> m_nestedSorted;
+    QHash<QString, double> m_nestedReadAt;
+    QHash<QString, Clock::Handle> m_nestedReadSoon;
+    QSet<QString> m_openingAllInside;
+};
+
+template <typename T>
+bool DirectoryModel::assign(T &member, const T &value, void (DirectoryModel::*signal)())
+{
+    if (member == value)
+        return false;
+    member = value;
+    Q_EMIT(this->*signal)();
+    return true;
+}

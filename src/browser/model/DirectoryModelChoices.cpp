@@ -1,0 +1,91 @@
+// View choices kept per folder and everywhere: files first, sort order, group mode.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/ViewChoices.h"
+#include "platform/Defaults.h"
+
+#include <QDir>
+
+
+void DirectoryModel::setFilesFirst(bool filesFirst)
+{
+    if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
+        dropListedCache();
+    if (m_everywhere) {
+        m_everywhere->setBoolean(QLatin1String(ViewChoices::kFilesFirst), filesFirst);
+        ViewChoicesNotifier::shared().post(m_everywhere);
+    }
+}
+
+void DirectoryModel::setSortOrder(const SortOrder &order)
+{
+    if (assign(m_sortOrder, order, &DirectoryModel::sortOrderChanged))
+        resetRows(Rows::shown);
+    if (!m_everywhere)
+        return;
+    const QString text = ViewChoices::sortChoiceText(order);
+    if (text.isEmpty())
+        return;
+    if (isDownloads()) {
+        m_everywhere->setText(QLatin1String(ViewChoices::kSortDownloads), text);
+    } else {
+        m_everywhere->setText(QLatin1String(ViewChoices::kSortEverywhere), text);
+        ViewChoicesNotifier::shared().post(m_everywhere);
+    }
+}
+
+void DirectoryModel::setGroupMode(GroupMode mode)
+{
+    if (assign(m_groupMode, mode, &DirectoryModel::groupModeChanged))
+        resetRows(Rows::display);
+    setOpened(std::nullopt);
+    if (m_everywhere) {
+        m_everywhere->setText(QLatin1String(ViewChoices::kGroupModeEverywhere), GroupModes::rawValue(mode));
+        ViewChoicesNotifier::shared().post(m_everywhere);
+    } else {
+        Defaults::shared().setText(QLatin1String(ViewChoices::kGroupModePrefix) + QDir::cleanPath(m_currentFolder),
+                                   GroupModes::rawValue(mode));
+    }
+}
+
+void DirectoryModel::loadFolderChoices()
+{
+    const std::optional<GroupMode> folderMode = ViewChoices::folderGroupMode(Defaults::shared(), m_currentFolder);
+    const ViewChoices::Settled settled = ViewChoices::settle(isDownloads(), m_everywhere, folderMode, m_sortOrder);
+    if (assign(m_groupMode, settled.groupMode, &DirectoryModel::groupModeChanged))
+        resetRows(Rows::display);
+    setOpened(std::nullopt);
+    if (assign(m_sortOrder, settled.sortOrder, &DirectoryModel::sortOrderChanged))
+        resetRows(Rows::shown);
+}
+
+void DirectoryModel::applyEverywhereChoices()
+{
+    if (!m_everywhere)
+        return;
+    const bool filesFirst = m_everywhere->boolean(QLatin1String(ViewChoices::kFilesFirst)).value_or(false);
+    if (assign(m_filesFirst, filesFirst, &DirectoryModel::filesFirstChanged))
+        dropListedCache();
+
+    if (const std::optional<QString> text = m_everywhere->text(QLatin1String(ViewChoices::kGroupModeEverywhere))) {
+        const std::optional<GroupMode> mode = GroupModes::fromRawValue(*text);
+        if (mode && *mode != m_groupMode) {
+            m_groupMode = *mode;
+            Q_EMIT groupModeChanged();
+            resetRows(Rows::display);
+            setOpened(std::nullopt);
+        }
+    }
+
+    if (isDownloads())
+        return;
+    const std::optional<SortOrder> order =
+        ViewChoices::storedSortOrder(m_everywhere, QLatin1String(ViewChoices::kSortEverywhere));
+    if (order && assign(m_sortOrder, *order, &DirectoryModel::sortOrderChanged))
+        resetRows(Rows::shown);
+}
+
+bool DirectoryModel::isDownloads() const
+{
+    return QDir::cleanPath(m_currentFolder) == ViewChoices::downloadsInUse();
+}

@@ -1,0 +1,335 @@
+// The file actions a pane carries out itself, with their toasts, alerts and Undo: Copy
+// Name and Copy Path, Move to Trash with its refusals, Tidy's report, typed folders,
+// Duplicate, and undoing any recorded operation.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/fileops/FileTransfer.h"
+#include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/OperationUndo.h"
+#include "browser/model/PaneUndo.h"
+#include "platform/PlatformWords.h"
+#include "platform/UserDirs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+QString displayName(const QString &path)
+{
+    const QString name = PaneModel::fileName(path);
+    return name.isEmpty() ? path : name;
+}
+
+// Makes `path` with its missing parents; 0 or the errno of the step that failed.
+int makeFolders(const QString &path)
+{
+    QString current;
+    for (const QString &part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
+        current += u'/' + part;
+        if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return QFileInfo(path).isDir() ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+void DirectoryModel::copyName(const QString &path)
+{
+    const QString name = PaneModel::fileName(path);
+    if (m_services.setClipboardText)
+        m_services.setClipboardText(name);
+    showToast(PaneToast::make(tr("Copied “%1”", "Toast after Copy Name; the value is the item's name").arg(name)));
+}
+
+void DirectoryModel::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)
+{
+    QStringList chosen;
+    for (const FileItem &item : allItems())
+        if (paths.contains(item.path()))
+            chosen.append(item.path());
+    const QString text = join ? join(chosen) : chosen.join(u'\n');
+    if (m_services.setClipboardText)
+        m_services.setClipboardText(text);
+}
+
+QStringList DirectoryModel::orderedAsShown(const QSet<QString> &paths) const
+{
+    QStringList ordered;
+    QSet<QString> placed;
+    for (const FileItem &row : expandedRows(shownItems())) {
+        const QString path = row.path();
+        if (paths.contains(path) && !placed.contains(path)) {
+            ordered.append(path);
+            placed.insert(path);
+        }
+    }
+    QStringList rest;
+    for (const QString &path : paths)
+        if (!placed.contains(path))
+            rest.append(path);
+    std::sort(rest.begin(), rest.end());
+    return ordered + rest;
+}
+
+// ---- Move to Trash ----
+
+void DirectoryModel::moveToTrash(const QSet<QString> &paths)
+{
+    const QSet<QString> rest = withoutProtectedFolders(paths);
+    if (rest.isEmpty())
+        return;
+    const TrashOutcome outcome = FileTrash::trash(orderedAsShown(rest));
+    removeFromSelection(rest);
+    recordTrash(outcome.record);
+    if (!outcome.refused.isEmpty())
+        setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused});
+    reload(false);
+}
+
+void DirectoryModel::recordTrash(const FileOperationRecord &record)
+{
+    if (record.trashed.isEmpty() && record.moves.isEmpty() && record.copies.isEmpty())
+        return;
+    registerUndo(record, tr("Move to Trash", "Undo action name (Edit › Undo Move to Trash)"));
+    if (m_services.sound)
+        m_services.sound(PaneSound::movedToTrash);
+    showToast(PaneToast::make(tr("Moved %1 items to the Trash",
+                                 "Toast after Move to Trash; the value is how many items went to the Trash")
+                                  .arg(record.trashed.size()),
+                              std::nullopt, true));
+}
+
+void DirectoryModel::trashItems(const TrashTrouble &trouble)
+{
+    setTrashTrouble(std::nullopt);
+    QStringList locked;
+    QStringList rest;
+    for (const TrashRefused &refused : trouble.refused)
+        (refused.refusal.why == TrashRefusal::Why::locked ? locked : rest).append(refused.path);
+    FileOperationRecord record;
+    if (!locked.isEmpty()) {
+        QStringList failed;
+        record = FileTrash::unlockAndTrash(locked, &failed).record;
+        rest += failed;
+    }
+    recordTrash(record);
+    if (!rest.isEmpty()) {
+        // There is no other file browser here to hand them to: they stay where they are.
+        QStringList names;
+        for (const QString &path : std::as_const(rest))
+            names.append(PaneModel::fileName(path));
+        setAlertMessage(PlatformWords::adapt(tr("Finder couldn't move them either: %1. %2",
+                                                "Alert when items the Trash refused could not be moved by the other "
+                                                "way either; the values are their names and the reason"))
+                            .arg(PaneModel::quotedNames(names), QString())
+                            .trimmed());
+    }
+    reload(false);
+}
+
+// ---- Tidy ----
+
+void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, const QStringList &notMoved)
+{
+    if (!record.moves.isEmpty() || !record.trashed.isEmpty() || !record.copies.isEmpty()) {
+        registerUndo(record, tr("Tidy", "Undo action name (Edit › Undo Tidy)"));
+        if (m_services.sound)
+            m_services.sound(PaneSound::tidied);
+        QSet<QString> folders;
+        for (const FileMove &move : record.moves)
+            folders.insert(PaneModel::parentPath(move.to));
+        const QString files =
+            tr("%1 files", "Part of the toast after Tidy; the value is how many files moved").arg(record.moves.size());
+        const QString into =
+            tr("%1 folders", "Part of the toast after Tidy; the value is how many folders they went into")
+                .arg(folders.size());
+        const QString message =
+            record.trashed.isEmpty()
+                ? tr("Moved %1 into %2", "Toast after Tidy; the values are the files and folders texts").arg(files, into)
+                : tr("Moved %1 into %2, %3 to the Trash",
+                     "Toast after Tidy; the values are the files and folders texts and how many went to the Trash")
+                      .arg(files, into)
+                      .arg(record.trashed.size());
+        const QString detail =
+            skipped > 0 ? tr("%1 files left in place", "Toast detail after Tidy; the value is how many were skipped")
+                              .arg(skipped)
+                        : tr("%1 is tidy", "Toast detail after Tidy; the value is the folder's name")
+                              .arg(displayName(m_currentFolder));
+        showToast(PaneToast::make(message, detail, true));
+    }
+    if (!notMoved.isEmpty())
+        setAlertMessage(tr("These files couldn't be moved: %1", "Alert after Tidy; the value is the files' names")
+                            .arg(notMoved.join(QStringLiteral(", "))));
+    reload(false);
+}
+
+// ---- Typed folders ----
+
+void DirectoryModel::createFolderAndOpen(const QString &path)
+{
+    const int error = makeFolders(path);
+    if (error == 0) {
+        navigate(path, false);
+        return;
+    }
+    setAlertMessage(tr("Couldn't create “%1”: %2",
+                       "Alert when a typed folder cannot be made; the values are its name and the reason")
+                        .arg(PaneModel::fileName(QDir::cleanPath(path)), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// ---- Duplicate ----
+
+void DirectoryModel::duplicateSelection(const QSet<QString> &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList folders;
+    QHash<QString, QStringList> byFolder;
+    for (const QString &path : orderedAsShown(paths)) {
+        const QString parent = PaneModel::parentPath(QDir::cleanPath(path));
+        if (!byFolder.contains(parent))
+            folders.append(parent);
+        byFolder[parent].append(path);
+    }
+    for (const QString &folder : std::as_const(folders))
+        m_duplicates.append({byFolder.value(folder), folder});
+    runNextDuplicate();
+}
+
+void DirectoryModel::runNextDuplicate()
+{
+    if (m_duplicating || m_duplicates.isEmpty())
+        return;
+    const PendingDuplicate next = m_duplicates.takeFirst();
+    m_duplicating = true;
+    struct Done {
+        TransferPlan plan;
+        TransferOutcome outcome;
+    };
+    PaneModel::runInBackground<Done>(
+        this,
+        [next] {
+            Done done;
+            done.plan = TransferPlan::make(next.items, next.folder, TransferKind::copy);
+            done.outcome = FileTransfer::run(done.plan);
+            return done;
+        },
+        [](DirectoryModel *model, Done done) {
+            model->m_duplicating = false;
+            const FileOperationRecord &record = done.outcome.record;
+            if (!record.copies.isEmpty()) {
+                model->registerUndo(record, tr("Duplicate", "Undo action name (Edit › Undo Duplicate)"));
+                QString firstSource;
+                for (const TransferStep &step : std::as_const(done.plan.steps)) {
+                    const bool failed = std::any_of(done.outcome.failed.cbegin(), done.outcome.failed.cend(),
+                                                    [&](const TransferFailure &f) { return f.source == step.source; });
+                    if (!failed) {
+                        firstSource = step.source;
+                        break;
+                    }
+                }
+                const QString message =
+                    record.copies.size() == 1
+                        ? tr("Duplicated “%1”", "Toast after Duplicate of one item; the value is its name")
+                              .arg(PaneModel::fileName(firstSource))
+                        : tr("Duplicated %1 items", "Toast after Duplicate; the value is how many items were copied")
+                              .arg(record.copies.size());
+                model->showToast(PaneToast::make(message, std::nullopt, true));
+            }
+            QStringList names;
+            for (const auto &skipped : std::as_const(done.plan.skipped))
+                names.append(PaneModel::fileName(skipped.first));
+            for (const TransferFailure &failure : std::as_const(done.outcome.failed))
+                names.append(PaneModel::fileName(failure.source));
+            if (!names.isEmpty())
+                model->setAlertMessage(tr("These items couldn't be duplicated: %1",
+                                          "Alert after Duplicate; the value is the items' names")
+                                           .arg(PaneModel::quotedNames(names)));
+            model->reload(false);
+            model->runNextDuplicate();
+        });
+}
+
+// ---- Undo ----
+
+void DirectoryModel::registerUndo(const FileOperationRecord &record, const QString &name)
+{
+    auto entry = std::make_shared<PaneUndoEntry>();
+    QPointer<DirectoryModel> guard(this);
+    entry->undo = [guard, record, name] {
+        if (guard)
+            guard->undoFileOperation(record, name);
+        else
+            OperationUndo::undo(record);
+    };
+    m_lastRecord = LastRecord{record, name, entry};
+    m_lastSymbolUndo.reset();
+    if (m_undoStack) {
+        entry->stack = m_undoStack;
+        m_undoStack->push(new PaneUndoCommand(entry, name));
+    }
+}
+
+void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const QString &name)
+{
+    if (m_lastRecord && m_lastRecord->record == record)
+        m_lastRecord->entry->spent = true;
+    m_lastRecord.reset();
+    const QList<OperationUndo::Failure> failures = OperationUndo::undo(record);
+    if (!failures.isEmpty())
+        setAlertMessage(OperationUndo::alertText(failures));
+    else
+        showToast(PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));
+    reload(false);
+}
+
+void DirectoryModel::undoFromToast()
+{
+    if (!m_toastUndo || m_toastUndo->spent)
+        return;
+    const std::shared_ptr<PaneUndoEntry> entry = m_toastUndo;
+    entry->run();
+}
+
+bool DirectoryModel::hasLastRecord() const
+{
+    return m_lastRecord.has_value();
+}
+
+bool DirectoryModel::hasLastSymbolUndo() const
+{
+    return bool(m_lastSymbolUndo);
+}
+
+// ---- Rename (the model's side) ----
+
+void DirectoryModel::startRename(const QString &path, bool inPane)
+{
+    if (!path.isEmpty())
+        setSelection({QDir::cleanPath(path)});
+    if (!m_state.isLoaded())
+        return;
+    const std::optional<FileItem> item = selectedItem();
+    if (!item || item->category == FileCategory::downloading)
+        return;
+    if (UserDirs::isKeptInPlace(item->path())) {
+        withoutProtectedFolders({item->path()});
+        return;
+    }
+    assign(m_renaming, item->path(), &DirectoryModel::renamingChanged);
+    assign(m_renameProblem, std::optional<QString>(), &DirectoryModel::renameProblemChanged);
+    m_renamesInPane = inPane;
+}
+
+void DirectoryModel::endRename()
+{
+    assign(m_renaming, QString(), &DirectoryModel::renamingChanged);
+    assign(m_renameProblem, std::optional<QString>(), &DirectoryModel::renameProblemChanged);
+}

@@ -1,0 +1,277 @@
+// Folder loading: moving to a folder, listing it on a worker, applying the listing on the
+// main thread when it is still wanted, remembered listings, the stale window, and
+// reloading after changes on disk.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "platform/Listing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QStorageInfo>
+#include <QThreadPool>
+
+#include <cerrno>
+
+namespace {
+
+// At most this many folders' listings are remembered, and, while more than one is, at
+// most this many items in all: enough to come back to recent folders at once without
+// holding a large tree in memory.
+constexpr int kRememberedFolders = 8;
+constexpr qsizetype kRememberedItems = 60000;
+
+} // namespace
+
+void DirectoryModel::changeFolder(const QString &given)
+{
+    const QString folder = QDir::cleanPath(given);
+    assign(m_currentFolder, folder, &DirectoryModel::currentFolderChanged);
+    stopFolderStats();
+    m_showsPreviousFolder = !m_items.isEmpty();
+    cancelTimer(m_staleTimer);
+    resetOpenInPlace();
+
+    if (m_showsPreviousFolder) {
+        m_staleTimer = Clock::shared().after(kStaleWindow, this, [this, folder] {
+            m_staleTimer = 0;
+            if (m_currentFolder != folder || !m_showsPreviousFolder)
+                return;
+            m_showsPreviousFolder = false;
+            if (m_preferencesWaiting) {
+                m_preferencesWaiting = false;
+                loadFolderChoices();
+            }
+            m_itemPositions.clear();
+            setItems({});
+            dropListedCache();
+            setState(LoadState::loading());
+        });
+    }
+
+    dropListedCache();
+    setSelection({});
+    endRename();
+    setSearchText(QString());
+    assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
+    assign(m_peek, std::optional<Peek>(), &DirectoryModel::peekChanged);
+    m_shownFromMemory.reset();
+
+    m_preferencesWaiting = m_showsPreviousFolder;
+    if (!m_preferencesWaiting)
+        loadFolderChoices();
+
+    const auto remembered = m_remembered.constFind(folder);
+    if (remembered != m_remembered.cend()) {
+        const QList<FileItem> listing = *remembered;
+        applyListing(listing, 0, folder, false);
+        m_shownFromMemory = listing;
+    }
+    reload(false);
+}
+
+void DirectoryModel::reload(bool quiet)
+{
+    const QString folder = m_currentFolder;
+    if (m_items.isEmpty())
+        setState(LoadState::loading());
+    const quint64 generation = ++m_loadGeneration;
+    ++m_listingsInFlight;
+    PaneModel::runInBackground<Listing::Result>(
+        this, [folder] { return Listing::list(folder); },
+        [generation, folder, quiet](DirectoryModel *model, Listing::Result result) {
+            --model->m_listingsInFlight;
+            if (generation != model->m_loadGeneration || model->m_currentFolder != folder)
+                return; // superseded
+            if (model->m_shownFromMemory) {
+                const QList<FileItem> shown = std::move(*model->m_shownFromMemory);
+                model->m_shownFromMemory.reset();
+                if (result.ok() && sameListing(shown, result.items))
+                    return;
+            }
+            model->applyListing(result.items, result.ok() ? 0 : (result.error ? result.error : EIO), folder, quiet);
+        });
+}
+
+void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet)
+{
+    m_showsPreviousFolder = false;
+    cancelTimer(m_staleTimer);
+    if (m_preferencesWaiting) {
+        m_preferencesWaiting = false;
+        loadFolderChoices();
+    }
+
+    if (error) {
+        m_itemPositions.clear();
+        m_listedFolder = folder;
+        setItems({});
+        dropListedCache();
+        setState(error == EACCES || error == EPERM ? LoadState::noPermission()
+                                                   : LoadState::failed(Listing::errorText(error)));
+        // A failed load ends the measuring of the previous folder: its note must not stay.
+        stopFolderStats();
+        assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
+        watchFolder(folder);
+        return;
+    }
+
+    rememberListing(listing, folder);
+
+    QList<FileItem> merged = listing;
+    if (!m_statsCache.isEmpty()) {
+        for (FileItem &item : merged) {
+            if (!item.isDirectoryOnDisk)
+                continue;
+            const auto stats = m_statsCache.constFind(item.path());
+            if (stats == m_statsCache.cend())
+                continue;
+            item.size = stats->size;
+            item.onThisMac = stats->onThisMac;
+            item.itemCount = stats->itemCount;
+            item.contents = stats->contents;
+            item.lastAdded = stats->lastAdded;
+        }
+    }
+
+    // Positions first (untracked), so that Peek's check on the new items can look them up.
+    m_listedFolder = folder;
+    m_itemPositions.clear();
+    m_itemPositions.reserve(merged.size());
+    for (qsizetype i = merged.size() - 1; i >= 0; --i)
+        m_itemPositions.insert(merged.at(i).name, int(i));
+    setItems(merged);
+    setArrivalFor(folder);
+    dropListedCache();
+    setState(LoadState::loaded());
+
+    if (!m_selection.isEmpty()) {
+        QSet<QString> gone;
+        for (const QString &path : std::as_const(m_selection))
+            if (positionOf(path) < 0 && !findItem(path))
+                gone.insert(path);
+        removeFromSelection(gone);
+    }
+
+    syncOpenInPlace();
+
+    if (!m_renaming.isEmpty() && positionOf(m_renaming) < 0)
+        endRename();
+    if (!m_pendingSelection.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(m_pendingSelection))) {
+        const QString pending = m_pendingSelection;
+        m_pendingSelection.clear();
+        if (positionOf(pending) >= 0) {
+            setSelection({pending});
+            if (m_peeksWhenPicked) {
+                m_peeksWhenPicked = false;
+                closePeek();
+                togglePeek();
+            }
+            if (m_renamesWhenPicked)
+                startRename(QString(), false);
+        }
+    }
+    m_peeksWhenPicked = false;
+    if (m_pendingSelection.isEmpty())
+        m_renamesWhenPicked = false;
+
+    refreshAvailableSpace(folder);
+    startFolderStats(quiet);
+    watchNewPictures(Clock::shared().now());
+    checkScreenshotsInside();
+    watchFolder(folder);
+}
+
+void DirectoryModel::setArrivalFor(const QString &folder)
+{
+    if (!m_arrivedFolder.isEmpty() && m_arrivedFolder != folder) {
+        ++m_arrival;
+        Q_EMIT arrivalChanged();
+    }
+    m_arrivedFolder = folder;
+}
+
+void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QString &folder)
+{
+    const QString key = QDir::cleanPath(folder);
+    m_remembered.insert(key, listing);
+    m_rememberedOrder.removeAll(key);
+    m_rememberedOrder.append(key);
+    auto total = [this] {
+        qsizetype count = 0;
+        for (const QList<FileItem> &items : std::as_const(m_remembered))
+            count += items.size();
+        return count;
+    };
+    while (m_rememberedOrder.size() > kRememberedFolders
+           || (m_rememberedOrder.size() >= 2 && total() > kRememberedItems)) {
+        m_remembered.remove(m_rememberedOrder.takeFirst());
+    }
+}
+
+bool DirectoryModel::sameListing(const QList<FileItem> &shown, const QList<FileItem> &fresh)
+{
+    if (shown.size() != fresh.size())
+        return false;
+    auto matches = [](const FileItem &a, const FileItem &b) {
+        return a.folder == b.folder && a.name == b.name && a.modified == b.modified && a.size == b.size
+               && a.isHidden == b.isHidden;
+    };
+    qsizetype i = 0;
+    while (i < shown.size() && matches(shown.at(i), fresh.at(i)))
+        ++i;
+    if (i == shown.size())
+        return true;
+    // Order given up: index the rest of the fresh list by path, first item of a path wins.
+    QHash<QString, qsizetype> byPath;
+    for (qsizetype j = fresh.size() - 1; j >= i; --j)
+        byPath.insert(fresh.at(j).path(), j);
+    for (qsizetype j = i; j < shown.size(); ++j) {
+        const auto found = byPath.constFind(shown.at(j).path());
+        if (found == byPath.cend() || !matches(shown.at(j), fresh.at(*found)))
+            return false;
+    }
+    return true;
+}
+
+void DirectoryModel::scheduleReload()
+{
+    // Coalesce a burst into one quiet reload 0.3 s after the last event, but let a folder
+    // that never stops changing refresh at least every 2 s.
+    const double now = Clock::shared().monotonic();
+    if (m_changeBurstStart < 0)
+        m_changeBurstStart = now;
+    cancelTimer(m_debounceTimer);
+    const double delay = std::min(kChangeDebounce, std::max(0.0, m_changeBurstStart + kChangeReloadCap - now));
+    m_debounceTimer = Clock::shared().after(delay, this, [this] {
+        m_debounceTimer = 0;
+        m_changeBurstStart = -1;
+        reload(true);
+    });
+}
+
+void DirectoryModel::watchFolder(const QString &folder)
+{
+    if (m_watcher.isWatching() && m_watcher.path() == folder)
+        return;
+    m_watcher.watch(folder, [this] { scheduleReload(); });
+}
+
+void DirectoryModel::refreshAvailableSpace(const QString &folder)
+{
+    const quint64 generation = ++m_spaceGeneration;
+    PaneModel::runInBackground<std::optional<qint64>>(
+        this,
+        [folder]() -> std::optional<qint64> {
+            const QStorageInfo storage(folder);
+            if (!storage.isValid() || storage.bytesAvailable() < 0)
+                return std::nullopt;
+            return storage.bytesAvailable();
+        },
+        [generation, folder](DirectoryModel *model, std::optional<qint64> space) {
+            if (generation != model->m_spaceGeneration || model->m_currentFolder != folder)
+                return;
+            model->assign(model->m_availableSpace, space, &DirectoryModel::availableSpaceChanged);
+        });
+}

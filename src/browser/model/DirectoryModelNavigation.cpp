@@ -1,0 +1,138 @@
+// Navigation and history: moving between folders with back and forward stops that keep
+// the workspace shown over the pane and the column view's first folder.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool existsAt(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// An application's Documents folder in the other platform's cloud drive goes up to the
+// drive's root; there is no such drive here, so this only matters for such a tree.
+QString enclosingFolder(const QString &folder, const QString &home)
+{
+    const QString mobile = PaneModel::joinPath(home, QStringLiteral("Library/Mobile Documents"));
+    if (PaneModel::isInside(folder, mobile)) {
+        const QStringList rest = folder.mid(mobile.size() + 1).split(u'/', Qt::SkipEmptyParts);
+        if (rest.size() == 2 && rest.at(1) == QLatin1String("Documents")
+            && rest.at(0) != QLatin1String("com~apple~CloudDocs"))
+            return PaneModel::joinPath(mobile, QStringLiteral("com~apple~CloudDocs"));
+    }
+    return PaneModel::parentPath(folder);
+}
+
+} // namespace
+
+void DirectoryModel::navigate(const QString &given, bool startsColumns)
+{
+    setEditingPath(false);
+    const QString folder = QDir::cleanPath(given);
+    if (folder == QDir::cleanPath(m_currentFolder)) {
+        if (startsColumns)
+            setColumnsStart(folder);
+        closeOpened();
+        return;
+    }
+    QList<HistoryStop> back = m_backStack;
+    back.append({m_currentFolder, m_workspaceOver, m_columnsStart});
+    setBackStack(back);
+    m_workspaceOver.reset();
+    if (startsColumns)
+        setColumnsStart(folder);
+    else if (m_columnsStart.isEmpty() || !PaneModel::isAtOrInside(folder, m_columnsStart))
+        setColumnsStart(QString());
+    setForwardStack({});
+    m_arrivedForward = true;
+    if (m_services.openClick)
+        m_services.openClick();
+    changeFolder(folder);
+}
+
+void DirectoryModel::goBack()
+{
+    if (m_opened) {
+        closeOpened();
+        return;
+    }
+    if (m_backStack.isEmpty())
+        return;
+    QList<HistoryStop> back = m_backStack;
+    const HistoryStop stop = back.takeLast();
+    setBackStack(back);
+    QList<HistoryStop> forward = m_forwardStack;
+    forward.append({m_currentFolder, m_workspaceOver, m_columnsStart});
+    setForwardStack(forward);
+    m_workspaceOver = stop.workspace;
+    setColumnsStart(stop.columnsStart);
+    m_arrivedForward = false;
+    if (m_services.openClick)
+        m_services.openClick();
+    changeFolder(stop.folder);
+}
+
+void DirectoryModel::goForward()
+{
+    if (m_forwardStack.isEmpty())
+        return;
+    QList<HistoryStop> forward = m_forwardStack;
+    const HistoryStop stop = forward.takeLast();
+    setForwardStack(forward);
+    QList<HistoryStop> back = m_backStack;
+    back.append({m_currentFolder, m_workspaceOver, m_columnsStart});
+    setBackStack(back);
+    m_workspaceOver = stop.workspace;
+    setColumnsStart(stop.columnsStart);
+    m_arrivedForward = true;
+    if (m_services.openClick)
+        m_services.openClick();
+    changeFolder(stop.folder);
+}
+
+void DirectoryModel::goUp()
+{
+    if (m_opened) {
+        closeOpened();
+        return;
+    }
+    const QString current = QDir::cleanPath(m_currentFolder);
+    const QString parent = enclosingFolder(current, m_home);
+    if (parent == current)
+        return;
+    m_pendingSelection = current;
+    navigate(parent, false);
+}
+
+void DirectoryModel::goTo(const QString &given)
+{
+    setEditingPath(false);
+    const QString path = QDir::cleanPath(given);
+    if (!existsAt(path))
+        return;
+    if (QFileInfo(path).isDir()) {
+        navigate(path, false);
+        return;
+    }
+    showInEnclosingFolder(path);
+}
+
+void DirectoryModel::showInEnclosingFolder(const QString &given)
+{
+    const QString path = QDir::cleanPath(given);
+    if (!existsAt(path))
+        return;
+    const QString parent = PaneModel::parentPath(path);
+    if (parent == QDir::cleanPath(m_currentFolder)) {
+        setSelection(positionOf(path) >= 0 ? QSet<QString>{path} : QSet<QString>{});
+        return;
+    }
+    m_pendingSelection = path;
+    navigate(parent, false);
+}

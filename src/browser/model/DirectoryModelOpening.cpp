@@ -1,0 +1,199 @@
+// Opening items (into the pane, to the Markdown page, unpacked, or to their application,
+// with programs started only after the user agreed) and the two previews: Peek and the
+// Quick Look stand-in.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "platform/DesktopEntry.h"
+#include "platform/Opener.h"
+#include "tools/markdown/MarkdownOpener.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QSet<QString> &markdownExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("mdown"),
+                                          QStringLiteral("mkd")};
+    return extensions;
+}
+
+const QSet<QString> &archiveExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
+        QStringLiteral("tgz"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("txz"),
+        QStringLiteral("gz"),  QStringLiteral("bz2"), QStringLiteral("xz")};
+    return extensions;
+}
+
+QString lowerExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+} // namespace
+
+void PaneModel::addPlatformServices(PaneServices &services)
+{
+    services.openWithSystem = [](const QString &path, bool confirmed) {
+        Opener::shared().open(path, confirmed ? Opener::Confirmation::Given : Opener::Confirmation::NotAsked);
+    };
+    services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
+    services.openWithApplication = [](const QString &path, const QString &application) {
+        if (!application.endsWith(QLatin1String(".desktop")) || !QFileInfo::exists(application))
+            return false;
+        const std::optional<DesktopEntry> entry =
+            DesktopEntry::load(application, QFileInfo(application).fileName());
+        return entry && entry->isLaunchable() && Opener::shared().openWith(path, *entry).ok();
+    };
+}
+
+void DirectoryModel::open(const FileItem &item)
+{
+    if (item.isFolder) {
+        navigate(item.path(), false);
+        return;
+    }
+    if (item.isLinkToFolder()) {
+        navigate(item.linkedFolder, false);
+        return;
+    }
+    openFile(item, true);
+}
+
+void DirectoryModel::openFile(const FileItem &item, bool single)
+{
+    const QString path = item.path();
+    const QString extension = lowerExtension(item.name);
+    if (single && markdownExtensions().contains(extension)) {
+        const MarkdownOpener opener = m_services.markdownOpener ? m_services.markdownOpener() : MarkdownOpener();
+        if (opener.kind() == MarkdownOpener::Kind::quendo && m_services.opensMarkdown) {
+            m_services.opensMarkdown(path);
+            return;
+        }
+        if (opener.kind() == MarkdownOpener::Kind::app && m_services.openWithApplication
+            && m_services.openWithApplication(path, opener.applicationUrl().toLocalFile()))
+            return;
+        launch({path});
+        return;
+    }
+    if (archiveExtensions().contains(extension)) {
+        if (m_services.unpack)
+            m_services.unpack(path, true);
+        else
+            launch({path}); // unpacking arrives with the archive viewer; the system opens it meanwhile
+        return;
+    }
+    launch({path});
+}
+
+void DirectoryModel::launch(const QStringList &paths)
+{
+    QStringList risky;
+    for (const QString &path : paths) {
+        if (m_services.isLaunchRisk && m_services.isLaunchRisk(path))
+            risky.append(path);
+        else if (m_services.openWithSystem)
+            m_services.openWithSystem(path, false);
+    }
+    if (!risky.isEmpty())
+        assign(m_launchRequest, std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), risky}),
+               &DirectoryModel::launchRequestChanged);
+}
+
+void DirectoryModel::answerLaunch(const QUuid &id, bool start)
+{
+    if (!m_launchRequest || m_launchRequest->id != id)
+        return;
+    const QStringList paths = m_launchRequest->paths;
+    assign(m_launchRequest, std::optional<LaunchRequest>(), &DirectoryModel::launchRequestChanged);
+    if (!start || !m_services.openWithSystem)
+        return;
+    for (const QString &path : paths)
+        m_services.openWithSystem(path, true);
+}
+
+void DirectoryModel::openItems(const QSet<QString> &paths)
+{
+    QList<FileItem> chosen;
+    for (const FileItem &item : allItems())
+        if (paths.contains(item.path()))
+            chosen.append(item);
+    if (chosen.size() == 1) {
+        open(chosen.first());
+        return;
+    }
+    QStringList toLaunch;
+    for (const FileItem &item : std::as_const(chosen)) {
+        if (item.isFolder || item.isLinkToFolder())
+            continue;
+        if (archiveExtensions().contains(lowerExtension(item.name)) && m_services.unpack)
+            m_services.unpack(item.path(), true);
+        else
+            toLaunch.append(item.path());
+    }
+    launch(toLaunch);
+}
+
+void DirectoryModel::togglePeek()
+{
+    if (m_peek) {
+        closePeek();
+        return;
+    }
+    QStringList rowPaths;
+    for (const FileItem &row : displayRows())
+        rowPaths.append(row.path());
+    const std::optional<Peek> made = Peek::make(rowPaths, m_selection);
+    assign(m_peek, made, &DirectoryModel::peekChanged);
+    if (made)
+        assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
+}
+
+void DirectoryModel::closePeek()
+{
+    assign(m_peek, std::optional<Peek>(), &DirectoryModel::peekChanged);
+}
+
+void DirectoryModel::movePeek(int by)
+{
+    if (!m_peek || m_peek->paths.isEmpty())
+        return;
+    Peek moved = *m_peek;
+    moved.index = std::clamp(moved.index + by, 0, int(moved.paths.size()) - 1);
+    assign(m_peek, std::optional<Peek>(moved), &DirectoryModel::peekChanged);
+    if (moved.followsSelection)
+        setSelection({moved.current()});
+}
+
+std::optional<FileItem> DirectoryModel::peekedItem() const
+{
+    if (!m_peek)
+        return std::nullopt;
+    if (const FileItem *item = findItem(m_peek->current()))
+        return *item;
+    return std::nullopt;
+}
+
+void DirectoryModel::toggleQuickLook()
+{
+    if (!m_quickLookPath.isEmpty()) {
+        assign(m_quickLookPath, QString(), &DirectoryModel::quickLookPathChanged);
+        return;
+    }
+    QString path;
+    if (const std::optional<FileItem> item = selectedItem()) {
+        path = item->path();
+    } else if (!m_selection.isEmpty()) {
+        for (const FileItem &shown : shownItems()) {
+            if (m_selection.contains(shown.path())) {
+                path = shown.path();
+                break;
+            }
+        }
+    }
+    assign(m_quickLookPath, path, &DirectoryModel::quickLookPathChanged);
+}

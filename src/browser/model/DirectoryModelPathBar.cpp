@@ -1,0 +1,56 @@
+// The path bar's parts and the Downloads folder's suggestion cards.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/ViewChoices.h"
+
+#include <QDir>
+
+DirectoryModel::KnownFolder DirectoryModel::specialFolder() const
+{
+    const QString folder = QDir::cleanPath(m_currentFolder);
+    if (folder == ViewChoices::downloadsInUse())
+        return KnownFolder::downloads;
+    if (folder == ViewChoices::systemDocumentsPath())
+        return KnownFolder::documents;
+    return KnownFolder::none;
+}
+
+QList<DownloadSuggestion> DirectoryModel::downloadSuggestions() const
+{
+    if (specialFolder() != KnownFolder::downloads || !m_state.isLoaded() || !m_services.downloadSuggestions)
+        return {};
+    QList<DownloadSuggestion> offered;
+    for (const DownloadSuggestion &suggestion : m_services.downloadSuggestions(m_items, Clock::shared().now()))
+        if (!m_dismissedSuggestions.contains(suggestion.kind))
+            offered.append(suggestion);
+    return offered;
+}
+
+QList<PathComponent> DirectoryModel::pathComponents() const
+{
+    QList<PathComponent> parts = m_services.pathTrail ? m_services.pathTrail(m_currentFolder)
+                                                      : PathComponent::defaultTrail(m_currentFolder, m_home);
+    if (!m_opened)
+        return parts;
+    switch (m_opened->kind) {
+    case OpenedPlace::Kind::search:
+        parts.append({tr("Inside files: “%1”",
+                         "The path bar's last part while showing the files with some words inside them; the value is "
+                         "the words searched")
+                          .arg(m_opened->text),
+                      m_currentFolder, true});
+        break;
+    case OpenedPlace::Kind::group:
+        for (const FileGroup &group : groups(m_groupMode, false)) {
+            if (group.id == m_opened->text) {
+                parts.append({group.title, m_currentFolder, true});
+                break;
+            }
+        }
+        break;
+    case OpenedPlace::Kind::review:
+        parts.append({DownloadSuggestion::reviewName(m_opened->review), m_currentFolder, true});
+        break;
+    }
+    return parts;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Helpers shared by the DirectoryModel*.cpp files; not for other code.
+
+#include "browser/model/FolderStatistics.h"
+#include "browser/model/PaneServices.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace PaneModel {
+
+PaneServices defaultServices();
+// Fills in the platform's opener (default applications, launch risk).
+void addPlatformServices(PaneServices &services);
+
+QString parentPath(const QString &path);
+QString fileName(const QString &path);
+QString joinPath(const QString &folder, const QString &name);
+// Plain text tests on cleaned paths: strictly below `folder`; at or below it.
+bool isInside(const QString &path, const QString &folder);
+bool isAtOrInside(const QString &path, const QString &folder);
+// "foldersFolded:" + the folder's path.
+QString foldedKey(const QString &folder);
+// “a”, “b”, “c”
+QString quotedNames(const QStringList &names);
+// The search text without Unicode space separators and tabs at either end; line breaks
+// stay part of it.
+QString trimmedQuery(const QString &text);
+
+}
+
+namespace PaneModel {
+
+// Runs `work` on the global pool and hands its result to `apply(model, result)` on the
+// main thread, only while `model` still exists. Workers never touch the model.
+template <typename Result, typename Model, typename Work, typename Apply>
+void runInBackground(Model *model, Work work, Apply apply)
+{
+    QPointer<Model> guard(model);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+        Result result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, apply, result = std::move(result)]() mutable {
+                if (guard)
+                    apply(guard.data(), std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}

@@ -1,0 +1,146 @@
+// Screenshots the listing cannot see at once: pictures whose capture mark comes late, and
+// pictures that say "Screenshot" only in their Exif comment.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/Screenshots.h"
+
+namespace {
+
+// A capture mark is set within seconds of the file appearing: look again every 2 s for
+// pictures added in the last 20 s, until 20 s after the newest.
+constexpr double kNewPictureWindow = 20;
+constexpr double kNewPictureInterval = 2;
+// Metadata reads per worker task: a move away stops the work after the batch in hand.
+constexpr qsizetype kScreenshotBatch = 50;
+
+bool isCandidate(const FileItem &item)
+{
+    return item.category == FileCategory::images && !item.isScreenshot;
+}
+
+} // namespace
+
+void DirectoryModel::watchNewPictures(const QDateTime &now)
+{
+    const quint64 generation = ++m_newImagesGeneration;
+    cancelTimer(m_newImagesTimer);
+    const QString folder = m_currentFolder;
+    QStringList pictures;
+    std::optional<QDateTime> latest;
+    for (const FileItem &item : std::as_const(m_items)) {
+        if (!isCandidate(item))
+            continue;
+        const QDateTime added = item.dateAdded();
+        if (added == FileItem::distantPast())
+            continue;
+        if (double(added.msecsTo(now)) / 1000.0 >= kNewPictureWindow)
+            continue;
+        pictures.append(item.path());
+        if (!latest || added > *latest)
+            latest = added;
+    }
+    if (pictures.isEmpty())
+        return;
+    lookForNewPictures(generation, latest->addMSecs(qint64(kNewPictureWindow * 1000)), pictures, folder);
+}
+
+void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
+                                        const QString &folder)
+{
+    if (Clock::shared().now() >= deadline)
+        return;
+    m_newImagesTimer = Clock::shared().after(kNewPictureInterval, this, [=, this] {
+        m_newImagesTimer = 0;
+        if (generation != m_newImagesGeneration)
+            return;
+        PaneModel::runInBackground<bool>(
+            this,
+            [pictures] {
+                return std::any_of(pictures.cbegin(), pictures.cend(),
+                                   [](const QString &path) { return Screenshots::hasScreenCaptureAttribute(path); });
+            },
+            [=](DirectoryModel *model, bool marked) {
+                if (generation != model->m_newImagesGeneration || model->m_currentFolder != folder)
+                    return;
+                if (marked) {
+                    model->reload(false);
+                    return;
+                }
+                model->lookForNewPictures(generation, deadline, pictures, folder);
+            });
+    });
+}
+
+void DirectoryModel::checkScreenshotsInside()
+{
+    const quint64 generation = ++m_insideGeneration;
+    const QString folder = m_currentFolder;
+    QStringList known;
+    QList<std::pair<QString, std::optional<QDateTime>>> toCheck;
+    for (const FileItem &item : std::as_const(m_items)) {
+        if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
+            continue;
+        const QString path = item.path();
+        const auto answer = m_screenshotsInside.constFind(path);
+        if (answer != m_screenshotsInside.cend() && answer->first == item.modified) {
+            if (answer->second)
+                known.append(path);
+        } else {
+            toCheck.append({path, item.modified});
+        }
+    }
+    markScreenshots(known);
+    if (!toCheck.isEmpty())
+        checkScreenshotBatch(generation, toCheck, 0, folder);
+}
+
+void DirectoryModel::checkScreenshotBatch(quint64 generation,
+                                          const QList<std::pair<QString, std::optional<QDateTime>>> &pictures,
+                                          qsizetype from, const QString &folder)
+{
+    using Answer = std::tuple<QString, std::optional<QDateTime>, bool>;
+    const auto batch = pictures.mid(from, kScreenshotBatch);
+    PaneModel::runInBackground<QList<Answer>>(
+        this,
+        [batch] {
+            QList<Answer> answers;
+            for (const auto &[path, modified] : batch)
+                answers.append({path, modified, Screenshots::isScreenshotPicture(path)});
+            return answers;
+        },
+        [=](DirectoryModel *model, QList<Answer> answers) {
+            if (generation != model->m_insideGeneration || model->m_currentFolder != folder)
+                return;
+            QStringList marked;
+            for (const auto &[path, modified, isScreenshot] : answers) {
+                model->m_screenshotsInside.insert(path, {modified, isScreenshot});
+                if (isScreenshot)
+                    marked.append(path);
+            }
+            model->markScreenshots(marked);
+            if (from + kScreenshotBatch < pictures.size())
+                model->checkScreenshotBatch(generation, pictures, from + kScreenshotBatch, folder);
+        });
+}
+
+void DirectoryModel::markScreenshots(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    bool changed = false;
+    beginPatches();
+    for (const QString &path : paths) {
+        const int index = positionOf(path);
+        if (index < 0)
+            continue;
+        if (!m_items.at(index).isScreenshot) {
+            m_items[index].isScreenshot = true;
+            changed = true;
+        }
+        markListedScreenshot(path);
+    }
+    if (changed)
+        Q_EMIT itemsChanged();
+    endPatches();
+}

@@ -1,0 +1,227 @@
+// Selection: clicks, ranges over the display rows, the selected items, and how the
+// selection survives hiding and folding.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "platform/Defaults.h"
+#include "platform/ProcessInfo.h"
+
+void DirectoryModel::setSelection(const QSet<QString> &selection)
+{
+    assign(m_selection, selection, &DirectoryModel::selectionChanged);
+    selectionDidChange();
+}
+
+void DirectoryModel::removeFromSelection(const QSet<QString> &paths)
+{
+    if (paths.isEmpty() || !m_selection.intersects(paths))
+        return;
+    m_selection.subtract(paths);
+    Q_EMIT selectionChanged();
+    selectionDidChange();
+}
+
+void DirectoryModel::selectionDidChange()
+{
+    if (m_selection.size() != 1)
+        return;
+    const QString only = *m_selection.cbegin();
+    for (const std::shared_ptr<FolderQueue> &queue : std::as_const(m_statsQueues))
+        queue->moveToFront(only);
+}
+
+void DirectoryModel::select(const QString &path, bool toggling)
+{
+    if (toggling) {
+        if (m_selection.contains(path))
+            m_selection.remove(path);
+        else
+            m_selection.insert(path);
+        Q_EMIT selectionChanged();
+        selectionDidChange();
+    } else {
+        setSelection({path});
+    }
+    m_selectionAnchor = path;
+    setSelectionCursor(path);
+}
+
+void DirectoryModel::selectRange(const QString &path, bool adding, const std::optional<QList<FileItem>> &rows)
+{
+    const QList<FileItem> over = rows ? *rows : displayRows();
+    qsizetype anchorAt = -1;
+    qsizetype pathAt = -1;
+    for (qsizetype i = 0; i < over.size() && (anchorAt < 0 || pathAt < 0); ++i) {
+        const QString rowPath = over.at(i).path();
+        if (anchorAt < 0 && !m_selectionAnchor.isEmpty() && rowPath == m_selectionAnchor)
+            anchorAt = i;
+        if (pathAt < 0 && rowPath == path)
+            pathAt = i;
+    }
+    if (anchorAt < 0 || pathAt < 0) {
+        select(path, adding);
+        return;
+    }
+    QSet<QString> range = adding ? m_selection : QSet<QString>();
+    for (qsizetype i = std::min(anchorAt, pathAt); i <= std::max(anchorAt, pathAt); ++i)
+        range.insert(over.at(i).path());
+    setSelection(range);
+    setSelectionCursor(path);
+}
+
+void DirectoryModel::selectAll()
+{
+    QSet<QString> all;
+    const bool withoutFolders = foldersShownFolded();
+    for (const FileItem &item : shownItems())
+        if (!(withoutFolders && item.isFolder))
+            all.insert(item.path());
+    setSelection(all);
+}
+
+QList<FileItem> DirectoryModel::displayRows() const
+{
+    const QDate today = Clock::shared().now().toLocalTime().date();
+    if (m_displayRows && m_displayDay == today)
+        return *m_displayRows;
+    m_displayPositions.reset();
+    m_displayDay = today;
+
+    QList<FileItem> rows;
+    if (!showsGroups()) {
+        const QList<FileItem> shown = shownItems();
+        if (m_viewMode == ViewMode::icons) {
+            // Folders apart from the other items; usually the list is arranged so already.
+            std::vector<int> folders;
+            std::vector<int> others;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (!shown.at(i).isFolder)
+                    others.push_back(int(i));
+                else if (!m_foldersFolded)
+                    folders.push_back(int(i));
+            }
+            std::vector<int> positions = m_filesFirst ? others : folders;
+            const std::vector<int> &rest = m_filesFirst ? folders : others;
+            positions.insert(positions.end(), rest.cbegin(), rest.cend());
+            const bool unchanged = qsizetype(positions.size()) == shown.size()
+                                   && std::is_sorted(positions.cbegin(), positions.cend());
+            rows = unchanged ? shown : SortOrders::gathered(shown, positions);
+        } else {
+            rows = expandedRows(shown);
+        }
+    } else if (m_viewMode != ViewMode::list) {
+        if (!m_foldersFolded)
+            rows = foldersWhenGrouped();
+    } else {
+        const bool expands = canOpenInPlace() && !m_openInPlace.isEmpty();
+        for (const GroupedRow &row : groupedRows()) {
+            if (row.kind == GroupedRow::Kind::group) {
+                if (m_openGroupsInPlace.contains(row.group.id))
+                    rows.append(row.group.items);
+            } else if (expands) {
+                appendExpanded({row.folder}, 0, rows);
+            } else {
+                rows.append(row.folder);
+            }
+        }
+    }
+    m_displayRows = rows;
+    return rows;
+}
+
+QList<FileItem> DirectoryModel::selectedItems() const
+{
+    QList<FileItem> selected;
+    if (m_selection.isEmpty())
+        return selected;
+    // The listing first, in its order, through the position index.
+    QList<int> positions;
+    for (const QString &path : m_selection) {
+        const int index = positionOf(path);
+        if (index >= 0)
+            positions.append(index);
+    }
+    std::sort(positions.begin(), positions.end());
+    for (int index : std::as_const(positions))
+        selected.append(m_items.at(index));
+    QSet<QString> parents;
+    for (const QString &path : m_selection)
+        parents.insert(PaneModel::parentPath(path));
+    for (auto it = m_nested.cbegin(); it != m_nested.cend(); ++it) {
+        if (!parents.contains(it.key()))
+            continue;
+        for (const FileItem &item : *it)
+            if (m_selection.contains(PaneModel::joinPath(it.key(), item.name)))
+                selected.append(item);
+    }
+    if (m_opened && m_opened->kind == OpenedPlace::Kind::search)
+        for (const FileItem &item : m_found)
+            if (m_selection.contains(item.path()))
+                selected.append(item);
+    return selected;
+}
+
+std::optional<FileItem> DirectoryModel::selectedItem() const
+{
+    if (m_selection.size() != 1)
+        return std::nullopt;
+    const QList<FileItem> selected = selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return selected.first();
+}
+
+void DirectoryModel::pruneHiddenSelection()
+{
+    if (m_selection.isEmpty())
+        return;
+    QSet<QString> visible;
+    for (const FileItem &item : shownItems())
+        visible.insert(item.path());
+    if (!m_opened && canOpenInPlace()) {
+        for (const QString &open : std::as_const(m_openInPlace)) {
+            const auto listing = m_nested.constFind(open);
+            if (listing == m_nested.cend())
+                continue;
+            for (const FileItem &child : *listing)
+                if (m_showHidden || !child.isHidden)
+                    visible.insert(child.path());
+        }
+    }
+    const QSet<QString> kept = m_selection & visible;
+    if (kept.size() >= m_selection.size())
+        return;
+    setSelection(kept);
+    if (!visible.contains(m_selectionAnchor))
+        m_selectionAnchor.clear();
+    if (!visible.contains(m_selectionCursor))
+        setSelectionCursor(QString());
+}
+
+void DirectoryModel::setFoldersFolded(bool folded)
+{
+    if (assign(m_foldersFolded, folded, &DirectoryModel::foldersFoldedChanged))
+        resetRows(Rows::display);
+    if (folded) {
+        QSet<QString> folders;
+        for (const FileItem &item : allItems())
+            if (item.isFolder)
+                folders.insert(item.path());
+        if (m_selection.intersects(folders)) {
+            m_selection.subtract(folders);
+            Q_EMIT selectionChanged();
+        }
+        selectionDidChange();
+        if (folders.contains(m_selectionAnchor))
+            m_selectionAnchor.clear();
+        if (folders.contains(m_selectionCursor))
+            setSelectionCursor(QString());
+    }
+    if (ProcessInfo::isRunningTests())
+        return;
+    const QString key = PaneModel::foldedKey(m_currentFolder);
+    if (folded)
+        Defaults::shared().setBoolean(key, true);
+    else
+        Defaults::shared().remove(key);
+}

@@ -1,0 +1,208 @@
+// Folder statistics: summaries and sizes of the listed folders, measured on workers a few
+// at a time (a folder selected alone goes next), remembered per folder and merged into
+// the listing in batches.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+
+#include <QDir>
+
+namespace {
+
+// Summaries are quick reads of one folder's top level; size walks are long and disk-bound,
+// so fewer run at once.
+constexpr int kSummaryWidth = 4;
+constexpr int kSizesWidth = 3;
+// Results arriving within this long of the first unmerged one reach the items together.
+constexpr double kStatsFlushDelay = 0.1;
+
+QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
+                             const QHash<QString, FolderStats> &cache, bool onlyStale)
+{
+    QStringList measure;
+    for (const auto &[path, modified] : folders) {
+        if (!onlyStale || cache.isEmpty()) {
+            measure.append(path);
+            continue;
+        }
+        const auto entry = cache.constFind(path);
+        if (entry == cache.cend() || !entry->size || !modified || entry->measuredModified != modified)
+            measure.append(path);
+    }
+    return measure;
+}
+
+// Posts `apply` to the main thread for a run that is still the model's current one.
+template <typename Apply>
+void toMainThread(const QPointer<DirectoryModel> &guard, Apply apply)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [guard, apply = std::move(apply)]() mutable {
+            if (guard)
+                apply(guard.data());
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void DirectoryModel::stopFolderStats()
+{
+    if (m_statsRun) {
+        m_statsRun->cancelled = true;
+        m_statsRun.reset();
+    }
+    cancelTimer(m_statsFlushTimer);
+    m_pendingSummaries.clear();
+    m_pendingSizes.clear();
+}
+
+void DirectoryModel::startFolderStats(bool onlyStale)
+{
+    if (m_statsRun) {
+        m_statsRun->cancelled = true;
+        m_statsRun.reset();
+    }
+    QList<std::pair<QString, std::optional<QDateTime>>> folders;
+    auto run = std::make_shared<StatsRun>();
+    for (const FileItem &item : std::as_const(m_items)) {
+        if (!item.isDirectoryOnDisk)
+            continue;
+        const QString path = item.path();
+        folders.append({path, item.modified});
+        run->modified.insert(path, item.modified);
+    }
+    const QStringList measure = foldersToMeasure(folders, m_statsCache, onlyStale);
+    if (measure.isEmpty()) {
+        assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
+        return;
+    }
+    assign(m_isComputingSizes, true, &DirectoryModel::isComputingSizesChanged);
+    run->summaries = std::make_shared<FolderQueue>(measure);
+    run->sizes = std::make_shared<FolderQueue>(measure);
+    m_statsQueues = {run->summaries, run->sizes};
+    m_statsRun = run;
+    selectionDidChange(); // front-queues a folder selected alone
+
+    QPointer<DirectoryModel> guard(this);
+    QThreadPool::globalInstance()->start([run, guard] {
+        const std::function<bool()> cancelled = [run] { return run->cancelled.load(); };
+        measureQueuedFolders<std::optional<FolderSummary>>(
+            kSummaryWidth, *run->summaries,
+            [](const QString &folder) { return FolderStatsCalculator::summary(folder); },
+            [run, guard](const QString &folder, std::optional<FolderSummary> summary) {
+                FolderSummary taken = summary.value_or(FolderSummary{0, std::nullopt, FolderContents::unreadableFolder()});
+                toMainThread(guard, [run, folder, taken](DirectoryModel *model) { model->takeSummary(run, folder, taken); });
+            },
+            cancelled);
+        if (run->cancelled)
+            return;
+        measureQueuedFolders<std::optional<FolderStatsCalculator::Sizes>>(
+            kSizesWidth, *run->sizes,
+            [run](const QString &folder) -> std::optional<FolderStatsCalculator::Sizes> {
+                const QString path = QDir::cleanPath(folder);
+                if (isSystemMirrorPath(path))
+                    return std::nullopt;
+                // None also when the walk cannot start: an unknown size, never 0 bytes.
+                return FolderStatsCalculator::sizes(path, [run] { return run->cancelled.load(); });
+            },
+            [run, guard](const QString &folder, std::optional<FolderStatsCalculator::Sizes> sizes) {
+                if (!sizes)
+                    return;
+                const std::optional<QDateTime> modified = run->modified.value(folder);
+                toMainThread(guard, [run, folder, sizes = *sizes, modified](DirectoryModel *model) {
+                    model->takeSizes(run, folder, sizes, modified);
+                });
+            },
+            cancelled);
+        if (run->cancelled)
+            return;
+        toMainThread(guard, [run](DirectoryModel *model) { model->finishFolderStats(run); });
+    });
+}
+
+void DirectoryModel::takeSummary(const std::shared_ptr<StatsRun> &run, const QString &folder,
+                                 const FolderSummary &summary)
+{
+    if (run != m_statsRun || run->cancelled)
+        return; // a superseded run: its folder may no longer be shown
+    FolderStats &stats = m_statsCache[folder];
+    stats.itemCount = summary.itemCount;
+    stats.lastAdded = summary.lastAdded;
+    stats.contents = summary.contents;
+    m_pendingSummaries.insert(folder, summary);
+    scheduleStatsFlush();
+}
+
+void DirectoryModel::takeSizes(const std::shared_ptr<StatsRun> &run, const QString &folder,
+                               const FolderStatsCalculator::Sizes &sizes, const std::optional<QDateTime> &modified)
+{
+    if (run != m_statsRun || run->cancelled)
+        return;
+    FolderStats &stats = m_statsCache[folder];
+    stats.size = sizes.total;
+    stats.onThisMac = sizes.onThisMac;
+    stats.measuredModified = modified;
+    m_pendingSizes.insert(folder, sizes);
+    scheduleStatsFlush();
+}
+
+void DirectoryModel::scheduleStatsFlush()
+{
+    if (m_statsFlushTimer)
+        return;
+    m_statsFlushTimer = Clock::shared().after(kStatsFlushDelay, this, [this] {
+        m_statsFlushTimer = 0;
+        flushStats();
+    });
+}
+
+void DirectoryModel::flushStats()
+{
+    cancelTimer(m_statsFlushTimer);
+    if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty())
+        return;
+    bool changed = false;
+    beginPatches();
+    for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
+        const int index = positionOf(it.key());
+        if (index < 0)
+            continue;
+        FileItem &item = m_items[index];
+        const FolderSummary &summary = it.value();
+        if (item.itemCount != summary.itemCount || item.lastAdded != summary.lastAdded
+            || item.contents != summary.contents) {
+            item.itemCount = summary.itemCount;
+            item.lastAdded = summary.lastAdded;
+            item.contents = summary.contents;
+            changed = true;
+        }
+        applyListedSummary(it.key(), summary);
+    }
+    for (auto it = m_pendingSizes.cbegin(); it != m_pendingSizes.cend(); ++it) {
+        const int index = positionOf(it.key());
+        if (index < 0)
+            continue;
+        FileItem &item = m_items[index];
+        if (item.size != it->total || item.onThisMac != it->onThisMac) {
+            item.size = it->total;
+            item.onThisMac = it->onThisMac;
+            changed = true;
+        }
+        setListedSizes(it.key(), it->total, it->onThisMac);
+    }
+    m_pendingSummaries.clear();
+    m_pendingSizes.clear();
+    if (changed)
+        Q_EMIT itemsChanged();
+    endPatches();
+}
+
+void DirectoryModel::finishFolderStats(const std::shared_ptr<StatsRun> &run)
+{
+    if (run != m_statsRun)
+        return;
+    flushStats();
+    assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
+}

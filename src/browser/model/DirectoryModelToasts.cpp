@@ -1,0 +1,186 @@
+// Toasts over the pane, and the folder quick actions whose only visible result is one:
+// Add to Sidebar, Pin to Drop Shelf, Add to Quick Access, Tidy with nothing to tidy, and
+// the notice that a folder the system keeps in place stays where it is.
+#include "browser/model/DirectoryModel.h"
+
+#include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/PaneUndo.h"
+#include "platform/PlatformWords.h"
+#include "platform/UserDirs.h"
+
+#include <QDir>
+
+namespace {
+
+// How long a toast stays: long enough to read a line; twice as long when it offers Undo,
+// so there is time to reach the button.
+constexpr double kToastSeconds = 4;
+constexpr double kUndoToastSeconds = 8;
+
+QString displayName(const QString &path)
+{
+    const QString name = PaneModel::fileName(path);
+    return name.isEmpty() ? path : name;
+}
+
+} // namespace
+
+void DirectoryModel::showToast(const PaneToast &toast)
+{
+    assign(m_toast, std::optional<PaneToast>(toast), &DirectoryModel::toastChanged);
+    // The toast's Undo is bound to the change registered just before it.
+    m_toastUndo.reset();
+    if (toast.canUndo)
+        m_toastUndo = m_lastRecord ? m_lastRecord->entry : m_lastSymbolUndo;
+    cancelTimer(m_toastTimer);
+    const QUuid id = toast.id;
+    m_toastTimer = Clock::shared().after(toast.canUndo ? kUndoToastSeconds : kToastSeconds, this, [this, id] {
+        m_toastTimer = 0;
+        if (m_toast && m_toast->id == id)
+            clearToast();
+    });
+}
+
+void DirectoryModel::clearToast()
+{
+    cancelTimer(m_toastTimer);
+    m_toastUndo.reset();
+    assign(m_toast, std::optional<PaneToast>(), &DirectoryModel::toastChanged);
+}
+
+QStringList DirectoryModel::folderTargets(const QSet<QString> &paths) const
+{
+    QStringList targets;
+    if (paths.isEmpty())
+        return targets;
+    for (const FileItem &row : expandedRows(shownItems())) {
+        if (!paths.contains(row.path()))
+            continue;
+        if (row.isFolder)
+            targets.append(row.path());
+        else if (row.isLinkToFolder())
+            targets.append(row.linkedFolder);
+    }
+    return targets;
+}
+
+void DirectoryModel::addToSidebar(const QSet<QString> &paths)
+{
+    addToSaved(SavedFolderList::sidebarFavorites, paths);
+}
+
+void DirectoryModel::pinToShelf(const QSet<QString> &paths)
+{
+    addToSaved(SavedFolderList::shelfFolders, paths);
+}
+
+void DirectoryModel::addToQuickAccess(const QSet<QString> &paths)
+{
+    addToSaved(SavedFolderList::quickAccessFolders, paths);
+}
+
+void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths)
+{
+    const QStringList targets = folderTargets(paths);
+    if (targets.isEmpty() || !m_services.addToSavedFolders)
+        return;
+    const int added = m_services.addToSavedFolders(list, targets);
+    QString message;
+    std::optional<QString> detail;
+    const bool one = targets.size() == 1;
+    const QString name = displayName(targets.first());
+    switch (list) {
+    case SavedFolderList::sidebarFavorites:
+        if (added == 0)
+            message = tr("Already in the sidebar", "Toast after Add to Sidebar when the folders are already there");
+        else if (one)
+            message = tr("Added “%1” to the sidebar", "Toast after Add to Sidebar on one folder; the value is its name")
+                          .arg(name);
+        else
+            message = tr("Added %1 folders to the sidebar",
+                         "Toast after Add to Sidebar on several folders; the value is how many were added (1 or more: "
+                         "some may be there already)")
+                          .arg(added);
+        break;
+    case SavedFolderList::shelfFolders:
+        if (added == 0) {
+            message = tr("Already on the Drop Shelf",
+                         "Toast after Pin to Drop Shelf when the folders are already pinned there");
+            break;
+        }
+        if (one)
+            message = tr("Pinned “%1” to the Drop Shelf",
+                         "Toast after Pin to Drop Shelf on one folder; the value is its name")
+                          .arg(name);
+        else
+            message = tr("Pinned %1 folders to the Drop Shelf",
+                         "Toast after Pin to Drop Shelf on several folders; the value is how many were pinned (1 or "
+                         "more: some may be pinned already)")
+                          .arg(added);
+        detail = tr("%1 shows the Drop Shelf from any app",
+                    "Toast detail after pinning folders to the Drop Shelf; the value is its keyboard shortcut "
+                    "(“⌥⌘Space”)")
+                     .arg(m_services.shelfShortcutText ? m_services.shelfShortcutText() : QStringLiteral("⌥Space"));
+        break;
+    case SavedFolderList::quickAccessFolders:
+        if (added == 0) {
+            message =
+                tr("Already in Quick Access", "Toast after Add to Quick Access when the folders are already there");
+            break;
+        }
+        if (one)
+            message = tr("Added “%1” to Quick Access",
+                         "Toast after Add to Quick Access on one folder; the value is its name")
+                          .arg(name);
+        else
+            message = tr("Added %1 folders to Quick Access",
+                         "Toast after Add to Quick Access on several folders; the value is how many were added (1 or "
+                         "more: some may be there already)")
+                          .arg(added);
+        detail = tr("It's in Quendo's menu in the menu bar", "Toast detail after adding folders to Quick Access");
+        break;
+    }
+    showToast(PaneToast::make(message, detail));
+}
+
+bool DirectoryModel::hasLooseFiles() const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [](const FileItem &item) { return !item.isFolder && !item.isHidden; });
+}
+
+void DirectoryModel::tidyFolder()
+{
+    if (!m_services.proposeTidy)
+        return; // Tidy arrives with the file operations
+    if (m_services.proposeTidy(m_items, m_currentFolder))
+        return;
+    showToast(PaneToast::make(
+        tr("Nothing to tidy", "Toast after Tidy when the folder has no loose files"),
+        tr("There are no loose files in %1.",
+           "Toast detail after Tidy when there's nothing to tidy; the value is the folder's name")
+            .arg(displayName(m_currentFolder))));
+}
+
+QSet<QString> DirectoryModel::withoutProtectedFolders(const QSet<QString> &paths)
+{
+    QSet<QString> rest;
+    QString named;
+    const QStringList keptList = UserDirs::keptInPlace();
+    const QSet<QString> kept(keptList.cbegin(), keptList.cend());
+    for (const QString &path : paths) {
+        if (kept.contains(QDir::cleanPath(path))) {
+            if (named.isEmpty())
+                named = path;
+        } else {
+            rest.insert(path);
+        }
+    }
+    if (!named.isEmpty())
+        showToast(PaneToast::make(
+            PlatformWords::adapt(tr("“%1” stays where it is: macOS keeps it there",
+                                    "A notice when a folder macOS keeps in place (an app's iCloud folder, Desktop or "
+                                    "Documents) was to be moved, renamed or put in the Trash; the value is its name"))
+                .arg(displayName(named))));
+    return rest;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "browser/fileops/FileOperationRecord.h"
+
+#include <QList>
+#include <QString>
+
+// Undoes a recorded file operation in the order FileOperationRecord::undo does, and says
+// why each item that could not be put back failed, so the pane can tell the user the real
+// reason instead of one guess. Never overwrites anything. Blocking.
+namespace OperationUndo {
+
+struct Failure {
+    enum class Why : quint8 { gone, placeTaken, failed };
+    QString name;  // the item's name
+    Why why = Why::failed;
+    int error = 0; // errno, for failed
+    friend bool operator==(const Failure &, const Failure &) = default;
+};
+
+QList<Failure> undo(const FileOperationRecord &record);
+
+// The alert after an undo that left items behind: the fixed text when every item failed
+// because its place is taken, else each name with its reason.
+QString alertText(const QList<Failure> &failures);
+
+}

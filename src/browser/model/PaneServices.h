@@ -1,0 +1,68 @@
+#pragma once
+
+#include "browser/model/DownloadSuggestion.h"
+#include "browser/model/PaneTypes.h"
+#include "browser/model/PathComponent.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct FileItem;
+class MarkdownOpener;
+
+// The saved-folder lists a pane's quick actions add to.
+enum class SavedFolderList : quint8 { sidebarFavorites, shelfFolders, quickAccessFolders };
+
+// What a pane's model asks of the window and of subsystems built elsewhere. The pane set
+// fills these in; an empty hook leaves its action disabled (its can… test answers false)
+// rather than pretending it was done. The model never reaches for a window.
+struct PaneServices {
+    // Interface sounds and the folder-open click (nothing plays while unset).
+    std::function<void(PaneSound)> sound;
+    std::function<void()> openClick;
+
+    // Hands a file to its default application (the platform Opener); `confirmed` when the
+    // user agreed to start a program. And whether opening a file would start a program,
+    // which needs the user's confirmation first.
+    std::function<void(const QString &path, bool confirmed)> openWithSystem;
+    std::function<bool(const QString &path)> isLaunchRisk;
+    // Opens a file with a chosen application (a .desktop file); false when it cannot.
+    std::function<bool(const QString &path, const QString &application)> openWithApplication;
+
+    // Markdown files: the window's Markdown page, and the current choice of opener.
+    std::function<void(const QString &path)> opensMarkdown;
+    std::function<MarkdownOpener()> markdownOpener;
+    // Opens the uninstaller for an application.
+    std::function<void(const QString &path)> opensUninstall;
+
+    // Unpacks an archive beside itself; `openWithSystemOnFailure` hands it to the system
+    // when unpacking fails. Unset: archives open with the system.
+    std::function<void(const QString &path, bool openWithSystemOnFailure)> unpack;
+
+    // Adds folders to a saved-folder list; returns how many were new. Unset: Add to
+    // Sidebar, Pin to Drop Shelf and Add to Quick Access are disabled.
+    std::function<int(SavedFolderList list, const QStringList &folders)> addToSavedFolders;
+    // The Drop Shelf's hot key as text ("⌥Space").
+    std::function<QString()> shelfShortcutText;
+
+    // Tidy: builds the plan for the listing and, when it would move anything, shows it for
+    // confirmation and returns true. Unset: Tidy is disabled.
+    std::function<bool(const QList<FileItem> &items, const QString &folder)> proposeTidy;
+
+    // The Downloads suggestion cards for a listing. Unset: no cards.
+    std::function<QList<DownloadSuggestion>(const QList<FileItem> &items, const QDateTime &now)> downloadSuggestions;
+
+    // The path bar's trail of a folder from the sidebar's places. Unset: the home and
+    // root trail of PathComponent::defaultTrail.
+    std::function<QList<PathComponent>(const QString &folder)> pathTrail;
+
+    // Stops a running search inside file contents.
+    std::function<void()> cancelFind;
+
+    // Puts text on the clipboard. Unset: the application clipboard.
+    std::function<void(const QString &text)> setClipboardText;
+};

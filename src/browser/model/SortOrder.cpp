@@ -1,0 +1,303 @@
+#include "browser/model/SortOrder.h"
+
+#include "browser/model/FileItem.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many items a list is sorted and copied on the calling thread alone: spreading
+// the work costs more than it saves.
+constexpr qsizetype kParallelThreshold = 4000;
+
+unsigned workerCount()
+{
+    return std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+}
+
+// Runs `work(begin, end)` over [0, count) in as many slices as there are cores, on this
+// thread and short-lived helper threads (the shared pool may be busy with listings).
+template <typename Work>
+void inSlices(qsizetype count, Work work)
+{
+    const unsigned threads = workerCount();
+    if (count < kParallelThreshold || threads == 1) {
+        work(qsizetype(0), count);
+        return;
+    }
+    const qsizetype slice = (count + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (qsizetype begin = slice; begin < count; begin += slice)
+        helpers.emplace_back([=] { work(begin, std::min(count, begin + slice)); });
+    work(0, std::min(count, slice));
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// Sorts positions with a total order (`before` never finds two positions equal), sorting
+// slices in parallel and merging them pairwise, also in parallel.
+template <typename Less>
+void parallelSort(std::vector<int> &order, Less before)
+{
+    const qsizetype count = qsizetype(order.size());
+    const unsigned threads = workerCount();
+    if (count < kParallelThreshold || threads == 1) {
+        std::sort(order.begin(), order.end(), before);
+        return;
+    }
+    const qsizetype slice = (count + threads - 1) / threads;
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    for (qsizetype begin = 0; begin < count; begin += slice)
+        runs.push_back({begin, std::min(count, begin + slice)});
+    {
+        std::vector<std::thread> helpers;
+        for (size_t i = 1; i < runs.size(); ++i)
+            helpers.emplace_back([&, i] { std::sort(order.begin() + runs[i].first, order.begin() + runs[i].second, before); });
+        std::sort(order.begin() + runs[0].first, order.begin() + runs[0].second, before);
+        for (std::thread &helper : helpers)
+            helper.join();
+    }
+    std::vector<int> buffer(order.size());
+    std::vector<int> *from = &order;
+    std::vector<int> *to = &buffer;
+    while (runs.size() > 1) {
+        std::vector<std::pair<qsizetype, qsizetype>> merged;
+        std::vector<std::thread> helpers;
+        for (size_t i = 0; i < runs.size(); i += 2) {
+            if (i + 1 == runs.size()) {
+                std::copy(from->begin() + runs[i].first, from->begin() + runs[i].second, to->begin() + runs[i].first);
+                merged.push_back(runs[i]);
+                continue;
+            }
+            const auto left = runs[i];
+            const auto right = runs[i + 1];
+            helpers.emplace_back([=, &before] {
+                std::merge(from->begin() + left.first, from->begin() + left.second, from->begin() + right.first,
+                           from->begin() + right.second, to->begin() + left.first, before);
+            });
+            merged.push_back({left.first, right.second});
+        }
+        for (std::thread &helper : helpers)
+            helper.join();
+        std::swap(from, to);
+        runs = std::move(merged);
+    }
+    if (from != &order)
+        order = std::move(*from);
+}
+
+// Per-item keys of one field, extracted once so the sort compares plain values.
+struct FieldKeys {
+    SortField field = SortField::name;
+    std::vector<qint64> values; // dates in ms since the epoch, sizes, kind ranks; unused for names
+};
+
+FieldKeys keysFor(const QList<FileItem> &items, SortField field)
+{
+    FieldKeys keys;
+    keys.field = field;
+    const qsizetype count = items.size();
+    switch (field) {
+    case SortField::name:
+        break;
+    case SortField::dateModified:
+    case SortField::dateAdded: {
+        const qint64 past = FileItem::distantPast().toMSecsSinceEpoch();
+        keys.values.resize(size_t(count));
+        inSlices(count, [&](qsizetype begin, qsizetype end) {
+            for (qsizetype i = begin; i < end; ++i) {
+                const FileItem &item = items.at(i);
+                const std::optional<QDateTime> &date =
+                    field == SortField::dateModified ? item.modified : (item.added ? item.added : item.created);
+                keys.values[size_t(i)] = date ? date->toMSecsSinceEpoch() : past;
+            }
+        });
+        break;
+    }
+    case SortField::size:
+        keys.values.resize(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            keys.values[size_t(i)] = items.at(i).sortSize();
+        break;
+    case SortField::kind: {
+        // Few distinct kind texts: rank them once by the collation, then compare ranks.
+        QHash<QString, qint64> rank;
+        for (const FileItem &item : items)
+            rank.insert(item.kind, 0);
+        QStringList distinct = rank.keys();
+        std::sort(distinct.begin(), distinct.end(),
+                  [](const QString &a, const QString &b) { return SortKeys::compareTexts(a, b) < 0; });
+        for (qsizetype i = 0; i < distinct.size(); ++i)
+            rank[distinct.at(i)] = i;
+        keys.values.resize(size_t(count));
+        for (qsizetype i = 0; i < count; ++i)
+            keys.values[size_t(i)] = rank.value(items.at(i).kind);
+        break;
+    }
+    }
+    return keys;
+}
+
+int compareBy(const FieldKeys &keys, const FileItem *items, int a, int b)
+{
+    if (keys.field == SortField::name)
+        return SortKeys::compareNames(items[a], items[b]);
+    const qint64 x = keys.values[size_t(a)];
+    const qint64 y = keys.values[size_t(b)];
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool everyItemHasNameKey(const QList<FileItem> &items)
+{
+    return std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.nameKey.has_value(); });
+}
+
+// The positions of `subset` (ascending positions into `items`) in the order. Items equal
+// under every comparator keep their given order: the position breaks the tie, so the
+// order is total and the sort may run in parallel.
+void sortPositions(const QList<FileItem> &items, std::vector<int> &subset, const SortOrder &order)
+{
+    if (order.isEmpty() || subset.size() < 2)
+        return;
+    std::vector<FieldKeys> keys;
+    keys.reserve(size_t(order.size()));
+    for (const SortComparator &comparator : order)
+        keys.push_back(keysFor(items, comparator.field));
+    const FileItem *data = items.constData();
+    std::vector<bool> ascending;
+    for (const SortComparator &comparator : order)
+        ascending.push_back(comparator.ascending);
+    parallelSort(subset, [&](int a, int b) {
+        for (size_t c = 0; c < keys.size(); ++c) {
+            const int result = compareBy(keys[c], data, a, b);
+            if (result != 0)
+                return ascending[c] ? result < 0 : result > 0;
+        }
+        return a < b;
+    });
+}
+
+void keepFoldersTogether(const QList<FileItem> &items, std::vector<int> &positions, bool filesFirst)
+{
+    std::stable_partition(positions.begin(), positions.end(),
+                          [&](int i) { return items.at(i).isFolder != filesFirst; });
+}
+
+} // namespace
+
+namespace SortOrders {
+
+SortOrder byName()
+{
+    return comparators(SortField::name, true);
+}
+
+SortOrder comparators(SortField field, bool ascending)
+{
+    return {SortComparator::of(field, ascending)};
+}
+
+std::optional<SortField> fieldOf(const SortOrder &order)
+{
+    if (order.isEmpty())
+        return std::nullopt;
+    return order.first().field;
+}
+
+bool isAscending(const SortOrder &order)
+{
+    return order.isEmpty() || order.first().ascending;
+}
+
+QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &positions)
+{
+    QList<FileItem> result(qsizetype(positions.size()));
+    FileItem *out = result.data();
+    inSlices(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            out[i] = items.at(positions[size_t(i)]);
+    });
+    return result;
+}
+
+QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
+{
+    std::vector<char> matches(size_t(items.size()));
+    inSlices(items.size(), [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            matches[size_t(i)] = items.at(i).name.contains(query, Qt::CaseInsensitive);
+    });
+    std::vector<int> positions;
+    for (size_t i = 0; i < matches.size(); ++i)
+        if (matches[i])
+            positions.push_back(int(i));
+    return gathered(items, positions);
+}
+
+QList<FileItem> arrangedVisible(const QList<FileItem> &given, const SortOrder &order, bool filesFirst, bool showHidden)
+{
+    const bool needsNames = std::any_of(order.cbegin(), order.cend(),
+                                        [](const SortComparator &c) { return c.field == SortField::name; });
+    QList<FileItem> withKeys;
+    const QList<FileItem> *source = &given;
+    if (needsNames && !everyItemHasNameKey(given)) {
+        withKeys = given;
+        SortKeys::ensureNameKeys(withKeys);
+        source = &withKeys;
+    }
+    const QList<FileItem> &items = *source;
+
+    std::vector<int> positions;
+    positions.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (showHidden || !items.at(i).isHidden)
+            positions.push_back(int(i));
+    sortPositions(items, positions, order);
+    const std::optional<SortField> field = fieldOf(order);
+    if (!field || *field == SortField::name)
+        keepFoldersTogether(items, positions, filesFirst);
+    if (qsizetype(positions.size()) == given.size() && source == &given
+        && std::is_sorted(positions.begin(), positions.end()))
+        return given; // nothing moved: share the list
+    return gathered(items, positions);
+}
+
+QList<FileItem> sortedItems(const QList<FileItem> &given, const SortOrder &order)
+{
+    if (order.isEmpty() || given.size() < 2)
+        return given;
+    QList<FileItem> withKeys;
+    const QList<FileItem> *source = &given;
+    if (!everyItemHasNameKey(given)
+        && std::any_of(order.cbegin(), order.cend(), [](const SortComparator &c) { return c.field == SortField::name; })) {
+        withKeys = given;
+        SortKeys::ensureNameKeys(withKeys);
+        source = &withKeys;
+    }
+    std::vector<int> positions(size_t(source->size()));
+    std::iota(positions.begin(), positions.end(), 0);
+    sortPositions(*source, positions, order);
+    return gathered(*source, positions);
+}
+
+QList<FileItem> foldersTogether(const QList<FileItem> &items, bool filesFirst)
+{
+    std::vector<int> positions(size_t(items.size()));
+    std::iota(positions.begin(), positions.end(), 0);
+    keepFoldersTogether(items, positions, filesFirst);
+    if (std::is_sorted(positions.begin(), positions.end()))
+        return items;
+    return gathered(items, positions);
+}
+
+QList<FileItem> arranged(const QList<FileItem> &items, const SortOrder &order, bool filesFirst)
+{
+    return arrangedVisible(items, order, filesFirst, true);
+}
+
+}

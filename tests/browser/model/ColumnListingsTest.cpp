@@ -1,0 +1,130 @@
+#include "DirectoryModelFixture.h"
+
+#include "browser/model/ColumnListings.h"
+#include "browser/model/DirectoryWatcher.h"
+
+namespace {
+
+TEST(ColumnFolders, ChainFromTheRootDownToTheFolder)
+{
+    struct Case {
+        const char *folder;
+        const char *start;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"/home/u/Documents/Work", "", {"/home/u", "/home/u/Documents", "/home/u/Documents/Work"}},
+        {"/home/u", "", {"/home/u"}},
+        {"/Volumes/Backup/Photos/2024", "", {"/Volumes/Backup", "/Volumes/Backup/Photos", "/Volumes/Backup/Photos/2024"}},
+        {"/Volumes", "", {"/", "/Volumes"}},
+        {"/Library/Fonts", "", {"/", "/Library", "/Library/Fonts"}},
+        {"/Users/ab/c", "/Users/a", {"/", "/Users", "/Users/ab", "/Users/ab/c"}},
+        {"/home/u/x", "/", {"/", "/home", "/home/u", "/home/u/x"}},
+        {"/home/u/./x/../y", "/home/u", {"/home/u", "/home/u/y"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ColumnListings::columnFolders(QString::fromLatin1(c.folder), QStringLiteral("/home/u"),
+                                                QString::fromLatin1(c.start)),
+                  c.expected)
+            << c.folder;
+}
+
+TEST(ColumnFolders, ContainmentIsByWholePathParts)
+{
+    EXPECT_TRUE(ColumnListings::folderContains(QStringLiteral("/Users/a"), QStringLiteral("/Users/a/b")));
+    EXPECT_TRUE(ColumnListings::folderContains(QStringLiteral("/Users/a"), QStringLiteral("/Users/a")));
+    EXPECT_FALSE(ColumnListings::folderContains(QStringLiteral("/Users/a"), QStringLiteral("/Users/ab")));
+    EXPECT_TRUE(ColumnListings::folderContains(QStringLiteral("/"), QStringLiteral("/anything")));
+}
+
+TEST(ColumnFolders, OpenGroupPathAndSelectedFolder)
+{
+    FileItem sub = FileItem::make(QStringLiteral("/a"), QStringLiteral("sub"), FileResourceValues{true});
+    FileItem file = FileItem::make(QStringLiteral("/a"), QStringLiteral("f"), FileResourceValues{false});
+    const QList<ColumnListings::Column> columns{{QStringLiteral("/"), {}}, {QStringLiteral("/a"), {sub, file}}};
+    EXPECT_EQ(ColumnListings::openGroupPath(QStringLiteral("/a"), {}, columns), QStringLiteral("/a"));
+    EXPECT_EQ(ColumnListings::openGroupPath(QStringLiteral("/zz"), {QStringLiteral("/a/f")}, columns),
+              QStringLiteral("/a"));
+    EXPECT_TRUE(ColumnListings::openGroupPath(QStringLiteral("/zz"), {QStringLiteral("/a/f"), QStringLiteral("/a/sub")},
+                                              columns)
+                    .isEmpty());
+    EXPECT_TRUE(ColumnListings::holdsSelectedFolder({QStringLiteral("/a/sub")}, {sub, file}));
+    EXPECT_FALSE(ColumnListings::holdsSelectedFolder({QStringLiteral("/a/f")}, {sub, file}));
+    EXPECT_FALSE(ColumnListings::holdsSelectedFolder({}, {sub, file}));
+}
+
+class Columns : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        home.file(QStringLiteral("C/b.txt"), "x");
+        home.file(QStringLiteral("C/A.txt"), "x");
+        home.file(QStringLiteral("C/.dot"), "x");
+        home.file(QStringLiteral("C/Sub/x.txt"), "x");
+        chain = {QDir::cleanPath(home.path(QStringLiteral("C"))), QDir::cleanPath(home.path(QStringLiteral("C/Sub")))};
+    }
+    bool read(const QString &folder, int count)
+    {
+        return waitFor([&] {
+            const std::optional<QList<FileItem>> items = columns.listing(folder);
+            return items && items->size() == count;
+        });
+    }
+    bool settledColumns()
+    {
+        return waitFor([&] { return !columns.isSyncing(); });
+    }
+    ColumnListings columns;
+    QStringList chain;
+};
+
+TEST_F(Columns, ReadsEveryColumnSortedByNameWithoutHiddenItems)
+{
+    columns.sync(chain, false);
+    ASSERT_TRUE(read(chain.at(1), 1));
+    EXPECT_EQ(names(*columns.listing(chain.at(0))), QStringList({"A.txt", "b.txt", "Sub"}));
+    columns.sync(chain, true);
+    ASSERT_TRUE(read(chain.at(0), 4));
+}
+
+TEST_F(Columns, AChangeIsReadAgainAfterTheDebounce)
+{
+    columns.sync(chain, false);
+    ASSERT_TRUE(read(chain.at(1), 1));
+    DirectoryWatcher probe;
+    int events = 0;
+    probe.watch(chain.at(1), [&] { ++events; });
+    home.file(QStringLiteral("C/Sub/y.txt"), "x");
+    ASSERT_TRUE(waitFor([&] { return events > 0; }));
+    clock.advance(ColumnListings::kRereadDelay - 0.01);
+    EXPECT_EQ(columns.listing(chain.at(1))->size(), 1);
+    clock.advance(0.02);
+    ASSERT_TRUE(read(chain.at(1), 2));
+}
+
+TEST_F(Columns, ALeftColumnStopsBeingWatchedButKeepsItsListing)
+{
+    columns.sync(chain, false);
+    ASSERT_TRUE(read(chain.at(1), 1));
+    columns.sync({chain.at(0)}, false);
+    ASSERT_TRUE(settledColumns());
+    DirectoryWatcher probe;
+    int events = 0;
+    probe.watch(chain.at(1), [&] { ++events; });
+    home.file(QStringLiteral("C/Sub/y.txt"), "x");
+    ASSERT_TRUE(waitFor([&] { return events > 0; }));
+    EXPECT_EQ(clock.pendingCount(), 0); // no reread was scheduled
+    clock.advance(1);
+    EXPECT_EQ(columns.listing(chain.at(1))->size(), 1);
+}
+
+TEST_F(Columns, AFolderThatCannotBeReadIsMarkedUnreadable)
+{
+    const QString file = QDir::cleanPath(home.path(QStringLiteral("C/b.txt")));
+    columns.sync({chain.at(0), file}, false);
+    ASSERT_TRUE(waitFor([&] { return columns.listing(file).has_value(); }));
+    EXPECT_TRUE(columns.isUnreadable(file));
+    EXPECT_FALSE(columns.isUnreadable(chain.at(0)));
+}
+
+}

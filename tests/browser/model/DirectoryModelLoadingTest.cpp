@@ -1,0 +1,233 @@
+#include "DirectoryModelFixture.h"
+
+#include "browser/model/DirectoryWatcher.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+namespace {
+
+class Loading : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        a = home.folder(QStringLiteral("A"));
+        home.file(QStringLiteral("A/one.txt"), "1");
+        home.file(QStringLiteral("A/two.txt"), "2");
+        b = home.folder(QStringLiteral("B"));
+        home.file(QStringLiteral("B/three.pdf"), "3");
+        home.file(QStringLiteral("B/four.pdf"), "4");
+    }
+    QString a;
+    QString b;
+};
+
+TEST_F(Loading, ListsTheFolderInTheBackground)
+{
+    DirectoryModel model(a, nullptr, home.path());
+    EXPECT_EQ(model.state(), LoadState::loading());
+    EXPECT_TRUE(model.items().isEmpty());
+    ASSERT_TRUE(settled(model));
+    EXPECT_EQ(model.state(), LoadState::loaded());
+    EXPECT_EQ(names(model.shownItems()), QStringList({"one.txt", "two.txt"}));
+}
+
+TEST_F(Loading, PreviousItemsStayForTheStaleWindowThenTheNewChoicesApply)
+{
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    home.file(QStringLiteral("Downloads/setup.deb"), "x");
+    auto model = open(a);
+    ASSERT_EQ(model->groupMode(), GroupMode::off);
+
+    model->navigate(downloads);
+    // The listing has not been applied yet: the old items and choices stay.
+    EXPECT_TRUE(model->showsPreviousFolder());
+    EXPECT_EQ(names(model->shownItems()), QStringList({"one.txt", "two.txt"}));
+    EXPECT_EQ(model->groupMode(), GroupMode::off);
+
+    clock.advance(DirectoryModel::kStaleWindow);
+    EXPECT_FALSE(model->showsPreviousFolder());
+    EXPECT_TRUE(model->items().isEmpty());
+    EXPECT_EQ(model->state(), LoadState::loading());
+    EXPECT_EQ(model->groupMode(), GroupMode::kind); // the Downloads default, applied now
+    EXPECT_EQ(SortOrders::fieldOf(model->sortOrder()), SortField::dateAdded);
+
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(names(model->items()), QStringList{"setup.deb"});
+}
+
+TEST_F(Loading, AFastFolderNeverShowsTheLoadingState)
+{
+    auto model = open(a);
+    QList<LoadState> states;
+    QObject::connect(model.get(), &DirectoryModel::stateChanged, [&] { states.append(model->state()); });
+    model->navigate(b);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_TRUE(states.isEmpty()); // loaded before, loaded after
+    EXPECT_EQ(names(model->shownItems()), QStringList({"four.pdf", "three.pdf"}));
+}
+
+TEST_F(Loading, FromAnEmptyFolderTheLoadingStateShowsAtOnce)
+{
+    const QString empty = home.folder(QStringLiteral("Empty"));
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    auto model = open(empty);
+    model->navigate(downloads);
+    EXPECT_EQ(model->state(), LoadState::loading());
+    EXPECT_EQ(model->groupMode(), GroupMode::kind);
+}
+
+TEST_F(Loading, RememberedListingShowsAtOnceAndAnUnchangedFolderIsAppliedOnce)
+{
+    auto model = open(a);
+    model->navigate(b);
+    ASSERT_TRUE(settled(*model));
+    QSignalSpy items(model.get(), &DirectoryModel::itemsChanged);
+    model->goBack();
+    EXPECT_EQ(names(model->items()).size(), 2); // at once, from memory
+    EXPECT_EQ(items.size(), 1);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(items.size(), 1); // the fresh listing was the same
+
+    model->goForward();
+    home.file(QStringLiteral("A/new.txt"), "n");
+    model->goBack();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(names(model->shownItems()), QStringList({"new.txt", "one.txt", "two.txt"}));
+}
+
+TEST_F(Loading, RemembersEightFolders)
+{
+    auto model = open(a);
+    QStringList visited;
+    for (int i = 0; i < 9; ++i) {
+        const QString folder = home.folder(QStringLiteral("F%1").arg(i));
+        model->navigate(folder);
+        ASSERT_TRUE(settled(*model));
+        visited.append(folder);
+    }
+    const QStringList remembered = model->rememberedFolders();
+    EXPECT_EQ(remembered.size(), 8);
+    EXPECT_FALSE(remembered.contains(QDir::cleanPath(a)));
+    EXPECT_EQ(remembered.last(), QDir::cleanPath(visited.last()));
+}
+
+TEST_F(Loading, ARememberedListingGivesWayToAFailure)
+{
+    auto model = open(a);
+    model->navigate(b);
+    ASSERT_TRUE(settled(*model));
+    ASSERT_TRUE(QDir(a).removeRecursively());
+    model->goBack();
+    EXPECT_FALSE(model->items().isEmpty()); // remembered
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->state().kind, LoadState::Kind::failed);
+    EXPECT_TRUE(model->items().isEmpty());
+}
+
+TEST_F(Loading, AFailedLoadEndsTheSizesNote)
+{
+    for (int i = 0; i < 200; ++i)
+        home.file(QStringLiteral("A/sub%1/file").arg(i), QByteArray(4096, 'x'));
+    auto model = open(a);
+    ASSERT_TRUE(model->isComputingSizes());
+    model->navigate(home.path(QStringLiteral("missing")));
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->state().kind, LoadState::Kind::failed);
+    EXPECT_FALSE(model->isComputingSizes());
+}
+
+TEST_F(Loading, ArrivalCountsMovesToAnotherFolderOnly)
+{
+    auto model = open(a);
+    EXPECT_EQ(model->arrival(), 0);
+    model->reload();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->arrival(), 0);
+    model->navigate(b);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->arrival(), 1);
+    EXPECT_TRUE(model->arrivedForward());
+    model->goBack();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->arrival(), 2);
+    EXPECT_FALSE(model->arrivedForward());
+}
+
+TEST_F(Loading, SelectionSurvivesAReloadByPath)
+{
+    auto model = open(a);
+    const QString one = home.path(QStringLiteral("A/one.txt"));
+    const QString two = home.path(QStringLiteral("A/two.txt"));
+    model->setSelection({one, two});
+    ASSERT_TRUE(QFile::remove(two));
+    home.file(QStringLiteral("A/zero.txt"), "0");
+    model->reload();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->selection(), QSet<QString>{one});
+}
+
+TEST_F(Loading, SameListingIgnoresOrderButNotContent)
+{
+    auto model = open(a);
+    const QList<FileItem> items = model->items();
+    QList<FileItem> reversed(items.crbegin(), items.crend());
+    EXPECT_TRUE(DirectoryModel::sameListing(items, reversed));
+    QList<FileItem> changed = reversed;
+    changed[0].size = 999;
+    EXPECT_FALSE(DirectoryModel::sameListing(items, changed));
+    EXPECT_FALSE(DirectoryModel::sameListing(items, items.mid(1)));
+    EXPECT_TRUE(DirectoryModel::sameListing({}, {}));
+}
+
+// Change watching: the watcher of the test sees the same events as the model's.
+class Watching : public Loading {
+protected:
+    void SetUp() override
+    {
+        Loading::SetUp();
+        model = open(a);
+        ASSERT_EQ(clock.pendingCount(), 0);
+        probe.watch(a, [this] { ++events; });
+    }
+    // Makes a file and waits until the folder's change reached the watchers.
+    void touch(const QString &name)
+    {
+        const int before = events;
+        home.file(QStringLiteral("A/") + name, "x");
+        ASSERT_TRUE(waitFor([&] { return events > before; }));
+    }
+    std::unique_ptr<DirectoryModel> model;
+    DirectoryWatcher probe;
+    int events = 0;
+};
+
+TEST_F(Watching, ABurstGivesOneQuietReloadAfterTheLastEvent)
+{
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0)
+            clock.advance(0.02);
+        touch(QStringLiteral("burst%1").arg(i));
+    }
+    clock.advance(DirectoryModel::kChangeDebounce - 0.01);
+    EXPECT_FALSE(model->isListing());
+    clock.advance(0.02);
+    EXPECT_TRUE(model->isListing());
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->items().size(), 12);
+    EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+TEST_F(Watching, AFolderThatKeepsChangingStillReloadsWithinTwoSeconds)
+{
+    for (int i = 0; i < 8; ++i) {
+        touch(QStringLiteral("busy%1").arg(i));
+        ASSERT_FALSE(model->isListing()) << i;
+        clock.advance(0.26); // always sooner than the debounce
+    }
+    EXPECT_TRUE(model->isListing()); // due 2 s after the first event
+    ASSERT_TRUE(settled(*model));
+    EXPECT_GE(model->items().size(), 9);
+}
+
+}

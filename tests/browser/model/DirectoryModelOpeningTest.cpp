@@ -1,0 +1,179 @@
+#include "DirectoryModelFixture.h"
+
+#include "platform/Opener.h"
+#include "tools/markdown/MarkdownOpener.h"
+
+#include <QFile>
+
+namespace {
+
+class Opening : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("O"));
+        home.folder(QStringLiteral("O/Inner"));
+        home.folder(QStringLiteral("Elsewhere"));
+        home.link(QStringLiteral("O/to-elsewhere"), home.path(QStringLiteral("Elsewhere")));
+        home.file(QStringLiteral("O/notes.MD"), "# hi");
+        home.file(QStringLiteral("O/notes.markdown.txt"), "x");
+        home.file(QStringLiteral("O/photos.tar.gz"), "x");
+        home.file(QStringLiteral("O/letter.txt"), "x");
+        home.file(QStringLiteral("O/run.sh"), "#!/bin/sh\necho hi\n");
+        home.file(QStringLiteral("O/tool"), "\x7f" "ELF");
+        QFile::setPermissions(home.path(QStringLiteral("O/tool")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        home.file(QStringLiteral("O/app.desktop"), "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
+        home.file(QStringLiteral("O/Thing.AppImage"), "x");
+        model = open(folder);
+
+        PaneServices services = model->services();
+        services.openWithSystem = [this](const QString &path, bool confirmed) {
+            opened.append(PaneModel_fileName(path) + (confirmed ? QStringLiteral("!") : QString()));
+        };
+        services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
+        services.opensMarkdown = [this](const QString &path) { markdown.append(PaneModel_fileName(path)); };
+        services.markdownOpener = [] { return MarkdownOpener::quendo(); };
+        model->setServices(services);
+    }
+    static QString PaneModel_fileName(const QString &path) { return path.section(u'/', -1); }
+    FileItem item(const QString &name) const
+    {
+        for (const FileItem &i : model->items())
+            if (i.name == name)
+                return i;
+        ADD_FAILURE() << "no item " << name.toStdString();
+        return {};
+    }
+    QString p(const QString &name) const { return QDir::cleanPath(folder + u'/' + name); }
+
+    QString folder;
+    std::unique_ptr<DirectoryModel> model;
+    QStringList opened;
+    QStringList markdown;
+};
+
+TEST_F(Opening, ProgramsWaitForTheUsersConsent)
+{
+    for (const char *name : {"tool", "run.sh", "app.desktop", "Thing.AppImage"}) {
+        SCOPED_TRACE(name);
+        opened.clear();
+        model->open(item(QString::fromLatin1(name)));
+        ASSERT_TRUE(model->launchRequest().has_value());
+        EXPECT_EQ(model->launchRequest()->paths, QStringList{p(QString::fromLatin1(name))});
+        EXPECT_TRUE(opened.isEmpty());
+        model->answerLaunch(QUuid::createUuid(), true); // another request's answer does nothing
+        EXPECT_TRUE(opened.isEmpty());
+        model->answerLaunch(model->launchRequest()->id, false);
+        EXPECT_FALSE(model->launchRequest().has_value());
+        EXPECT_TRUE(opened.isEmpty());
+    }
+    model->open(item(QStringLiteral("tool")));
+    model->answerLaunch(model->launchRequest()->id, true);
+    EXPECT_EQ(opened, QStringList{"tool!"});
+}
+
+TEST_F(Opening, DocumentsGoToTheirApplicationAtOnce)
+{
+    model->open(item(QStringLiteral("letter.txt")));
+    model->open(item(QStringLiteral("notes.markdown.txt")));
+    EXPECT_EQ(opened, QStringList({"letter.txt", "notes.markdown.txt"}));
+    EXPECT_FALSE(model->launchRequest().has_value());
+}
+
+TEST_F(Opening, MarkdownByItsExtensionInAnyCase)
+{
+    model->open(item(QStringLiteral("notes.MD")));
+    EXPECT_EQ(markdown, QStringList{"notes.MD"});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Opening, ArchivesAreUnpackedOrElseOpened)
+{
+    model->open(item(QStringLiteral("photos.tar.gz")));
+    EXPECT_EQ(opened, QStringList{"photos.tar.gz"}); // no unpacker yet: the system opens it
+    QStringList unpacked;
+    PaneServices services = model->services();
+    services.unpack = [&](const QString &path, bool fallback) {
+        unpacked.append(PaneModel_fileName(path) + (fallback ? QStringLiteral(" or open") : QString()));
+    };
+    model->setServices(services);
+    model->open(item(QStringLiteral("photos.tar.gz")));
+    EXPECT_EQ(unpacked, QStringList{"photos.tar.gz or open"});
+}
+
+TEST_F(Opening, FoldersAndLinksToFoldersOpenInThePane)
+{
+    model->open(item(QStringLiteral("to-elsewhere")));
+    EXPECT_EQ(model->currentFolder(), QFileInfo(home.path(QStringLiteral("Elsewhere"))).canonicalFilePath());
+    ASSERT_TRUE(settled(*model));
+    model->goBack();
+    ASSERT_TRUE(settled(*model));
+    model->open(item(QStringLiteral("Inner")));
+    EXPECT_EQ(model->currentFolder(), p("Inner"));
+}
+
+TEST_F(Opening, SeveralItemsSkipFoldersAndAskOnceForPrograms)
+{
+    model->openItems({p("Inner"), p("letter.txt"), p("tool"), p("run.sh")});
+    EXPECT_EQ(opened, QStringList{"letter.txt"});
+    ASSERT_TRUE(model->launchRequest().has_value());
+    EXPECT_EQ(QSet<QString>(model->launchRequest()->paths.cbegin(), model->launchRequest()->paths.cend()),
+              QSet<QString>({p("tool"), p("run.sh")}));
+}
+
+TEST_F(Opening, PeekFollowsASingleSelection)
+{
+    model->setViewMode(ViewMode::list);
+    const QList<FileItem> rows = model->displayRows();
+    model->select(rows.at(2).path(), false);
+    model->togglePeek();
+    ASSERT_TRUE(model->peek().has_value());
+    EXPECT_EQ(model->peek()->paths.size(), rows.size());
+    EXPECT_EQ(model->peek()->index, 2);
+    model->movePeek(1);
+    EXPECT_EQ(model->selection(), QSet<QString>{rows.at(3).path()});
+    model->movePeek(100);
+    EXPECT_EQ(model->peek()->index, rows.size() - 1);
+    model->togglePeek();
+    EXPECT_FALSE(model->peek().has_value());
+}
+
+TEST_F(Opening, PeekOfSeveralShowsJustThoseAndLeavesTheSelection)
+{
+    model->setViewMode(ViewMode::list);
+    const QList<FileItem> rows = model->displayRows();
+    const QSet<QString> chosen{rows.at(4).path(), rows.at(1).path(), rows.at(6).path()};
+    model->setSelection(chosen);
+    model->togglePeek();
+    ASSERT_TRUE(model->peek().has_value());
+    EXPECT_EQ(model->peek()->paths, QStringList({rows.at(1).path(), rows.at(4).path(), rows.at(6).path()}));
+    model->movePeek(1);
+    EXPECT_EQ(model->selection(), chosen);
+    EXPECT_EQ(model->peekedItem()->path(), rows.at(4).path());
+}
+
+TEST_F(Opening, PeekMovesToTheNextSurvivorWhenItsFileIsDeleted)
+{
+    model->setViewMode(ViewMode::list);
+    const QList<FileItem> rows = model->displayRows();
+    model->select(rows.at(3).path(), false);
+    model->togglePeek();
+    ASSERT_TRUE(QFile::remove(rows.at(3).path()));
+    model->reload();
+    ASSERT_TRUE(settled(*model));
+    ASSERT_TRUE(model->peek().has_value());
+    EXPECT_EQ(model->peek()->current(), rows.at(4).path());
+    EXPECT_EQ(model->selection(), QSet<QString>{rows.at(4).path()});
+}
+
+TEST_F(Opening, PeekAndQuickLookAreNeverOpenTogether)
+{
+    model->select(p("letter.txt"), false);
+    model->toggleQuickLook();
+    EXPECT_EQ(model->quickLookPath(), p("letter.txt"));
+    model->togglePeek();
+    EXPECT_TRUE(model->quickLookPath().isEmpty());
+}
+
+}

@@ -1,0 +1,212 @@
+#include "DirectoryModelFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class ShownItems : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("Work"));
+        home.file(QStringLiteral("Work/Annual Report.pdf"), "x");
+        home.file(QStringLiteral("Work/REPORT.TXT"), "x");
+        home.file(QStringLiteral("Work/résumé.pdf"), "x");
+        home.file(QStringLiteral("Work/.hidden report"), "x");
+        home.folder(QStringLiteral("Work/Reports"));
+        home.folder(QStringLiteral("Work/Archive"));
+        model = open(folder);
+    }
+    QString folder;
+    std::unique_ptr<DirectoryModel> model;
+};
+
+TEST_F(ShownItems, FilterByNameWithTrimmedQuery)
+{
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {QString(), {"Archive", "Reports", "Annual Report.pdf", "REPORT.TXT", "résumé.pdf"}},
+        {QStringLiteral("report"), {"Reports", "Annual Report.pdf", "REPORT.TXT"}},
+        {QStringLiteral(" \treport\u00A0"), {"Reports", "Annual Report.pdf", "REPORT.TXT"}},
+        {QStringLiteral("resume"), {}},
+        {QStringLiteral("report\n"), {}},
+        {QStringLiteral("   "), {"Archive", "Reports", "Annual Report.pdf", "REPORT.TXT", "résumé.pdf"}},
+    };
+    for (const Case &c : cases) {
+        model->setSearchText(c.text);
+        EXPECT_EQ(names(model->shownItems()), c.expected) << c.text.toStdString();
+    }
+}
+
+TEST_F(ShownItems, HiddenItemsOnlyWhenShown)
+{
+    model->setSearchText(QStringLiteral("hidden"));
+    EXPECT_TRUE(model->shownItems().isEmpty());
+    model->setShowHidden(true);
+    EXPECT_EQ(names(model->shownItems()), QStringList{".hidden report"});
+}
+
+TEST_F(ShownItems, BlankSearchTextsHitTheCache)
+{
+    model->shownItems();
+    const int version = model->listedVersion();
+    model->setSearchText(QStringLiteral("  \t "));
+    model->shownItems();
+    EXPECT_EQ(model->listedVersion(), version);
+    model->setSearchText(QStringLiteral("x"));
+    model->shownItems();
+    EXPECT_EQ(model->listedVersion(), version + 1); // filtered again from the cached base
+}
+
+TEST_F(ShownItems, FolderSizeIsPatchedInPlaceWhileSortedByName)
+{
+    const QList<FileItem> before = model->shownItems();
+    const int version = model->listedVersion();
+    QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
+    QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
+
+    model->setListedSizes(home.path(QStringLiteral("Work/Reports")), 4096, 2048);
+
+    ASSERT_EQ(patched.size(), 1);
+    EXPECT_EQ(patched.at(0).at(0).value<QList<int>>(), QList<int>{1});
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(model->listedVersion(), version); // the groups stay valid
+    const QList<FileItem> after = model->shownItems();
+    EXPECT_EQ(names(after), names(before));
+    EXPECT_EQ(after.at(1).size, 4096);
+    EXPECT_EQ(after.at(1).onThisMac, 2048);
+}
+
+TEST_F(ShownItems, FolderSizeWhileSortedBySizeDropsTheCacheWithoutMovingTheVersion)
+{
+    model->setSortOrder(SortOrders::comparators(SortField::size, false));
+    model->shownItems();
+    const int version = model->listedVersion();
+    QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
+    QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
+
+    model->setListedSizes(home.path(QStringLiteral("Work/Archive")), 1 << 20, 1 << 20);
+
+    EXPECT_EQ(reset.size(), 1); // the order may change: views read again
+    EXPECT_TRUE(patched.isEmpty());
+    model->shownItems();
+    EXPECT_EQ(model->listedVersion(), version);
+}
+
+TEST_F(ShownItems, MeasuredFolderSizesReachTheSortedList)
+{
+    home.file(QStringLiteral("Work/Archive/big.bin"), QByteArray(1 << 20, 'b'));
+    model->reload();
+    ASSERT_TRUE(settled(*model));
+    model->setSortOrder(SortOrders::comparators(SortField::size, false));
+    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes() && model->items().first().size.has_value(); }));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<FileItem> shown = model->shownItems();
+        return shown.first().name == QLatin1String("Archive");
+    }));
+    const std::optional<FolderStats> stats = model->statsFor(home.path(QStringLiteral("Work/Archive")));
+    ASSERT_TRUE(stats.has_value());
+    EXPECT_GE(stats->size.value_or(0), 1 << 20);
+    EXPECT_EQ(stats->itemCount, 1);
+}
+
+TEST_F(ShownItems, FilePatchMovesTheVersion)
+{
+    model->shownItems();
+    const int version = model->listedVersion();
+    model->markListedScreenshot(home.path(QStringLiteral("Work/REPORT.TXT")));
+    EXPECT_GT(model->listedVersion(), version);
+}
+
+TEST_F(ShownItems, PatchOfAnItemFilteredOutChangesNothingShown)
+{
+    model->setSearchText(QStringLiteral("annual"));
+    model->shownItems();
+    QSignalSpy patched(model.get(), &DirectoryModel::shownItemsPatched);
+    model->setListedSizes(home.path(QStringLiteral("Work/Archive")), 5, 5);
+    EXPECT_TRUE(patched.isEmpty());
+    model->setSearchText(QString());
+    EXPECT_EQ(model->shownItems().first().size, 5); // the cached base was patched
+}
+
+TEST_F(ShownItems, OpenedGroupShowsItsItemsAndClosingClearsTheSelection)
+{
+    model->setGroupMode(GroupMode::kind);
+    model->setOpened(OpenedPlace::group(QStringLiteral("pdfs")));
+    EXPECT_EQ(names(model->shownItems()), QStringList({"Annual Report.pdf", "résumé.pdf"}));
+    EXPECT_FALSE(model->showsGroups());
+    model->setSelection({home.path(QStringLiteral("Work/résumé.pdf"))});
+    model->closeOpened();
+    EXPECT_TRUE(model->selection().isEmpty());
+    model->setOpened(OpenedPlace::group(QStringLiteral("no-such-group")));
+    EXPECT_TRUE(model->shownItems().isEmpty());
+}
+
+class Grouping : public ModelTest {};
+
+TEST_F(Grouping, SizeSortMergesFolderRowsAndGroupRowsByKey)
+{
+    // Measured folders of about 10 kB and 5 MB, groups of 1 MB and 5 MB: equal keys put
+    // the folder first.
+    const QString folder = home.folder(QStringLiteral("G"));
+    home.file(QStringLiteral("G/Small/s.bin"), QByteArray(10000, 's'));
+    home.file(QStringLiteral("G/Big/b.bin"), QByteArray(5 << 20, 'i'));
+    home.file(QStringLiteral("G/a.pdf"), QByteArray(1 << 20, 'p'));
+    home.file(QStringLiteral("G/b.png"), QByteArray(5 << 20, 'i'));
+    auto model = open(folder);
+    model->setGroupMode(GroupMode::kind);
+    model->setSortOrder(SortOrders::comparators(SortField::size, true));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<FileItem> folders = model->foldersWhenGrouped();
+        return !model->isComputingSizes() && folders.size() == 2 && folders.at(0).size && folders.at(1).size;
+    }));
+    qint64 imagesTotal = 0;
+    for (const FileGroup &group : model->groups(GroupMode::kind))
+        if (group.id == QLatin1String("images"))
+            imagesTotal = group.totalSize();
+    ASSERT_EQ(model->statsFor(home.path(QStringLiteral("G/Big")))->size, imagesTotal);
+
+    QStringList rows;
+    for (const DirectoryModel::GroupedRow &row : model->groupedRows())
+        rows.append(row.kind == DirectoryModel::GroupedRow::Kind::folder ? row.folder.name : row.group.id);
+    EXPECT_EQ(rows, QStringList({"Small", "pdfs", "Big", "images"}));
+}
+
+TEST_F(Grouping, NameSortPutsGroupsAfterOrBeforeFolders)
+{
+    const QString folder = home.folder(QStringLiteral("G"));
+    home.folder(QStringLiteral("G/Sub"));
+    home.file(QStringLiteral("G/a.pdf"), "x");
+    auto model = open(folder);
+    model->setGroupMode(GroupMode::kind);
+    ASSERT_EQ(model->groupedRows().size(), 2);
+    EXPECT_EQ(model->groupedRows().first().kind, DirectoryModel::GroupedRow::Kind::folder);
+    model->setFilesFirst(true);
+    EXPECT_EQ(model->groupedRows().first().kind, DirectoryModel::GroupedRow::Kind::group);
+    model->setGroupMode(GroupMode::off);
+    EXPECT_TRUE(model->groupedRows().isEmpty());
+}
+
+TEST_F(Grouping, GroupsAreCachedUntilTheFilesOrTheDayChange)
+{
+    const QString folder = home.folder(QStringLiteral("G"));
+    home.folder(QStringLiteral("G/Sub"));
+    home.file(QStringLiteral("G/a.pdf"), "x");
+    auto model = open(folder);
+    const QList<FileGroup> first = model->groups(GroupMode::dateAdded);
+    const int version = model->listedVersion();
+    model->setListedSizes(home.path(QStringLiteral("G/Sub")), 1, 1);
+    EXPECT_EQ(model->listedVersion(), version);
+    EXPECT_EQ(model->groups(GroupMode::dateAdded), first);
+
+    // After midnight the date groups are made again ("Today" becomes "Yesterday").
+    clock.setNow(QDateTime::currentDateTime().addDays(1));
+    const QList<FileGroup> next = model->groups(GroupMode::dateAdded);
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(next.first().id, QStringLiteral("date-1"));
+}
+
+}
