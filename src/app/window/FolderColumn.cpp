@@ -1,5 +1,6 @@
 #include "app/window/FolderColumn.h"
 
+#include "app/window/PaneBackground.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "settings/ThemePalette.h"
@@ -53,6 +54,7 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
         m_content->setAutoFillBackground(true);
     }
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    PaneBackground::dropIntoCurrentFolder(m_content, &pane);
     m_row->addWidget(m_content, 1);
     column->addLayout(m_row, 1);
 

@@ -304,6 +304,17 @@ void MainToolbar::tidySearchItem()
 
 void MainToolbar::refresh()
 {
+    // What the window offers changed (another page shows): the items it no longer offers
+    // go, as the toolkit's own toolbars drop them, and the keeper then puts the stored
+    // arrangement back; with none stored the toolbar shows the new page's default set.
+    const QSet<QString> allowed = allowedIdentifiers();
+    if (allowed != m_offered) {
+        m_offered = allowed;
+        const QStringList shown = ToolbarButtons::storedLayout(m_defaults) ? ToolbarButtons::fitted(m_shown, allowed)
+                                                                          : defaultIdentifiers();
+        if (shown != m_shown)
+            setIdentifiers(shown);
+    }
     m_keeper->check();
     updateStates();
 }

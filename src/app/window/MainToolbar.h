@@ -64,4 +64,5 @@ private:
     int m_displayMode = 0;
     bool m_customizing = false;
     QList<QAction *> m_spacers;
+    QSet<QString> m_offered;
 };

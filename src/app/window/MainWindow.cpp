@@ -8,6 +8,7 @@
 #include "app/window/ContentView.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
+#include "app/window/OpeningTransition.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
@@ -234,6 +235,8 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_appeared)
         return;
     m_appeared = true;
+    // The end of the welcome may be turning its window into this one.
+    OpeningTransition::shared().adoptMain(this);
     m_state->windowAppeared(m_undo);
 }
 

@@ -139,10 +139,10 @@ void MenuBar::applyCommand(QAction *action, const MenuCommand &command)
         action->setChecked(*command.checked);
 }
 
-void MenuBar::addCommand(QMenu *menu, const MenuCommand &command, const QKeySequence &keys)
+QAction *MenuBar::addCommand(QMenu *menu, const MenuCommand &command, const QKeySequence &keys)
 {
     if (command.isHidden)
-        return;
+        return nullptr;
     QAction *action = menu->addAction(command.title);
     action->setEnabled(!command.isDisabled);
     action->setShortcut(keys);
@@ -155,6 +155,7 @@ void MenuBar::addCommand(QMenu *menu, const MenuCommand &command, const QKeySequ
         if (perform)
             perform();
     });
+    return action;
 }
 
 void MenuBar::addWindowAction(QMenu *menu, const QString &name)
@@ -284,7 +285,8 @@ void MenuBar::refresh(QMenu *menu)
     } else if (name == QLatin1String("view")) {
         fillLayout(menu, MenuLayout::view());
         menu->addSeparator();
-        addCommand(menu, m_commands.customizeToolbar());
+        if (QAction *customize = addCommand(menu, m_commands.customizeToolbar()))
+            customize->setObjectName(QStringLiteral("customizeToolbar"));
         addWindowAction(menu, QStringLiteral("fullScreen"));
     } else if (name == QLatin1String("go")) {
         fillGo(menu);

@@ -40,7 +40,7 @@ private:
     void fillItem(QMenu *menu, const MenuLayout::Item &item);
     void fillSubmenu(QMenu *menu, MenuLayout::Item::Kind kind);
     void applyCommand(QAction *action, const MenuCommand &command);
-    void addCommand(QMenu *menu, const MenuCommand &command, const QKeySequence &keys = {});
+    QAction *addCommand(QMenu *menu, const MenuCommand &command, const QKeySequence &keys = {});
     void addWindowAction(QMenu *menu, const QString &name);
     MenuCommand commandOf(const MenuLayout::Item &item) const;
     void fillGo(QMenu *menu);

@@ -1,0 +1,92 @@
+#include "app/window/PaneBackground.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/BrowserHooks.h"
+#include "browser/views/PaneActions.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QWidget>
+
+namespace {
+QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+}
+
+PaneBackground::PaneBackground(QWidget *content, DirectoryModel *pane, Role role)
+    : QObject(content), m_pane(pane), m_role(role)
+{
+    content->installEventFilter(this);
+    if (role == Role::drops)
+        content->setAcceptDrops(true);
+    else
+        content->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+PaneBackground *PaneBackground::emptySpaceMenu(QWidget *content, DirectoryModel *pane)
+{
+    return new PaneBackground(content, pane, Role::menu);
+}
+
+PaneBackground *PaneBackground::dropIntoCurrentFolder(QWidget *content, DirectoryModel *pane)
+{
+    return new PaneBackground(content, pane, Role::drops);
+}
+
+bool PaneBackground::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_pane)
+        return false;
+    if (m_role == Role::menu && event->type() == QEvent::ContextMenu) {
+        const BrowserHooks::MenuFiller &fill = BrowserHooks::menuFiller();
+        if (!fill)
+            return false; // the menus come with their own feature
+        QMenu menu;
+        fill(menu, m_pane, {});
+        if (!menu.isEmpty())
+            menu.exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (m_role != Role::drops)
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        // No highlight of its own: the content only says whether it takes the files.
+        if (!localPaths(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = localPaths(drop->mimeData());
+        PaneActions *actions = PaneActions::of(m_pane);
+        const bool taken = !paths.isEmpty()
+            && actions->dropItems(paths, m_pane->currentFolder(), actions->isDropFromOtherPane(paths),
+                                  drop->modifiers());
+        if (taken)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        break;
+    }
+    Q_UNUSED(watched)
+    return false;
+}

@@ -1,0 +1,76 @@
+#include "support/TempHome.h"
+
+#include "app/DriveNotices.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "platform/Defaults.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+class DriveNoticesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive = home.folder(QStringLiteral("media/Data"));
+        sibling = home.folder(QStringLiteral("media/Data2"));
+        deep = home.folder(QStringLiteral("media/Data/photos/2026"));
+        defaults.setText(QStringLiteral("paneArrangement"), QStringLiteral("sideBySide"));
+        defaults.setArray(QStringLiteral("paneFolders"), {deep, sibling});
+        settings = std::make_unique<AppSettings>(defaults);
+        panes = std::make_unique<Panes>(*settings, sibling);
+    }
+
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<Panes> panes;
+    Volumes volumes{QStringLiteral("/nonexistent/mountinfo")};
+    QString drive, sibling, deep;
+};
+
+TEST_F(DriveNoticesTest, OnlyPanesInsideTheDriveLeaveIt)
+{
+    EXPECT_TRUE(DriveNotices::isOnDrive(deep, drive));
+    EXPECT_FALSE(DriveNotices::isOnDrive(sibling, drive)) << "Data2 is not inside Data";
+    EXPECT_TRUE(DriveNotices::isOnDrive(sibling, QStringLiteral("/")));
+
+    DriveNotices notices(*panes, volumes, [] { return true; });
+    DriveNotices::announceLeaving(drive);
+    EXPECT_EQ(panes->models().at(0)->currentFolder(), QDir::homePath());
+    EXPECT_EQ(panes->models().at(1)->currentFolder(), sibling);
+    EXPECT_FALSE(panes->active()->toast()) << "leaving by eject shows no toast";
+
+    notices.didUnmount(drive, QStringLiteral("Data"));
+    EXPECT_FALSE(panes->active()->toast()) << "no pane was on it any more";
+}
+
+TEST_F(DriveNoticesTest, AnUnmountedDriveSendsItsPanesHomeWithANoticeOnTheActivePane)
+{
+    DriveNotices notices(*panes, volumes, [] { return true; });
+    panes->activate(1);
+    notices.didUnmount(drive, QStringLiteral("Data"));
+    EXPECT_EQ(panes->models().at(0)->currentFolder(), QDir::homePath());
+    ASSERT_TRUE(panes->active()->toast());
+    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Data” disconnected"));
+}
+
+TEST_F(DriveNoticesTest, ArrivalsShowInTheFrontWindowOnly)
+{
+    bool front = false;
+    DriveNotices notices(*panes, volumes, [&] { return front; });
+    notices.driveArrived(QStringLiteral("Stick"));
+    EXPECT_FALSE(panes->active()->toast());
+    front = true;
+    notices.driveArrived(QStringLiteral("Stick"));
+    ASSERT_TRUE(panes->active()->toast());
+    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
+    EXPECT_FALSE(panes->active()->toast()->detail) << "no sidebar yet to point at";
+}
+
+}

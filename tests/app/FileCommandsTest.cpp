@@ -1,0 +1,215 @@
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/FileCommands.h"
+#include "app/StoreLookups.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/SavedLayouts.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+using A = ShortcutAction;
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("Work"));
+        file = home.file(QStringLiteral("Work/a.txt"), "a");
+        sub = home.folder(QStringLiteral("Work/Sub"));
+        settings = std::make_unique<AppSettings>(defaults);
+        state = std::make_unique<ContentState>(*settings, folder);
+        QTRY_VERIFY(state->active()->state().isLoaded() && state->active()->items().size() == 2);
+        context.window = state.get();
+    }
+    void TearDown() override
+    {
+        CommandHandlers::remove(QStringLiteral("newFolder"));
+    }
+    FileCommands commands() const { return FileCommands(context); }
+
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<ContentState> state;
+    FileCommands::Context context;
+    QString folder, file, sub;
+};
+
+TEST_F(FileCommandsTest, WithoutAWindowTheItemsThatNeedOneAreGreyedOutAndTheOthersDoNothing)
+{
+    const FileCommands none{FileCommands::Context{}};
+    for (A action : {A::open, A::duplicate, A::search, A::sidebar, A::dualPane, A::swapPanes, A::homeScreen,
+                     A::bookmarks, A::smartClean, A::quickSwitch, A::forward, A::back, A::tidy, A::eject})
+        EXPECT_TRUE(none.command(action).isDisabled) << ShortcutActions::name(action).toStdString();
+    for (A action : {A::asList, A::asIcons, A::asColumns, A::preview, A::hiddenFiles, A::enclosingFolder,
+                     A::documents, A::desktop, A::downloads, A::home}) {
+        const MenuCommand c = none.command(action);
+        EXPECT_FALSE(c.isDisabled) << ShortcutActions::name(action).toStdString();
+        c.perform(); // nothing to act on, and no crash
+    }
+    EXPECT_FALSE(none.selectAll().isDisabled);
+    EXPECT_EQ(none.command(A::sidebar).title, QStringLiteral("Hide Sidebar"));
+}
+
+TEST_F(FileCommandsTest, SelectionRulesGreyOutFileCommands)
+{
+    EXPECT_TRUE(commands().command(A::open).isDisabled);
+    EXPECT_EQ(commands().rename().title, QStringLiteral("Rename"));
+    EXPECT_TRUE(commands().rename().isDisabled);
+    EXPECT_TRUE(commands().submenu(MenuLayout::Item::Kind::addToWorkspace).isDisabled);
+
+    state->active()->setSelection({file});
+    EXPECT_FALSE(commands().command(A::open).isDisabled);
+    EXPECT_FALSE(commands().rename().isDisabled);
+    EXPECT_TRUE(commands().noFolderSelected());
+
+    state->active()->setSelection({file, sub});
+    EXPECT_EQ(commands().rename().title, QStringLiteral("Rename 2 Items…"));
+    EXPECT_FALSE(commands().noFolderSelected());
+}
+
+TEST_F(FileCommandsTest, CommandsOfFeaturesNotInTheProgramAreGreyedOutUntilInstalled)
+{
+    EXPECT_TRUE(commands().command(A::newFolder).isDisabled);
+    EXPECT_TRUE(commands().command(A::openInTerminal).isDisabled);
+    EXPECT_EQ(commands().command(A::openInTerminal).title, QStringLiteral("Open in Terminal"));
+    EXPECT_TRUE(commands().command(A::openInEditor).isHidden);
+    EXPECT_TRUE(commands().command(A::airDrop).isHidden);
+    EXPECT_TRUE(commands().command(A::iCloudDrive).isHidden);
+    EXPECT_TRUE(commands().command(A::goToFolder).isDisabled) << "no path bar to type in";
+    int made = 0;
+    CommandHandlers::install(QStringLiteral("newFolder"), {[](DirectoryModel &) { return true; },
+                                                           [&](DirectoryModel &) { ++made; }});
+    const MenuCommand newFolder = commands().command(A::newFolder);
+    EXPECT_FALSE(newFolder.isDisabled);
+    newFolder.perform();
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(FileCommandsTest, ViewCommandsFollowThePaneAndTheSettings)
+{
+    DirectoryModel *pane = state->active();
+    pane->setViewMode(ViewMode::columns);
+    EXPECT_TRUE(commands().command(A::iconsBigger).isDisabled);
+    EXPECT_TRUE(commands().command(A::iconsSmaller).isDisabled);
+    EXPECT_TRUE(commands().submenu(MenuLayout::Item::Kind::iconSize).isDisabled);
+
+    pane->setViewMode(ViewMode::list);
+    settings->setListSize(IconSize::small);
+    EXPECT_TRUE(commands().command(A::iconsSmaller).isDisabled);
+    commands().command(A::iconsBigger).perform();
+    EXPECT_EQ(settings->listSize(), IconSize::medium);
+
+    pane->setViewMode(ViewMode::icons);
+    settings->setIconSize(IconSize::tiny);
+    EXPECT_TRUE(commands().command(A::iconsSmaller).isDisabled);
+    commands().command(A::iconsBigger).perform();
+    EXPECT_EQ(settings->iconSize(), IconSize::extraSmall);
+
+    EXPECT_EQ(commands().command(A::hiddenFiles).title, QStringLiteral("Show Hidden Files"));
+    commands().command(A::hiddenFiles).perform();
+    EXPECT_TRUE(pane->showHidden());
+    EXPECT_EQ(commands().command(A::hiddenFiles).title, QStringLiteral("Hide Hidden Files"));
+
+    const bool insights = settings->showsInsights();
+    commands().command(A::insights).perform();
+    EXPECT_EQ(settings->showsInsights(), !insights);
+
+    commands().command(A::sortByDateModified).perform();
+    EXPECT_EQ(pane->sortOrder(), SortOrders::comparators(SortField::dateModified, false));
+    EXPECT_TRUE(*commands().command(A::sortByDateModified).checked);
+}
+
+TEST_F(FileCommandsTest, DualPaneItemsFollowThePaneCount)
+{
+    EXPECT_EQ(commands().command(A::dualPane).title, QStringLiteral("Show Dual Pane"));
+    EXPECT_TRUE(commands().command(A::swapPanes).isDisabled);
+    commands().command(A::dualPane).perform();
+    EXPECT_EQ(state->panes().models().size(), 2);
+    EXPECT_EQ(commands().command(A::dualPane).title, QStringLiteral("Hide Dual Pane"));
+    EXPECT_FALSE(commands().command(A::swapPanes).isDisabled);
+    commands().command(A::layoutFour).perform();
+    EXPECT_EQ(state->panes().models().size(), 4);
+    EXPECT_TRUE(*commands().command(A::layoutFour).checked);
+}
+
+TEST_F(FileCommandsTest, SavingTheLayoutAsksForANameAndCancelSavesNothing)
+{
+    std::optional<QString> answer;
+    context.askLayoutName = [&] { return answer; };
+    commands().saveCurrentLayout().perform();
+    EXPECT_TRUE(SavedLayouts::shared().all().isEmpty());
+    answer = QStringLiteral("Desk");
+    commands().saveCurrentLayout().perform();
+    ASSERT_EQ(SavedLayouts::shared().all().size(), 1);
+    EXPECT_EQ(SavedLayouts::shared().all().first().folders, QStringList{folder});
+    EXPECT_EQ(commands().savedLayouts().size(), 1);
+}
+
+TEST_F(FileCommandsTest, BackClosesAWorkspacePageEvenWithoutHistory)
+{
+    const QUuid id = QUuid::createUuid();
+    StoreLookups::shared().workspace = [id](const QUuid &wanted) -> std::optional<StoreLookups::WorkspaceInfo> {
+        if (wanted != id)
+            return std::nullopt;
+        return StoreLookups::WorkspaceInfo{id, QStringLiteral("W"), 0, {{QUrl::fromLocalFile(QStringLiteral("/x/y.pdf")), false}}};
+    };
+    EXPECT_TRUE(commands().command(A::back).isDisabled);
+    state->panes().setOpenWorkspace(id);
+    EXPECT_FALSE(commands().command(A::back).isDisabled);
+    const auto pinned = commands().pinnedSection();
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->heading, QStringLiteral("Pinned in W"));
+    EXPECT_TRUE(pinned->items.first().first.isDisabled) << "a pin that is not found is greyed out";
+    commands().command(A::back).perform();
+    EXPECT_FALSE(state->panes().openWorkspace());
+}
+
+TEST_F(FileCommandsTest, TheGoMenuListsTheFirstNineWorkspaces)
+{
+    EXPECT_FALSE(commands().workspacesSection());
+    QList<StoreLookups::WorkspaceInfo> active;
+    for (int i = 0; i < 11; ++i)
+        active << StoreLookups::WorkspaceInfo{QUuid::createUuid(), QStringLiteral("W%1").arg(i), 0, {}};
+    StoreLookups::shared().activeWorkspaces = [active] { return active; };
+    const auto section = commands().workspacesSection();
+    ASSERT_TRUE(section);
+    ASSERT_EQ(section->items.size(), 9);
+    EXPECT_EQ(section->items.last().second, QKeySequence(Qt::META | Qt::Key_9));
+}
+
+TEST_F(FileCommandsTest, DesktopReturnsToTheFolderView)
+{
+    const QString desktop = home.folder(QStringLiteral("Desktop"));
+    state->panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+    commands().command(A::desktop).perform();
+    EXPECT_EQ(state->active()->currentFolder(), desktop);
+    EXPECT_FALSE(state->panes().page());
+}
+
+TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)
+{
+    QList<FileCommands::TextAction> sent;
+    bool editing = true;
+    context.textFocused = [&] { return editing; };
+    context.sendToText = [&](FileCommands::TextAction action) { sent << action; };
+    state->active()->setSelection({file});
+    commands().selectAll().perform();
+    commands().command(A::moveToTrash).perform();
+    EXPECT_EQ(sent, (QList<FileCommands::TextAction>{FileCommands::TextAction::selectAll, FileCommands::TextAction::deleteKey}));
+    EXPECT_EQ(state->active()->selection(), QSet<QString>{file});
+    EXPECT_FALSE(commands().copy().isDisabled);
+    editing = false;
+    EXPECT_TRUE(commands().copy().isDisabled) << "no file clipboard in the program yet";
+    commands().selectAll().perform();
+    EXPECT_EQ(state->active()->selection().size(), 2);
+}
+
+}

@@ -1,0 +1,107 @@
+#include "support/TempHome.h"
+
+#include "platform/Defaults.h"
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+// The built program: QUENDO_BINARY, else <build>/quendo beside the tests' folder.
+QString programPath()
+{
+    const QString given = qEnvironmentVariable("QUENDO_BINARY");
+    if (!given.isEmpty())
+        return given;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../quendo"));
+}
+
+class HandOffTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QUENDO_TEST_HOST")); // the program must really start
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    void TearDown() override
+    {
+        for (QProcess *process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000))
+                    process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+    void launch(QProcess &process, const QStringList &arguments, const QString &workingFolder = {})
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.start(programPath(), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000));
+    }
+    QString storedDefaults() const
+    {
+        QFile file(Defaults::defaultFilePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    TempHome home;
+    QProcessEnvironment environment;
+    QProcess first, second;
+};
+
+TEST_F(HandOffTest, ASecondLaunchHandsItsFolderToTheFirstAndEnds)
+{
+    const QString start = home.folder(QStringLiteral("Start"));
+    const QString wanted = home.folder(QStringLiteral("Wanted here"));
+    launch(first, {start});
+    const QString socket = SingleInstance().socketPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 15000);
+
+    // A relative path is the second launch's own: it resolves it before handing it over.
+    launch(second, {QStringLiteral("Wanted here")}, home.path());
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    // The first program shows the folder: its pane folders are stored with it.
+    QTRY_VERIFY_WITH_TIMEOUT(storedDefaults().contains(wanted), 15000);
+}
+
+TEST_F(HandOffTest, APlainSecondLaunchAndAWebLinkAlsoEndAtOnce)
+{
+    launch(first, {home.folder(QStringLiteral("Start"))});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance().socketPath()), 15000);
+    launch(second, {});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QProcess third;
+    launch(third, {QStringLiteral("quendo://save?url=https%3A%2F%2Fexample.com")});
+    ASSERT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(HandOffTest, VersionPrintsAndEnds)
+{
+    QProcess version;
+    launch(version, {QStringLiteral("--version")});
+    ASSERT_TRUE(version.waitForFinished(15000));
+    EXPECT_EQ(QString::fromUtf8(version.readAllStandardOutput()).trimmed(),
+              QStringLiteral("Quendo ") + QStringLiteral(QUENDO_VERSION));
+}
+
+}

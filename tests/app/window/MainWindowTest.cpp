@@ -1,0 +1,230 @@
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/ToolbarKeeper.h"
+#include "app/window/ExplorerButton.h"
+#include "app/window/MenuRow.h"
+#include "app/ToolbarButtons.h"
+#include "app/window/ContentView.h"
+#include "app/window/EmptyPage.h"
+#include "app/window/ExplorerTop.h"
+#include "app/window/FolderColumn.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "app/window/ToolbarSearchItem.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("Downloads"));
+        home.file(QStringLiteral("Downloads/a.txt"), "a");
+    }
+    std::unique_ptr<MainWindow> open()
+    {
+        auto window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        return window;
+    }
+    // The names of a menu's entries as it shows now: actions by name, "-" for dividers,
+    // submenus by their title.
+    static QStringList entries(MenuBar &menus, const QString &name)
+    {
+        QMenu *menu = nullptr;
+        for (QMenu *m : menus.menus())
+            if (m->objectName() == name)
+                menu = m;
+        menus.refresh(menu);
+        QStringList list;
+        for (QAction *action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            if (action->isSeparator())
+                list << QStringLiteral("-");
+            else if (action->menu())
+                list << QStringLiteral("[") + action->text() + QStringLiteral("]");
+            else
+                list << action->objectName();
+        }
+        // Dividers at the ends or next to each other do not show.
+        while (!list.isEmpty() && list.last() == QLatin1String("-"))
+            list.removeLast();
+        list.removeIf([&, previous = QString()](const QString &entry) mutable {
+            const bool repeat = entry == QLatin1String("-") && previous == QLatin1String("-");
+            previous = entry;
+            return repeat;
+        });
+        return list;
+    }
+
+    TempHome home;
+    QString folder;
+};
+
+TEST_F(MainWindowTest, OpensAt1200By760WithAMinimumAndItsOwnToolbarIdentity)
+{
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(first->size(), QSize(1200, 760));
+    EXPECT_EQ(first->minimumSize(), QSize(900, 560));
+    const QString a = first->toolbar()->identifier(), b = second->toolbar()->identifier();
+    EXPECT_TRUE(a.startsWith(QStringLiteral("main-")));
+    EXPECT_TRUE(b.startsWith(QStringLiteral("main-")));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Downloads"));
+}
+
+TEST_F(MainWindowTest, TheFileMenuHasItsGroupsInOrderAndHiddenItemsLeaveNoGap)
+{
+    AppSettings::shared().setShelfEnabled(false);
+    auto window = open();
+    const QStringList file = entries(*window->menus(), QStringLiteral("fileMenu"));
+    const QStringList expected = {
+        QStringLiteral("newWindow"), QStringLiteral("-"),
+        QStringLiteral("newFolder"), QStringLiteral("newFolderWithSelection"), QStringLiteral("newWorkspace"),
+        QStringLiteral("newCollection"), QStringLiteral("addLink"), QStringLiteral("-"),
+        QStringLiteral("open"), QStringLiteral("quickLook"), QStringLiteral("quickActions"),
+        QStringLiteral("openInTerminal"), QStringLiteral("-"),
+        QStringLiteral("rename"), QStringLiteral("duplicate"), QStringLiteral("makeAlias"), QStringLiteral("-"),
+        QStringLiteral("copyToOtherPane"), QStringLiteral("moveToOtherPane"), QStringLiteral("-"),
+        QStringLiteral("showInFinder"), QStringLiteral("copyPath"), QStringLiteral("-"),
+        QStringLiteral("addToSidebar"), QStringLiteral("addToQuickAccess"), QStringLiteral("[Add to Workspace]"),
+        QStringLiteral("-"), QStringLiteral("tidy"), QStringLiteral("-"), QStringLiteral("eject"), QStringLiteral("-"),
+        QStringLiteral("moveToTrash"), QStringLiteral("-"), QStringLiteral("closeWindow"), QStringLiteral("quit")};
+    EXPECT_EQ(file, expected);
+}
+
+TEST_F(MainWindowTest, TheViewAndGoMenusFollowTheirLayouts)
+{
+    auto window = open();
+    EXPECT_EQ(entries(*window->menus(), QStringLiteral("viewMenu")),
+              (QStringList{QStringLiteral("asList"), QStringLiteral("asIcons"), QStringLiteral("asColumns"),
+                           QStringLiteral("-"), QStringLiteral("[Icon Size]"), QStringLiteral("iconsBigger"),
+                           QStringLiteral("iconsSmaller"), QStringLiteral("-"), QStringLiteral("[Group By]"),
+                           QStringLiteral("[Sort By]"), QStringLiteral("-"), QStringLiteral("sidebar"),
+                           QStringLiteral("preview"), QStringLiteral("insights"), QStringLiteral("hiddenFiles"),
+                           QStringLiteral("-"), QStringLiteral("dualPane"), QStringLiteral("[Layout]"),
+                           QStringLiteral("swapPanes"), QStringLiteral("openInOtherPane"), QStringLiteral("-"),
+                           QStringLiteral("customizeToolbar"), QStringLiteral("fullScreen")}));
+    const QStringList go = entries(*window->menus(), QStringLiteral("goMenu"));
+    EXPECT_EQ(go.last(), QStringLiteral("typePath")) << "no workspaces: the menu ends after Type a Path";
+    EXPECT_FALSE(go.contains(QStringLiteral("iCloudDrive")));
+}
+
+TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
+{
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    window->menus()->action(QStringLiteral("asList"))->trigger();
+    EXPECT_EQ(pane->viewMode(), ViewMode::list);
+    window->menus()->action(QStringLiteral("dualPane"))->trigger();
+    EXPECT_EQ(window->state().panes().models().size(), 2);
+    window->menus()->action(QStringLiteral("bookmarks"))->trigger();
+    auto *page = qobject_cast<EmptyPage *>(window->content()->detail());
+    ASSERT_TRUE(page) << "the Bookmarks page is not part of the program yet";
+    EXPECT_EQ(page->title(), QStringLiteral("Bookmarks"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Bookmarks"));
+    // A greyed-out command does nothing, also through its key.
+    window->menus()->action(QStringLiteral("swapPanes"))->trigger();
+    window->menus()->action(QStringLiteral("dualPane"))->trigger();
+    window->menus()->action(QStringLiteral("swapPanes"))->trigger();
+    EXPECT_EQ(window->state().panes().models().size(), 1);
+}
+
+TEST_F(MainWindowTest, MenuItemsCarryTheShortcutsInForce)
+{
+    auto window = open();
+    EXPECT_EQ(window->menus()->action(QStringLiteral("moveToTrash"))->shortcut(), QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(window->menus()->action(QStringLiteral("back"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(window->menus()->action(QStringLiteral("rename"))->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(window->menus()->action(QStringLiteral("hiddenFiles"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    ShortcutActions::setProvider([](ShortcutAction action) -> std::optional<std::optional<KeyCombo>> {
+        if (action == ShortcutAction::back)
+            return std::optional<KeyCombo>();
+        return std::nullopt;
+    });
+    window->menus()->updateShortcuts();
+    EXPECT_TRUE(window->menus()->action(QStringLiteral("back"))->shortcut().isEmpty());
+    ShortcutActions::setProvider({});
+}
+
+TEST_F(MainWindowTest, TheToolbarShowsTheFolderItemsAndHidesSearchOnHome)
+{
+    auto window = open();
+    MainToolbar *toolbar = window->toolbar();
+    const QStringList shown = toolbar->identifiers();
+    EXPECT_EQ(shown.first(), QStringLiteral("back"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("view")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("newFolder"))) << "hidden by default";
+    EXPECT_FALSE(shown.contains(QStringLiteral("trash"))) << "hidden by default";
+    EXPECT_EQ(shown.last(), QStringLiteral("search"));
+    EXPECT_FALSE(toolbar->item(QStringLiteral("back"))->isEnabled());
+
+    window->state().panes().setPage(PanesPage::of(PanesPage::Kind::home));
+    EXPECT_FALSE(toolbar->item(QStringLiteral("search"))->isVisible());
+    EXPECT_TRUE(toolbar->item(QStringLiteral("back"))->isEnabled()) << "Back leaves the page";
+    EXPECT_FALSE(toolbar->identifiers().contains(QStringLiteral("view")));
+    toolbar->item(QStringLiteral("back"))->trigger();
+    EXPECT_FALSE(window->state().panes().page());
+    EXPECT_TRUE(toolbar->identifiers().contains(QStringLiteral("view"))) << "the stored arrangement comes back";
+}
+
+TEST_F(MainWindowTest, TheSearchFieldOpensOnRequestAndFiltersTheFolder)
+{
+    auto window = open();
+    ToolbarSearchItem *search = window->toolbar()->searchItem();
+    EXPECT_FALSE(search->showsField());
+    window->menus()->action(QStringLiteral("search"))->trigger();
+    EXPECT_TRUE(search->showsField());
+    QTest::keyClicks(search->field(), QStringLiteral("a."));
+    EXPECT_EQ(window->state().active()->searchText(), QStringLiteral("a."));
+    EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Filter this folder"));
+}
+
+TEST_F(MainWindowTest, ARenamedToolbarArrangementReachesEveryWindow)
+{
+    auto first = open();
+    auto second = open();
+    QStringList items = first->toolbar()->identifiers();
+    items.removeAll(QStringLiteral("groupBy"));
+    first->toolbar()->setIdentifiers(items);
+    first->toolbar()->keeper().sheetEnded();
+    EXPECT_FALSE(second->toolbar()->identifiers().contains(QStringLiteral("groupBy")));
+    auto third = open();
+    EXPECT_FALSE(third->toolbar()->identifiers().contains(QStringLiteral("groupBy")));
+}
+
+TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
+{
+    TempHome home;
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    ExplorerTop *top = window.content()->explorerTop();
+    ASSERT_TRUE(top);
+    EXPECT_FALSE(window.menuBar()->isVisible());
+    EXPECT_FALSE(window.toolbar()->isVisible());
+    EXPECT_EQ(top->menuRow()->titles().size(), window.menus()->menus().size());
+    EXPECT_FALSE(top->button(QStringLiteral("swap"))->isVisible());
+    window.state().panes().toggleDualPane();
+    EXPECT_TRUE(top->button(QStringLiteral("swap"))->isVisible());
+    EXPECT_FALSE(top->button(QStringLiteral("preview"))->isEnabled());
+}
+
+}

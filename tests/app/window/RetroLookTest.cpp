@@ -1,0 +1,99 @@
+#include "support/TempHome.h"
+
+#include "app/window/AddressField.h"
+#include "app/window/ExplorerButton.h"
+#include "app/window/ItemTile.h"
+#include "app/window/TaskPane.h"
+#include "browser/model/FileItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+struct PlateCase {
+    bool pressed, on, hovered, enabled;
+    double fill;
+    bool white;
+    double border;
+};
+
+class Plates : public ::testing::TestWithParam<PlateCase> {};
+
+TEST_P(Plates, FollowTheButtonsState)
+{
+    const PlateCase c = GetParam();
+    const auto plate = ExplorerButton::plateFor(c.pressed, c.on, c.hovered, c.enabled);
+    EXPECT_DOUBLE_EQ(plate.fill, c.fill);
+    EXPECT_EQ(plate.whiteFill, c.white);
+    EXPECT_DOUBLE_EQ(plate.border, c.border);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Plates,
+                         ::testing::Values(PlateCase{false, true, false, true, 0.06, false, 0.25},
+                                           PlateCase{true, true, true, true, 0.1, false, 0.25},
+                                           PlateCase{false, false, true, true, 0.6, true, 0.15},
+                                           PlateCase{false, false, true, false, 0, false, 0},
+                                           PlateCase{false, false, false, true, 0, false, 0}));
+
+TEST(TaskPanes, DoubleChevronsPointTheWayAsked)
+{
+    const QRectF box(0, 0, 10, 10);
+    const QPainterPath up = TaskPanes::doubleChevron(box, true);
+    ASSERT_EQ(up.elementCount(), 6);
+    EXPECT_EQ(QPointF(up.elementAt(1)), QPointF(5, 0)) << "the first tip at the top";
+    EXPECT_EQ(QPointF(up.elementAt(3)), QPointF(0, 10));
+    EXPECT_EQ(QPointF(up.elementAt(4)), QPointF(5, 4.5));
+    const QPainterPath down = TaskPanes::doubleChevron(box, false);
+    EXPECT_EQ(QPointF(down.elementAt(1)), QPointF(5, 5.5));
+    EXPECT_EQ(QPointF(down.elementAt(4)), QPointF(5, 10));
+}
+
+TEST(TaskPanes, AFoldingHeaderSaysWhatAClickWillDo)
+{
+    TempHome home;
+    const ExplorerLook look{};
+    TaskPaneHeader plain(QStringLiteral("Places"), look);
+    EXPECT_TRUE(plain.helpText().isEmpty());
+    TaskPaneHeader header(QStringLiteral("Places"), look);
+    header.setFoldable(true, true);
+    header.resize(200, 24);
+    EXPECT_EQ(header.helpText(), QStringLiteral("Hide Places"));
+    QTest::mouseClick(&header, Qt::LeftButton);
+    EXPECT_FALSE(header.isOpen());
+    EXPECT_EQ(header.helpText(), QStringLiteral("Show Places"));
+}
+
+TEST(AddressField, WithoutRetroColoursTheContentStaysAsItIs)
+{
+    auto *content = new QLabel(QStringLiteral("/home"));
+    AddressField field(content, std::nullopt, [] {});
+    EXPECT_FALSE(field.isFramed());
+    EXPECT_EQ(content->parentWidget(), &field);
+    int opened = 0;
+    auto *framed = new QLabel(QStringLiteral("/home"));
+    AddressField retro(framed, ExplorerLook{}, [&] { ++opened; });
+    EXPECT_TRUE(retro.isFramed());
+    retro.findChild<QAbstractButton *>(QStringLiteral("addressList"))->click();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(ItemTile, KindAndDetailLinesTellFoldersFromFiles)
+{
+    FileItem folder;
+    folder.isFolder = true;
+    EXPECT_EQ(ItemTile::kindLine(folder), QStringLiteral("Folder"));
+    EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("Counting…"));
+    folder.itemCount = 3;
+    EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("3 items"));
+    FileItem file;
+    file.kind = QStringLiteral("PDF document");
+    EXPECT_EQ(ItemTile::kindLine(file), QStringLiteral("PDF document"));
+    EXPECT_EQ(ItemTile::detailLine(file), QStringLiteral("--"));
+    file.isDirectoryOnDisk = true;
+    EXPECT_EQ(ItemTile::detailLine(file), QStringLiteral("…"));
+}
+
+}
