@@ -1,0 +1,345 @@
+#include "browser/views/ColumnsController.h"
+
+#include "browser/model/ColumnListings.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/model/SortKeys.h"
+
+#include <QDir>
+
+using GridNavigation::ArrowKey;
+
+ColumnsController::ColumnsController(DirectoryModel *pane, ColumnListings *listings, const QString &home)
+    : m_pane(pane)
+    , m_listings(listings)
+    , m_home(QDir::cleanPath(home))
+{
+}
+
+QStringList ColumnsController::chain() const
+{
+    if (!m_pane)
+        return {};
+    return ColumnListings::columnFolders(m_pane->currentFolder(), m_home, m_pane->columnsStart());
+}
+
+const QList<FileItem> &ColumnsController::currentItems() const
+{
+    if (!m_itemsValid && m_pane) {
+        m_items = m_pane->shownItems();
+        SortKeys::sortByName(m_items);
+        m_itemsValid = true;
+    }
+    return m_items;
+}
+
+QList<FileItem> ColumnsController::groupedFolders() const
+{
+    if (!m_pane)
+        return {};
+    QList<FileItem> folders = m_pane->foldersWhenGrouped();
+    SortKeys::sortByName(folders);
+    return folders;
+}
+
+QList<FileGroup> ColumnsController::groups() const
+{
+    if (!m_pane || !m_pane->showsGroups())
+        return {};
+    return m_pane->groups(m_pane->groupMode());
+}
+
+std::optional<FileItem> ColumnsController::selectedFolder() const
+{
+    if (!m_pane || m_pane->selection().size() != 1)
+        return std::nullopt;
+    const std::optional<FileItem> item = m_pane->selectedItem();
+    return item && item->isFolder ? item : std::nullopt;
+}
+
+std::optional<FileItem> ColumnsController::selectedFile() const
+{
+    if (!m_pane || m_pane->selection().size() != 1)
+        return std::nullopt;
+    const std::optional<FileItem> item = m_pane->selectedItem();
+    return item && !item->isFolder ? item : std::nullopt;
+}
+
+std::optional<FileGroup> ColumnsController::openFileGroup() const
+{
+    const QList<FileGroup> candidates = groups();
+    if (candidates.isEmpty())
+        return std::nullopt;
+    if (!m_openGroup.isEmpty()) {
+        for (const FileGroup &group : candidates) {
+            if (group.id == m_openGroup)
+                return group;
+        }
+    }
+    if (m_pane->selection().size() == 1) {
+        const QString selected = *m_pane->selection().cbegin();
+        for (const FileGroup &group : candidates) {
+            for (const FileItem &item : group.items) {
+                if (item.path() == selected)
+                    return group;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QList<FileItem> ColumnsController::groupColumnItems() const
+{
+    const std::optional<FileGroup> group = openFileGroup();
+    if (!group)
+        return {};
+    QList<FileItem> items = group->items;
+    SortKeys::sortByName(items);
+    return items;
+}
+
+QStringList ColumnsController::foldersToList() const
+{
+    QStringList folders = chain();
+    if (!folders.isEmpty())
+        folders.removeLast();
+    if (const auto folder = selectedFolder())
+        folders.append(folder->path());
+    return folders;
+}
+
+QString ColumnsController::listingTaskKey() const
+{
+    QStringList parts = foldersToList();
+    parts.append(m_pane && m_pane->showHidden() ? QStringLiteral("true") : QStringLiteral("false"));
+    return parts.join(QLatin1Char('|'));
+}
+
+QString ColumnsController::scrollKey() const
+{
+    if (!m_pane)
+        return {};
+    QString selected;
+    if (m_pane->selection().size() == 1) {
+        if (const auto item = m_pane->selectedItem())
+            selected = item->path();
+    }
+    const auto group = openFileGroup();
+    return m_pane->currentFolder() + QLatin1Char('|') + selected + QLatin1Char('|') + (group ? group->id : QString());
+}
+
+QStringList ColumnsController::currentColumnNames() const
+{
+    QStringList names;
+    if (m_pane && m_pane->showsGroups()) {
+        for (const FileItem &item : groupedFolders())
+            names.append(item.name);
+        for (const FileGroup &group : groups())
+            names.append(group.title + QStringLiteral("  ") + QString::number(group.items.size()));
+        return names;
+    }
+    for (const FileItem &item : currentItems())
+        names.append(item.name);
+    return names;
+}
+
+bool ColumnsController::moveSelection(ArrowKey key, bool extend)
+{
+    if (!m_pane || !m_pane->renaming().isEmpty())
+        return false;
+    if (m_pane->showsGroups())
+        return moveSelectionGrouped(key);
+    const QList<FileItem> &items = currentItems();
+    switch (key) {
+    case ArrowKey::Down:
+    case ArrowKey::Up: {
+        if (items.isEmpty())
+            return true;
+        const QSet<QString> &selection = m_pane->selection();
+        int base = -1;
+        if (extend && !m_pane->selectionCursor().isEmpty()) {
+            for (int i = 0; i < items.size(); ++i) {
+                if (items.at(i).path() == m_pane->selectionCursor()) {
+                    base = i;
+                    break;
+                }
+            }
+        }
+        if (base < 0) {
+            for (int i = 0; i < items.size(); ++i) {
+                if (selection.contains(items.at(i).path())) {
+                    base = i;
+                    break;
+                }
+            }
+        }
+        const int last = int(items.size()) - 1;
+        const int target = base < 0 ? 0 : key == ArrowKey::Down ? std::min(base + 1, last) : std::max(base - 1, 0);
+        const QString path = items.at(target).path();
+        if (extend && !selection.isEmpty()) {
+            m_pane->selectRange(path, false, items);
+        } else {
+            m_pane->setSelection({path});
+            m_pane->setSelectionAnchor(path);
+            m_pane->setSelectionCursor(path);
+        }
+        return true;
+    }
+    case ArrowKey::Right:
+        if (const auto folder = selectedFolder()) {
+            const std::optional<QList<FileItem>> listing = m_listings ? m_listings->listing(folder->path())
+                                                                      : std::nullopt;
+            if (listing && !listing->isEmpty())
+                m_pane->setPendingSelection(QDir::cleanPath(listing->first().path()));
+            m_pane->navigate(folder->path(), false);
+        }
+        return true;
+    case ArrowKey::Left:
+        if (chain().size() >= 2)
+            m_pane->goUp();
+        return true;
+    }
+    return false;
+}
+
+bool ColumnsController::moveSelectionGrouped(ArrowKey key)
+{
+    if (!m_pane)
+        return false;
+    struct Entry {
+        bool isGroup;
+        FileItem folder;
+        QString groupId;
+    };
+    QList<Entry> entries;
+    for (const FileItem &folder : groupedFolders())
+        entries.append({false, folder, {}});
+    for (const FileGroup &group : groups())
+        entries.append({true, {}, group.id});
+    const std::optional<FileGroup> open = openFileGroup();
+    const QList<FileItem> groupItems = groupColumnItems();
+    const QSet<QString> &selection = m_pane->selection();
+    bool inGroupColumn = false;
+    for (const FileItem &item : groupItems) {
+        if (selection.contains(item.path())) {
+            inGroupColumn = true;
+            break;
+        }
+    }
+    const auto selectAlone = [this](const QString &path) {
+        m_pane->setSelection({path});
+        m_pane->setSelectionAnchor(path);
+        m_pane->setSelectionCursor(path);
+    };
+    switch (key) {
+    case ArrowKey::Down:
+    case ArrowKey::Up: {
+        if (inGroupColumn) {
+            int base = 0;
+            for (int i = 0; i < groupItems.size(); ++i) {
+                if (selection.contains(groupItems.at(i).path())) {
+                    base = i;
+                    break;
+                }
+            }
+            const int last = int(groupItems.size()) - 1;
+            const int target = key == ArrowKey::Down ? std::min(base + 1, last) : std::max(base - 1, 0);
+            selectAlone(groupItems.at(target).path());
+            return true;
+        }
+        if (entries.isEmpty())
+            return true;
+        int current = -1;
+        for (int i = 0; i < entries.size(); ++i) {
+            const Entry &entry = entries.at(i);
+            if ((entry.isGroup && open && entry.groupId == open->id && selection.isEmpty())
+                || (!entry.isGroup && selection.contains(entry.folder.path()))) {
+                current = i;
+                break;
+            }
+        }
+        const int last = int(entries.size()) - 1;
+        const int target = current < 0 ? 0
+            : key == ArrowKey::Down   ? std::min(current + 1, last)
+                                      : std::max(current - 1, 0);
+        const Entry &entry = entries.at(target);
+        if (entry.isGroup) {
+            m_openGroup = entry.groupId;
+            m_pane->setSelection({});
+        } else {
+            m_openGroup.clear();
+            selectAlone(entry.folder.path());
+        }
+        return true;
+    }
+    case ArrowKey::Right:
+        if (!inGroupColumn && selection.isEmpty() && !groupItems.isEmpty()) {
+            selectAlone(groupItems.first().path());
+            return true;
+        }
+        if (const auto folder = selectedFolder()) {
+            const std::optional<QList<FileItem>> listing = m_listings ? m_listings->listing(folder->path())
+                                                                      : std::nullopt;
+            if (listing && !listing->isEmpty())
+                m_pane->setPendingSelection(QDir::cleanPath(listing->first().path()));
+            m_pane->navigate(folder->path(), false);
+        }
+        return true;
+    case ArrowKey::Left:
+        if (inGroupColumn) {
+            m_openGroup = open ? open->id : QString();
+            m_pane->setSelection({});
+        } else if (chain().size() >= 2) {
+            m_pane->goUp();
+        }
+        return true;
+    }
+    return false;
+}
+
+void ColumnsController::clickListingRow(const FileItem &item, const QString &columnFolder, int clickCount)
+{
+    if (!m_pane)
+        return;
+    m_pane->wantKeys();
+    if (clickCount == 2) {
+        m_pane->open(item);
+        return;
+    }
+    m_pane->setPendingSelection(QDir::cleanPath(item.path()));
+    m_pane->navigate(columnFolder, false);
+}
+
+void ColumnsController::clickGroup(const QString &id)
+{
+    if (!m_pane)
+        return;
+    m_pane->wantKeys();
+    m_openGroup = id;
+    m_pane->setSelection({});
+}
+
+void ColumnsController::appeared()
+{
+    if (!m_pane)
+        return;
+    const std::optional<OpenedPlace> opened = m_pane->opened();
+    if (opened && opened->kind == OpenedPlace::Kind::group) {
+        const QString id = opened->text;
+        m_pane->closeOpened();
+        m_openGroup = id;
+    }
+}
+
+void ColumnsController::folderChanged()
+{
+    m_openGroup.clear();
+    m_itemsValid = false;
+}
+
+void ColumnsController::selectionChanged()
+{
+    if (m_openGroup.isEmpty() || !m_pane)
+        return;
+    if (ColumnListings::holdsSelectedFolder(m_pane->selection(), m_pane->items()))
+        m_openGroup.clear();
+}

@@ -1,0 +1,521 @@
+#include "browser/views/ColumnsView.h"
+
+#include "browser/model/ColumnListings.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/BrowserHooks.h"
+#include "browser/views/DragUrls.h"
+#include "browser/views/ItemDrag.h"
+#include "browser/views/RenameField.h"
+#include "browser/views/ViewLook.h"
+#include "settings/AppSettings.h"
+#include "settings/ThemeTypeface.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+using namespace Columns;
+
+namespace {
+const QString kGroupKey = QStringLiteral("group:");
+
+}
+
+ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *parent)
+    : QScrollArea(parent)
+    , m_pane(pane)
+    , m_listings(new ColumnListings(this))
+    , m_columns(pane, m_listings, home)
+    , m_controller(pane)
+{
+    setObjectName(QStringLiteral("ColumnsView"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_strip = new QWidget;
+    m_layout = new QHBoxLayout(m_strip);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+    setWidget(m_strip);
+
+    connect(m_listings, &ColumnListings::listingsChanged, this, &ColumnsView::refresh);
+    const auto again = [this] {
+        m_columns.invalidateItems();
+        refresh();
+    };
+    connect(pane, &DirectoryModel::shownItemsReset, this, again);
+    connect(pane, &DirectoryModel::shownItemsPatched, this, again);
+    connect(pane, &DirectoryModel::groupedRowsChanged, this, &ColumnsView::refresh);
+    connect(pane, &DirectoryModel::columnsStartChanged, this, &ColumnsView::refresh);
+    connect(pane, &DirectoryModel::showHiddenChanged, this, &ColumnsView::refresh);
+    connect(pane, &DirectoryModel::groupModeChanged, this, &ColumnsView::refresh);
+    connect(pane, &DirectoryModel::openedChanged, this, &ColumnsView::refresh);
+    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+        m_columns.folderChanged();
+        refresh();
+    });
+    connect(pane, &DirectoryModel::selectionChanged, this, [this] {
+        m_columns.selectionChanged();
+        refresh();
+    });
+    connect(pane, &DirectoryModel::keysWantedChanged, this, [this] {
+        if (m_pane && m_pane->renaming().isEmpty())
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
+        refresh();
+        if (m_pane && m_pane->renaming().isEmpty())
+            setFocus(Qt::OtherFocusReason);
+    });
+    AppSettings &settings = AppSettings::shared();
+    connect(&settings, &AppSettings::fitsNameColumnChanged, this, &ColumnsView::refresh);
+    for (auto signal : {&AppSettings::accentColourChanged, &AppSettings::appearanceChanged,
+                        &AppSettings::folderStyleChanged, &AppSettings::folderColourChanged})
+        connect(&settings, signal, m_strip, qOverload<>(&QWidget::update));
+    refresh();
+}
+
+ColumnsView::~ColumnsView() = default;
+
+void ColumnsView::setFitsNamesOverride(std::optional<bool> fits)
+{
+    m_fitsOverride = fits;
+    refresh();
+}
+
+bool ColumnsView::fitting() const
+{
+    return m_fitsOverride.value_or(AppSettings::shared().fitsNameColumn());
+}
+
+// ---- Widths ----
+
+qreal ColumnsView::fitColumnWidth(const QStringList &names)
+{
+    const ThemePalette palette = ThemePalette::current();
+    const double scale = palette.typeface ? palette.typeface->scale : 1.0;
+    return ColumnFitting::fitColumnWidth(names, ThemeFonts::systemFont(13 * scale));
+}
+
+qreal ColumnsView::columnWidth(const QString &key, const std::function<QStringList()> &names)
+{
+    return m_widths.columnWidth(key, fitting(), names, &ColumnsView::fitColumnWidth);
+}
+
+void ColumnsView::setColumnWidth(const QString &key, qreal width)
+{
+    m_widths.setColumnWidth(key, width);
+    refresh();
+}
+
+// ---- Building ----
+
+Column *ColumnsView::column(const QString &key) const
+{
+    for (Column *panel : m_panels) {
+        if (panel->key() == key)
+            return panel;
+    }
+    return nullptr;
+}
+
+Column *ColumnsView::takePanel(Column::Role role, const QString &key)
+{
+    Column *found = column(key);
+    if (!found) {
+        found = new Column(role, key, m_strip);
+        found->setCallbacks(callbacksFor(found));
+        QPointer<Column> guard(found);
+        found->setDropHandler([this, guard](QDropEvent *event, const QString &folder) {
+            ItemDrag::drop(m_pane, event, folder);
+        });
+        connect(found->list()->verticalScrollBar(), &QScrollBar::valueChanged, this, &ColumnsView::syncRenameField);
+    }
+    found->setRole(role);
+    return found;
+}
+
+void ColumnsView::refresh()
+{
+    if (!m_pane || m_refreshing)
+        return;
+    m_refreshing = true;
+    syncListings();
+    const QStringList chain = m_columns.chain();
+    QList<Column *> wanted;
+    // The folders of the chain; the last is the current folder.
+    for (int i = 0; i < chain.size(); ++i) {
+        const QString &folder = chain.at(i);
+        const bool current = i == chain.size() - 1;
+        Column *panel = takePanel(current ? Column::Role::current : Column::Role::listing, folder);
+        panel->setFolder(folder);
+        if (current) {
+            if (m_pane->showsGroups()) {
+                const QList<FileGroup> groups = m_columns.groups();
+                const QString header = groups.isEmpty() ? QString()
+                    : m_pane->groupMode() == GroupMode::kind ? tr("BY KIND") : tr("BY DATE ADDED");
+                panel->setRows(m_columns.groupedFolders(), header, groups);
+                panel->setNote(QString());
+            } else {
+                const QList<FileItem> &items = m_columns.currentItems();
+                panel->setRows(items);
+                panel->setNote(!items.isEmpty() ? QString()
+                                   : m_pane->searchText().isEmpty() ? tr("Empty")
+                                                                    : tr("Nothing called that"));
+            }
+            panel->setColumnWidth(int(columnWidth(folder, [this] { return m_columns.currentColumnNames(); })));
+        } else {
+            const std::optional<QList<FileItem>> listing = m_listings->listing(folder);
+            panel->setRows(listing.value_or(QList<FileItem>()));
+            // A folder that could not be read says so; one not read yet says nothing.
+            panel->setNote(m_listings->isUnreadable(folder) ? tr("Couldn't open this folder")
+                               : listing && listing->isEmpty() ? tr("Empty")
+                                                               : QString());
+            const QList<FileItem> items = listing.value_or(QList<FileItem>());
+            panel->setColumnWidth(int(columnWidth(folder, [items] {
+                QStringList names;
+                for (const FileItem &item : items)
+                    names.append(item.name);
+                return names;
+            })));
+        }
+        wanted.append(panel);
+    }
+    // The column right of the current one: a selected folder's listing, or an opened group.
+    if (const auto folder = m_columns.selectedFolder()) {
+        const QString path = folder->path();
+        Column *panel = takePanel(Column::Role::listing, path);
+        panel->setFolder(path);
+        const std::optional<QList<FileItem>> listing = m_listings->listing(path);
+        panel->setRows(listing.value_or(QList<FileItem>()));
+        panel->setNote(m_listings->isUnreadable(path) ? tr("Couldn't open this folder")
+                           : listing && listing->isEmpty() ? tr("Empty")
+                                                           : QString());
+        const QList<FileItem> items = listing.value_or(QList<FileItem>());
+        panel->setColumnWidth(int(columnWidth(path, [items] {
+            QStringList names;
+            for (const FileItem &item : items)
+                names.append(item.name);
+            return names;
+        })));
+        wanted.append(panel);
+    } else if (const auto group = m_columns.openFileGroup()) {
+        const QString key = kGroupKey + group->id;
+        Column *panel = takePanel(Column::Role::group, key);
+        panel->setFolder(m_pane->currentFolder());
+        const QList<FileItem> items = m_columns.groupColumnItems();
+        panel->setRows(items);
+        panel->setNote(QString());
+        panel->setColumnWidth(int(columnWidth(key, [items] {
+            QStringList names;
+            for (const FileItem &item : items)
+                names.append(item.name);
+            return names;
+        })));
+        wanted.append(panel);
+    }
+
+    // Panels no longer wanted go; the rest stand in order.
+    for (Column *panel : std::as_const(m_panels)) {
+        if (!wanted.contains(panel)) {
+            m_layout->removeWidget(panel);
+            panel->hide();
+            panel->deleteLater();
+        }
+    }
+    m_panels = wanted;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        m_layout->insertWidget(i, m_panels.at(i));
+        m_panels.at(i)->show();
+        m_panels.at(i)->list()->viewport()->update();
+    }
+    const std::optional<FileItem> file = m_columns.selectedFile();
+    if (file) {
+        if (!m_preview)
+            m_preview = new PreviewColumn(m_strip);
+        m_preview->setItem(*file);
+        m_layout->insertWidget(int(m_panels.size()), m_preview);
+        m_preview->show();
+    } else if (m_preview) {
+        m_layout->removeWidget(m_preview);
+        m_preview->deleteLater();
+        m_preview = nullptr;
+    }
+    const QString scrollKey = m_columns.scrollKey();
+    if (scrollKey != m_scrollKey) {
+        m_scrollKey = scrollKey;
+        scrollToEnd();
+    }
+    m_refreshing = false;
+    syncRenameField();
+}
+
+void ColumnsView::syncListings()
+{
+    const QString key = m_columns.listingTaskKey();
+    if (key == m_listingKey)
+        return;
+    m_listingKey = key;
+    m_listings->sync(m_columns.foldersToList(), m_pane && m_pane->showHidden());
+}
+
+void ColumnsView::scrollToEnd()
+{
+    QPointer<ColumnsView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->widget()->adjustSize();
+        self->horizontalScrollBar()->setValue(self->horizontalScrollBar()->maximum());
+    });
+}
+
+void ColumnsView::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        m_columns.appeared();
+        refresh();
+        scrollToEnd();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ColumnsView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    syncRenameField();
+}
+
+// ---- Rows ----
+
+Highlight ColumnsView::highlightFor(const Column *panel, const Row &row) const
+{
+    if (!m_pane)
+        return Highlight::none;
+    if (row.kind == Row::Kind::group) {
+        const auto open = m_columns.openFileGroup();
+        if (!open || open->id != row.group().id)
+            return Highlight::none;
+        for (const FileItem &item : row.group().items) {
+            if (m_pane->selection().contains(item.path()))
+                return Highlight::onPath;
+        }
+        return Highlight::selected;
+    }
+    if (row.kind != Row::Kind::item)
+        return Highlight::none;
+    const QString path = row.item().path();
+    if (panel->role() == Column::Role::listing) {
+        const QStringList chain = m_columns.chain();
+        const int index = int(chain.indexOf(panel->folder()));
+        if (index >= 0 && index + 1 < chain.size() && chain.at(index + 1) == path)
+            return Highlight::onPath;
+        return Highlight::none;
+    }
+    return m_pane->selection().contains(path) ? Highlight::selected : Highlight::none;
+}
+
+ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
+{
+    ColumnCallbacks callbacks;
+    callbacks.highlight = [this, panel](const Row &row) { return highlightFor(panel, row); };
+    callbacks.isRenaming = [this](const Row &row) {
+        return m_pane && row.kind == Row::Kind::item && !m_pane->renamesInPane()
+            && m_pane->renaming() == row.item().path();
+    };
+    callbacks.clickRow = [this, panel](const Row &row, int clickCount, Qt::KeyboardModifiers modifiers) {
+        if (!m_pane)
+            return;
+        if (row.kind == Row::Kind::group) {
+            m_columns.clickGroup(row.group().id);
+            refresh();
+            return;
+        }
+        if (row.kind != Row::Kind::item)
+            return;
+        const FileItem item = row.item();
+        switch (panel->role()) {
+        case Column::Role::listing:
+            m_columns.clickListingRow(item, panel->folder(), clickCount);
+            break;
+        case Column::Role::current:
+            m_controller.click(item, clickCount, modifiers,
+                               m_pane->showsGroups() ? m_columns.groupedFolders() : m_columns.currentItems());
+            break;
+        case Column::Role::group:
+            m_controller.click(item, clickCount, modifiers, m_columns.groupColumnItems());
+            break;
+        }
+    };
+    callbacks.clickEmpty = [this, panel] {
+        if (panel->role() == Column::Role::current)
+            m_controller.emptyClick();
+    };
+    callbacks.beginBand = [this](bool keep) { m_controller.beginBand(keep); };
+    callbacks.updateBand = [this](const QSet<QString> &touched) { m_controller.updateBand(touched); };
+    callbacks.endBand = [this] { m_controller.endBand(); };
+    callbacks.dragRow = [this, panel](const Row &row) {
+        if (!m_pane)
+            return;
+        const QString path = row.item().path();
+        QStringList shown;
+        if (panel->role() != Column::Role::listing) {
+            for (const FileItem &item : panel->rowsModel()->items())
+                shown.append(item.path());
+            ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection(), shown));
+        } else {
+            ItemDrag::start(this, {path});
+        }
+    };
+    callbacks.dropFolder = [this, panel](const std::optional<Row> &row) -> QString {
+        if (row && row->kind == Row::Kind::item && row->item().isFolder)
+            return row->item().path();
+        // Only folder rows take drops in the other columns; the current column's space
+        // takes them into the pane's folder.
+        if (panel->role() == Column::Role::listing || !m_pane)
+            return {};
+        return m_pane->currentFolder();
+    };
+    callbacks.contextMenu = [this, panel](const std::optional<Row> &row, const QPoint &globalPos) {
+        const auto &filler = BrowserHooks::menuFiller();
+        if (!filler || !m_pane)
+            return;
+        QSet<QString> paths;
+        if (row) {
+            if (row->kind != Row::Kind::item)
+                return;
+            const QString path = row->item().path();
+            paths = m_pane->selection().contains(path) ? m_pane->selection() : QSet<QString>{path};
+        } else if (panel->role() != Column::Role::current) {
+            return;
+        }
+        QMenu menu(this);
+        filler(menu, m_pane, paths);
+        if (!menu.isEmpty())
+            menu.exec(globalPos);
+    };
+    callbacks.setWidth = [this, panel](qreal width) { setColumnWidth(panel->key(), width); };
+    callbacks.fitWidth = [panel] {
+        QStringList names;
+        for (const FileItem &item : panel->rowsModel()->items())
+            names.append(item.name);
+        return fitColumnWidth(names);
+    };
+    return callbacks;
+}
+
+QRect ColumnsView::rowRect(const QString &panelKey, const QString &path) const
+{
+    Column *found = column(panelKey);
+    if (!found)
+        return {};
+    const int row = found->rowsModel()->rowOfPath(path);
+    if (row < 0)
+        return {};
+    const QRect rect = found->rowRect(row);
+    return QRect(found->mapTo(this, rect.topLeft()), rect.size());
+}
+
+// ---- Rename field ----
+
+void ColumnsView::syncRenameField()
+{
+    if (m_refreshing)
+        return;
+    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    Column *host = nullptr;
+    int row = -1;
+    if (!renaming.isEmpty()) {
+        for (Column *panel : std::as_const(m_panels)) {
+            if (panel->role() == Column::Role::listing)
+                continue;
+            row = panel->rowsModel()->rowOfPath(renaming);
+            if (row >= 0) {
+                host = panel;
+                break;
+            }
+        }
+    }
+    if (!host || (m_renameField && (m_renameField->path() != renaming || m_renameField->parentWidget() != host))) {
+        if (m_renameField) {
+            m_renameField->hide();
+            m_renameField->deleteLater();
+            m_renameField = nullptr;
+        }
+        if (!host)
+            return;
+    }
+    if (!m_renameField) {
+        host->list()->scrollTo(host->rowsModel()->index(row, 0));
+        const std::optional<Row> item = host->rowsModel()->rowAt(row);
+        m_renameField = new RenameField(m_pane, item->item(), 13, false, host);
+        m_renameField->show();
+        m_renameField->setFocus(Qt::OtherFocusReason);
+    }
+    const QRect name = host->nameRect(row);
+    const int height = m_renameField->sizeHint().height();
+    m_renameField->setGeometry(name.left(), name.center().y() - height / 2, name.width(), height);
+    m_renameField->raise();
+}
+
+// ---- Keys ----
+
+void ColumnsView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_pane) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (modifiers & Qt::ControlModifier)
+            break;
+        const auto key = event->key() == Qt::Key_Left ? GridNavigation::ArrowKey::Left
+            : event->key() == Qt::Key_Right            ? GridNavigation::ArrowKey::Right
+            : event->key() == Qt::Key_Up               ? GridNavigation::ArrowKey::Up
+                                                       : GridNavigation::ArrowKey::Down;
+        handled = m_columns.moveSelection(key, modifiers & Qt::ShiftModifier);
+        if (handled)
+            refresh();
+        break;
+    }
+    case Qt::Key_Space:
+        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()) {
+            m_pane->togglePeek();
+            handled = true;
+        }
+        break;
+    case Qt::Key_Escape:
+        handled = m_controller.escape();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handled = m_controller.returnKey();
+        break;
+    case Qt::Key_Delete:
+        handled = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+            && m_controller.deleteKey(AppSettings::shared().trashWithDeleteKey());
+        break;
+    default:
+        break;
+    }
+    if (handled)
+        event->accept();
+    else
+        event->ignore();
+}

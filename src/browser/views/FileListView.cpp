@@ -1,0 +1,759 @@
+#include "browser/views/FileListView.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/BrowserHooks.h"
+#include "browser/views/ColumnFitting.h"
+#include "browser/views/DragUrls.h"
+#include "browser/views/ItemDrag.h"
+#include "browser/views/ListRowDelegate.h"
+#include "browser/views/PaneItemModel.h"
+#include "browser/views/RenameField.h"
+#include "browser/views/ViewLook.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+using Column = ListRows::Column;
+
+SortField fieldOf(Column column)
+{
+    switch (column) {
+    case Column::name: return SortField::name;
+    case Column::dateModified: return SortField::dateModified;
+    case Column::dateAdded: return SortField::dateAdded;
+    case Column::size: return SortField::size;
+    case Column::kind: return SortField::kind;
+    }
+    return SortField::name;
+}
+
+Column columnOf(SortField field)
+{
+    switch (field) {
+    case SortField::name: return Column::name;
+    case SortField::dateModified: return Column::dateModified;
+    case SortField::dateAdded: return Column::dateAdded;
+    case SortField::size: return Column::size;
+    case SortField::kind: return Column::kind;
+    }
+    return Column::name;
+}
+
+}
+
+FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
+    : QTreeView(parent)
+    , m_pane(pane)
+    , m_controller(pane)
+{
+    setObjectName(QStringLiteral("FileListView"));
+    m_model = new PaneItemModel(pane, PaneItemModel::Layout::list, this);
+    setModel(m_model);
+    setItemDelegate(new ListRowDelegate(this));
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setAllColumnsShowFocus(true);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setExpandsOnDoubleClick(false);
+    setAnimated(false);
+    setSortingEnabled(false);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDropIndicatorShown(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows show the pane's selection only: no hover or current-row highlight of the style.
+    viewport()->setAttribute(Qt::WA_Hover, false);
+
+    QHeaderView *head = header();
+    head->setSectionsClickable(true);
+    head->setSortIndicatorShown(true);
+    head->setSectionsMovable(false);
+    head->setStretchLastSection(true);
+    head->setMinimumSectionSize(40);
+    head->setContextMenuPolicy(Qt::CustomContextMenu);
+    head->viewport()->installEventFilter(this);
+    for (int c = 0; c < ListRows::kColumnCount; ++c)
+        head->resizeSection(c, int(idealWidth(Column(c))));
+    connect(head, &QHeaderView::sectionClicked, this, &FileListView::headerClicked);
+    connect(head, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        const qreal minimum = minimumWidth(Column(logical));
+        if (size < minimum && !header()->isSectionHidden(logical))
+            header()->resizeSection(logical, int(minimum));
+        syncRenameField();
+    });
+    connect(head, &QHeaderView::customContextMenuRequested, this, [this](const QPoint &point) {
+        const int column = header()->logicalIndexAt(point);
+        QMenu menu(this);
+        QAction *one = menu.addAction(tr("Size Column to Fit"), this, [this, column] { fitColumn(column); });
+        one->setEnabled(column >= 0);
+        menu.addAction(tr("Size All Columns to Fit"), this, &FileListView::fitAllColumns);
+        menu.exec(header()->viewport()->mapToGlobal(point));
+    });
+
+    connect(m_model, &PaneItemModel::rowsRebuilt, this, &FileListView::rebuilt);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (m_syncingExpansion || !m_pane)
+            return;
+        const bool all = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+        if (const FileGroup *group = m_model->groupAt(index))
+            m_pane->toggleGroupInPlace(group->id, true);
+        else if (const FileItem *item = m_model->itemAt(index))
+            m_pane->toggleOpenInPlace(item->path(), true, all);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (m_syncingExpansion || !m_pane)
+            return;
+        const bool all = QGuiApplication::keyboardModifiers() & Qt::AltModifier;
+        if (const FileGroup *group = m_model->groupAt(index))
+            m_pane->toggleGroupInPlace(group->id, false);
+        else if (const FileItem *item = m_model->itemAt(index))
+            m_pane->toggleOpenInPlace(item->path(), false, all);
+    });
+
+    AppSettings &settings = AppSettings::shared();
+    connect(&settings, &AppSettings::listSizeChanged, this, [this] {
+        applySize();
+        setFocus(Qt::OtherFocusReason);
+    });
+    connect(&settings, &AppSettings::fitsNameColumnChanged, this, &FileListView::maybeFitName);
+    for (auto signal : {&AppSettings::accentColourChanged, &AppSettings::appearanceChanged,
+                        &AppSettings::folderStyleChanged, &AppSettings::folderColourChanged})
+        connect(&settings, signal, viewport(), qOverload<>(&QWidget::update));
+
+    connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(pane, &DirectoryModel::sortOrderChanged, this, &FileListView::showSortOrder);
+    connect(pane, &DirectoryModel::keysWantedChanged, this, [this] {
+        if (m_pane && m_pane->renaming().isEmpty())
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
+        syncRenameField();
+        if (m_pane && m_pane->renaming().isEmpty())
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] {
+        if (!m_pane || m_pane->selectionCursor().isEmpty())
+            return;
+        const QModelIndex index = m_model->indexOfPath(m_pane->selectionCursor());
+        if (index.isValid())
+            scrollTo(index);
+    });
+    // Group rows picked here never follow the pane to another folder or grouping.
+    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+        m_pickedGroups.clear();
+        verticalScrollBar()->setValue(0);
+    });
+    connect(pane, &DirectoryModel::groupModeChanged, this, [this] { m_pickedGroups.clear(); });
+    connect(pane, &DirectoryModel::openedChanged, this, [this] { m_pickedGroups.clear(); });
+    connect(pane, &DirectoryModel::stateChanged, this, &FileListView::maybeFitName);
+
+    applySize();
+    applyColumns();
+    showSortOrder();
+    rebuilt();
+}
+
+FileListView::~FileListView() = default;
+
+// ---- Sizes and columns ----
+
+IconSize FileListView::listSize() const
+{
+    return m_sizeOverride.value_or(AppSettings::shared().listSize());
+}
+
+qreal FileListView::labelSize() const
+{
+    return IconSizes::labelPointSize(listSize());
+}
+
+qreal FileListView::iconWidth() const
+{
+    switch (listSize()) {
+    case IconSize::medium: return 24;
+    case IconSize::large: return 32;
+    default: return 18;
+    }
+}
+
+void FileListView::setSizeOverride(std::optional<IconSize> size)
+{
+    m_sizeOverride = size;
+    applySize();
+}
+
+void FileListView::setFitsNameOverride(std::optional<bool> fits)
+{
+    m_fitsOverride = fits;
+    maybeFitName();
+}
+
+void FileListView::applySize()
+{
+    setFont(ViewLook::font(labelSize()));
+    setIconSize(QSize(int(iconWidth()), int(iconWidth())));
+    // Rows take their new height at once.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+    syncRenameField();
+}
+
+qreal FileListView::minimumWidth(Column column) const
+{
+    switch (column) {
+    case Column::name: return m_inFocusPane ? 140 : 220;
+    case Column::dateModified: return 120;
+    case Column::dateAdded: return m_inFocusPane ? 100 : 120;
+    case Column::size: return 70;
+    case Column::kind: return 100;
+    }
+    return 40;
+}
+
+qreal FileListView::idealWidth(Column column)
+{
+    switch (column) {
+    case Column::name: return 360;
+    case Column::dateModified: return 160;
+    case Column::dateAdded: return 150;
+    case Column::size: return 90;
+    case Column::kind: return 160;
+    }
+    return 100;
+}
+
+void FileListView::setInFocusPane(bool inFocusPane)
+{
+    m_inFocusPane = inFocusPane;
+    applyColumns();
+}
+
+void FileListView::applyColumns()
+{
+    setColumnHidden(int(Column::dateModified), m_inFocusPane);
+    setColumnHidden(int(Column::kind), m_inFocusPane);
+    for (int c = 0; c < ListRows::kColumnCount; ++c) {
+        if (header()->sectionSize(c) < minimumWidth(Column(c)))
+            header()->resizeSection(c, int(minimumWidth(Column(c))));
+    }
+}
+
+void FileListView::showSortOrder()
+{
+    if (!m_pane || m_pane->sortOrder().isEmpty()) {
+        header()->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    const SortComparator first = m_pane->sortOrder().first();
+    header()->setSortIndicator(int(columnOf(first.field)),
+                               first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void FileListView::headerClicked(int logicalIndex)
+{
+    if (!m_pane || logicalIndex < 0 || logicalIndex >= ListRows::kColumnCount)
+        return;
+    const SortField field = fieldOf(Column(logicalIndex));
+    SortOrder order = m_pane->sortOrder();
+    if (!order.isEmpty() && order.first().field == field) {
+        order.first().ascending = !order.first().ascending;
+    } else {
+        order.removeIf([field](const SortComparator &c) { return c.field == field; });
+        order.prepend(SortComparator::of(field, true));
+    }
+    m_pane->setSortOrder(order);
+    showSortOrder();
+}
+
+// ---- Fitting ----
+
+qreal FileListView::fittingWidth(Column column) const
+{
+    if (!m_pane)
+        return 0;
+    QFont font = ThemeFonts::systemFont(labelSize());
+    return ColumnFitting::listColumnWidth(ListRows::fitEntries(*m_pane, column), font, column == Column::name,
+                                          iconWidth());
+}
+
+void FileListView::fitColumn(int logicalIndex)
+{
+    if (logicalIndex < 0 || logicalIndex >= ListRows::kColumnCount || header()->isSectionHidden(logicalIndex))
+        return;
+    const auto column = ListRows::columnForTitle(m_model->headerData(logicalIndex, Qt::Horizontal).toString());
+    if (!column)
+        return;
+    const qreal width = ColumnFitting::withinColumnLimits(fittingWidth(*column), minimumWidth(*column),
+                                                          ColumnFitting::kListMaxWidth);
+    header()->resizeSection(logicalIndex, int(std::ceil(width)));
+}
+
+void FileListView::fitAllColumns()
+{
+    for (int c = 0; c < ListRows::kColumnCount; ++c)
+        fitColumn(c);
+}
+
+QString FileListView::fitsNamePath() const
+{
+    const bool fits = m_fitsOverride.value_or(AppSettings::shared().fitsNameColumn());
+    if (!fits || !m_pane || !m_pane->state().isLoaded() || m_pane->showsPreviousFolder())
+        return {};
+    return m_pane->currentFolder();
+}
+
+void FileListView::maybeFitName()
+{
+    const QString key = fitsNamePath();
+    if (key == m_fittedFor)
+        return;
+    m_fittedFor = key;
+    if (key.isEmpty())
+        return;
+    QPointer<FileListView> self(this);
+    QTimer::singleShot(0, this, [self, key] {
+        if (self && self->m_fittedFor == key)
+            self->fitColumn(int(Column::name));
+    });
+}
+
+bool FileListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click within 4 points of a column's right edge fits that column.
+    if (watched == header()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        QList<qreal> edges;
+        for (int c = 0; c < ListRows::kColumnCount; ++c)
+            edges.append(header()->isSectionHidden(c) ? -1000
+                                                      : header()->sectionViewportPosition(c) + header()->sectionSize(c));
+        const int column = ColumnFitting::columnAtDivider(edges, mouse->position().x());
+        if (column >= 0)
+            fitColumn(column);
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+// ---- Rows ----
+
+void FileListView::rebuilt()
+{
+    m_syncingExpansion = true;
+    for (const QModelIndex &index : m_model->expandedIndexes())
+        expand(index);
+    m_syncingExpansion = false;
+    m_pressIndex = QPersistentModelIndex();
+    m_lastClickPath.clear();
+    // A picked group that is gone leaves the picks.
+    QSet<QString> stillThere;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (const FileGroup *group = m_model->groupAt(m_model->index(r, 0))) {
+            const QString id = ListRows::groupRowPath(group->id);
+            if (m_pickedGroups.contains(id))
+                stillThere.insert(id);
+        }
+    }
+    m_pickedGroups = stillThere;
+    syncRenameField();
+    maybeFitName();
+}
+
+bool FileListView::isPicked(const QModelIndex &index) const
+{
+    const FileGroup *group = m_model->groupAt(index.siblingAtColumn(0));
+    return group && m_pickedGroups.contains(ListRows::groupRowPath(group->id));
+}
+
+QList<FileItem> FileListView::rowsForRanges() const
+{
+    return m_model->flattenedItems();
+}
+
+QRect FileListView::rowRect(const QString &path) const
+{
+    const QModelIndex index = m_model->indexOfPath(path);
+    if (!index.isValid())
+        return {};
+    const QRect first = visualRect(index);
+    return QRect(0, first.top(), viewport()->width(), first.height());
+}
+
+void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const FileItem *item = m_model->itemAt(index);
+    const bool selected = (item && m_pane && m_pane->selection().contains(item->path())) || isPicked(index);
+    if (selected) {
+        const ViewLook look = ViewLook::current(this);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(look.accent);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 0.5, -2, -0.5), 5, 5);
+        painter->restore();
+    }
+    QTreeView::drawRow(painter, option, index);
+}
+
+void FileListView::syncRenameField()
+{
+    const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
+    const QModelIndex index = renaming.isEmpty() ? QModelIndex() : m_model->indexOfPath(renaming);
+    const FileItem *item = m_model->itemAt(index);
+    if (!item || (m_renameField && m_renameField->path() != renaming)) {
+        if (m_renameField) {
+            m_renameField->hide();
+            m_renameField->deleteLater();
+            m_renameField = nullptr;
+        }
+        if (!item)
+            return;
+    }
+    if (!m_renameField) {
+        scrollTo(index);
+        m_renameField = new RenameField(m_pane, *item, 13, false, viewport());
+        m_renameField->show();
+        m_renameField->setFocus(Qt::OtherFocusReason);
+    }
+    const QRect cell = visualRect(index);
+    const int left = cell.left() + 4 + int(iconWidth()) + ListRowDelegate::kIconGap - 4;
+    const int right = cell.right() - 4;
+    const int height = m_renameField->sizeHint().height();
+    m_renameField->setGeometry(left, cell.center().y() - height / 2, std::max(40, right - left), height);
+}
+
+void FileListView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    syncRenameField();
+}
+
+void FileListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    syncRenameField();
+}
+
+void FileListView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    syncRenameField();
+}
+
+// ---- Opening ----
+
+void FileListView::openGroup(const QString &id)
+{
+    if (!m_pane || m_pane->groupMode() == GroupMode::off)
+        return;
+    m_pane->setSelection({});
+    m_pane->setOpened(OpenedPlace::group(id));
+}
+
+void FileListView::openRows(const QSet<QString> &paths)
+{
+    if (!m_pane)
+        return;
+    // Group rows open one at a time: the first of them as the list shows them.
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (const FileGroup *group = m_model->groupAt(m_model->index(r, 0))) {
+            if (paths.contains(ListRows::groupRowPath(group->id))) {
+                openGroup(group->id);
+                return;
+            }
+        }
+    }
+    m_pane->openItems(paths);
+}
+
+QSet<QString> FileListView::rowsFor(const QModelIndex &index) const
+{
+    const QString path = m_model->pathAt(index.siblingAtColumn(0));
+    if (path.isEmpty() || !m_pane)
+        return {};
+    QSet<QString> all = m_pane->selection();
+    all.unite(m_pickedGroups);
+    return all.contains(path) ? all : QSet<QString>{path};
+}
+
+// ---- Pointer ----
+
+bool FileListView::onDisclosure(const QPoint &point) const
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid() || !m_model->canExpand(index))
+        return false;
+    const QRect cell = visualRect(index.siblingAtColumn(0));
+    return point.x() < cell.left() && point.x() >= cell.left() - indentation();
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && onDisclosure(point)) {
+        QTreeView::mousePressEvent(event);
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    m_pressing = true;
+    m_dragging = false;
+    m_doubleClick = false;
+    m_pressPos = point;
+    m_pressModifiers = event->modifiers();
+    m_pressIndex = indexAt(point).siblingAtColumn(0);
+    event->accept();
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (onDisclosure(point))
+        return;
+    mousePressEvent(event);
+    m_doubleClick = m_pressIndex.isValid() && m_model->pathAt(m_pressIndex) == m_lastClickPath;
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressing || !(event->buttons() & Qt::LeftButton) || m_dragging) {
+        event->accept();
+        return;
+    }
+    const QPointF travel = event->position() - QPointF(m_pressPos);
+    if (std::hypot(travel.x(), travel.y()) < DragUrls::kDragDistance || !m_pressIndex.isValid() || !m_pane)
+        return;
+    if ((event->modifiers() | m_pressModifiers) & (Qt::ShiftModifier | Qt::ControlModifier))
+        return;
+    const FileItem *item = m_model->itemAt(m_pressIndex);
+    if (!item)
+        return; // group rows are not dragged
+    m_dragging = true;
+    m_pressing = false;
+    const QString path = item->path();
+    QStringList paths;
+    if (m_pane->selection().size() > 1 && m_pane->selection().contains(path)) {
+        // The selected rows in row order.
+        for (const FileItem &row : rowsForRanges()) {
+            if (m_pane->selection().contains(row.path()))
+                paths.append(row.path());
+        }
+    } else {
+        if (!m_pane->selection().contains(path))
+            m_pane->select(path, false);
+        paths = {path};
+    }
+    ItemDrag::start(this, paths);
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool wasPressing = m_pressing;
+    m_pressing = false;
+    if (m_dragging || !wasPressing) {
+        m_dragging = false;
+        return;
+    }
+    if (!m_pressIndex.isValid()) {
+        m_lastClickPath.clear();
+        m_pickedGroups.clear();
+        m_controller.emptyClick();
+        viewport()->update();
+        return;
+    }
+    clickRow(m_pressIndex, m_doubleClick ? 2 : 1, event->modifiers() | m_pressModifiers);
+}
+
+void FileListView::clickRow(const QModelIndex &index, int clickCount, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_pane)
+        return;
+    const QString path = m_model->pathAt(index);
+    m_lastClickPath = clickCount == 1 ? path : QString();
+    if (clickCount == 2) {
+        if (!m_pane->renaming().isEmpty() && m_pane->renaming() == path)
+            return;
+        m_pane->wantKeys();
+        openRows(rowsFor(index));
+        return;
+    }
+    if (m_model->groupAt(index)) {
+        m_pane->wantKeys();
+        if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
+            if (!m_pickedGroups.remove(path))
+                m_pickedGroups.insert(path);
+        } else {
+            m_pickedGroups = {path};
+            m_pane->setSelection({});
+        }
+        viewport()->update();
+        return;
+    }
+    const FileItem *item = m_model->itemAt(index);
+    if (!item)
+        return;
+    if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
+        m_pickedGroups.clear();
+    m_controller.click(*item, 1, modifiers, rowsForRanges());
+    viewport()->update();
+}
+
+void FileListView::focusInEvent(QFocusEvent *event)
+{
+    // The pane keeps the cursor; the table sets no current row of its own.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+// ---- Keys ----
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_pane) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        handled = m_controller.space();
+        break;
+    case Qt::Key_Escape:
+        handled = m_controller.escape();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handled = m_controller.returnKey();
+        break;
+    case Qt::Key_Delete:
+        handled = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+            && m_controller.deleteKey(AppSettings::shared().trashWithDeleteKey());
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!m_pane->renaming().isEmpty() || modifiers & Qt::ControlModifier)
+            break;
+        m_pickedGroups.clear();
+        m_controller.moveListSelection(event->key() == Qt::Key_Down, modifiers & Qt::ShiftModifier, rowsForRanges());
+        handled = true;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        if (!m_pane->renaming().isEmpty() || modifiers & Qt::ControlModifier)
+            break;
+        // Right opens the selected row in place, Left closes it.
+        const std::optional<FileItem> item = m_pane->selectedItem();
+        const QModelIndex index = item ? m_model->indexOfPath(item->path()) : QModelIndex();
+        if (index.isValid() && m_model->canExpand(index)) {
+            const bool open = event->key() == Qt::Key_Right;
+            if (open != m_model->isExpanded(index))
+                m_pane->toggleOpenInPlace(item->path(), open, modifiers & Qt::AltModifier);
+        }
+        handled = true;
+        break;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    default:
+        break;
+    }
+    if (handled) {
+        viewport()->update();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---- Menus ----
+
+void FileListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_pane)
+        return;
+    const QModelIndex index = indexAt(event->pos()).siblingAtColumn(0);
+    const QSet<QString> rows = index.isValid() ? rowsFor(index) : QSet<QString>();
+    QSet<QString> items;
+    bool groups = false;
+    for (const QString &row : rows) {
+        if (ListRows::isGroupRow(row))
+            groups = true;
+        else
+            items.insert(row);
+    }
+    QMenu menu(this);
+    if (groups && items.isEmpty()) {
+        menu.addAction(tr("Open"), this, [this, rows] { openRows(rows); });
+    } else {
+        const auto &filler = BrowserHooks::menuFiller();
+        if (!filler)
+            return;
+        filler(menu, m_pane, items);
+    }
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+// ---- Drops ----
+
+QString FileListView::dropFolderAt(const QPoint &point) const
+{
+    if (!m_pane)
+        return {};
+    const QModelIndex index = indexAt(point).siblingAtColumn(0);
+    if (const FileItem *item = m_model->itemAt(index)) {
+        // A file takes drops into the folder that holds it (a folder opened in place).
+        return item->isFolder ? item->path() : QFileInfo(item->path()).path();
+    }
+    return m_pane->currentFolder();
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (ItemDrag::accepts(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QString folder = dropFolderAt(event->position().toPoint());
+    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
+    if (folder.isEmpty() || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(ItemDrag::dropAction(m_pane, paths, folder, event->modifiers()));
+    event->accept();
+}
+
+void FileListView::dropEvent(QDropEvent *event)
+{
+    ItemDrag::drop(m_pane, event, dropFolderAt(event->position().toPoint()));
+}

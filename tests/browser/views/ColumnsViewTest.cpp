@@ -1,0 +1,250 @@
+#include "ViewFixture.h"
+
+#include "browser/model/ColumnListings.h"
+#include "browser/views/ColumnsView.h"
+#include "browser/views/RenameField.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+
+namespace {
+
+using Columns::Column;
+
+class ColumnsTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        home.folder(QStringLiteral("Work/Projects/Alpha"));
+        home.folder(QStringLiteral("Work/Projects/Beta"));
+        home.file(QStringLiteral("Work/Projects/Beta/b1.txt"), "1");
+        home.file(QStringLiteral("Work/Projects/Beta/b2.txt"), "2");
+        home.file(QStringLiteral("Work/Projects/readme.md"), "r");
+        home.file(QStringLiteral("Work/Projects/zeta.txt"), "z");
+        home.file(QStringLiteral("Work/notes.txt"), "n");
+        pane = open(QStringLiteral("Work/Projects"), ViewMode::columns);
+        view = std::make_unique<ColumnsView>(pane.get(), home.path());
+        show(*view, QSize(1200, 600));
+        ASSERT_TRUE(waitFor([&] { return !view->listings()->isSyncing(); }));
+    }
+
+    QString at(const QString &relative) const { return QDir::cleanPath(path(relative)); }
+    Column *column(const QString &relative) const { return view->column(at(relative)); }
+    QPoint rowPoint(const QString &columnKey, const QString &relative) const
+    {
+        const QRect rect = view->rowRect(columnKey, at(relative));
+        EXPECT_FALSE(rect.isEmpty()) << relative.toStdString();
+        return rect.center();
+    }
+    // Clicks through the column's list viewport.
+    void click(const QString &columnRelative, const QString &relative, Qt::KeyboardModifiers modifiers = {})
+    {
+        Column *c = column(columnRelative);
+        ASSERT_NE(c, nullptr);
+        const QPoint inView = rowPoint(at(columnRelative), relative);
+        const QPoint local = c->list()->viewport()->mapFrom(view.get(), inView);
+        QTest::mouseClick(c->list()->viewport(), Qt::LeftButton, modifiers, local);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(view.get(), key, modifiers); }
+    QString note(Column *c) const
+    {
+        for (QLabel *label : c->findChildren<QLabel *>())
+            if (label->isVisible())
+                return label->text();
+        return {};
+    }
+
+    std::unique_ptr<DirectoryModel> pane;
+    std::unique_ptr<ColumnsView> view;
+};
+
+TEST_F(ColumnsTest, ChainStartsAtHome)
+{
+    EXPECT_EQ(view->columnLogic().chain(), (QStringList{at(QString()), at(QStringLiteral("Work")), at(QStringLiteral("Work/Projects"))}));
+    ASSERT_EQ(view->columns().count(), 3);
+    EXPECT_EQ(view->columns().first()->role(), Column::Role::listing);
+    EXPECT_EQ(view->columns().last()->role(), Column::Role::current);
+    // The current column lists names in name order, folders and files mixed.
+    QStringList names;
+    for (const FileItem &item : view->columnLogic().currentItems())
+        names.append(item.name);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("readme.md"),
+                                  QStringLiteral("zeta.txt")}));
+}
+
+TEST_F(ColumnsTest, ClickSelectsAndAFolderOpensTheNextColumn)
+{
+    click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/Beta"));
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Work/Projects/Beta")));
+    ASSERT_TRUE(waitFor([&] { return column(QStringLiteral("Work/Projects/Beta")) != nullptr
+                                     && column(QStringLiteral("Work/Projects/Beta"))->rowsModel()->rowCount() == 2; }));
+    // Two selected items: no extra column and no preview.
+    click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/zeta.txt"), Qt::ControlModifier);
+    EXPECT_EQ(view->columns().count(), 3);
+    EXPECT_EQ(view->preview(), nullptr);
+    // One file: its preview follows.
+    click(QStringLiteral("Work/Projects"), QStringLiteral("Work/Projects/zeta.txt"));
+    ASSERT_NE(view->preview(), nullptr);
+    EXPECT_EQ(view->preview()->path(), at(QStringLiteral("Work/Projects/zeta.txt")));
+}
+
+TEST_F(ColumnsTest, ClickInAnAncestorColumnMakesItCurrent)
+{
+    click(QStringLiteral("Work"), QStringLiteral("Work/notes.txt"));
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work")));
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/notes.txt"))}; }));
+}
+
+TEST_F(ColumnsTest, UpAndDownWalkTheCurrentColumn)
+{
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
+    key(Qt::Key_Up);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Alpha"))});
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("Work/Projects/Beta")),
+                                                at(QStringLiteral("Work/Projects/readme.md"))}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Work/Projects/Beta")));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/zeta.txt"))});
+    // Ctrl+arrow passes on.
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+    QCoreApplication::sendEvent(view.get(), &event);
+    EXPECT_FALSE(event.isAccepted());
+}
+
+TEST_F(ColumnsTest, RightEntersASelectedFolderAndLeftGoesBack)
+{
+    key(Qt::Key_Down);
+    key(Qt::Key_Down); // Beta
+    ASSERT_TRUE(waitFor([&] { return view->listings()->listing(at(QStringLiteral("Work/Projects/Beta"))).has_value(); }));
+    key(Qt::Key_Right);
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work/Projects/Beta")));
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta/b1.txt"))}; }));
+    key(Qt::Key_Left);
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work/Projects")));
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))}; }));
+    // Right on a file does nothing.
+    key(Qt::Key_Down);
+    key(Qt::Key_Right);
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Work/Projects")));
+}
+
+TEST_F(ColumnsTest, LeftInTheFirstColumnStays)
+{
+    pane->navigate(home.path());
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_EQ(view->columns().count(), 1);
+    key(Qt::Key_Left);
+    EXPECT_EQ(pane->currentFolder(), QDir::cleanPath(home.path()));
+}
+
+TEST_F(ColumnsTest, AFolderThatCannotBeReadSaysSoNotEmpty)
+{
+    // The folder goes after the pane listed it: its column cannot be read.
+    home.folder(QStringLiteral("Work/Projects/Empty"));
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    QDir(at(QStringLiteral("Work/Projects/Alpha"))).removeRecursively();
+    pane->select(at(QStringLiteral("Work/Projects/Alpha")), false);
+    ASSERT_TRUE(waitFor([&] { return column(QStringLiteral("Work/Projects/Alpha")) != nullptr
+                                     && view->listings()->isUnreadable(at(QStringLiteral("Work/Projects/Alpha"))); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(note(column(QStringLiteral("Work/Projects/Alpha"))), QStringLiteral("Couldn't open this folder"));
+    pane->select(at(QStringLiteral("Work/Projects/Empty")), false);
+    ASSERT_TRUE(waitFor([&] { return view->listings()->listing(at(QStringLiteral("Work/Projects/Empty"))).has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(note(column(QStringLiteral("Work/Projects/Empty"))), QStringLiteral("Empty"));
+}
+
+TEST_F(ColumnsTest, DraggedWidthFollowsTheFolderAndIsClamped)
+{
+    const QString key = at(QStringLiteral("Work"));
+    EXPECT_EQ(column(QStringLiteral("Work"))->width(), 230);
+    view->setColumnWidth(key, 90);
+    EXPECT_EQ(column(QStringLiteral("Work"))->width(), 140);
+    view->setColumnWidth(key, 320);
+    pane->navigate(at(QStringLiteral("Work/Projects/Beta")));
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_EQ(column(QStringLiteral("Work"))->width(), 320);
+}
+
+TEST_F(ColumnsTest, FittedWidthFollowsARename)
+{
+    view->setFitsNamesOverride(true);
+    const int before = column(QStringLiteral("Work/Projects"))->width();
+    QFile::rename(at(QStringLiteral("Work/Projects/zeta.txt")),
+                  at(QStringLiteral("Work/Projects/zeta with a much, much longer name than before.txt")));
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    QCoreApplication::processEvents();
+    EXPECT_GT(column(QStringLiteral("Work/Projects"))->width(), before);
+}
+
+TEST_F(ColumnsTest, RenameInTheCurrentColumn)
+{
+    pane->startRename(at(QStringLiteral("Work/Projects/readme.md")));
+    ASSERT_NE(view->renameField(), nullptr);
+    EXPECT_EQ(view->renameField()->selectedText(), QStringLiteral("readme"));
+    view->renameField()->setText(QStringLiteral("guide.md"));
+    QTest::keyClick(view->renameField(), Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("Work/Projects/guide.md"))));
+    // Arrow keys belong to the field while a rename runs.
+    pane->startRename(at(QStringLiteral("Work/Projects/zeta.txt")));
+    const QSet<QString> before = pane->selection();
+    key(Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), before);
+}
+
+class GroupedColumnsTest : public ColumnsTest {
+protected:
+    void SetUp() override
+    {
+        ColumnsTest::SetUp();
+        pane->setGroupMode(GroupMode::kind);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(GroupedColumnsTest, KeysWalkFoldersThenGroupsAndIntoTheGroupColumn)
+{
+    const QList<FileGroup> groups = view->columnLogic().groups();
+    ASSERT_GE(groups.size(), 1);
+    key(Qt::Key_Down); // Alpha
+    key(Qt::Key_Down); // Beta
+    key(Qt::Key_Down); // the first group
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_EQ(view->columnLogic().openGroup(), groups.first().id);
+    ASSERT_NE(view->column(QStringLiteral("group:") + groups.first().id), nullptr);
+    key(Qt::Key_Right);
+    QList<FileItem> items = groups.first().items;
+    ASSERT_EQ(pane->selection().size(), 1);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_EQ(view->columnLogic().openGroup(), groups.first().id);
+    key(Qt::Key_Up);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Work/Projects/Beta"))});
+    EXPECT_TRUE(view->columnLogic().openGroup().isEmpty());
+}
+
+TEST_F(GroupedColumnsTest, AGroupOpenedElsewhereBecomesTheGroupColumn)
+{
+    const QList<FileGroup> groups = view->columnLogic().groups();
+    ASSERT_GE(groups.size(), 1);
+    view.reset();
+    pane->setOpened(OpenedPlace::group(groups.first().id));
+    view = std::make_unique<ColumnsView>(pane.get(), home.path());
+    show(*view, QSize(1200, 600));
+    EXPECT_FALSE(pane->opened().has_value());
+    EXPECT_EQ(view->columnLogic().openGroup(), groups.first().id);
+}
+
+}

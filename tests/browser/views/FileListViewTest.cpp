@@ -1,0 +1,245 @@
+#include "ViewFixture.h"
+
+#include "browser/views/FileListView.h"
+#include "browser/views/PaneItemModel.h"
+#include "browser/views/RenameField.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+class FileListTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        home.folder(QStringLiteral("list/Folder A"));
+        home.file(QStringLiteral("list/Folder A/inner.txt"), "i");
+        home.folder(QStringLiteral("list/Folder B"));
+        home.file(QStringLiteral("list/b.png"), QByteArray(2000, 'p'));
+        home.file(QStringLiteral("list/a.pdf"), QByteArray(500, 'd'));
+        home.file(QStringLiteral("list/c.txt"), "c");
+        home.file(QStringLiteral("list/d.png"), QByteArray(100, 'p'));
+        pane = open(QStringLiteral("list"), ViewMode::list);
+        view = std::make_unique<FileListView>(pane.get());
+        show(*view);
+    }
+
+    QString at(const QString &name) const { return path(QStringLiteral("list/") + name); }
+    QPoint rowPoint(const QString &identity) const
+    {
+        const QRect row = view->rowRect(identity);
+        EXPECT_FALSE(row.isEmpty()) << identity.toStdString();
+        return QPoint(view->columnViewportPosition(0) + 60, row.center().y());
+    }
+    void click(const QString &identity, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rowPoint(identity));
+    }
+    void doubleClick(const QString &identity)
+    {
+        const QPoint point = rowPoint(identity);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    }
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (int r = 0; r < view->itemModel()->rowCount(); ++r)
+            names.append(view->itemModel()->data(view->itemModel()->index(r, 0)).toString());
+        return names;
+    }
+
+    std::unique_ptr<DirectoryModel> pane;
+    std::unique_ptr<FileListView> view;
+};
+
+TEST_F(FileListTest, ShowsTheRowsInThePanesOrder)
+{
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Folder A"), QStringLiteral("Folder B"), QStringLiteral("a.pdf"),
+                                         QStringLiteral("b.png"), QStringLiteral("c.txt"), QStringLiteral("d.png")}));
+    EXPECT_EQ(view->itemModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Size"));
+}
+
+TEST_F(FileListTest, ClicksSelectWithAnchorAndCursor)
+{
+    click(at(QStringLiteral("a.pdf")));
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("a.pdf"))});
+    click(at(QStringLiteral("c.txt")), Qt::ShiftModifier);
+    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("b.png")),
+                                                at(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("a.pdf")));
+    EXPECT_EQ(pane->selectionCursor(), at(QStringLiteral("c.txt")));
+    click(at(QStringLiteral("b.png")), Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("a.pdf")), at(QStringLiteral("c.txt"))}));
+    // A click below the rows clears the selection.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, view->viewport()->height() - 4));
+    EXPECT_TRUE(pane->selection().isEmpty());
+}
+
+TEST_F(FileListTest, ArrowKeysMoveAndShiftExtends)
+{
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))});
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(pane->selection(), (QSet<QString>{at(QStringLiteral("Folder B")), at(QStringLiteral("a.pdf"))}));
+    EXPECT_EQ(pane->selectionAnchor(), at(QStringLiteral("Folder B")));
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))}); // stays on the first row
+}
+
+TEST_F(FileListTest, DoubleClickOpensAFolder)
+{
+    doubleClick(at(QStringLiteral("Folder B")));
+    EXPECT_EQ(pane->currentFolder(), at(QStringLiteral("Folder B")));
+}
+
+TEST_F(FileListTest, HeaderClicksSortByTheColumn)
+{
+    const QRect size(view->header()->sectionViewportPosition(3), 0, view->header()->sectionSize(3), 10);
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, Qt::NoModifier, size.center());
+    ASSERT_FALSE(pane->sortOrder().isEmpty());
+    EXPECT_EQ(pane->sortOrder().first().field, SortField::size);
+    EXPECT_TRUE(pane->sortOrder().first().ascending);
+    QTest::mouseClick(view->header()->viewport(), Qt::LeftButton, Qt::NoModifier, size.center());
+    EXPECT_FALSE(pane->sortOrder().first().ascending);
+    EXPECT_EQ(view->header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(view->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(FileListTest, ExpandingAFolderOpensItInPlace)
+{
+    const QRect row = view->rowRect(at(QStringLiteral("Folder A")));
+    const QRect cell = view->visualRect(view->itemModel()->indexOfPath(at(QStringLiteral("Folder A"))));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.left() - view->indentation() / 2, row.center().y()));
+    EXPECT_TRUE(pane->isOpenInPlace(at(QStringLiteral("Folder A"))));
+    EXPECT_TRUE(waitFor([&] { return view->itemModel()->indexOfPath(at(QStringLiteral("Folder A/inner.txt"))).isValid(); }));
+    // The child row can be selected and takes part in ranges.
+    click(at(QStringLiteral("Folder A/inner.txt")));
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A/inner.txt"))});
+    click(at(QStringLiteral("a.pdf")), Qt::ShiftModifier);
+    EXPECT_TRUE(pane->selection().contains(at(QStringLiteral("Folder B"))));
+}
+
+TEST_F(FileListTest, FocusPaneShowsThreeColumns)
+{
+    view->setInFocusPane(true);
+    EXPECT_TRUE(view->isColumnHidden(1));
+    EXPECT_TRUE(view->isColumnHidden(4));
+    EXPECT_FALSE(view->isColumnHidden(2));
+    EXPECT_EQ(view->minimumWidth(ListRows::Column::name), 140);
+    view->setInFocusPane(false);
+    EXPECT_FALSE(view->isColumnHidden(1));
+    EXPECT_EQ(view->minimumWidth(ListRows::Column::name), 220);
+}
+
+TEST_F(FileListTest, FittingMeasuresEveryShownText)
+{
+    const qreal name = view->fittingWidth(ListRows::Column::name);
+    const qreal kind = view->fittingWidth(ListRows::Column::kind);
+    EXPECT_GT(name, 18 + 26 + 20);
+    EXPECT_LE(name, 1200);
+    EXPECT_GT(kind, 20);
+    home.file(QStringLiteral("list/") + QString(120, QLatin1Char('w')) + QStringLiteral(".txt"), "x");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    EXPECT_GT(view->fittingWidth(ListRows::Column::name), name);
+    view->fitColumn(0);
+    EXPECT_EQ(view->header()->sectionSize(0), int(std::ceil(view->fittingWidth(ListRows::Column::name))));
+}
+
+TEST_F(FileListTest, NameFitsOncePerLoadedFolderWhileFittingIsOn)
+{
+    EXPECT_TRUE(view->fitsNamePath().isEmpty());
+    view->setFitsNameOverride(true);
+    EXPECT_EQ(view->fitsNamePath(), pane->currentFolder());
+    EXPECT_TRUE(waitFor([&] {
+        return view->header()->sectionSize(0)
+            == int(std::ceil(std::max<qreal>(220, view->fittingWidth(ListRows::Column::name))));
+    }));
+    // A width set by hand stays while the same folder is shown.
+    view->header()->resizeSection(0, 500);
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->header()->sectionSize(0), 500);
+}
+
+TEST_F(FileListTest, ReturnRenamesTheSelectedRowInPlace)
+{
+    click(at(QStringLiteral("c.txt")));
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_NE(view->renameField(), nullptr);
+    EXPECT_EQ(view->renameField()->selectedText(), QStringLiteral("c"));
+    view->renameField()->setText(QStringLiteral("renamed.txt"));
+    QTest::keyClick(view->renameField(), Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("renamed.txt"))));
+    EXPECT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));
+}
+
+class GroupedListTest : public FileListTest {
+protected:
+    void SetUp() override
+    {
+        FileListTest::SetUp();
+        pane->setGroupMode(GroupMode::kind);
+        QCoreApplication::processEvents();
+    }
+    QString groupRow(const QString &id) const { return ListRows::groupRowPath(id); }
+};
+
+TEST_F(GroupedListTest, GroupRowsArePickedInTheViewNotThePane)
+{
+    ASSERT_TRUE(view->itemModel()->indexOfPath(groupRow(QStringLiteral("images"))).isValid());
+    click(groupRow(QStringLiteral("images")));
+    EXPECT_TRUE(pane->selection().isEmpty());
+    EXPECT_TRUE(view->pickedGroups().contains(groupRow(QStringLiteral("images"))));
+    click(at(QStringLiteral("Folder A")), Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), QSet<QString>{at(QStringLiteral("Folder A"))});
+    EXPECT_TRUE(view->pickedGroups().contains(groupRow(QStringLiteral("images"))));
+    pane->navigate(at(QStringLiteral("Folder B")));
+    EXPECT_TRUE(view->pickedGroups().isEmpty());
+}
+
+TEST_F(GroupedListTest, OpeningSeveralGroupsOpensTheFirstShown)
+{
+    // Kind groups come largest first: images, then PDFs, then documents.
+    QStringList order;
+    for (int r = 0; r < view->itemModel()->rowCount(); ++r) {
+        const QString identity = view->itemModel()->pathAt(view->itemModel()->index(r, 0));
+        if (ListRows::isGroupRow(identity))
+            order.append(identity);
+    }
+    ASSERT_GE(order.size(), 3);
+    click(order.last());
+    click(order.first(), Qt::ControlModifier);
+    click(order.at(1), Qt::ControlModifier);
+    // The menu of group rows offers Open alone.
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        offered = menu->actions().first()->text();
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rowPoint(order.last()), view->viewport()->mapToGlobal(rowPoint(order.last())));
+    QCoreApplication::sendEvent(view->viewport(), &event);
+    EXPECT_EQ(offered, QStringLiteral("Open"));
+    ASSERT_TRUE(pane->opened().has_value());
+    EXPECT_EQ(pane->opened()->text, *ListRows::groupRowID(order.first()));
+}
+
+}
