@@ -50,6 +50,24 @@ QWidget *separator(QWidget *parent)
     return box;
 }
 
+// The search box: white, with a one-point border in the look's field colour.
+class SearchBox : public QWidget {
+public:
+    SearchBox(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(m_border);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    QColor m_border;
+};
+
 QPixmap folderPicture(double width, const QString &symbol, qreal ratio)
 {
     FolderIcon icon;
@@ -212,23 +230,24 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     row->addSpacing(12);
 
     // The search box: 230 × 24 points on white, with a clear button while it holds text.
-    auto *box = new QWidget(rowBox);
+    auto *box = new SearchBox(look.field.color(), rowBox);
     box->setObjectName(QStringLiteral("explorerSearch"));
     box->setFixedSize(230, 24);
-    box->setAutoFillBackground(true);
-    QPalette white = box->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    box->setPalette(white);
     auto *boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(6, 0, 6, 0);
+    boxRow->setContentsMargins(6, 1, 6, 1);
     boxRow->setSpacing(4);
     auto *glass = new QToolButton(box);
     glass->setAutoRaise(true);
-    glass->setEnabled(false);
+    glass->setFocusPolicy(Qt::NoFocus);
+    glass->setAttribute(Qt::WA_TransparentForMouseEvents);
     glass->setIcon(Symbols::icon(QStringLiteral("magnifyingglass"), QColor(Qt::gray)));
     boxRow->addWidget(glass);
     m_searchBox = new QLineEdit(box);
     m_searchBox->setFrame(false);
+    QPalette field = m_searchBox->palette();
+    field.setColor(QPalette::Base, Qt::white);
+    field.setColor(QPalette::Text, Qt::black);
+    m_searchBox->setPalette(field);
     m_searchBox->installEventFilter(this);
     boxRow->addWidget(m_searchBox, 1);
     m_clear = new QToolButton(box);
@@ -238,7 +257,6 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     boxRow->addWidget(m_clear);
     connect(m_clear, &QToolButton::clicked, this, [this] { m_window.setSearchFieldText({}); });
     connect(m_searchBox, &QLineEdit::textEdited, this, [this](const QString &text) { m_window.setSearchFieldText(text); });
-    box->installEventFilter(this);
     row->addWidget(box);
 
     column->addWidget(rowBox);
@@ -316,13 +334,6 @@ bool ExplorerTop::eventFilter(QObject *watched, QEvent *event)
         m_window.setSearchFieldText({});
         m_searchBox->clearFocus();
         return true;
-    }
-    if (watched->objectName() == QLatin1String("explorerSearch") && event->type() == QEvent::Paint) {
-        auto *box = static_cast<QWidget *>(watched);
-        QPainter painter(box);
-        painter.setPen(m_look.field.color());
-        painter.drawRect(QRectF(box->rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        return false;
     }
     return QWidget::eventFilter(watched, event);
 }

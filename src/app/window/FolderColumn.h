@@ -26,6 +26,7 @@ public:
 
 private:
     void updateSidePanel();
+    QWidget *interimContent();
 
     ContentState &m_window;
     QPointer<DirectoryModel> m_pane;

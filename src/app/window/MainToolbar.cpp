@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -28,6 +29,23 @@ const QString kSpace = QStringLiteral("NSToolbarSpaceItem");
 const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("trash"),   QStringLiteral("groupBy"),
                                   QStringLiteral("sort"),      QStringLiteral("view"),    QStringLiteral("preview"),
                                   QStringLiteral("insights"),  QStringLiteral("swapPanes")};
+
+// A segmented control: its buttons side by side in one rounded frame.
+class SegmentBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor line = palette().color(QPalette::Mid);
+        line.setAlphaF(0.6);
+        painter.setPen(line);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+};
 
 Qt::ToolButtonStyle styleOf(int mode)
 {
@@ -48,6 +66,8 @@ MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *pare
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(18, 18));
+    // Room between the items, so the groups read apart.
+    setStyleSheet(QStringLiteral("QToolBar#mainToolbar { spacing: 8px; padding: 2px 6px; }"));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &) { runCustomization(); });
     m_keeper = new ToolbarKeeper(*this, m_defaults, this);
@@ -124,10 +144,10 @@ QAction *MainToolbar::item(const QString &identifier)
 
 QWidget *MainToolbar::segmented(const QString &identifier, const QList<std::pair<QString, QString>> &segments)
 {
-    auto *box = new QWidget(this);
+    auto *box = new SegmentBox(this);
     box->setObjectName(identifier);
     auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     auto *group = new QButtonGroup(box);
     group->setExclusive(true);
