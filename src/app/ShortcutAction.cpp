@@ -115,6 +115,12 @@ const NamedKey kNamedKeys[] = {
 
 } // namespace
 
+ShortcutChanges &ShortcutChanges::shared()
+{
+    static ShortcutChanges changes;
+    return changes;
+}
+
 namespace ShortcutActions {
 
 QList<ShortcutAction> all()
@@ -170,6 +176,7 @@ std::optional<KeyCombo> combo(ShortcutAction action)
 void setProvider(Provider p)
 {
     provider() = std::move(p);
+    ShortcutChanges::shared().announce();
 }
 
 int keyForName(const QString &name)

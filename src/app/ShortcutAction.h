@@ -2,6 +2,7 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -47,6 +48,17 @@ struct KeyCombo {
     quint32 modifiers = 0;
 
     bool operator==(const KeyCombo &) const = default;
+};
+
+// Tells the menus and help texts that a shortcut changed, so they show the one in force.
+class ShortcutChanges : public QObject {
+    Q_OBJECT
+public:
+    static ShortcutChanges &shared();
+    // The keyboard settings call this after the user changed a shortcut.
+    void announce() { Q_EMIT changed(); }
+Q_SIGNALS:
+    void changed();
 };
 
 namespace ShortcutActions {

@@ -1,4 +1,5 @@
 #include "app/LaunchArguments.h"
+#include "app/Relaunch.h"
 #include "app/UrlIntake.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstring>
@@ -36,13 +38,15 @@ int main(int argc, char **argv)
     // one and ends.
     const LaunchArguments::Parsed launch = LaunchArguments::parse(app.arguments().mid(1), QDir::currentPath());
     const QStringList handOff = LaunchArguments::forHandOff(launch);
-    SingleInstance instance;
-    if (instance.tryHandOff(handOff))
+    auto *instance = new SingleInstance({}, &app);
+    if (instance->tryHandOff(handOff))
         return 0;
-    if (!instance.listen() && instance.tryHandOff(handOff))
+    if (!instance->listen() && instance->tryHandOff(handOff))
         return 0;
-    QObject::connect(&instance, &SingleInstance::argumentsReceived, &app,
+    QObject::connect(instance, &SingleInstance::argumentsReceived, &app,
                      [](const QStringList &arguments) { BrowserWindows::takeArguments(arguments, QDir::rootPath()); });
+    // A relaunch stops listening first, so the new program does not hand itself over here.
+    Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     // Only what the first window needs happens before it shows.

@@ -75,6 +75,8 @@ MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *pare
     m_shown = defaultIdentifiers();
     rebuild();
     ToolbarButtons::registerToolbar(this);
+    // Help texts name the shortcuts in force.
+    connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, &MainToolbar::refresh);
     refresh();
 }
 
@@ -423,5 +425,6 @@ void MainToolbar::updateStates()
         // Home has its own search field.
         search->setVisible(m_window.showsSmartClean() || !page || page->kind != PanesPage::Kind::home);
         m_search->setSpec(m_window.searchFieldText(), m_window.searchPrompt(), m_window.searchRequests());
+        m_search->button()->setToolTip(ShortcutActions::withShortcut(tr("Search"), ShortcutAction::search));
     }
 }

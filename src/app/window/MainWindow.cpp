@@ -168,6 +168,11 @@ void MainWindow::wireServices()
     };
     m_state->panes().setServices(panes);
 
+    // New Folder asks the pane for a name in the sheet its browser content presents.
+    if (WindowParts::panePart(WindowParts::PanePart::browserContent) && !CommandHandlers::find(QStringLiteral("newFolder")))
+        CommandHandlers::install(QStringLiteral("newFolder"),
+                                 {{}, [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+
     ContentState::Services services;
     services.anyBrowserWindow = [] { return !BrowserWindows::all().isEmpty(); };
     m_state->setServices(services);

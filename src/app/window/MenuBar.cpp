@@ -53,6 +53,8 @@ MenuBar::MenuBar(QMainWindow &window, FileCommands::Context context, QObject *pa
     for (ShortcutAction a : MenuLayout::layoutMenu())
         lastingAction(MenuLayout::Item::of(a));
 
+    connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, &MenuBar::updateShortcuts);
+
     addMenu(tr("&File"), QStringLiteral("file"));
     addMenu(tr("&Edit"), QStringLiteral("edit"));
     addMenu(tr("&View"), QStringLiteral("view"));

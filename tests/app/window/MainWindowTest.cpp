@@ -158,7 +158,6 @@ TEST_F(MainWindowTest, MenuItemsCarryTheShortcutsInForce)
             return std::optional<KeyCombo>();
         return std::nullopt;
     });
-    window->menus()->updateShortcuts();
     EXPECT_TRUE(window->menus()->action(QStringLiteral("back"))->shortcut().isEmpty());
     ShortcutActions::setProvider({});
 }
