@@ -112,10 +112,10 @@ MenuCommand FileCommands::viaHandler(const QString &name, const QString &title) 
     MenuCommand command;
     command.title = title;
     command.isDisabled = handler->isEnabled && !handler->isEnabled(*m);
-    const ContentState *window = m_context.window;
+    QPointer<ContentState> window(m_context.window);
     command.perform = [window, name] {
         const CommandHandlers::Handler *h = CommandHandlers::find(name);
-        DirectoryModel *pane = window ? const_cast<ContentState *>(window)->active() : nullptr;
+        DirectoryModel *pane = window ? window->active() : nullptr;
         if (h && h->perform && pane)
             h->perform(*pane);
     };

@@ -162,8 +162,8 @@ void MainWindow::wireServices()
         PaneActions::of(&pane)->dropItems(items, folder, kind == TransferKind::move,
                                           kind == TransferKind::copy ? Qt::ControlModifier : Qt::ShiftModifier);
     };
-    panes.isBusy = [](const DirectoryModel &pane) {
-        PaneActions *actions = PaneActions::of(const_cast<DirectoryModel *>(&pane));
+    panes.isBusy = [](DirectoryModel &pane) {
+        PaneActions *actions = PaneActions::of(&pane);
         return actions->transfer().has_value() || actions->waitingCount() > 0;
     };
     m_state->panes().setServices(panes);

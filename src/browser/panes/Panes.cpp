@@ -111,7 +111,7 @@ void Panes::relinkPanes()
     }
 }
 
-bool Panes::isBusy(const DirectoryModel &pane) const
+bool Panes::isBusy(DirectoryModel &pane) const
 {
     return m_services.isBusy && m_services.isBusy(pane);
 }

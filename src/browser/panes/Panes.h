@@ -51,7 +51,7 @@ public:
             transfer;
         // Whether a pane still copies or moves files, has queued transfers or waits on a
         // clash answer.
-        std::function<bool(const DirectoryModel &pane)> isBusy;
+        std::function<bool(DirectoryModel &pane)> isBusy;
         // Whether the Markdown drafts hold unsaved text for a file.
         std::function<bool(const QUrl &file)> hasUnsavedMarkdown;
         // Prepares the uninstall of an application; then the window shows the Applications page.
@@ -135,7 +135,7 @@ private:
     DirectoryModel *makePane(const QString &folder);
     void adoptPane(DirectoryModel *pane);
     void relinkPanes();
-    bool isBusy(const DirectoryModel &pane) const;
+    bool isBusy(DirectoryModel &pane) const;
     void setActiveIndex(int index);
     void setLastMulti(PaneArrangement arrangement);
     QString storedFolder(int index) const;

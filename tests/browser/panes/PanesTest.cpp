@@ -92,7 +92,7 @@ TEST_F(PanesTest, ClosingABusyPaneIsRefusedNamingTheFirstBusyOne)
 {
     Panes panes(settingsWith(QStringLiteral("four"), paths({"a", "b", "c", "d"})), folders.value("start"));
     QSet<const DirectoryModel *> busy = {panes.models().at(3)};
-    panes.setServices({{}, [&](const DirectoryModel &pane) { return busy.contains(&pane); }, {}, {}});
+    panes.setServices({{}, [&](DirectoryModel &pane) { return busy.contains(&pane); }, {}, {}});
     EXPECT_FALSE(panes.setArrangement(PaneArrangement::sideBySide));
     EXPECT_EQ(panes.models().size(), 4);
     ASSERT_TRUE(panes.active()->alertMessage());
