@@ -146,6 +146,32 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     EXPECT_EQ(window->state().panes().models().size(), 1);
 }
 
+TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
+{
+    using K = PanesPage::Kind;
+    auto window = open();
+    const QList<std::pair<PanesPage, QString>> pages = {
+        {PanesPage::bookmarks(BookmarkScope::unsorted()), QStringLiteral("Unsorted")},
+        {PanesPage::of(K::packages), QStringLiteral("Installed Packages")},
+        {PanesPage::of(K::apps), QStringLiteral("Applications")},
+        {PanesPage::of(K::agents), QStringLiteral("AI Agents")},
+        {PanesPage::of(K::aboutMac), QStringLiteral("About This Computer")},
+        {PanesPage::of(K::home), QStringLiteral("Home")},
+        {PanesPage::iPhone(QStringLiteral("x")), QStringLiteral("iPhone")},
+    };
+    for (const auto &[page, title] : pages) {
+        window->state().panes().setPage(page);
+        auto *empty = qobject_cast<EmptyPage *>(window->content()->detail());
+        ASSERT_TRUE(empty) << title.toStdString();
+        EXPECT_EQ(empty->title(), title);
+    }
+    window->state().panes().setPage(std::nullopt);
+    window->state().setSmartClean(true);
+    EXPECT_EQ(qobject_cast<EmptyPage *>(window->content()->detail())->title(), QStringLiteral("Smart Clean"));
+    window->state().setSmartClean(false);
+    EXPECT_TRUE(qobject_cast<FolderColumn *>(window->content()->detail()));
+}
+
 TEST_F(MainWindowTest, MenuItemsCarryTheShortcutsInForce)
 {
     auto window = open();
