@@ -1,0 +1,357 @@
+#include "browser/views/BrowserContent.h"
+
+#include "app/FileCommands.h"
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/BrowserHooks.h"
+#include "browser/views/ColumnsView.h"
+#include "browser/views/FileListView.h"
+#include "browser/views/IconGridView.h"
+#include "browser/views/NewFolderSheet.h"
+#include "browser/views/PaneActions.h"
+#include "browser/views/StatusBar.h"
+#include "browser/views/ToastOverlay.h"
+#include "browser/views/ViewLook.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/ArrivalMotion.h"
+#include "settings/views/WindowCrossFade.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// The window builds its panes' content and status bars from these.
+const bool registered = [] {
+    WindowParts::registerPanePart(WindowParts::PanePart::browserContent,
+                                  [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
+                                      return new BrowserContent(&pane, parent);
+                                  });
+    WindowParts::registerPanePart(WindowParts::PanePart::statusBar,
+                                  [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
+                                      return new StatusBar(&pane, parent);
+                                  });
+    CommandHandlers::install(QStringLiteral("newFolder"),
+                             {[](DirectoryModel &pane) { return pane.state().isLoaded(); },
+                              [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+    return true;
+}();
+
+// A spinning arc: the indeterminate progress indicator of a folder being read.
+class Spinner : public QWidget {
+public:
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *turn = new QVariantAnimation(this);
+        turn->setStartValue(0.0);
+        turn->setEndValue(360.0);
+        turn->setDuration(900);
+        turn->setLoopCount(-1);
+        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_angle = value.toDouble();
+            update();
+        });
+        turn->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = ViewLook::current(this).secondary;
+        painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
+        painter.drawArc(box, int(-m_angle * 16), 270 * 16);
+    }
+
+private:
+    double m_angle = 0;
+};
+
+// A centred note: a symbol, a title, a line of text and an optional button.
+QWidget *notePage(QWidget *parent, const QString &symbol, const QString &title, const QString &text,
+                  const QString &button = {}, std::function<void()> action = {})
+{
+    auto *page = new QWidget(parent);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    const ViewLook look = ViewLook::current(page);
+    auto *icon = new QLabel(page);
+    icon->setPixmap(Symbols::pixmap(symbol, 40, look.secondary, page->devicePixelRatioF()));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto *heading = new QLabel(title, page);
+    heading->setFont(ViewLook::font(17, QFont::Bold));
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setWordWrap(true);
+    heading->setObjectName(QStringLiteral("title"));
+    layout->addWidget(heading);
+    if (!text.isEmpty()) {
+        auto *body = new QLabel(text, page);
+        body->setAlignment(Qt::AlignCenter);
+        body->setWordWrap(true);
+        body->setTextFormat(Qt::PlainText);
+        body->setMaximumWidth(440);
+        body->setObjectName(QStringLiteral("description"));
+        QPalette palette = body->palette();
+        palette.setColor(QPalette::WindowText, look.secondary);
+        body->setPalette(palette);
+        layout->addWidget(body, 0, Qt::AlignHCenter);
+    }
+    if (!button.isEmpty()) {
+        auto *push = new QPushButton(button, page);
+        QObject::connect(push, &QPushButton::clicked, page, [action] {
+            if (action)
+                action();
+        });
+        layout->addSpacing(4);
+        layout->addWidget(push, 0, Qt::AlignHCenter);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+}
+
+BrowserContent::BrowserContent(DirectoryModel *pane, QWidget *parent)
+    : QWidget(parent)
+    , m_pane(pane)
+{
+    Q_UNUSED(registered);
+    setObjectName(QStringLiteral("browserContent"));
+
+    ArrivalMotion::Options options;
+    options.vertical = false;
+    options.onAppear = false;
+    options.showsTable = [this] {
+        if (!m_pane)
+            return false;
+        const bool searching = m_pane->opened() && m_pane->opened()->kind == OpenedPlace::Kind::search;
+        return MotionStyles::paneShowsTable(searching, m_pane->viewMode() == ViewMode::icons);
+    };
+    options.crossFadesBesideTables = true;
+    options.neverBlank = true;
+    options.make = [this](std::optional<MotionStyle> style) -> std::optional<MotionArrival> {
+        if (!m_pane)
+            return std::nullopt;
+        return MotionStyles::paneFolderArrival(style, m_pane->arrivedForward(), m_pane->viewMode() == ViewMode::icons);
+    };
+    m_arrival = new ArrivalMotion(options, this);
+    m_arrival->setCrossFade(WindowCrossFade::forView(this));
+    connect(m_arrival, &ArrivalMotion::changed, this, &BrowserContent::placePage);
+
+    m_toasts = new ToastOverlay(pane, 12, this);
+
+    for (auto signal : {&DirectoryModel::stateChanged, &DirectoryModel::viewModeChanged, &DirectoryModel::openedChanged,
+                        &DirectoryModel::groupModeChanged, &DirectoryModel::arrivalChanged,
+                        &DirectoryModel::searchTextChanged, &DirectoryModel::shownItemsReset})
+        connect(pane, signal, this, &BrowserContent::refreshPage);
+    connect(PaneActions::of(pane), &PaneActions::newFolderRequestChanged, this, &BrowserContent::presentNewFolderSheet);
+    refreshPage();
+    m_arrival->appeared();
+    presentNewFolderSheet();
+}
+
+BrowserContent::~BrowserContent() = default;
+
+QString BrowserContent::arrivalKey() const
+{
+    if (!m_pane)
+        return {};
+    const std::optional<OpenedPlace> opened = m_pane->opened();
+    QString openedText = QStringLiteral("none");
+    if (opened)
+        openedText = QString::number(int(opened->kind)) + QLatin1Char(':')
+            + (opened->kind == OpenedPlace::Kind::review ? QString::number(int(opened->review)) : opened->text);
+    return QStringList{QString::number(m_pane->arrival()), ViewModes::rawValue(m_pane->viewMode()),
+                       GroupModes::rawValue(m_pane->groupMode()), openedText}
+        .join(QLatin1Char(' '));
+}
+
+BrowserContent::Page BrowserContent::wantedPage() const
+{
+    if (!m_pane)
+        return Page::none;
+    const LoadState state = m_pane->state();
+    if (m_pane->viewMode() == ViewMode::columns
+        && (state.kind == LoadState::Kind::loading || state.kind == LoadState::Kind::loaded))
+        return Page::columns;
+    switch (state.kind) {
+    case LoadState::Kind::loading: return Page::loading;
+    case LoadState::Kind::noPermission: return Page::locked;
+    case LoadState::Kind::failed: return Page::failed;
+    case LoadState::Kind::loaded: break;
+    }
+    if (m_pane->opened() && m_pane->opened()->kind == OpenedPlace::Kind::search)
+        return Page::found;
+    if (m_pane->shownItems().isEmpty())
+        return Page::empty;
+    return m_pane->viewMode() == ViewMode::list ? Page::list : Page::icons;
+}
+
+void BrowserContent::refreshPage()
+{
+    if (!m_pane)
+        return;
+    const Page wanted = wantedPage();
+    // Grouping on or off gives the list a table of its own.
+    const bool grouped = m_pane->groupMode() != GroupMode::off;
+    const bool rebuild = wanted != m_page || (wanted == Page::list && grouped != m_listGrouped)
+        || wanted == Page::empty || wanted == Page::failed;
+    if (rebuild) {
+        if (wanted != Page::columns && m_page != Page::columns)
+            m_arrival->setKey(arrivalKey()); // the cross-fade, when there is one, looks at the old page
+        build(wanted);
+        m_listGrouped = grouped;
+    }
+    if (wanted != Page::columns)
+        m_arrival->setKey(arrivalKey());
+    QWidget::update();
+}
+
+void BrowserContent::build(Page page)
+{
+    if (m_widget) {
+        m_widget->hide();
+        m_widget->deleteLater();
+        m_widget = nullptr;
+        m_fade = nullptr;
+    }
+    m_page = page;
+    switch (page) {
+    case Page::none:
+        return;
+    case Page::columns:
+        m_widget = new ColumnsView(m_pane, QDir::homePath(), this);
+        break;
+    case Page::loading:
+        m_widget = new Spinner(this);
+        break;
+    case Page::locked: {
+        const QString title = QFileInfo(m_pane->currentFolder()).fileName().isEmpty()
+            ? m_pane->currentFolder()
+            : QFileInfo(m_pane->currentFolder()).fileName();
+        QPointer<DirectoryModel> pane = m_pane;
+        m_widget = notePage(this, QStringLiteral("lock.fill"), tr("Quendo needs access to “%1”").arg(title), QString(),
+                            tr("Try Again"), [pane] {
+                                if (pane)
+                                    pane->reload(false);
+                            });
+        break;
+    }
+    case Page::failed:
+        m_widget = notePage(this, QStringLiteral("exclamationmark.triangle"), tr("Couldn't open this folder"),
+                            m_pane->state().message);
+        break;
+    case Page::found:
+        // The found items, as a list, until the search's own results page is in the program.
+        m_widget = new FileListView(m_pane, this);
+        break;
+    case Page::empty: {
+        const QString search = m_pane->searchText();
+        if (!search.isEmpty())
+            m_widget = notePage(this, QStringLiteral("magnifyingglass"), tr("No Results for “%1”").arg(search),
+                                tr("Check the spelling or try a new search."));
+        else
+            m_widget = notePage(this, QStringLiteral("folder"), tr("This folder is empty"),
+                                tr("Files you add here will show up straight away."));
+        // A right-click anywhere on the page opens the folder's menu.
+        m_widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_widget, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+            const auto &filler = BrowserHooks::menuFiller();
+            if (!filler || !m_pane || !m_widget)
+                return;
+            QMenu menu(this);
+            filler(menu, m_pane, {});
+            if (!menu.isEmpty())
+                menu.exec(m_widget->mapToGlobal(point));
+        });
+        break;
+    }
+    case Page::list:
+        m_widget = new FileListView(m_pane, this);
+        break;
+    case Page::icons:
+        m_widget = new IconGridView(m_pane, this);
+        break;
+    }
+    m_widget->setObjectName(m_widget->objectName().isEmpty() ? QStringLiteral("page") : m_widget->objectName());
+    m_widget->show();
+    placePage();
+    m_toasts->raise();
+    if (m_pane->renaming().isEmpty() && page != Page::loading && isVisible())
+        m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+void BrowserContent::placePage()
+{
+    if (!m_widget)
+        return;
+    const QPointF offset = m_arrival->offset();
+    m_widget->setGeometry(rect().translated(offset.toPoint()));
+    const double opacity = m_arrival->opacity();
+    if (opacity < 0.999) {
+        if (!m_fade) {
+            m_fade = new QGraphicsOpacityEffect(m_widget);
+            m_widget->setGraphicsEffect(m_fade);
+        }
+        m_fade->setOpacity(opacity);
+    } else if (m_fade) {
+        // At rest the page draws directly again.
+        m_widget->setGraphicsEffect(nullptr);
+        m_fade = nullptr;
+    }
+}
+
+void BrowserContent::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePage();
+    m_toasts->setGeometry(rect());
+}
+
+void BrowserContent::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const ViewLook look = ViewLook::current(this);
+    if (look.content.isValid())
+        painter.fillRect(rect(), look.content);
+    else
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+}
+
+void BrowserContent::presentNewFolderSheet()
+{
+    if (!m_pane)
+        return;
+    const auto request = PaneActions::of(m_pane)->newFolderRequest();
+    if (!request) {
+        if (m_sheet)
+            m_sheet->close();
+        return;
+    }
+    if (m_sheet) {
+        auto *current = qobject_cast<NewFolderSheet *>(m_sheet.data());
+        if (current && current->request() == *request)
+            return;
+        m_sheet->close();
+    }
+    auto *sheet = new NewFolderSheet(m_pane, *request, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_sheet = sheet;
+    sheet->open();
+}
