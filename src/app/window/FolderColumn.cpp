@@ -3,7 +3,6 @@
 #include "app/window/PaneBackground.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/IconGridView.h"
 #include "settings/ThemePalette.h"
 
 #include <QFrame>
@@ -47,8 +46,10 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     m_content = panePart(WindowParts::PanePart::browserContent, window, pane, this);
-    if (!m_content)
-        m_content = interimContent();
+    if (!m_content) {
+        m_content = new QWidget(this); // no browser views in this build
+        m_content->setObjectName(QStringLiteral("browserContent"));
+    }
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     PaneBackground::dropIntoCurrentFolder(m_content, &pane);
     m_row->addWidget(m_content, 1);
@@ -62,28 +63,6 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     connect(&window, &ContentState::stateChanged, this, &FolderColumn::updateSidePanel);
     connect(&window, &ContentState::previewShownChanged, this, &FolderColumn::updateSidePanel);
     updateSidePanel();
-}
-
-// Until the browser views' own content (which picks the view of the pane's view mode and
-// its state pages) is in the program, the icon grid shows the icon view and the other
-// modes show an empty area.
-QWidget *FolderColumn::interimContent()
-{
-    auto *stack = new QWidget(this);
-    stack->setObjectName(QStringLiteral("browserContent"));
-    stack->setBackgroundRole(QPalette::Base);
-    stack->setAutoFillBackground(true);
-    auto *layout = new QVBoxLayout(stack);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new IconGridView(m_pane, stack);
-    layout->addWidget(grid);
-    auto follow = [grid, pane = m_pane] {
-        if (pane)
-            grid->setVisible(pane->viewMode() == ViewMode::icons);
-    };
-    connect(m_pane, &DirectoryModel::viewModeChanged, stack, follow);
-    follow();
-    return stack;
 }
 
 void FolderColumn::updateSidePanel()

@@ -26,7 +26,6 @@ public:
 
 private:
     void updateSidePanel();
-    QWidget *interimContent();
 
     ContentState &m_window;
     QPointer<DirectoryModel> m_pane;
