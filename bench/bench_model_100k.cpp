@@ -43,6 +43,8 @@ double timeOf(const std::function<void()> &prepare, const std::function<void()> 
     return best;
 }
 
+double g_longestStall = 0; // ms of the longest event-loop turn while waiting
+
 bool waitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
@@ -50,10 +52,30 @@ bool waitFor(const std::function<bool()> &condition)
     while (!condition()) {
         if (timer.elapsed() > 120000)
             return false;
+        QElapsedTimer turn;
+        turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        g_longestStall = std::max(g_longestStall, turn.nsecsElapsed() / 1e6);
         QThread::yieldCurrentThread();
     }
     return true;
+}
+
+// The main thread's cost of a step whose work finishes on workers: the step itself and
+// the longest event-loop turn until `done`, whichever is longer; and when it was done.
+struct Stall {
+    double mainMs = 0;
+    double doneMs = 0;
+};
+Stall stallOf(const std::function<void()> &step, const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    const double stepMs = timer.nsecsElapsed() / 1e6;
+    g_longestStall = 0;
+    waitFor(done);
+    return {std::max(stepMs, g_longestStall), timer.nsecsElapsed() / 1e6};
 }
 
 int worst = 0;
@@ -111,22 +133,20 @@ int main(int argc, char **argv)
     QDir().mkpath(other);
     makeFolder(root);
 
-    DirectoryModel model(root, nullptr, dir.path());
-    if (!waitFor([&] { return !model.isListing() && model.items().size() == kItems; })) {
+    std::unique_ptr<DirectoryModel> owner;
+    const Stall load = stallOf([&] { owner = std::make_unique<DirectoryModel>(root, nullptr, dir.path()); },
+                               [&] { return !owner->isListing() && owner->items().size() == kItems; });
+    DirectoryModel &model = *owner;
+    if (model.items().size() != kItems) {
         std::fprintf(stderr, "the listing did not arrive\n");
         return 2;
     }
     model.setViewMode(ViewMode::list);
+    QElapsedTimer firstRead;
+    firstRead.start();
     model.shownItems();
-
-    // Coming back to the folder applies its remembered listing on the main thread at once.
-    report("apply-remembered-100k",
-           timeOf([&] {
-               model.navigate(other);
-               waitFor([&] { return !model.isListing(); });
-           },
-                  [&] { model.goBack(); }));
-    waitFor([&] { return !model.isListing(); });
+    report("apply-listing-100k", std::max(load.mainMs, firstRead.nsecsElapsed() / 1e6));
+    std::printf("  (listed and arranged on workers in %.0f ms)\n", load.doneMs);
 
     const QList<FileItem> items = model.items();
     double peer = 0;
@@ -156,12 +176,18 @@ int main(int argc, char **argv)
                             {"sort-date-added-100k", SortField::dateAdded}};
     bool ascending = true;
     for (const Field &field : fields) {
-        const double ms = timeOf([&] { ascending = !ascending; },
-                                 [&] {
-                                     model.setSortOrder(SortOrders::comparators(field.field, ascending));
-                                     model.shownItems();
-                                 });
-        report(field.name, ms, "collator sort of names", peer);
+        ascending = !ascending;
+        const Stall sorted = stallOf(
+            [&] {
+                model.setSortOrder(SortOrders::comparators(field.field, ascending));
+                model.shownItems();
+            },
+            [&] {
+                model.shownItems();
+                return !model.isArranging();
+            });
+        report(field.name, sorted.mainMs, "collator sort of names", peer);
+        std::printf("  (sorted on a worker in %.0f ms)\n", sorted.doneMs);
     }
     model.setSortOrder(SortOrders::byName());
     model.shownItems();
@@ -175,17 +201,19 @@ int main(int argc, char **argv)
            }) / double(typed.size()));
     model.setSearchText(QString());
 
-    report("group-kind-100k", timeOf([&] { model.setGroupMode(GroupMode::off); },
-                                     [&] {
-                                         model.setGroupMode(GroupMode::kind);
-                                         model.groupedRows();
-                                         model.displayRows();
-                                     }));
-    report("group-date-added-100k", timeOf([&] { model.setGroupMode(GroupMode::off); },
-                                           [&] {
-                                               model.setGroupMode(GroupMode::dateAdded);
-                                               model.groupedRows();
-                                           }));
+    for (const auto &[name, mode] : {std::pair{"group-kind-100k", GroupMode::kind},
+                                     std::pair{"group-date-added-100k", GroupMode::dateAdded}}) {
+        model.setGroupMode(GroupMode::off);
+        const Stall grouped = stallOf(
+            [&] {
+                model.setGroupMode(mode);
+                model.groupedRows();
+                model.displayRows();
+            },
+            [&] { return model.groupedRows().size() > model.foldersWhenGrouped().size(); });
+        report(name, grouped.mainMs);
+        std::printf("  (grouped on a worker in %.0f ms)\n", grouped.doneMs);
+    }
     model.setGroupMode(GroupMode::off);
 
     model.setViewMode(ViewMode::icons);

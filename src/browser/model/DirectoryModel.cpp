@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QUndoStack>
 
+#include <numeric>
+
 DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, const QString &home, QObject *parent)
     : QObject(parent)
     , m_everywhere(everywhere)
@@ -101,7 +103,8 @@ void DirectoryModel::setItems(const QList<FileItem> &items)
     if (items.size() == oldCount && findItem(showing))
         return;
     QSet<QString> existing;
-    for (const FileItem &item : allItems())
+    const QList<FileItem> all = allItems();
+    for (const FileItem &item : all)
         existing.insert(item.path());
     const std::optional<Peek> before = m_peek;
     const std::optional<Peek> narrowed = Peek::keeping(existing, *m_peek);
@@ -359,6 +362,27 @@ bool isAtOrInside(const QString &path, const QString &folder)
 QString foldedKey(const QString &folder)
 {
     return QStringLiteral("foldersFolded:") + QDir::cleanPath(folder);
+}
+
+void makeUnique(QList<FileItem> &items)
+{
+    if (items.isDetached())
+        return;
+    std::vector<int> all(size_t(items.size()));
+    std::iota(all.begin(), all.end(), 0);
+    items = SortOrders::gathered(items, all);
+}
+
+QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)
+{
+    QHash<QString, int> positions;
+    positions.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const FileItem &item = items.at(i);
+        if (folder.isEmpty() || item.folder == folder)
+            positions.insert(item.name, int(i));
+    }
+    return positions;
 }
 
 QString trimmedQuery(const QString &text)

@@ -56,6 +56,11 @@ struct PaneUndoEntry;
 //   in place (folder sizes and summaries, screenshot marks) with order and members kept;
 //   rows are ascending positions in shownItems(). A patch that may reorder the list (a
 //   size arriving while sorted by size) fires shownItemsReset() instead.
+//   Listings of 20,000 items and more are sorted on workers: a new listing arrives sorted,
+//   and after a change of the sort order, files first or hidden items shownItems() keeps
+//   giving the previous arrangement of the same listing (isArranging() is true) until the
+//   new one is in, announced by another shownItemsReset(). Groupings of such listings are
+//   made on workers too; groupedRowsChanged() and displayRowsReset() announce them.
 // - displayRows(): the rows in display order for the current view mode (folders opened in
 //   place expanded, groups opened in place, folders folded away). `displayRowsReset()` and
 //   `displayRowsPatched(rows)` follow the same rules for it, and also fire on changes of
@@ -102,6 +107,10 @@ public:
     LoadState state() const { return m_state; }
     // True while a listing of the current folder is under way (also behind items on screen).
     bool isListing() const { return m_listingsInFlight > 0; }
+    // True while a long listing is being sorted again on a worker after a change of the
+    // sort order, files first or hidden items; shownItems() gives the previous arrangement
+    // of the same listing meanwhile, and shownItemsReset() fires when the new one is in.
+    bool isArranging() const { return m_arranging.has_value(); }
     // True while the previous folder's items stay on screen as the new one loads.
     bool showsPreviousFolder() const { return m_showsPreviousFolder; }
     // Counts arrivals in another folder; views animate on its change, forward or back.
@@ -379,8 +388,35 @@ private:
         SortOrder sortOrder;
         QList<FileItem> base;
         QList<FileItem> items;
-        std::optional<QHash<QString, int>> positions;
-        std::optional<QHash<QString, int>> basePositions;
+        std::optional<QHash<QString, int>> positions;     // by name: every item lies in the listed folder
+        std::optional<QHash<QString, int>> basePositions; // by name
+        bool filesFirst = false;  // what else the arrangement was made from: the choice
+        quint64 listing = 0;      // and the listing (its generation)
+    };
+    // The inputs of an arrangement made on a worker.
+    struct ArrangeInputs {
+        bool showHidden = false;
+        SortOrder sortOrder;
+        bool filesFirst = false;
+        quint64 listing = 0;
+        friend bool operator==(const ArrangeInputs &, const ArrangeInputs &) = default;
+    };
+    // An arrangement made on a worker: the arranged listing and each name's position in it.
+    struct Arranged {
+        QList<FileItem> base;
+        QHash<QString, int> positions;
+    };
+    // A listing's arrangement made on the listing worker for the choices expected at apply.
+    struct PreArranged {
+        ArrangeInputs inputs;
+        QList<FileItem> merged; // the listing with the folder statistics known at reload
+        QList<FileItem> base;
+        QHash<QString, int> positions;
+    };
+    struct LoggedPatch {
+        QString path;
+        std::function<void(FileItem &)> change;
+        bool mayReorder = false;
     };
     struct GroupsKey {
         int version = 0;
@@ -432,8 +468,17 @@ private:
     bool assign(T &member, const T &value, void (DirectoryModel::*signal)());
 
     // Loading.
-    void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet);
-    void rememberListing(const QList<FileItem> &items, const QString &folder);
+    // `positions`: each name's position in `items`, when the worker made them.
+    void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet,
+                      std::optional<PreArranged> arranged = std::nullopt, QHash<QString, int> positions = {});
+    ArrangeInputs currentArrangeInputs() const;
+    GroupsKey groupsKey(GroupMode mode, bool bare) const;
+    void requestGrouping(const GroupsKey &key, bool bare, const QList<FileItem> &listed) const;
+    void requestArrangement() const;
+    // An arrangement of the current listing made for other choices; none when there is none.
+    const ListedCache *previousArrangement() const;
+    void installArrangement(const ArrangeInputs &inputs, Arranged arranged);
+    void rememberListing(const QList<FileItem> &items, const QString &folder, const QHash<QString, int> &positions);
     void scheduleReload();
     void cancelTimer(Clock::Handle &handle);
     void watchFolder(const QString &folder);
@@ -510,6 +555,8 @@ private:
     double m_changeBurstStart = -1; // monotonic time of the first unreloaded change event
     DirectoryWatcher m_watcher;
     QHash<QString, QList<FileItem>> m_remembered;
+    QHash<QString, QHash<QString, int>> m_rememberedPositions;
+    QHash<QString, PreArranged> m_rememberedArranged; // the arrangement a large folder had when left
     QStringList m_rememberedOrder;
     std::optional<QList<FileItem>> m_shownFromMemory;
     int m_arrival = 0;
@@ -536,11 +583,22 @@ private:
     QSet<DownloadSuggestion::Kind> m_dismissedSuggestions;
 
     mutable std::optional<ListedCache> m_listedCache;
+    // Listings this long are arranged on a worker when a choice changes; the previous
+    // arrangement of the same listing stays shown until the new one arrives.
+    static constexpr qsizetype kArrangeOnWorker = 20000;
+    quint64 m_listingGeneration = 1;
+    mutable std::optional<ListedCache> m_lastArranged;
+    mutable std::optional<ArrangeInputs> m_arranging;
+    mutable quint64 m_arrangeGeneration = 0;
+    mutable QList<LoggedPatch> m_patchLog;
     mutable bool m_changingFolderOnly = false;
     mutable bool m_folderOnlyPending = false;
     mutable int m_listedVersion = 0;
     mutable std::optional<GroupsCache> m_groupsCache;
     mutable std::optional<GroupsCache> m_kindGroupsCache;
+    // Groupings of long listings are made on a worker; [0] sorted, [1] bare.
+    mutable std::optional<GroupsKey> m_grouping[2];
+    mutable quint64 m_groupingGeneration = 0;
     mutable std::optional<QList<FileItem>> m_displayRows;
     mutable std::optional<QHash<QString, int>> m_displayPositions;
     mutable QDate m_displayDay;

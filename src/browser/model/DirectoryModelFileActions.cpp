@@ -51,7 +51,8 @@ void DirectoryModel::copyName(const QString &path)
 void DirectoryModel::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)
 {
     QStringList chosen;
-    for (const FileItem &item : allItems())
+    const QList<FileItem> all = allItems();
+    for (const FileItem &item : all)
         if (paths.contains(item.path()))
             chosen.append(item.path());
     const QString text = join ? join(chosen) : chosen.join(u'\n');
@@ -63,7 +64,8 @@ QStringList DirectoryModel::orderedAsShown(const QSet<QString> &paths) const
 {
     QStringList ordered;
     QSet<QString> placed;
-    for (const FileItem &row : expandedRows(shownItems())) {
+    const QList<FileItem> rows = expandedRows(shownItems());
+    for (const FileItem &row : rows) {
         const QString path = row.path();
         if (paths.contains(path) && !placed.contains(path)) {
             ordered.append(path);
@@ -192,7 +194,8 @@ void DirectoryModel::duplicateSelection(const QSet<QString> &paths)
         return;
     QStringList folders;
     QHash<QString, QStringList> byFolder;
-    for (const QString &path : orderedAsShown(paths)) {
+    const QStringList ordered = orderedAsShown(paths);
+    for (const QString &path : ordered) {
         const QString parent = PaneModel::parentPath(QDir::cleanPath(path));
         if (!byFolder.contains(parent))
             folders.append(parent);

@@ -5,32 +5,122 @@
 #include "browser/fileops/InstalledApps.h"
 #include "browser/model/DirectoryModelPrivate.h"
 
+#include <array>
+
 #include <vector>
+
+DirectoryModel::GroupsKey DirectoryModel::groupsKey(GroupMode mode, bool bare) const
+{
+    const std::optional<SortField> field = sortField();
+    GroupsKey key;
+    key.version = m_listedVersion;
+    key.mode = mode;
+    key.day = Clock::shared().now().toLocalTime().date();
+    if (!bare)
+        key.sort = (field ? SortFields::rawValue(*field) : QString()) + u':'
+                   + (SortOrders::isAscending(m_sortOrder) ? QStringLiteral("true") : QStringLiteral("false"));
+    return key;
+}
 
 QList<FileGroup> DirectoryModel::groups(GroupMode mode, bool bare) const
 {
     const QList<FileItem> listed = listedItems();
-    const std::optional<SortField> field = sortField();
-    const bool ascending = SortOrders::isAscending(m_sortOrder);
-    const QDateTime now = Clock::shared().now();
-
-    GroupsKey key;
-    key.version = m_listedVersion;
-    key.mode = mode;
-    key.day = now.toLocalTime().date();
-    if (!bare)
-        key.sort = (field ? SortFields::rawValue(*field) : QString()) + u':'
-                   + (ascending ? QStringLiteral("true") : QStringLiteral("false"));
-
+    const GroupsKey key = groupsKey(mode, bare);
     std::optional<GroupsCache> &cache = bare ? m_kindGroupsCache : m_groupsCache;
     if (cache && cache->key == key)
         return cache->groups;
 
-    QList<FileGroup> made = makeFileGroups(listed, mode, now, InstalledApps::names());
+    if (listed.size() >= kArrangeOnWorker && mode != GroupMode::off) {
+        // Grouping a long listing is done on a worker; the previous groups of the mode stay.
+        requestGrouping(key, bare, listed);
+        if (cache && cache->key.mode == mode)
+            return cache->groups;
+        return {};
+    }
+    QList<FileGroup> made = makeFileGroups(listed, mode, Clock::shared().now(), InstalledApps::names());
     if (!bare)
-        made = orderFileGroups(std::move(made), field, ascending, mode);
+        made = orderFileGroups(std::move(made), sortField(), SortOrders::isAscending(m_sortOrder), mode);
     cache = GroupsCache{key, made};
     return made;
+}
+
+namespace {
+
+// What the worker works out for a grouping: the files of each group in listing order, and
+// for kind groups how many installers are for installed applications (reading their
+// download marks). Colours and titles are made on the main thread.
+struct Partition {
+    QList<FileGroup> dateGroups;
+    std::array<QList<FileItem>, FileCategories::count> byCategory;
+    int installedCount = 0;
+};
+
+Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTime &now)
+{
+    Partition result;
+    if (mode == GroupMode::dateAdded) {
+        result.dateGroups = makeFileGroups(items, mode, now, {}); // no colours of the theme
+        return result;
+    }
+    const QSet<QString> &installed = InstalledApps::names();
+    for (const FileItem &item : items) {
+        if (item.isFolder)
+            continue;
+        FileCategory category = item.category;
+        if (category == FileCategory::images && item.isScreenshot)
+            category = FileCategory::screenshots;
+        result.byCategory[size_t(category)].append(item);
+        if (item.category == FileCategory::installers && !installed.isEmpty()
+            && InstallerMatching::matchingAppName(item.name, installed) && InstallerMatching::wasDownloaded(item.path()))
+            ++result.installedCount;
+    }
+    return result;
+}
+
+} // namespace
+
+void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QList<FileItem> &listed) const
+{
+    std::optional<GroupsKey> &pending = m_grouping[bare ? 1 : 0];
+    if (pending && *pending == key)
+        return;
+    pending = key;
+    const quint64 generation = ++m_groupingGeneration;
+    const QDateTime now = Clock::shared().now();
+    const GroupMode mode = key.mode;
+    PaneModel::runInBackground<Partition>(
+        const_cast<DirectoryModel *>(this), [listed, mode, now] { return partition(listed, mode, now); },
+        [generation, key, bare](DirectoryModel *model, Partition made) {
+            std::optional<GroupsKey> &pending = model->m_grouping[bare ? 1 : 0];
+            if (!pending || !(*pending == key))
+                return;
+            pending.reset();
+            if (!(model->groupsKey(key.mode, bare) == key))
+                return; // the files or the order changed meanwhile; the next read asks again
+            QList<FileGroup> groups = std::move(made.dateGroups);
+            if (key.mode == GroupMode::kind) {
+                QList<std::pair<qint64, FileGroup>> sized;
+                for (FileCategory category : FileCategories::all())
+                    if (std::optional<FileGroup> group =
+                            FileGroup::kindGroup(category, made.byCategory[size_t(category)], made.installedCount))
+                        sized.append({group->totalSize(), std::move(*group)});
+                // The builder's order: largest first, still downloading last, ties in category order.
+                std::stable_sort(sized.begin(), sized.end(), [](const auto &a, const auto &b) {
+                    const bool aLast = a.second.id == QLatin1String("downloading");
+                    const bool bLast = b.second.id == QLatin1String("downloading");
+                    if (aLast != bLast)
+                        return bLast;
+                    return a.first > b.first;
+                });
+                for (auto &entry : sized)
+                    groups.append(std::move(entry.second));
+            }
+            if (!bare)
+                groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
+                                         key.mode);
+            (bare ? model->m_kindGroupsCache : model->m_groupsCache) = GroupsCache{key, groups};
+            model->resetRows(Rows::display);
+        });
 }
 
 bool DirectoryModel::showsGroups() const
@@ -43,7 +133,8 @@ QList<FileItem> DirectoryModel::foldersWhenGrouped() const
     QList<FileItem> folders;
     if (!showsGroups())
         return folders;
-    for (const FileItem &item : listedItems())
+    const QList<FileItem> listed = listedItems();
+    for (const FileItem &item : listed)
         if (item.isFolder)
             folders.append(item);
     return folders;
@@ -103,12 +194,15 @@ double groupKey(const FileGroup &group, SortField field)
 QList<DirectoryModel::GroupedRow> DirectoryModel::groupedRows() const
 {
     QList<GroupedRow> folderRows;
-    for (const FileItem &folder : foldersWhenGrouped())
+    const QList<FileItem> folders = foldersWhenGrouped();
+    for (const FileItem &folder : folders)
         folderRows.append({GroupedRow::Kind::folder, folder, {}});
     QList<GroupedRow> groupRows;
-    if (showsGroups())
-        for (const FileGroup &group : groups(m_groupMode, false))
+    if (showsGroups()) {
+        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        for (const FileGroup &group : groupsNow)
             groupRows.append({GroupedRow::Kind::group, {}, group});
+    }
 
     const std::optional<SortField> field = sortField();
     if (field && (*field == SortField::dateModified || *field == SortField::dateAdded || *field == SortField::size)) {

@@ -21,7 +21,7 @@ QString openKey(const QString &folder)
     return QStringLiteral("openInPlace:") + QDir::cleanPath(folder);
 }
 
-QString groupsKey(const QString &folder)
+QString openGroupsKey(const QString &folder)
 {
     return QStringLiteral("openGroupsInPlace:") + QDir::cleanPath(folder);
 }
@@ -54,7 +54,7 @@ QSet<QString> DirectoryModel::storedOpenInPlace(const QString &folder, const Def
 
 QSet<QString> DirectoryModel::storedOpenGroupsInPlace(const QString &folder, const Defaults &store)
 {
-    const QStringList ids = storedStrings(store, groupsKey(folder));
+    const QStringList ids = storedStrings(store, openGroupsKey(folder));
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
@@ -381,7 +381,8 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
         groups.remove(id);
         setOpenGroupsInPlace(groups);
         if (showsGroups()) {
-            for (const FileGroup &group : this->groups(m_groupMode, false)) {
+            const QList<FileGroup> groupsNow = this->groups(m_groupMode, false);
+            for (const FileGroup &group : groupsNow) {
                 if (group.id != id)
                     continue;
                 QSet<QString> paths;
@@ -399,7 +400,7 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
     QStringList ids(m_openGroupsInPlace.cbegin(), m_openGroupsInPlace.cend());
     std::sort(ids.begin(), ids.end());
     if (ids.isEmpty())
-        Defaults::shared().remove(groupsKey(m_currentFolder));
+        Defaults::shared().remove(openGroupsKey(m_currentFolder));
     else
-        Defaults::shared().setValue(groupsKey(m_currentFolder), ids);
+        Defaults::shared().setValue(openGroupsKey(m_currentFolder), ids);
 }

@@ -4,6 +4,8 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "browser/model/ViewChoices.h"
+#include "platform/Defaults.h"
 #include "platform/Listing.h"
 
 #include <QCoreApplication>
@@ -22,11 +24,43 @@ namespace {
 constexpr int kRememberedFolders = 8;
 constexpr qsizetype kRememberedItems = 60000;
 
+// The listing with the folder statistics already known copied into its folders.
+QList<FileItem> mergeStats(const QList<FileItem> &listing, const QHash<QString, FolderStats> &stats)
+{
+    QList<FileItem> merged = listing;
+    if (stats.isEmpty())
+        return merged;
+    for (qsizetype i = 0; i < merged.size(); ++i) {
+        const FileItem &item = listing.at(i);
+        if (!item.isDirectoryOnDisk)
+            continue;
+        const auto known = stats.constFind(item.path());
+        if (known == stats.cend())
+            continue;
+        FileItem &target = merged[i];
+        target.size = known->size;
+        target.onThisMac = known->onThisMac;
+        target.itemCount = known->itemCount;
+        target.contents = known->contents;
+        target.lastAdded = known->lastAdded;
+    }
+    return merged;
+}
+
 } // namespace
 
 void DirectoryModel::changeFolder(const QString &given)
 {
     const QString folder = QDir::cleanPath(given);
+    // A long listing keeps its arrangement with its remembered listing, for the way back.
+    const std::optional<ListedCache> &arrangement = m_listedCache ? m_listedCache : m_lastArranged;
+    if (m_items.size() >= kArrangeOnWorker && arrangement && arrangement->listing == m_listingGeneration
+        && m_remembered.contains(m_listedFolder))
+        m_rememberedArranged.insert(m_listedFolder,
+                                    PreArranged{{arrangement->showHidden, arrangement->sortOrder,
+                                                 arrangement->filesFirst, 0},
+                                                m_items, arrangement->base,
+                                                arrangement->basePositions.value_or(QHash<QString, int>())});
     assign(m_currentFolder, folder, &DirectoryModel::currentFolderChanged);
     stopFolderStats();
     m_showsPreviousFolder = !m_items.isEmpty();
@@ -44,6 +78,7 @@ void DirectoryModel::changeFolder(const QString &given)
                 loadFolderChoices();
             }
             m_itemPositions.clear();
+            ++m_listingGeneration;
             setItems({});
             dropListedCache();
             setState(LoadState::loading());
@@ -65,7 +100,10 @@ void DirectoryModel::changeFolder(const QString &given)
     const auto remembered = m_remembered.constFind(folder);
     if (remembered != m_remembered.cend()) {
         const QList<FileItem> listing = *remembered;
-        applyListing(listing, 0, folder, false);
+        const auto arranged = m_rememberedArranged.constFind(folder);
+        applyListing(listing, 0, folder, false,
+                     arranged != m_rememberedArranged.cend() ? std::optional<PreArranged>(*arranged) : std::nullopt,
+                     m_rememberedPositions.value(folder));
         m_shownFromMemory = listing;
     }
     reload(false);
@@ -78,24 +116,53 @@ void DirectoryModel::reload(bool quiet)
         setState(LoadState::loading());
     const quint64 generation = ++m_loadGeneration;
     ++m_listingsInFlight;
-    PaneModel::runInBackground<Listing::Result>(
-        this, [folder] { return Listing::list(folder); },
-        [generation, folder, quiet](DirectoryModel *model, Listing::Result result) {
+
+    // A long listing is also arranged on the worker, for the choices expected at apply.
+    ArrangeInputs expected = currentArrangeInputs();
+    if (m_preferencesWaiting)
+        expected.sortOrder = ViewChoices::settle(isDownloads(), m_everywhere,
+                                                 ViewChoices::folderGroupMode(Defaults::shared(), folder), m_sortOrder)
+                                 .sortOrder;
+    const QHash<QString, FolderStats> stats = m_statsCache;
+    struct Listed {
+        Listing::Result result;
+        std::optional<PreArranged> arranged;
+        QHash<QString, int> positions;
+    };
+    PaneModel::runInBackground<Listed>(
+        this,
+        [folder, expected, stats] {
+            Listed listed{Listing::list(folder), std::nullopt, {}};
+            listed.positions = PaneModel::positionsByName(listed.result.items);
+            if (listed.result.ok() && listed.result.items.size() >= kArrangeOnWorker) {
+                QList<FileItem> merged = mergeStats(listed.result.items, stats);
+                QList<FileItem> base =
+                    SortOrders::arrangedVisible(merged, expected.sortOrder, expected.filesFirst, expected.showHidden);
+                QHash<QString, int> basePositions = PaneModel::positionsByName(base);
+                listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
+            }
+            return listed;
+        },
+        [generation, folder, quiet](DirectoryModel *model, Listed listed) {
             --model->m_listingsInFlight;
             if (generation != model->m_loadGeneration || model->m_currentFolder != folder)
                 return; // superseded
+            const Listing::Result &result = listed.result;
             if (model->m_shownFromMemory) {
                 const QList<FileItem> shown = std::move(*model->m_shownFromMemory);
                 model->m_shownFromMemory.reset();
                 if (result.ok() && sameListing(shown, result.items))
                     return;
             }
-            model->applyListing(result.items, result.ok() ? 0 : (result.error ? result.error : EIO), folder, quiet);
+            model->applyListing(result.items, result.ok() ? 0 : (result.error ? result.error : EIO), folder, quiet,
+                                std::move(listed.arranged), std::move(listed.positions));
         });
 }
 
-void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet)
+void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, const QString &folder, bool quiet,
+                                  std::optional<PreArranged> arranged, QHash<QString, int> positions)
 {
+    ++m_listingGeneration;
     m_showsPreviousFolder = false;
     cancelTimer(m_staleTimer);
     if (m_preferencesWaiting) {
@@ -117,33 +184,43 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
         return;
     }
 
-    rememberListing(listing, folder);
+    if (positions.isEmpty() && !listing.isEmpty())
+        positions = PaneModel::positionsByName(listing);
+    rememberListing(listing, folder, positions);
 
-    QList<FileItem> merged = listing;
-    if (!m_statsCache.isEmpty()) {
-        for (FileItem &item : merged) {
-            if (!item.isDirectoryOnDisk)
-                continue;
-            const auto stats = m_statsCache.constFind(item.path());
-            if (stats == m_statsCache.cend())
-                continue;
-            item.size = stats->size;
-            item.onThisMac = stats->onThisMac;
-            item.itemCount = stats->itemCount;
-            item.contents = stats->contents;
-            item.lastAdded = stats->lastAdded;
-        }
-    }
+    const QList<FileItem> merged = mergeStats(listing, m_statsCache);
 
     // Positions first (untracked), so that Peek's check on the new items can look them up.
     m_listedFolder = folder;
-    m_itemPositions.clear();
-    m_itemPositions.reserve(merged.size());
-    for (qsizetype i = merged.size() - 1; i >= 0; --i)
-        m_itemPositions.insert(merged.at(i).name, int(i));
+    m_itemPositions = std::move(positions);
     setItems(merged);
     setArrivalFor(folder);
-    dropListedCache();
+    if (arranged && arranged->inputs.showHidden == m_showHidden && arranged->inputs.sortOrder == m_sortOrder
+        && arranged->inputs.filesFirst == m_filesFirst) {
+        // Arranged on the worker: no sort here. With other folder statistics than the
+        // worker knew it is shown while it is arranged once more.
+        const QString query = PaneModel::trimmedQuery(m_searchText);
+        const ListedCache cache{m_showHidden,
+                                query,
+                                m_sortOrder,
+                                arranged->base,
+                                query.isEmpty() ? arranged->base : SortOrders::matching(arranged->base, query),
+                                query.isEmpty() && !arranged->positions.isEmpty()
+                                    ? std::optional(arranged->positions)
+                                    : std::nullopt,
+                                arranged->positions.isEmpty() ? std::nullopt : std::optional(arranged->positions),
+                                m_filesFirst,
+                                m_listingGeneration};
+        if (arranged->merged == merged) {
+            storeListedCache(cache);
+        } else {
+            storeListedCache(std::nullopt);
+            m_lastArranged = cache;
+        }
+        resetRows(Rows::shown);
+    } else {
+        dropListedCache();
+    }
     setState(LoadState::loaded());
 
     if (!m_selection.isEmpty()) {
@@ -192,10 +269,12 @@ void DirectoryModel::setArrivalFor(const QString &folder)
     m_arrivedFolder = folder;
 }
 
-void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QString &folder)
+void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QString &folder,
+                                     const QHash<QString, int> &positions)
 {
     const QString key = QDir::cleanPath(folder);
     m_remembered.insert(key, listing);
+    m_rememberedPositions.insert(key, positions);
     m_rememberedOrder.removeAll(key);
     m_rememberedOrder.append(key);
     auto total = [this] {
@@ -204,9 +283,13 @@ void DirectoryModel::rememberListing(const QList<FileItem> &listing, const QStri
             count += items.size();
         return count;
     };
+    m_rememberedArranged.remove(key);
     while (m_rememberedOrder.size() > kRememberedFolders
            || (m_rememberedOrder.size() >= 2 && total() > kRememberedItems)) {
-        m_remembered.remove(m_rememberedOrder.takeFirst());
+        const QString evicted = m_rememberedOrder.takeFirst();
+        m_remembered.remove(evicted);
+        m_rememberedPositions.remove(evicted);
+        m_rememberedArranged.remove(evicted);
     }
 }
 

@@ -119,7 +119,8 @@ void DirectoryModel::answerLaunch(const QUuid &id, bool start)
 void DirectoryModel::openItems(const QSet<QString> &paths)
 {
     QList<FileItem> chosen;
-    for (const FileItem &item : allItems())
+    const QList<FileItem> all = allItems();
+    for (const FileItem &item : all)
         if (paths.contains(item.path()))
             chosen.append(item);
     if (chosen.size() == 1) {
@@ -145,7 +146,8 @@ void DirectoryModel::togglePeek()
         return;
     }
     QStringList rowPaths;
-    for (const FileItem &row : displayRows())
+    const QList<FileItem> rows = displayRows();
+    for (const FileItem &row : rows)
         rowPaths.append(row.path());
     const std::optional<Peek> made = Peek::make(rowPaths, m_selection);
     assign(m_peek, made, &DirectoryModel::peekChanged);
@@ -188,7 +190,8 @@ void DirectoryModel::toggleQuickLook()
     if (const std::optional<FileItem> item = selectedItem()) {
         path = item->path();
     } else if (!m_selection.isEmpty()) {
-        for (const FileItem &shown : shownItems()) {
+        const QList<FileItem> shown = shownItems();
+        for (const FileItem &shown : shown) {
             if (m_selection.contains(shown.path())) {
                 path = shown.path();
                 break;

@@ -40,14 +40,16 @@ QList<PathComponent> DirectoryModel::pathComponents() const
                           .arg(m_opened->text),
                       m_currentFolder, true});
         break;
-    case OpenedPlace::Kind::group:
-        for (const FileGroup &group : groups(m_groupMode, false)) {
+    case OpenedPlace::Kind::group: {
+        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        for (const FileGroup &group : groupsNow) {
             if (group.id == m_opened->text) {
                 parts.append({group.title, m_currentFolder, true});
                 break;
             }
         }
         break;
+    }
     case OpenedPlace::Kind::review:
         parts.append({DownloadSuggestion::reviewName(m_opened->review), m_currentFolder, true});
         break;

@@ -2,10 +2,12 @@
 
 // Helpers shared by the DirectoryModel*.cpp files; not for other code.
 
+#include "browser/model/FileItem.h"
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -29,6 +31,12 @@ bool isAtOrInside(const QString &path, const QString &folder);
 QString foldedKey(const QString &folder);
 // “a”, “b”, “c”
 QString quotedNames(const QStringList &names);
+// Makes `items` the only holder of its data before it is changed in place; the copy is
+// made in parallel, since views usually hold the same list.
+void makeUnique(QList<FileItem> &items);
+// Each name to its position, the first of a name winning; with a folder, only the items
+// that lie in it.
+QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder = {});
 // The search text without Unicode space separators and tabs at either end; line breaks
 // stay part of it.
 QString trimmedQuery(const QString &text);

@@ -27,14 +27,16 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
     cancelTimer(m_newImagesTimer);
     const QString folder = m_currentFolder;
     QStringList pictures;
-    std::optional<QDateTime> latest;
+    std::optional<qint64> latest;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     for (const FileItem &item : std::as_const(m_items)) {
         if (!isCandidate(item))
             continue;
-        const QDateTime added = item.dateAdded();
-        if (added == FileItem::distantPast())
-            continue;
-        if (double(added.msecsTo(now)) / 1000.0 >= kNewPictureWindow)
+        const std::optional<QDateTime> &date = item.added ? item.added : item.created;
+        if (!date)
+            continue; // the distant past is never new
+        const qint64 added = date->toMSecsSinceEpoch();
+        if (nowMs - added >= qint64(kNewPictureWindow * 1000))
             continue;
         pictures.append(item.path());
         if (!latest || added > *latest)
@@ -42,7 +44,8 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
     }
     if (pictures.isEmpty())
         return;
-    lookForNewPictures(generation, latest->addMSecs(qint64(kNewPictureWindow * 1000)), pictures, folder);
+    lookForNewPictures(generation, QDateTime::fromMSecsSinceEpoch(*latest + qint64(kNewPictureWindow * 1000), Qt::UTC),
+                       pictures, folder);
 }
 
 void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
@@ -129,6 +132,7 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     if (paths.isEmpty())
         return;
     bool changed = false;
+    PaneModel::makeUnique(m_items);
     beginPatches();
     for (const QString &path : paths) {
         const int index = positionOf(path);

@@ -73,7 +73,8 @@ void DirectoryModel::selectAll()
 {
     QSet<QString> all;
     const bool withoutFolders = foldersShownFolded();
-    for (const FileItem &item : shownItems())
+    const QList<FileItem> shown = shownItems();
+    for (const FileItem &item : shown)
         if (!(withoutFolders && item.isFolder))
             all.insert(item.path());
     setSelection(all);
@@ -114,7 +115,8 @@ QList<FileItem> DirectoryModel::displayRows() const
             rows = foldersWhenGrouped();
     } else {
         const bool expands = canOpenInPlace() && !m_openInPlace.isEmpty();
-        for (const GroupedRow &row : groupedRows()) {
+        const QList<GroupedRow> grouped = groupedRows();
+        for (const GroupedRow &row : grouped) {
             if (row.kind == GroupedRow::Kind::group) {
                 if (m_openGroupsInPlace.contains(row.group.id))
                     rows.append(row.group.items);
@@ -176,7 +178,8 @@ void DirectoryModel::pruneHiddenSelection()
     if (m_selection.isEmpty())
         return;
     QSet<QString> visible;
-    for (const FileItem &item : shownItems())
+    const QList<FileItem> shown = shownItems();
+    for (const FileItem &item : shown)
         visible.insert(item.path());
     if (!m_opened && canOpenInPlace()) {
         for (const QString &open : std::as_const(m_openInPlace)) {
@@ -204,7 +207,8 @@ void DirectoryModel::setFoldersFolded(bool folded)
         resetRows(Rows::display);
     if (folded) {
         QSet<QString> folders;
-        for (const FileItem &item : allItems())
+        const QList<FileItem> all = allItems();
+        for (const FileItem &item : all)
             if (item.isFolder)
                 folders.insert(item.path());
         if (m_selection.intersects(folders)) {

@@ -4,41 +4,126 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 
+#include <numeric>
+
 
 namespace {
 
-// Each path to its index; when a path occurs twice the first index wins.
-QHash<QString, int> positionsOf(const QList<FileItem> &items)
-{
-    QHash<QString, int> positions;
-    positions.reserve(items.size());
-    for (qsizetype i = items.size() - 1; i >= 0; --i)
-        positions.insert(items.at(i).path(), int(i));
-    return positions;
-}
+
 
 } // namespace
+
+DirectoryModel::ArrangeInputs DirectoryModel::currentArrangeInputs() const
+{
+    return {m_showHidden, m_sortOrder, m_filesFirst, m_listingGeneration};
+}
 
 QList<FileItem> DirectoryModel::listedItems() const
 {
     const QString query = PaneModel::trimmedQuery(m_searchText);
-    if (m_listedCache && m_listedCache->showHidden == m_showHidden && m_listedCache->query == query
-        && m_listedCache->sortOrder == m_sortOrder)
+    const ArrangeInputs inputs = currentArrangeInputs();
+    auto sameBase = [&](const ListedCache &cache) {
+        return cache.showHidden == inputs.showHidden && cache.sortOrder == inputs.sortOrder
+               && cache.filesFirst == inputs.filesFirst && cache.listing == inputs.listing;
+    };
+    if (m_listedCache && sameBase(*m_listedCache) && m_listedCache->query == query)
         return m_listedCache->items;
 
     QList<FileItem> base;
-    if (m_listedCache && m_listedCache->showHidden == m_showHidden && m_listedCache->sortOrder == m_sortOrder)
+    if (m_listedCache && sameBase(*m_listedCache)) {
         base = m_listedCache->base; // only the query changed: filter again, no sort
-    else
+    } else if (const ListedCache *previous = m_items.size() >= kArrangeOnWorker ? previousArrangement() : nullptr) {
+        // A long listing is arranged anew on a worker; its previous arrangement stays.
+        requestArrangement();
+        if (previous->query == query)
+            return previous->items;
+        return query.isEmpty() ? previous->base : SortOrders::matching(previous->base, query);
+    } else {
         base = SortOrders::arrangedVisible(m_items, m_sortOrder, m_filesFirst, m_showHidden);
+    }
     const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
-    storeListedCache(ListedCache{m_showHidden, query, m_sortOrder, base, listed, std::nullopt, std::nullopt});
+    storeListedCache(ListedCache{m_showHidden, query, m_sortOrder, base, listed, std::nullopt, std::nullopt,
+                                 m_filesFirst, m_listingGeneration});
     return listed;
+}
+
+const DirectoryModel::ListedCache *DirectoryModel::previousArrangement() const
+{
+    if (m_listedCache && m_listedCache->listing == m_listingGeneration)
+        return &*m_listedCache;
+    if (m_lastArranged && m_lastArranged->listing == m_listingGeneration)
+        return &*m_lastArranged;
+    return nullptr;
+}
+
+void DirectoryModel::requestArrangement() const
+{
+    const ArrangeInputs inputs = currentArrangeInputs();
+    if (m_arranging && *m_arranging == inputs)
+        return;
+    m_arranging = inputs;
+    m_patchLog.clear();
+    const quint64 generation = ++m_arrangeGeneration;
+    const QList<FileItem> snapshot = m_items;
+    const QString folder = m_listedFolder;
+    PaneModel::runInBackground<Arranged>(
+        const_cast<DirectoryModel *>(this),
+        [snapshot, inputs, folder] {
+            Arranged arranged;
+            arranged.base = SortOrders::arrangedVisible(snapshot, inputs.sortOrder, inputs.filesFirst, inputs.showHidden);
+            arranged.positions = PaneModel::positionsByName(arranged.base, folder);
+            return arranged;
+        },
+        [generation, inputs](DirectoryModel *model, Arranged arranged) {
+            if (generation != model->m_arrangeGeneration)
+                return; // a newer arrangement was asked for
+            model->m_arranging.reset();
+            model->installArrangement(inputs, std::move(arranged));
+        });
+}
+
+void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged arranged)
+{
+    QList<FileItem> &base = arranged.base;
+    const QList<LoggedPatch> patches = std::move(m_patchLog);
+    m_patchLog.clear();
+    if (!(inputs == currentArrangeInputs()))
+        return; // the choices moved on; the next read asks again
+    // Patches that arrived while it was made.
+    bool reorder = false;
+    if (!patches.isEmpty()) {
+        const QHash<QString, int> &positions = arranged.positions;
+        const bool sortsBySize = std::any_of(inputs.sortOrder.cbegin(), inputs.sortOrder.cend(),
+                                             [](const SortComparator &c) { return c.field == SortField::size; });
+        for (const LoggedPatch &patch : patches) {
+            const int row = PaneModel::parentPath(patch.path) == m_listedFolder
+                                ? positions.value(PaneModel::fileName(patch.path), -1)
+                                : -1;
+            if (row >= 0)
+                patch.change(base[row]);
+            reorder |= patch.mayReorder && sortsBySize;
+        }
+    }
+    const QString query = PaneModel::trimmedQuery(m_searchText);
+    const QList<FileItem> listed = query.isEmpty() ? base : SortOrders::matching(base, query);
+    storeListedCache(ListedCache{inputs.showHidden, query, inputs.sortOrder, base, listed,
+                                 query.isEmpty() ? std::optional(arranged.positions) : std::nullopt, arranged.positions,
+                                 inputs.filesFirst, inputs.listing});
+    resetRows(Rows::shown);
+    if (reorder)
+        dropListedCache(); // sizes moved meanwhile: arrange once more
 }
 
 void DirectoryModel::storeListedCache(std::optional<ListedCache> cache) const
 {
     const bool none = !cache.has_value();
+    // The arrangement dropped last stays shown while a long listing is arranged anew.
+    if (none) {
+        if (m_listedCache)
+            m_lastArranged = std::move(m_listedCache);
+    } else {
+        m_lastArranged.reset();
+    }
     m_listedCache = std::move(cache);
     if (m_changingFolderOnly)
         return;
@@ -87,13 +172,15 @@ QList<FileItem> DirectoryModel::shownItems() const
         QList<FileItem> shown;
         if (paths.isEmpty())
             return shown;
-        for (const FileItem &item : listedItems())
+        const QList<FileItem> listed = listedItems();
+        for (const FileItem &item : listed)
             if (paths.contains(item.path()))
                 shown.append(item);
         return shown;
     }
     case OpenedPlace::Kind::group:
-        for (const FileGroup &group : groups(m_groupMode, false))
+        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        for (const FileGroup &group : groupsNow)
             if (group.id == m_opened->text)
                 return group.items;
         return {};
@@ -104,7 +191,8 @@ QList<FileItem> DirectoryModel::shownItems() const
 QList<FileItem> DirectoryModel::listedFolders() const
 {
     QList<FileItem> folders;
-    for (const FileItem &item : listedItems())
+    const QList<FileItem> listed = listedItems();
+    for (const FileItem &item : listed)
         if (item.isFolder)
             folders.append(item);
     return folders;
@@ -142,7 +230,7 @@ void DirectoryModel::applyListedSummary(const QString &path, const FolderSummary
 {
     patchListed(
         path,
-        [&summary](FileItem &item) {
+        [summary](FileItem &item) {
             item.itemCount = summary.itemCount;
             item.lastAdded = summary.lastAdded;
             item.contents = summary.contents;
@@ -188,6 +276,8 @@ void DirectoryModel::endPatches()
 
 void DirectoryModel::patchListed(const QString &path, const std::function<void(FileItem &)> &change, bool mayReorder)
 {
+    if (m_arranging)
+        m_patchLog.append({path, change, mayReorder});
     const int index = positionOf(path);
     const bool isFolder = index >= 0 && m_items.at(index).isFolder;
     if (!m_listedCache) {
@@ -202,6 +292,7 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
 
     m_changingFolderOnly = isFolder;
     ListedCache copy = std::move(*m_listedCache);
+    m_listedCache.reset(); // taken out: the store below keeps no empty shell
     storeListedCache(std::nullopt);
 
     const bool sortsBySize = std::any_of(copy.sortOrder.cbegin(), copy.sortOrder.cend(),
@@ -211,31 +302,40 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
         if (isFolder)
             m_folderOnlyPending = true;
         m_changingFolderOnly = false;
+        m_lastArranged = std::move(copy); // shown until sorted again
         m_patches->resetShown = true;
         if (!batched)
             endPatches();
         return;
     }
 
-    if (!copy.positions) {
-        copy.positions = positionsOf(copy.items);
-    }
+    // Every listed item lies in the listed folder: positions go by name.
+    const QString name = PaneModel::parentPath(path) == m_listedFolder ? PaneModel::fileName(path) : QString();
     const bool queryEmpty = copy.query.isEmpty();
+    if (!copy.positions)
+        copy.positions = queryEmpty && copy.basePositions ? *copy.basePositions : PaneModel::positionsByName(copy.items);
+    const bool displayShared = m_displayRows && m_displayRows->isSharedWith(copy.items);
     if (queryEmpty)
         copy.base = {}; // hold the list once while it changes
-    const int row = copy.positions->value(path, -1);
-    if (row >= 0)
+    const int row = name.isEmpty() ? -1 : copy.positions->value(name, -1);
+    if (row >= 0) {
+        PaneModel::makeUnique(copy.items);
         change(copy.items[row]);
+    }
     if (queryEmpty) {
         copy.base = copy.items;
-    } else {
-        if (!copy.basePositions) {
-            copy.basePositions = positionsOf(copy.base);
-        }
-        const int baseRow = copy.basePositions->value(path, -1);
-        if (baseRow >= 0)
+        copy.basePositions = copy.positions;
+    } else if (!name.isEmpty()) {
+        if (!copy.basePositions)
+            copy.basePositions = PaneModel::positionsByName(copy.base);
+        const int baseRow = copy.basePositions->value(name, -1);
+        if (baseRow >= 0) {
+            PaneModel::makeUnique(copy.base);
             change(copy.base[baseRow]);
+        }
     }
+    const QList<FileItem> patchedItems = copy.items;
+    const std::optional<QHash<QString, int>> patchedPositions = copy.positions;
     storeListedCache(std::move(copy));
     m_changingFolderOnly = false;
 
@@ -247,11 +347,18 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
             m_patches->shownRows.append(row);
         if (!isFolder) {
             m_patches->resetDisplay = true; // a file may change its group
-        } else if (m_displayRows) {
+        } else if (displayShared) {
+            // The rows are the listed items themselves.
+            m_displayRows = patchedItems;
+            m_displayPositions = patchedPositions;
+            if (row >= 0)
+                m_patches->displayRows.append(row);
+        } else if (m_displayRows && !name.isEmpty()) {
             if (!m_displayPositions)
-                m_displayPositions = positionsOf(*m_displayRows);
-            const int displayRow = m_displayPositions->value(path, -1);
+                m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_listedFolder);
+            const int displayRow = m_displayPositions->value(name, -1);
             if (displayRow >= 0) {
+                PaneModel::makeUnique(*m_displayRows);
                 change((*m_displayRows)[displayRow]);
                 m_patches->displayRows.append(displayRow);
             }

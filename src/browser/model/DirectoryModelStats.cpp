@@ -164,6 +164,7 @@ void DirectoryModel::flushStats()
     if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty())
         return;
     bool changed = false;
+    PaneModel::makeUnique(m_items);
     beginPatches();
     for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
         const int index = positionOf(it.key());

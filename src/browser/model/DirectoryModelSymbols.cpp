@@ -58,7 +58,8 @@ QStringList DirectoryModel::folderPaths(const QSet<QString> &paths) const
     QStringList folders;
     if (paths.isEmpty())
         return folders;
-    for (const FileItem &row : expandedRows(shownItems()))
+    const QList<FileItem> rows = expandedRows(shownItems());
+    for (const FileItem &row : rows)
         if (row.isFolder && paths.contains(row.path()))
             folders.append(row.path());
     return folders;
@@ -75,7 +76,8 @@ void DirectoryModel::pickSymbol(const QSet<QString> &paths)
 QStringList DirectoryModel::foldersWithPickedSymbol(const QSet<QString> &paths) const
 {
     QStringList picked;
-    for (const QString &folder : folderPaths(paths)) {
+    const QStringList folders = folderPaths(paths);
+    for (const QString &folder : folders) {
         const FileItem *item = findItem(folder);
         if (item && !item->pickedSymbol.isEmpty())
             picked.append(folder);

@@ -53,7 +53,8 @@ QStringList DirectoryModel::folderTargets(const QSet<QString> &paths) const
     QStringList targets;
     if (paths.isEmpty())
         return targets;
-    for (const FileItem &row : expandedRows(shownItems())) {
+    const QList<FileItem> rows = expandedRows(shownItems());
+    for (const FileItem &row : rows) {
         if (!paths.contains(row.path()))
             continue;
         if (row.isFolder)

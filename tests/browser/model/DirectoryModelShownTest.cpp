@@ -210,3 +210,58 @@ TEST_F(Grouping, GroupsAreCachedUntilTheFilesOrTheDayChange)
 }
 
 }
+
+namespace {
+
+// Listings this long are arranged on a worker when a choice changes.
+class LongListing : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("Long"));
+        home.folder(QStringLiteral("Long/Sub"));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(folder + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        model = open(folder);
+        ASSERT_EQ(model->items().size(), kFiles + 1);
+    }
+    static constexpr int kFiles = 20000;
+    QString folder;
+    std::unique_ptr<DirectoryModel> model;
+};
+
+TEST_F(LongListing, ANewOrderArrivesFromAWorkerWhileThePreviousOneStays)
+{
+    const QList<FileItem> before = model->shownItems();
+    ASSERT_EQ(before.at(1).name, QStringLiteral("f00000.txt"));
+    QSignalSpy reset(model.get(), &DirectoryModel::shownItemsReset);
+
+    model->setSortOrder(SortOrders::comparators(SortField::name, false));
+
+    EXPECT_EQ(model->shownItems(), before); // nothing sorted on the main thread
+    EXPECT_TRUE(model->isArranging());
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QList<FileItem> after = model->shownItems();
+    EXPECT_EQ(after.at(0).name, QStringLiteral("Sub"));
+    EXPECT_EQ(after.at(1).name, QStringLiteral("f19999.txt"));
+    EXPECT_EQ(reset.size(), 2); // the change, then the new arrangement
+}
+
+TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
+{
+    model->shownItems();
+    model->setSortOrder(SortOrders::comparators(SortField::name, false));
+    model->shownItems();
+    ASSERT_TRUE(model->isArranging());
+    model->markListedScreenshot(folder + QStringLiteral("/f00007.txt"));
+    ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+    const QList<FileItem> shown = model->shownItems();
+    const auto marked = std::find_if(shown.cbegin(), shown.cend(),
+                                     [](const FileItem &item) { return item.name == QLatin1String("f00007.txt"); });
+    ASSERT_NE(marked, shown.cend());
+    EXPECT_TRUE(marked->isScreenshot);
+}
+
+}
