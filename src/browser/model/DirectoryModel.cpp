@@ -4,6 +4,7 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
+#include "settings/InterfaceSounds.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -321,6 +322,20 @@ namespace PaneModel {
 PaneServices defaultServices()
 {
     PaneServices services;
+    services.sound = [](PaneSound sound) {
+        switch (sound) {
+        case PaneSound::movedToTrash:
+            SoundEffects::play(SoundEffects::Effect::movedToTrash);
+            break;
+        case PaneSound::moved:
+            SoundEffects::play(SoundEffects::Effect::moved);
+            break;
+        case PaneSound::tidied:
+            SoundEffects::play(SoundEffects::Effect::tidied);
+            break;
+        }
+    };
+    services.openClick = [] { ClickSounds::playOnOpen(); };
     services.setClipboardText = [](const QString &text) {
         if (QClipboard *clipboard = QGuiApplication::clipboard())
             clipboard->setText(text);

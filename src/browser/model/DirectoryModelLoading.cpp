@@ -225,9 +225,17 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
 
     if (!m_selection.isEmpty()) {
         QSet<QString> gone;
-        for (const QString &path : std::as_const(m_selection))
-            if (positionOf(path) < 0 && !findItem(path))
+        for (const QString &path : std::as_const(m_selection)) {
+            if (positionOf(path) >= 0)
+                continue;
+            const auto nested = m_nested.constFind(PaneModel::parentPath(path));
+            const QString name = PaneModel::fileName(path);
+            const bool inNested = nested != m_nested.cend()
+                                  && std::any_of(nested->cbegin(), nested->cend(),
+                                                 [&](const FileItem &item) { return item.name == name; });
+            if (!inNested)
                 gone.insert(path);
+        }
         removeFromSelection(gone);
     }
 

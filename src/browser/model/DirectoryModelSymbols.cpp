@@ -4,30 +4,22 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
-#include "platform/Xattr.h"
+#include "settings/FolderAttributes.h"
 
 #include <QPointer>
 
 namespace {
 
-const QString kSymbolAttribute = QStringLiteral("com.quendoapp.symbol");
-const QString kColourAttribute = QStringLiteral("com.quendoapp.colour");
-
-// The picked values as stored on the folder (symbol: UTF-8 name; colour: "%06X"). An
-// empty symbol or no colour removes the attribute; removing an absent one succeeds.
+// The picked values live on the folder (the settings' folder attributes). An empty symbol or
+// no colour removes the attribute; removing an absent one succeeds.
 int writeSymbol(const QString &path, const QString &symbol)
 {
-    if (symbol.isEmpty())
-        return Xattr::remove(path, kSymbolAttribute);
-    return Xattr::write(path, kSymbolAttribute, symbol.toUtf8());
+    return FolderAttributes::writeSymbol(path, symbol.isEmpty() ? std::nullopt : std::optional<QString>(symbol));
 }
 
 int writeColour(const QString &path, std::optional<quint32> colour)
 {
-    if (!colour)
-        return Xattr::remove(path, kColourAttribute);
-    return Xattr::write(path, kColourAttribute,
-                        QStringLiteral("%1").arg(*colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper().toLatin1());
+    return FolderAttributes::writeColour(path, colour);
 }
 
 // A previous value: the symbol text (empty: none) or the colour encoded as text.
@@ -122,12 +114,12 @@ void DirectoryModel::setFolderValues(bool symbol, const QString &symbolValue, st
         int status = 0;
         bool changed = false;
         if (symbol) {
-            const QString before = FileItem::readPickedSymbol(folder);
+            const QString before = FolderAttributes::readSymbol(folder).value_or(QString());
             old = before.isEmpty() ? std::nullopt : std::optional<QString>(before);
             status = writeSymbol(folder, symbolValue);
             changed = before != symbolValue;
         } else {
-            const std::optional<quint32> before = FileItem::readPickedColour(folder);
+            const std::optional<quint32> before = FolderAttributes::readColour(folder);
             old = encodeColour(before);
             status = writeColour(folder, colour);
             changed = before != (colour ? std::optional<quint32>(*colour & 0xFFFFFF) : std::nullopt);

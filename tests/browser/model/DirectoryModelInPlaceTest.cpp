@@ -86,6 +86,16 @@ TEST_F(InPlace, ClosingAFolderMovesTheSelectionToIt)
     EXPECT_EQ(model->selection(), QSet<QString>{p("top.txt")});
 }
 
+TEST_F(InPlace, ASelectedChildOfAnOpenFolderStaysSelectedAcrossAReload)
+{
+    model->toggleOpenInPlace(p("A"), true);
+    ASSERT_TRUE(waitListed(p("A")));
+    model->setSelection({p("A/a.txt"), p("top.txt"), p("A/gone.txt")});
+    model->reload();
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->selection(), QSet<QString>({p("A/a.txt"), p("top.txt")}));
+}
+
 TEST_F(InPlace, TheChoiceIsRestoredForTheFolder)
 {
     model->toggleOpenInPlace(p("A/B"), true);
