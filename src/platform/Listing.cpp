@@ -312,6 +312,8 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     const qsizetype count = qsizetype(entries.size());
     // Built in place, in the order read; entries gone since the names were read are
     // dropped at the end.
+    // reserve first: resize alone rounds a growing list up to the next power of two.
+    result.items.reserve(count);
     result.items.resize(count);
     FileItem *built = result.items.data();
     std::vector<char> keep(static_cast<size_t>(count), 0);

@@ -133,14 +133,30 @@ void DirectoryModel::reload(bool quiet)
         this,
         [folder, expected, stats] {
             Listed listed{Listing::list(folder), std::nullopt, {}};
-            listed.positions = PaneModel::positionsByName(listed.result.items);
-            if (listed.result.ok() && listed.result.items.size() >= kArrangeOnWorker) {
-                QList<FileItem> merged = mergeStats(listed.result.items, stats);
-                QList<FileItem> base =
-                    SortOrders::arrangedVisible(merged, expected.sortOrder, expected.filesFirst, expected.showHidden);
-                QHash<QString, int> basePositions = PaneModel::positionsByName(base);
-                listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
+            QList<FileItem> &items = listed.result.items;
+            if (!listed.result.ok() || items.size() < kArrangeOnWorker) {
+                listed.positions = PaneModel::positionsByName(items);
+                return listed;
             }
+            // The listing itself is put in the expected arrangement (hidden items in their
+            // place), so the arrangement shares its items instead of being a second list of
+            // them: most of the memory a long folder takes.
+            QList<FileItem> merged = mergeStats(items, stats);
+            const std::vector<int> order =
+                SortOrders::arrangedPositions(merged, expected.sortOrder, expected.filesFirst, true);
+            if (merged.isSharedWith(items)) {
+                merged = QList<FileItem>();
+                SortOrders::permute(items, order);
+                merged = items;
+            } else {
+                SortOrders::permute(items, order);
+                SortOrders::permute(merged, order);
+            }
+            listed.positions = PaneModel::positionsByName(items);
+            QList<FileItem> base = expected.showHidden ? merged : SortOrders::withoutHidden(merged);
+            QHash<QString, int> basePositions =
+                base.size() == items.size() ? listed.positions : PaneModel::positionsByName(base);
+            listed.arranged = PreArranged{expected, std::move(merged), std::move(base), std::move(basePositions)};
             return listed;
         },
         [generation, folder, quiet](DirectoryModel *model, Listed listed) {

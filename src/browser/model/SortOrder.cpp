@@ -239,6 +239,70 @@ QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
     return gathered(items, positions);
 }
 
+std::vector<int> arrangedPositions(const QList<FileItem> &given, const SortOrder &order, bool filesFirst,
+                                   bool showHidden)
+{
+    const bool needsNames = std::any_of(order.cbegin(), order.cend(),
+                                        [](const SortComparator &c) { return c.field == SortField::name; });
+    QList<FileItem> withKeys;
+    const QList<FileItem> *source = &given;
+    if (needsNames && !everyItemHasNameKey(given)) {
+        withKeys = given;
+        SortKeys::ensureNameKeys(withKeys);
+        source = &withKeys;
+    }
+    std::vector<int> positions;
+    positions.reserve(size_t(given.size()));
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (showHidden || !given.at(i).isHidden)
+            positions.push_back(int(i));
+    sortPositions(*source, positions, order);
+    const std::optional<SortField> field = fieldOf(order);
+    if (!field || *field == SortField::name)
+        keepFoldersTogether(*source, positions, filesFirst);
+    return positions;
+}
+
+void permute(QList<FileItem> &items, const std::vector<int> &positions)
+{
+    Q_ASSERT(qsizetype(positions.size()) == items.size());
+    if (std::is_sorted(positions.begin(), positions.end()))
+        return;
+    // Follows each cycle of the permutation once, moving items instead of copying them.
+    FileItem *data = items.data();
+    std::vector<bool> placed(positions.size(), false);
+    for (size_t start = 0; start < positions.size(); ++start) {
+        if (placed[start] || size_t(positions[start]) == start) {
+            placed[start] = true;
+            continue;
+        }
+        FileItem first = std::move(data[start]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const size_t from = size_t(positions[at]);
+            if (from == start) {
+                data[at] = std::move(first);
+                break;
+            }
+            data[at] = std::move(data[from]);
+            at = from;
+        }
+    }
+}
+
+QList<FileItem> withoutHidden(const QList<FileItem> &items)
+{
+    std::vector<int> positions;
+    positions.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (!items.at(i).isHidden)
+            positions.push_back(int(i));
+    if (qsizetype(positions.size()) == items.size())
+        return items;
+    return gathered(items, positions);
+}
+
 QList<FileItem> arrangedVisible(const QList<FileItem> &given, const SortOrder &order, bool filesFirst, bool showHidden)
 {
     const bool needsNames = std::any_of(order.cbegin(), order.cend(),

@@ -53,6 +53,14 @@ QList<FileItem> arranged(const QList<FileItem> &items, const SortOrder &order, b
 // the items are copied once, in parallel for long lists.
 QList<FileItem> arrangedVisible(const QList<FileItem> &items, const SortOrder &order, bool filesFirst,
                                 bool showHidden);
+// The positions arrangedVisible() gathers, in order.
+std::vector<int> arrangedPositions(const QList<FileItem> &items, const SortOrder &order, bool filesFirst,
+                                   bool showHidden);
+// Puts items[positions[0]], items[positions[1]], … in place, moving the items: no second
+// list. `positions` is a permutation of every position.
+void permute(QList<FileItem> &items, const std::vector<int> &positions);
+// The items that are not hidden, in order; the same list when none is.
+QList<FileItem> withoutHidden(const QList<FileItem> &items);
 // items[positions[0]], items[positions[1]], …; copied in parallel for long lists.
 QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &positions);
 // The items whose name contains `query` (case-insensitive), in order.

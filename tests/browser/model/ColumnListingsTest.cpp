@@ -37,10 +37,17 @@ TEST(ColumnFolders, ContainmentIsByWholePathParts)
     EXPECT_TRUE(ColumnListings::folderContains(QStringLiteral("/"), QStringLiteral("/anything")));
 }
 
+FileResourceValues directoryValues(bool isDirectory)
+{
+    FileResourceValues values;
+    values.isDirectory = isDirectory;
+    return values;
+}
+
 TEST(ColumnFolders, OpenGroupPathAndSelectedFolder)
 {
-    FileItem sub = FileItem::make(QStringLiteral("/a"), QStringLiteral("sub"), FileResourceValues{true});
-    FileItem file = FileItem::make(QStringLiteral("/a"), QStringLiteral("f"), FileResourceValues{false});
+    FileItem sub = FileItem::make(QStringLiteral("/a"), QStringLiteral("sub"), directoryValues(true));
+    FileItem file = FileItem::make(QStringLiteral("/a"), QStringLiteral("f"), directoryValues(false));
     const QList<ColumnListings::Column> columns{{QStringLiteral("/"), {}}, {QStringLiteral("/a"), {sub, file}}};
     EXPECT_EQ(ColumnListings::openGroupPath(QStringLiteral("/a"), {}, columns), QStringLiteral("/a"));
     EXPECT_EQ(ColumnListings::openGroupPath(QStringLiteral("/zz"), {QStringLiteral("/a/f")}, columns),
