@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -48,6 +50,17 @@ class SpecialGlobs {
 public:
     SpecialGlobs()
     {
+        // The globs files hold every pattern in a few kilobytes of text; asking the
+        // database for every type's patterns would load each type's full description
+        // (comments in every language): megabytes and tens of milliseconds.
+        const QStringList folders =
+            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                      QStandardPaths::LocateDirectory);
+        bool read = false;
+        for (const QString &folder : folders)
+            read |= addGlobsFile(folder + QStringLiteral("/globs2"));
+        if (read)
+            return;
         const QList<QMimeType> types = QMimeDatabase().allMimeTypes();
         for (const QMimeType &type : types) {
             for (const QString &pattern : type.globPatterns())
@@ -113,6 +126,29 @@ private:
                 inClass = false;
         }
         return run.size() > best.size() ? run : best;
+    }
+
+    // Lines "weight:type:pattern[:flags]"; false when the file cannot be read.
+    bool addGlobsFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QSet<QString> seen;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() < 3 || fields.at(2).isEmpty())
+                continue;
+            const QString pattern = QString::fromUtf8(fields.at(2)).toLower();
+            if (!seen.contains(pattern)) {
+                seen.insert(pattern);
+                add(pattern);
+            }
+        }
+        return true;
     }
 
     void add(const QString &pattern)
