@@ -463,6 +463,12 @@ private:
     void beginPatches();
     void endPatches();
     void setItems(const QList<FileItem> &items);
+    // Makes m_items the only holder of its items before they change; remembers the list as
+    // it was in m_itemsBefore when others held it. Returns that list, if any.
+    std::optional<QList<FileItem>> detachItems();
+    // True when `list` is m_items as it was before the changes being patched (or m_items):
+    // the changes are already in m_items.
+    bool isPatchedListing(const QList<FileItem> &list) const;
     void setState(const LoadState &state);
     template <typename T>
     bool assign(T &member, const T &value, void (DirectoryModel::*signal)());
@@ -610,6 +616,9 @@ private:
         bool any = false;
     };
     std::optional<PatchBatch> m_patches;
+    // While patches follow changes already made to m_items: m_items as it was before them.
+    // A shown list that is that same list takes m_items instead of being copied and patched.
+    std::optional<QList<FileItem>> m_itemsBefore;
 
     QSet<QString> m_selection;
     QString m_selectionAnchor;

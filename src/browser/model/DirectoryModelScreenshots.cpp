@@ -132,18 +132,22 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     if (paths.isEmpty())
         return;
     bool changed = false;
-    PaneModel::makeUnique(m_items);
-    beginPatches();
+    std::optional<QList<FileItem>> before = detachItems();
     for (const QString &path : paths) {
         const int index = positionOf(path);
-        if (index < 0)
-            continue;
-        if (!m_items.at(index).isScreenshot) {
+        if (index >= 0 && !m_items.at(index).isScreenshot) {
             m_items[index].isScreenshot = true;
             changed = true;
         }
-        markListedScreenshot(path);
     }
+    // After m_items: a shown list that is the listing itself takes it (see flushStats).
+    m_itemsBefore = std::move(before);
+    beginPatches();
+    for (const QString &path : paths) {
+        if (positionOf(path) >= 0)
+            markListedScreenshot(path);
+    }
+    m_itemsBefore.reset();
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();

@@ -274,6 +274,20 @@ void DirectoryModel::endPatches()
     Q_EMIT groupedRowsChanged();
 }
 
+std::optional<QList<FileItem>> DirectoryModel::detachItems()
+{
+    if (m_items.isDetached())
+        return std::nullopt;
+    QList<FileItem> before = m_items;
+    PaneModel::makeUnique(m_items);
+    return before;
+}
+
+bool DirectoryModel::isPatchedListing(const QList<FileItem> &list) const
+{
+    return m_itemsBefore && (list.isSharedWith(*m_itemsBefore) || list.isSharedWith(m_items));
+}
+
 void DirectoryModel::patchListed(const QString &path, const std::function<void(FileItem &)> &change, bool mayReorder)
 {
     if (m_arranging)
@@ -319,8 +333,12 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
         copy.base = {}; // hold the list once while it changes
     const int row = name.isEmpty() ? -1 : copy.positions->value(name, -1);
     if (row >= 0) {
-        PaneModel::makeUnique(copy.items);
-        change(copy.items[row]);
+        if (isPatchedListing(copy.items)) {
+            copy.items = m_items;
+        } else {
+            PaneModel::makeUnique(copy.items);
+            change(copy.items[row]);
+        }
     }
     if (queryEmpty) {
         copy.base = copy.items;
@@ -330,8 +348,12 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
             copy.basePositions = PaneModel::positionsByName(copy.base);
         const int baseRow = copy.basePositions->value(name, -1);
         if (baseRow >= 0) {
-            PaneModel::makeUnique(copy.base);
-            change(copy.base[baseRow]);
+            if (isPatchedListing(copy.base)) {
+                copy.base = m_items;
+            } else {
+                PaneModel::makeUnique(copy.base);
+                change(copy.base[baseRow]);
+            }
         }
     }
     const QList<FileItem> patchedItems = copy.items;
@@ -358,8 +380,12 @@ void DirectoryModel::patchListed(const QString &path, const std::function<void(F
                 m_displayPositions = PaneModel::positionsByName(*m_displayRows, m_listedFolder);
             const int displayRow = m_displayPositions->value(name, -1);
             if (displayRow >= 0) {
-                PaneModel::makeUnique(*m_displayRows);
-                change((*m_displayRows)[displayRow]);
+                if (isPatchedListing(*m_displayRows)) {
+                    m_displayRows = m_items;
+                } else {
+                    PaneModel::makeUnique(*m_displayRows);
+                    change((*m_displayRows)[displayRow]);
+                }
                 m_patches->displayRows.append(displayRow);
             }
         }

@@ -163,9 +163,10 @@ void DirectoryModel::flushStats()
     cancelTimer(m_statsFlushTimer);
     if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty())
         return;
+    // m_items first, then the shown lists: a shown list that is the listing itself then
+    // takes the changed listing instead of a copy of its own.
     bool changed = false;
-    PaneModel::makeUnique(m_items);
-    beginPatches();
+    std::optional<QList<FileItem>> before = detachItems();
     for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
         const int index = positionOf(it.key());
         if (index < 0)
@@ -179,7 +180,6 @@ void DirectoryModel::flushStats()
             item.contents = summary.contents;
             changed = true;
         }
-        applyListedSummary(it.key(), summary);
     }
     for (auto it = m_pendingSizes.cbegin(); it != m_pendingSizes.cend(); ++it) {
         const int index = positionOf(it.key());
@@ -191,8 +191,18 @@ void DirectoryModel::flushStats()
             item.onThisMac = it->onThisMac;
             changed = true;
         }
-        setListedSizes(it.key(), it->total, it->onThisMac);
     }
+    m_itemsBefore = std::move(before);
+    beginPatches();
+    for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
+        if (positionOf(it.key()) >= 0)
+            applyListedSummary(it.key(), it.value());
+    }
+    for (auto it = m_pendingSizes.cbegin(); it != m_pendingSizes.cend(); ++it) {
+        if (positionOf(it.key()) >= 0)
+            setListedSizes(it.key(), it->total, it->onThisMac);
+    }
+    m_itemsBefore.reset();
     m_pendingSummaries.clear();
     m_pendingSizes.clear();
     if (changed)
