@@ -388,6 +388,15 @@ void makeUnique(QList<FileItem> &items)
     items = SortOrders::gathered(items, all);
 }
 
+QThreadPool &releasePool()
+{
+    // One thread of its own: the global pool may be busy measuring folders, and lists
+    // waiting there to be freed would add up.
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
 QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)
 {
     QHash<QString, int> positions;

@@ -34,6 +34,16 @@ QString quotedNames(const QStringList &names);
 // Makes `items` the only holder of its data before it is changed in place; the copy is
 // made in parallel, since views usually hold the same list.
 void makeUnique(QList<FileItem> &items);
+// Drops `value` (lists of `count` items) on a background thread of its own: freeing a long
+// list's last copy takes tens of milliseconds the main thread need not wait for.
+QThreadPool &releasePool();
+template <typename T>
+void releaseInBackground(T value, qsizetype count)
+{
+    if (count < 1000)
+        return;
+    releasePool().start([value = std::move(value)]() mutable { value = T(); });
+}
 // Each name to its position, the first of a name winning; with a folder, only the items
 // that lie in it.
 QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder = {});

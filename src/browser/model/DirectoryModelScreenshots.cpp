@@ -141,7 +141,7 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
         }
     }
     // After m_items: a shown list that is the listing itself takes it (see flushStats).
-    m_itemsBefore = std::move(before);
+    m_itemsBefore = before;
     beginPatches();
     for (const QString &path : paths) {
         if (positionOf(path) >= 0)
@@ -151,4 +151,6 @@ void DirectoryModel::markScreenshots(const QStringList &paths)
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
+    if (before)
+        PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }

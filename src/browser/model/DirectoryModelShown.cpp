@@ -117,12 +117,23 @@ void DirectoryModel::installArrangement(const ArrangeInputs &inputs, Arranged ar
 void DirectoryModel::storeListedCache(std::optional<ListedCache> cache) const
 {
     const bool none = !cache.has_value();
+    // Arrangements let go of are freed off the main thread.
+    auto release = [](std::optional<ListedCache> &dropped) {
+        if (dropped) {
+            const qsizetype count = std::max(dropped->base.size(), dropped->items.size());
+            PaneModel::releaseInBackground(std::move(dropped), count);
+        }
+        dropped.reset();
+    };
     // The arrangement dropped last stays shown while a long listing is arranged anew.
     if (none) {
-        if (m_listedCache)
+        if (m_listedCache) {
+            release(m_lastArranged);
             m_lastArranged = std::move(m_listedCache);
+        }
     } else {
-        m_lastArranged.reset();
+        release(m_lastArranged);
+        release(m_listedCache);
     }
     m_listedCache = std::move(cache);
     if (m_changingFolderOnly)

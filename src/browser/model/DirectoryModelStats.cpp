@@ -192,7 +192,7 @@ void DirectoryModel::flushStats()
             changed = true;
         }
     }
-    m_itemsBefore = std::move(before);
+    m_itemsBefore = before;
     beginPatches();
     for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
         if (positionOf(it.key()) >= 0)
@@ -208,6 +208,9 @@ void DirectoryModel::flushStats()
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
+    // The views have taken the changed lists: the previous one is freed off this thread.
+    if (before)
+        PaneModel::releaseInBackground(std::move(*before), m_items.size());
 }
 
 void DirectoryModel::finishFolderStats(const std::shared_ptr<StatsRun> &run)
