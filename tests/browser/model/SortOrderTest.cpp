@@ -82,6 +82,23 @@ TEST_P(Arrangement, ListsItemsInTheExpectedOrder)
     EXPECT_EQ(names(SortOrders::arranged(fixture(), c.order, c.filesFirst)), c.expected) << c.label;
 }
 
+// How a long listing is arranged on its worker: the listing itself put in order, hidden
+// items in their place, then left out.
+TEST_P(Arrangement, ArrangingInPlaceThenLeavingOutHiddenItemsGivesTheVisibleArrangement)
+{
+    const Case &c = GetParam();
+    QList<FileItem> withHidden = fixture();
+    withHidden[1].isHidden = true; // "Beta"
+    withHidden[5].isHidden = true; // "zeta.txt"
+    QList<FileItem> inPlace = withHidden;
+    SortOrders::permute(inPlace, SortOrders::arrangedPositions(inPlace, c.order, c.filesFirst, true));
+    EXPECT_EQ(names(inPlace), names(SortOrders::arrangedVisible(withHidden, c.order, c.filesFirst, true))) << c.label;
+    EXPECT_EQ(names(SortOrders::withoutHidden(inPlace)),
+              names(SortOrders::arrangedVisible(withHidden, c.order, c.filesFirst, false)))
+        << c.label;
+    EXPECT_EQ(names(withHidden), names(fixture())); // the given list is untouched
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SortFieldsAndFilesFirst, Arrangement,
     ::testing::Values(
@@ -117,6 +134,12 @@ TEST(SortOrder, SortsWithoutPrecomputedKeysTheSameWay)
         item.nameKey.reset();
     EXPECT_EQ(names(SortOrders::sortedItems(withoutKeys, SortOrders::byName())),
               names(SortOrders::sortedItems(fixture(), SortOrders::byName())));
+}
+
+TEST(SortOrder, WithoutHiddenItemsSharesAListThatHasNone)
+{
+    const QList<FileItem> items = fixture();
+    EXPECT_TRUE(SortOrders::withoutHidden(items).isSharedWith(items));
 }
 
 TEST(SortOrder, IsATotalOrderWhateverTheGivenOrder)
