@@ -156,6 +156,9 @@ int SortKeys::compareNames(const FileItem &a, const FileItem &b)
 
 void SortKeys::ensureNameKeys(QList<FileItem> &items)
 {
+    // A list that has every key stays shared: copying a long list costs more than a sort.
+    if (std::all_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.nameKey.has_value(); }))
+        return;
     FileItem *data = items.data(); // detaches once, here
     forChunks(items.size(), [data](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
@@ -181,9 +184,16 @@ void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
         return ascending ? result < 0 : result > 0;
     };
     parallelSort(order, before);
+    if (std::is_sorted(order.cbegin(), order.cend()))
+        return; // already in order: the list stays shared
     QList<FileItem> sorted;
     sorted.reserve(items.size());
-    for (int index : order)
-        sorted.append(std::move(items[index]));
+    if (items.isDetached()) {
+        for (int index : order)
+            sorted.append(std::move(items[index]));
+    } else {
+        for (int index : order)
+            sorted.append(items.at(index)); // others hold it: one copy, not a detach and a copy
+    }
     items = std::move(sorted);
 }

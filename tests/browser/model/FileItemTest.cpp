@@ -179,6 +179,26 @@ TEST(SortKeys, NamesSortNaturallyAndTotally)
     EXPECT_EQ(items.first().name, QStringLiteral("file 10.txt"));
 }
 
+TEST(SortKeys, SortingASharedListLeavesTheOtherHoldersAlone)
+{
+    QList<FileItem> items;
+    for (const char *name : {"b", "a", "c"})
+        items.append(FileItem::make(QStringLiteral("/d"), QString::fromUtf8(name), FileResourceValues()));
+    SortKeys::ensureNameKeys(items);
+    const QList<FileItem> held = items;
+
+    QList<FileItem> sorted = held;
+    SortKeys::sortByName(sorted);
+    ASSERT_EQ(sorted.size(), 3);
+    EXPECT_EQ(sorted.at(0).name, QStringLiteral("a"));
+    EXPECT_EQ(held.at(0).name, QStringLiteral("b")); // the other holder keeps its order
+
+    // A list already in order, with its keys, is not copied.
+    QList<FileItem> again = sorted;
+    SortKeys::sortByName(again);
+    EXPECT_TRUE(again.isSharedWith(sorted));
+}
+
 TEST(SortKeys, SortFieldRawValues)
 {
     for (SortField field : {SortField::name, SortField::dateModified, SortField::dateAdded, SortField::size, SortField::kind})
