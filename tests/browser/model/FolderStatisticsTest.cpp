@@ -1,5 +1,6 @@
 #include "browser/model/FolderStatistics.h"
 #include "support/TempHome.h"
+#include "support/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
@@ -9,36 +10,11 @@
 
 #include <atomic>
 #include <future>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-// Root reads every folder; permission tests take the bypass away from this thread.
-class WithoutPermissionBypass {
-public:
-    WithoutPermissionBypass()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_active = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutPermissionBypass()
-    {
-        if (m_active)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2] {};
-    bool m_active = false;
-};
 
 qint64 allocatedOf(const QString &path)
 {
