@@ -1,0 +1,263 @@
+// How fast the three browser views show and scroll a pane of 100,000 items (offscreen):
+// the time from the listing being applied to the first painted frame, and every step of
+// scrolling from the top to the bottom page by page. Goals: first frame within 100 ms, no
+// scroll step above 16 ms. The peer is a plain QListView over a QStringListModel of the
+// same names: the cheapest item view Qt offers.
+//
+// Prints one line per figure, e.g. "view-100k-icons-first-frame: quendo 41 ms, qt-listview 12 ms, ratio 3.4".
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/ColumnPanel.h"
+#include "browser/views/ColumnsView.h"
+#include "browser/views/FileListView.h"
+#include "browser/views/IconGridView.h"
+#include "support/BenchFixtures.h"
+
+#include <QFile>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr double kFirstFrameGoalMs = 100;
+constexpr double kScrollStepGoalMs = 16;
+const QSize kViewSize(1000, 720);
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 180000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+struct Scroll {
+    double maxMs = 0;
+    double meanMs = 0;
+    int steps = 0;
+};
+
+// Scrolls `bar` from the top to the bottom a page at a time, painting `viewport` after
+// each step as the window system would.
+Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
+{
+    Scroll scroll;
+    bar->setValue(0);
+    viewport->repaint();
+    double total = 0;
+    while (bar->value() < bar->maximum()) {
+        QElapsedTimer step;
+        step.start();
+        bar->setValue(std::min(bar->maximum(), bar->value() + bar->pageStep()));
+        QCoreApplication::sendPostedEvents();
+        viewport->repaint();
+        const double ms = step.nsecsElapsed() / 1e6;
+        scroll.maxMs = std::max(scroll.maxMs, ms);
+        total += ms;
+        ++scroll.steps;
+    }
+    scroll.meanMs = scroll.steps ? total / scroll.steps : 0;
+    return scroll;
+}
+
+void report(const char *name, double quendo, double peer, double goal)
+{
+    std::printf("%s: quendo %.1f ms, qt-listview %.1f ms, ratio %.2f (goal %.0f ms%s)\n", name, quendo, peer,
+                peer > 0 ? quendo / peer : 0.0, goal, quendo <= goal ? "" : ", MISSED");
+    std::fflush(stdout);
+}
+
+struct Figures {
+    double firstFrameMs = 0;
+    Scroll scroll;
+};
+
+// The peer: a plain list view of the names.
+Figures peerFigures(const QStringList &names)
+{
+    Figures figures;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.resize(kViewSize);
+    view.show();
+    QCoreApplication::processEvents();
+    QStringListModel model;
+    QElapsedTimer timer;
+    timer.start();
+    model.setStringList(names);
+    view.setModel(&model);
+    view.doItemsLayout();
+    view.viewport()->repaint();
+    figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
+    figures.scroll = scrollThrough(view.verticalScrollBar(), view.viewport());
+    return figures;
+}
+
+// 100,000 entries: 200 folders and files of assorted kinds (the kinds decide the icons and
+// the thumbnails asked for; the bytes are not pictures, so no thumbnail is made).
+void makeFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const char *const extensions[] = {"txt", "jpg", "pdf", "png", "mp3", "zip", "md", "docx", "mp4", "csv"};
+    for (int i = 0; i < kItems; ++i) {
+        const QString number = QString::number(i).rightJustified(6, QLatin1Char('0'));
+        if (i % 500 == 0) {
+            QDir().mkdir(folder + QStringLiteral("/Folder ") + number);
+            continue;
+        }
+        QFile file(folder + QStringLiteral("/file ") + number + QLatin1Char('.') + QLatin1String(extensions[i % 10]));
+        file.open(QIODevice::WriteOnly);
+    }
+}
+
+// The pane alone, without a view: its own share of applying the listing.
+double modelAloneMs(const QString &big, const QString &empty, const QString &home)
+{
+    DirectoryModel pane(empty, nullptr, home);
+    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
+    QElapsedTimer timer;
+    bool applied = false;
+    QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
+        if (!applied && pane.items().size() >= kItems) {
+            applied = true;
+            timer.start();
+        }
+    });
+    pane.navigate(big);
+    waitFor([&] { return applied; });
+    QCoreApplication::sendPostedEvents();
+    pane.shownItems();
+    pane.displayRows();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    waitFor([&] { return !pane.isListing() && !pane.isComputingSizes(); });
+    return ms;
+}
+
+// A view of `mode` on a pane that moves from an empty folder to the big one: from the
+// moment the listing is applied to the end of the first paint.
+Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, const QString &home)
+{
+    Figures figures;
+    DirectoryModel pane(empty, nullptr, home);
+    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
+    pane.setViewMode(mode);
+    std::unique_ptr<QWidget> view;
+    QWidget *viewport = nullptr;
+    QScrollBar *bar = nullptr;
+    switch (mode) {
+    case ViewMode::icons: {
+        auto *grid = new IconGridView(&pane);
+        viewport = grid->viewport();
+        bar = grid->verticalScrollBar();
+        view.reset(grid);
+        break;
+    }
+    case ViewMode::list: {
+        auto *list = new FileListView(&pane);
+        viewport = list->viewport();
+        bar = list->verticalScrollBar();
+        view.reset(list);
+        break;
+    }
+    case ViewMode::columns:
+        view.reset(new ColumnsView(&pane, home));
+        break;
+    }
+    view->resize(kViewSize);
+    view->show();
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    bool applied = false;
+    QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
+        if (!applied && pane.items().size() >= kItems) {
+            applied = true;
+            timer.start();
+        }
+    });
+    pane.navigate(big);
+    waitFor([&] { return applied; });
+    QCoreApplication::sendPostedEvents();
+    if (mode == ViewMode::columns) {
+        auto *columns = static_cast<ColumnsView *>(view.get());
+        Columns::Column *current = columns->columns().isEmpty() ? nullptr : columns->columns().last();
+        viewport = current ? current->list()->viewport() : columns->viewport();
+        bar = current ? current->list()->verticalScrollBar() : columns->verticalScrollBar();
+        QCoreApplication::sendPostedEvents();
+        columns->viewport()->repaint();
+    } else {
+        viewport->repaint();
+    }
+    figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
+    // Scrolling is measured once the folder sizes are in, so it times the view alone.
+    waitFor([&] { return !pane.isListing() && !pane.isComputingSizes(); });
+    QCoreApplication::processEvents();
+    figures.scroll = scrollThrough(bar, viewport);
+    return figures;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 2;
+    }
+    // Settings and thumbnails of this run stay in its own folder.
+    const QString home = dir.path() + QStringLiteral("/home");
+    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state"})
+        QDir().mkpath(home + QLatin1String(sub));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("QUENDO_TEST_HOST", "1");
+    QApplication app(argc, argv);
+
+    const QString big = home + QStringLiteral("/big");
+    const QString empty = home + QStringLiteral("/empty");
+    QDir().mkpath(empty);
+    makeFolder(big);
+    QStringList names = QDir(big).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Figures peer = peerFigures(names);
+    const double model = modelAloneMs(big, empty, home);
+    std::printf("apply-listing-100k (the pane alone, part of every first frame): %.1f ms\n", model);
+    const struct {
+        ViewMode mode;
+        const char *name;
+    } modes[] = {{ViewMode::icons, "icons"}, {ViewMode::list, "list"}, {ViewMode::columns, "columns"}};
+    for (const auto &mode : modes) {
+        const Figures figures = viewFigures(mode.mode, big, empty, home);
+        const QByteArray first = QByteArray("view-100k-") + mode.name + "-first-frame";
+        const QByteArray step = QByteArray("view-100k-") + mode.name + "-scroll-step-max";
+        report(first.constData(), figures.firstFrameMs, peer.firstFrameMs, kFirstFrameGoalMs);
+        std::printf("  (the view's own share: %.1f ms)\n", figures.firstFrameMs - model);
+        report(step.constData(), figures.scroll.maxMs, peer.scroll.maxMs, kScrollStepGoalMs);
+        std::printf("  (%d page steps, mean %.2f ms; the peer's mean %.2f ms)\n", figures.scroll.steps,
+                    figures.scroll.meanMs, peer.scroll.meanMs);
+    }
+    return 0;
+}
