@@ -380,6 +380,8 @@ Q_SIGNALS:
     void groupedRowsChanged();
 
 private:
+    // Back or forward one stop: the place left goes on the other stack.
+    void stepThroughHistory(bool forward);
     friend struct PaneUndoEntry;
 
     struct ListedCache {

@@ -62,35 +62,33 @@ void DirectoryModel::goBack()
         closeOpened();
         return;
     }
-    if (m_backStack.isEmpty())
-        return;
-    QList<HistoryStop> back = m_backStack;
-    const HistoryStop stop = back.takeLast();
-    setBackStack(back);
-    QList<HistoryStop> forward = m_forwardStack;
-    forward.append({m_currentFolder, m_workspaceOver, m_columnsStart});
-    setForwardStack(forward);
-    m_workspaceOver = stop.workspace;
-    setColumnsStart(stop.columnsStart);
-    m_arrivedForward = false;
-    if (m_services.openClick)
-        m_services.openClick();
-    changeFolder(stop.folder);
+    stepThroughHistory(false);
 }
 
 void DirectoryModel::goForward()
 {
-    if (m_forwardStack.isEmpty())
+    stepThroughHistory(true);
+}
+
+void DirectoryModel::stepThroughHistory(bool forward)
+{
+    QList<HistoryStop> from = forward ? m_forwardStack : m_backStack;
+    if (from.isEmpty())
         return;
-    QList<HistoryStop> forward = m_forwardStack;
-    const HistoryStop stop = forward.takeLast();
-    setForwardStack(forward);
-    QList<HistoryStop> back = m_backStack;
-    back.append({m_currentFolder, m_workspaceOver, m_columnsStart});
-    setBackStack(back);
+    const HistoryStop stop = from.takeLast();
+    QList<HistoryStop> to = forward ? m_backStack : m_forwardStack;
+    to.append({m_currentFolder, m_workspaceOver, m_columnsStart});
+    // The stack the stop leaves is set first, so its signal comes first.
+    if (forward) {
+        setForwardStack(from);
+        setBackStack(to);
+    } else {
+        setBackStack(from);
+        setForwardStack(to);
+    }
     m_workspaceOver = stop.workspace;
     setColumnsStart(stop.columnsStart);
-    m_arrivedForward = true;
+    m_arrivedForward = forward;
     if (m_services.openClick)
         m_services.openClick();
     changeFolder(stop.folder);
