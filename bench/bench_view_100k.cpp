@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,7 @@ bool waitFor(const std::function<bool()> &condition)
 struct Scroll {
     double maxMs = 0;
     double meanMs = 0;
+    double p99Ms = 0;
     int steps = 0;
 };
 
@@ -62,6 +64,7 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
     bar->setValue(0);
     viewport->repaint();
     double total = 0;
+    std::vector<double> times;
     while (bar->value() < bar->maximum()) {
         QElapsedTimer step;
         step.start();
@@ -71,9 +74,14 @@ Scroll scrollThrough(QScrollBar *bar, QWidget *viewport)
         const double ms = step.nsecsElapsed() / 1e6;
         scroll.maxMs = std::max(scroll.maxMs, ms);
         total += ms;
+        times.push_back(ms);
         ++scroll.steps;
     }
     scroll.meanMs = scroll.steps ? total / scroll.steps : 0;
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        scroll.p99Ms = times.at(std::min(times.size() - 1, size_t(times.size() * 0.99)));
+    }
     return scroll;
 }
 
@@ -256,8 +264,9 @@ int main(int argc, char **argv)
         report(first.constData(), figures.firstFrameMs, peer.firstFrameMs, kFirstFrameGoalMs);
         std::printf("  (the view's own share: %.1f ms)\n", figures.firstFrameMs - model);
         report(step.constData(), figures.scroll.maxMs, peer.scroll.maxMs, kScrollStepGoalMs);
-        std::printf("  (%d page steps, mean %.2f ms; the peer's mean %.2f ms)\n", figures.scroll.steps,
-                    figures.scroll.meanMs, peer.scroll.meanMs);
+        std::printf("  (%d page steps, mean %.2f ms, 99th percentile %.2f ms; the peer's mean %.2f ms, 99th %.2f ms)\n",
+                    figures.scroll.steps, figures.scroll.meanMs, figures.scroll.p99Ms, peer.scroll.meanMs,
+                    peer.scroll.p99Ms);
     }
     return 0;
 }

@@ -27,12 +27,15 @@ namespace Columns {
 
 // ---- Rows ----
 
-void RowsModel::setRows(const QList<FileItem> &items, const QString &header, const QList<FileGroup> &groups)
+void RowsModel::setRows(const QList<FileItem> &items, const QString &header, const QList<FileGroup> &groups,
+                        const QList<int> &order)
 {
-    if (m_set && items.isSharedWith(m_items) && header == m_header && groups == m_groups)
+    if (m_set && items.isSharedWith(m_items) && order.isSharedWith(m_order) && header == m_header
+        && groups == m_groups)
         return;
     beginResetModel();
     m_items = items;
+    m_order = order;
     m_header = header;
     m_groups = groups;
     m_set = true;
@@ -43,9 +46,10 @@ std::optional<Row> RowsModel::rowAt(int row) const
 {
     if (row < 0)
         return std::nullopt;
-    if (row < m_items.size())
-        return Row{Row::Kind::item, &m_items.at(row), nullptr, {}};
-    row -= int(m_items.size());
+    const int items = itemCount();
+    if (row < items)
+        return Row{Row::Kind::item, &itemAt(row), nullptr, {}};
+    row -= items;
     if (!m_header.isEmpty()) {
         if (row == 0)
             return Row{Row::Kind::header, nullptr, nullptr, m_header};
@@ -58,8 +62,9 @@ std::optional<Row> RowsModel::rowAt(int row) const
 
 int RowsModel::rowOfPath(const QString &path) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).path() == path)
+    const int items = itemCount();
+    for (int i = 0; i < items; ++i) {
+        if (itemAt(i).path() == path)
             return i;
     }
     return -1;
@@ -69,7 +74,7 @@ int RowsModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_items.size()) + (m_header.isEmpty() ? 0 : 1) + int(m_groups.size());
+    return itemCount() + (m_header.isEmpty() ? 0 : 1) + int(m_groups.size());
 }
 
 QVariant RowsModel::data(const QModelIndex &index, int role) const
@@ -126,7 +131,7 @@ public:
         const std::optional<Row> row = m_panel->rowsModel()->rowAt(index.row());
         if (!row)
             return;
-        const ViewLook look = ViewLook::current(m_panel);
+        const ViewLook &look = m_panel->paintLook();
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF slot = QRectF(option.rect).adjusted(0, 0, 0, -Column::kRowSpacing);
@@ -151,7 +156,7 @@ public:
         const QColor ink = selected ? QColor(Qt::white) : look.primary;
         const QRectF content = slot.adjusted(7, 0, -7, 0);
         const QRectF iconBox(content.left(), content.center().y() - 9, 18, 18);
-        QFont font = ViewLook::font(13);
+        const QFont &font = m_panel->rowFont();
         painter->setFont(font);
         const QFontMetricsF metrics(font);
         qreal right = content.right();
@@ -380,6 +385,7 @@ protected:
     }
     void paintEvent(QPaintEvent *event) override
     {
+        m_panel->takeLook();
         QListView::paintEvent(event);
         if (m_band.isNull())
             return;
@@ -471,16 +477,23 @@ void Column::setCallbacks(const ColumnCallbacks &callbacks)
     m_callbacks = callbacks;
 }
 
+void Column::takeLook()
+{
+    m_look = ViewLook::current(this);
+    m_rowFont = ViewLook::font(13);
+}
+
 void Column::setDropHandler(std::function<void(QDropEvent *, const QString &)> handler)
 {
     m_list->m_drop = std::move(handler);
 }
 
-void Column::setRows(const QList<FileItem> &items, const QString &header, const QList<FileGroup> &groups)
+void Column::setRows(const QList<FileItem> &items, const QString &header, const QList<FileGroup> &groups,
+                     const QList<int> &order)
 {
     const int scroll = m_list->verticalScrollBar()->value();
-    const bool sameRows = items.size() == m_model->items().size();
-    m_model->setRows(items, header, groups);
+    const bool sameRows = (order.isEmpty() ? items.size() : order.size()) == m_model->itemCount();
+    m_model->setRows(items, header, groups, order);
     // A listing read again keeps its place.
     if (sameRows)
         m_list->verticalScrollBar()->setValue(scroll);

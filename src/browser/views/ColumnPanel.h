@@ -2,6 +2,7 @@
 
 #include "browser/model/FileGroups.h"
 #include "browser/model/FileItem.h"
+#include "browser/views/ViewLook.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -41,8 +42,11 @@ class RowsModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     // Resets the rows; nothing happens when the same lists are given again.
-    void setRows(const QList<FileItem> &items, const QString &header = {}, const QList<FileGroup> &groups = {});
-    const QList<FileItem> &items() const { return m_items; }
+    // `order`: the rows' items as indexes into `items` (empty: as they stand).
+    void setRows(const QList<FileItem> &items, const QString &header = {}, const QList<FileGroup> &groups = {},
+                 const QList<int> &order = {});
+    int itemCount() const { return int(m_order.isEmpty() ? m_items.size() : m_order.size()); }
+    const FileItem &itemAt(int row) const { return m_items.at(m_order.isEmpty() ? row : m_order.at(row)); }
     std::optional<Row> rowAt(int row) const;
     int rowOfPath(const QString &path) const;
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -51,6 +55,7 @@ public:
 
 private:
     QList<FileItem> m_items;
+    QList<int> m_order;
     QString m_header;
     QList<FileGroup> m_groups;
     bool m_set = false;
@@ -94,13 +99,19 @@ public:
     // Whether the rubber band works here (the current column).
     bool takesBand() const { return m_role == Role::current; }
 
-    void setRows(const QList<FileItem> &items, const QString &header = {}, const QList<FileGroup> &groups = {});
+    void setRows(const QList<FileItem> &items, const QString &header = {}, const QList<FileGroup> &groups = {},
+                 const QList<int> &order = {});
     void setRole(Role role) { m_role = role; }
     void setNote(const QString &note);
     void setColumnWidth(int width);
     // Where a row's name stands in the panel.
     QRect nameRect(int row) const;
     QRect rowRect(int row) const;
+
+    // The colours of the paint under way (read once per paint, not per row).
+    const ViewLook &paintLook() const { return m_look; }
+    const QFont &rowFont() const { return m_rowFont; }
+    void takeLook();
 
     static constexpr int kRowHeight = 22;
     static constexpr int kRowSpacing = 1;
@@ -118,6 +129,8 @@ private:
     QLabel *m_note = nullptr;
     QWidget *m_edge = nullptr;
     ColumnCallbacks m_callbacks;
+    ViewLook m_look;
+    QFont m_rowFont;
 };
 
 // The preview of a single selected file at the end of the columns.

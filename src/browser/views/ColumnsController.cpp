@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <numeric>
+
 using GridNavigation::ArrowKey;
 
 ColumnsController::ColumnsController(DirectoryModel *pane, ColumnListings *listings, const QString &home)
@@ -22,14 +24,84 @@ QStringList ColumnsController::chain() const
     return ColumnListings::columnFolders(m_pane->currentFolder(), m_home, m_pane->columnsStart());
 }
 
-const QList<FileItem> &ColumnsController::currentItems() const
+namespace {
+
+// The order of the items by name, as indexes. A pane sorted by name already holds two
+// sorted runs (folders and files), so merging them is enough; any other order is sorted.
+QList<int> byName(const QList<FileItem> &shown, const std::optional<SortComparator> &first)
 {
-    if (!m_itemsValid && m_pane) {
-        m_items = m_pane->shownItems();
-        SortKeys::sortByName(m_items);
-        m_itemsValid = true;
+    const int n = int(shown.size());
+    QList<int> order(n);
+    const auto less = [&shown](int a, int b) { return SortKeys::compareNames(shown.at(a), shown.at(b)) < 0; };
+    if (first && first->field == SortField::name && n > 0) {
+        int split = 1;
+        while (split < n && shown.at(split).isFolder == shown.first().isFolder)
+            ++split;
+        int rest = split;
+        while (rest < n && shown.at(rest).isFolder == shown.at(split).isFolder)
+            ++rest;
+        if (rest == n) {
+            QList<int> a(split);
+            QList<int> b(n - split);
+            std::iota(a.begin(), a.end(), 0);
+            std::iota(b.begin(), b.end(), split);
+            if (!first->ascending) {
+                std::reverse(a.begin(), a.end());
+                std::reverse(b.begin(), b.end());
+            }
+            std::merge(a.cbegin(), a.cend(), b.cbegin(), b.cend(), order.begin(), less);
+            return order;
+        }
     }
-    return m_items;
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
+    return order;
+}
+
+}
+
+void ColumnsController::ensureItems() const
+{
+    if (m_itemsValid || !m_pane)
+        return;
+    m_shown = m_pane->shownItems();
+    const SortOrder &order = m_pane->sortOrder();
+    m_order = byName(m_shown, order.isEmpty() ? std::nullopt : std::optional(order.first()));
+    m_itemsValid = true;
+}
+
+const QList<FileItem> &ColumnsController::shownItems() const
+{
+    ensureItems();
+    return m_shown;
+}
+
+const QList<int> &ColumnsController::nameOrder() const
+{
+    ensureItems();
+    return m_order;
+}
+
+int ColumnsController::currentCount() const
+{
+    ensureItems();
+    return int(m_order.size());
+}
+
+const FileItem &ColumnsController::currentAt(int row) const
+{
+    ensureItems();
+    return m_shown.at(m_order.at(row));
+}
+
+QList<FileItem> ColumnsController::currentItems() const
+{
+    ensureItems();
+    QList<FileItem> items;
+    items.reserve(m_order.size());
+    for (int index : std::as_const(m_order))
+        items.append(m_shown.at(index));
+    return items;
 }
 
 QList<FileItem> ColumnsController::groupedFolders() const
@@ -137,8 +209,10 @@ QStringList ColumnsController::currentColumnNames() const
             names.append(group.title + QStringLiteral("  ") + QString::number(group.items.size()));
         return names;
     }
-    for (const FileItem &item : currentItems())
-        names.append(item.name);
+    const int count = currentCount();
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names.append(currentAt(i).name);
     return names;
 }
 
@@ -148,35 +222,35 @@ bool ColumnsController::moveSelection(ArrowKey key, bool extend)
         return false;
     if (m_pane->showsGroups())
         return moveSelectionGrouped(key);
-    const QList<FileItem> &items = currentItems();
+    const int count = currentCount();
     switch (key) {
     case ArrowKey::Down:
     case ArrowKey::Up: {
-        if (items.isEmpty())
+        if (count == 0)
             return true;
         const QSet<QString> &selection = m_pane->selection();
         int base = -1;
         if (extend && !m_pane->selectionCursor().isEmpty()) {
-            for (int i = 0; i < items.size(); ++i) {
-                if (items.at(i).path() == m_pane->selectionCursor()) {
+            for (int i = 0; i < count; ++i) {
+                if (currentAt(i).path() == m_pane->selectionCursor()) {
                     base = i;
                     break;
                 }
             }
         }
-        if (base < 0) {
-            for (int i = 0; i < items.size(); ++i) {
-                if (selection.contains(items.at(i).path())) {
+        if (base < 0 && !selection.isEmpty()) {
+            for (int i = 0; i < count; ++i) {
+                if (selection.contains(currentAt(i).path())) {
                     base = i;
                     break;
                 }
             }
         }
-        const int last = int(items.size()) - 1;
+        const int last = count - 1;
         const int target = base < 0 ? 0 : key == ArrowKey::Down ? std::min(base + 1, last) : std::max(base - 1, 0);
-        const QString path = items.at(target).path();
+        const QString path = currentAt(target).path();
         if (extend && !selection.isEmpty()) {
-            m_pane->selectRange(path, false, items);
+            m_pane->selectRange(path, false, currentItems());
         } else {
             m_pane->setSelection({path});
             m_pane->setSelectionAnchor(path);

@@ -30,9 +30,15 @@ public:
 
     // The folders shown as columns, root first, ending with the pane's folder.
     QStringList chain() const;
-    // The current column's items: the pane's shown items by name (folders and files mixed).
-    // Sorted once per change of the pane's rows.
-    const QList<FileItem> &currentItems() const;
+    // The current column's items: the pane's shown items by name (folders and files mixed),
+    // as the shown list and the order its items stand in by name (no item is copied). Put
+    // in order once per change of the pane's rows.
+    const QList<FileItem> &shownItems() const;
+    const QList<int> &nameOrder() const;
+    int currentCount() const;
+    const FileItem &currentAt(int row) const;
+    // The same items copied into one list in name order.
+    QList<FileItem> currentItems() const;
     void invalidateItems() { m_itemsValid = false; }
     // The current column's rows while grouped: the folders by name (the groups follow).
     QList<FileItem> groupedFolders() const;
@@ -73,6 +79,8 @@ private:
     QPointer<ColumnListings> m_listings;
     QString m_home;
     QString m_openGroup;
-    mutable QList<FileItem> m_items;
+    void ensureItems() const;
+    mutable QList<FileItem> m_shown;
+    mutable QList<int> m_order;
     mutable bool m_itemsValid = false;
 };

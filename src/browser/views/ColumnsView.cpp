@@ -165,9 +165,8 @@ void ColumnsView::refresh()
                 panel->setRows(m_columns.groupedFolders(), header, groups);
                 panel->setNote(QString());
             } else {
-                const QList<FileItem> &items = m_columns.currentItems();
-                panel->setRows(items);
-                panel->setNote(!items.isEmpty() ? QString()
+                panel->setRows(m_columns.shownItems(), {}, {}, m_columns.nameOrder());
+                panel->setNote(m_columns.currentCount() > 0 ? QString()
                                    : m_pane->searchText().isEmpty() ? tr("Empty")
                                                                     : tr("Nothing called that"));
             }
@@ -370,8 +369,8 @@ ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
         const QString path = row.item().path();
         QStringList shown;
         if (panel->role() != Column::Role::listing) {
-            for (const FileItem &item : panel->rowsModel()->items())
-                shown.append(item.path());
+            for (int i = 0; i < panel->rowsModel()->itemCount(); ++i)
+                shown.append(panel->rowsModel()->itemAt(i).path());
             ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection(), shown));
         } else {
             ItemDrag::start(this, {path});
@@ -407,8 +406,8 @@ ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
     callbacks.setWidth = [this, panel](qreal width) { setColumnWidth(panel->key(), width); };
     callbacks.fitWidth = [panel] {
         QStringList names;
-        for (const FileItem &item : panel->rowsModel()->items())
-            names.append(item.name);
+        for (int i = 0; i < panel->rowsModel()->itemCount(); ++i)
+            names.append(panel->rowsModel()->itemAt(i).name);
         return fitColumnWidth(names);
     };
     return callbacks;

@@ -394,12 +394,18 @@ QRect FileListView::rowRect(const QString &path) const
     return QRect(0, first.top(), viewport()->width(), first.height());
 }
 
+void FileListView::paintEvent(QPaintEvent *event)
+{
+    m_look = ViewLook::current(this);
+    QTreeView::paintEvent(event);
+}
+
 void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const FileItem *item = m_model->itemAt(index);
     const bool selected = (item && m_pane && m_pane->selection().contains(item->path())) || isPicked(index);
     if (selected) {
-        const ViewLook look = ViewLook::current(this);
+        const ViewLook &look = m_look;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);

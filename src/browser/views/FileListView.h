@@ -3,6 +3,7 @@
 #include "browser/model/IconSize.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneController.h"
+#include "browser/views/ViewLook.h"
 
 #include <QPointer>
 #include <QSet>
@@ -54,6 +55,8 @@ public:
     // Where a row is drawn in the viewport.
     QRect rowRect(const QString &path) const;
     RenameField *renameField() const { return m_renameField; }
+    // The colours of the paint under way (read once per paint, not per cell).
+    const ViewLook &paintLook() const { return m_look; }
 
     // The minimum and ideal widths of a column here.
     qreal minimumWidth(ListRows::Column column) const;
@@ -64,6 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -111,4 +115,5 @@ private:
     QString m_lastClickPath;
 
     RenameField *m_renameField = nullptr;
+    ViewLook m_look;
 };

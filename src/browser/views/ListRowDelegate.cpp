@@ -26,6 +26,36 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
     return QSize(100, int(std::ceil(std::max<qreal>(m_view->iconWidth(), line))) + 6);
 }
 
+const QStaticText &ListRowDelegate::laidOut(const QString &text, const QFont &font) const
+{
+    if (font != m_textsFont || m_texts.size() > 8192) {
+        m_texts.clear();
+        m_textsFont = font;
+    }
+    auto found = m_texts.find(text);
+    if (found == m_texts.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        found = m_texts.insert(text, laid);
+    }
+    return *found;
+}
+
+void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font,
+                               bool trailing, Qt::TextElideMode elide) const
+{
+    const QStaticText *laid = &laidOut(text, font);
+    if (laid->size().width() > rect.width()) {
+        const QString cut = QFontMetricsF(font).elidedText(text, elide, rect.width());
+        laid = &laidOut(cut, font);
+    }
+    const QSizeF size = laid->size();
+    const qreal x = trailing ? rect.right() - size.width() : rect.left();
+    painter->drawStaticText(QPointF(x, rect.center().y() - size.height() / 2), *laid);
+}
+
 void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = m_view->itemModel();
@@ -36,10 +66,10 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const FileGroup *group = item ? nullptr : model->groupAt(index);
     if (!item && !group)
         return;
-    const ViewLook look = ViewLook::current(m_view);
+    const ViewLook &look = m_view->paintLook();
     const bool selected = (item && pane->selection().contains(item->path())) || m_view->isPicked(index);
     const auto column = ListRows::Column(index.column());
-    const QFont font = ViewLook::font(m_view->labelSize());
+    const QFont font = m_view->font();
     const QFontMetricsF metrics(font);
     QRectF cell = QRectF(option.rect).adjusted(4, 0, -6, 0);
     painter->save();
@@ -72,15 +102,12 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         if (!editing) {
             const QRectF text = cell.adjusted(side + kIconGap, 0, 0, 0);
             painter->setPen(selected ? look.onAccent : look.primary);
-            const QString name = item ? item->name : group->title;
-            painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                              metrics.elidedText(name, Qt::ElideMiddle, text.width()));
+            drawText(painter, text, item ? item->name : group->title, font, false, Qt::ElideMiddle);
         }
     } else {
         const QString text = item ? ListRows::itemText(*item, column) : ListRows::groupText(*group, column);
         painter->setPen(selected ? look.onAccent : look.secondary);
-        const Qt::Alignment align = column == ListRows::Column::size ? Qt::AlignRight : Qt::AlignLeft;
-        painter->drawText(cell, align | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, cell.width()));
+        drawText(painter, cell, text, font, column == ListRows::Column::size, Qt::ElideRight);
     }
     painter->restore();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class FileListView;
@@ -19,5 +22,13 @@ public:
     static constexpr int kIconGap = 8;
 
 private:
+    // Texts laid out once and drawn many times: dates, sizes and kinds repeat down a list.
+    const QStaticText &laidOut(const QString &text, const QFont &font) const;
+    // Draws `text` in `rect`, cut to fit, leading or trailing.
+    void drawText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font, bool trailing,
+                  Qt::TextElideMode elide) const;
+
     FileListView *m_view;
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QFont m_textsFont;
 };

@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QCoreApplication>
 #include <QMimeDatabase>
+#include <QReadWriteLock>
 #include <QPainter>
 #include <QPointer>
 #include <QPdfDocument>
@@ -29,6 +30,16 @@ QString folderFor(int side)
     return side <= 128 ? QStringLiteral("normal") : side <= 256 ? QStringLiteral("large") : QStringLiteral("x-large");
 }
 
+// The PDF library carries its own copies of the picture libraries and keeps global state:
+// a document made, loaded or destroyed while another document or a picture decoder works
+// on another thread corrupts memory. So a PDF page is drawn alone, while pictures may be
+// decoded side by side.
+QReadWriteLock &decoders()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
 QByteArray uriOf(const QString &path)
 {
     return QUrl::fromLocalFile(path).toEncoded();
@@ -37,6 +48,7 @@ QByteArray uriOf(const QString &path)
 // A cached thumbnail that belongs to this file as it is now.
 QImage readCached(const QString &file, const QByteArray &uri, qint64 mtime)
 {
+    const QReadLocker lock(&decoders());
     QImageReader reader(file, "png");
     reader.setAllocationLimit(16);
     if (!reader.canRead())
@@ -52,6 +64,7 @@ QImage readCached(const QString &file, const QByteArray &uri, qint64 mtime)
 
 QImage decodePicture(const QString &path, int side)
 {
+    const QReadLocker lock(&decoders());
     QImageReader reader(path);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(ThumbnailLoader::kAllocationLimitMB);
@@ -68,6 +81,7 @@ QImage decodePicture(const QString &path, int side)
 
 QImage renderPdf(const QString &path, int side)
 {
+    const QWriteLocker lock(&decoders());
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
         return {};
@@ -99,6 +113,7 @@ void writeCache(const QString &file, const QImage &image, const QByteArray &uri,
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return;
+    const QReadLocker lock(&decoders());
     QImageWriter writer(&out, "png");
     if (!writer.write(stamped)) {
         out.cancelWriting();

@@ -55,6 +55,85 @@ void drawFaceText(QPainter &painter, const QRectF &rect, int flags, const QStrin
     painter.drawText(rect, flags, text);
 }
 
+// The parts of a card that are the same for every card of one size: drawn once into
+// pixmaps and then copied, since large antialiased shapes are the dearest thing a grid
+// paints. `under` lies below a card's content (shadow, body, well); `over` above it (the
+// view's background outside the rounded corners, the outline and the selection ring).
+struct Chrome {
+    QPixmap under;
+    QPixmap over;
+};
+
+const Chrome &chromeFor(const QSizeF &size, qreal radius, qreal wellHeight, bool selected, bool fileCard,
+                        const ViewLook &look)
+{
+    static QHash<QString, Chrome> cache;
+    const QColor background = look.content.isValid() ? look.content : look.window;
+    const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius)
+                            .arg(wellHeight)
+                            .arg(selected)
+                            .arg(fileCard)
+                            .arg(look.card.rgba())
+                            .arg(look.cardWell.rgba())
+                            .arg(background.rgba())
+                            .arg(look.accent.rgba())
+                            .arg(look.primary.rgba())
+                            .arg(look.devicePixelRatio);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return *found;
+    if (cache.size() > 64)
+        cache.clear();
+    const qreal dpr = look.devicePixelRatio;
+    const QRectF card(QPointF(0, 0), size);
+    // One point of room below for the shadow.
+    const QSize pixels = (QSizeF(size.width(), size.height() + 1) * dpr).toSize() + QSize(1, 1);
+    Chrome chrome;
+    chrome.under = QPixmap(pixels);
+    chrome.under.setDevicePixelRatio(dpr);
+    chrome.under.fill(Qt::transparent);
+    {
+        QPainter p(&chrome.under);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (fileCard) {
+            NameText::fillRounded(p, card.translated(0, 1), radius, QColor(0, 0, 0, 13));
+            QPainterPath shape;
+            shape.addRoundedRect(card, radius, radius);
+            p.setClipPath(shape);
+            p.fillRect(card, look.card);
+            p.fillRect(QRectF(0, 0, size.width(), wellHeight), look.cardWell);
+        } else if (selected) {
+            NameText::fillRounded(p, card, radius, withAlpha(look.primary, 0.08));
+        }
+    }
+    chrome.over = QPixmap(pixels);
+    chrome.over.setDevicePixelRatio(dpr);
+    chrome.over.fill(Qt::transparent);
+    {
+        QPainter p(&chrome.over);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (fileCard) {
+            QPainterPath outside;
+            outside.addRect(card);
+            QPainterPath shape;
+            shape.addRoundedRect(card, radius, radius);
+            p.fillPath(outside.subtracted(shape), background);
+            QColor outline = look.primary;
+            outline.setAlphaF(0.09);
+            NameText::strokeRoundedInside(p, card, radius, 1, outline);
+        }
+        if (selected)
+            NameText::strokeRoundedInside(p, card, radius, 2.5, look.accent);
+    }
+    return *cache.insert(key, chrome);
+}
+
+// The page-shaped kind icons, drawn once per kind, extension and size.
+const QPixmap &kindPagePixmap(FileCategory category, const QString &extension, qreal size, const ViewLook &look);
+
 }
 
 Metrics Metrics::of(IconSize size)
@@ -248,9 +327,9 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
 {
     const qreal w = m.spec.folderWidth;
     const qreal radius = 16 * look.roundness;
-    if (selected) {
-        NameText::fillRounded(painter, tile, radius, withAlpha(look.primary, 0.08));
-    }
+    const Chrome *chrome = selected ? &chromeFor(tile.size(), radius, 0, true, false, look) : nullptr;
+    if (chrome)
+        painter.drawPixmap(tile.topLeft(), chrome->under);
     const QRectF icon = m.folderIconRect(tile);
     const bool facts = m.spec.showsDetails || m.spec.countUnderName;
     const QString symbol = folderSymbol(item);
@@ -284,8 +363,8 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
         painter.setPen(look.secondary);
         painter.drawText(captionRect, Qt::AlignHCenter | Qt::AlignTop, caption);
     }
-    if (selected)
-        NameText::strokeRoundedInside(painter, tile, radius, 2.5, look.accent);
+    if (chrome)
+        painter.drawPixmap(tile.topLeft(), chrome->over);
 }
 
 void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &group, const Metrics &m,
@@ -383,31 +462,27 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
                    const QImage &thumbnail, const Metrics &m, const ViewLook &look)
 {
     const qreal radius = 12 * look.roundness;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Shadow, card, well.
-    NameText::fillRounded(painter, tile.translated(0, 1), radius, QColor(0, 0, 0, 13));
-    QPainterPath shape;
-    shape.addRoundedRect(tile, radius, radius);
-    painter.setClipPath(shape, Qt::IntersectClip);
-    painter.fillRect(tile, look.card);
     const QRectF well = m.fileWellRect(tile);
-    painter.fillRect(well, look.cardWell);
+    const Chrome &chrome = chromeFor(tile.size(), radius, well.height(), selected, true, look);
+    painter.save();
+    painter.drawPixmap(tile.topLeft(), chrome.under);
 
     const bool drawThumb = !thumbnail.isNull() && thumbnail.width() > 0 && thumbnail.height() > 0
         && showsThumbnail(item);
     if (drawThumb) {
-        painter.save();
-        painter.setClipRect(well, Qt::IntersectClip);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF t = thumbnail.deviceIndependentSize();
+        const qreal pixelsPerPoint = thumbnail.width() / std::max<qreal>(1, t.width());
         if (fillsWell(item)) {
-            const QSizeF filled = t.scaled(well.size(), Qt::KeepAspectRatioByExpanding);
-            painter.drawImage(QRectF(well.center().x() - filled.width() / 2, well.center().y() - filled.height() / 2,
-                                     filled.width(), filled.height()),
-                              thumbnail);
+            // Filled and cropped: the part of the picture that covers the well.
+            const QSizeF shown = well.size().scaled(t, Qt::KeepAspectRatio);
+            const QRectF source((t.width() - shown.width()) / 2, (t.height() - shown.height()) / 2, shown.width(),
+                                shown.height());
+            painter.drawImage(well, thumbnail,
+                              QRectF(source.topLeft() * pixelsPerPoint, source.size() * pixelsPerPoint));
         } else {
             QRectF target;
+            QRectF source(QPointF(0, 0), t);
             if (t.width() > 1.1 * t.height()) {
                 const QSizeF fitted = t.scaled(well.adjusted(14, 14, -14, -14).size(), Qt::KeepAspectRatio);
                 target = QRectF(well.center().x() - fitted.width() / 2, well.center().y() - fitted.height() / 2,
@@ -416,14 +491,20 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
                 const qreal width = 0.72 * well.width();
                 const qreal height = t.height() / std::max<qreal>(1, t.width()) * width;
                 target = QRectF(well.center().x() - width / 2, well.top() + 14, width, height);
+                // A tall page is cut at the well's bottom.
+                if (target.bottom() > well.bottom()) {
+                    const qreal kept = (well.bottom() - target.top()) / target.height();
+                    source.setHeight(t.height() * kept);
+                    target.setBottom(well.bottom());
+                }
             }
-            NameText::fillRounded(painter, target.translated(0, 1).adjusted(-1, -1, 1, 1), 2, QColor(0, 0, 0, 36));
-            painter.drawImage(target, thumbnail);
+            painter.fillRect(target.translated(0, 1).adjusted(-1, 0, 1, 1), QColor(0, 0, 0, 30));
+            painter.drawImage(target, thumbnail,
+                              QRectF(source.topLeft() * pixelsPerPoint, source.size() * pixelsPerPoint));
             painter.setPen(QPen(QColor(0, 0, 0, 26), 0.5));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(target.adjusted(0.25, 0.25, -0.25, -0.25));
         }
-        painter.restore();
     } else {
         const qreal side = m.spec.miniCard ? 32 : m.spec.compactCard ? 48 : 64;
         const QIcon icon = SystemFolderIcon::fileIconForName(item.name);
@@ -431,7 +512,7 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
         if (!icon.isNull())
             icon.paint(&painter, target.toAlignedRect());
         else
-            paintKindPage(painter, target, item.category, QFileInfo(item.name).suffix(), side, look);
+            painter.drawPixmap(target.topLeft(), kindPagePixmap(item.category, QFileInfo(item.name).suffix(), side, look));
     }
 
     // The name area.
@@ -457,7 +538,8 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
         const bool compact = m.spec.compactCard;
         const qreal iconSize = compact ? 24 : 30;
         const QRectF iconBox(tile.left() + (compact ? 6 : 8), area.top(), compact ? 21 : 26, area.height());
-        paintKindPage(painter, iconBox, item.category, QFileInfo(item.name).suffix(), iconSize, look);
+        const QPixmap &page = kindPagePixmap(item.category, QFileInfo(item.name).suffix(), iconSize, look);
+        painter.drawPixmap(QPointF(iconBox.center().x() - iconSize / 2, iconBox.center().y() - iconSize / 2), page);
         const QString subtitle = ItemNames::shortKind(item.kind) + QStringLiteral(" · ")
             + SizeText::itemSize(item.size, item.isDirectoryOnDisk);
         const QRectF subtitleRect(nameRect.left() + 4, nameRect.bottom() + 2, nameRect.width() - 8,
@@ -472,14 +554,33 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
         painter.drawPixmap(QRectF(menu.center().x() - glyph / 2.0, menu.center().y() - glyph / 2.0, glyph, glyph),
                            dots, QRectF(QPointF(0, 0), dots.deviceIndependentSize()));
     }
+    painter.drawPixmap(tile.topLeft(), chrome.over);
     painter.restore();
+}
 
-    // Outline and selection.
-    QColor outline = look.primary;
-    outline.setAlphaF(0.09);
-    NameText::strokeRoundedInside(painter, tile, radius, 1, outline);
-    if (selected)
-        NameText::strokeRoundedInside(painter, tile, radius, 2.5, look.accent);
+namespace {
+
+const QPixmap &kindPagePixmap(FileCategory category, const QString &extension, qreal size, const ViewLook &look)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QString::number(int(category)) + QLatin1Char('|') + extension.toLower() + QLatin1Char('|')
+        + QString::number(size) + QLatin1Char('|') + QString::number(look.dark) + QLatin1Char('|')
+        + QString::number(look.devicePixelRatio);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return *found;
+    if (cache.size() > 256)
+        cache.clear();
+    QPixmap pixmap((QSizeF(size, size) * look.devicePixelRatio).toSize());
+    pixmap.setDevicePixelRatio(look.devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paintKindPage(painter, QRectF(0, 0, size, size), category, extension, size, look);
+    }
+    return *cache.insert(key, pixmap);
+}
+
 }
 
 void paintWholeNamePill(QPainter &painter, const QRectF &labelRect, const QString &name, bool selected,
