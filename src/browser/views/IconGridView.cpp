@@ -1,5 +1,6 @@
 #include "browser/views/IconGridView.h"
 
+#include "app/window/ItemTile.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
@@ -13,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -105,10 +107,20 @@ IconGridView::~IconGridView()
 void IconGridView::relayout()
 {
     QList<IconGrid::Section> sections = m_model->sections();
-    const bool tiles = false;
+    // The retro look lays folders and files out as tiles: the icon beside its texts.
+    m_tiles = ThemePalette::current().explorer.has_value();
+    const QFont tileFont = ViewLook::font(13);
+    const qreal tileHeight = std::max(m_metrics.spec.tilesIcon, 3 * QFontMetricsF(tileFont).lineSpacing())
+        + 2 * ItemTile::kPadding;
     for (IconGrid::Section &section : sections) {
         const bool files = section.kind == IconGrid::Section::Kind::files;
-        if (files) {
+        if (m_tiles && section.kind != IconGrid::Section::Kind::groups) {
+            section.columnMin = IconGrid::kTilesColumnMin;
+            section.columnMax = IconGrid::kTilesColumnMax;
+            section.columnSpacing = IconGrid::kFileSpacing;
+            section.rowSpacing = IconGrid::kTilesRowSpacing;
+            section.tile = QSizeF(0, std::ceil(tileHeight));
+        } else if (files) {
             section.columnMin = m_metrics.spec.fileColumnMin;
             section.columnMax = m_metrics.spec.fileColumnMax;
             section.columnSpacing = section.rowSpacing = IconGrid::kFileSpacing;
@@ -119,7 +131,6 @@ void IconGridView::relayout()
             section.columnSpacing = section.rowSpacing = IconGrid::kFolderSpacing;
             section.tile = QSizeF(m_metrics.folderTileWidth, m_metrics.folderTileHeight);
         }
-        Q_UNUSED(tiles);
     }
     m_layout.layout(sections, viewport()->width(), m_metrics.headerHeight, viewport()->height());
     updateGeometries();
@@ -277,7 +288,9 @@ void IconGridView::paintEvent(QPaintEvent *event)
         const QString path = item->path();
         const bool selected = selection.contains(path);
         const bool editing = renaming == path;
-        if (item->isFolder) {
+        if (m_tiles) {
+            ItemTile::paint(painter, tile, *item, selected, m_metrics.spec.tilesIcon, editing);
+        } else if (item->isFolder) {
             const bool hovered = row == m_hoverRow;
             TilePainter::paintFolderCard(painter, tile, *item, selected, hovered, editing, m_metrics, look);
             if (m_metrics.spec.countUnderName && (selected || hovered) && !editing)
@@ -348,14 +361,18 @@ void IconGridView::syncRenameField()
         m_renameField = nullptr;
     }
     if (!m_renameField) {
-        m_renameField = new RenameField(m_pane, *item, m_metrics.renameFontSize(!folder), folder, viewport());
+        m_renameField = new RenameField(m_pane, *item, m_tiles ? 13 : m_metrics.renameFontSize(!folder),
+                                        folder && !m_tiles, viewport());
         m_renameField->show();
         m_renameField->setFocus(Qt::OtherFocusReason);
     }
     const QRectF tile = m_layout.tileRect(row);
-    QRectF frame = folder ? m_metrics.folderLabelRect(tile) : m_metrics.fileNameRect(tile);
+    QRectF frame = m_tiles ? ItemTile::nameRect(tile, m_metrics.spec.tilesIcon)
+        : folder           ? m_metrics.folderLabelRect(tile)
+                           : m_metrics.fileNameRect(tile);
     const int height = m_renameField->sizeHint().height();
-    frame = QRectF(frame.left(), frame.top() + (folder ? 0 : (frame.height() - height) / 2), frame.width(), height);
+    frame = QRectF(frame.left(), frame.top() + (folder && !m_tiles ? 0 : (frame.height() - height) / 2), frame.width(),
+                   height);
     m_renameField->setGeometry(frame.translated(0, -verticalOffset()).toAlignedRect());
 }
 
@@ -499,7 +516,7 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
         return;
     const FileItem item = *found;
     const QRectF tile = m_layout.tileRect(m_pressRow);
-    if (!item.isFolder && m_metrics.fileMenuRect(tile).contains(at) && !m_doubleClick) {
+    if (!m_tiles && !item.isFolder && m_metrics.fileMenuRect(tile).contains(at) && !m_doubleClick) {
         // The card's "More" button: the item menu, without changing the selection.
         const QSet<QString> paths = m_pane->selection().contains(item.path()) ? m_pane->selection()
                                                                               : QSet<QString>{item.path()};
@@ -512,7 +529,8 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
         }
         return;
     }
-    if (item.isFolder && m_metrics.folderInfoRect(tile, TilePainter::systemLook(ViewLook::current(this))).contains(at)
+    if (!m_tiles && item.isFolder
+        && m_metrics.folderInfoRect(tile, TilePainter::systemLook(ViewLook::current(this))).contains(at)
         && !m_doubleClick) {
         m_pane->setSelection({item.path()});
         m_pane->setShowPreview(true);

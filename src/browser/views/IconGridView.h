@@ -83,6 +83,7 @@ private:
     IconGrid::Layout m_layout;
     TilePainter::Metrics m_metrics;
     IconSize m_iconSize = IconSize::medium;
+    bool m_tiles = false; // the retro look's Tiles layout
 
     // Pointer state.
     QPoint m_pressPos;
