@@ -53,13 +53,15 @@ QImage readCached(const QString &file, const QByteArray &uri, qint64 mtime)
     reader.setAllocationLimit(16);
     if (!reader.canRead())
         return {};
-    if (reader.text(QStringLiteral("Thumb::URI")).toUtf8() != uri)
+    // The reader splits keys at ":" before reading, so the stamps are read from the image.
+    const QImage image = reader.read();
+    if (image.isNull() || image.text(QStringLiteral("Thumb::URI")).toUtf8() != uri)
         return {};
     bool ok = false;
-    const qint64 stamped = reader.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok);
+    const qint64 stamped = image.text(QStringLiteral("Thumb::MTime")).toLongLong(&ok);
     if (!ok || stamped != mtime)
         return {};
-    return reader.read();
+    return image;
 }
 
 QImage decodePicture(const QString &path, int side)
