@@ -640,21 +640,14 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (const std::optional<bool> used = m_controller.commandKey(event->key(), modifiers)) {
+        event->setAccepted(*used);
+        return;
+    }
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Space:
         handled = m_controller.space();
-        break;
-    case Qt::Key_Escape:
-        handled = m_controller.escape();
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        handled = m_controller.returnKey();
-        break;
-    case Qt::Key_Delete:
-        handled = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
-            && m_controller.deleteKey(AppSettings::shared().trashWithDeleteKey());
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:

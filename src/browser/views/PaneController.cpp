@@ -1,5 +1,7 @@
 #include "browser/views/PaneController.h"
 
+#include "settings/AppSettings.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
 
@@ -129,6 +131,22 @@ void PaneController::updateBand(const QSet<QString> &touched)
 void PaneController::endBand()
 {
     m_banding = false;
+}
+
+std::optional<bool> PaneController::commandKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Escape:
+        return escape();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return returnKey();
+    case Qt::Key_Delete:
+        return !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+            && deleteKey(AppSettings::shared().trashWithDeleteKey());
+    default:
+        return std::nullopt;
+    }
 }
 
 bool PaneController::space()

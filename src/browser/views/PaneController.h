@@ -53,6 +53,9 @@ public:
     bool escape();     // cancels a pending Cut
     bool returnKey();  // starts renaming the one selected item
     bool deleteKey(bool trashWithDeleteKey); // moves the selection to the Trash
+    // Escape, Return/Enter and a bare Delete, alike in every view: whether the key was
+    // used, or nothing when the key is not one of them.
+    std::optional<bool> commandKey(int key, Qt::KeyboardModifiers modifiers);
 
 private:
     QPointer<DirectoryModel> m_pane;
