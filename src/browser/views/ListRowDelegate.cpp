@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 ListRowDelegate::ListRowDelegate(FileListView *view)
     : QStyledItemDelegate(view)
@@ -28,19 +29,26 @@ QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
 
 const QStaticText &ListRowDelegate::laidOut(const QString &text, const QFont &font) const
 {
-    if (font != m_textsFont || m_texts.size() > 8192) {
+    if (font != m_textsFont) {
         m_texts.clear();
+        m_olderTexts.clear();
         m_textsFont = font;
     }
     auto found = m_texts.find(text);
-    if (found == m_texts.end()) {
-        QStaticText laid(text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        laid.prepare(QTransform(), font);
-        found = m_texts.insert(text, laid);
-    }
-    return *found;
+    if (found != m_texts.end())
+        return *found;
+    // Two generations instead of one big cache: dropping a small older half keeps every
+    // scroll step cheap, where clearing thousands of laid-out texts at once cost a frame.
+    if (m_texts.size() >= kTextsPerGeneration)
+        m_olderTexts = std::exchange(m_texts, {});
+    auto older = m_olderTexts.constFind(text);
+    if (older != m_olderTexts.constEnd())
+        return *m_texts.insert(text, *older);
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return *m_texts.insert(text, laid);
 }
 
 void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QString &text, const QFont &font,

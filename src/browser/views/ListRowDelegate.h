@@ -29,6 +29,8 @@ private:
                   Qt::TextElideMode elide) const;
 
     FileListView *m_view;
+    static constexpr qsizetype kTextsPerGeneration = 1024;
     mutable QHash<QString, QStaticText> m_texts;
+    mutable QHash<QString, QStaticText> m_olderTexts;
     mutable QFont m_textsFont;
 };
