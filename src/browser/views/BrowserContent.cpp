@@ -9,6 +9,7 @@
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/Spinner.h"
 #include "browser/views/StatusBar.h"
 #include "browser/views/ToastOverlay.h"
 #include "browser/views/ViewLook.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -46,39 +46,6 @@ const bool registered = [] {
                               [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
     return true;
 }();
-
-// A spinning arc: the indeterminate progress indicator of a folder being read.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0.0);
-        turn->setEndValue(360.0);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_angle = value.toDouble();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = ViewLook::current(this).secondary;
-        painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
-        const QRectF box(width() / 2.0 - 10, height() / 2.0 - 10, 20, 20);
-        painter.drawArc(box, int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    double m_angle = 0;
-};
 
 // A centred note: a symbol, a title, a line of text and an optional button.
 QWidget *notePage(QWidget *parent, const QString &symbol, const QString &title, const QString &text,
@@ -239,7 +206,7 @@ void BrowserContent::build(Page page)
         m_widget = new ColumnsView(m_pane, QDir::homePath(), this);
         break;
     case Page::loading:
-        m_widget = new Spinner(this);
+        m_widget = new Spinner(this, 20, 2.5);
         break;
     case Page::locked: {
         const QString title = QFileInfo(m_pane->currentFolder()).fileName().isEmpty()

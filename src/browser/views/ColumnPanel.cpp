@@ -408,10 +408,7 @@ protected:
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {
-        if (ItemDrag::accepts(event->mimeData()))
-            event->acceptProposedAction();
-        else
-            event->ignore();
+        ItemDrag::enter(event);
     }
     void dragMoveEvent(QDragMoveEvent *event) override
     {

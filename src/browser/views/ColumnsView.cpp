@@ -471,15 +471,9 @@ void ColumnsView::syncRenameField()
 
 void ColumnsView::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_pane) {
-        event->ignore();
+    if (m_controller.settlesKey(event))
         return;
-    }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (const std::optional<bool> used = m_controller.commandKey(event->key(), modifiers)) {
-        event->setAccepted(*used);
-        return;
-    }
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Up:

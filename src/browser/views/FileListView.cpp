@@ -635,15 +635,9 @@ void FileListView::focusInEvent(QFocusEvent *event)
 
 void FileListView::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_pane) {
-        event->ignore();
+    if (m_controller.settlesKey(event))
         return;
-    }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (const std::optional<bool> used = m_controller.commandKey(event->key(), modifiers)) {
-        event->setAccepted(*used);
-        return;
-    }
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Space:
@@ -734,22 +728,12 @@ QString FileListView::dropFolderAt(const QPoint &point) const
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ItemDrag::accepts(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    ItemDrag::enter(event);
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QString folder = dropFolderAt(event->position().toPoint());
-    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
-    if (folder.isEmpty() || paths.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(ItemDrag::dropAction(m_pane, paths, folder, event->modifiers()));
-    event->accept();
+    ItemDrag::move(m_pane, event, dropFolderAt(event->position().toPoint()));
 }
 
 void FileListView::dropEvent(QDropEvent *event)

@@ -592,15 +592,9 @@ GridNavigation::Frames IconGridView::framesNear(const QString &path) const
 
 void IconGridView::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_pane) {
-        event->ignore();
+    if (m_controller.settlesKey(event))
         return;
-    }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (const std::optional<bool> used = m_controller.commandKey(event->key(), modifiers)) {
-        event->setAccepted(*used);
-        return;
-    }
     bool handled = false;
     switch (event->key()) {
     case Qt::Key_Space:
@@ -712,22 +706,12 @@ QString IconGridView::dropFolderAt(const QPoint &viewportPoint) const
 
 void IconGridView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (ItemDrag::accepts(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    ItemDrag::enter(event);
 }
 
 void IconGridView::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QString folder = dropFolderAt(event->position().toPoint());
-    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
-    if (folder.isEmpty() || paths.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(ItemDrag::dropAction(m_pane, paths, folder, event->modifiers()));
-    event->accept();
+    ItemDrag::move(m_pane, event, dropFolderAt(event->position().toPoint()));
 }
 
 void IconGridView::dragLeaveEvent(QDragLeaveEvent *event)

@@ -91,6 +91,25 @@ bool accepts(const QMimeData *mime)
     return !droppedPaths(mime).isEmpty();
 }
 
+void enter(QDragEnterEvent *event)
+{
+    if (accepts(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
+{
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (folder.isEmpty() || paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(dropAction(pane, paths, folder, event->modifiers()));
+    event->accept();
+}
+
 Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
                           Qt::KeyboardModifiers modifiers)
 {

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 class DirectoryModel;
+class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 class QWidget;
@@ -28,5 +30,8 @@ Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const 
 bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder);
 // Accepts a drag over the view when it carries files.
 bool accepts(const QMimeData *mime);
+void enter(QDragEnterEvent *event);
+// A drag over `folder` (empty where nothing may be dropped) takes the action a drop there would.
+void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder);
 
 }

@@ -5,6 +5,8 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
 
+#include <QKeyEvent>
+
 PaneController::PaneController(DirectoryModel *pane)
     : m_pane(pane)
 {
@@ -147,6 +149,19 @@ std::optional<bool> PaneController::commandKey(int key, Qt::KeyboardModifiers mo
     default:
         return std::nullopt;
     }
+}
+
+bool PaneController::settlesKey(QKeyEvent *event)
+{
+    if (!m_pane) {
+        event->ignore();
+        return true;
+    }
+    if (const std::optional<bool> used = commandKey(event->key(), event->modifiers())) {
+        event->setAccepted(*used);
+        return true;
+    }
+    return false;
 }
 
 bool PaneController::space()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DirectoryModel;
+class QKeyEvent;
 
 // Turns a browser view's clicks, keys and rubber band into calls on the pane's model,
 // where the selection, its anchor and its cursor live. Knows nothing of pixels: views
@@ -56,6 +57,9 @@ public:
     // Escape, Return/Enter and a bare Delete, alike in every view: whether the key was
     // used, or nothing when the key is not one of them.
     std::optional<bool> commandKey(int key, Qt::KeyboardModifiers modifiers);
+    // The start of every view's key handling: with no pane the key is ignored, and a
+    // shared command key is settled. Returns whether the event needs nothing more.
+    bool settlesKey(QKeyEvent *event);
 
 private:
     QPointer<DirectoryModel> m_pane;

@@ -3,6 +3,7 @@
 #include "app/ShortcutAction.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/Spinner.h"
 #include "browser/views/StatusTexts.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QSlider>
 #include <QToolButton>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -31,38 +31,6 @@ QToolButton *glyphButton(const QString &symbol, int size, QWidget *parent)
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
-
-// The mini indeterminate spinner.
-class MiniSpinner : public QWidget {
-public:
-    explicit MiniSpinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(12, 12);
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0.0);
-        turn->setEndValue(360.0);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_angle = value.toDouble();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(ViewLook::current(this).secondary, 1.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(1.5, 1.5, 9, 9), int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    double m_angle = 0;
-};
 
 }
 
@@ -97,7 +65,9 @@ CalculatingSizesNote::CalculatingSizesNote(bool dot, QWidget *parent)
     row->setSpacing(5);
     if (dot)
         row->addWidget(new QLabel(QStringLiteral("·"), this));
-    row->addWidget(new MiniSpinner(this));
+    auto *spinner = new Spinner(this, 9, 1.5);
+    spinner->setFixedSize(12, 12);
+    row->addWidget(spinner);
     auto *text = new QLabel(tr("Calculating folder sizes…"), this);
     row->addWidget(text);
     setToolTip(tr("Calculating folder sizes…"));
