@@ -37,14 +37,20 @@ constexpr double kFirstFrameGoalMs = 100;
 constexpr double kScrollStepGoalMs = 16;
 const QSize kViewSize(1000, 720);
 
+double g_longestTurnMs = 0; // the longest event-loop turn of the last wait
+
 bool waitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
     timer.start();
+    g_longestTurnMs = 0;
     while (!condition()) {
         if (timer.elapsed() > 180000)
             return false;
+        QElapsedTimer turn;
+        turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        g_longestTurnMs = std::max(g_longestTurnMs, turn.nsecsElapsed() / 1e6);
         QThread::yieldCurrentThread();
     }
     return true;
@@ -110,6 +116,7 @@ void report(const char *name, double quendo, double peer, double goal)
 
 struct Figures {
     double firstFrameMs = 0;
+    double sizesTurnMs = 0; // the longest main-thread turn while the folder sizes arrive
     Scroll scroll;
 };
 
@@ -232,6 +239,7 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
     // Scrolling is measured once the folder sizes are in, so it times the view alone.
     waitFor([&] { return !pane.isListing() && !pane.isComputingSizes(); });
+    figures.sizesTurnMs = g_longestTurnMs;
     QCoreApplication::processEvents();
     figures.scroll = scrollThrough(bar, viewport);
     return figures;
@@ -281,7 +289,8 @@ int main(int argc, char **argv)
         const QByteArray first = QByteArray("view-100k-") + mode.name + "-first-frame";
         const QByteArray step = QByteArray("view-100k-") + mode.name + "-scroll-step-max";
         report(first.constData(), figures.firstFrameMs, peer.firstFrameMs, kFirstFrameGoalMs);
-        std::printf("  (the view's own share: %.1f ms)\n", figures.firstFrameMs - model);
+        std::printf("  (the view's own share: %.1f ms; the longest main-thread turn while folder sizes arrive: %.1f ms)\n",
+                    figures.firstFrameMs - model, figures.sizesTurnMs);
         report(step.constData(), figures.scroll.maxMs, peer.scroll.maxMs, kScrollStepGoalMs);
         std::printf("  (%d page steps at their best of %d runs: mean %.2f ms, 99th percentile %.2f ms; the peer's mean "
                     "%.2f ms, 99th %.2f ms; the slowest step of the first run %.1f ms, the peer's %.1f ms)\n",

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 PaneItemModel::PaneItemModel(DirectoryModel *pane, Layout layout, QObject *parent)
     : QAbstractItemModel(parent)
     , m_pane(pane)
@@ -194,8 +196,19 @@ void PaneItemModel::patch(const QList<int> &shownRows)
             return;
         }
         m_items = shown;
-        if (before > 0)
-            Q_EMIT dataChanged(index(0, 0), index(before - 1, columnCount() - 1));
+        // Only the changed rows, in runs: a tree view walks every row of an announced
+        // range, which for a whole listing of 100,000 rows cost tens of milliseconds.
+        const int lastColumn = columnCount() - 1;
+        for (qsizetype i = 0; i < shownRows.size();) {
+            qsizetype j = i;
+            while (j + 1 < shownRows.size() && shownRows.at(j + 1) == shownRows.at(j) + 1)
+                ++j;
+            const int first = shownRows.at(i);
+            const int last = std::min(shownRows.at(j), before - 1);
+            if (first >= 0 && first <= last)
+                Q_EMIT dataChanged(index(first, 0), index(last, lastColumn));
+            i = j + 1;
+        }
         return;
     }
     const QList<FileItem> shown = m_pane->shownItems();

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -64,6 +65,21 @@ TEST_F(FileListTest, ShowsTheRowsInThePanesOrder)
     EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Folder A"), QStringLiteral("Folder B"), QStringLiteral("a.pdf"),
                                          QStringLiteral("b.png"), QStringLiteral("c.txt"), QStringLiteral("d.png")}));
     EXPECT_EQ(view->itemModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Size"));
+}
+
+TEST_F(FileListTest, ASizePatchAnnouncesOnlyItsOwnRow)
+{
+    ASSERT_TRUE(waitFor([&] { return !pane->isComputingSizes(); }));
+    QCoreApplication::processEvents();
+    QSignalSpy changed(view->itemModel(), &QAbstractItemModel::dataChanged);
+    pane->setListedSizes(at(QStringLiteral("Folder B")), 12345, 12345);
+    ASSERT_EQ(changed.size(), 1);
+    const QModelIndex first = changed.at(0).at(0).value<QModelIndex>();
+    const QModelIndex last = changed.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(first.row(), 1);
+    EXPECT_EQ(last.row(), 1);
+    EXPECT_EQ(last.column(), view->itemModel()->columnCount() - 1);
+    EXPECT_EQ(view->itemModel()->data(view->itemModel()->index(1, 3)).toString(), QStringLiteral("12 KB"));
 }
 
 TEST_F(FileListTest, ClicksSelectWithAnchorAndCursor)
