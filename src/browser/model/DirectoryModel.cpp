@@ -274,14 +274,20 @@ void DirectoryModel::cancelTimer(Clock::Handle &handle)
 
 int DirectoryModel::positionOf(const QString &path) const
 {
+    return positionIn(m_itemPositions, m_listedFolder, m_items.size(), path);
+}
+
+int DirectoryModel::positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
+                               const QString &path)
+{
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
         return -1;
     const QString parent = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    if (parent != m_listedFolder)
+    if (parent != listedFolder)
         return -1;
-    const int index = m_itemPositions.value(path.mid(slash + 1), -1);
-    return index < m_items.size() ? index : -1;
+    const int index = positions.value(path.mid(slash + 1), -1);
+    return index < count ? index : -1;
 }
 
 const FileItem *DirectoryModel::findItem(const QString &path) const

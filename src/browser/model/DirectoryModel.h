@@ -507,7 +507,21 @@ private:
     void takeSizes(const std::shared_ptr<StatsRun> &run, const QString &folder,
                    const FolderStatsCalculator::Sizes &sizes, const std::optional<QDateTime> &modified);
     void scheduleStatsFlush();
+    struct PendingStats {
+        QHash<QString, FolderSummary> summaries;
+        QHash<QString, FolderStatsCalculator::Sizes> sizes;
+    };
+    // A listing with results merged in; `changed` when any value differed.
+    struct PatchedListing {
+        QList<FileItem> items;
+        bool changed = false;
+    };
+    static bool mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+                                  const QString &listedFolder, const PendingStats &stats);
+    static int positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
+                          const QString &path);
     void flushStats();
+    void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
     void finishFolderStats(const std::shared_ptr<StatsRun> &run);
     void refreshAvailableSpace(const QString &folder);
     void watchNewPictures(const QDateTime &now);
@@ -659,6 +673,10 @@ private:
     QHash<QString, FolderSummary> m_pendingSummaries;
     QHash<QString, FolderStatsCalculator::Sizes> m_pendingSizes;
     Clock::Handle m_statsFlushTimer = 0;
+    // A long shared listing is copied and patched on a worker; one such patch at a time.
+    bool m_statsPatchInFlight = false;
+    quint64 m_statsPatchGeneration = 0;
+    std::shared_ptr<StatsRun> m_finishAfterPatch;
     quint64 m_spaceGeneration = 0;
     quint64 m_newImagesGeneration = 0;
     quint64 m_insideGeneration = 0;

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <utility>
+
 namespace {
 
 // Summaries are quick reads of one folder's top level; size walks are long and disk-bound,
@@ -56,6 +58,9 @@ void DirectoryModel::stopFolderStats()
     cancelTimer(m_statsFlushTimer);
     m_pendingSummaries.clear();
     m_pendingSizes.clear();
+    ++m_statsPatchGeneration;
+    m_statsPatchInFlight = false;
+    m_finishAfterPatch.reset();
 }
 
 void DirectoryModel::startFolderStats(bool onlyStale)
@@ -158,20 +163,15 @@ void DirectoryModel::scheduleStatsFlush()
     });
 }
 
-void DirectoryModel::flushStats()
+bool DirectoryModel::mergePendingStats(QList<FileItem> &items, const QHash<QString, int> &positions,
+                                       const QString &listedFolder, const PendingStats &stats)
 {
-    cancelTimer(m_statsFlushTimer);
-    if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty())
-        return;
-    // m_items first, then the shown lists: a shown list that is the listing itself then
-    // takes the changed listing instead of a copy of its own.
     bool changed = false;
-    std::optional<QList<FileItem>> before = detachItems();
-    for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
-        const int index = positionOf(it.key());
+    for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it) {
+        const int index = positionIn(positions, listedFolder, items.size(), it.key());
         if (index < 0)
             continue;
-        FileItem &item = m_items[index];
+        FileItem &item = items[index];
         const FolderSummary &summary = it.value();
         if (item.itemCount != summary.itemCount || item.lastAdded != summary.lastAdded
             || item.contents != summary.contents) {
@@ -181,30 +181,95 @@ void DirectoryModel::flushStats()
             changed = true;
         }
     }
-    for (auto it = m_pendingSizes.cbegin(); it != m_pendingSizes.cend(); ++it) {
-        const int index = positionOf(it.key());
+    for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it) {
+        const int index = positionIn(positions, listedFolder, items.size(), it.key());
         if (index < 0)
             continue;
-        FileItem &item = m_items[index];
+        FileItem &item = items[index];
         if (item.size != it->total || item.onThisMac != it->onThisMac) {
             item.size = it->total;
             item.onThisMac = it->onThisMac;
             changed = true;
         }
     }
+    return changed;
+}
+
+void DirectoryModel::flushStats()
+{
+    cancelTimer(m_statsFlushTimer);
+    if (m_pendingSummaries.isEmpty() && m_pendingSizes.isEmpty())
+        return;
+    if (m_statsPatchInFlight)
+        return; // what came meanwhile is flushed when the patch in flight lands
+    const PendingStats stats{std::exchange(m_pendingSummaries, {}), std::exchange(m_pendingSizes, {})};
+    if (m_items.size() < kArrangeOnWorker || m_items.isDetached()) {
+        applyStats(stats, std::nullopt);
+        return;
+    }
+    // The listing is shared with the shown lists and the views: patching it means copying
+    // it, which for a long listing would hold the main thread for tens of milliseconds.
+    m_statsPatchInFlight = true;
+    const quint64 generation = ++m_statsPatchGeneration;
+    PaneModel::runInBackground<PatchedListing>(
+        this,
+        [snapshot = m_items, positions = m_itemPositions, folder = m_listedFolder, stats] {
+            PatchedListing patched{snapshot, false};
+            PaneModel::makeUnique(patched.items);
+            patched.changed = mergePendingStats(patched.items, positions, folder, stats);
+            return patched;
+        },
+        [generation, snapshot = m_items, stats](DirectoryModel *model, PatchedListing patched) mutable {
+            const qsizetype count = snapshot.size();
+            if (generation != model->m_statsPatchGeneration) {
+                PaneModel::releaseInBackground(std::move(patched.items), count);
+                PaneModel::releaseInBackground(std::move(snapshot), count);
+                return; // the run was stopped
+            }
+            model->m_statsPatchInFlight = false;
+            if (model->m_items.isSharedWith(snapshot)) {
+                model->applyStats(stats, std::move(patched));
+            } else {
+                // The listing changed meanwhile: the results go into the next flush.
+                PaneModel::releaseInBackground(std::move(patched.items), count);
+                for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it)
+                    model->m_pendingSummaries.insert(it.key(), it.value());
+                for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it)
+                    model->m_pendingSizes.insert(it.key(), it.value());
+            }
+            PaneModel::releaseInBackground(std::move(snapshot), count);
+            if (std::shared_ptr<StatsRun> run = std::exchange(model->m_finishAfterPatch, nullptr))
+                model->finishFolderStats(run);
+            else if (!model->m_pendingSummaries.isEmpty() || !model->m_pendingSizes.isEmpty())
+                model->scheduleStatsFlush();
+        });
+}
+
+void DirectoryModel::applyStats(const PendingStats &stats, std::optional<PatchedListing> patched)
+{
+    // m_items first, then the shown lists: a shown list that is the listing itself then
+    // takes the changed listing instead of a copy of its own.
+    bool changed = false;
+    std::optional<QList<FileItem>> before;
+    if (patched) {
+        before = std::move(m_items);
+        m_items = std::move(patched->items);
+        changed = patched->changed;
+    } else {
+        before = detachItems();
+        changed = mergePendingStats(m_items, m_itemPositions, m_listedFolder, stats);
+    }
     m_itemsBefore = before;
     beginPatches();
-    for (auto it = m_pendingSummaries.cbegin(); it != m_pendingSummaries.cend(); ++it) {
+    for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it) {
         if (positionOf(it.key()) >= 0)
             applyListedSummary(it.key(), it.value());
     }
-    for (auto it = m_pendingSizes.cbegin(); it != m_pendingSizes.cend(); ++it) {
+    for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it) {
         if (positionOf(it.key()) >= 0)
             setListedSizes(it.key(), it->total, it->onThisMac);
     }
     m_itemsBefore.reset();
-    m_pendingSummaries.clear();
-    m_pendingSizes.clear();
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
@@ -218,5 +283,9 @@ void DirectoryModel::finishFolderStats(const std::shared_ptr<StatsRun> &run)
     if (run != m_statsRun)
         return;
     flushStats();
+    if (m_statsPatchInFlight) {
+        m_finishAfterPatch = run; // sizes are in only once that patch has landed
+        return;
+    }
     assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
 }

@@ -264,4 +264,36 @@ TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
     EXPECT_TRUE(marked->isScreenshot);
 }
 
+TEST_F(LongListing, SizesAreInWhenMeasuringEndsAndListsHeldElsewhereStayAsTheyWere)
+{
+    const auto subIn = [](const QList<FileItem> &items) {
+        const auto entry = std::find_if(items.cbegin(), items.cend(),
+                                        [](const FileItem &item) { return item.name == QLatin1String("Sub"); });
+        return entry == items.cend() ? FileItem() : *entry;
+    };
+    ASSERT_TRUE(waitFor([&] { return !model->isComputingSizes(); }));
+    home.file(QStringLiteral("Long/Sub/inside.bin"), QByteArray(5000, 'x'));
+    // Like a view, hold the listing whenever it is shown anew.
+    QList<FileItem> held;
+    QObject::connect(model.get(), &DirectoryModel::shownItemsReset, model.get(), [&] { held = model->items(); });
+    std::optional<qint64> sizeWhenDone;
+    std::optional<qint64> shownSizeWhenDone;
+    bool done = false;
+    QObject::connect(model.get(), &DirectoryModel::isComputingSizesChanged, model.get(), [&] {
+        if (model->isComputingSizes() || done)
+            return;
+        done = true;
+        sizeWhenDone = subIn(model->items()).size;
+        shownSizeWhenDone = subIn(model->shownItems()).size;
+    });
+
+    model->reload();
+    ASSERT_TRUE(waitFor([&] { return done; }));
+
+    ASSERT_TRUE(sizeWhenDone.has_value());
+    EXPECT_GE(*sizeWhenDone, 5000);
+    EXPECT_EQ(shownSizeWhenDone, sizeWhenDone);
+    EXPECT_NE(subIn(held).size, sizeWhenDone); // changed in a copy, never in a list someone else holds
+}
+
 }
