@@ -26,26 +26,38 @@ void DirectoryModel::watchNewPictures(const QDateTime &now)
     const quint64 generation = ++m_newImagesGeneration;
     cancelTimer(m_newImagesTimer);
     const QString folder = m_currentFolder;
-    QStringList pictures;
-    std::optional<qint64> latest;
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    for (const FileItem &item : std::as_const(m_items)) {
-        if (!isCandidate(item))
-            continue;
-        const std::optional<QDateTime> &date = item.added ? item.added : item.created;
-        if (!date)
-            continue; // the distant past is never new
-        const qint64 added = date->toMSecsSinceEpoch();
-        if (nowMs - added >= qint64(kNewPictureWindow * 1000))
-            continue;
-        pictures.append(item.path());
-        if (!latest || added > *latest)
-            latest = added;
-    }
-    if (pictures.isEmpty())
-        return;
-    lookForNewPictures(generation, QDateTime::fromMSecsSinceEpoch(*latest + qint64(kNewPictureWindow * 1000), Qt::UTC),
-                       pictures, folder);
+    struct Recent {
+        QStringList pictures;
+        std::optional<qint64> latest;
+    };
+    // Looked through on a worker: a listing may be long.
+    PaneModel::runInBackground<Recent>(
+        this,
+        [items = m_items, nowMs = now.toMSecsSinceEpoch()] {
+            Recent recent;
+            for (const FileItem &item : items) {
+                if (!isCandidate(item))
+                    continue;
+                const std::optional<QDateTime> &date = item.added ? item.added : item.created;
+                if (!date)
+                    continue; // the distant past is never new
+                const qint64 added = date->toMSecsSinceEpoch();
+                if (nowMs - added >= qint64(kNewPictureWindow * 1000))
+                    continue;
+                recent.pictures.append(item.path());
+                if (!recent.latest || added > *recent.latest)
+                    recent.latest = added;
+            }
+            return recent;
+        },
+        [generation, folder](DirectoryModel *model, Recent recent) {
+            if (generation != model->m_newImagesGeneration || model->m_currentFolder != folder
+                || recent.pictures.isEmpty())
+                return;
+            model->lookForNewPictures(
+                generation, QDateTime::fromMSecsSinceEpoch(*recent.latest + qint64(kNewPictureWindow * 1000), Qt::UTC),
+                recent.pictures, folder);
+        });
 }
 
 void DirectoryModel::lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
@@ -79,23 +91,36 @@ void DirectoryModel::checkScreenshotsInside()
 {
     const quint64 generation = ++m_insideGeneration;
     const QString folder = m_currentFolder;
-    QStringList known;
-    QList<std::pair<QString, std::optional<QDateTime>>> toCheck;
-    for (const FileItem &item : std::as_const(m_items)) {
-        if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
-            continue;
-        const QString path = item.path();
-        const auto answer = m_screenshotsInside.constFind(path);
-        if (answer != m_screenshotsInside.cend() && answer->first == item.modified) {
-            if (answer->second)
-                known.append(path);
-        } else {
-            toCheck.append({path, item.modified});
-        }
-    }
-    markScreenshots(known);
-    if (!toCheck.isEmpty())
-        checkScreenshotBatch(generation, toCheck, 0, folder);
+    using Picture = std::pair<QString, std::optional<QDateTime>>;
+    struct Sorted {
+        QStringList known;      // screenshots by an earlier answer
+        QList<Picture> toCheck; // pictures never asked about, or changed since
+    };
+    PaneModel::runInBackground<Sorted>(
+        this,
+        [items = m_items, answers = m_screenshotsInside] {
+            Sorted sorted;
+            for (const FileItem &item : items) {
+                if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
+                    continue;
+                const QString path = item.path();
+                const auto answer = answers.constFind(path);
+                if (answer != answers.cend() && answer->first == item.modified) {
+                    if (answer->second)
+                        sorted.known.append(path);
+                } else {
+                    sorted.toCheck.append({path, item.modified});
+                }
+            }
+            return sorted;
+        },
+        [generation, folder](DirectoryModel *model, Sorted sorted) {
+            if (generation != model->m_insideGeneration || model->m_currentFolder != folder)
+                return;
+            model->markScreenshots(sorted.known);
+            if (!sorted.toCheck.isEmpty())
+                model->checkScreenshotBatch(generation, sorted.toCheck, 0, folder);
+        });
 }
 
 void DirectoryModel::checkScreenshotBatch(quint64 generation,
