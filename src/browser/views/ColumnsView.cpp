@@ -66,15 +66,7 @@ ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *par
         m_columns.selectionChanged();
         refresh();
     });
-    connect(pane, &DirectoryModel::keysWantedChanged, this, [this] {
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
-    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
-        refresh();
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
+    m_controller.followKeys(this, [this] { refresh(); });
     AppSettings &settings = AppSettings::shared();
     connect(&settings, &AppSettings::fitsNameColumnChanged, this, &ColumnsView::refresh);
     for (auto signal : {&AppSettings::accentColourChanged, &AppSettings::appearanceChanged,

@@ -138,15 +138,7 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
 
     connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(pane, &DirectoryModel::sortOrderChanged, this, &FileListView::showSortOrder);
-    connect(pane, &DirectoryModel::keysWantedChanged, this, [this] {
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
-    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
-        syncRenameField();
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
+    m_controller.followKeys(this, [this] { syncRenameField(); });
     connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] {
         if (!m_pane || m_pane->selectionCursor().isEmpty())
             return;

@@ -80,15 +80,7 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
     });
     connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(pane, &DirectoryModel::selectionCursorChanged, this, &IconGridView::scrollToCursor);
-    connect(pane, &DirectoryModel::keysWantedChanged, this, [this] {
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
-    connect(pane, &DirectoryModel::renamingChanged, this, [this] {
-        syncRenameField();
-        if (m_pane && m_pane->renaming().isEmpty())
-            setFocus(Qt::OtherFocusReason);
-    });
+    m_controller.followKeys(this, [this] { syncRenameField(); });
     connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
         m_hoverRow = -1;
         verticalScrollBar()->setValue(0);

@@ -6,6 +6,7 @@
 #include "browser/views/PaneActions.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 PaneController::PaneController(DirectoryModel *pane)
     : m_pane(pane)
@@ -162,6 +163,22 @@ bool PaneController::settlesKey(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+void PaneController::followKeys(QWidget *view, const std::function<void()> &renamingChanged)
+{
+    if (!m_pane)
+        return;
+    DirectoryModel *pane = m_pane;
+    const auto takeKeys = [view, pane] {
+        if (pane->renaming().isEmpty())
+            view->setFocus(Qt::OtherFocusReason);
+    };
+    QObject::connect(pane, &DirectoryModel::keysWantedChanged, view, takeKeys);
+    QObject::connect(pane, &DirectoryModel::renamingChanged, view, [renamingChanged, takeKeys] {
+        renamingChanged();
+        takeKeys();
+    });
 }
 
 bool PaneController::space()

@@ -8,10 +8,12 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class DirectoryModel;
 class QKeyEvent;
+class QWidget;
 
 // Turns a browser view's clicks, keys and rubber band into calls on the pane's model,
 // where the selection, its anchor and its cursor live. Knows nothing of pixels: views
@@ -60,6 +62,10 @@ public:
     // The start of every view's key handling: with no pane the key is ignored, and a
     // shared command key is settled. Returns whether the event needs nothing more.
     bool settlesKey(QKeyEvent *event);
+
+    // Keeps `view` taking the keys when the pane asks for them and after a rename ends;
+    // `renamingChanged` runs first on every change of the name being edited.
+    void followKeys(QWidget *view, const std::function<void()> &renamingChanged);
 
 private:
     QPointer<DirectoryModel> m_pane;
