@@ -158,14 +158,11 @@ void makeFolder(const QString &folder)
     }
 }
 
-// The pane alone, without a view: its own share of applying the listing.
-double modelAloneMs(const QString &big, const QString &empty, const QString &home)
+// Moves `pane` to the big folder and starts `timer` the moment its listing is applied.
+void navigateAndTime(DirectoryModel &pane, const QString &big, QElapsedTimer &timer)
 {
-    DirectoryModel pane(empty, nullptr, home);
-    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
-    QElapsedTimer timer;
     bool applied = false;
-    QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
+    const QMetaObject::Connection connection = QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
         if (!applied && pane.items().size() >= kItems) {
             applied = true;
             timer.start();
@@ -173,7 +170,17 @@ double modelAloneMs(const QString &big, const QString &empty, const QString &hom
     });
     pane.navigate(big);
     waitFor([&] { return applied; });
+    QObject::disconnect(connection);
     QCoreApplication::sendPostedEvents();
+}
+
+// The pane alone, without a view: its own share of applying the listing.
+double modelAloneMs(const QString &big, const QString &empty, const QString &home)
+{
+    DirectoryModel pane(empty, nullptr, home);
+    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
+    QElapsedTimer timer;
+    navigateAndTime(pane, big, timer);
     pane.shownItems();
     pane.displayRows();
     const double ms = timer.nsecsElapsed() / 1e6;
@@ -216,16 +223,7 @@ Figures viewFigures(ViewMode mode, const QString &big, const QString &empty, con
     QCoreApplication::processEvents();
 
     QElapsedTimer timer;
-    bool applied = false;
-    QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
-        if (!applied && pane.items().size() >= kItems) {
-            applied = true;
-            timer.start();
-        }
-    });
-    pane.navigate(big);
-    waitFor([&] { return applied; });
-    QCoreApplication::sendPostedEvents();
+    navigateAndTime(pane, big, timer);
     if (mode == ViewMode::columns) {
         auto *columns = static_cast<ColumnsView *>(view.get());
         Columns::Column *current = columns->columns().isEmpty() ? nullptr : columns->columns().last();
