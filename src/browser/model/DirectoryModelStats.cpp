@@ -230,12 +230,17 @@ void DirectoryModel::flushStats()
             if (model->m_items.isSharedWith(snapshot)) {
                 model->applyStats(stats, std::move(patched));
             } else {
-                // The listing changed meanwhile: the results go into the next flush.
+                // The listing changed meanwhile: the results go into the next flush, behind
+                // any newer result for the same folder.
                 PaneModel::releaseInBackground(std::move(patched.items), count);
-                for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it)
-                    model->m_pendingSummaries.insert(it.key(), it.value());
-                for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it)
-                    model->m_pendingSizes.insert(it.key(), it.value());
+                for (auto it = stats.summaries.cbegin(); it != stats.summaries.cend(); ++it) {
+                    if (!model->m_pendingSummaries.contains(it.key()))
+                        model->m_pendingSummaries.insert(it.key(), it.value());
+                }
+                for (auto it = stats.sizes.cbegin(); it != stats.sizes.cend(); ++it) {
+                    if (!model->m_pendingSizes.contains(it.key()))
+                        model->m_pendingSizes.insert(it.key(), it.value());
+                }
             }
             PaneModel::releaseInBackground(std::move(snapshot), count);
             if (std::shared_ptr<StatsRun> run = std::exchange(model->m_finishAfterPatch, nullptr))
