@@ -3,6 +3,7 @@
 #include "app/UrlIntake.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
+#include "browser/views/ViewAccessibility.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SingleInstance.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quendo"));
+    ViewAccessibility::install();
 
     // Under a test host the program shows nothing and touches nothing.
     if (ProcessInfo::isRunningTests()) {

@@ -69,6 +69,8 @@ MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *pare
     // Room between the items, so the groups read apart.
     setStyleSheet(QStringLiteral("QToolBar#mainToolbar { spacing: 8px; padding: 2px 6px; }"));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    if (auto *more = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(tr("More toolbar items"));
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &) { runCustomization(); });
     m_keeper = new ToolbarKeeper(*this, m_defaults, this);
     m_keeper->setOn(true);

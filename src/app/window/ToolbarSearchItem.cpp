@@ -3,6 +3,7 @@
 #include "app/ShortcutAction.h"
 #include "platform/Symbols.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedLayout>
@@ -23,7 +24,9 @@ ToolbarSearchItem::ToolbarSearchItem(QWidget *parent)
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setClearButtonEnabled(true);
     m_field->setFixedWidth(kFieldWidth);
-    m_field->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
+    m_field->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)->setText(tr("Search"));
+    if (QAction *clear = m_field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear the search"));
     m_stack->addWidget(m_button);
     m_stack->addWidget(m_field);
 

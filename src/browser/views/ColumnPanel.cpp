@@ -548,6 +548,10 @@ PreviewColumn::PreviewColumn(QWidget *parent)
 void PreviewColumn::setItem(const FileItem &item)
 {
     m_item = item;
+    // Drawn by hand: readers get what it shows as its name and description.
+    setAccessibleName(item.name);
+    setAccessibleDescription(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk)
+                             + QStringLiteral(", ") + ListRows::listDateText(item.modified));
     update();
 }
 

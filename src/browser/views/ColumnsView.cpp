@@ -6,12 +6,15 @@
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/ViewAccessibility.h"
 #include "browser/views/ViewLook.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -247,6 +250,7 @@ void ColumnsView::refresh()
     }
     m_refreshing = false;
     syncRenameField();
+    syncAccessibility();
 }
 
 void ColumnsView::syncListings()
@@ -457,6 +461,64 @@ void ColumnsView::syncRenameField()
     const int height = m_renameField->sizeHint().height();
     m_renameField->setGeometry(name.left(), name.center().y() - height / 2, name.width(), height);
     m_renameField->raise();
+}
+
+// ---- Accessibility ----
+
+void ColumnsView::syncAccessibility()
+{
+    // Each column's list is named by the folder (or group) it lists.
+    const auto group = m_columns.openFileGroup();
+    for (Column *panel : std::as_const(m_panels)) {
+        const QString name = panel->role() == Column::Role::group && group
+            ? group->title
+            : ViewAccessibility::folderName(panel->folder());
+        if (panel->list()->accessibleName() != name)
+            panel->list()->setAccessibleName(name);
+    }
+    if (m_pane && accessibleName() != ViewAccessibility::folderName(m_pane->currentFolder()))
+        setAccessibleName(ViewAccessibility::folderName(m_pane->currentFolder()));
+    if (!QAccessible::isActive() || !m_pane)
+        return;
+    // The columns draw their highlights themselves and leave the lists' selections empty;
+    // readers learn a row's highlight from that selection, so it is kept while one listens.
+    const QStringList chain = m_columns.chain();
+    for (Column *panel : std::as_const(m_panels)) {
+        RowsModel *rows = panel->rowsModel();
+        QItemSelection lit;
+        const auto light = [&](int r) {
+            if (r >= 0)
+                lit.select(rows->index(r, 0), rows->index(r, 0));
+        };
+        if (panel->role() == Column::Role::listing) {
+            const int at = int(chain.indexOf(panel->folder()));
+            if (at >= 0 && at + 1 < chain.size())
+                light(rows->rowOfPath(chain.at(at + 1)));
+        } else {
+            for (int r = 0, count = rows->rowCount(); r < count; ++r) {
+                const std::optional<Row> row = rows->rowAt(r);
+                if (row && highlightFor(panel, *row) != Highlight::none)
+                    light(r);
+            }
+        }
+        QItemSelectionModel *selection = panel->list()->selectionModel();
+        if (selection->selection() != lit)
+            selection->select(lit, QItemSelectionModel::ClearAndSelect);
+    }
+    // The row under the cursor has the focus while the columns have it.
+    const QString cursor = hasFocus() ? m_pane->selectionCursor() : QString();
+    if (cursor == m_announcedCursor)
+        return;
+    m_announcedCursor = cursor;
+    for (Column *panel : std::as_const(m_panels)) {
+        const int row = panel->role() == Column::Role::listing ? -1 : panel->rowsModel()->rowOfPath(cursor);
+        if (row >= 0) {
+            QAccessibleEvent focus(panel->list(), QAccessible::Focus);
+            focus.setChild(row);
+            QAccessible::updateAccessibility(&focus);
+            return;
+        }
+    }
 }
 
 // ---- Keys ----

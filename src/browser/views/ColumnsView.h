@@ -56,6 +56,7 @@ private:
     void syncListings();
     void syncRenameField();
     void scrollToEnd();
+    void syncAccessibility();
     Columns::Column *takePanel(Columns::Column::Role role, const QString &key);
     Columns::ColumnCallbacks callbacksFor(Columns::Column *panel);
     Columns::Highlight highlightFor(const Columns::Column *panel, const Columns::Row &row) const;
@@ -78,4 +79,5 @@ private:
     bool m_appeared = false;
     bool m_refreshing = false;
     RenameField *m_renameField = nullptr;
+    QString m_announcedCursor; // the row readers were last told has the focus
 };

@@ -6,6 +6,7 @@
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/ListRowDelegate.h"
+#include "browser/views/ViewAccessibility.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/ViewLook.h"
@@ -77,6 +78,9 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setAccessibleName(ViewAccessibility::folderName(pane->currentFolder()));
+    connect(pane, &DirectoryModel::currentFolderChanged, this,
+            [this] { setAccessibleName(ViewAccessibility::folderName(m_pane->currentFolder())); });
     // Rows show the pane's selection only: no hover or current-row highlight of the style.
     viewport()->setAttribute(Qt::WA_Hover, false);
 

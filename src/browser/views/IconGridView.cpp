@@ -4,12 +4,14 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
+#include "browser/views/IconGridAccessible.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "settings/AppSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -51,6 +53,7 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     verticalScrollBar()->setSingleStep(24);
+    verticalScrollBar()->setAccessibleName(tr("Scroll the icons"));
 
     AppSettings &settings = AppSettings::shared();
     m_iconSize = settings.iconSize();
@@ -62,6 +65,7 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
         m_hoverRow = -1;
         relayout();
         syncRenameField();
+        IconGridAccessible::rowsRebuilt(this);
     });
     connect(m_model, &QAbstractItemModel::dataChanged, viewport(), qOverload<>(&QWidget::update));
     connect(&settings, &AppSettings::iconSizeChanged, this, [this] {
@@ -79,7 +83,9 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
             viewport()->update(rect);
     });
     connect(pane, &DirectoryModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(pane, &DirectoryModel::selectionChanged, this, &IconGridView::announceSelection);
     connect(pane, &DirectoryModel::selectionCursorChanged, this, &IconGridView::scrollToCursor);
+    connect(pane, &DirectoryModel::selectionCursorChanged, this, [this] { IconGridAccessible::cursorMoved(this); });
     m_controller.followKeys(this, [this] { syncRenameField(); });
     connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
         m_hoverRow = -1;
@@ -627,11 +633,26 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
 void IconGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    IconGridAccessible::cursorMoved(this);
 }
 
 void IconGridView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+}
+
+// ---- Accessibility ----
+
+void IconGridView::announceSelection()
+{
+    // The last selection is kept only while a reader listens: holding it otherwise would
+    // make the pane copy its whole selection on its next change.
+    if (!QAccessible::isActive() || !m_pane) {
+        m_announcedSelection = {};
+        return;
+    }
+    IconGridAccessible::selectionChanged(this, m_announcedSelection);
+    m_announcedSelection = m_pane->selection();
 }
 
 // ---- Menus, tooltips ----

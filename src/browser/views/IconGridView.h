@@ -76,6 +76,7 @@ private:
     GridNavigation::Frames framesNear(const QString &path) const;
     QString dropFolderAt(const QPoint &viewportPoint) const;
     void handleClickRelease(QMouseEvent *event);
+    void announceSelection();
 
     QPointer<DirectoryModel> m_pane;
     PaneItemModel *m_model = nullptr;
@@ -99,4 +100,6 @@ private:
 
     RenameField *m_renameField = nullptr;
     QVariantAnimation *m_scroll = nullptr;
+    QSet<QString> m_announcedSelection; // the selection readers were last told of
+
 };
