@@ -228,6 +228,19 @@ constexpr Symbols::TableRow kRows[] = {
     {"cpu",                                     "media-flash-memory-stick"},
     {"newspaper",                               "view-pim-news news-subscribe"},
     {"paintpalette.fill",                       "palette-symbolic color-management"},
+
+    // Quick actions and the item menu
+    {"arrow.up.forward.app",                    "document-open"},
+    {"eye.circle",                              "quickview view-preview"},
+    {"scissors",                                "edit-cut"},
+    {"doc.on.clipboard",                        "edit-paste"},
+    {"doc.badge.plus",                          "edit-clone document-new"},
+    {"arrowshape.turn.up.right",                "insert-link link"},
+    {"airplayaudio",                            "document-share"},
+    {"paintpalette",                            "palette-symbolic color-management"},
+    {"xmark.app",                               "edit-delete-remove application-exit"},
+    {"gearshape.2",                             "configure preferences-other"},
+    {"command",                                 "configure-shortcuts"},
 };
 
 }

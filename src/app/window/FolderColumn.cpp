@@ -52,6 +52,7 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     }
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     PaneBackground::dropIntoCurrentFolder(m_content, &pane);
+    PaneBackground::emptySpaceMenu(m_content, &pane);
     m_row->addWidget(m_content, 1);
     column->addLayout(m_row, 1);
 

@@ -11,6 +11,8 @@
 #include "app/window/OpeningTransition.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
+#include "browser/menus/views/ContextMenuView.h"
+#include "browser/menus/views/QuickBarPanel.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
@@ -36,6 +38,27 @@
 #include <QUndoStack>
 
 namespace {
+
+// The right-click menus ask the program's command handlers and shortcuts by name, so a
+// feature installing its handler enables its menu entries.
+MenuFeatures::Services menuFeatures()
+{
+    MenuFeatures::Services services;
+    services.isInstalled = [](const QString &name) { return CommandHandlers::find(name) != nullptr; };
+    services.isEnabled = [](const QString &name, DirectoryModel &pane) {
+        const CommandHandlers::Handler *handler = CommandHandlers::find(name);
+        return handler && (!handler->isEnabled || handler->isEnabled(pane));
+    };
+    services.run = [](const QString &name, DirectoryModel &pane) {
+        if (const CommandHandlers::Handler *handler = CommandHandlers::find(name); handler && handler->perform)
+            handler->perform(pane);
+    };
+    services.shortcut = [](const QString &name) {
+        const std::optional<ShortcutAction> action = ShortcutActions::fromName(name);
+        return action ? ShortcutActions::shortcut(*action) : QKeySequence();
+    };
+    return services;
+}
 
 QWidget *textWidget()
 {
@@ -172,6 +195,12 @@ void MainWindow::wireServices()
     if (WindowParts::panePart(WindowParts::PanePart::browserContent) && !CommandHandlers::find(QStringLiteral("newFolder")))
         CommandHandlers::install(QStringLiteral("newFolder"),
                                  {{}, [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+
+    ContextMenus::install(menuFeatures());
+    if (!CommandHandlers::find(QStringLiteral("quickActions")))
+        CommandHandlers::install(QStringLiteral("quickActions"),
+                                 {[](DirectoryModel &pane) { return !pane.selection().isEmpty(); },
+                                  [](DirectoryModel &pane) { QuickBarPanel::showForSelection(&pane, QApplication::activeWindow()); }});
 
     ContentState::Services services;
     services.anyBrowserWindow = [] { return !BrowserWindows::all().isEmpty(); };

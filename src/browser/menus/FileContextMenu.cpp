@@ -1,0 +1,377 @@
+#include "browser/menus/FileContextMenu.h"
+
+#include "browser/menus/FileServices.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/QuickActions.h"
+#include "browser/menus/QuickBar.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/PlatformWords.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+using E = MenuEntry;
+using Kind = MenuLine::Kind;
+
+QString tr(const char *text, const char *comment = nullptr, int n = -1)
+{
+    return QCoreApplication::translate("FileContextMenu", text, comment, n);
+}
+
+QString quoted(const QString &name)
+{
+    return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
+}
+
+MenuLine command(const QString &id, const QString &title, bool enabled, std::function<void()> perform,
+                 const QKeySequence &keys = {})
+{
+    MenuLine line;
+    line.kind = Kind::command;
+    line.id = id;
+    line.title = title;
+    line.enabled = enabled;
+    line.perform = std::move(perform);
+    line.keys = keys;
+    return line;
+}
+
+MenuLine submenu(const QString &id, const QString &title, QList<MenuLine> children)
+{
+    MenuLine line;
+    line.kind = Kind::submenu;
+    line.id = id;
+    line.title = title;
+    line.children = std::move(children);
+    line.enabled = false;
+    for (const MenuLine &child : line.children)
+        line.enabled = line.enabled || (child.kind != Kind::divider && child.enabled);
+    return line;
+}
+
+// A menu command of a bar entry: enabled by the shared rules, carried out by them.
+MenuLine entryCommand(MenuEntry entry, const QString &title, DirectoryModel &pane, const QSet<QString> &paths,
+                      const QKeySequence &keys = {})
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    return command(MenuEntries::rawValue(entry), title, QuickBar::enables(entry, paths, pane),
+                   [guarded, entry, paths] {
+                       if (guarded)
+                           QuickBar::perform(entry, paths, *guarded);
+                   },
+                   keys);
+}
+
+// A command of another feature, greyed out until that feature is in the program.
+MenuLine featureCommand(const QString &id, const QString &name, const QString &title, DirectoryModel &pane,
+                        const QSet<QString> &paths)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    return command(id, title, MenuFeatures::isEnabled(name, pane), [guarded, name, paths] {
+        if (guarded)
+            MenuFeatures::runOn(name, *guarded, paths);
+    });
+}
+
+QString folderDisplayName(const QString &folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return name.isEmpty() ? folder : name;
+}
+
+bool isApplication(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
+}
+
+// The open-in items of the pane: its folder, or the one picked folder, in the user's
+// terminal or code editor (each greyed out or left out as the menu bar does while the
+// application choice is not in the program).
+QList<MenuLine> openInItems(DirectoryModel &pane, const QSet<QString> &paths)
+{
+    QList<MenuLine> lines;
+    MenuLine terminal = featureCommand(QStringLiteral("openIn.terminal"), QStringLiteral("openInTerminal"),
+                                       tr("Open in %1").arg(tr("Terminal")), pane, paths);
+    lines << terminal;
+    if (MenuFeatures::isInstalled(QStringLiteral("openInEditor")))
+        lines << featureCommand(QStringLiteral("openIn.editor"), QStringLiteral("openInEditor"),
+                                tr("Open in %1").arg(tr("Code Editor")), pane, paths);
+    return lines;
+}
+
+}
+
+namespace FileContextMenu {
+
+std::optional<FileItem> listedItem(DirectoryModel &pane, const QString &path)
+{
+    // Names first: building every item's path of a long listing would cost the menu.
+    const QString name = path.section(u'/', -1);
+    for (const FileItem &item : pane.allItems())
+        if (item.name == name && item.path() == path)
+            return item;
+    return std::nullopt;
+}
+
+std::optional<FileItem> packageItem(DirectoryModel &pane, const QSet<QString> &paths)
+{
+    if (paths.size() != 1)
+        return std::nullopt;
+    const QString path = *paths.cbegin();
+    for (const FileItem &item : pane.items())
+        if (item.path() == path)
+            return item.isDirectoryOnDisk && !item.isFolder ? std::optional<FileItem>(item) : std::nullopt;
+    return std::nullopt;
+}
+
+bool shareOneFolder(const QSet<QString> &paths)
+{
+    std::optional<QString> parent;
+    for (const QString &path : paths) {
+        const QString folder = QFileInfo(QDir::cleanPath(path)).path();
+        if (parent && *parent != folder)
+            return false;
+        parent = folder;
+    }
+    return true;
+}
+
+void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered)
+{
+    if (ordered.isEmpty())
+        return;
+    if (!shareOneFolder(QSet<QString>(ordered.cbegin(), ordered.cend()))) {
+        pane.showInEnclosingFolder(ordered.first());
+        return;
+    }
+    const QString parent = QFileInfo(QDir::cleanPath(ordered.first())).path();
+    if (parent == QDir::cleanPath(pane.currentFolder())) {
+        pane.setSelection(QSet<QString>(ordered.cbegin(), ordered.cend()));
+        return;
+    }
+    pane.showInEnclosingFolder(ordered.first());
+}
+
+bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, const QStringList &folders)
+{
+    switch (entry) {
+    case E::packageContents:
+        return packageItem(pane, paths).has_value();
+    case E::newFolderWithSelection:
+        return shareOneFolder(paths);
+    case E::otherPane:
+        return pane.otherPane() != nullptr;
+    case E::airDrop:
+    case E::share:
+        return false; // no such sharing services on this system
+    case E::symbol:
+    case E::colour:
+        return !folders.isEmpty();
+    case E::addToSidebar:
+    case E::addToQuickAccess:
+        return !pane.folderTargets(paths).isEmpty();
+    case E::pinToShelf:
+        return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
+    case E::uninstall:
+        return paths.size() == 1 && isApplication(*paths.cbegin()) && bool(pane.services().opensUninstall);
+    case E::services:
+        return !FileServicesList::shared().applicable(pane, paths).isEmpty();
+    default:
+        return true;
+    }
+}
+
+QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths,
+                         const QStringList &ordered, const QStringList &folders)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    const int count = int(paths.size());
+    switch (entry) {
+    case E::open:
+        return {entryCommand(entry, tr("Open"), pane, paths)};
+    case E::openWith:
+        // The applications' own Open With list is a feature of its own.
+        return {submenu(QStringLiteral("openWith"), tr("Open With"),
+                        {featureCommand(QStringLiteral("openWith.other"), QStringLiteral("openWith"),
+                                        tr("Other Application…"), pane, paths)})};
+    case E::peek:
+        return {entryCommand(entry, tr("Peek"), pane, paths)};
+    case E::quickLook:
+        return {entryCommand(entry, tr("Quick Look"), pane, paths)};
+    case E::packageContents: {
+        const std::optional<FileItem> package = packageItem(pane, paths);
+        const QString path = package ? package->path() : QString();
+        return {command(QStringLiteral("packageContents"), tr("Show Package Contents"), true, [guarded, path] {
+            if (guarded && !path.isEmpty())
+                guarded->navigate(path, false);
+        })};
+    }
+    case E::openIn:
+        return openInItems(pane, folders.size() == 1 && count == 1 ? paths : QSet<QString>());
+    case E::cut:
+        return {entryCommand(entry, tr("Cut"), pane, paths)};
+    case E::copy:
+        return {entryCommand(entry, tr("Copy"), pane, paths)};
+    case E::paste: {
+        QString title = tr("Paste");
+        if (count == 1) {
+            const std::optional<FileItem> item = listedItem(pane, *paths.cbegin());
+            if (item && item->isFolder)
+                title = tr("Paste into ") + quoted(item->name);
+        }
+        return {entryCommand(entry, title, pane, paths)};
+    }
+    case E::duplicate:
+        return {entryCommand(entry, tr("Duplicate"), pane, paths, MenuFeatures::shortcut(QStringLiteral("duplicate")))};
+    case E::makeAlias:
+        return {entryCommand(entry, tr("Make Alias"), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
+    case E::newFolderWithSelection:
+        return {entryCommand(entry, count == 1 ? tr("New Folder with Selection (1 Item)")
+                                        : tr("New Folder with Selection (%n Items)", nullptr, count), pane, paths,
+                             MenuFeatures::shortcut(QStringLiteral("newFolderWithSelection")))};
+    case E::otherPane: {
+        DirectoryModel *other = pane.otherPane();
+        if (!other)
+            return {};
+        const QString name = folderDisplayName(other->currentFolder());
+        const bool canSend = bool(MenuFeatures::current().transfer);
+        auto send = [guarded, ordered](bool move) {
+            return [guarded, ordered, move] {
+                DirectoryModel *from = guarded.data();
+                DirectoryModel *to = from ? from->otherPane() : nullptr;
+                const auto &transfer = MenuFeatures::current().transfer;
+                // The destination is the other pane's folder at the moment of choosing.
+                if (from && to && transfer && !ordered.isEmpty())
+                    transfer(*from, ordered, to->currentFolder(), move);
+            };
+        };
+        return {command(QStringLiteral("otherPane.copy"), tr("Copy to ") + quoted(name), canSend, send(false)),
+                command(QStringLiteral("otherPane.move"), tr("Move to ") + quoted(name), canSend, send(true))};
+    }
+    case E::airDrop:
+    case E::share:
+        return {};
+    case E::showInFinder:
+        return {entryCommand(entry, PlatformWords::adapt(tr("Show in Finder")), pane, paths)};
+    case E::copyPath:
+        return {entryCommand(entry, count == 1 ? tr("Copy Path") : tr("Copy %n Paths", nullptr, count), pane, paths)};
+    case E::rename:
+        return {entryCommand(entry, count == 1 ? tr("Rename") : tr("Rename %n Items…", nullptr, count), pane, paths)};
+    case E::symbol: {
+        QList<MenuLine> lines{entryCommand(entry, tr("Choose Symbol…"), pane, paths)};
+        const QStringList withSymbol = pane.foldersWithPickedSymbol(paths);
+        if (!withSymbol.isEmpty())
+            lines << command(QStringLiteral("symbol.automatic"), tr("Back to Automatic Symbol"), true,
+                             [guarded, withSymbol] {
+                                 if (guarded)
+                                     guarded->setFolderSymbol({}, withSymbol);
+                             });
+        return lines;
+    }
+    case E::colour: {
+        MenuLine row;
+        row.kind = Kind::colourRow;
+        row.id = QStringLiteral("colour");
+        row.title = tr("Colour");
+        row.paths = paths;
+        row.folders = folders;
+        return {row};
+    }
+    case E::addToSidebar:
+        return {entryCommand(entry, tr("Add to Sidebar"), pane, paths,
+                             MenuFeatures::shortcut(QStringLiteral("addToSidebar")))};
+    case E::pinToShelf:
+        return {entryCommand(entry, tr("Pin to Drop Shelf"), pane, paths)};
+    case E::addToQuickAccess:
+        return {entryCommand(entry, tr("Add to Quick Access"), pane, paths)};
+    case E::addToWorkspace:
+        // The workspaces are a feature of their own; until it is in the program only its
+        // New Workspace command stands here, greyed out.
+        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"),
+                        {featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspace"),
+                                        tr("New Workspace…"), pane, paths)})};
+    case E::uninstall:
+        return {entryCommand(entry, tr("Uninstall…"), pane, paths)};
+    case E::moveToTrash:
+        return {entryCommand(entry, tr("Move to Trash"), pane, paths)};
+    case E::services:
+        return {FileServicesList::submenu(FileServicesList::shared().applicable(pane, paths), ordered, &pane)};
+    }
+    return {};
+}
+
+QList<MenuLine> emptySpaceMenu(DirectoryModel &pane)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    QList<MenuLine> lines;
+    // Asked only once the listing is in; while it is still read the item does nothing.
+    lines << command(QStringLiteral("newFolder"), tr("New Folder"),
+                     MenuFeatures::isInstalled(QStringLiteral("newFolder")), [guarded] {
+                         if (guarded)
+                             MenuFeatures::runOn(QStringLiteral("newFolder"), *guarded, {});
+                     });
+    lines << MenuLine::divider();
+    lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), tr("Paste"), pane, {});
+    lines << MenuLine::divider();
+    lines << openInItems(pane, {});
+    lines << MenuLine::divider();
+
+    MenuLine hidden = command(QStringLiteral("showHidden"), tr("Show Hidden Files"), true, [guarded] {
+        if (guarded)
+            guarded->setShowHidden(!guarded->showHidden());
+    });
+    hidden.kind = Kind::toggle;
+    hidden.checked = pane.showHidden();
+    lines << hidden;
+    // The pane stores the choice in the shared view choices and announces it to the
+    // panes made with the same store.
+    MenuLine filesFirst = command(QStringLiteral("filesFirst"), tr("Files First"), true, [guarded] {
+        if (guarded)
+            guarded->setFilesFirst(!guarded->filesFirst());
+    });
+    filesFirst.kind = Kind::toggle;
+    filesFirst.checked = pane.filesFirst();
+    lines << filesFirst;
+    return lines;
+}
+
+QList<MenuLine> build(DirectoryModel &pane, const QSet<QString> &paths)
+{
+    if (paths.isEmpty())
+        return emptySpaceMenu(pane);
+    const QStringList ordered = pane.orderedAsShown(paths);
+    const QStringList folders = pane.folderPaths(paths);
+    const ContextMenuLayout &layout = QuickActions::shared().layout();
+
+    QList<MenuLine> lines;
+    if (layout.onMenuTop && !layout.bar.isEmpty()) {
+        MenuLine row;
+        row.kind = Kind::topRow;
+        row.id = QStringLiteral("topRow");
+        row.title = QuickBar::title(paths, pane);
+        row.paths = paths;
+        row.entries = QuickBar::offered(paths, pane);
+        lines << row << MenuLine::divider();
+    }
+    bool firstGroup = true;
+    for (const QList<MenuEntry> &group : layout.shownGroups()) {
+        QList<MenuLine> groupLines;
+        for (MenuEntry entry : group)
+            if (applies(entry, pane, paths, folders))
+                groupLines << itemMenu(entry, pane, paths, ordered, folders);
+        if (groupLines.isEmpty())
+            continue;
+        if (!firstGroup)
+            lines << MenuLine::divider();
+        firstGroup = false;
+        lines << groupLines;
+    }
+    return lines;
+}
+
+}

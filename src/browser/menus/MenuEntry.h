@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The vocabulary of the item menu, the quick bar and the menu's top row: one value per
+// command or submenu the user can arrange. Stored by its raw value (the case name).
+enum class MenuEntry : quint8 {
+    open, openWith, peek, quickLook, packageContents, openIn,
+    cut, copy, paste, duplicate, makeAlias, newFolderWithSelection,
+    otherPane, airDrop, share, showInFinder, copyPath,
+    rename, symbol, colour,
+    addToSidebar, pinToShelf, addToQuickAccess, addToWorkspace,
+    uninstall, moveToTrash, services,
+};
+
+namespace MenuEntries {
+
+// Every entry, in declaration order.
+const QList<MenuEntry> &all();
+
+QString rawValue(MenuEntry entry);
+std::optional<MenuEntry> fromRawValue(const QString &raw);
+
+// The settings name of the entry ("Copy and Move to the Other Pane").
+QString title(MenuEntry entry);
+// The short word of a bar tile ("Alias").
+QString tileWord(MenuEntry entry);
+// The symbol name drawn beside the entry.
+QString symbolName(MenuEntry entry);
+// Whether the entry may stand on the quick bar.
+bool fitsBar(MenuEntry entry);
+
+}

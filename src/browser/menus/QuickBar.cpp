@@ -1,0 +1,235 @@
+#include "browser/menus/QuickBar.h"
+
+#include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/QuickActions.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/PathQuoting.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+using E = MenuEntry;
+
+QString tr(const char *text, const char *comment = nullptr, int n = -1)
+{
+    return QCoreApplication::translate("QuickBar", text, comment, n);
+}
+
+QString first(const QSet<QString> &paths)
+{
+    return paths.isEmpty() ? QString() : *paths.cbegin();
+}
+
+bool isApplication(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
+}
+
+// The one picked folder the pane lists, for Paste.
+std::optional<QString> pickedFolder(const QSet<QString> &paths, DirectoryModel &pane)
+{
+    if (paths.size() != 1)
+        return std::nullopt;
+    const std::optional<FileItem> item = FileContextMenu::listedItem(pane, first(paths));
+    if (item && item->isFolder)
+        return item->path();
+    return std::nullopt;
+}
+
+QList<QPointer<DirectoryModel>> &registered()
+{
+    static QList<QPointer<DirectoryModel>> panes;
+    return panes;
+}
+
+}
+
+namespace QuickBar {
+
+bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
+{
+    if (!MenuEntries::fitsBar(entry))
+        return false;
+    switch (entry) {
+    case E::airDrop:
+        return false; // no AirDrop service on this system
+    case E::symbol:
+        return !pane.folderPaths(paths).isEmpty();
+    case E::addToSidebar:
+    case E::addToQuickAccess:
+        return !pane.folderTargets(paths).isEmpty();
+    case E::pinToShelf:
+        return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
+    default:
+        return true;
+    }
+}
+
+bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
+{
+    if (paths.isEmpty() || !offers(entry, paths, pane))
+        return false;
+    switch (entry) {
+    case E::peek:
+        return MenuFeatures::isInstalled(QStringLiteral("peek"));
+    case E::quickLook:
+        return paths.size() == 1 && MenuFeatures::isInstalled(QStringLiteral("quickLook"));
+    case E::cut:
+    case E::copy:
+    case E::makeAlias:
+    case E::newFolderWithSelection:
+        return MenuFeatures::isInstalled(MenuEntries::rawValue(entry));
+    case E::paste:
+        return pickedFolder(paths, pane) ? MenuFeatures::isEnabled(QStringLiteral("pasteInto"), pane)
+                                         : MenuFeatures::isEnabled(QStringLiteral("paste"), pane);
+    case E::rename:
+        if (paths.size() > 1)
+            return MenuFeatures::isInstalled(QStringLiteral("batchRename"));
+        if (const auto item = FileContextMenu::listedItem(pane, first(paths)))
+            return item->category != FileCategory::downloading;
+        return true;
+    case E::addToSidebar:
+    case E::pinToShelf:
+    case E::addToQuickAccess:
+        return pane.canAddToSavedFolders();
+    case E::uninstall:
+        return bool(pane.services().opensUninstall);
+    default:
+        return true;
+    }
+}
+
+void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
+{
+    if (!enables(entry, paths, pane))
+        return;
+    switch (entry) {
+    case E::open:
+        pane.openItems(paths);
+        break;
+    case E::peek:
+        pane.setSelection(paths);
+        pane.closePeek();
+        pane.togglePeek();
+        break;
+    case E::quickLook:
+        pane.setSelection(paths);
+        pane.toggleQuickLook();
+        break;
+    case E::cut:
+    case E::copy:
+    case E::makeAlias:
+    case E::newFolderWithSelection:
+        MenuFeatures::runOn(MenuEntries::rawValue(entry), pane, paths);
+        break;
+    case E::paste:
+        if (pickedFolder(paths, pane))
+            MenuFeatures::runOn(QStringLiteral("pasteInto"), pane, paths);
+        else
+            MenuFeatures::runOn(QStringLiteral("paste"), pane, {});
+        break;
+    case E::duplicate:
+        pane.duplicateSelection(paths);
+        break;
+    case E::showInFinder:
+        FileContextMenu::showInEnclosingFolder(pane, pane.orderedAsShown(paths));
+        break;
+    case E::copyPath: {
+        // The user's Copy Path quoting applies.
+        const PathQuoting quoting = AppSettings::shared().copyPathQuoting();
+        pane.copyPaths(paths, [quoting](const QStringList &list) { return PathQuotings::joined(list, quoting); });
+        break;
+    }
+    case E::rename:
+        if (paths.size() == 1)
+            pane.startRename(first(paths), false);
+        else
+            MenuFeatures::runOn(QStringLiteral("batchRename"), pane, paths);
+        break;
+    case E::symbol:
+        pane.pickSymbol(paths);
+        break;
+    case E::addToSidebar:
+        pane.addToSidebar(paths);
+        break;
+    case E::pinToShelf:
+        pane.pinToShelf(paths);
+        break;
+    case E::addToQuickAccess:
+        pane.addToQuickAccess(paths);
+        break;
+    case E::uninstall: {
+        const QString path = first(paths);
+        if (isApplication(path) && pane.services().opensUninstall)
+            pane.services().opensUninstall(path);
+        break;
+    }
+    case E::moveToTrash:
+        pane.moveToTrash(paths);
+        break;
+    default:
+        break;
+    }
+}
+
+QList<MenuEntry> offered(const QSet<QString> &paths, DirectoryModel &pane)
+{
+    QList<MenuEntry> entries;
+    for (MenuEntry entry : QuickActions::shared().layout().bar)
+        if (offers(entry, paths, pane))
+            entries << entry;
+    return entries;
+}
+
+QString title(const QSet<QString> &paths, DirectoryModel &pane)
+{
+    if (paths.size() == 1) {
+        if (const auto item = FileContextMenu::listedItem(pane, first(paths)))
+            return item->name;
+        return QFileInfo(first(paths)).fileName();
+    }
+    return tr("%n Items", "the quick bar's title for several picked items", int(paths.size()));
+}
+
+QPointF panelOrigin(const QSizeF &size, const QPointF &point, const QRectF &window)
+{
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const qreal x = std::min(std::max(window.left() + 8, window.right() - w - 8),
+                             std::max(point.x() - w / 2, window.left() + 8));
+    qreal y;
+    if (point.y() - 14 - h >= window.top() + 52)
+        y = point.y() - 14 - h;
+    else
+        y = std::min(window.bottom() - 8 - h, point.y() + 14);
+    return {x, y};
+}
+
+void registerPane(DirectoryModel *pane)
+{
+    QList<QPointer<DirectoryModel>> &panes = registered();
+    panes.removeIf([pane](const QPointer<DirectoryModel> &p) { return !p || p == pane; });
+    panes.append(pane);
+}
+
+DirectoryModel *paneFor(const QString &path)
+{
+    const QString parent = QFileInfo(path).path();
+    for (const QPointer<DirectoryModel> &pane : std::as_const(registered())) {
+        if (!pane)
+            continue;
+        if (FileContextMenu::listedItem(*pane, path) || pane->openInPlace().contains(QDir::cleanPath(parent)))
+            return pane;
+    }
+    return nullptr;
+}
+
+}

@@ -1,0 +1,227 @@
+#include "support/TempHome.h"
+
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/QuickActions.h"
+#include "browser/menus/views/ContextMenuView.h"
+#include "browser/menus/views/MenuTriggers.h"
+#include "browser/menus/views/QuickBarPanel.h"
+#include "browser/menus/views/SymbolPickerSheet.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/BrowserHooks.h"
+#include "browser/views/IconGridView.h"
+#include "platform/Clock.h"
+#include "platform/SharedInstances.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace {
+
+class MenuViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        SharedInstances::resetAll();
+        MenuFeatures::set({});
+        file = home.file(QStringLiteral("Work/a.txt"), "a");
+        second = home.file(QStringLiteral("Work/b.txt"), "b");
+        folder = home.folder(QStringLiteral("Work/Sub"));
+        pane = std::make_unique<DirectoryModel>(home.path(QStringLiteral("Work")), nullptr, home.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->state().isLoaded() && pane->items().size() == 3; }, 10000));
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        QuickBarPanel::closeAll();
+        MenuFeatures::set({});
+        SharedInstances::resetAll();
+        Clock::setShared(nullptr);
+    }
+
+    static QStringList tileNames(QuickBarPanel *panel)
+    {
+        QStringList names;
+        for (QToolButton *tile : panel->tiles())
+            names << tile->objectName() + (tile->isEnabled() ? QString() : QStringLiteral("(off)"));
+        return names;
+    }
+
+    ManualClock clock;
+    TempHome home;
+    QString file, second, folder;
+    std::unique_ptr<DirectoryModel> pane;
+    QWidget window;
+};
+
+TEST_F(MenuViewsTest, TheItemMenuDrawsItsLinesWithTheTopRowAndColourRow)
+{
+    QMenu menu(&window);
+    ContextMenus::fill(menu, pane.get(), {folder});
+    QStringList names;
+    for (QAction *action : menu.actions())
+        names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_TRUE(names.contains(QStringLiteral("open")));
+    auto *row = menu.findChild<QuickActionsMenuRow *>();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->findChild<QToolButton *>(QStringLiteral("rename")));
+    auto *colours = menu.findChild<FolderColourRow *>();
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(colours->findChildren<QToolButton *>().size(), 9);
+    EXPECT_TRUE(colours->findChild<QToolButton *>(QStringLiteral("swatch-none"))->isChecked());
+
+    colours->findChild<QToolButton *>(QStringLiteral("swatch-2e9e5b"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->sharedPickedColour({folder}).colour == 0x2E9E5Bu; }, 10000));
+    for (QAction *action : menu.actions())
+        EXPECT_FALSE(action->objectName().isEmpty() && !action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
+            << "every line is named";
+}
+
+TEST_F(MenuViewsTest, InstallingSetsTheViewsMenuFiller)
+{
+    ContextMenus::install({});
+    ASSERT_TRUE(BrowserHooks::menuFiller());
+    QMenu menu(&window);
+    BrowserHooks::menuFiller()(menu, pane.get(), {});
+    EXPECT_EQ(menu.actions().first()->text(), QStringLiteral("New Folder"));
+}
+
+TEST_F(MenuViewsTest, TheQuickBarShowsTheOfferedTilesAndMoreAndActsAfterClosing)
+{
+    QuickBarPanel *panel = QuickBarPanel::show(pane.get(), {file}, &window, true, QPoint(400, 400));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(tileNames(panel), QStringList({"rename", "duplicate", "copy(off)", "moveToTrash", "more"}));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("a.txt"));
+    ASSERT_TRUE(panel->findChild<QLabel *>(QStringLiteral("detail")));
+
+    panel->findChild<QToolButton *>(QStringLiteral("rename"))->click();
+    EXPECT_EQ(QuickBarPanel::current(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->renaming() == file; }, 5000));
+    pane->endRename();
+
+    QuickBarPanel *two = QuickBarPanel::show(pane.get(), {file, second}, &window, false, QPoint(400, 400));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("2 Items"));
+    EXPECT_FALSE(two->findChild<QLabel *>(QStringLiteral("detail")));
+    EXPECT_FALSE(two->findChild<QToolButton *>(QStringLiteral("more")));
+
+    // Escape closes it and does nothing else.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(QuickBarPanel::current(), nullptr);
+    EXPECT_EQ(QuickBarPanel::show(pane.get(), {}, &window, true, QPoint(1, 1)), nullptr);
+}
+
+TEST_F(MenuViewsTest, AClickElsewhereClosesTheBarAndStillReachesItsTarget)
+{
+    QuickBarPanel::show(pane.get(), {file}, &window, true, QPoint(400, 400));
+    auto *button = new QToolButton(&window);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(QuickBarPanel::current(), nullptr);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(MenuViewsTest, APressHeldStillOnAnItemOpensTheBarAndAMoveDoesNot)
+{
+    ContextMenus::install({});
+    pane->setViewMode(ViewMode::icons);
+    IconGridView grid(pane.get());
+    grid.resize(800, 600);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QString path = file;
+    const QRect tile = grid.tileRect(path);
+    ASSERT_FALSE(tile.isEmpty());
+    const QPoint at = tile.center();
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    clock.advance(0.3);
+    EXPECT_EQ(QuickBarPanel::current(), nullptr);
+    clock.advance(0.2);
+    ASSERT_TRUE(QuickBarPanel::current());
+    EXPECT_EQ(pane->selection(), QSet<QString>({path}));
+    EXPECT_TRUE(QuickBarPanel::current()->findChild<QToolButton *>(QStringLiteral("more")));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    QuickBarPanel::closeAll();
+
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+    clock.advance(1);
+    EXPECT_EQ(QuickBarPanel::current(), nullptr) << "a click is not a hold";
+
+    QuickActions::shared().setOpensOnHold(false);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, at);
+    clock.advance(1);
+    EXPECT_EQ(QuickBarPanel::current(), nullptr) << "switched off";
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(MenuViewsTest, TheMenuKeyAndShiftF10OpenTheSelectionsMenu)
+{
+    ContextMenus::install({});
+    pane->setViewMode(ViewMode::icons);
+    IconGridView grid(pane.get());
+    grid.resize(800, 600);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    pane->setSelection({file});
+    for (auto press : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions())
+                    seen << action->objectName();
+                menu->close();
+            }
+        });
+        grid.setFocus();
+        QTest::keyClick(&grid, press.first, press.second);
+        EXPECT_TRUE(seen.contains(QStringLiteral("open"))) << "key " << press.first;
+    }
+}
+
+TEST_F(MenuViewsTest, TheSymbolSheetTitlesItsFoldersAndAppliesAfterClosing)
+{
+    SymbolPickerSheet one(pane.get(), SymbolPickerRequest{QUuid::createUuid(), {folder}}, &window);
+    EXPECT_EQ(one.title(), QStringLiteral("Symbol for \u201CSub\u201D"));
+    EXPECT_EQ(SymbolPickerSheet::catalogue().size(), 45);
+    SymbolPickerSheet two(pane.get(), SymbolPickerRequest{QUuid::createUuid(), {folder, folder}}, &window);
+    EXPECT_EQ(two.title(), QStringLiteral("Symbol for 2 folders"));
+
+    SymbolPickerSheet::attach(pane.get(), &window);
+    SymbolPickerSheet *shown = nullptr;
+    auto visibleSheet = [&] {
+        shown = nullptr;
+        for (auto *sheet : window.findChildren<SymbolPickerSheet *>())
+            if (sheet->isVisible())
+                shown = sheet;
+        return shown != nullptr;
+    };
+    pane->pickSymbol({folder});
+    ASSERT_TRUE(QTest::qWaitFor(visibleSheet, 5000));
+    shown->cell(QStringLiteral("heart"))->click();
+    EXPECT_FALSE(pane->symbolPickerRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->foldersWithPickedSymbol({folder}) == QStringList{folder}; }, 10000));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleSheet(); }, 5000));
+    pane->pickSymbol({folder});
+    ASSERT_TRUE(QTest::qWaitFor(visibleSheet, 5000));
+    EXPECT_EQ(shown->cell(QStringLiteral("heart"))->property("current").toBool(), true);
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(pane->symbolPickerRequest()) << "Escape cancels";
+    EXPECT_EQ(pane->foldersWithPickedSymbol({folder}), QStringList{folder});
+}
+
+}
