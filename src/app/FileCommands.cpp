@@ -326,13 +326,16 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
 
 namespace {
 MenuCommand editItem(const FileCommands &self, const QString &title, FileCommands::TextAction action,
-                     const QString &handlerName, const std::function<bool()> &textFocused)
+                     const QString &handlerName, const std::function<bool()> &textFocused, DirectoryModel *pane)
 {
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     MenuCommand c;
     c.title = title;
     const bool text = textFocused && textFocused();
-    c.isDisabled = !text && !handler;
+    // The pane's files: greyed out without the feature, without a pane, or when its
+    // handler says there is nothing to act on (nothing selected, nothing to paste).
+    const bool files = handler && pane && (!handler->isEnabled || handler->isEnabled(*pane));
+    c.isDisabled = !text && !files;
     c.perform = [self, action, handlerName] { self.performEdit(action, handlerName); };
     return c;
 }
@@ -350,17 +353,17 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName) co
 
 MenuCommand FileCommands::cut() const
 {
-    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused);
+    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::copy() const
 {
-    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused);
+    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::paste() const
 {
-    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused);
+    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::selectAll() const

@@ -4,6 +4,7 @@
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
 #include "browser/views/ViewAccessibility.h"
+#include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SingleInstance.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,9 @@ int main(int argc, char **argv)
                      [](const QStringList &arguments) { BrowserWindows::takeArguments(arguments, QDir::rootPath()); });
     // A relaunch stops listening first, so the new program does not hand itself over here.
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
+
+    // Copies a killed or crashed run left half-written, hidden under their partial names.
+    QThreadPool::globalInstance()->start([] { Copier::clearLeftoverPartials(); });
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     // Only what the first window needs happens before it shows.

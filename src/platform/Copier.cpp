@@ -1,10 +1,13 @@
 #include "platform/Copier.h"
 
 #include "platform/Mover.h"
+#include "platform/NameFit.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <climits>
+#include <cstring>
+#include <QUuid>
 
 #include <cerrno>
 #include <dirent.h>
@@ -183,9 +186,16 @@ int copyEntry(const QByteArray &from, const QByteArray &to, Job &job)
     if (S_ISDIR(status.st_mode)) {
         if (::mkdir(to.constData(), 0700) != 0)
             return errno;
-        DIR *stream = ::opendir(from.constData());
-        if (!stream)
+        // Opened without following a link that took the folder's place since the lstat.
+        const int folderFd = ::open(from.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folderFd < 0)
             return errno;
+        DIR *stream = ::fdopendir(folderFd);
+        if (!stream) {
+            const int error = errno;
+            ::close(folderFd);
+            return error;
+        }
         int error = 0;
         errno = 0;
         while (const dirent *entry = ::readdir(stream)) {
@@ -217,11 +227,56 @@ int copyEntry(const QByteArray &from, const QByteArray &to, Job &job)
 
 }
 
-int Copier::copy(const QString &from, const QString &to, const Options &options)
+namespace {
+
+// Notes of partial copies in progress, one file each: "<pid>\n<path>".
+QString notesFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/quendo/partials");
+}
+
+QString noteFor(const QString &partial)
+{
+    const QString name = partial.section(QLatin1Char('/'), -1);
+    // The UUID after the prefix names the note.
+    return notesFolder() + QLatin1Char('/') + name.mid(Copier::partialPrefix().size(), 36);
+}
+
+void writeNote(const QString &partial)
+{
+    QDir().mkpath(notesFolder());
+    QFile note(noteFor(partial));
+    if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        note.write(QByteArray::number(qint64(::getpid())) + '\n' + QFile::encodeName(partial));
+        note.flush();
+        ::fsync(note.handle());
+    }
+}
+
+void forgetNote(const QString &partial)
+{
+    ::unlink(QFile::encodeName(noteFor(partial)).constData());
+}
+
+bool isRunningQuendo(qint64 pid)
+{
+    if (pid <= 0 || pid == ::getpid())
+        return pid == ::getpid();
+    char self[PATH_MAX + 1] = {0};
+    char other[PATH_MAX + 1] = {0};
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    return ::readlink("/proc/self/exe", self, PATH_MAX) > 0 && ::readlink(link.constData(), other, PATH_MAX) > 0
+        && std::strcmp(self, other) == 0;
+}
+
+}
+
+int Copier::copyAside(const QString &from, const QString &to, const Options &options, QString *partialOut)
 {
     const QString target = QDir::cleanPath(to);
-    if (!Mover::isFree(target))
-        return EEXIST;
     struct stat status;
     if (::lstat(QFile::encodeName(from).constData(), &status) != 0)
         return errno;
@@ -229,15 +284,74 @@ int Copier::copy(const QString &from, const QString &to, const Options &options)
     const QString folder = slash < 0 ? QStringLiteral(".") : target.left(std::max<qsizetype>(slash, 1));
     const QString name = target.mid(slash + 1);
     // Built aside under a hidden name, then given its name without replacing anything.
+    const QString prefix = partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1Char('-');
     const QString partial = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-        + QStringLiteral(".quendo-partial-") + name.left(64) + QLatin1Char('-')
-        + QString::number(QRandomGenerator::global()->generate64(), 36);
+        + NameFit::fitted(name, [&](const QString &s) { return prefix + s; }, NameFit::maxBytes(folder));
     const QByteArray partialPath = QFile::encodeName(partial);
+    writeNote(partial);
     Job job {options};
-    int error = copyEntry(QFile::encodeName(from), partialPath, job);
-    if (!error)
-        error = Mover::move(partial, target);
-    if (error)
+    const int error = copyEntry(QFile::encodeName(from), partialPath, job);
+    if (error) {
         removeTree(partialPath);
+        forgetNote(partial);
+        return error;
+    }
+    if (partialOut)
+        *partialOut = partial;
+    return 0;
+}
+
+int Copier::place(const QString &partial, const QString &to)
+{
+    const int error = Mover::move(partial, QDir::cleanPath(to));
+    if (error)
+        removeTree(QFile::encodeName(partial));
+    forgetNote(partial);
     return error;
+}
+
+void Copier::discard(const QString &partial)
+{
+    removeTree(QFile::encodeName(partial));
+    forgetNote(partial);
+}
+
+int Copier::clearLeftoverPartials()
+{
+    int cleared = 0;
+    const QDir notes(notesFolder());
+    for (const QString &entry : notes.entryList(QDir::Files | QDir::Hidden)) {
+        QFile note(notes.filePath(entry));
+        if (!note.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = note.read(PATH_MAX + 32);
+        note.close();
+        const qsizetype newline = text.indexOf('\n');
+        const qint64 pid = text.left(newline).toLongLong();
+        if (newline < 0 || isRunningQuendo(pid))
+            continue;
+        const QString partial = QFile::decodeName(text.mid(newline + 1));
+        // Only ever a partial copy by its name, never whatever a damaged note names.
+        if (QDir::isAbsolutePath(partial) && partial.section(QLatin1Char('/'), -1).startsWith(partialPrefix())) {
+            struct stat status;
+            if (::lstat(QFile::encodeName(partial).constData(), &status) == 0) {
+                removeTree(QFile::encodeName(partial));
+                ++cleared;
+            }
+        }
+        ::unlink(QFile::encodeName(notes.filePath(entry)).constData());
+    }
+    return cleared;
+}
+
+int Copier::copy(const QString &from, const QString &to, const Options &options)
+{
+    const QString target = QDir::cleanPath(to);
+    if (!Mover::isFree(target))
+        return EEXIST;
+    QString partial;
+    if (const int error = copyAside(from, target, options, &partial))
+        return error;
+    return place(partial, target);
 }

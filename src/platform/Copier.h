@@ -26,6 +26,22 @@ public:
     static int copy(const QString &from, const QString &to, const Options &options);
     static int copy(const QString &from, const QString &to) { return copy(from, to, Options()); }
 
+    // The steps of copy() for callers that act between them (Replace moves the old item
+    // to the Trash only once the new copy is whole): copyAside builds the copy beside
+    // `to` under a hidden partial name (`*partial`), leaving `to` alone; place gives it
+    // the name `to` without replacing anything; discard removes it. Both end the partial's
+    // note, so a partial is cleared at the next start only when its copy never ended.
+    static int copyAside(const QString &from, const QString &to, const Options &options, QString *partial);
+    static int place(const QString &partial, const QString &to);
+    static void discard(const QString &partial);
+
+    // Removes the partial copies left by a copy that never ended (the program was killed
+    // or crashed), as noted under the state folder; a partial of a running program is
+    // left alone. Blocking: run it off the main thread at start.
+    static int clearLeftoverPartials();
+    // The prefix of every partial copy's name.
+    static QString partialPrefix() { return QStringLiteral(".quendo-partial-"); }
+
     // The chunk size of the read/write loop and of progress reports.
     static constexpr qint64 kChunk = 4 * 1024 * 1024;
 };

@@ -68,7 +68,7 @@ bool Mover::isFree(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-int Mover::move(const QString &from, const QString &to)
+int Mover::move(const QString &from, const QString &to, const Copier::Options &options)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -82,7 +82,7 @@ int Mover::move(const QString &from, const QString &to)
         return 0;
     const int error = errno;
     if (error == EXDEV) {
-        const int copied = Copier::copy(from, to);
+        const int copied = Copier::copy(from, to, options);
         if (copied != 0)
             return copied;
         return removeTree(source);

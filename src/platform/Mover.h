@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Copier.h"
+
 #include <QString>
 
 // The one way files are moved or renamed: a move never replaces anything. renameat2 with
@@ -11,7 +13,8 @@ namespace Mover {
 
 // Moves `from` to the path `to`. Returns 0, or the errno: EEXIST when `to` is taken,
 // ENOENT when `from` is gone, … Blocking (a copy across file systems can take long).
-int move(const QString &from, const QString &to);
+// `options`: progress and cancel of the copy across file systems.
+int move(const QString &from, const QString &to, const Copier::Options &options = {});
 
 // Gives the item a new name in its own folder; `newPath` receives the new path.
 // EINVAL for a name that is empty, ".", ".." or holds "/".

@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/Mover.h"
+#include "platform/NameFit.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,8 +106,12 @@ QString topTrash(const QString &top, bool create)
             return own;
     }
     const QString own = join(top, QStringLiteral(".Trash-") + uid);
-    if (!create)
-        return own;
+    if (!create) {
+        // Usable when it is there as our own folder, or can be made.
+        if (lstatOf(own, &status))
+            return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() ? own : QString();
+        return ::access(QFile::encodeName(top).constData(), W_OK) == 0 ? own : QString();
+    }
     if (makePrivateFolder(own))
         return own;
     return {};
@@ -167,15 +172,18 @@ QHash<QString, QString> readInfo(const QString &trashedPath)
     return values;
 }
 
-QString candidateName(const QString &name, int attempt)
+// The name in files/ for an attempt: the item's own, then numbered. Its info file adds
+// ".trashinfo", so both must fit the file system's limit.
+QString candidateName(const QString &name, int attempt, int maxBytes)
 {
+    const int limit = maxBytes - int(sizeof(".trashinfo") - 1);
     if (attempt == 0)
-        return name;
+        return NameFit::cut(name, limit);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString number = QLatin1Char(' ') + QString::number(attempt + 1);
-    if (dot > 0)
-        return name.left(dot) + number + name.mid(dot);
-    return name + number;
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return NameFit::fitted(stem, [&](const QString &s) { return s + number + extension; }, limit);
 }
 
 }
@@ -191,7 +199,20 @@ QString Trash::trashFor(const QString &path)
     return trashForPath(QDir::cleanPath(QDir(path).absolutePath()), false, &isHome);
 }
 
-Trash::Result Trash::moveToTrash(const QString &path)
+bool Trash::needsCopy(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    struct stat item;
+    if (!lstatOf(clean, &item))
+        return false;
+    bool isHome = true;
+    const QString trash = trashForPath(clean, false, &isHome);
+    if (!isHome)
+        return false;
+    return item.st_dev != deviceOfNearest(trash);
+}
+
+Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &options)
 {
     Result result;
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
@@ -216,8 +237,9 @@ Trash::Result Trash::moveToTrash(const QString &path)
     const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/") + "\nDeletionDate="
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
     const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    const int maxBytes = std::min(NameFit::maxBytes(filesFolder), NameFit::maxBytes(infoFolder));
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const QString candidate = candidateName(name, attempt);
+        const QString candidate = candidateName(name, attempt, maxBytes);
         const QString target = join(filesFolder, candidate);
         if (!Mover::isFree(target))
             continue; // left without its info by someone else: not ours to reuse
@@ -238,7 +260,7 @@ Trash::Result Trash::moveToTrash(const QString &path)
             result.error = writeError ? writeError : EIO;
             return result;
         }
-        const int moved = Mover::move(clean, target);
+        const int moved = Mover::move(clean, target, options);
         if (moved == EEXIST) {
             ::unlink(infoPath.constData());
             continue;
@@ -274,7 +296,7 @@ QDateTime Trash::deletionDate(const QString &trashedPath)
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
 }
 
-int Trash::putBack(const QString &trashedPath)
+int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
 {
     const QString clean = QDir::cleanPath(trashedPath);
     struct stat status;
@@ -283,7 +305,7 @@ int Trash::putBack(const QString &trashedPath)
     const QString original = originalPath(clean);
     if (original.isEmpty())
         return ENOENT;
-    const int moved = Mover::move(clean, original); // EEXIST when the place is taken again
+    const int moved = Mover::move(clean, original, options); // EEXIST when the place is taken again
     if (moved != 0)
         return moved;
     ::unlink(QFile::encodeName(infoPathFor(clean)).constData());

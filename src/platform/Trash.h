@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Copier.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,12 +18,14 @@ struct Result {
     bool ok() const { return error == 0; }
 };
 
-Result moveToTrash(const QString &path);
+// `options`: progress and cancel of the copy made when the item must cross to another
+// file system (a drive without a usable trash of its own sends items home).
+Result moveToTrash(const QString &path, const Copier::Options &options = {});
 
 // Moves a trashed item back to where it came from (its .trashinfo) and removes the
 // .trashinfo. EEXIST when that place is taken again (nothing is overwritten);
 // ENOENT when the item or its info is gone.
-int putBack(const QString &trashedPath);
+int putBack(const QString &trashedPath, const Copier::Options &options = {});
 
 // Where `trashedPath` came from, from its .trashinfo; empty when unknown.
 QString originalPath(const QString &trashedPath);
@@ -32,5 +36,8 @@ QDateTime deletionDate(const QString &trashedPath);
 QString homeTrash();
 // The trash folder an item at `path` goes to (without creating it).
 QString trashFor(const QString &path);
+// True when trashing the item means copying it: its trash lies on another file system
+// (a drive without a usable trash of its own sends items to the home trash).
+bool needsCopy(const QString &path);
 
 }

@@ -207,7 +207,10 @@ TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)
     EXPECT_EQ(state->active()->selection(), QSet<QString>{file});
     EXPECT_FALSE(commands().copy().isDisabled);
     editing = false;
-    EXPECT_TRUE(commands().copy().isDisabled) << "no file clipboard in the program yet";
+    EXPECT_EQ(commands().copy().isDisabled, !CommandHandlers::find(QStringLiteral("copy")));
+    state->active()->setSelection({});
+    EXPECT_TRUE(commands().copy().isDisabled) << "nothing selected to copy";
+    state->active()->setSelection({file});
     commands().selectAll().perform();
     EXPECT_EQ(state->active()->selection().size(), 2);
 }

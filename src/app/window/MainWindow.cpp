@@ -13,6 +13,9 @@
 #include "app/window/WindowParts.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
+#include "browser/fileops/DriveEject.h"
+#include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
@@ -35,6 +38,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QUndoStack>
 
 namespace {
@@ -56,6 +60,9 @@ MenuFeatures::Services menuFeatures()
     services.shortcut = [](const QString &name) {
         const std::optional<ShortcutAction> action = ShortcutActions::fromName(name);
         return action ? ShortcutActions::shortcut(*action) : QKeySequence();
+    };
+    services.transfer = [](DirectoryModel &pane, const QStringList &paths, const QString &folder, bool move) {
+        PaneTransfers::of(&pane)->transfer(paths, folder, move ? TransferKind::move : TransferKind::copy);
     };
     return services;
 }
@@ -139,12 +146,28 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
     context.revealInFileManager = &revealInFileManager;
     context.eject = [this](const QString &mountPoint) {
+        // Refused while the program's own copies, moves or Tidy run on the drive.
+        const QString title = QDir(mountPoint).dirName();
+        if (const std::optional<QString> busy = DriveEject::busyNotice(mountPoint, title)) {
+            m_state->active()->setAlertMessage(*busy);
+            return;
+        }
         DriveNotices::announceLeaving(mountPoint);
         QPointer<MainWindow> self(this);
-        Volumes::shared().eject(mountPoint, this, [self, mountPoint](const QString &error) {
-            if (self && !error.isEmpty())
-                self->m_state->active()->setAlertMessage(
-                    tr("Couldn't eject “%1”: %2").arg(QDir(mountPoint).dirName(), error));
+        Volumes::shared().eject(mountPoint, this, [self, mountPoint, title](const QString &error) {
+            if (!self || error.isEmpty())
+                return;
+            // Busy: name the programs holding it, found off the main thread.
+            QThreadPool::globalInstance()->start([self, mountPoint, title, error] {
+                const QList<DriveEject::Holder> holders = DriveEject::holders(mountPoint);
+                QMetaObject::invokeMethod(qApp, [self, title, error, holders] {
+                    if (!self)
+                        return;
+                    self->m_state->active()->setAlertMessage(
+                        holders.isEmpty() ? tr("Couldn't eject “%1”: %2").arg(title, error)
+                                          : DriveEject::inUseText(title, holders));
+                });
+            });
         });
     };
     m_menus = new MenuBar(*this, context, this);
@@ -182,19 +205,38 @@ void MainWindow::wireServices()
     // Copies and moves between panes run through the pane's transfer of the browser views.
     Panes::Services panes;
     panes.transfer = [](DirectoryModel &pane, const QStringList &items, const QString &folder, TransferKind kind) {
-        PaneActions::of(&pane)->dropItems(items, folder, kind == TransferKind::move,
-                                          kind == TransferKind::copy ? Qt::ControlModifier : Qt::ShiftModifier);
+        PaneTransfers::of(&pane)->transfer(items, folder, kind);
     };
-    panes.isBusy = [](DirectoryModel &pane) {
-        PaneActions *actions = PaneActions::of(&pane);
-        return actions->transfer().has_value() || actions->waitingCount() > 0;
-    };
+    panes.isBusy = [](DirectoryModel &pane) { return PaneTransfers::of(&pane)->isBusy(); };
     m_state->panes().setServices(panes);
 
     // New Folder asks the pane for a name in the sheet its browser content presents.
     if (WindowParts::panePart(WindowParts::PanePart::browserContent) && !CommandHandlers::find(QStringLiteral("newFolder")))
         CommandHandlers::install(QStringLiteral("newFolder"),
                                  {{}, [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+
+    // Cut, Copy and Paste of files go through the pane's transfers and the file clipboard;
+    // Make Alias, New Folder with Selection and Rename of several items through its item actions.
+    const auto hasSelection = [](DirectoryModel &pane) { return !pane.selection().isEmpty(); };
+    const QList<std::pair<QString, CommandHandlers::Handler>> fileHandlers = {
+        {QStringLiteral("cut"),
+         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->cutSelection(pane.selection()); }}},
+        {QStringLiteral("copy"),
+         {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->copySelection(pane.selection()); }}},
+        {QStringLiteral("paste"),
+         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste(); },
+          [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(); }}},
+        {QStringLiteral("makeAlias"),
+         {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->makeAlias(pane.selection()); }}},
+        {QStringLiteral("newFolderWithSelection"),
+         {[](DirectoryModel &pane) { return PaneItemActions::canMakeFolderWithItems(pane.selection()); },
+          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->newFolderWithSelection(pane.selection()); }}},
+        {QStringLiteral("batchRename"),
+         {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->renameSelection(pane.selection()); }}},
+    };
+    for (const auto &[name, handler] : fileHandlers)
+        if (!CommandHandlers::find(name))
+            CommandHandlers::install(name, handler);
 
     ContextMenus::install(menuFeatures());
     if (!CommandHandlers::find(QStringLiteral("quickActions")))

@@ -2,7 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
-#include "browser/views/PaneActions.h"
+#include "browser/views/ItemDrag.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -73,13 +73,8 @@ bool PaneBackground::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QStringList paths = localPaths(drop->mimeData());
-        PaneActions *actions = PaneActions::of(m_pane);
-        const bool taken = !paths.isEmpty()
-            && actions->dropItems(paths, m_pane->currentFolder(), actions->isDropFromOtherPane(paths),
-                                  drop->modifiers());
-        if (taken)
-            drop->acceptProposedAction();
+        if (m_pane)
+            ItemDrag::drop(m_pane, drop, m_pane->currentFolder());
         else
             drop->ignore();
         return true;

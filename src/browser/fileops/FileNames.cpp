@@ -1,8 +1,12 @@
 #include "browser/fileops/FileNames.h"
 
-#include "platform/Mover.h"
+#include "platform/NameFit.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -13,9 +17,15 @@ QString join(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+// Taken when anything, a dangling link too, has the name. A name the file system cannot
+// even look up (too long, folder unreadable) counts as free: making it then fails with
+// that reason, where counting it as taken would search forever.
 bool isTaken(const QString &folder, const QString &name, const QSet<QString> &alsoTaken)
 {
-    return alsoTaken.contains(name) || !Mover::isFree(join(folder, name));
+    if (alsoTaken.contains(name))
+        return true;
+    struct stat status;
+    return ::lstat(QFile::encodeName(join(folder, name)).constData(), &status) == 0;
 }
 
 QString withExtension(const QString &stem, const QString &extension)
@@ -36,12 +46,15 @@ std::pair<QString, QString> FileNames::splitExtension(const QString &fileName)
 QString FileNames::copyName(const QString &folder, const QString &fileName, const QSet<QString> &alsoTaken)
 {
     const auto [stem, extension] = splitExtension(fileName);
+    const int maxBytes = NameFit::maxBytes(folder);
     //: A copied file's new name when pasted beside the original, as Finder's (“report copy.pdf”); the value is the name without its extension
-    QString candidate = withExtension(QCoreApplication::translate("FileNames", "%1 copy").arg(stem), extension);
+    const QString first = QCoreApplication::translate("FileNames", "%1 copy");
+    //: A copied file's new name when “name copy” is taken, as Finder's (“report copy 2.pdf”); the values are the name without its extension and a number from 2
+    const QString later = QCoreApplication::translate("FileNames", "%1 copy %2");
+    QString candidate = NameFit::fitted(stem, [&](const QString &s) { return withExtension(first.arg(s), extension); }, maxBytes);
     for (int number = 2; isTaken(folder, candidate, alsoTaken); ++number) {
-        //: A copied file's new name when “name copy” is taken, as Finder's (“report copy 2.pdf”); the values are the name without its extension and a number from 2
-        candidate = withExtension(QCoreApplication::translate("FileNames", "%1 copy %2").arg(stem).arg(number),
-                                  extension);
+        candidate = NameFit::fitted(
+            stem, [&](const QString &s) { return withExtension(later.arg(s).arg(number), extension); }, maxBytes);
     }
     return candidate;
 }
@@ -51,8 +64,11 @@ QString FileNames::freeName(const QString &folder, const QString &base, const QS
     if (!isTaken(folder, base, alsoTaken))
         return base;
     const auto [stem, extension] = splitExtension(base);
+    const int maxBytes = NameFit::maxBytes(folder);
     for (int number = 2;; ++number) {
-        const QString candidate = withExtension(stem + QLatin1Char(' ') + QString::number(number), extension);
+        const QString candidate = NameFit::fitted(
+            stem, [&](const QString &s) { return withExtension(s + QLatin1Char(' ') + QString::number(number), extension); },
+            maxBytes);
         if (!isTaken(folder, candidate, alsoTaken))
             return candidate;
     }

@@ -10,7 +10,9 @@
 namespace FileNames {
 
 // The name of Duplicate's copy of `fileName` in `folder`: "x copy.pdf", then
-// "x copy 2.pdf", "x copy 3.pdf" … skipping names taken on disk or in `alsoTaken`.
+// "x copy 2.pdf", "x copy 3.pdf" … skipping names taken on disk (anything lstat finds,
+// a dangling link too) or in `alsoTaken`. Made names are shortened to fit the file
+// system's name limit.
 // A folder's whole name is the stem; a leading dot is not an extension.
 QString copyName(const QString &folder, const QString &fileName, const QSet<QString> &alsoTaken = {});
 

@@ -4,8 +4,40 @@
 #include "platform/Mover.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 
 #include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+bool isSameItem(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0 && ::lstat(QFile::encodeName(a).constData(), &first) == 0
+        && ::lstat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+// Source to a hidden name, then to the target; when the second step fails the item goes
+// back to its name, or, when even that fails, `strandedAt` says where it is.
+int renameThroughTemporary(const QString &source, const QString &target, QString *strandedAt)
+{
+    const QString folder = QFileInfo(source).path();
+    const QString temporary = folder + QStringLiteral("/.quendo-rename-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (const int error = Mover::move(source, temporary))
+        return error;
+    const int error = Mover::move(temporary, target);
+    if (error != 0 && Mover::move(temporary, source) != 0)
+        *strandedAt = temporary;
+    return error;
+}
+
+}
 
 RenameResult FileRename::rename(const QString &path, const QString &newName)
 {
@@ -18,6 +50,11 @@ RenameResult FileRename::rename(const QString &path, const QString &newName)
     }
     QString target;
     result.error = Mover::rename(clean, name, &target);
+    if (result.error == EEXIST && isSameItem(clean, target)) {
+        // Only the letter case changes, on a file system that ignores case: through a
+        // hidden temporary name in the same folder.
+        result.error = renameThroughTemporary(clean, target, &result.strandedAt);
+    }
     if (result.error != 0)
         return result;
     result.newPath = target;

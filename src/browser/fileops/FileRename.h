@@ -11,6 +11,7 @@ struct RenameResult {
     int error = 0;            // 0, EEXIST (name taken), EINVAL (name refused), or another errno
     QString newPath;
     FileOperationRecord record; // the move, for Undo
+    QString strandedAt;         // a case-only rename that failed half way: where the item is now
     bool ok() const { return error == 0; }
 };
 
@@ -18,7 +19,9 @@ struct RenameResult {
 namespace FileRename {
 
 // The new name is trimmed of white space first. Renaming to the same name is a success
-// with an empty record.
+// with an empty record. A change of letter case alone on a file system that ignores case
+// passes through a hidden temporary name; if its second step fails, the item gets its
+// name back (or `strandedAt` names where it is).
 RenameResult rename(const QString &path, const QString &newName);
 
 // The part of a name selected when a rename starts: for a file up to its last "."

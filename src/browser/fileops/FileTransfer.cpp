@@ -1,12 +1,22 @@
 #include "browser/fileops/FileTransfer.h"
 
+#include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/model/FileCategory.h"
 #include "platform/Copier.h"
 #include "platform/Mover.h"
+#include "platform/Trash.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSet>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ftw.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,6 +26,11 @@ QString parentOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
+QString nameOf(const QString &path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
 QString join(const QString &folder, const QString &name)
 {
     if (folder.endsWith(QLatin1Char('/')))
@@ -23,113 +38,285 @@ QString join(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
+// Anything at the path, a dangling link too.
+bool exists(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-TransferPlan TransferPlan::make(const QStringList &items, const QString &folder, TransferKind kind)
+thread_local qint64 walkedBytes = 0;
+
+int addRegularFile(const char *, const struct stat *status, int type, struct FTW *)
+{
+    if (type == FTW_F && S_ISREG(status->st_mode))
+        walkedBytes += status->st_size;
+    return 0;
+}
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("FileTransfer", text, comment);
+}
+
+// Reports progress at every item's start and at the end (`force`), and at most every
+// 0.1 s in between.
+class Reporter {
+public:
+    explicit Reporter(const FileTransfer::ProgressFunction &progress) : m_progress(progress) {}
+    void report(const TransferProgress &value, bool force)
+    {
+        if (!m_progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && m_reported && now - m_last < std::chrono::milliseconds(100))
+            return;
+        m_last = now;
+        m_reported = true;
+        m_progress(value);
+    }
+
+private:
+    const FileTransfer::ProgressFunction &m_progress;
+    std::chrono::steady_clock::time_point m_last;
+    bool m_reported = false;
+};
+
+}
+
+QString transferKindTitle(TransferKind kind)
+{
+    return kind == TransferKind::copy ? tr("Copy", "The action's name in Edit › Undo Copy and in notices about copying files")
+                                      : tr("Move", "The action's name in Edit › Undo Move and in notices about moving files");
+}
+
+QList<TransferItem> TransferPlan::clashing() const
+{
+    QList<TransferItem> found;
+    for (const TransferItem &item : items)
+        if (item.clashes)
+            found.append(item);
+    return found;
+}
+
+bool TransferPlan::isDuplicateInPlace() const
+{
+    if (kind != TransferKind::copy || items.isEmpty())
+        return false;
+    return std::all_of(items.cbegin(), items.cend(),
+                       [this](const TransferItem &item) { return parentOf(item.source) == folder; });
+}
+
+TransferPlan FileTransfer::plan(const QStringList &paths, const QString &folder, TransferKind kind)
 {
     TransferPlan plan;
     plan.kind = kind;
-    plan.folder = QDir::cleanPath(folder);
-    QSet<QString> planned; // names given to earlier items of this plan
-    bool allInFolder = !items.isEmpty();
-    for (const QString &item : items) {
-        const QString source = QDir::cleanPath(item);
-        const QString name = source.section(QLatin1Char('/'), -1);
-        const QString parent = parentOf(source);
-        if (parent != plan.folder)
-            allInFolder = false;
-        if (Mover::isFree(source)) {
-            plan.skipped.append({source, TransferSkip::missing});
+    plan.folder = QDir::cleanPath(QDir(folder).absolutePath());
+    QSet<QString> seen;
+    QSet<QString> taken;
+    for (const QString &path : paths) {
+        const QString source = QDir::cleanPath(QDir(path).absolutePath());
+        if (seen.contains(source))
+            continue;
+        seen.insert(source);
+        const QString name = nameOf(source);
+        using Reason = SkippedTransfer::Reason;
+        if (!exists(source)) {
+            plan.skipped.append({name, Reason::missing});
             continue;
         }
         if (FileCategories::classify(name, QString(), false) == FileCategory::downloading) {
-            plan.skipped.append({source, TransferSkip::stillDownloading});
+            plan.skipped.append({name, Reason::stillDownloading});
             continue;
         }
-        if (source == plan.folder) {
-            plan.skipped.append({source, TransferSkip::isDestination});
+        if (plan.folder == source || plan.folder.startsWith(source + QLatin1Char('/'))) {
+            plan.skipped.append({name, Reason::intoItself});
             continue;
         }
-        if (plan.folder.startsWith(source + QLatin1Char('/'))) {
-            plan.skipped.append({source, TransferSkip::insideItself});
-            continue;
-        }
-        if (parent == plan.folder) {
+        if (parentOf(source) == plan.folder) {
             if (kind == TransferKind::move) {
-                plan.skipped.append({source, TransferSkip::alreadyThere});
+                plan.skipped.append({name, Reason::alreadyHere});
                 continue;
             }
-            const QString copy = FileNames::copyName(plan.folder, name, planned);
-            planned.insert(copy);
-            plan.steps.append({source, join(plan.folder, copy)});
+            const QString copy = copyName(name, plan.folder, taken);
+            taken.insert(copy);
+            plan.items.append({source, join(plan.folder, copy), false});
             continue;
         }
         const QString destination = join(plan.folder, name);
-        if (!Mover::isFree(destination) || planned.contains(name)) {
-            plan.clashes.append({source, destination});
-            continue;
-        }
-        planned.insert(name);
-        plan.steps.append({source, destination});
+        const bool clashes = exists(destination) || taken.contains(name);
+        taken.insert(name);
+        plan.items.append({source, destination, clashes});
     }
-    plan.isDuplicate = kind == TransferKind::copy && allInFolder;
     return plan;
 }
 
-void TransferPlan::keepBothForClashes()
+QString FileTransfer::copyName(const QString &name, const QString &folder, const QSet<QString> &taken)
 {
-    QSet<QString> planned;
-    for (const TransferStep &step : std::as_const(steps))
-        planned.insert(step.destination.section(QLatin1Char('/'), -1));
-    for (const TransferStep &clash : std::as_const(clashes)) {
-        const QString name = FileNames::freeName(folder, clash.destination.section(QLatin1Char('/'), -1), planned);
-        planned.insert(name);
-        steps.append({clash.source, join(folder, name)});
-    }
-    clashes.clear();
+    return FileNames::copyName(folder, name, taken);
 }
 
-TransferOutcome FileTransfer::run(const TransferPlan &plan, const std::function<void(const TransferProgress &)> &progress,
-                                  const std::atomic_bool *cancelled)
+QString FileTransfer::keepBothName(const QString &name, const QString &folder)
 {
-    TransferOutcome outcome;
-    TransferProgress state;
-    state.itemsTotal = int(plan.steps.size());
-    for (const TransferStep &step : plan.steps) {
-        if (cancelled && cancelled->load()) {
-            outcome.cancelled = true;
+    return FileNames::freeName(folder, name);
+}
+
+QString FileTransfer::failureLine(const QString &name, int error)
+{
+    //: Listed after “Couldn't copy:” or “Couldn't move:”; the values are the item's name and the system's reason
+    return tr("%1 (%2)").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString FileTransfer::trashItem(const QString &path, int *error, const std::function<void(qint64)> &onBytes,
+                                const TransferCancellation *cancel)
+{
+    Copier::Options options;
+    options.progress = onBytes;
+    options.cancelled = cancel ? cancel->flag() : nullptr;
+    const Trash::Result result = Trash::moveToTrash(path, options);
+    if (error)
+        *error = result.error;
+    return result.ok() ? result.trashedPath : QString();
+}
+
+qint64 FileTransfer::byteSize(const QString &path)
+{
+    struct stat status;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &status) != 0)
+        return 0;
+    if (S_ISREG(status.st_mode))
+        return status.st_size;
+    if (!S_ISDIR(status.st_mode))
+        return 0;
+    walkedBytes = 0;
+    ::nftw(encoded.constData(), addRegularFile, 32, FTW_PHYS);
+    return walkedBytes;
+}
+
+bool FileTransfer::sameVolume(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices,
+                                     const std::shared_ptr<TransferCancellation> &cancel,
+                                     const ProgressFunction &progressFunction)
+{
+    QStringList touched {plan.folder};
+    for (const TransferItem &item : plan.items)
+        touched.append(item.source);
+    const DriveWork::Scope work(touched);
+
+    TransferResult result;
+    const bool isMove = plan.kind == TransferKind::move;
+    TransferProgress progress;
+    progress.itemsTotal = int(plan.items.size());
+    for (const TransferItem &item : plan.items) {
+        if (!isMove || !sameVolume(item.source, plan.folder))
+            progress.bytesTotal += byteSize(item.source);
+    }
+    Reporter reporter(progressFunction);
+    const auto cancelled = [&cancel] { return cancel && cancel->isCancelled(); };
+    const QString thereText = tr("%1 (the one already there couldn't be moved to the Trash)",
+                                 "Listed after “Couldn't copy:”; the value is the item's name");
+
+    for (const TransferItem &item : plan.items) {
+        if (cancelled()) {
+            result.cancelled = true;
             break;
         }
-        state.bytesDone = 0;
-        if (progress)
-            progress(state);
-        int error = 0;
-        if (plan.kind == TransferKind::move) {
-            error = Mover::move(step.source, step.destination);
-            if (error == 0)
-                outcome.record.moves.append({step.source, step.destination});
-        } else {
-            Copier::Options options;
-            options.cancelled = cancelled;
-            if (progress) {
-                options.progress = [&](qint64 bytes) {
-                    state.bytesDone = bytes;
-                    progress(state);
-                };
+        const QString name = nameOf(item.source);
+        progress.currentName = name;
+        reporter.report(progress, true);
+        QString destination = item.destination;
+        bool replacing = false;
+        if (item.clashes) {
+            const ClashChoice choice = choices.value(item.source, ClashChoice::skip);
+            if (choice == ClashChoice::skip) {
+                ++result.skippedByChoice;
+                ++progress.itemsDone;
+                continue;
             }
-            error = Copier::copy(step.source, step.destination, options);
-            if (error == 0)
-                outcome.record.copies.append(step.destination);
+            if (choice == ClashChoice::keepBoth)
+                destination = join(plan.folder, keepBothName(nameOf(item.destination), plan.folder));
+            else
+                replacing = exists(destination);
+        }
+        // Replace: the item already there goes to the Trash, recorded, so Undo brings it back.
+        const auto trashTheOneThere = [&]() {
+            if (!replacing || !exists(destination))
+                return true;
+            const QString place = trashItem(destination, nullptr, {}, cancel.get());
+            if (place.isEmpty())
+                return false;
+            result.record.trashed.append({destination, place});
+            return true;
+        };
+
+        if (isMove && sameVolume(item.source, plan.folder)) {
+            if (!trashTheOneThere()) {
+                result.failures.append(thereText.arg(name));
+            } else if (const int error = Mover::move(item.source, destination)) {
+                result.failures.append(failureLine(name, error));
+            } else {
+                result.record.moves.append({item.source, destination});
+            }
+            ++progress.itemsDone;
+            continue;
+        }
+
+        const qint64 bytesBefore = progress.bytesDone;
+        Copier::Options options;
+        options.cancelled = cancel ? cancel->flag() : nullptr;
+        options.progress = [&](qint64 bytes) {
+            progress.bytesDone = bytesBefore + bytes;
+            reporter.report(progress, false);
+        };
+        QString partial;
+        int error = Copier::copyAside(item.source, destination, options, &partial);
+        if (error == 0 && cancelled()) {
+            // Finished while the user cancelled: thrown away too.
+            Copier::discard(partial);
+            error = ECANCELED;
         }
         if (error == ECANCELED) {
-            outcome.cancelled = true;
+            progress.bytesDone = bytesBefore;
+            result.cancelled = true;
             break;
         }
-        if (error != 0)
-            outcome.failed.append({step.source, error});
-        ++state.itemsDone;
+        if (error != 0) {
+            result.failures.append(failureLine(name, error));
+            ++progress.itemsDone;
+            continue;
+        }
+        if (!trashTheOneThere()) {
+            Copier::discard(partial);
+            result.failures.append(thereText.arg(name));
+            ++progress.itemsDone;
+            continue;
+        }
+        if (const int placed = Copier::place(partial, destination)) {
+            result.failures.append(failureLine(name, placed));
+            ++progress.itemsDone;
+            continue;
+        }
+        progress.bytesDone = bytesBefore + byteSize(item.source);
+        result.record.copies.append(destination);
+        if (isMove) {
+            // Across file systems: the source goes to the Trash, never deleted.
+            int trashError = 0;
+            const QString place = trashItem(item.source, &trashError);
+            if (place.isEmpty())
+                result.failures.append(failureLine(name, trashError));
+            else
+                result.record.trashed.append({item.source, place});
+        }
+        ++progress.itemsDone;
     }
-    if (progress)
-        progress(state);
-    return outcome;
+    reporter.report(progress, true);
+    return result;
 }

@@ -2,69 +2,121 @@
 
 #include "browser/fileops/FileOperationRecord.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 enum class TransferKind : quint8 { copy, move };
+// "Copy" or "Move": the action's name in Edit › Undo and in notices.
+QString transferKindTitle(TransferKind kind);
 
-// Why an item of a transfer was left out before it started.
-enum class TransferSkip : quint8 {
-    missing,          // no longer exists
-    stillDownloading, // category downloading
-    isDestination,    // the item is the destination folder
-    insideItself,     // the destination lies inside the item
-    alreadyThere,     // a move into the folder the item is already in
-};
-
-struct TransferStep {
-    QString source;
+// One item of a plan: where it goes, and whether that name is taken (on disk, or by an
+// earlier item of the same plan).
+struct TransferItem {
+    QString source;      // cleaned
     QString destination;
-    friend bool operator==(const TransferStep &, const TransferStep &) = default;
+    bool clashes = false;
+    friend bool operator==(const TransferItem &, const TransferItem &) = default;
 };
 
-// What copying or moving items into a folder would do. A copy into an item's own folder
-// gets Duplicate's free " copy" name; any other taken name is a clash, which the caller
-// resolves (skip it, or give it a free name) before running: nothing is ever replaced.
+// An item left out of a plan.
+struct SkippedTransfer {
+    enum class Reason : quint8 {
+        missing,          // nothing at its path
+        stillDownloading, // its extension marks a download in progress
+        intoItself,       // the folder is the item or lies inside it
+        alreadyHere,      // a move into the folder that holds it
+    };
+    QString name;
+    Reason reason = Reason::missing;
+    friend bool operator==(const SkippedTransfer &, const SkippedTransfer &) = default;
+};
+
+// A copy or move of some items into one folder, decided before anything is touched.
 struct TransferPlan {
     TransferKind kind = TransferKind::copy;
-    QString folder;
-    QList<TransferStep> steps;       // ready to run, in the given order
-    QList<TransferStep> clashes;     // destination name taken; not in steps
-    QList<std::pair<QString, TransferSkip>> skipped;
-    bool isDuplicate = false;        // a copy whose items all lie in the destination folder
+    QString folder; // cleaned
+    QList<TransferItem> items;
+    QList<SkippedTransfer> skipped;
 
-    static TransferPlan make(const QStringList &items, const QString &folder, TransferKind kind);
-
-    // Moves every clash into steps under a free name ("x 2.pdf").
-    void keepBothForClashes();
+    QList<TransferItem> clashing() const;
+    // A copy of at least one item whose items all lie in the folder: reported as Duplicate.
+    bool isDuplicateInPlace() const;
+    friend bool operator==(const TransferPlan &, const TransferPlan &) = default;
 };
+
+enum class ClashChoice : quint8 { keepBoth, replace, skip };
 
 struct TransferProgress {
     int itemsDone = 0;
     int itemsTotal = 0;
-    qint64 bytesDone = 0;  // of the item in work
+    qint64 bytesDone = 0;
+    qint64 bytesTotal = 0;
+    QString currentName; // empty before the first item
+    friend bool operator==(const TransferProgress &, const TransferProgress &) = default;
 };
 
-struct TransferFailure {
-    QString source;
-    int error = 0;
-    friend bool operator==(const TransferFailure &, const TransferFailure &) = default;
+// The flag a running transfer honours: set once by the main thread, read by the worker
+// before each item and per chunk of data.
+class TransferCancellation {
+public:
+    void cancel() { m_cancelled.store(true); }
+    bool isCancelled() const { return m_cancelled.load(); }
+    const std::atomic_bool *flag() const { return &m_cancelled; }
+
+private:
+    std::atomic_bool m_cancelled = false;
 };
 
-struct TransferOutcome {
-    FileOperationRecord record; // moves, or copies (the new paths)
-    QList<TransferFailure> failed;
+struct TransferResult {
+    FileOperationRecord record; // moves, trashed, copies
+    QStringList failures;       // "name (reason)", in plan order
+    int skippedByChoice = 0;
     bool cancelled = false;
 };
 
-// Runs a plan's steps in order with Mover (moves) or Copier (copies). A step whose
-// destination was taken meanwhile fails with EEXIST. Blocking: run it on a worker;
-// `progress` is called on that worker.
+// Plans and carries out copies and moves into a folder. Nothing is ever replaced or
+// deleted: copies are built under a hidden ".quendo-partial-" name and take their name
+// only when whole; Replace builds the new copy first, then moves the old item to the
+// Trash, then renames the copy into place; a move across file systems copies, then moves
+// the source to the Trash. Everything that happened is recorded for Undo.
 namespace FileTransfer {
-TransferOutcome run(const TransferPlan &plan, const std::function<void(const TransferProgress &)> &progress = {},
-                    const std::atomic_bool *cancelled = nullptr);
+
+// Reads the file system only. Checks in order: missing, still downloading, into itself,
+// already here (a move; a copy into the item's own folder gets a " copy" name instead).
+TransferPlan plan(const QStringList &paths, const QString &folder, TransferKind kind);
+
+using ProgressFunction = std::function<void(const TransferProgress &)>;
+
+// Carries out a plan, one item after the other, with the answers to its clashes (by
+// source; no answer skips the item). Progress is reported at each item's start, at most
+// every 0.1 s while data is copied, and once at the end, on the calling thread. Blocking:
+// run it on a worker. Registers its paths with DriveWork while it runs.
+TransferResult perform(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices = {},
+                       const std::shared_ptr<TransferCancellation> &cancel = {},
+                       const ProgressFunction &progress = {});
+
+// The " copy" name for an item pasted into its own folder, not in `taken`.
+QString copyName(const QString &name, const QString &folder, const QSet<QString> &taken = {});
+// The first free numbered name for `name` in `folder` ("report 2.pdf"), as Keep Both gives.
+QString keepBothName(const QString &name, const QString &folder);
+
+// Moves one item to the Trash; its place there, or empty with `error` set.
+QString trashItem(const QString &path, int *error = nullptr,
+                  const std::function<void(qint64)> &onBytes = {}, const TransferCancellation *cancel = nullptr);
+
+// The bytes of an item: a file's size, or the sum over a folder tree (links count 0).
+qint64 byteSize(const QString &path);
+// True when both paths are known to lie on one file system.
+bool sameVolume(const QString &a, const QString &b);
+
+// The failure line of an item: "name (reason)".
+QString failureLine(const QString &name, int error);
+
 }

@@ -1,5 +1,7 @@
 #include "browser/fileops/FileTrash.h"
 
+#include "browser/fileops/FileTransfer.h"
+#include "browser/fileops/TrashProgress.h"
 #include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 
@@ -81,18 +83,31 @@ bool FileTrash::isLocked(const QString &path)
     return flags && (*flags & kLockFlags);
 }
 
-TrashOutcome FileTrash::trash(const QStringList &paths)
+TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void(const QString &, qint64)> &onCopy,
+                              const std::function<void(qint64)> &onBytes, const std::atomic_bool *cancelled)
 {
     TrashOutcome outcome;
     for (const QString &path : paths) {
         const QString clean = QDir::cleanPath(path);
-        const Trash::Result result = Trash::moveToTrash(clean);
+        Copier::Options options;
+        options.cancelled = cancelled;
+        if (Trash::needsCopy(clean)) {
+            if (onCopy)
+                onCopy(clean, FileTransfer::byteSize(clean));
+            options.progress = onBytes;
+        }
+        const Trash::Result result = Trash::moveToTrash(clean, options);
         if (result.ok())
             outcome.record.trashed.append({clean, result.trashedPath});
         else
             outcome.refused.append({clean, refusalFor(clean, result.error)});
     }
     return outcome;
+}
+
+TrashOutcome FileTrash::trash(const QStringList &paths)
+{
+    return trash(paths, {}, {}, nullptr);
 }
 
 TrashOutcome FileTrash::unlockAndTrash(const QStringList &paths, QStringList *failed)

@@ -32,8 +32,9 @@ std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QS
     const QString name = typedName.trimmed();
     if (name.isEmpty())
         return QCoreApplication::translate("NewFolder", "Type a name for the folder.");
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char(':')))
-        return QCoreApplication::translate("NewFolder", "A name can't contain “/” or “:”.");
+    // ":" is an ordinary character in names here.
+    if (name.contains(QLatin1Char('/')))
+        return QCoreApplication::translate("NewFolder", "A name can't contain “/”.");
     if (name.startsWith(QLatin1Char('.')))
         return PlatformWords::adapt(
             QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a Mac. Choose another name."));

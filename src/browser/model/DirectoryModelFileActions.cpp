@@ -3,7 +3,7 @@
 // Duplicate, and undoing any recorded operation.
 #include "browser/model/DirectoryModel.h"
 
-#include "browser/fileops/FileTransfer.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/OperationUndo.h"
 #include "browser/model/PaneUndo.h"
@@ -87,12 +87,15 @@ void DirectoryModel::moveToTrash(const QSet<QString> &paths)
     const QSet<QString> rest = withoutProtectedFolders(paths);
     if (rest.isEmpty())
         return;
-    const TrashOutcome outcome = FileTrash::trash(orderedAsShown(rest));
     removeFromSelection(rest);
-    recordTrash(outcome.record);
-    if (!outcome.refused.isEmpty())
-        setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused});
-    reload(false);
+    // On a worker: an item on a drive without a trash of its own is copied to the home
+    // Trash, which can take long; the pane's status strip shows it with Cancel.
+    PaneTransfers::of(this)->trashInBackground(orderedAsShown(rest), [this](const TrashOutcome &outcome) {
+        recordTrash(outcome.record);
+        if (!outcome.refused.isEmpty())
+            setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused});
+        reload(false);
+    });
 }
 
 void DirectoryModel::recordTrash(const FileOperationRecord &record)
@@ -102,9 +105,11 @@ void DirectoryModel::recordTrash(const FileOperationRecord &record)
     registerUndo(record, tr("Move to Trash", "Undo action name (Edit › Undo Move to Trash)"));
     if (m_services.sound)
         m_services.sound(PaneSound::movedToTrash);
-    showToast(PaneToast::make(tr("Moved %1 items to the Trash",
-                                 "Toast after Move to Trash; the value is how many items went to the Trash")
-                                  .arg(record.trashed.size()),
+    showToast(PaneToast::make(record.trashed.size() == 1
+                                  ? tr("Moved 1 item to the Trash", "Toast after Move to Trash of one item")
+                                  : tr("Moved %1 items to the Trash",
+                                       "Toast after Move to Trash; the value is how many items went to the Trash")
+                                        .arg(record.trashed.size()),
                               std::nullopt, true));
 }
 
@@ -115,25 +120,37 @@ void DirectoryModel::trashItems(const TrashTrouble &trouble)
     QStringList rest;
     for (const TrashRefused &refused : trouble.refused)
         (refused.refusal.why == TrashRefusal::Why::locked ? locked : rest).append(refused.path);
-    FileOperationRecord record;
-    if (!locked.isEmpty()) {
-        QStringList failed;
-        record = FileTrash::unlockAndTrash(locked, &failed).record;
-        rest += failed;
-    }
-    recordTrash(record);
-    if (!rest.isEmpty()) {
-        // There is no other file browser here to hand them to: they stay where they are.
-        QStringList names;
-        for (const QString &path : std::as_const(rest))
-            names.append(PaneModel::fileName(path));
-        setAlertMessage(PlatformWords::adapt(tr("Finder couldn't move them either: %1. %2",
-                                                "Alert when items the Trash refused could not be moved by the other "
-                                                "way either; the values are their names and the reason"))
-                            .arg(PaneModel::quotedNames(names), QString())
-                            .trimmed());
-    }
-    reload(false);
+    struct Done {
+        FileOperationRecord record;
+        QStringList rest;
+    };
+    PaneModel::runInBackground<Done>(
+        this,
+        [locked, rest] {
+            Done done {{}, rest};
+            if (!locked.isEmpty()) {
+                QStringList failed;
+                done.record = FileTrash::unlockAndTrash(locked, &failed).record;
+                done.rest += failed;
+            }
+            return done;
+        },
+        [](DirectoryModel *model, Done done) {
+            model->recordTrash(done.record);
+            if (!done.rest.isEmpty()) {
+                // There is no other file browser here to hand them to: they stay where they are.
+                QStringList names;
+                for (const QString &path : std::as_const(done.rest))
+                    names.append(PaneModel::fileName(path));
+                model->setAlertMessage(
+                    PlatformWords::adapt(tr("Finder couldn't move them either: %1. %2",
+                                            "Alert when items the Trash refused could not be moved by the other "
+                                            "way either; the values are their names and the reason"))
+                        .arg(PaneModel::quotedNames(names), QString())
+                        .trimmed());
+            }
+            model->reload(false);
+        });
 }
 
 // ---- Tidy ----
@@ -190,74 +207,8 @@ void DirectoryModel::createFolderAndOpen(const QString &path)
 
 void DirectoryModel::duplicateSelection(const QSet<QString> &paths)
 {
-    if (paths.isEmpty())
-        return;
-    QStringList folders;
-    QHash<QString, QStringList> byFolder;
-    const QStringList ordered = orderedAsShown(paths);
-    for (const QString &path : ordered) {
-        const QString parent = PaneModel::parentPath(QDir::cleanPath(path));
-        if (!byFolder.contains(parent))
-            folders.append(parent);
-        byFolder[parent].append(path);
-    }
-    for (const QString &folder : std::as_const(folders))
-        m_duplicates.append({byFolder.value(folder), folder});
-    runNextDuplicate();
-}
-
-void DirectoryModel::runNextDuplicate()
-{
-    if (m_duplicating || m_duplicates.isEmpty())
-        return;
-    const PendingDuplicate next = m_duplicates.takeFirst();
-    m_duplicating = true;
-    struct Done {
-        TransferPlan plan;
-        TransferOutcome outcome;
-    };
-    PaneModel::runInBackground<Done>(
-        this,
-        [next] {
-            Done done;
-            done.plan = TransferPlan::make(next.items, next.folder, TransferKind::copy);
-            done.outcome = FileTransfer::run(done.plan);
-            return done;
-        },
-        [](DirectoryModel *model, Done done) {
-            model->m_duplicating = false;
-            const FileOperationRecord &record = done.outcome.record;
-            if (!record.copies.isEmpty()) {
-                model->registerUndo(record, tr("Duplicate", "Undo action name (Edit › Undo Duplicate)"));
-                QString firstSource;
-                for (const TransferStep &step : std::as_const(done.plan.steps)) {
-                    const bool failed = std::any_of(done.outcome.failed.cbegin(), done.outcome.failed.cend(),
-                                                    [&](const TransferFailure &f) { return f.source == step.source; });
-                    if (!failed) {
-                        firstSource = step.source;
-                        break;
-                    }
-                }
-                const QString message =
-                    record.copies.size() == 1
-                        ? tr("Duplicated “%1”", "Toast after Duplicate of one item; the value is its name")
-                              .arg(PaneModel::fileName(firstSource))
-                        : tr("Duplicated %1 items", "Toast after Duplicate; the value is how many items were copied")
-                              .arg(record.copies.size());
-                model->showToast(PaneToast::make(message, std::nullopt, true));
-            }
-            QStringList names;
-            for (const auto &skipped : std::as_const(done.plan.skipped))
-                names.append(PaneModel::fileName(skipped.first));
-            for (const TransferFailure &failure : std::as_const(done.outcome.failed))
-                names.append(PaneModel::fileName(failure.source));
-            if (!names.isEmpty())
-                model->setAlertMessage(tr("These items couldn't be duplicated: %1",
-                                          "Alert after Duplicate; the value is the items' names")
-                                           .arg(PaneModel::quotedNames(names)));
-            model->reload(false);
-            model->runNextDuplicate();
-        });
+    // Each parent folder's items are copied into that folder as one of the pane's transfers.
+    PaneTransfers::of(this)->duplicate(paths);
 }
 
 // ---- Undo ----
@@ -285,12 +236,17 @@ void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const 
     if (m_lastRecord && m_lastRecord->record == record)
         m_lastRecord->entry->spent = true;
     m_lastRecord.reset();
-    const QList<OperationUndo::Failure> failures = OperationUndo::undo(record);
-    if (!failures.isEmpty())
-        setAlertMessage(OperationUndo::alertText(failures));
-    else
-        showToast(PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));
-    reload(false);
+    // On a worker: putting an item back from the home Trash onto a drive copies it.
+    PaneModel::runInBackground<QList<OperationUndo::Failure>>(
+        this, [record] { return OperationUndo::undo(record); },
+        [name](DirectoryModel *model, const QList<OperationUndo::Failure> &failures) {
+            if (!failures.isEmpty())
+                model->setAlertMessage(OperationUndo::alertText(failures));
+            else
+                model->showToast(
+                    PaneToast::make(tr("Undid %1", "Toast after Undo; the value is the action's name").arg(name)));
+            model->reload(false);
+        });
 }
 
 void DirectoryModel::undoFromToast()

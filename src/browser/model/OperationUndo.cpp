@@ -61,16 +61,17 @@ QList<Failure> undo(const FileOperationRecord &record)
         if (!trashed.ok())
             failures.append({lastComponent(*it), Failure::Why::failed, trashed.error});
     }
-    for (const FileMove &move : record.moves)
-        if (const std::optional<Failure> failure = moveBack(move, false))
+    // Last first, so a chain of moves of one item (A to B, then B to C) unwinds.
+    for (auto it = record.moves.crbegin(); it != record.moves.crend(); ++it)
+        if (const std::optional<Failure> failure = moveBack(*it, false))
             failures.append(*failure);
     for (auto it = record.trashed.crbegin(); it != record.trashed.crend(); ++it)
         if (const std::optional<Failure> failure = moveBack(*it, true))
             failures.append(*failure);
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
-    for (const QString &folder : record.createdFolders)
-        ::rmdir(QFile::encodeName(folder).constData()); // only when empty
+    for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData()); // only when empty
     return failures;
 }
 

@@ -1,6 +1,7 @@
 #include "browser/panes/Panes.h"
 
 #include "app/StoreLookups.h"
+#include "browser/fileops/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
 #include "browser/panes/SavedLayouts.h"
@@ -87,6 +88,11 @@ void Panes::adoptPane(DirectoryModel *pane)
         Opener::shared().open(path, confirmed ? Opener::Confirmation::Given : Opener::Confirmation::NotAsked);
     };
     services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
+    // Tidy plans from the pane's listing and opens its sheet when anything would move.
+    QPointer<DirectoryModel> tidied(pane);
+    services.proposeTidy = [tidied](const QList<FileItem> &, const QString &) {
+        return tidied && PaneItemActions::of(tidied)->proposeTidy();
+    };
     if (m_services.prepareUninstall) {
         services.opensUninstall = [self](const QString &path) {
             if (!self || !self->m_services.prepareUninstall)

@@ -8,6 +8,7 @@
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
+#include "browser/fileops/views/FileOpsSheets.h"
 #include "browser/views/PaneActions.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/StatusBar.h"
@@ -128,6 +129,7 @@ BrowserContent::BrowserContent(DirectoryModel *pane, QWidget *parent)
                         &DirectoryModel::searchTextChanged, &DirectoryModel::shownItemsReset})
         connect(pane, signal, this, &BrowserContent::refreshPage);
     connect(PaneActions::of(pane), &PaneActions::newFolderRequestChanged, this, &BrowserContent::presentNewFolderSheet);
+    new FileOpsSheets(pane, this);
     refreshPage();
     m_arrival->appeared();
     presentNewFolderSheet();

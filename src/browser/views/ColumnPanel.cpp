@@ -1,5 +1,6 @@
 #include "browser/views/ColumnPanel.h"
 
+#include "browser/fileops/FileClipboard.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/ItemNames.h"
@@ -143,6 +144,8 @@ public:
             painter->restore();
             return;
         }
+        if (row->kind == Row::Kind::item && FileClipboard::shared().isCut(row->item().path()))
+            painter->setOpacity(0.45); // cut and not yet pasted
         const Highlight highlight = m_panel->callbacks().highlight ? m_panel->callbacks().highlight(*row)
                                                                     : Highlight::none;
         if (highlight == Highlight::selected) {

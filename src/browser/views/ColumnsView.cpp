@@ -1,5 +1,6 @@
 #include "browser/views/ColumnsView.h"
 
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
@@ -11,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -36,6 +38,11 @@ ColumnsView::ColumnsView(DirectoryModel *pane, const QString &home, QWidget *par
     , m_controller(pane)
 {
     setObjectName(QStringLiteral("ColumnsView"));
+    // Items cut and not yet pasted are drawn dimmed; they brighten as the cut goes.
+    connect(&FileClipboard::shared(), &FileClipboard::cutPathsChanged, this, [this] {
+        for (QAbstractItemView *column : findChildren<QAbstractItemView *>())
+            column->viewport()->update();
+    });
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "browser/views/FileListView.h"
 
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnFitting.h"
@@ -59,6 +60,8 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     , m_controller(pane)
 {
     setObjectName(QStringLiteral("FileListView"));
+    // Items cut and not yet pasted are drawn dimmed; they brighten as the cut goes.
+    connect(&FileClipboard::shared(), &FileClipboard::cutPathsChanged, this, [this] { viewport()->update(); });
     m_model = new PaneItemModel(pane, PaneItemModel::Layout::list, this);
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));

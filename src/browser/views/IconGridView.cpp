@@ -1,6 +1,7 @@
 #include "browser/views/IconGridView.h"
 
 #include "app/window/ItemTile.h"
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
@@ -38,6 +39,8 @@ IconGridView::IconGridView(DirectoryModel *pane, QWidget *parent)
     , m_controller(pane)
 {
     setObjectName(QStringLiteral("IconGridView"));
+    // Items cut and not yet pasted are drawn dimmed; they brighten as the cut goes.
+    connect(&FileClipboard::shared(), &FileClipboard::cutPathsChanged, this, [this] { viewport()->update(); });
     m_model = new PaneItemModel(pane, PaneItemModel::Layout::icons, this);
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -286,6 +289,8 @@ void IconGridView::paintEvent(QPaintEvent *event)
         const QString path = item->path();
         const bool selected = selection.contains(path);
         const bool editing = renaming == path;
+        // Cut and not yet pasted: dimmed.
+        painter.setOpacity(FileClipboard::shared().isCut(path) ? 0.45 : 1.0);
         if (m_tiles) {
             ItemTile::paint(painter, tile, *item, selected, m_metrics.spec.tilesIcon, editing);
         } else if (item->isFolder) {
@@ -304,6 +309,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
             TilePainter::paintFileCard(painter, tile, *item, selected, editing, thumbnail, m_metrics, look);
         }
     }
+    painter.setOpacity(1.0);
     // Whole names hang over what follows, so they are drawn last.
     for (const Pill &pill : std::as_const(pills))
         TilePainter::paintWholeNamePill(painter, pill.label, pill.name, pill.selected, m_metrics, look);

@@ -2,7 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/DragUrls.h"
-#include "browser/views/PaneActions.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -61,7 +61,7 @@ void start(QWidget *source, const QStringList &paths)
     const QStringList dragged = DragUrls::withoutKeptInPlace(paths);
     if (dragged.isEmpty() || !source)
         return;
-    PaneActions::recordDraggedPaths(dragged);
+    PaneTransfers::noteDragged(dragged);
     QList<QUrl> urls;
     for (const QString &path : dragged)
         urls.append(QUrl::fromLocalFile(path));
@@ -99,6 +99,46 @@ void enter(QDragEnterEvent *event)
         event->ignore();
 }
 
+
+namespace {
+
+// What a drop would do. A drag that began in this program's views (the event has a
+// source here) follows the pane rules: Ctrl copies, Shift moves, a drag from another pane
+// moves, else a move within one file system and a copy across. A drag from another
+// program does what that program proposes, a copy unless it says move: it is never taken
+// for a drag between panes, whatever paths this program dragged before.
+struct DropChoice {
+    Qt::DropAction action = Qt::CopyAction;
+    bool fromOtherPane = false;
+};
+
+DropChoice choose(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                  Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed)
+{
+    if (!source)
+        return {proposed == Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction, false};
+    if (modifiers.testFlag(Qt::ControlModifier))
+        return {Qt::CopyAction, false};
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        return {Qt::MoveAction, false};
+    if (pane && PaneTransfers::of(pane)->isDropFromOtherPane(paths))
+        return {Qt::MoveAction, true};
+    const quint64 destination = deviceOf(folder);
+    for (const QString &path : paths) {
+        if (deviceOf(path) != destination)
+            return {Qt::CopyAction, false};
+    }
+    return {Qt::MoveAction, false};
+}
+
+}
+
+Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
+                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed)
+{
+    return choose(pane, paths, folder, modifiers, source, proposed).action;
+}
+
 void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
 {
     const QStringList paths = droppedPaths(event->mimeData());
@@ -106,25 +146,9 @@ void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
         event->ignore();
         return;
     }
-    event->setDropAction(dropAction(pane, paths, folder, event->modifiers()));
+    event->setDropAction(
+        dropAction(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction()));
     event->accept();
-}
-
-Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
-                          Qt::KeyboardModifiers modifiers)
-{
-    if (modifiers.testFlag(Qt::ControlModifier))
-        return Qt::CopyAction;
-    if (modifiers.testFlag(Qt::ShiftModifier))
-        return Qt::MoveAction;
-    if (pane && PaneActions::of(pane)->isDropFromOtherPane(paths))
-        return Qt::MoveAction;
-    const quint64 destination = deviceOf(folder);
-    for (const QString &path : paths) {
-        if (deviceOf(path) != destination)
-            return Qt::CopyAction;
-    }
-    return Qt::MoveAction;
 }
 
 bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder)
@@ -134,16 +158,14 @@ bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder)
         event->ignore();
         return false;
     }
-    PaneActions *actions = PaneActions::of(pane);
-    const bool preferMove = actions->isDropFromOtherPane(paths);
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const Qt::DropAction action = dropAction(pane, paths, folder, modifiers);
-    if (!actions->dropItems(paths, folder, preferMove, modifiers)) {
+    const DropChoice choice = choose(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction());
+    const TransferKind kind = choice.action == Qt::MoveAction ? TransferKind::move : TransferKind::copy;
+    if (!PaneTransfers::of(pane)->dropItems(paths, folder, kind, choice.fromOtherPane)) {
         event->ignore();
         return false;
     }
     // The items are moved here; the source must not remove anything itself.
-    event->setDropAction(action == Qt::MoveAction ? Qt::CopyAction : action);
+    event->setDropAction(Qt::CopyAction);
     event->accept();
     return true;
 }

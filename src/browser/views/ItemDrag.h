@@ -10,6 +10,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QObject;
 class QWidget;
 
 // Dragging items out of a pane and dropping files into a folder, shared by the views.
@@ -22,10 +23,12 @@ namespace ItemDrag {
 void start(QWidget *source, const QStringList &paths);
 // The local file paths a drag carries; empty when it carries none.
 QStringList droppedPaths(const QMimeData *mime);
-// Whether a drop of these paths into `folder` would copy (Ctrl), move (Shift), or, with
-// no key held, move within one file system or from another pane, else copy.
+// Whether a drop of these paths into `folder` copies or moves. A drag from this program
+// (`source` set): Ctrl copies, Shift moves, with no key a drag from another pane moves,
+// else it moves within one file system and copies across. A drag from another program
+// (no `source`) does what it proposed: a copy unless it proposed a move.
 Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
-                          Qt::KeyboardModifiers modifiers);
+                          Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed);
 // Hands a drop to the pane's file operations; sets the event's action and acceptance.
 bool drop(DirectoryModel *pane, QDropEvent *event, const QString &folder);
 // Accepts a drag over the view when it carries files.

@@ -1,5 +1,6 @@
 #include "browser/views/ListRowDelegate.h"
 
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/PaneItemModel.h"
@@ -83,6 +84,8 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(font);
+    if (item && FileClipboard::shared().isCut(item->path()))
+        painter->setOpacity(0.45); // cut and not yet pasted
 
     if (column == ListRows::Column::name) {
         const qreal side = m_view->iconWidth();

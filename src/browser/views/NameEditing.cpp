@@ -34,7 +34,7 @@ std::optional<QString> typedNameRefusal(const QString &typed, int maxBytes)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QCoreApplication::translate("RenameField", "A name can't be “.” or “..”.");
     if (name.contains(QLatin1Char('/')))
-        return QCoreApplication::translate("RenameField", "A name can't contain “/” or “:”.");
+        return QCoreApplication::translate("RenameField", "A name can't contain “/”.");
     if (name.contains(QChar(0)))
         return QCoreApplication::translate("RenameField", "A name can't contain a null character.");
     if (name.toUtf8().size() > maxBytes)

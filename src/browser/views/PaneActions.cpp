@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -25,19 +24,6 @@ QString quoted(const QString &name)
 QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The file system a path lies on; 0 when it cannot be read.
-quint64 deviceOf(const QString &path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_dev) + 1 : 0;
-}
-
-QSet<QString> &draggedPaths()
-{
-    static QSet<QString> paths;
-    return paths;
 }
 
 }
@@ -81,8 +67,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     if (auto refusal = NameEditing::typedNameRefusal(typed, NameEditing::nameMaxBytes(folder)))
         return refusal;
     const QString name = typed.trimmed();
-    if (name.contains(QLatin1Char(':')))
-        return tr("A name can't contain “/” or “:”.");
+    // ":" is an ordinary character in names here.
     if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
         return tr("Names starting with “.” are hidden on a Mac. Choose another name.");
     if (name.toUtf8().size() >= 256)
@@ -92,11 +77,71 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     return std::nullopt;
 }
 
-PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const QString &typed)
+namespace {
+
+// A file's extension: after its last "." that is not the first character; none for a folder.
+QString extensionOf(const QString &name, bool isFolder)
+{
+    if (isFolder)
+        return {};
+    const auto [start, length] = FileRename::nameStemRange(name, false);
+    Q_UNUSED(start)
+    return length < name.size() ? name.mid(length + 1) : QString();
+}
+
+}
+
+QString PaneActions::ExtensionPrompt::title() const
+{
+    if (!oldExtension.isEmpty() && !newExtension.isEmpty())
+        return QCoreApplication::translate("PaneActions", "Change the extension from “.%1” to “.%2”?").arg(oldExtension, newExtension);
+    if (newExtension.isEmpty())
+        return QCoreApplication::translate("PaneActions", "Remove the extension “.%1”?").arg(oldExtension);
+    return QCoreApplication::translate("PaneActions", "Add the extension “.%1” to the end of the name?").arg(newExtension);
+}
+
+QString PaneActions::ExtensionPrompt::keepTitle() const
+{
+    return oldExtension.isEmpty() ? QCoreApplication::translate("PaneActions", "Don't Add") : QCoreApplication::translate("PaneActions", "Keep .%1").arg(oldExtension);
+}
+
+QString PaneActions::ExtensionPrompt::useTitle() const
+{
+    return newExtension.isEmpty() ? QCoreApplication::translate("PaneActions", "Remove") : QCoreApplication::translate("PaneActions", "Use .%1").arg(newExtension);
+}
+
+void PaneActions::setExtensionPrompt(const std::optional<ExtensionPrompt> &prompt)
+{
+    if (m_extensionPrompt == prompt)
+        return;
+    m_extensionPrompt = prompt;
+    Q_EMIT extensionPromptChanged();
+}
+
+void PaneActions::answerExtension(bool useNew)
+{
+    if (!m_extensionPrompt)
+        return;
+    const ExtensionPrompt prompt = *m_extensionPrompt;
+    setExtensionPrompt(std::nullopt);
+    QString name = prompt.newName;
+    if (!useNew) {
+        const auto [start, length] = FileRename::nameStemRange(name, false);
+        Q_UNUSED(start)
+        name = name.left(length);
+        if (!prompt.oldExtension.isEmpty())
+            name += QLatin1Char('.') + prompt.oldExtension;
+    }
+    commitRename(prompt.path, name, false);
+}
+
+PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const QString &typed, bool checkExtension)
 {
     using Kind = RenameOutcome::Kind;
     if (!m_pane)
         return {Kind::unchanged, {}};
+    if (m_extensionPrompt)
+        return {Kind::asksAboutExtension, {}};
     const QString name = typed.trimmed();
     const QString current = QFileInfo(path).fileName();
     if (name == current) {
@@ -108,10 +153,23 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
         m_pane->showToast(PaneToast::make(*problem));
         return {Kind::problem, *problem};
     }
+    if (checkExtension) {
+        const QList<FileItem> all = m_pane->allItems();
+        const auto item = std::find_if(all.cbegin(), all.cend(), [&](const FileItem &i) { return i.path() == path; });
+        const bool isFolder = item != all.cend() && item->isFolder;
+        const QString oldExtension = extensionOf(current, isFolder);
+        const QString newExtension = extensionOf(name, isFolder);
+        if (oldExtension.toLower() != newExtension.toLower()) {
+            setExtensionPrompt(ExtensionPrompt{QUuid::createUuid(), path, name, oldExtension, newExtension});
+            return {Kind::asksAboutExtension, {}};
+        }
+    }
     m_pane->endRename();
     const RenameResult result = FileRename::rename(path, name);
     if (!result.ok()) {
-        const QString reason = errorText(result.error);
+        QString reason = errorText(result.error);
+        if (!result.strandedAt.isEmpty())
+            reason += QLatin1Char(' ') + tr("It is now named %1 in the same folder.").arg(quoted(QFileInfo(result.strandedAt).fileName()));
         m_pane->setAlertMessage(tr("Couldn't rename %1: %2").arg(quoted(current), reason));
         return {Kind::problem, reason};
     }
@@ -132,171 +190,6 @@ bool PaneActions::handleReturnKey()
         return false;
     m_pane->startRename(item->path());
     return m_pane->renaming() == item->path();
-}
-
-// ---- Drops ----
-
-void PaneActions::recordDraggedPaths(const QStringList &paths)
-{
-    for (const QString &path : paths)
-        draggedPaths().insert(QFileInfo(path).canonicalFilePath().isEmpty() ? QDir::cleanPath(path)
-                                                                             : QFileInfo(path).canonicalFilePath());
-}
-
-bool PaneActions::wasDraggedHere(const QString &path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return draggedPaths().contains(canonical.isEmpty() ? QDir::cleanPath(path) : canonical);
-}
-
-bool PaneActions::isDropFromOtherPane(const QStringList &paths) const
-{
-    if (!m_pane || paths.isEmpty())
-        return false;
-    QSet<QString> otherFolders;
-    for (DirectoryModel *other : m_pane->siblingPanes()) {
-        if (other != m_pane)
-            otherFolders.insert(other->currentFolder());
-    }
-    if (DirectoryModel *other = m_pane->otherPane(); other && other != m_pane)
-        otherFolders.insert(other->currentFolder());
-    for (const QString &path : paths) {
-        if (!wasDraggedHere(path) || !otherFolders.contains(QFileInfo(QDir::cleanPath(path)).path()))
-            return false;
-    }
-    return true;
-}
-
-bool PaneActions::dropItems(const QStringList &paths, const QString &folder, bool preferMove,
-                            Qt::KeyboardModifiers modifiers)
-{
-    if (!m_pane || paths.isEmpty())
-        return false;
-    bool move = false;
-    if (modifiers.testFlag(Qt::ControlModifier)) {
-        move = false;
-    } else if (modifiers.testFlag(Qt::ShiftModifier) || preferMove) {
-        move = true;
-    } else {
-        const quint64 destination = deviceOf(folder);
-        move = destination != 0;
-        for (const QString &path : paths) {
-            if (deviceOf(path) != destination) {
-                move = false;
-                break;
-            }
-        }
-    }
-    QStringList items = paths;
-    if (move) {
-        const QSet<QString> kept = m_pane->withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
-        items.removeIf([&kept](const QString &path) { return !kept.contains(path); });
-        if (items.isEmpty())
-            return false;
-    }
-    TransferPlan plan = TransferPlan::make(items, QDir::cleanPath(folder), move ? TransferKind::move : TransferKind::copy);
-    // Nothing is ever replaced: a dropped item whose name is taken arrives under a free name.
-    plan.keepBothForClashes();
-    if (plan.steps.isEmpty())
-        return false;
-    if (m_transfer) {
-        m_waiting.append(plan);
-        Q_EMIT transferChanged();
-    } else {
-        startTransfer(plan);
-    }
-    return true;
-}
-
-void PaneActions::setTransfer(const std::optional<TransferStatus> &status)
-{
-    if (m_transfer == status)
-        return;
-    m_transfer = status;
-    Q_EMIT transferChanged();
-}
-
-void PaneActions::startTransfer(const TransferPlan &plan)
-{
-    TransferStatus status;
-    status.kind = plan.kind;
-    status.folderName = QFileInfo(plan.folder).fileName();
-    status.total = int(plan.steps.size());
-    setTransfer(status);
-    m_cancel = std::make_shared<std::atomic_bool>(false);
-    const QPointer<PaneActions> self(this);
-    const auto cancel = m_cancel;
-    (void)QtConcurrent::run([self, plan, cancel] {
-        const TransferOutcome outcome = FileTransfer::run(
-            plan,
-            [self](const TransferProgress &progress) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [self, progress] {
-                        if (self && self->m_transfer) {
-                            TransferStatus status = *self->m_transfer;
-                            status.done = progress.itemsDone;
-                            self->setTransfer(status);
-                        }
-                    },
-                    Qt::QueuedConnection);
-            },
-            cancel.get());
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, plan, outcome] {
-                if (self)
-                    self->finishTransfer(plan, outcome);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void PaneActions::finishTransfer(const TransferPlan &plan, const TransferOutcome &outcome)
-{
-    setTransfer(std::nullopt);
-    m_cancel.reset();
-    if (!m_pane)
-        return;
-    const int placed = int(outcome.record.moves.size() + outcome.record.copies.size());
-    const bool isMove = plan.kind == TransferKind::move;
-    if (!outcome.record.moves.isEmpty() || !outcome.record.trashed.isEmpty() || !outcome.record.copies.isEmpty())
-        m_pane->registerUndo(outcome.record, isMove ? tr("Move") : tr("Copy"));
-    const QString destination = QFileInfo(plan.folder).fileName().isEmpty() ? plan.folder
-                                                                           : QFileInfo(plan.folder).fileName();
-    if (outcome.cancelled) {
-        m_pane->showToast(PaneToast::make(isMove ? tr("Move cancelled") : tr("Copy cancelled"),
-                                          tr("%1 of %2 items done").arg(placed).arg(plan.steps.size()),
-                                          !outcome.record.isEmpty()));
-    } else if (placed > 0) {
-        if (isMove && m_pane->services().sound)
-            m_pane->services().sound(PaneSound::moved);
-        const QString count = QLocale().toString(placed);
-        m_pane->showToast(PaneToast::make(isMove ? tr("Moved %1 items to %2").arg(count, quoted(destination))
-                                                 : tr("Copied %1 items to %2").arg(count, quoted(destination)),
-                                          std::nullopt, true));
-    }
-    if (!outcome.failed.isEmpty()) {
-        QStringList lines;
-        for (const TransferFailure &failure : outcome.failed)
-            lines.append(QFileInfo(failure.source).fileName() + QStringLiteral(" (") + errorText(failure.error)
-                         + QLatin1Char(')'));
-        m_pane->setAlertMessage((isMove ? tr("These items couldn't be moved: %1") : tr("These items couldn't be copied: %1"))
-                                    .arg(lines.join(QStringLiteral(", "))));
-    }
-    m_pane->reload(false);
-    for (DirectoryModel *other : m_pane->siblingPanes()) {
-        if (other != m_pane && other->currentFolder() == plan.folder)
-            other->reload(false);
-    }
-    if (!m_waiting.isEmpty())
-        startTransfer(m_waiting.takeFirst());
-}
-
-void PaneActions::cancelTransfer()
-{
-    if (m_cancel)
-        m_cancel->store(true);
 }
 
 // ---- New folder ----

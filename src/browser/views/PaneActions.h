@@ -1,7 +1,5 @@
 #pragma once
 
-#include "browser/fileops/FileTransfer.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -15,12 +13,11 @@
 
 class DirectoryModel;
 
-// The file operations a browser view starts on its pane: renaming in place, drops,
-// New Folder and the running copy or move. The pane model does not offer these yet, so
-// this adapter carries them out with the file operations layer (never replacing an item:
-// a taken name is refused, or a dropped item gets a free name) and reports through the
-// pane: undo registration, toasts, alerts and reloads. One per pane, a child of its
-// model, made on first use. Main thread; transfers run on the thread pool.
+// The file operations a browser view starts on its pane: renaming in place and New
+// Folder, carried out with the file operations layer (never replacing an item) and
+// reported through the pane: undo registration, toasts, alerts and reloads. One per pane,
+// a child of its model, made on first use. Main thread. Copies, moves, drops and the
+// clipboard are the pane's transfers (PaneTransfers).
 class PaneActions : public QObject {
     Q_OBJECT
 public:
@@ -38,13 +35,17 @@ public:
         friend bool operator==(const NewFolderRequest &, const NewFolderRequest &) = default;
     };
 
-    // The running copy or move of the pane.
-    struct TransferStatus {
-        TransferKind kind = TransferKind::copy;
-        QString folderName;
-        int done = 0;
-        int total = 0;
-        friend bool operator==(const TransferStatus &, const TransferStatus &) = default;
+    // The question asked before a rename changes a file's extension.
+    struct ExtensionPrompt {
+        QUuid id;
+        QString path;
+        QString newName;      // trimmed
+        QString oldExtension; // empty when none
+        QString newExtension;
+        QString title() const;
+        QString keepTitle() const; // "Keep .txt" / "Don't Add"
+        QString useTitle() const;  // "Use .md" / "Remove"
+        friend bool operator==(const ExtensionPrompt &, const ExtensionPrompt &) = default;
     };
 
     static PaneActions *of(DirectoryModel *pane);
@@ -58,22 +59,16 @@ public:
     // Commits an in-place rename: an unchanged name ends it; a refused name keeps it open
     // with the reason (also as a toast); otherwise the item is renamed (never over another
     // item), with Undo, a toast, the new name selected once the folder is read again.
-    RenameOutcome commitRename(const QString &path, const QString &typed);
+    // With `checkExtension`, a change of a file's extension first asks (extensionPrompt);
+    // while that question is open nothing commits.
+    RenameOutcome commitRename(const QString &path, const QString &typed, bool checkExtension = true);
+    std::optional<ExtensionPrompt> extensionPrompt() const { return m_extensionPrompt; }
+    // Any other dismissal: the question goes, the rename stays open.
+    void setExtensionPrompt(const std::optional<ExtensionPrompt> &prompt);
+    // The question's answers: keep the old extension on the typed name, or use the new.
+    void answerExtension(bool useNew);
     // Starts renaming the one selected item; false when there is none.
     bool handleReturnKey();
-
-    // ---- Drops ----
-    // Copies or moves `paths` into `folder`: Ctrl copies, Shift moves; otherwise items
-    // move when all lie on the folder's file system or `preferMove`, else they are copied.
-    // False when nothing was handed on.
-    bool dropItems(const QStringList &paths, const QString &folder, bool preferMove,
-                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // True when `paths` were dragged out of this program and lie in a folder another pane
-    // of the window shows.
-    bool isDropFromOtherPane(const QStringList &paths) const;
-    // Notes paths as dragged from this program.
-    static void recordDraggedPaths(const QStringList &paths);
-    static bool wasDraggedHere(const QString &path);
 
     // ---- New folder ----
     std::optional<NewFolderRequest> newFolderRequest() const { return m_newFolderRequest; }
@@ -83,30 +78,16 @@ public:
     static std::optional<QString> newFolderNameProblem(const QString &typed, const QString &folder);
     void makeNewFolder(const QString &typed, const QString &folder);
 
-    // ---- Cut ----
-    // Cancels a pending Cut of this pane; there is none until the clipboard offers Cut.
-    bool cancelCut() { return false; }
-
-    // ---- Transfer ----
-    std::optional<TransferStatus> transfer() const { return m_transfer; }
-    int waitingCount() const { return int(m_waiting.size()); }
-    void cancelTransfer();
-
 Q_SIGNALS:
     void renameProblemChanged();
+    void extensionPromptChanged();
     void newFolderRequestChanged();
-    void transferChanged();
 
 private:
     explicit PaneActions(DirectoryModel *pane);
-    void startTransfer(const TransferPlan &plan);
-    void finishTransfer(const TransferPlan &plan, const TransferOutcome &outcome);
-    void setTransfer(const std::optional<TransferStatus> &status);
 
     QPointer<DirectoryModel> m_pane;
     std::optional<QString> m_renameProblem;
+    std::optional<ExtensionPrompt> m_extensionPrompt;
     std::optional<NewFolderRequest> m_newFolderRequest;
-    std::optional<TransferStatus> m_transfer;
-    std::shared_ptr<std::atomic_bool> m_cancel;
-    QList<TransferPlan> m_waiting;
 };

@@ -3,6 +3,7 @@
 #include "settings/AppSettings.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/views/PaneActions.h"
 
 #include <QKeyEvent>
@@ -191,7 +192,7 @@ bool PaneController::space()
 
 bool PaneController::escape()
 {
-    return m_pane && PaneActions::of(m_pane)->cancelCut();
+    return m_pane && PaneTransfers::of(m_pane)->cancelCut();
 }
 
 bool PaneController::returnKey()

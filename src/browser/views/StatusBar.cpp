@@ -2,7 +2,8 @@
 
 #include "app/ShortcutAction.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/PaneActions.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/fileops/views/TransferBar.h"
 #include "browser/views/StatusControls.h"
 #include "browser/views/StatusTexts.h"
 #include "browser/views/ViewLook.h"
@@ -39,7 +40,14 @@ StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent)
                         &DirectoryModel::showHiddenChanged, &DirectoryModel::viewModeChanged})
         connect(pane, signal, this, later);
     connect(pane, &DirectoryModel::shownItemsPatched, this, later);
-    connect(PaneActions::of(pane), &PaneActions::transferChanged, this, later);
+    // The bar is laid out again when a transfer starts or ends or the queue changes; the
+    // transfer line updates its own progress.
+    connect(PaneTransfers::of(pane), &PaneTransfers::waitingChanged, this, later);
+    connect(PaneTransfers::of(pane), &PaneTransfers::statusChanged, this, [this, later] {
+        const bool running = m_pane && PaneTransfers::of(m_pane)->status().has_value();
+        if (running != m_showsTransfer)
+            later();
+    });
     connect(&AppSettings::shared(), &AppSettings::themeChanged, this, later);
     rebuild();
 }
@@ -106,8 +114,9 @@ void StatusBar::rebuild()
     const ThemePalette &palette = look.palette;
     m_look = lookFor(palette.powerline.has_value(), palette.explorer.has_value());
     const QFont caption = ViewLook::captionFont();
-    const auto transfer = PaneActions::of(m_pane)->transfer();
-    const int waiting = PaneActions::of(m_pane)->waitingCount();
+    const auto transfer = PaneTransfers::of(m_pane)->status();
+    const int waiting = int(PaneTransfers::of(m_pane)->waiting().size());
+    m_showsTransfer = transfer.has_value();
     const qint64 shown = m_pane->shownItems().size();
     const qint64 selected = m_pane->selection().size();
     const std::optional<qint64> space = m_pane->availableSpace();
@@ -125,7 +134,7 @@ void StatusBar::rebuild()
         m_row->setSpacing(8);
         setFixedHeight(24);
         if (transfer) {
-            m_row->addWidget(new TransferRow(m_pane, this));
+            m_row->addWidget(new TransferBar(m_pane, this));
             if (waiting > 0)
                 m_row->addWidget(label(StatusTexts::waitingText(waiting), caption, look.secondary));
         } else {
@@ -142,7 +151,7 @@ void StatusBar::rebuild()
         m_row->setContentsMargins(0, 0, 0, 0);
         m_row->setSpacing(0);
         setFixedHeight(24);
-        QWidget *first = transfer ? static_cast<QWidget *>(new TransferRow(m_pane, this))
+        QWidget *first = transfer ? static_cast<QWidget *>(new TransferBar(m_pane, this))
                                   : label(StatusTexts::statusCounts(shown, selected), caption);
         first->setContentsMargins(10, 0, 10, 0);
         first->setFixedWidth(220);
@@ -205,7 +214,7 @@ void StatusBar::rebuild()
         PowerlineSegment *brand = segment(label(QStringLiteral("Quendo"), bold, text), false, false,
                                           palette.powerlineCurrent, 10, 15);
         m_row->addWidget(brand);
-        QWidget *status = transfer ? static_cast<QWidget *>(new TransferRow(m_pane, this))
+        QWidget *status = transfer ? static_cast<QWidget *>(new TransferBar(m_pane, this))
                                    : label(StatusTexts::statusCounts(shown, selected), regular);
         PowerlineSegment *middle = segment(status, true, false, palette.powerlineMiddle, 15, 15);
         // The notch tucks under the brand's point.

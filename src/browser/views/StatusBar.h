@@ -34,6 +34,7 @@ private:
 
     QPointer<DirectoryModel> m_pane;
     Look m_look = Look::modern;
+    bool m_showsTransfer = false;
     QHBoxLayout *m_row = nullptr;
     QWidget *m_sizeControl = nullptr;
     bool m_rebuildQueued = false;

@@ -2,7 +2,6 @@
 
 #include "app/ShortcutAction.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/views/PaneActions.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/StatusTexts.h"
 #include "browser/views/ViewLook.h"
@@ -195,43 +194,6 @@ void PowerlineSegment::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(powerlineTab(QRectF(rect()), m_notched, m_pointsLeft), m_fill);
-}
-
-TransferRow::TransferRow(DirectoryModel *pane, QWidget *parent)
-    : QWidget(parent)
-    , m_pane(pane)
-{
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    m_label = new QLabel(this);
-    row->addWidget(m_label);
-    auto *cancel = new QToolButton(this);
-    cancel->setText(tr("Cancel"));
-    cancel->setAutoRaise(true);
-    connect(cancel, &QToolButton::clicked, this, [this] {
-        if (m_pane)
-            PaneActions::of(m_pane)->cancelTransfer();
-    });
-    row->addWidget(cancel);
-    connect(PaneActions::of(pane), &PaneActions::transferChanged, this, &TransferRow::showTransfer);
-    showTransfer();
-}
-
-QString TransferRow::text() const
-{
-    return m_label->text();
-}
-
-void TransferRow::showTransfer()
-{
-    const auto transfer = m_pane ? PaneActions::of(m_pane)->transfer() : std::nullopt;
-    if (!transfer)
-        return;
-    const QString target = QStringLiteral("“") + transfer->folderName + QStringLiteral("”");
-    const QString what = transfer->kind == TransferKind::move ? tr("Moving to %1").arg(target)
-                                                              : tr("Copying to %1").arg(target);
-    m_label->setText(what + QStringLiteral(" · ") + tr("%1 of %2").arg(transfer->done).arg(transfer->total));
 }
 
 }

@@ -72,17 +72,4 @@ private:
     QColor m_fill;
 };
 
-// The running copy or move of a pane, in one row: what goes where, how far, Cancel.
-class TransferRow : public QWidget {
-    Q_OBJECT
-public:
-    explicit TransferRow(DirectoryModel *pane, QWidget *parent = nullptr);
-    QString text() const;
-
-private:
-    void showTransfer();
-    QPointer<DirectoryModel> m_pane;
-    QLabel *m_label;
-};
-
 }

@@ -1,13 +1,17 @@
+#include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTransfer.h"
+#include "platform/Trash.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +19,11 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList partialsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".quendo-partial-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 TEST(FileNames, CopyNamesCountUpFromTwo)
@@ -30,6 +39,16 @@ TEST(FileNames, CopyNamesCountUpFromTwo)
     EXPECT_EQ(FileNames::copyName(folder, QStringLiteral(".bashrc")), QStringLiteral(".bashrc copy"));
     EXPECT_EQ(FileNames::copyName(folder, QStringLiteral("a.tar.gz")), QStringLiteral("a.tar copy.gz"));
     EXPECT_EQ(FileNames::freeName(folder, QStringLiteral("x copy.pdf")), QStringLiteral("x copy 2.pdf"));
+}
+
+TEST(FileNames, ADanglingLinkTakesItsName)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Docs"));
+    ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(folder + QStringLiteral("/x copy.pdf")).constData()), 0);
+    EXPECT_EQ(FileNames::copyName(folder, QStringLiteral("x.pdf")), QStringLiteral("x copy 2.pdf"));
+    ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(folder + QStringLiteral("/untitled folder")).constData()), 0);
+    EXPECT_EQ(FileNames::freeName(folder, QStringLiteral("untitled folder")), QStringLiteral("untitled folder 2"));
 }
 
 TEST(FileNames, NameProblems)
@@ -49,20 +68,21 @@ TEST(FileTransfer, DuplicatingNamesEachCopyFreshly)
     home.file(QStringLiteral("Docs/x copy.pdf"), "older copy");
     const QString notes = home.file(QStringLiteral("Docs/notes"), "N");
 
-    // The same item twice: the second copy must not take the first one's name.
-    const TransferPlan plan = TransferPlan::make({x, notes, x}, folder, TransferKind::copy);
-    EXPECT_TRUE(plan.isDuplicate);
-    EXPECT_TRUE(plan.clashes.isEmpty());
-    ASSERT_EQ(plan.steps.size(), 3);
-    EXPECT_EQ(plan.steps[0].destination, folder + QStringLiteral("/x copy 2.pdf"));
-    EXPECT_EQ(plan.steps[1].destination, folder + QStringLiteral("/notes copy"));
-    EXPECT_EQ(plan.steps[2].destination, folder + QStringLiteral("/x copy 3.pdf"));
+    // The same item twice (once through a "." part) is one item.
+    const TransferPlan plan =
+        FileTransfer::plan({x, notes, folder + QStringLiteral("/./x.pdf")}, folder, TransferKind::copy);
+    EXPECT_TRUE(plan.isDuplicateInPlace());
+    EXPECT_TRUE(plan.clashing().isEmpty());
+    ASSERT_EQ(plan.items.size(), 2);
+    EXPECT_EQ(plan.items[0].destination, folder + QStringLiteral("/x copy 2.pdf"));
+    EXPECT_EQ(plan.items[1].destination, folder + QStringLiteral("/notes copy"));
 
-    const TransferOutcome outcome = FileTransfer::run(plan);
-    EXPECT_TRUE(outcome.failed.isEmpty());
-    EXPECT_EQ(outcome.record.copies.size(), 3);
+    const TransferResult result = FileTransfer::perform(plan);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.record.copies.size(), 2);
     EXPECT_EQ(contents(folder + QStringLiteral("/x copy 2.pdf")), QByteArray("X"));
     EXPECT_EQ(contents(folder + QStringLiteral("/x copy.pdf")), QByteArray("older copy"));
+    EXPECT_TRUE(partialsIn(folder).isEmpty());
 }
 
 TEST(FileTransfer, PlansSkipsAndClashes)
@@ -73,34 +93,99 @@ TEST(FileTransfer, PlansSkipsAndClashes)
     const QString taken = home.file(QStringLiteral("Src/taken.txt"), "mine");
     const QString fresh = home.file(QStringLiteral("Src/fresh.txt"), "fresh");
     const QString partial = home.file(QStringLiteral("Src/movie.mp4.part"), "");
+    const QString upper = home.file(QStringLiteral("Src/VIDEO.MP4.CRDOWNLOAD"), "");
     const QString inside = home.file(QStringLiteral("Dest/already.txt"), "");
-    const QString outer = home.path(QStringLiteral("Dest"));
-    const QString parentOfDest = home.path();
+    const QString sameName = home.file(QStringLiteral("Other/fresh.txt"), "another fresh");
 
-    const TransferPlan move = TransferPlan::make(
-        {taken, fresh, partial, inside, home.path(QStringLiteral("Src/gone")), outer, parentOfDest}, dest,
-        TransferKind::move);
-    EXPECT_FALSE(move.isDuplicate);
-    ASSERT_EQ(move.steps.size(), 1);
-    EXPECT_EQ(move.steps.first().source, fresh);
-    ASSERT_EQ(move.clashes.size(), 1);
-    EXPECT_EQ(move.clashes.first().source, taken);
-    QList<TransferSkip> reasons;
-    for (const auto &skip : move.skipped)
-        reasons << skip.second;
-    EXPECT_EQ(reasons, (QList<TransferSkip> {TransferSkip::stillDownloading, TransferSkip::alreadyThere,
-                                             TransferSkip::missing, TransferSkip::isDestination,
-                                             TransferSkip::insideItself}));
+    const TransferPlan move = FileTransfer::plan({taken, fresh, partial, upper, inside,
+                                                  home.path(QStringLiteral("Src/gone")), dest, home.path(), sameName},
+                                                 dest, TransferKind::move);
+    EXPECT_FALSE(move.isDuplicateInPlace());
+    ASSERT_EQ(move.items.size(), 3);
+    EXPECT_EQ(move.items[0], (TransferItem {taken, dest + QStringLiteral("/taken.txt"), true}));
+    EXPECT_EQ(move.items[1], (TransferItem {fresh, dest + QStringLiteral("/fresh.txt"), false}));
+    // Two sources of one name: the second clashes though the folder holds neither.
+    EXPECT_EQ(move.items[2], (TransferItem {sameName, dest + QStringLiteral("/fresh.txt"), true}));
+    using R = SkippedTransfer::Reason;
+    EXPECT_EQ(move.skipped, (QList<SkippedTransfer> {{QStringLiteral("movie.mp4.part"), R::stillDownloading},
+                                                     {QStringLiteral("VIDEO.MP4.CRDOWNLOAD"), R::stillDownloading},
+                                                     {QStringLiteral("already.txt"), R::alreadyHere},
+                                                     {QStringLiteral("gone"), R::missing},
+                                                     {QStringLiteral("Dest"), R::intoItself},
+                                                     {QFileInfo(home.path()).fileName(), R::intoItself}}));
 
-    TransferPlan keepBoth = move;
-    keepBoth.keepBothForClashes();
-    EXPECT_TRUE(keepBoth.clashes.isEmpty());
-    EXPECT_EQ(keepBoth.steps.last().destination, dest + QStringLiteral("/taken 2.txt"));
-    const TransferOutcome outcome = FileTransfer::run(keepBoth);
-    EXPECT_TRUE(outcome.failed.isEmpty());
+    const TransferResult result = FileTransfer::perform(
+        move, {{taken, ClashChoice::keepBoth}, {sameName, ClashChoice::keepBoth}});
+    EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_EQ(contents(dest + QStringLiteral("/taken.txt")), QByteArray("theirs"));
     EXPECT_EQ(contents(dest + QStringLiteral("/taken 2.txt")), QByteArray("mine"));
-    EXPECT_EQ(outcome.record.moves.size(), 2);
+    EXPECT_EQ(contents(dest + QStringLiteral("/fresh 2.txt")), QByteArray("another fresh"));
+    EXPECT_EQ(result.record.moves.size(), 3);
+}
+
+// Every clash answer, for copies and moves.
+TEST(FileTransfer, ClashChoices)
+{
+    const struct {
+        ClashChoice choice;
+        TransferKind kind;
+        QByteArray atName;        // what the clashing name holds after
+        QByteArray atNumbered;    // "report 2.txt" after ("" when none)
+        bool sourceStays;
+        int skipped;
+        bool oldInTrash;
+    } cases[] = {
+        {ClashChoice::skip, TransferKind::copy, "old", "", true, 1, false},
+        {ClashChoice::keepBoth, TransferKind::copy, "old", "new", true, 0, false},
+        {ClashChoice::replace, TransferKind::copy, "new", "", true, 0, true},
+        {ClashChoice::skip, TransferKind::move, "old", "", true, 1, false},
+        {ClashChoice::keepBoth, TransferKind::move, "old", "new", false, 0, false},
+        {ClashChoice::replace, TransferKind::move, "new", "", false, 0, true},
+    };
+    for (const auto &c : cases) {
+        TempHome home;
+        const QString dest = home.folder(QStringLiteral("Dest"));
+        home.file(QStringLiteral("Dest/report.txt"), "old");
+        const QString source = home.file(QStringLiteral("Src/report.txt"), "new");
+        const TransferPlan plan = FileTransfer::plan({source}, dest, c.kind);
+        ASSERT_EQ(plan.clashing().size(), 1);
+        const TransferResult result = FileTransfer::perform(plan, {{source, c.choice}});
+        const QString label = QStringLiteral("choice %1 kind %2").arg(int(c.choice)).arg(int(c.kind));
+        EXPECT_TRUE(result.failures.isEmpty()) << label.toStdString();
+        EXPECT_EQ(contents(dest + QStringLiteral("/report.txt")), c.atName) << label.toStdString();
+        EXPECT_EQ(contents(dest + QStringLiteral("/report 2.txt")), c.atNumbered) << label.toStdString();
+        EXPECT_EQ(QFileInfo::exists(source), c.sourceStays) << label.toStdString();
+        EXPECT_EQ(result.skippedByChoice, c.skipped);
+        EXPECT_EQ(result.record.trashed.size() >= 1, c.oldInTrash) << label.toStdString();
+        EXPECT_TRUE(partialsIn(dest).isEmpty());
+        if (c.oldInTrash) {
+            // Undo takes the new item away and puts the old one back from the Trash.
+            EXPECT_TRUE(result.record.undo().isEmpty());
+            EXPECT_EQ(contents(dest + QStringLiteral("/report.txt")), QByteArray("old"));
+            EXPECT_EQ(contents(source), QByteArray("new"));
+        }
+    }
+}
+
+TEST(FileTransfer, AClashWithoutAnAnswerIsSkipped)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    home.file(QStringLiteral("Dest/a.txt"), "old");
+    const QString source = home.file(QStringLiteral("Src/a.txt"), "new");
+    const TransferResult result = FileTransfer::perform(FileTransfer::plan({source}, dest, TransferKind::copy));
+    EXPECT_EQ(result.skippedByChoice, 1);
+    EXPECT_TRUE(result.record.isEmpty());
+    EXPECT_EQ(contents(dest + QStringLiteral("/a.txt")), QByteArray("old"));
+}
+
+TEST(FileTransfer, KeepBothTakesTheFirstFreeNumber)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    home.file(QStringLiteral("Dest/report.pdf"), "1");
+    home.file(QStringLiteral("Dest/report 2.pdf"), "2");
+    EXPECT_EQ(FileTransfer::keepBothName(QStringLiteral("report.pdf"), dest), QStringLiteral("report 3.pdf"));
 }
 
 TEST(FileTransfer, ANameTakenAfterPlanningFailsInsteadOfReplacing)
@@ -109,16 +194,33 @@ TEST(FileTransfer, ANameTakenAfterPlanningFailsInsteadOfReplacing)
     const QString dest = home.folder(QStringLiteral("Dest"));
     const QString source = home.file(QStringLiteral("Src/report.txt"), "mine");
     for (TransferKind kind : {TransferKind::copy, TransferKind::move}) {
-        const TransferPlan plan = TransferPlan::make({source}, dest, kind);
-        ASSERT_EQ(plan.steps.size(), 1);
+        const TransferPlan plan = FileTransfer::plan({source}, dest, kind);
+        ASSERT_EQ(plan.items.size(), 1);
         home.file(QStringLiteral("Dest/report.txt"), "arrived meanwhile");
-        const TransferOutcome outcome = FileTransfer::run(plan);
-        ASSERT_EQ(outcome.failed.size(), 1);
-        EXPECT_EQ(outcome.failed.first().error, EEXIST);
+        const TransferResult result = FileTransfer::perform(plan);
+        ASSERT_EQ(result.failures.size(), 1);
+        EXPECT_TRUE(result.failures.first().startsWith(QStringLiteral("report.txt (")));
         EXPECT_EQ(contents(dest + QStringLiteral("/report.txt")), QByteArray("arrived meanwhile"));
         EXPECT_EQ(contents(source), QByteArray("mine"));
+        EXPECT_TRUE(partialsIn(dest).isEmpty());
         QFile::remove(dest + QStringLiteral("/report.txt"));
     }
+}
+
+TEST(FileTransfer, AVanishedSourceFailsAndTheRestGoOn)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    const QString gone = home.file(QStringLiteral("Src/gone.txt"), "soon gone");
+    const QString stays = home.file(QStringLiteral("Src/stays.txt"), "here");
+    const TransferPlan plan = FileTransfer::plan({gone, stays}, dest, TransferKind::copy);
+    ASSERT_TRUE(QFile::remove(gone));
+    const TransferResult result = FileTransfer::perform(plan);
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures.first().startsWith(QStringLiteral("gone.txt (")));
+    EXPECT_EQ(result.record.copies, QStringList {dest + QStringLiteral("/stays.txt")});
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/gone.txt")));
+    EXPECT_TRUE(partialsIn(dest).isEmpty());
 }
 
 TEST(FileTransfer, UndoPutsMovesBackAndTrashesCopies)
@@ -127,7 +229,7 @@ TEST(FileTransfer, UndoPutsMovesBackAndTrashesCopies)
     const QString dest = home.folder(QStringLiteral("Dest"));
     const QString a = home.file(QStringLiteral("Src/a.txt"), "A");
     const QString b = home.file(QStringLiteral("Src/b.txt"), "B");
-    const TransferOutcome moved = FileTransfer::run(TransferPlan::make({a, b}, dest, TransferKind::move));
+    const TransferResult moved = FileTransfer::perform(FileTransfer::plan({a, b}, dest, TransferKind::move));
     ASSERT_EQ(moved.record.moves.size(), 2);
     home.file(QStringLiteral("Src/b.txt"), "a new b"); // b's old place is taken again
     const QStringList notBack = moved.record.undo();
@@ -136,7 +238,7 @@ TEST(FileTransfer, UndoPutsMovesBackAndTrashesCopies)
     EXPECT_EQ(contents(b), QByteArray("a new b"));
     EXPECT_EQ(contents(dest + QStringLiteral("/b.txt")), QByteArray("B"));
 
-    const TransferOutcome copied = FileTransfer::run(TransferPlan::make({a}, dest, TransferKind::copy));
+    const TransferResult copied = FileTransfer::perform(FileTransfer::plan({a}, dest, TransferKind::copy));
     ASSERT_EQ(copied.record.copies, QStringList {dest + QStringLiteral("/a.txt")});
     EXPECT_TRUE(copied.record.undo().isEmpty());
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("/a.txt")));
@@ -149,19 +251,80 @@ TEST(FileTransfer, ReportsProgressAndStopsWhenCancelled)
     const QString dest = home.folder(QStringLiteral("Dest"));
     const QStringList items = {home.file(QStringLiteral("Src/1"), "1"), home.file(QStringLiteral("Src/2"), "22"),
                                home.file(QStringLiteral("Src/3"), "333")};
-    const TransferPlan plan = TransferPlan::make(items, dest, TransferKind::copy);
-    std::atomic_bool cancelled = false;
-    int lastDone = -1;
-    const TransferOutcome outcome = FileTransfer::run(plan, [&](const TransferProgress &progress) {
+    const TransferPlan plan = FileTransfer::plan(items, dest, TransferKind::copy);
+    auto cancel = std::make_shared<TransferCancellation>();
+    TransferProgress last;
+    const TransferResult result = FileTransfer::perform(plan, {}, cancel, [&](const TransferProgress &progress) {
         EXPECT_EQ(progress.itemsTotal, 3);
-        lastDone = progress.itemsDone;
+        EXPECT_EQ(progress.bytesTotal, 6);
+        last = progress;
         if (progress.itemsDone == 1)
-            cancelled = true;
-    }, &cancelled);
-    EXPECT_TRUE(outcome.cancelled);
-    EXPECT_EQ(outcome.record.copies.size(), 1);
-    EXPECT_EQ(lastDone, 1);
+            cancel->cancel();
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.record.copies.size(), 1);
+    EXPECT_EQ(last.itemsDone, 1);
+    EXPECT_EQ(last.bytesDone, 1);
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("/2")));
+    EXPECT_TRUE(partialsIn(dest).isEmpty());
+}
+
+// Cancelled inside a large file: the partial is gone and the item is not named a failure.
+TEST(FileTransfer, CancelInsideALargeFileLeavesNoPartial)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    const QString small = home.file(QStringLiteral("Src/small"), "s");
+    const QString big = home.file(QStringLiteral("Src/big"), QByteArray(24 * 1024 * 1024, 'b'));
+    const TransferPlan plan = FileTransfer::plan({small, big}, dest, TransferKind::copy);
+    auto cancel = std::make_shared<TransferCancellation>();
+    const TransferResult result = FileTransfer::perform(plan, {}, cancel, [&](const TransferProgress &progress) {
+        // Set as the big file starts: the copy stops at its first chunk, or is thrown
+        // away when the file system cloned it at once.
+        if (progress.currentName == QStringLiteral("big"))
+            cancel->cancel();
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.record.copies, QStringList {dest + QStringLiteral("/small")});
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/big")));
+    EXPECT_TRUE(partialsIn(dest).isEmpty());
+    EXPECT_EQ(QFileInfo(big).size(), 24 * 1024 * 1024);
+}
+
+TEST(FileTransfer, SymbolicLinksAreCopiedAsLinks)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    home.file(QStringLiteral("Src/target.txt"), "t");
+    const QString link = home.path(QStringLiteral("Src/link"));
+    ASSERT_EQ(::symlink("target.txt", QFile::encodeName(link).constData()), 0);
+    const TransferResult result = FileTransfer::perform(FileTransfer::plan({link}, dest, TransferKind::copy));
+    ASSERT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(QFileInfo(dest + QStringLiteral("/link")).symLinkTarget(), dest + QStringLiteral("/target.txt"));
+    EXPECT_TRUE(QFileInfo(dest + QStringLiteral("/link")).isSymLink());
+}
+
+TEST(FileTransfer, WorkOnADriveIsRegisteredWhileItRuns)
+{
+    TempHome home;
+    const QString drive = home.folder(QStringLiteral("Backup"));
+    home.folder(QStringLiteral("Backup 2"));
+    const QString source = home.file(QStringLiteral("Src/a"), "a");
+    bool busyWhileRunning = false;
+    bool neighbourBusy = true;
+    FileTransfer::perform(FileTransfer::plan({source}, drive, TransferKind::copy), {}, {},
+                          [&](const TransferProgress &) {
+                              busyWhileRunning = DriveWork::isBusy(drive);
+                              neighbourBusy = DriveWork::isBusy(home.path(QStringLiteral("Backup 2")));
+                          });
+    EXPECT_TRUE(busyWhileRunning);
+    EXPECT_FALSE(neighbourBusy);
+    EXPECT_FALSE(DriveWork::isBusy(drive));
+    const QUuid id = DriveWork::begin({QStringLiteral("/")});
+    EXPECT_TRUE(DriveWork::isBusy(QStringLiteral("/")));
+    DriveWork::end(id);
 }
 
 }

@@ -108,8 +108,8 @@ TEST(NewFolder, NamesProblemsAndCreation)
         const char *problem;
     } cases[] = {
         {"  ", "Type a name for the folder."},
-        {"a/b", "A name can't contain “/” or “:”."},
-        {"a:b", "A name can't contain “/” or “:”."},
+        {"a/b", "A name can't contain “/”."},
+        {"a:b", ""}, // ":" is an ordinary character in names here
         {"untitled folder", "“untitled folder” is already in this folder."},
         {"fine", ""},
     };

@@ -38,11 +38,11 @@ TEST_F(FileActions, MoveToTrashAndUndoFromTheToast)
     model->setSelection({p("a.txt"), p("b.txt")});
 
     model->moveToTrash({p("a.txt")});
+    EXPECT_EQ(model->selection(), QSet<QString>{p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->toast().has_value(); }));
 
     EXPECT_FALSE(exists(p("a.txt")));
-    EXPECT_EQ(model->selection(), QSet<QString>{p("b.txt")});
-    ASSERT_TRUE(model->toast().has_value());
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 items to the Trash"));
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 item to the Trash"));
     EXPECT_TRUE(model->toast()->canUndo);
     EXPECT_EQ(sounds, QList<PaneSound>{PaneSound::movedToTrash});
     EXPECT_EQ(stack.count(), 1);
@@ -50,9 +50,9 @@ TEST_F(FileActions, MoveToTrashAndUndoFromTheToast)
     EXPECT_TRUE(model->hasLastRecord());
 
     model->undoFromToast();
+    ASSERT_TRUE(waitFor([&] { return model->toast()->message == QStringLiteral("Undid Move to Trash"); }));
 
     EXPECT_TRUE(exists(p("a.txt")));
-    EXPECT_EQ(model->toast()->message, QStringLiteral("Undid Move to Trash"));
     EXPECT_FALSE(model->hasLastRecord());
     EXPECT_EQ(stack.count(), 0); // no redo is kept
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).isEmpty());
@@ -66,6 +66,7 @@ TEST_F(FileActions, ToastLastsFourSecondsOrEightWithUndo)
     clock.advance(0.2);
     EXPECT_FALSE(model->toast().has_value());
     model->moveToTrash({p("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->canUndo; }));
     clock.advance(7.9);
     EXPECT_TRUE(model->toast().has_value());
     clock.advance(0.2);
@@ -92,22 +93,24 @@ TEST_F(FileActions, TheToastUndoesItsOwnOperationNotALaterOneOfTheWindow)
     second->setUndoStack(&stack); // the same window
 
     model->moveToTrash({p("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return stack.count() == 1; }));
     second->moveToTrash({QDir::cleanPath(other + QStringLiteral("/c.txt"))});
-    ASSERT_EQ(stack.count(), 2);
+    ASSERT_TRUE(waitFor([&] { return stack.count() == 2; }));
 
     model->undoFromToast();
+    ASSERT_TRUE(waitFor([&] { return exists(p("a.txt")); }));
 
-    EXPECT_TRUE(exists(p("a.txt")));
     EXPECT_FALSE(exists(other + QStringLiteral("/c.txt")));
     // The window's Undo still undoes the second pane's change next.
     stack.undo();
-    EXPECT_TRUE(exists(other + QStringLiteral("/c.txt")));
+    EXPECT_TRUE(waitFor([&] { return exists(other + QStringLiteral("/c.txt")); }));
     EXPECT_TRUE(exists(p("a.txt")));
 }
 
 TEST_F(FileActions, UndoNamesTheRealReasonAStepFailed)
 {
     model->moveToTrash({p("a.txt"), p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->hasLastRecord(); }));
     home.file(QStringLiteral("W/a.txt"), "someone else"); // a's place is taken
     const QStringList trashed = QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files);
     ASSERT_EQ(trashed.size(), 2);
@@ -117,7 +120,7 @@ TEST_F(FileActions, UndoNamesTheRealReasonAStepFailed)
 
     model->undoFromToast();
 
-    ASSERT_TRUE(model->alertMessage().has_value());
+    ASSERT_TRUE(waitFor([&] { return model->alertMessage().has_value(); }));
     EXPECT_TRUE(model->alertMessage()->contains(QStringLiteral("“a.txt”: something else is in its place")));
     EXPECT_TRUE(model->alertMessage()->contains(QStringLiteral("“b.txt”: it is no longer where it was put")));
     QFile taken(p("a.txt"));
@@ -129,8 +132,9 @@ TEST_F(FileActions, UndoWithoutAnUndoStackStillWorksFromTheToast)
 {
     model->setUndoStack(nullptr);
     model->moveToTrash({p("b.txt")});
+    ASSERT_TRUE(waitFor([&] { return model->hasLastRecord(); }));
     model->undoFromToast();
-    EXPECT_TRUE(exists(p("b.txt")));
+    EXPECT_TRUE(waitFor([&] { return exists(p("b.txt")); }));
 }
 
 TEST_F(FileActions, FoldersTheSystemKeepsInPlaceStay)
@@ -159,7 +163,7 @@ TEST_F(FileActions, DuplicateFindsAFreeName)
     EXPECT_TRUE(exists(p("b copy.txt")));
 
     model->undoFromToast();
-    EXPECT_FALSE(exists(p("a copy.txt")));
+    ASSERT_TRUE(waitFor([&] { return !exists(p("a copy.txt")); }));
     EXPECT_FALSE(exists(p("b copy.txt")));
     EXPECT_TRUE(exists(p("report copy 2.pdf")));
 }

@@ -188,7 +188,7 @@ TEST_F(ContentTest, ToastUndoUndoesTheReportedChangeNotALaterOne)
     };
     stack.push(new Later(&laterUndone));
     Q_EMIT content.toasts()->view()->undoRequested();
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("docs/a.txt"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path(QStringLiteral("docs/a.txt"))); }));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("docs/renamed.txt"))));
     EXPECT_FALSE(laterUndone);
     pane->setUndoStack(nullptr);

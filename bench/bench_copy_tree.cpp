@@ -1,0 +1,127 @@
+// Copying a tree of 20,000 small files and 20 large files (1 GiB in all) within one file
+// system and to a second one (a tmpfs, when run as root), against cp -a and rsync -a in
+// the same run. Goal: ratio at most 1.0 against cp -a. QUENDO_COPY_TREE_MIB scales the
+// large files down (1024 by default).
+#include "browser/fileops/FileTransfer.h"
+#include "support/BenchFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSmallFiles = 20000;
+constexpr int kLargeFiles = 20;
+
+void makeSource(const QString &root, qint64 largeBytes)
+{
+    QDir().mkpath(root);
+    const QByteArray small(1024, 's');
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const QString folder = root + QStringLiteral("/small/%1").arg(i / 500);
+        if (i % 500 == 0)
+            QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/file %1.txt").arg(i));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(small.left(200 + i % 800));
+    }
+    QDir().mkpath(root + QStringLiteral("/large"));
+    QByteArray chunk(1 << 20, 0);
+    for (int i = 0; i < chunk.size(); ++i)
+        chunk[i] = char((i * 131) ^ (i >> 7));
+    for (int i = 0; i < kLargeFiles; ++i) {
+        QFile file(root + QStringLiteral("/large/movie %1.bin").arg(i));
+        if (!file.open(QIODevice::WriteOnly))
+            continue;
+        for (qint64 written = 0; written < largeBytes / kLargeFiles; written += chunk.size())
+            file.write(chunk);
+    }
+    ::sync();
+}
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void clear(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ::sync();
+}
+
+void measure(const char *label, const QString &source, const QString &into)
+{
+    const QString cp = QStandardPaths::findExecutable(QStringLiteral("cp"));
+    const QString rsync = QStandardPaths::findExecutable(QStringLiteral("rsync"));
+    double quendo = 0;
+    double cpTime = 0;
+    double rsyncTime = -1;
+    // Best of two runs each, the destination emptied (untimed) before each.
+    for (int run = 0; run < 2; ++run) {
+        clear(into);
+        const double q = timed([&] {
+            const TransferPlan plan = FileTransfer::plan({source}, into, TransferKind::copy);
+            const TransferResult result = FileTransfer::perform(plan);
+            if (!result.failures.isEmpty())
+                std::fprintf(stderr, "copy-tree: %s\n", qPrintable(result.failures.first()));
+        });
+        quendo = run == 0 ? q : std::min(quendo, q);
+        clear(into);
+        const double c = BenchFixtures::runPeer(cp, {QStringLiteral("-a"), source, into + QStringLiteral("/")});
+        cpTime = run == 0 ? c : std::min(cpTime, c);
+        if (!rsync.isEmpty()) {
+            clear(into);
+            const double r = BenchFixtures::runPeer(rsync, {QStringLiteral("-a"), source, into + QStringLiteral("/")});
+            rsyncTime = run == 0 ? r : std::min(rsyncTime, r);
+        }
+    }
+    clear(into);
+    std::printf("copy-tree %s: quendo %.0f ms, cp -a %.0f ms, ratio %.2f", label, quendo, cpTime, quendo / cpTime);
+    if (rsyncTime > 0)
+        std::printf(", rsync -a %.0f ms, ratio %.2f", rsyncTime, quendo / rsyncTime);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 mib = qEnvironmentVariableIsSet("QUENDO_COPY_TREE_MIB") ? qEnvironmentVariableIntValue("QUENDO_COPY_TREE_MIB")
+                                                                         : 1024;
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "copy-tree: no temporary folder\n");
+        return 1;
+    }
+    const QString source = dir.path() + QStringLiteral("/Tree");
+    makeSource(source, mib * 1024 * 1024);
+    std::printf("copy-tree: %d small files and %d large files, %lld MiB of large data\n", kSmallFiles, kLargeFiles,
+                (long long)mib);
+    measure("same file system", source, dir.path() + QStringLiteral("/Copy"));
+
+    const QString other = dir.path() + QStringLiteral("/tmpfs");
+    QDir().mkpath(other);
+    const QByteArray size = "size=" + QByteArray::number(mib + 256) + "m";
+    if (::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, size.constData()) == 0) {
+        measure("to a tmpfs", source, other);
+        ::umount2(QFile::encodeName(other).constData(), MNT_DETACH);
+    } else {
+        std::printf("copy-tree to a tmpfs: skipped (needs root to mount a second file system)\n");
+    }
+    return 0;
+}

@@ -1,0 +1,379 @@
+#include "browser/fileops/PaneItemActions.h"
+
+#include "browser/fileops/DriveWork.h"
+#include "browser/fileops/FileNames.h"
+#include "browser/fileops/InstalledApps.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Clock.h"
+#include "platform/Mover.h"
+#include "platform/NameFit.h"
+#include "platform/PlatformWords.h"
+#include "platform/UserDirs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("PaneItemActions", text, comment);
+}
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+QString nameOf(const QString &path)
+{
+    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+}
+
+QString parentOf(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isDownloading(const QString &path)
+{
+    return FileCategories::classify(nameOf(path), QString(), false) == FileCategory::downloading;
+}
+
+// Work on a worker, its result applied on the main thread while the pane exists.
+template <typename Result, typename Work, typename Apply>
+void inBackground(DirectoryModel *pane, Work work, Apply apply)
+{
+    QPointer<DirectoryModel> guard(pane);
+    QThreadPool::globalInstance()->start([guard, work = std::move(work), apply = std::move(apply)]() mutable {
+        Result result = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, apply, result = std::move(result)]() mutable {
+                if (guard)
+                    apply(*guard, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+std::optional<QString> commonFolder(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return std::nullopt;
+    const QString folder = parentOf(paths.first());
+    for (const QString &path : paths)
+        if (parentOf(path) != folder)
+            return std::nullopt;
+    return folder;
+}
+
+}
+
+PaneItemActions::PaneItemActions(DirectoryModel *pane)
+    : QObject(pane)
+    , m_pane(pane)
+{
+    setObjectName(QStringLiteral("PaneItemActions"));
+}
+
+PaneItemActions *PaneItemActions::of(DirectoryModel *pane)
+{
+    if (!pane)
+        return nullptr;
+    if (auto *existing = pane->findChild<PaneItemActions *>(QStringLiteral("PaneItemActions"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new PaneItemActions(pane);
+}
+
+// ---- Rename of several items ----
+
+void PaneItemActions::setBatchRename(const std::optional<BatchRenameRequest> &request)
+{
+    if (m_batchRename == request)
+        return;
+    m_batchRename = request;
+    Q_EMIT batchRenameChanged();
+}
+
+void PaneItemActions::renameSelection(const QSet<QString> &paths)
+{
+    if (!m_pane)
+        return;
+    const QSet<QString> rest = m_pane->withoutProtectedFolders(paths);
+    QHash<QString, FileItem> byPath;
+    for (const FileItem &item : m_pane->allItems())
+        byPath.insert(item.path(), item);
+    QList<FileItem> items;
+    for (const QString &path : m_pane->orderedAsShown(rest)) {
+        const auto found = byPath.constFind(path);
+        if (found != byPath.cend() && found->category != FileCategory::downloading)
+            items.append(*found);
+    }
+    if (items.size() == 1) {
+        m_pane->startRename(items.first().path());
+    } else if (items.size() >= 2) {
+        const QString folder = m_pane->currentFolder();
+        setBatchRename(BatchRenameRequest{QUuid::createUuid(), items, nameOf(folder).isEmpty() ? folder : nameOf(folder)});
+    }
+}
+
+QSet<QString> PaneItemActions::listedNames() const
+{
+    QSet<QString> names;
+    if (!m_pane)
+        return names;
+    for (const FileItem &item : m_pane->items())
+        names.insert(nameOf(item.path()));
+    return names;
+}
+
+void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &rows)
+{
+    setBatchRename(std::nullopt);
+    if (!m_pane)
+        return;
+    inBackground<BatchRename::Outcome>(
+        m_pane, [rows] { return BatchRename::perform(rows); },
+        [](DirectoryModel &pane, const BatchRename::Outcome &outcome) {
+            if (outcome.error != 0) {
+                pane.setAlertMessage(tr("Nothing was renamed: %1", "An alert when renaming several items failed; the value is the system's reason")
+                                         .arg(errorText(outcome.error)));
+                return;
+            }
+            if (outcome.moves.isEmpty())
+                return;
+            const QList<FileMove> moves = outcome.moves;
+            // Undo: every step back, last first, so names pass back between the items.
+            pane.registerUndo(outcome.record, tr("Rename"));
+            pane.showToast(PaneToast::make(
+                moves.size() == 1 ? tr("Renamed 1 item") : tr("Renamed %1 items").arg(QLocale().toString(moves.size())),
+                std::nullopt, true));
+            pane.setPendingSelection(QDir::cleanPath(moves.first().to));
+            pane.setSelection({});
+            pane.reload(false);
+        });
+}
+
+// ---- New Folder with Selection ----
+
+bool PaneItemActions::canMakeFolderWithItems(const QSet<QString> &paths)
+{
+    return commonFolder(QStringList(paths.begin(), paths.end())).has_value();
+}
+
+void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
+{
+    if (!m_pane)
+        return;
+    const QStringList items = m_pane->orderedAsShown(paths);
+    const std::optional<QString> folder = commonFolder(items);
+    std::optional<QString> problem;
+    if (!folder) {
+        problem = items.isEmpty() ? tr("Select the items to put in a new folder.")
+                                  : tr("The items are in different folders. Select items from one folder.");
+    } else {
+        for (const QString &path : items) {
+            if (UserDirs::isKeptInPlace(path)) {
+                problem = PlatformWords::adapt(tr("%1 stays where macOS keeps it, so it can't go into a new folder."))
+                              .arg(quoted(nameOf(path)));
+                break;
+            }
+        }
+        for (const QString &path : items) {
+            if (!problem && isDownloading(path)) {
+                problem = tr("%1 is still downloading. Try again when it's finished.").arg(quoted(nameOf(path)));
+                break;
+            }
+        }
+        for (const QString &path : items) {
+            struct stat status;
+            if (!problem && ::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+                problem = tr("%1 isn't there any more.").arg(quoted(nameOf(path)));
+                break;
+            }
+        }
+        if (!problem && ::access(QFile::encodeName(*folder).constData(), W_OK) != 0)
+            problem = tr("This folder can't be changed, so no folder can be made in it.");
+    }
+    if (problem) {
+        m_pane->setAlertMessage(*problem);
+        return;
+    }
+    struct Made {
+        int error = 0;
+        QString folder;
+        FileOperationRecord record;
+        QStringList failed;
+    };
+    const QString base = tr("New Folder With Items", "The folder New Folder with Selection makes; numbered when taken");
+    inBackground<Made>(
+        m_pane,
+        [items, parent = *folder, base] {
+            const DriveWork::Scope work({parent});
+            Made made;
+            made.folder = join(parent, FileNames::freeName(parent, base));
+            if (::mkdir(QFile::encodeName(made.folder).constData(), 0777) != 0) {
+                made.error = errno;
+                return made;
+            }
+            int firstError = 0;
+            for (const QString &item : items) {
+                const QString to = join(made.folder, nameOf(item));
+                if (const int error = Mover::move(item, to)) {
+                    made.failed.append(nameOf(item));
+                    firstError = firstError ? firstError : error;
+                } else {
+                    made.record.moves.append({item, to});
+                }
+            }
+            if (made.record.moves.isEmpty()) {
+                ::rmdir(QFile::encodeName(made.folder).constData());
+                made.error = firstError ? firstError : EIO;
+                return made;
+            }
+            made.record.createdFolders.append(made.folder);
+            return made;
+        },
+        [](DirectoryModel &pane, const Made &made) {
+            if (made.error != 0) {
+                pane.setAlertMessage(tr("Couldn't make a folder with the selection: %1").arg(errorText(made.error)));
+                return;
+            }
+            pane.registerUndo(made.record, tr("New Folder with Selection"));
+            const qsizetype moved = made.record.moves.size();
+            const QString count = moved == 1 ? tr("1 item") : tr("%1 items").arg(QLocale().toString(moved));
+            QString message = tr("Moved %1 into %2").arg(count, quoted(nameOf(made.folder)));
+            if (!made.failed.isEmpty())
+                message = tr("Moved %1 into %2. Couldn't move: %3")
+                              .arg(count, quoted(nameOf(made.folder)), made.failed.join(QStringLiteral(", ")));
+            pane.showToast(PaneToast::make(message, std::nullopt, true));
+            pane.setSelection({});
+            pane.setPendingSelection(QDir::cleanPath(made.folder), false, true);
+            pane.reload(false);
+        });
+}
+
+// ---- Make Alias ----
+
+void PaneItemActions::makeAlias(const QSet<QString> &paths)
+{
+    if (!m_pane)
+        return;
+    const QStringList items = m_pane->orderedAsShown(paths);
+    struct Made {
+        QStringList aliases;
+        QStringList failed;
+    };
+    inBackground<Made>(
+        m_pane,
+        [items] {
+            Made made;
+            QSet<QString> given;
+            //: How a new alias is named (a symbolic link here); the value is the item's whole name
+            const QString first = tr("%1 alias");
+            //: How a further alias is named; the values are the item's whole name and a number from 2
+            const QString later = tr("%1 alias %2");
+            for (const QString &item : items) {
+                if (isDownloading(item))
+                    continue;
+                const QString folder = parentOf(item);
+                const QString name = nameOf(item);
+                QString alias;
+                for (int n = 1;; ++n) {
+                    const QString candidate = NameFit::fitted(
+                        name, [&](const QString &s) { return n == 1 ? first.arg(s) : later.arg(s).arg(n); },
+                        NameFit::maxBytes(folder));
+                    struct stat status;
+                    if (!given.contains(candidate)
+                        && ::lstat(QFile::encodeName(join(folder, candidate)).constData(), &status) != 0) {
+                        alias = candidate;
+                        break;
+                    }
+                }
+                // A relative link for an item beside it: it keeps working when the folder moves.
+                const QString path = join(folder, alias);
+                if (::symlink(QFile::encodeName(name).constData(), QFile::encodeName(path).constData()) != 0) {
+                    made.failed.append(name);
+                    continue;
+                }
+                given.insert(alias);
+                made.aliases.append(path);
+            }
+            return made;
+        },
+        [](DirectoryModel &pane, const Made &made) {
+            if (!made.aliases.isEmpty()) {
+                FileOperationRecord record;
+                record.copies = made.aliases;
+                pane.registerUndo(record, tr("Make Alias"));
+                pane.showToast(PaneToast::make(made.aliases.size() == 1
+                                                   ? tr("Made %1").arg(quoted(nameOf(made.aliases.first())))
+                                                   : tr("Made %1 aliases").arg(QLocale().toString(made.aliases.size())),
+                                               std::nullopt, true));
+                if (parentOf(made.aliases.first()) == pane.currentFolder())
+                    pane.setPendingSelection(made.aliases.first());
+            }
+            if (!made.failed.isEmpty())
+                pane.setAlertMessage(tr("Couldn't make an alias of: %1").arg(made.failed.join(QStringLiteral(", "))));
+            pane.reload(false);
+        });
+}
+
+// ---- Tidy ----
+
+void PaneItemActions::setTidyPlan(const std::optional<TidyPlan> &plan)
+{
+    if (m_tidyPlan == plan)
+        return;
+    m_tidyPlan = plan;
+    Q_EMIT tidyPlanChanged();
+}
+
+bool PaneItemActions::proposeTidy()
+{
+    if (!m_pane)
+        return false;
+    TidyPlan plan =
+        TidyPlan::make(m_pane->items(), m_pane->currentFolder(), InstalledApps::names(), Clock::shared().now());
+    if (plan.fileCount() == 0)
+        return false;
+    setTidyPlan(plan);
+    return true;
+}
+
+void PaneItemActions::performTidy(const TidyPlan &plan, const TidyOptions &options)
+{
+    setTidyPlan(std::nullopt);
+    if (!m_pane)
+        return;
+    const int skipped = int(plan.skipped.size());
+    inBackground<TidyResult>(
+        m_pane, [plan, options] { return Tidy::perform(plan, options); },
+        [skipped](DirectoryModel &pane, const TidyResult &result) {
+            pane.finishTidy(result.record, skipped, result.failures);
+        });
+}

@@ -1,0 +1,604 @@
+#include "browser/fileops/PaneTransfers.h"
+
+#include "browser/fileops/FileClipboard.h"
+#include "browser/fileops/TrashProgress.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/UserDirs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QThreadPool>
+
+#include <chrono>
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("PaneTransfers", text, comment);
+}
+
+// "1 item" / "3 items": the singular text for one, the plural with the count otherwise.
+QString counted(qint64 count, const char *one, const char *many, const char *comment = nullptr)
+{
+    if (count == 1)
+        return tr(one, comment);
+    return tr(many, comment).arg(QLocale().toString(count));
+}
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+QString nameOf(const QString &path)
+{
+    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+}
+
+QString parentOf(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString displayName(const QString &folder)
+{
+    const QString name = nameOf(folder);
+    return name.isEmpty() ? folder : name;
+}
+
+QString byteText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+QString resolved(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QString canonical = QFileInfo(clean).canonicalFilePath();
+    return canonical.isEmpty() ? clean : canonical;
+}
+
+// Paths the program's own views handed to a drag since the last mouse press.
+QSet<QString> &draggedPaths()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+// Empties the dragged record at any mouse press in the program and when it goes to the
+// background, so a later drag of the same file from another program is never taken for
+// a drag between panes.
+class DragRecordClearer : public QObject {
+public:
+    static void install()
+    {
+        static DragRecordClearer *clearer = nullptr;
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (clearer || !app)
+            return;
+        clearer = new DragRecordClearer;
+        clearer->setParent(app);
+        app->installEventFilter(clearer);
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, clearer, [](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                PaneTransfers::forgetDragged();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched && watched->isWindowType())
+            PaneTransfers::forgetDragged();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}
+
+// ---- Values ----
+
+QString QueuedTransfer::statusText() const
+{
+    const QString folderName = quoted(displayName(folder));
+    if (paths.size() == 1) {
+        return (kind == TransferKind::copy ? tr("Copying %1 to %2", "A copy waiting its turn; the values are the item and the folder")
+                                           : tr("Moving %1 to %2", "A move waiting its turn; the values are the item and the folder"))
+            .arg(quoted(nameOf(paths.first())), folderName);
+    }
+    return (kind == TransferKind::copy
+                ? tr("Copying %1 items to %2", "A copy of several items waiting its turn; the values are how many and the folder")
+                : tr("Moving %1 items to %2", "A move of several items waiting its turn; the values are how many and the folder"))
+        .arg(QLocale().toString(paths.size()), folderName);
+}
+
+QString TransferStatus::statusText() const
+{
+    if (progress.currentName.isEmpty())
+        return kind == TransferKind::copy ? tr("Getting ready to copy…", "Status bar while a copy starts")
+                                          : tr("Getting ready to move…", "Status bar while a move starts");
+    if (toTrash)
+        return tr("Moving %1 to the Trash", "Status bar while an item is copied to the Trash; the value is its name")
+            .arg(quoted(progress.currentName));
+    return (kind == TransferKind::copy ? tr("Copying %1", "Status bar while a copy runs; the value is the item being copied")
+                                       : tr("Moving %1", "Status bar while a move runs; the value is the item being moved"))
+        .arg(quoted(progress.currentName));
+}
+
+QString TransferStatus::countText() const
+{
+    if (progress.bytesTotal < 1)
+        return tr("%1 of %2", "Items done of all items while a transfer runs")
+            .arg(QLocale().toString(progress.itemsDone), QLocale().toString(progress.itemsTotal));
+    return tr("%1 of %2", "Bytes done of all bytes while a transfer runs")
+        .arg(byteText(progress.bytesDone), byteText(progress.bytesTotal));
+}
+
+std::optional<double> TransferStatus::fraction() const
+{
+    if (progress.bytesTotal < 1)
+        return std::nullopt;
+    return std::min(1.0, double(progress.bytesDone) / double(progress.bytesTotal));
+}
+
+QList<TransferItem> ClashPrompt::undecided() const
+{
+    QList<TransferItem> open;
+    for (const TransferItem &item : plan.items)
+        if (item.clashes && !choices.contains(item.source))
+            open.append(item);
+    return open;
+}
+
+bool ClashPrompt::decide(ClashChoice choice, bool applyToAll)
+{
+    const QList<TransferItem> open = undecided();
+    if (open.isEmpty())
+        return true;
+    for (const TransferItem &item : open) {
+        choices.insert(item.source, choice);
+        if (!applyToAll)
+            break;
+    }
+    return undecided().isEmpty();
+}
+
+// ---- The pane's transfers ----
+
+PaneTransfers::PaneTransfers(DirectoryModel *pane)
+    : QObject(pane)
+    , m_pane(pane)
+{
+    setObjectName(QStringLiteral("PaneTransfers"));
+}
+
+PaneTransfers *PaneTransfers::of(DirectoryModel *pane)
+{
+    if (!pane)
+        return nullptr;
+    if (auto *existing = pane->findChild<PaneTransfers *>(QStringLiteral("PaneTransfers"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new PaneTransfers(pane);
+}
+
+std::optional<TransferStatus> PaneTransfers::status() const
+{
+    return m_transfer ? m_transfer : m_trashStatus;
+}
+
+void PaneTransfers::setStatus(const std::optional<TransferStatus> &status)
+{
+    if (m_transfer == status)
+        return;
+    const auto before = this->status();
+    m_transfer = status;
+    if (before != this->status())
+        Q_EMIT statusChanged();
+}
+
+void PaneTransfers::setTrashing(const std::optional<TransferStatus> &status)
+{
+    if (m_trashStatus == status)
+        return;
+    const auto before = this->status();
+    m_trashStatus = status;
+    if (before != this->status())
+        Q_EMIT statusChanged();
+}
+
+void PaneTransfers::setClashPrompt(const std::optional<ClashPrompt> &prompt)
+{
+    if (m_clashPrompt == prompt)
+        return;
+    m_clashPrompt = prompt;
+    Q_EMIT clashPromptChanged();
+}
+
+void PaneTransfers::transfer(const QStringList &paths, const QString &folder, TransferKind kind, bool fromCut,
+                             bool isDrop)
+{
+    if (!m_pane || paths.isEmpty())
+        return;
+    if (m_transfer || m_clashPrompt) {
+        m_waiting.append({QUuid::createUuid(), paths, QDir::cleanPath(folder), kind, fromCut, isDrop});
+        Q_EMIT waitingChanged();
+        return;
+    }
+    const TransferPlan plan = FileTransfer::plan(paths, folder, kind);
+    if (!plan.items.isEmpty()) {
+        if (!plan.clashing().isEmpty())
+            setClashPrompt(ClashPrompt{QUuid::createUuid(), plan, fromCut, {}});
+        else
+            start(plan, {}, fromCut);
+        return;
+    }
+    QList<SkippedTransfer> reasons = plan.skipped;
+    if (isDrop) {
+        // A drop on the folder that holds the items, or into themselves, says nothing.
+        reasons.removeIf([](const SkippedTransfer &skipped) {
+            return skipped.reason != SkippedTransfer::Reason::missing
+                && skipped.reason != SkippedTransfer::Reason::stillDownloading;
+        });
+    }
+    if (!reasons.isEmpty())
+        m_pane->setAlertMessage(describeSkipped(reasons));
+}
+
+bool PaneTransfers::dropItems(const QStringList &paths, const QString &folder, TransferKind kind, bool fromOtherPane)
+{
+    Q_UNUSED(fromOtherPane)
+    if (!m_pane || paths.isEmpty())
+        return false;
+    QStringList items = paths;
+    if (kind == TransferKind::move) {
+        const QSet<QString> kept = m_pane->withoutProtectedFolders(QSet<QString>(paths.begin(), paths.end()));
+        items.removeIf([&kept](const QString &path) { return !kept.contains(path); });
+    }
+    if (items.isEmpty())
+        return false;
+    transfer(items, folder, kind, false, true);
+    return true;
+}
+
+void PaneTransfers::duplicate(const QSet<QString> &paths)
+{
+    if (!m_pane || paths.isEmpty())
+        return;
+    QStringList folders;
+    QHash<QString, QStringList> byFolder;
+    for (const QString &path : m_pane->orderedAsShown(paths)) {
+        const QString parent = parentOf(path);
+        if (!byFolder.contains(parent))
+            folders.append(parent);
+        byFolder[parent].append(path);
+    }
+    for (const QString &folder : std::as_const(folders))
+        transfer(byFolder.value(folder), folder, TransferKind::copy);
+}
+
+void PaneTransfers::answerClash(ClashChoice choice, bool applyToAll)
+{
+    if (!m_clashPrompt)
+        return;
+    ClashPrompt prompt = *m_clashPrompt;
+    if (prompt.decide(choice, applyToAll)) {
+        setClashPrompt(std::nullopt);
+        start(prompt.plan, prompt.choices, prompt.fromCut);
+    } else {
+        setClashPrompt(prompt);
+    }
+}
+
+void PaneTransfers::stopClash()
+{
+    setClashPrompt(std::nullopt);
+    startNextQueuedTransfer();
+}
+
+void PaneTransfers::startNextQueuedTransfer()
+{
+    while (!m_transfer && !m_clashPrompt && !m_waiting.isEmpty()) {
+        const QueuedTransfer next = m_waiting.takeFirst();
+        Q_EMIT waitingChanged();
+        transfer(next.paths, next.folder, next.kind, next.fromCut, next.isDrop);
+    }
+}
+
+void PaneTransfers::removeQueuedTransfer(const QUuid &id)
+{
+    const qsizetype removed = m_waiting.removeIf([&id](const QueuedTransfer &queued) { return queued.id == id; });
+    if (removed > 0)
+        Q_EMIT waitingChanged();
+}
+
+void PaneTransfers::cancel()
+{
+    if (m_cancel)
+        m_cancel->cancel();
+    else if (m_trashCancel)
+        m_trashCancel->cancel();
+}
+
+void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut)
+{
+    m_cancel = std::make_shared<TransferCancellation>();
+    TransferStatus status;
+    status.kind = plan.kind;
+    status.folderName = displayName(plan.folder);
+    status.progress.itemsTotal = int(plan.items.size());
+    setStatus(status);
+    const QPointer<PaneTransfers> self(this);
+    const auto cancel = m_cancel;
+    QThreadPool::globalInstance()->start([self, plan, choices, fromCut, cancel] {
+        const TransferResult result = FileTransfer::perform(plan, choices, cancel, [self](const TransferProgress &progress) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, progress] {
+                    // A report that arrives after the finish is dropped.
+                    if (self && self->m_transfer) {
+                        TransferStatus status = *self->m_transfer;
+                        status.progress = progress;
+                        self->setStatus(status);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, plan, result, fromCut] {
+                if (self)
+                    self->finish(plan, result, fromCut);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &result, bool fromCut)
+{
+    setStatus(std::nullopt);
+    m_cancel.reset();
+    DirectoryModel *pane = m_pane;
+    if (!pane)
+        return;
+    const FileOperationRecord &record = result.record;
+    const int placed = int(record.moves.size() + record.copies.size());
+    if (fromCut && placed >= 1 && !result.cancelled)
+        FileClipboard::shared().clearCut();
+    const bool duplicate = plan.isDuplicateInPlace();
+    const bool undoable = !record.moves.isEmpty() || !record.trashed.isEmpty() || !record.copies.isEmpty();
+    if (undoable)
+        pane->registerUndo(record, duplicate ? tr("Duplicate", "The action's name in Edit › Undo Duplicate")
+                                             : transferKindTitle(plan.kind));
+    if (duplicate && !result.cancelled && !record.copies.isEmpty() && plan.folder == pane->currentFolder())
+        pane->setPendingSelection(QDir::cleanPath(record.copies.first()));
+
+    QStringList details;
+    if (result.skippedByChoice > 0)
+        details.append(counted(result.skippedByChoice, "1 item skipped", "%1 items skipped",
+                               "Under the toast after a copy or move: how many items the user chose to skip"));
+    if (!plan.skipped.isEmpty())
+        details.append(describeSkipped(plan.skipped));
+    const QString folderName = quoted(displayName(plan.folder));
+    const bool isMove = plan.kind == TransferKind::move;
+    if (result.cancelled) {
+        pane->showToast(PaneToast::make(
+            isMove ? tr("Move cancelled") : tr("Copy cancelled"),
+            (plan.items.size() == 1 ? tr("%1 of 1 item done").arg(QLocale().toString(placed))
+                                    : tr("%1 of %2 items done")
+                                          .arg(QLocale().toString(placed), QLocale().toString(plan.items.size()))),
+            undoable));
+    } else if (placed == 0) {
+        if (!details.isEmpty())
+            pane->showToast(PaneToast::make(tr("Nothing was pasted", "The toast when a paste placed nothing"),
+                                            details.join(QStringLiteral(" · "))));
+    } else {
+        const std::optional<QString> detail =
+            details.isEmpty() ? std::nullopt : std::optional<QString>(details.join(QStringLiteral(" · ")));
+        QString message;
+        if (duplicate) {
+            message = placed == 1 ? tr("Duplicated %1").arg(quoted(nameOf(plan.items.first().source)))
+                                  : tr("Duplicated %1 items").arg(QLocale().toString(placed));
+        } else if (isMove) {
+            if (pane->services().sound)
+                pane->services().sound(PaneSound::moved);
+            message = placed == 1 ? tr("Moved 1 item to %1").arg(folderName)
+                                  : tr("Moved %1 items to %2").arg(QLocale().toString(placed), folderName);
+        } else {
+            message = placed == 1 ? tr("Copied 1 item to %1").arg(folderName)
+                                  : tr("Copied %1 items to %2").arg(QLocale().toString(placed), folderName);
+        }
+        pane->showToast(PaneToast::make(message, detail, true));
+    }
+    if (!result.failures.isEmpty()) {
+        pane->setAlertMessage((isMove ? tr("These items couldn't be moved: %1") : tr("These items couldn't be copied: %1"))
+                                  .arg(result.failures.join(QStringLiteral(", "))));
+    }
+    pane->reload(false);
+    QSet<DirectoryModel *> others;
+    for (DirectoryModel *other : pane->siblingPanes())
+        others.insert(other);
+    if (DirectoryModel *other = pane->otherPane())
+        others.insert(other);
+    for (DirectoryModel *other : std::as_const(others)) {
+        if (other && other != pane && other->currentFolder() == plan.folder)
+            other->reload(false);
+    }
+    startNextQueuedTransfer();
+}
+
+QString PaneTransfers::describeSkipped(const QList<SkippedTransfer> &skipped)
+{
+    using Reason = SkippedTransfer::Reason;
+    struct Phrase {
+        Reason reason;
+        const char *one;
+        const char *many;
+    };
+    static const Phrase phrases[] = {
+        {Reason::stillDownloading, "%1 is still downloading, so it was left alone",
+         "%1 items are still downloading, so they were left alone"},
+        {Reason::intoItself, "%1 can't be put inside itself", "%1 items can't be put inside themselves"},
+        {Reason::alreadyHere, "%1 is already in this folder", "%1 items are already in this folder"},
+        {Reason::missing, "%1 is no longer there", "%1 items are no longer there"},
+    };
+    QStringList parts;
+    for (const Phrase &phrase : phrases) {
+        QStringList names;
+        for (const SkippedTransfer &item : skipped)
+            if (item.reason == phrase.reason)
+                names.append(item.name);
+        if (names.size() == 1)
+            parts.append(tr(phrase.one, "Why a paste or drop left an item out; the value is its name").arg(quoted(names.first())));
+        else if (names.size() > 1)
+            parts.append(tr(phrase.many, "Why a paste or drop left items out; the value is how many")
+                             .arg(QLocale().toString(names.size())));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+// ---- Clipboard ----
+
+void PaneTransfers::cutSelection(const QSet<QString> &paths)
+{
+    if (!m_pane)
+        return;
+    const QSet<QString> rest = m_pane->withoutProtectedFolders(paths);
+    if (rest.isEmpty())
+        return;
+    const QStringList ordered = m_pane->orderedAsShown(rest);
+    FileClipboard::shared().cut(ordered);
+    m_pane->showToast(PaneToast::make(counted(ordered.size(), "Cut 1 item", "Cut %1 items", "The toast after Cut"),
+                                      tr("Paste with Ctrl+V to move them", "The line under the toast after Cut")));
+}
+
+void PaneTransfers::copySelection(const QSet<QString> &paths)
+{
+    if (!m_pane || paths.isEmpty())
+        return;
+    const QStringList ordered = m_pane->orderedAsShown(paths);
+    FileClipboard::shared().copy(ordered);
+    m_pane->showToast(PaneToast::make(counted(ordered.size(), "Copied 1 item", "Copied %1 items", "The toast after Copy"),
+                                      tr("Paste with Ctrl+V", "The line under the toast after Copy")));
+}
+
+void PaneTransfers::paste(const QString &folder, bool move)
+{
+    if (!m_pane)
+        return;
+    const QStringList paths = FileClipboard::shared().filePaths();
+    if (paths.isEmpty())
+        return;
+    const bool fromCut = FileClipboard::shared().holdsCut();
+    transfer(paths, folder.isEmpty() ? m_pane->currentFolder() : folder,
+             fromCut || move ? TransferKind::move : TransferKind::copy, fromCut, false);
+}
+
+bool PaneTransfers::canPaste() const
+{
+    return FileClipboard::shared().canPaste();
+}
+
+bool PaneTransfers::cancelCut()
+{
+    if (!m_pane || !FileClipboard::shared().clearCut())
+        return false;
+    m_pane->showToast(PaneToast::make(tr("Cut cancelled", "The toast after Esc undoes a Cut, nothing will move")));
+    return true;
+}
+
+// ---- Move to Trash ----
+
+void PaneTransfers::trashInBackground(const QStringList &paths, std::function<void(const TrashOutcome &)> done)
+{
+    m_trashing = true;
+    m_trashCancel = std::make_shared<TransferCancellation>();
+    const QPointer<PaneTransfers> self(this);
+    const auto cancel = m_trashCancel;
+    QThreadPool::globalInstance()->start([self, paths, done, cancel] {
+        // Progress shows only for an item that is copied (to the home Trash from a drive
+        // without a trash of its own), and then at most ten times a second.
+        TransferStatus status;
+        status.kind = TransferKind::move;
+        status.toTrash = true;
+        status.progress.itemsTotal = int(paths.size());
+        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        const auto report = [self, &status, &last](qint64 bytes, bool force) {
+            status.progress.bytesDone = bytes;
+            const auto now = std::chrono::steady_clock::now();
+            if (!force && now - last < std::chrono::milliseconds(100))
+                return;
+            last = now;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, status] {
+                    if (self && self->m_trashing)
+                        self->setTrashing(status);
+                },
+                Qt::QueuedConnection);
+        };
+        const TrashOutcome outcome = FileTrash::trash(
+            paths,
+            [&](const QString &path, qint64 size) {
+                status.progress.currentName = QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+                status.progress.bytesTotal = size;
+                report(0, true);
+            },
+            [&](qint64 bytes) { report(bytes, false); }, cancel->flag());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, outcome, done] {
+                if (!self)
+                    return;
+                self->m_trashing = false;
+                self->m_trashCancel.reset();
+                self->setTrashing(std::nullopt);
+                done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// ---- Dragged items ----
+
+void PaneTransfers::noteDragged(const QStringList &paths)
+{
+    DragRecordClearer::install();
+    for (const QString &path : paths)
+        draggedPaths().insert(resolved(path));
+}
+
+bool PaneTransfers::areDraggedFromHere(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return false;
+    return std::all_of(paths.cbegin(), paths.cend(),
+                       [](const QString &path) { return draggedPaths().contains(resolved(path)); });
+}
+
+void PaneTransfers::forgetDragged()
+{
+    draggedPaths().clear();
+}
+
+bool PaneTransfers::isDropFromOtherPane(const QStringList &paths) const
+{
+    if (!m_pane || paths.isEmpty())
+        return false;
+    QSet<QString> otherFolders;
+    for (DirectoryModel *other : m_pane->siblingPanes())
+        if (other && other != m_pane)
+            otherFolders.insert(QDir::cleanPath(other->currentFolder()));
+    if (DirectoryModel *other = m_pane->otherPane(); other && other != m_pane)
+        otherFolders.insert(QDir::cleanPath(other->currentFolder()));
+    if (otherFolders.isEmpty() || !areDraggedFromHere(paths))
+        return false;
+    return std::all_of(paths.cbegin(), paths.cend(),
+                       [&otherFolders](const QString &path) { return otherFolders.contains(parentOf(path)); });
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "browser/fileops/FileTransfer.h"
+#include "browser/fileops/FileTrash.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DirectoryModel;
+
+// A copy or move waiting behind the pane's running one.
+struct QueuedTransfer {
+    QUuid id;
+    QStringList paths;
+    QString folder;
+    TransferKind kind = TransferKind::copy;
+    bool fromCut = false;
+    bool isDrop = false;
+    // The line of a waiting request: "Copying “a” to “B”", "Moving 3 items to “B”".
+    QString statusText() const;
+    friend bool operator==(const QueuedTransfer &, const QueuedTransfer &) = default;
+};
+
+// The pane's running transfer, as its status strip shows it.
+struct TransferStatus {
+    TransferKind kind = TransferKind::copy;
+    QString folderName;        // the destination's display name
+    TransferProgress progress; // the latest report
+    bool toTrash = false;      // a Move to Trash that copies to the home Trash
+    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Getting ready to copy…".
+    QString statusText() const;
+    // "3 of 10" while no bytes are known, else "12 MB of 1 GB"; the bar's fraction (0…1),
+    // none while no bytes are known (a spinner then).
+    QString countText() const;
+    std::optional<double> fraction() const;
+    friend bool operator==(const TransferStatus &, const TransferStatus &) = default;
+};
+
+// The name-clash question asked before a transfer runs.
+struct ClashPrompt {
+    QUuid id;
+    TransferPlan plan;
+    bool fromCut = false;
+    QHash<QString, ClashChoice> choices; // by source
+
+    // The clashing items without an answer, in plan order.
+    QList<TransferItem> undecided() const;
+    // Answers the first undecided item, or all of them; true when none is left.
+    bool decide(ClashChoice choice, bool applyToAll);
+    friend bool operator==(const ClashPrompt &, const ClashPrompt &) = default;
+};
+
+// The pane's side of copying and moving: the one entry every copy or move of a pane goes
+// through (Paste, drops, Duplicate, F5/F6, Copy to / Move to the other pane), its queue
+// (one transfer at a time per pane, first in first out), the clash question asked before
+// anything is touched, the transfer on a worker with progress and Cancel, and its report
+// (toast with Undo, alert of failures, reloads). Also Cut, Copy and Paste of files, the
+// record of items dragged out of the program's views, and Move to Trash off the main
+// thread. One per pane, a child of its model, made on first use (`of`). Main thread.
+//
+// What a status strip or sheet reads: status() (running transfer, else a Move to Trash
+// that copies), waiting(), clashPrompt(); each has a …Changed signal that fires only on a
+// real change. Cancel with cancel(); answer the clash with answerClash() or stopClash();
+// take a waiting request out with removeQueuedTransfer().
+class PaneTransfers : public QObject {
+    Q_OBJECT
+public:
+    static PaneTransfers *of(DirectoryModel *pane);
+
+    std::optional<TransferStatus> status() const;
+    const QList<QueuedTransfer> &waiting() const { return m_waiting; }
+    const std::optional<ClashPrompt> &clashPrompt() const { return m_clashPrompt; }
+    // True while neither a transfer runs nor a clash question is open.
+    bool isIdle() const { return !m_transfer && !m_clashPrompt; }
+    // True while anything is running, asked or waiting (the pane cannot close).
+    bool isBusy() const { return !isIdle() || !m_waiting.isEmpty() || m_trashing; }
+
+    // ---- The entry ----
+    void transfer(const QStringList &paths, const QString &folder, TransferKind kind, bool fromCut = false,
+                  bool isDrop = false);
+    // A drop of files on `folder` as the view chose it (ItemDrag: the keys held, a drag
+    // from another pane, another program's proposal). A move leaves out the folders the
+    // desktop keeps in place. False when nothing was handed on.
+    bool dropItems(const QStringList &paths, const QString &folder, TransferKind kind, bool fromOtherPane = false);
+    // Duplicate: each parent folder's items copied into that folder.
+    void duplicate(const QSet<QString> &paths);
+
+    // ---- Clash question ----
+    void answerClash(ClashChoice choice, bool applyToAll);
+    // Stop: nothing of the plan runs; the next waiting request starts.
+    void stopClash();
+
+    // ---- Queue and the running transfer ----
+    void startNextQueuedTransfer();
+    void removeQueuedTransfer(const QUuid &id);
+    void cancel();
+
+    // ---- Clipboard ----
+    void cutSelection(const QSet<QString> &paths);
+    void copySelection(const QSet<QString> &paths);
+    // `folder` empty: the pane's folder. `move`: paste as a move whatever the clipboard says.
+    void paste(const QString &folder = {}, bool move = false);
+    bool canPaste() const;
+    // Esc after a Cut: forgets it; true when there was one.
+    bool cancelCut();
+
+    // ---- Move to Trash off the main thread ----
+    // Trashes `paths` in order on a worker (a drive without a trash of its own copies to
+    // the home Trash, with progress and Cancel), then hands the outcome to `done` on the
+    // main thread while the pane exists.
+    void trashInBackground(const QStringList &paths, std::function<void(const TrashOutcome &)> done);
+
+    // ---- The record of items dragged out of the program's views ----
+    // Notes paths handed to a drag; cleared at the next mouse press anywhere in the
+    // program and when it goes to the background.
+    static void noteDragged(const QStringList &paths);
+    static bool areDraggedFromHere(const QStringList &paths);
+    static void forgetDragged();
+    // True when every path is being dragged from this program and lies in a folder that
+    // another pane of the window shows.
+    bool isDropFromOtherPane(const QStringList &paths) const;
+
+    // The text of items left out of a plan: "“a” is already in this folder; 2 items are no
+    // longer there".
+    static QString describeSkipped(const QList<SkippedTransfer> &skipped);
+
+Q_SIGNALS:
+    void statusChanged();
+    void waitingChanged();
+    void clashPromptChanged();
+
+private:
+    explicit PaneTransfers(DirectoryModel *pane);
+    void setStatus(const std::optional<TransferStatus> &status);
+    void setTrashing(const std::optional<TransferStatus> &status);
+    void setClashPrompt(const std::optional<ClashPrompt> &prompt);
+    void start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut);
+    void finish(const TransferPlan &plan, const TransferResult &result, bool fromCut);
+
+    QPointer<DirectoryModel> m_pane;
+    std::optional<TransferStatus> m_transfer;
+    std::optional<TransferStatus> m_trashStatus;
+    bool m_trashing = false;
+    std::shared_ptr<TransferCancellation> m_cancel;
+    std::shared_ptr<TransferCancellation> m_trashCancel;
+    QList<QueuedTransfer> m_waiting;
+    std::optional<ClashPrompt> m_clashPrompt;
+};

@@ -1,0 +1,194 @@
+#include "browser/fileops/TidyPlan.h"
+
+#include "browser/fileops/DriveWork.h"
+#include "browser/fileops/FileNames.h"
+#include "browser/fileops/FileTransfer.h"
+#include "browser/model/FileGroups.h"
+#include "platform/Mover.h"
+#include "platform/UserDirs.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("TidyPlan", text, comment);
+}
+
+QString join(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+QString nameOf(const QString &path)
+{
+    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+}
+
+bool exists(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+QCollator nameCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+}
+
+qint64 TidyPlan::Bucket::totalSize() const
+{
+    qint64 total = 0;
+    for (const FileItem &item : items)
+        total += item.size.value_or(0);
+    return total;
+}
+
+qsizetype TidyPlan::fileCount() const
+{
+    qsizetype count = 0;
+    for (const Bucket &bucket : buckets)
+        count += bucket.items.size();
+    return count;
+}
+
+const TidyPlan::Bucket *TidyPlan::bucket(FileCategory category) const
+{
+    for (const Bucket &bucket : buckets)
+        if (bucket.category == category)
+            return &bucket;
+    return nullptr;
+}
+
+QList<FileItem> TidyPlan::screenshots() const
+{
+    QList<FileItem> found;
+    if (const Bucket *images = bucket(FileCategory::images))
+        for (const FileItem &item : images->items)
+            if (item.isScreenshot)
+                found.append(item);
+    return found;
+}
+
+TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, const QSet<QString> &installedNames,
+                        const QDateTime &now)
+{
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = QDir::cleanPath(folder);
+    QHash<FileCategory, QList<FileItem>> planned;
+    for (const FileItem &item : items) {
+        if (item.isHidden || item.isFolder)
+            continue;
+        if (item.category == FileCategory::downloading) {
+            plan.skipped.append({item, tr("still downloading", "Why Tidy leaves a file where it is")});
+            continue;
+        }
+        const std::optional<QDateTime> date = item.added ? item.added : item.created;
+        if (date && date->secsTo(now) < 120) {
+            plan.skipped.append({item, tr("added in the last 2 minutes", "Why Tidy leaves a file where it is")});
+            continue;
+        }
+        planned[item.category].append(item);
+    }
+    const QCollator collator = nameCollator();
+    for (FileCategory category : FileCategories::all()) {
+        QList<FileItem> files = planned.value(category);
+        if (files.isEmpty())
+            continue;
+        std::stable_sort(files.begin(), files.end(), [&collator](const FileItem &a, const FileItem &b) {
+            return collator.compare(nameOf(a.path()), nameOf(b.path())) < 0;
+        });
+        plan.buckets.append({category, files});
+    }
+    for (const FileItem &item : planned.value(FileCategory::installers)) {
+        if (InstallerMatching::matchingAppName(nameOf(item.path()), installedNames)
+            && InstallerMatching::wasDownloaded(item.path()))
+            plan.installedInstallers.append(item);
+    }
+    // Listing order for the installed installers.
+    QList<FileItem> ordered;
+    for (const FileItem &item : items)
+        if (plan.installedInstallers.contains(item))
+            ordered.append(item);
+    plan.installedInstallers = ordered;
+    return plan;
+}
+
+QString TidyOptions::screenshotsFolderInPictures()
+{
+    QString pictures = UserDirs::folder(QStringLiteral("PICTURES"));
+    if (pictures.isEmpty())
+        pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    return join(pictures, FileCategories::tidyFolderName(QStringLiteral("Screenshots"), pictures));
+}
+
+QString Tidy::folderName(FileCategory category, const QString &folder)
+{
+    return FileCategories::tidyFolderName(FileCategories::folderKey(category), folder);
+}
+
+QSet<QString> Tidy::destinationFolders(const QList<FileMove> &moves)
+{
+    QSet<QString> folders;
+    for (const FileMove &move : moves)
+        folders.insert(QFileInfo(move.to).path());
+    return folders;
+}
+
+TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options)
+{
+    const DriveWork::Scope work({plan.folder});
+    TidyResult result;
+    for (const TidyPlan::Bucket &bucket : plan.buckets) {
+        if (!options.categories.contains(bucket.category))
+            continue;
+        for (const FileItem &item : bucket.items) {
+            const QString path = item.path();
+            const QString name = nameOf(path);
+            if (bucket.category == FileCategory::installers && options.trashInstallers) {
+                int error = 0;
+                const QString place = FileTransfer::trashItem(path, &error);
+                if (!place.isEmpty())
+                    result.record.trashed.append({path, place});
+                else
+                    result.failures.append(name);
+                continue;
+            }
+            const QString destination = options.screenshotsToPictures && item.isScreenshot
+                ? options.screenshotsFolder
+                : join(plan.folder, folderName(bucket.category, plan.folder));
+            if (!exists(destination)) {
+                if (!QDir().mkpath(destination)) {
+                    result.failures.append(name);
+                    continue;
+                }
+                result.record.createdFolders.append(destination);
+            }
+            const QString target = join(destination, FileNames::freeName(destination, name));
+            if (Mover::move(path, target) == 0)
+                result.record.moves.append({path, target});
+            else
+                result.failures.append(name);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,135 @@
+#include "browser/fileops/views/FileOpsSheets.h"
+
+#include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/fileops/views/BatchRenameSheet.h"
+#include "browser/fileops/views/ClashSheet.h"
+#include "browser/fileops/views/TidySheet.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneActions.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+FileOpsSheets::FileOpsSheets(DirectoryModel *pane, QWidget *host)
+    : QObject(host)
+    , m_pane(pane)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("FileOpsSheets"));
+    if (!pane)
+        return;
+    connect(PaneTransfers::of(pane), &PaneTransfers::clashPromptChanged, this, &FileOpsSheets::presentClash);
+    connect(PaneItemActions::of(pane), &PaneItemActions::batchRenameChanged, this, &FileOpsSheets::presentBatchRename);
+    connect(PaneItemActions::of(pane), &PaneItemActions::tidyPlanChanged, this, &FileOpsSheets::presentTidy);
+    connect(PaneActions::of(pane), &PaneActions::extensionPromptChanged, this, &FileOpsSheets::presentExtensionPrompt);
+    presentClash();
+    presentBatchRename();
+    presentTidy();
+}
+
+void FileOpsSheets::presentExtensionPrompt()
+{
+    if (!m_pane)
+        return;
+    const std::optional<PaneActions::ExtensionPrompt> prompt = PaneActions::of(m_pane)->extensionPrompt();
+    if (!prompt) {
+        if (m_extension)
+            m_extension->close();
+        return;
+    }
+    if (m_extension && m_extension->isVisible())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Question, prompt->title(), tr("The file may open in a different app."),
+                                QMessageBox::NoButton, m_host);
+    box->setObjectName(QStringLiteral("ExtensionPrompt"));
+    box->setText(prompt->title());
+    box->setInformativeText(tr("The file may open in a different app."));
+    QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::RejectRole);
+    QPushButton *use = box->addButton(prompt->useTitle(), QMessageBox::AcceptRole);
+    box->setDefaultButton(use);
+    box->setEscapeButton(keep);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const QPointer<DirectoryModel> pane(m_pane);
+    const QUuid id = prompt->id;
+    connect(box, &QMessageBox::finished, this, [pane, box, keep, use, id] {
+        if (!pane)
+            return;
+        PaneActions *actions = PaneActions::of(pane);
+        if (!actions->extensionPrompt() || actions->extensionPrompt()->id != id)
+            return;
+        if (box->clickedButton() == use)
+            actions->answerExtension(true);
+        else if (box->clickedButton() == keep)
+            actions->answerExtension(false);
+        else
+            actions->setExtensionPrompt(std::nullopt); // the rename stays open
+    });
+    m_extension = box;
+    box->open();
+}
+
+void FileOpsSheets::presentTidy()
+{
+    if (!m_pane)
+        return;
+    const std::optional<TidyPlan> plan = PaneItemActions::of(m_pane)->tidyPlan();
+    if (m_tidy && m_tidy->isVisible()) {
+        if (plan && m_tidy->plan().id == plan->id)
+            return;
+        m_tidy->close();
+    }
+    if (!plan)
+        return;
+    auto *sheet = new TidySheet(m_pane, *plan, m_host);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_tidy = sheet;
+    sheet->open();
+}
+
+void FileOpsSheets::presentBatchRename()
+{
+    if (!m_pane)
+        return;
+    const std::optional<BatchRenameRequest> request = PaneItemActions::of(m_pane)->batchRename();
+    if (m_batchRename && m_batchRename->isVisible()) {
+        if (request && m_batchRename->request() == *request)
+            return;
+        m_batchRename->close();
+    }
+    if (!request)
+        return;
+    auto *sheet = new BatchRenameSheet(m_pane, *request, m_host);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_batchRename = sheet;
+    sheet->open();
+}
+
+ClashSheet *FileOpsSheets::clashSheet() const
+{
+    return m_clash;
+}
+
+BatchRenameSheet *FileOpsSheets::batchRenameSheet() const
+{
+    return m_batchRename;
+}
+
+TidySheet *FileOpsSheets::tidySheet() const
+{
+    return m_tidy;
+}
+
+void FileOpsSheets::presentClash()
+{
+    if (!m_pane || (m_clash && m_clash->isVisible()))
+        return; // an open sheet follows the question itself
+    if (!PaneTransfers::of(m_pane)->clashPrompt())
+        return;
+    auto *sheet = new ClashSheet(m_pane, m_host);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_clash = sheet;
+    sheet->open();
+}

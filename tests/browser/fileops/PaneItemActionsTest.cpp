@@ -1,0 +1,160 @@
+#include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/TidyPlan.h"
+#include "browser/model/DirectoryModelFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUndoStack>
+
+namespace {
+
+class ItemActions : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        folder = home.folder(QStringLiteral("W"));
+        for (const char *name : {"report.pdf", "photo.png", "notes.txt", "setup.deb", "movie.mp4.part"})
+            home.file(QStringLiteral("W/") + QLatin1String(name), name);
+        // Added more than two minutes ago, as far as Tidy can tell.
+        clock.setNow(QDateTime::currentDateTime().addSecs(600));
+        pane = open(folder);
+        pane->setUndoStack(&stack);
+        actions = PaneItemActions::of(pane.get());
+        // As the window's pane set wires Tidy.
+        PaneServices services = pane->services();
+        services.proposeTidy = [this](const QList<FileItem> &, const QString &) { return actions->proposeTidy(); };
+        pane->setServices(services);
+    }
+    QString p(const QString &name) const { return folder + u'/' + name; }
+
+    QString folder;
+    QUndoStack stack;
+    std::unique_ptr<DirectoryModel> pane;
+    PaneItemActions *actions = nullptr;
+};
+
+TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
+{
+    actions->newFolderWithSelection({p("report.pdf"), p("notes.txt")});
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Moved 2 items into “New Folder With Items”"));
+    EXPECT_TRUE(QFileInfo::exists(p("New Folder With Items/report.pdf")));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("New Folder with Selection"));
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("report.pdf")); }));
+    EXPECT_TRUE(QFileInfo::exists(p("notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(p("New Folder With Items")));
+}
+
+TEST_F(ItemActions, NewFolderWithSelectionRefusals)
+{
+    const QString other = home.file(QStringLiteral("Other/x.txt"), "x");
+    EXPECT_FALSE(PaneItemActions::canMakeFolderWithItems({p("report.pdf"), other}));
+    actions->newFolderWithSelection({p("report.pdf"), other});
+    EXPECT_EQ(pane->alertMessage(),
+              std::optional<QString>(QStringLiteral("The items are in different folders. Select items from one folder.")));
+    actions->newFolderWithSelection({p("report.pdf"), p("movie.mp4.part")});
+    EXPECT_EQ(pane->alertMessage(),
+              std::optional<QString>(QStringLiteral("“movie.mp4.part” is still downloading. Try again when it's finished.")));
+    EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
+}
+
+TEST_F(ItemActions, MakeAliasMakesNumberedLinksAndUndoTrashesThem)
+{
+    ASSERT_EQ(::symlink("report.pdf", QFile::encodeName(p("report.pdf alias")).constData()), 0);
+    actions->makeAlias({p("report.pdf"), p("photo.png"), p("movie.mp4.part")});
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Made 2 aliases"));
+    EXPECT_EQ(QFileInfo(p("report.pdf alias 2")).symLinkTarget(), p("report.pdf"));
+    EXPECT_TRUE(QFileInfo(p("photo.png alias")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(p("movie.mp4.part alias")));
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo(p("photo.png alias")).isSymLink(); }));
+    EXPECT_FALSE(QFileInfo(p("report.pdf alias 2")).isSymLink());
+    EXPECT_TRUE(QFileInfo(p("report.pdf alias")).isSymLink());
+}
+
+TEST_F(ItemActions, RenameSelectionOpensBatchRenameForSeveral)
+{
+    actions->renameSelection({p("photo.png"), p("notes.txt")});
+    ASSERT_TRUE(actions->batchRename().has_value());
+    EXPECT_EQ(actions->batchRename()->items.size(), 2);
+    EXPECT_EQ(actions->batchRename()->folderName, QStringLiteral("W"));
+    BatchRenameRule rule;
+    rule.name = QStringLiteral("Holiday");
+    const QList<BatchRenameRow> rows =
+        BatchRename::rows(rule, BatchRename::itemsOf(actions->batchRename()->items), actions->listedNames());
+    actions->applyBatchRename(rows);
+    EXPECT_FALSE(actions->batchRename().has_value());
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Renamed 2 items"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Rename"));
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Holiday *")}, QDir::Files).size(), 2);
+    pane->undoFromToast();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("photo.png")) && QFileInfo::exists(p("notes.txt")); }));
+    ASSERT_TRUE(waitFor([&] { return pane->toast()->message == QStringLiteral("Undid Rename"); }));
+}
+
+TEST_F(ItemActions, TidyPlansMovesAndUndoes)
+{
+    home.file(QStringLiteral("W/.hidden"), "");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    pane->tidyFolder();
+    ASSERT_TRUE(actions->tidyPlan().has_value());
+    const TidyPlan plan = *actions->tidyPlan();
+    QStringList skipped;
+    for (const TidyPlan::Skipped &entry : plan.skipped)
+        skipped.append(entry.item.name + QStringLiteral(" — ") + entry.reason);
+    skipped.sort();
+    EXPECT_EQ(skipped, (QStringList {QStringLiteral("movie.mp4.part — still downloading")}));
+    EXPECT_EQ(plan.fileCount(), 4);
+    home.folder(QStringLiteral("W/PDFs")); // reused, never recorded as made
+    TidyOptions options;
+    for (const TidyPlan::Bucket &bucket : plan.buckets)
+        options.categories.insert(bucket.category);
+    options.categories.remove(FileCategory::installers);
+    actions->performTidy(plan, options);
+    EXPECT_FALSE(actions->tidyPlan().has_value());
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value() && pane->toast()->canUndo; }));
+    EXPECT_TRUE(QFileInfo::exists(p("PDFs/report.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(p("Images/photo.png")));
+    EXPECT_TRUE(QFileInfo::exists(p("setup.deb"))); // its kind was left out
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Tidy"));
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("report.pdf")) && QFileInfo::exists(p("photo.png")); }));
+    EXPECT_TRUE(QFileInfo::exists(p("PDFs")));
+    EXPECT_FALSE(QFileInfo::exists(p("Images")));
+}
+
+TEST_F(ItemActions, TidyLeavesFilesAddedInTheLastTwoMinutes)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    FileItem recent = FileItem::fromPath(p("report.pdf"));
+    recent.added = now.addSecs(-119);
+    FileItem old = FileItem::fromPath(p("notes.txt"));
+    old.added = now.addSecs(-120);
+    FileItem undated = FileItem::fromPath(p("photo.png"));
+    undated.added.reset();
+    undated.created.reset();
+    const TidyPlan plan = TidyPlan::make({recent, old, undated}, folder, {}, now);
+    ASSERT_EQ(plan.skipped.size(), 1);
+    EXPECT_EQ(plan.skipped.first().reason, QStringLiteral("added in the last 2 minutes"));
+    EXPECT_EQ(plan.fileCount(), 2);
+}
+
+TEST_F(ItemActions, TidyNumbersATakenName)
+{
+    home.file(QStringLiteral("W/PDFs/report.pdf"), "older");
+    home.file(QStringLiteral("W/PDFs/report 2.pdf"), "older 2");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    ASSERT_TRUE(actions->proposeTidy());
+    TidyOptions options;
+    options.categories = {FileCategory::pdfs};
+    const TidyResult result = Tidy::perform(*actions->tidyPlan(), options);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(p("PDFs/report 3.pdf")));
+}
+
+}

@@ -1,0 +1,246 @@
+#include "browser/fileops/FileClipboard.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/DirectoryModelFixture.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Transfers : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        source = home.folder(QStringLiteral("Src"));
+        dest = home.folder(QStringLiteral("Dest"));
+        for (const char *name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+            home.file(QStringLiteral("Src/") + QLatin1String(name), QByteArray("new ") + name);
+        home.file(QStringLiteral("Dest/b.txt"), "old b");
+        home.file(QStringLiteral("Dest/d.txt"), "old d");
+        pane = open(source);
+        pane->setUndoStack(&stack);
+        transfers = PaneTransfers::of(pane.get());
+        FileClipboard::shared().forgetCut();
+        QGuiApplication::clipboard()->clear();
+    }
+    QString s(const QString &name) const { return source + u'/' + name; }
+    QString d(const QString &name) const { return dest + u'/' + name; }
+    bool idle() const { return transfers->isIdle() && transfers->waiting().isEmpty(); }
+
+    QString source;
+    QString dest;
+    QUndoStack stack;
+    std::unique_ptr<DirectoryModel> pane;
+    PaneTransfers *transfers = nullptr;
+};
+
+TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
+{
+    transfers->transfer({s("a.txt"), s("b.txt"), s("c.txt"), s("d.txt"), s("e.txt")}, dest, TransferKind::copy);
+    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(d("a.txt")));
+
+    transfers->answerClash(ClashChoice::skip, false);
+    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    EXPECT_EQ(transfers->clashPrompt()->undecided().size(), 1);
+    EXPECT_EQ(transfers->clashPrompt()->undecided().first().source, s("d.txt"));
+    transfers->answerClash(ClashChoice::skip, false);
+    EXPECT_FALSE(transfers->clashPrompt().has_value());
+    EXPECT_TRUE(transfers->status().has_value());
+
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Copied 3 items to “Dest”"));
+    EXPECT_EQ(pane->toast()->detail, std::optional<QString>(QStringLiteral("2 items skipped")));
+    EXPECT_TRUE(pane->toast()->canUndo);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Copy"));
+    EXPECT_EQ(contents(d("b.txt")), QByteArray("old b"));
+    EXPECT_EQ(contents(d("e.txt")), QByteArray("new e.txt"));
+}
+
+TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
+{
+    transfers->transfer({s("a.txt"), s("b.txt")}, dest, TransferKind::copy);
+    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    // A second request waits while the question is open.
+    const QString other = home.folder(QStringLiteral("Other"));
+    transfers->transfer({s("c.txt")}, other, TransferKind::copy);
+    ASSERT_EQ(transfers->waiting().size(), 1);
+    EXPECT_EQ(transfers->waiting().first().statusText(), QStringLiteral("Copying “c.txt” to “Other”"));
+
+    transfers->stopClash();
+    EXPECT_FALSE(transfers->clashPrompt().has_value());
+    ASSERT_TRUE(waitFor([&] { return idle() && QFileInfo::exists(other + QStringLiteral("/c.txt")); }));
+    EXPECT_FALSE(QFileInfo::exists(d("a.txt"))); // not even the item that did not clash
+    EXPECT_EQ(contents(d("b.txt")), QByteArray("old b"));
+}
+
+TEST_F(Transfers, KeepBothForAllAnswersEveryClashAtOnce)
+{
+    transfers->transfer({s("b.txt"), s("d.txt")}, dest, TransferKind::move);
+    ASSERT_TRUE(transfers->clashPrompt().has_value());
+    transfers->answerClash(ClashChoice::keepBoth, true);
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
+    EXPECT_EQ(contents(d("b 2.txt")), QByteArray("new b.txt"));
+    EXPECT_EQ(contents(d("d 2.txt")), QByteArray("new d.txt"));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Move"));
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(s("b.txt")) && QFileInfo::exists(s("d.txt")); }));
+    EXPECT_FALSE(QFileInfo::exists(d("b 2.txt")));
+}
+
+TEST_F(Transfers, NothingToTransferSaysWhy)
+{
+    home.file(QStringLiteral("Src/video.mp4.part"), "");
+    home.file(QStringLiteral("Src/song.crdownload"), "");
+    transfers->transfer({s("video.mp4.part"), s("song.crdownload")}, dest, TransferKind::copy);
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(pane->alertMessage(),
+              std::optional<QString>(QStringLiteral("2 items are still downloading, so they were left alone")));
+    // A drop on the folder that already holds the item says nothing.
+    pane->setAlertMessage(std::nullopt);
+    EXPECT_TRUE(transfers->dropItems({s("a.txt")}, source, TransferKind::move));
+    EXPECT_FALSE(pane->alertMessage().has_value());
+}
+
+TEST_F(Transfers, DescribeSkippedOrdersItsReasons)
+{
+    using R = SkippedTransfer::Reason;
+    EXPECT_EQ(PaneTransfers::describeSkipped({{QStringLiteral("b"), R::missing}, {QStringLiteral("a"), R::alreadyHere}}),
+              QStringLiteral("“a” is already in this folder; “b” is no longer there"));
+    EXPECT_EQ(PaneTransfers::describeSkipped({{QStringLiteral("x"), R::intoItself}, {QStringLiteral("y"), R::intoItself}}),
+              QStringLiteral("2 items can't be put inside themselves"));
+}
+
+TEST_F(Transfers, DuplicateIsATransferOfThePane)
+{
+    pane->duplicateSelection({s("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Duplicated “a.txt”"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
+    EXPECT_EQ(contents(s("a copy.txt")), QByteArray("new a.txt"));
+    ASSERT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{s("a copy.txt")}; }));
+}
+
+TEST_F(Transfers, CutAndPasteMovesOnceAndEmptiesTheClipboard)
+{
+    transfers->cutSelection({s("a.txt"), s("c.txt")});
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut 2 items"));
+    EXPECT_TRUE(FileClipboard::shared().isCut(s("a.txt")));
+    EXPECT_TRUE(FileClipboard::shared().holdsCut());
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_TRUE(mime->data(QStringLiteral("x-special/gnome-copied-files")).startsWith("cut\nfile://"));
+    EXPECT_EQ(mime->data(QStringLiteral("application/x-kde-cutselection")), QByteArray("1"));
+
+    auto other = open(dest);
+    PaneTransfers::of(other.get())->paste();
+    ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(other.get())->isIdle() && other->toast().has_value(); }));
+    EXPECT_EQ(other->toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
+    EXPECT_FALSE(QFileInfo::exists(s("a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(d("a.txt")));
+    EXPECT_FALSE(FileClipboard::shared().canPaste());
+    EXPECT_FALSE(FileClipboard::shared().isCut(s("a.txt")));
+    // A second paste finds nothing.
+    PaneTransfers::of(other.get())->paste();
+    EXPECT_TRUE(PaneTransfers::of(other.get())->isIdle());
+}
+
+TEST_F(Transfers, CopyForgetsACutAndEscCancelsOnlyACut)
+{
+    transfers->cutSelection({s("a.txt")});
+    EXPECT_TRUE(transfers->cancelCut());
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut cancelled"));
+    EXPECT_FALSE(FileClipboard::shared().canPaste());
+    EXPECT_FALSE(transfers->cancelCut());
+
+    transfers->cutSelection({s("a.txt")});
+    transfers->copySelection({s("e.txt")});
+    EXPECT_FALSE(FileClipboard::shared().isCut(s("a.txt")));
+    EXPECT_FALSE(FileClipboard::shared().holdsCut());
+    EXPECT_EQ(FileClipboard::shared().filePaths(), QStringList{s("e.txt")});
+}
+
+TEST_F(Transfers, AnotherFileManagersCutPastesAsAMove)
+{
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("x-special/gnome-copied-files"),
+                  "cut\n" + QUrl::fromLocalFile(s("e.txt")).toEncoded());
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_EQ(FileClipboard::shared().filePaths(), QStringList{s("e.txt")});
+    EXPECT_TRUE(FileClipboard::shared().holdsCut());
+    auto other = open(dest);
+    PaneTransfers::of(other.get())->paste();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(d("e.txt")) && PaneTransfers::of(other.get())->isIdle(); }));
+    EXPECT_FALSE(QFileInfo::exists(s("e.txt")));
+}
+
+TEST_F(Transfers, TextOnTheClipboardIsNeverTakenForFiles)
+{
+    QGuiApplication::clipboard()->setText(s("a.txt"));
+    EXPECT_FALSE(transfers->canPaste());
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl(QStringLiteral("https://example.com/a.txt"))});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_FALSE(transfers->canPaste());
+}
+
+TEST_F(Transfers, TheDraggedRecordIsClearedAndNeedsAnotherPane)
+{
+    auto other = open(dest);
+    pane->setSiblingPanes({other.get()});
+    other->setSiblingPanes({pane.get()});
+    // Not dragged by this program: never a drop from another pane.
+    EXPECT_FALSE(PaneTransfers::of(other.get())->isDropFromOtherPane({s("a.txt")}));
+    PaneTransfers::noteDragged({s("a.txt")});
+    EXPECT_TRUE(PaneTransfers::of(other.get())->isDropFromOtherPane({s("a.txt")}));
+    EXPECT_FALSE(transfers->isDropFromOtherPane({s("a.txt")})); // its own pane's folder
+    PaneTransfers::forgetDragged();
+    EXPECT_FALSE(PaneTransfers::of(other.get())->isDropFromOtherPane({s("a.txt")}));
+}
+
+TEST_F(Transfers, CancelKeepsWhatWasDoneAndOffersUndo)
+{
+    const QString big = home.file(QStringLiteral("Src/big.bin"), QByteArray(32 * 1024 * 1024, 'x'));
+    transfers->transfer({s("a.txt"), big, s("c.txt")}, dest, TransferKind::copy);
+    ASSERT_TRUE(waitFor([&] {
+        const auto status = transfers->status();
+        if (status && status->progress.currentName == QStringLiteral("big.bin"))
+            transfers->cancel();
+        return idle();
+    }));
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    if (pane->toast()->message == QStringLiteral("Copied 3 items to “Dest”"))
+        GTEST_SKIP() << "the copy ended before the cancel was seen";
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Copy cancelled"));
+    EXPECT_FALSE(QFileInfo::exists(d("big.bin")));
+    EXPECT_FALSE(QFileInfo::exists(d("c.txt")));
+    EXPECT_EQ(QDir(dest).entryList({QStringLiteral(".quendo-partial-*")}, QDir::Hidden | QDir::AllEntries).size(), 0);
+}
+
+TEST_F(Transfers, TransferStatusTexts)
+{
+    TransferStatus status;
+    status.kind = TransferKind::copy;
+    EXPECT_EQ(status.statusText(), QStringLiteral("Getting ready to copy…"));
+    status.progress = {1, 10, 0, 0, QStringLiteral("a.txt")};
+    EXPECT_EQ(status.statusText(), QStringLiteral("Copying “a.txt”"));
+    EXPECT_EQ(status.countText(), QStringLiteral("1 of 10"));
+    EXPECT_FALSE(status.fraction().has_value());
+    status.progress.bytesTotal = 100;
+    status.progress.bytesDone = 150;
+    EXPECT_EQ(status.fraction(), std::optional<double>(1.0)); // stays full past the total
+}
+
+}

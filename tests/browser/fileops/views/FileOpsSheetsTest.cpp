@@ -1,0 +1,192 @@
+#include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/fileops/views/BatchRenameSheet.h"
+#include "browser/fileops/views/ClashSheet.h"
+#include "browser/fileops/views/FileOpsSheets.h"
+#include "browser/fileops/views/TidySheet.h"
+#include "browser/fileops/views/TransferBar.h"
+#include "browser/model/DirectoryModelFixture.h"
+#include "browser/views/PaneActions.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+class Sheets : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        dest = home.folder(QStringLiteral("Holiday"));
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+            home.file(QStringLiteral("Holiday/") + QLatin1String(name), name);
+        home.file(QStringLiteral("Holiday/report.pdf"), "old");
+        home.file(QStringLiteral("Holiday/report 2.pdf"), "old 2");
+        for (const char *name : {"report.pdf", "a.jpg", "b.jpg"})
+            home.file(QStringLiteral("Src/") + QLatin1String(name), "new");
+        pane = open(dest);
+        host.resize(800, 600);
+        host.show();
+        sheets = new FileOpsSheets(pane.get(), &host);
+    }
+    QString s(const QString &name) const { return home.path(QStringLiteral("Src/") + name); }
+    QString d(const QString &name) const { return dest + u'/' + name; }
+
+    QString dest;
+    std::unique_ptr<DirectoryModel> pane;
+    QWidget host;
+    FileOpsSheets *sheets = nullptr;
+};
+
+TEST_F(Sheets, TheClashSheetAsksItemByItem)
+{
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    transfers->transfer({s("report.pdf"), s("a.jpg"), s("b.jpg")}, dest, TransferKind::copy);
+    ClashSheet *sheet = sheets->clashSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), QStringLiteral("“report.pdf” is already in “Holiday”"));
+    EXPECT_EQ(sheet->keepBothHelp(), QStringLiteral("The new one gets a number: “report 3.pdf”"));
+    EXPECT_TRUE(sheet->showsApplyToAll());
+    EXPECT_EQ(sheet->applyToAll()->text(), QStringLiteral("Do the same for all 3 items with a name already there"));
+    sheet->button(QStringLiteral("Skip"))->click();
+    EXPECT_EQ(sheet->title(), QStringLiteral("“a.jpg” is already in “Holiday”"));
+    EXPECT_EQ(sheet->applyToAll()->text(), QStringLiteral("Do the same for all 2 items with a name already there"));
+    sheet->applyToAll()->setChecked(true);
+    sheet->button(QStringLiteral("Keep Both"))->click();
+    EXPECT_FALSE(transfers->clashPrompt().has_value());
+    ASSERT_TRUE(waitFor([&] { return transfers->isIdle(); }));
+    EXPECT_TRUE(QFileInfo::exists(d("a 2.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(d("b 2.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(d("report 3.pdf")));
+}
+
+// Closing the sheet without a button is Stop, and the next waiting transfer starts.
+TEST_F(Sheets, ClosingTheClashSheetStopsAndStartsTheNextTransfer)
+{
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    transfers->transfer({s("a.jpg")}, dest, TransferKind::copy);
+    const QString other = home.folder(QStringLiteral("Other"));
+    transfers->transfer({s("b.jpg")}, other, TransferKind::copy);
+    ASSERT_TRUE(sheets->clashSheet());
+    sheets->clashSheet()->close();
+    EXPECT_FALSE(transfers->clashPrompt().has_value());
+    ASSERT_TRUE(waitFor([&] { return transfers->isIdle() && transfers->waiting().isEmpty(); }));
+    EXPECT_TRUE(QFileInfo::exists(other + QStringLiteral("/b.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(d("a 2.jpg")));
+}
+
+TEST_F(Sheets, ClashDetailsNameFoldersAsFolders)
+{
+    home.folder(QStringLiteral("Holiday/Album"));
+    EXPECT_TRUE(ClashSheet::itemDetail(d("Album")).startsWith(QStringLiteral("Folder · modified ")));
+    EXPECT_TRUE(ClashSheet::itemDetail(d("report.pdf")).contains(QStringLiteral(" · modified ")));
+}
+
+TEST_F(Sheets, TheBatchRenameSheetStartsWithTheFoldersNameAndNumbers)
+{
+    PaneItemActions *actions = PaneItemActions::of(pane.get());
+    actions->renameSelection({d("a.jpg"), d("b.jpg"), d("c.jpg")});
+    BatchRenameSheet *sheet = sheets->batchRenameSheet();
+    ASSERT_TRUE(sheet);
+    QStringList names;
+    for (const BatchRenameRow &row : sheet->rows())
+        names.append(row.newName);
+    EXPECT_EQ(names, (QStringList {QStringLiteral("Holiday 01.jpg"), QStringLiteral("Holiday 02.jpg"), QStringLiteral("Holiday 03.jpg")}));
+    EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 3 Items"));
+    EXPECT_TRUE(sheet->renameButton()->isEnabled());
+    EXPECT_EQ(sheet->listHeight(), 3 * 29 + 2);
+
+    BatchRenameRule add;
+    add.mode = BatchRenameMode::add;
+    sheet->setRule(add);
+    EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 0 Items"));
+    EXPECT_FALSE(sheet->renameButton()->isEnabled());
+    EXPECT_TRUE(sheet->footerText().isEmpty());
+
+    BatchRenameRule same;
+    same.mode = BatchRenameMode::replace;
+    same.find = QStringLiteral("a");
+    same.replaceWith = QStringLiteral("b");
+    sheet->setRule(same);
+    EXPECT_EQ(sheet->footerText(), QStringLiteral("2 would get the same name: change it first"));
+    EXPECT_FALSE(sheet->renameButton()->isEnabled());
+
+    sheet->setRule(BatchRenameRule {});
+    sheet->reject();
+    EXPECT_FALSE(actions->batchRename().has_value());
+}
+
+TEST_F(Sheets, TheTidySheetCountsWhatItWouldMove)
+{
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = dest;
+    FileItem installer = FileItem::fromPath(d("report.pdf"));
+    plan.buckets = {{FileCategory::images, {FileItem::fromPath(d("a.jpg")), FileItem::fromPath(d("b.jpg"))}},
+                    {FileCategory::installers, {installer}}};
+    PaneItemActions::of(pane.get())->setTidyPlan(plan);
+    TidySheet *sheet = sheets->tidySheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->fileCount(), 3);
+    EXPECT_EQ(sheet->folderCount(), 2);
+    ASSERT_TRUE(sheet->installersBox());
+    EXPECT_EQ(sheet->installersBox()->text(), QStringLiteral("Move it to the Trash instead"));
+    sheet->installersBox()->setChecked(true);
+    EXPECT_EQ(sheet->folderCount(), 1);
+    EXPECT_EQ(sheet->fileCount(), 3);
+    sheet->includeBox(FileCategory::images)->setChecked(false);
+    sheet->includeBox(FileCategory::installers)->setChecked(false);
+    EXPECT_EQ(sheet->headingText(),
+              QStringLiteral("Moves 0 files into 0 folders by kind. Nothing is deleted unless you choose to, and you can undo it."));
+    EXPECT_FALSE(sheet->moveButton()->isEnabled());
+    EXPECT_FALSE(sheet->installersBox()->isEnabled());
+    EXPECT_EQ(TidySheet::trashToggleTitle(2, 3),
+              QStringLiteral("Move them to the Trash instead. 2 of 3 apps look installed"));
+    EXPECT_EQ(TidySheet::trashToggleTitle(1, 1), QStringLiteral("Move it to the Trash instead. Its app looks installed"));
+    sheet->reject();
+    EXPECT_FALSE(PaneItemActions::of(pane.get())->tidyPlan().has_value());
+}
+
+TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
+{
+    TransferBar bar(pane.get());
+    PaneTransfers::of(pane.get())->transfer({s("report.pdf")}, home.folder(QStringLiteral("Empty")), TransferKind::copy);
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Getting ready to copy…"));
+    EXPECT_EQ(bar.countText(), QStringLiteral("0 of 1"));
+    ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->isIdle(); }));
+}
+
+TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
+{
+    home.file(QStringLiteral("Holiday/notes.txt"), "n");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    PaneActions *actions = PaneActions::of(pane.get());
+    pane->startRename(d("notes.txt"));
+    ASSERT_EQ(pane->renaming(), d("notes.txt"));
+    // Only the letter case of the extension: no question.
+    EXPECT_EQ(actions->commitRename(d("notes.txt"), QStringLiteral("notes.TXT")).kind,
+              PaneActions::RenameOutcome::Kind::renamed);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(d("notes.TXT")); }));
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    pane->startRename(d("notes.TXT"));
+    const auto outcome = actions->commitRename(d("notes.TXT"), QStringLiteral("notes.md"));
+    EXPECT_EQ(outcome.kind, PaneActions::RenameOutcome::Kind::asksAboutExtension);
+    ASSERT_TRUE(actions->extensionPrompt().has_value());
+    EXPECT_EQ(actions->extensionPrompt()->title(), QStringLiteral("Change the extension from “.TXT” to “.md”?"));
+    EXPECT_EQ(actions->extensionPrompt()->keepTitle(), QStringLiteral("Keep .TXT"));
+    auto *box = host.findChild<QMessageBox *>(QStringLiteral("ExtensionPrompt"));
+    ASSERT_TRUE(box);
+    // Nothing commits while the question is open.
+    EXPECT_EQ(actions->commitRename(d("notes.TXT"), QStringLiteral("other.md")).kind,
+              PaneActions::RenameOutcome::Kind::asksAboutExtension);
+    actions->answerExtension(false);
+    EXPECT_FALSE(actions->extensionPrompt().has_value());
+    EXPECT_TRUE(QFileInfo::exists(d("notes.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(d("notes.md")));
+}
+
+}
