@@ -287,7 +287,7 @@ int Copier::copyAside(const QString &from, const QString &to, const Options &opt
     const QString prefix = partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QLatin1Char('-');
     const QString partial = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
-        + NameFit::fitted(name, [&](const QString &s) { return prefix + s; }, NameFit::maxBytes(folder));
+        + NameFit::fitted(name, [&](const QString &s) -> QString { return prefix + s; }, NameFit::maxBytes(folder));
     const QByteArray partialPath = QFile::encodeName(partial);
     writeNote(partial);
     Job job {options};

@@ -183,7 +183,7 @@ QString candidateName(const QString &name, int attempt, int maxBytes)
     const QString number = QLatin1Char(' ') + QString::number(attempt + 1);
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
-    return NameFit::fitted(stem, [&](const QString &s) { return s + number + extension; }, limit);
+    return NameFit::fitted(stem, [&](const QString &s) -> QString { return s + number + extension; }, limit);
 }
 
 }

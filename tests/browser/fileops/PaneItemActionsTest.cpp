@@ -41,7 +41,10 @@ TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
     EXPECT_TRUE(QFileInfo::exists(p("New Folder With Items/report.pdf")));
     EXPECT_EQ(stack.undoText(), QStringLiteral("New Folder with Selection"));
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("report.pdf")); }));
+    ASSERT_TRUE(waitFor([&] {
+        return pane->toast() && pane->toast()->message == QStringLiteral("Undid New Folder with Selection");
+    }));
+    EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("notes.txt")));
     EXPECT_FALSE(QFileInfo::exists(p("New Folder With Items")));
 }
@@ -122,7 +125,9 @@ TEST_F(ItemActions, TidyPlansMovesAndUndoes)
     EXPECT_TRUE(QFileInfo::exists(p("setup.deb"))); // its kind was left out
     EXPECT_EQ(stack.undoText(), QStringLiteral("Tidy"));
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("report.pdf")) && QFileInfo::exists(p("photo.png")); }));
+    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Undid Tidy"); }));
+    EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(p("photo.png")));
     EXPECT_TRUE(QFileInfo::exists(p("PDFs")));
     EXPECT_FALSE(QFileInfo::exists(p("Images")));
 }

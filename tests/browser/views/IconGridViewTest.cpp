@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
-
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/views/IconGridView.h"
+#include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "settings/AppSettings.h"
@@ -257,19 +258,33 @@ TEST_F(IconGridTest, FocusLossAfterSettlingCommitsAndBeforeItDoesNot)
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("early.txt"))));
 }
 
-TEST_F(IconGridTest, DropOnAFolderMovesTheFilesThere)
+// A drop from another program (no source in this program) does what it proposes: a copy
+// unless it proposes a move; it is never taken for a move between panes.
+TEST_F(IconGridTest, ADropFromAnotherProgramCopiesUnlessItProposesAMove)
 {
-    const QString outside = home.file(QStringLiteral("elsewhere/moved.txt"), "x");
+    const QString outside = home.file(QStringLiteral("elsewhere/kept.txt"), "x");
     EXPECT_TRUE(dropOn(view->viewport(), centre(QStringLiteral("Beta")), {outside}));
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/moved.txt"))); }));
-    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/kept.txt"))); }));
+    EXPECT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->isIdle(); }));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+
+    // Even when this program dragged the same file earlier, another program's drop of it
+    // follows that program's proposal.
+    PaneTransfers::noteDragged({outside});
+    const QString beta = at(QStringLiteral("Beta"));
+    EXPECT_EQ(ItemDrag::dropAction(pane.get(), {outside}, beta, Qt::NoModifier, nullptr, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(ItemDrag::dropAction(pane.get(), {outside}, beta, Qt::NoModifier, nullptr, Qt::MoveAction), Qt::MoveAction);
+    PaneTransfers::forgetDragged();
 }
 
+// A taken name asks first; Keep Both then gives the copy a free name, and nothing is replaced.
 TEST_F(IconGridTest, DropWithCtrlCopiesAndNeverReplaces)
 {
     home.file(QStringLiteral("place/Beta/same.txt"), "old");
     const QString outside = home.file(QStringLiteral("elsewhere/same.txt"), "new");
     EXPECT_TRUE(dropOn(view->viewport(), centre(QStringLiteral("Beta")), {outside}, Qt::ControlModifier));
+    ASSERT_TRUE(PaneTransfers::of(pane.get())->clashPrompt().has_value());
+    PaneTransfers::of(pane.get())->answerClash(ClashChoice::keepBoth, false);
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(at(QStringLiteral("Beta/same 2.txt"))); }));
     EXPECT_TRUE(QFileInfo::exists(outside));
     QFile old(at(QStringLiteral("Beta/same.txt")));

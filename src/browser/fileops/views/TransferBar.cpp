@@ -21,6 +21,7 @@ public:
     {
         m_full = text;
         setToolTip(text);
+        updateGeometry();
         elide();
     }
     QString fullText() const { return m_full; }
@@ -32,6 +33,11 @@ protected:
         elide();
     }
     QSize minimumSizeHint() const override { return {40, QLabel::minimumSizeHint().height()}; }
+    // Asks for the whole text's width: the layout cuts it only when the row is short.
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + 4, QLabel::sizeHint().height()};
+    }
 
 private:
     void elide() { QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(40, width()))); }
