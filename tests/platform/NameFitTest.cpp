@@ -81,7 +81,12 @@ TEST(Trash, ItemWithALongNameGoesToTheTrashUnderAFittingName)
     ASSERT_TRUE(second.ok()) << second.error;
     EXPECT_NE(first.trashedPath, second.trashedPath);
     EXPECT_EQ(Trash::originalPath(second.trashedPath), path);
-    EXPECT_EQ(Trash::putBack(first.trashedPath), EEXIST);
+    // Both come back in turn; the second finds its place taken and stays in the Trash.
+    EXPECT_EQ(Trash::putBack(first.trashedPath), 0);
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("long"));
+    EXPECT_EQ(Trash::putBack(second.trashedPath), EEXIST);
 }
 
 }

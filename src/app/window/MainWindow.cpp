@@ -61,9 +61,6 @@ MenuFeatures::Services menuFeatures()
         const std::optional<ShortcutAction> action = ShortcutActions::fromName(name);
         return action ? ShortcutActions::shortcut(*action) : QKeySequence();
     };
-    services.transfer = [](DirectoryModel &pane, const QStringList &paths, const QString &folder, bool move) {
-        PaneTransfers::of(&pane)->transfer(paths, folder, move ? TransferKind::move : TransferKind::copy);
-    };
     return services;
 }
 

@@ -1,5 +1,6 @@
 #include "browser/menus/views/ContextMenuView.h"
 
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/QuickBar.h"
@@ -8,7 +9,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/MenuHelpers.h"
-#include "browser/views/PaneActions.h"
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -217,7 +217,7 @@ void install(const MenuFeatures::Services &services)
 {
     MenuFeatures::Services own;
     own.transfer = [](DirectoryModel &pane, const QStringList &paths, const QString &folder, bool move) {
-        PaneActions::of(&pane)->dropItems(paths, folder, move, move ? Qt::ShiftModifier : Qt::ControlModifier);
+        PaneTransfers::of(&pane)->transfer(paths, folder, move ? TransferKind::move : TransferKind::copy);
     };
     MenuFeatures::merge(own);
     MenuFeatures::merge(services);
