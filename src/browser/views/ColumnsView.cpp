@@ -474,6 +474,10 @@ void ColumnsView::syncRenameField()
 
 void ColumnsView::syncAccessibility()
 {
+    // Only while a reader listens: a name set even when none does builds the widget's
+    // accessibility interface, and the columns' teardown then fails at exit.
+    if (!QAccessible::isActive() || !m_pane)
+        return;
     // Each column's list is named by the folder (or group) it lists.
     const auto group = m_columns.openFileGroup();
     for (Column *panel : std::as_const(m_panels)) {
@@ -483,10 +487,8 @@ void ColumnsView::syncAccessibility()
         if (panel->list()->accessibleName() != name)
             panel->list()->setAccessibleName(name);
     }
-    if (m_pane && accessibleName() != ViewAccessibility::folderName(m_pane->currentFolder()))
+    if (accessibleName() != ViewAccessibility::folderName(m_pane->currentFolder()))
         setAccessibleName(ViewAccessibility::folderName(m_pane->currentFolder()));
-    if (!QAccessible::isActive() || !m_pane)
-        return;
     // The columns draw their highlights themselves and leave the lists' selections empty;
     // readers learn a row's highlight from that selection, so it is kept while one listens.
     const QStringList chain = m_columns.chain();
