@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileTrash.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ QList<Failure> undo(const FileOperationRecord &record)
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
     for (const QString &folder : record.createdFolders)
-        ::rmdir(QFile::encodeName(folder).constData()); // only when empty
+        ::rmdir(PathText::encode(folder).constData()); // only when empty
     return failures;
 }
 
