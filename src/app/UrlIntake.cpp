@@ -1,5 +1,7 @@
 #include "app/UrlIntake.h"
 
+#include "platform/LogText.h"
+
 #include <QLoggingCategory>
 #include <QSet>
 #include <QUrlQuery>
@@ -59,12 +61,13 @@ std::optional<QUrl> savedLink(const QUrl &url)
 std::optional<QUrl> accept(const QUrl &url)
 {
     if (!isSaveLink(url)) {
-        logOnce(QStringLiteral("ignored a URL that is not quendo://save: %1").arg(url.toDisplayString()));
+        logOnce(QStringLiteral("ignored a URL that is not quendo://save: %1").arg(LogText::cut(url.toDisplayString())));
         return std::nullopt;
     }
     const auto link = savedLink(url);
     if (!link)
-        logOnce(QStringLiteral("ignored quendo://save without an http or https link: %1").arg(url.toDisplayString()));
+        logOnce(QStringLiteral("ignored quendo://save without an http or https link: %1")
+                    .arg(LogText::cut(url.toDisplayString())));
     return link;
 }
 

@@ -6,6 +6,7 @@
 #include "browser/views/ViewAccessibility.h"
 #include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quendo"));
     ViewAccessibility::install();
+    // A signal (logout, kill) ends the program as Quit does: pending settings are written.
+    QuitSignals::install();
 
     // Under a test host the program shows nothing and touches nothing.
     if (ProcessInfo::isRunningTests()) {
@@ -47,9 +50,15 @@ int main(int argc, char **argv)
         return 0;
     if (!instance->listen() && instance->tryHandOff(handOff))
         return 0;
+    if (instance->anotherIsRunning()) {
+        // Never a second program beside one that does not answer.
+        std::fprintf(stderr, "Quendo is already running but did not take this launch (%s). Try again.\n",
+                     qUtf8Printable(instance->errorString()));
+        return 1;
+    }
     QObject::connect(instance, &SingleInstance::argumentsReceived, &app,
                      [](const QStringList &arguments) { BrowserWindows::takeArguments(arguments, QDir::rootPath()); });
-    // A relaunch stops listening first, so the new program does not hand itself over here.
+    // A relaunch stops listening once the new program has started.
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
     // Copies a killed or crashed run left half-written, hidden under their partial names.

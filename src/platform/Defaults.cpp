@@ -14,8 +14,10 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <cmath>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(lcDefaults, "quendo.defaults")
 
@@ -30,8 +32,31 @@ const QString kIntegerTag = QStringLiteral("$int"); // integers beyond 2^53, as 
 
 constexpr qint64 kExactDoubleLimit = qint64(1) << 53;
 
-QJsonValue encode(const QVariant &value)
+// A value this program cannot hold exactly (null, a number beyond 64 bits …), kept as the
+// JSON text it was read as and written back unchanged. It reads as no value of any kind.
+struct KeptJson {
+    QByteArray text;
+    friend bool operator==(const KeptJson &, const KeptJson &) = default;
+};
+
+bool isKept(const QVariant &value)
 {
+    return value.metaType() == QMetaType::fromType<KeptJson>();
+}
+
+// Kept texts go into the document as stand-in strings (`standIn` + their index in `kept`)
+// and replace them once it is written.
+struct KeptTexts {
+    QString standIn;
+    QList<QByteArray> kept;
+};
+
+QJsonValue encode(const QVariant &value, KeptTexts &texts)
+{
+    if (isKept(value)) {
+        texts.kept.append(value.value<KeptJson>().text);
+        return QString(texts.standIn + QString::number(texts.kept.size() - 1));
+    }
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool();
@@ -55,14 +80,14 @@ QJsonValue encode(const QVariant &value)
     case QMetaType::QVariantList: {
         QJsonArray array;
         for (const QVariant &element : value.toList())
-            array.append(encode(element));
+            array.append(encode(element, texts));
         return array;
     }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
-            object.insert(it.key(), encode(it.value()));
+            object.insert(it.key(), encode(it.value(), texts));
         return object;
     }
     default:
@@ -70,7 +95,9 @@ QJsonValue encode(const QVariant &value)
     }
 }
 
-QVariant decode(const QJsonValue &value)
+// `faithful` is cleared when the value cannot be held as read (a tagged integer that is
+// no 64-bit number): such a value is kept as its text instead.
+QVariant decode(const QJsonValue &value, bool &faithful)
 {
     switch (value.type()) {
     case QJsonValue::Bool:
@@ -86,7 +113,7 @@ QVariant decode(const QJsonValue &value)
     case QJsonValue::Array: {
         QVariantList list;
         for (const QJsonValue &element : value.toArray())
-            list.append(decode(element));
+            list.append(decode(element, faithful));
         return list;
     }
     case QJsonValue::Object: {
@@ -96,12 +123,17 @@ QVariant decode(const QJsonValue &value)
                 return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
             if (object.contains(kDoubleTag) && object.value(kDoubleTag).isDouble())
                 return object.value(kDoubleTag).toDouble();
-            if (object.contains(kIntegerTag) && object.value(kIntegerTag).isString())
-                return object.value(kIntegerTag).toString().toLongLong();
+            if (object.contains(kIntegerTag) && object.value(kIntegerTag).isString()) {
+                bool ok = false;
+                const qint64 number = object.value(kIntegerTag).toString().toLongLong(&ok);
+                if (!ok)
+                    faithful = false;
+                return number;
+            }
         }
         QVariantMap map;
         for (auto it = object.begin(); it != object.end(); ++it)
-            map.insert(it.key(), decode(it.value()));
+            map.insert(it.key(), decode(it.value(), faithful));
         return map;
     }
     default:
@@ -109,12 +141,144 @@ QVariant decode(const QJsonValue &value)
     }
 }
 
+// The text of each member of a JSON object (already known to parse), by key, so that
+// values this program cannot hold exactly are written back as they were read.
+class MemberScanner {
+public:
+    explicit MemberScanner(const QByteArray &text) : m_text(text) {}
+
+    // Key → the member value's text, and whether that text holds a number that reading it
+    // would change (a whole number beyond 2^53 or 64 bits).
+    struct Member {
+        QByteArray text;
+        bool inexactNumber = false;
+    };
+    QHash<QString, Member> members()
+    {
+        QHash<QString, Member> result;
+        skipSpace();
+        if (!take('{'))
+            return result;
+        skipSpace();
+        if (take('}'))
+            return result;
+        for (;;) {
+            skipSpace();
+            const qsizetype keyStart = m_at;
+            if (!skipString())
+                return {};
+            const QJsonDocument key =
+                QJsonDocument::fromJson(QByteArray("[" + m_text.mid(keyStart, m_at - keyStart) + "]"));
+            skipSpace();
+            if (!take(':'))
+                return {};
+            skipSpace();
+            const qsizetype valueStart = m_at;
+            m_inexact = false;
+            if (!skipValue(0))
+                return {};
+            result.insert(key.array().at(0).toString(), Member{m_text.mid(valueStart, m_at - valueStart), m_inexact});
+            skipSpace();
+            if (take(','))
+                continue;
+            return take('}') ? result : QHash<QString, Member>();
+        }
+    }
+
+private:
+    bool take(char c)
+    {
+        if (m_at < m_text.size() && m_text.at(m_at) == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && std::strchr(" \t\r\n", m_text.at(m_at)) && m_text.at(m_at))
+            ++m_at;
+    }
+    bool skipString()
+    {
+        if (!take('"'))
+            return false;
+        while (m_at < m_text.size()) {
+            const char c = m_text.at(m_at++);
+            if (c == '\\')
+                ++m_at;
+            else if (c == '"')
+                return true;
+        }
+        return false;
+    }
+    bool skipValue(int depth)
+    {
+        if (m_at >= m_text.size() || depth > 512)
+            return false;
+        const char c = m_text.at(m_at);
+        if (c == '"')
+            return skipString();
+        if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++m_at;
+            skipSpace();
+            if (take(close))
+                return true;
+            for (;;) {
+                skipSpace();
+                if (c == '{') {
+                    if (!skipString())
+                        return false;
+                    skipSpace();
+                    if (!take(':'))
+                        return false;
+                    skipSpace();
+                }
+                if (!skipValue(depth + 1))
+                    return false;
+                skipSpace();
+                if (take(','))
+                    continue;
+                return take(close);
+            }
+        }
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && !std::strchr(",}] \t\r\n", m_text.at(m_at)))
+            ++m_at;
+        const QByteArray token = m_text.mid(start, m_at - start);
+        if (token.isEmpty())
+            return false;
+        if (token == "true" || token == "false" || token == "null")
+            return true;
+        const bool whole = !token.contains('.') && !token.contains('e') && !token.contains('E');
+        if (whole) {
+            bool ok = false;
+            const qint64 number = token.toLongLong(&ok);
+            if (!ok || number > kExactDoubleLimit || number < -kExactDoubleLimit)
+                m_inexact = true;
+        } else {
+            bool ok = false;
+            const double number = token.toDouble(&ok);
+            if (!ok || !std::isfinite(number))
+                m_inexact = true; // doubles are written back as they were read; these are not
+        }
+        return true;
+    }
+
+    const QByteArray &m_text;
+    qsizetype m_at = 0;
+    bool m_inexact = false;
+};
+
 Defaults *g_shared = nullptr;
 
 }
 
 QVariant Defaults::normalised(const QVariant &value)
 {
+    if (isKept(value))
+        return value; // handed back as it was read
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::QString:
@@ -216,9 +380,22 @@ void Defaults::load()
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
         const QJsonObject object = document.object();
+        QHash<QString, MemberScanner::Member> members;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            const QVariant value = decode(it.value());
-            if (value.isValid())
+            bool faithful = true;
+            const QVariant value = decode(it.value(), faithful);
+            if (value.isValid() && faithful && !it.value().isArray() && !it.value().isObject() && !it.value().isDouble()) {
+                m_values.insert(it.key(), value);
+                continue;
+            }
+            // Numbers, lists and dictionaries are checked against their text: what this
+            // program cannot hold exactly (null, numbers beyond 64 bits …) stays as read.
+            if (members.isEmpty())
+                members = MemberScanner(bytes).members();
+            const auto member = members.constFind(it.key());
+            if (member != members.cend() && (!value.isValid() || !faithful || member->inexactNumber))
+                m_values.insert(it.key(), QVariant::fromValue(KeptJson{member->text}));
+            else if (value.isValid() && faithful)
                 m_values.insert(it.key(), value);
         }
         return;
@@ -231,13 +408,14 @@ void Defaults::load()
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".bad-") + stamp + u'-'
                 + QString::number(n) + QStringLiteral(".json");
-    if (QFile::rename(m_filePath, aside)) {
+    QFile damaged(m_filePath);
+    if (damaged.rename(aside)) {
         m_setAsidePath = aside;
         qCWarning(lcDefaults, "%s could not be read (%s); kept aside as %s", qUtf8Printable(m_filePath),
                   qUtf8Printable(error.errorString()), qUtf8Printable(aside));
     } else {
-        qCWarning(lcDefaults, "%s could not be read and not be moved aside; settings will not be saved",
-                  qUtf8Printable(m_filePath));
+        qCWarning(lcDefaults, "%s could not be read (%s) and not be moved aside (%s); settings will not be saved",
+                  qUtf8Printable(m_filePath), qUtf8Printable(error.errorString()), qUtf8Printable(damaged.errorString()));
         m_readOnly = true;
     }
 }
@@ -353,16 +531,24 @@ bool Defaults::flush()
         return true;
     if (m_readOnly)
         return false;
+    // Kept texts go in through a stand-in no stored text can be.
+    KeptTexts texts{QStringLiteral("\u0001kept-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)), {}};
     QJsonObject object;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        object.insert(it.key(), encode(it.value()));
+        object.insert(it.key(), encode(it.value(), texts));
+    QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    for (qsizetype i = 0; i < texts.kept.size(); ++i) {
+        const QByteArray quoted =
+            QJsonDocument(QJsonArray{QString(texts.standIn + QString::number(i))}).toJson(QJsonDocument::Compact);
+        text.replace(quoted.mid(1, quoted.size() - 2), texts.kept.at(i));
+    }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
         return false;
     }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    file.write(text);
     if (!file.commit()) {
         qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
         return false;

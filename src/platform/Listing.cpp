@@ -1,6 +1,7 @@
 #include "platform/Listing.h"
 
 #include "browser/model/SortKeys.h"
+#include "platform/PathText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -313,7 +314,7 @@ FileResourceValues Listing::read(const QString &folder, const QString &name)
     if (!folder.isEmpty())
         path = folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
     struct statx status;
-    if (statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
+    if (statx(AT_FDCWD, PathText::encode(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask,
               &status)
         != 0) {
         FileResourceValues values;
@@ -327,7 +328,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
 {
     Result result;
     result.folder = folder;
-    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = ::open(PathText::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
         result.error = errno;
         return result;
@@ -367,7 +368,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
             }
             const Entry &entry = entries[size_t(i)];
             const char *rawName = nameData + entry.nameOffset;
-            const QString name = QString::fromUtf8(rawName, entry.nameLength);
+            const QString name = PathText::decode(rawName, entry.nameLength);
             struct statx status;
             FileResourceValues values;
             if (statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &status) == 0) {

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Clock.h"
+#include "platform/LogText.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,9 +12,11 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <QtEndian>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,13 +29,25 @@ constexpr qint64 kHeaderBytes = 4;
 const char kSocketName[] = "instance.socket";
 const char kArgumentsKey[] = "arguments";
 
-bool peerIsSameUser(qintptr descriptor)
+std::optional<ucred> peerOf(qintptr descriptor)
 {
     ucred credentials {};
     socklen_t length = sizeof credentials;
     if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == ::getuid();
+        return std::nullopt;
+    return credentials;
+}
+
+bool peerIsSameUser(qintptr descriptor)
+{
+    const std::optional<ucred> peer = peerOf(descriptor);
+    return peer && peer->uid == ::getuid();
+}
+
+QByteArray messageOf(const QStringList &arguments)
+{
+    return QJsonDocument(QJsonObject{{QLatin1String(kArgumentsKey), QJsonArray::fromStringList(arguments)}})
+        .toJson(QJsonDocument::Compact);
 }
 
 bool isSocketFile(const QString &path)
@@ -60,6 +75,14 @@ SingleInstance::SingleInstance(const QString &baseFolder, QObject *parent)
         if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
             cache = QDir::homePath() + QStringLiteral("/.cache");
         m_folder = QDir::cleanPath(cache) + QStringLiteral("/quendo/instance");
+    }
+    // Read once and cleared, so that programs this one starts do not inherit it.
+    if (qEnvironmentVariableIsSet(kReplacesVariable)) {
+        bool ok = false;
+        const qint64 pid = qEnvironmentVariable(kReplacesVariable).toLongLong(&ok);
+        if (ok && pid > 0)
+            m_replaces = pid;
+        qunsetenv(kReplacesVariable);
     }
 }
 
@@ -100,6 +123,7 @@ bool SingleInstance::preparedFolder(bool create)
 
 bool SingleInstance::tryHandOff(const QStringList &arguments)
 {
+    m_dropped.clear();
     if (!preparedFolder(false))
         return false;
     const QString path = socketPath();
@@ -107,26 +131,57 @@ bool SingleInstance::tryHandOff(const QStringList &arguments)
         m_error = QStringLiteral("no running instance");
         return false;
     }
-    const QByteArray payload = QJsonDocument(QJsonObject{{QLatin1String(kArgumentsKey), QJsonArray::fromStringList(arguments)}})
-                                   .toJson(QJsonDocument::Compact);
+    // What fits in one message goes; the rest is left out and said so.
+    QStringList kept = arguments;
+    QByteArray payload = messageOf(kept);
     if (payload.size() > kMaxMessageBytes) {
-        m_error = QStringLiteral("the arguments are too long to hand over");
-        return false;
+        qint64 size = messageOf({}).size();
+        qsizetype fitting = 0;
+        for (; fitting < arguments.size(); ++fitting) {
+            const qint64 more = messageOf({arguments.at(fitting)}).size() - messageOf({}).size() + (fitting ? 1 : 0);
+            if (size + more > kMaxMessageBytes)
+                break;
+            size += more;
+        }
+        kept = arguments.mid(0, fitting);
+        m_dropped = arguments.mid(fitting);
+        payload = messageOf(kept);
+        qWarning("SingleInstance: the running program was handed %lld of %lld arguments; these did not fit and were "
+                 "left out: %s",
+                 qint64(kept.size()), qint64(arguments.size()),
+                 qUtf8Printable(LogText::cut(m_dropped.join(QStringLiteral(" ")))));
     }
     QByteArray header(kHeaderBytes, Qt::Uninitialized);
     qToBigEndian<quint32>(quint32(payload.size()), header.data());
 
-    const QDeadlineTimer deadline(kHandOffTimeoutMs);
+    QDeadlineTimer deadline(kHandOffTimeoutMs);
+    const QDeadlineTimer replaceDeadline(kReplaceWaitMs);
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(remaining(deadline))) {
-        m_error = socket.errorString();
-        return false;
-    }
-    if (!peerIsSameUser(socket.socketDescriptor())) {
-        m_error = QStringLiteral("the listening program belongs to another user");
+    for (;;) {
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(remaining(deadline))) {
+            m_error = socket.errorString();
+            if (!isSocketFile(path))
+                m_error = QStringLiteral("no running instance");
+            return false;
+        }
+        const std::optional<ucred> peer = peerOf(socket.socketDescriptor());
+        if (!peer || peer->uid != ::getuid()) {
+            m_error = QStringLiteral("the listening program belongs to another user");
+            socket.abort();
+            return false;
+        }
+        // The program this one replaces is on its way out: wait until it stops listening
+        // (and hand over to it after all if it never does).
+        if (m_replaces == 0 || peer->pid != m_replaces || replaceDeadline.hasExpired())
+            break;
         socket.abort();
-        return false;
+        QThread::msleep(50);
+        deadline = QDeadlineTimer(kHandOffTimeoutMs);
+        if (!isSocketFile(path)) {
+            m_error = QStringLiteral("no running instance");
+            return false;
+        }
     }
     socket.write(header + payload);
     while (socket.bytesToWrite() > 0) {
@@ -157,6 +212,7 @@ bool SingleInstance::listen()
 {
     if (isListening())
         return true;
+    m_anotherIsRunning = false;
     if (!preparedFolder(true))
         return false;
     const QString path = socketPath();
@@ -166,6 +222,7 @@ bool SingleInstance::listen()
         probe.connectToServer(path);
         if (probe.waitForConnected(kHandOffTimeoutMs)) {
             probe.abort();
+            m_anotherIsRunning = true;
             m_error = QStringLiteral("another instance is running");
             return false;
         }

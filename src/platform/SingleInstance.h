@@ -17,7 +17,13 @@ class QLocalSocket;
 //     SingleInstance instance;
 //     if (instance.tryHandOff(args)) return 0;          // the running program took them
 //     if (!instance.listen() && instance.tryHandOff(args)) return 0; // lost a race
+//     if (instance.anotherIsRunning()) return 1;       // it runs but did not answer: never a second one
 //     connect(&instance, &SingleInstance::argumentsReceived, …);
+//
+// Arguments beyond the message limit are left out of the hand-over (and logged); what fits
+// is handed over. A program started by a relaunch carries the old program's process id in
+// kReplacesVariable: it never hands itself over to that program, but waits for it to stop
+// listening.
 //
 // Wire format: a 4-byte big-endian length, then that many bytes of UTF-8 JSON
 // {"arguments": ["…", …]}; the listener answers one byte 0x06 once it has taken them.
@@ -32,6 +38,10 @@ public:
     static constexpr int kHandOffTimeoutMs = 3000;
     // How long the listener keeps a connection that has not sent a whole message.
     static constexpr double kClientTimeoutSeconds = 5.0;
+    // How long the program started by a relaunch waits for the old one to stop listening.
+    static constexpr int kReplaceWaitMs = 10000;
+    // The environment variable through which a relaunch names the program being replaced.
+    static constexpr char kReplacesVariable[] = "QUENDO_REPLACES_PID";
 
     // `baseFolder` replaces $XDG_RUNTIME_DIR (tests); empty uses the environment.
     explicit SingleInstance(const QString &baseFolder = {}, QObject *parent = nullptr);
@@ -43,8 +53,12 @@ public:
     // Why the last call failed, for the log.
     QString errorString() const { return m_error; }
 
-    // Sends `arguments` to the running program; true once it acknowledged them.
+    // Sends `arguments` to the running program; true once it acknowledged them. Arguments
+    // that do not fit in one message are left out: droppedArguments() says which.
     bool tryHandOff(const QStringList &arguments);
+    QStringList droppedArguments() const { return m_dropped; }
+    // The last listen() found another program answering on the socket.
+    bool anotherIsRunning() const { return m_anotherIsRunning; }
     // Starts listening; a socket left by a program that is gone is replaced. False when
     // another program listens already or the folder cannot be used safely.
     bool listen();
@@ -60,5 +74,8 @@ private:
 
     QString m_folder;
     QString m_error;
+    QStringList m_dropped;
+    qint64 m_replaces = 0; // the process id of the program a relaunch replaces
+    bool m_anotherIsRunning = false;
     QLocalServer *m_server = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/Symbols.h"
 
+#include "platform/LogText.h"
+
 #include <QCache>
 #include <QDir>
 #include <QFileInfo>
@@ -116,9 +118,9 @@ QString drawingPath(const QString &name)
             s.warned.insert(name);
             if (s.rows.contains(name))
                 qWarning("Symbols: no icon of the theme found for symbol \"%s\"; drawing a stand-in",
-                         qUtf8Printable(name));
-            else
-                qWarning("Symbols: unknown symbol \"%s\"; drawing a stand-in", qUtf8Printable(name));
+                         qUtf8Printable(LogText::cut(name)));
+            else // names can come from files' attributes
+                qWarning("Symbols: unknown symbol \"%s\"; drawing a stand-in", qUtf8Printable(LogText::cut(name)));
         }
     }
     return firstExisting(splitIconNames(kFallbackIcons));

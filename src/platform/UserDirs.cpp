@@ -7,8 +7,15 @@
 
 namespace {
 
-const char *const kKeys[] = {"DESKTOP", "DOCUMENTS", "DOWNLOAD", "MUSIC", "PICTURES", "PUBLICSHARE", "TEMPLATES",
-                             "VIDEOS"};
+// Each key with the folder the XDG user-dirs defaults give it: without the file (never set
+// up), these folders are still the user's folders and are kept in place.
+struct UserFolder {
+    const char *key;
+    const char *defaultName;
+};
+constexpr UserFolder kFolders[] = {{"DESKTOP", "Desktop"},     {"DOCUMENTS", "Documents"}, {"DOWNLOAD", "Downloads"},
+                                   {"MUSIC", "Music"},         {"PICTURES", "Pictures"},   {"PUBLICSHARE", "Public"},
+                                   {"TEMPLATES", "Templates"}, {"VIDEOS", "Videos"}};
 
 QString configFile()
 {
@@ -22,10 +29,17 @@ QString configFile()
 QHash<QString, QString> readConfig()
 {
     QHash<QString, QString> dirs;
+    const QString home = QDir::homePath();
     QFile file(configFile());
+    if (!file.exists()) {
+        // Never set up (xdg-user-dirs-update not run): the standard folders still count.
+        for (const UserFolder &folder : kFolders)
+            dirs.insert(QString::fromLatin1(folder.key),
+                        QDir::cleanPath(home + u'/' + QString::fromLatin1(folder.defaultName)));
+        return dirs;
+    }
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return dirs;
-    const QString home = QDir::homePath();
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('#')) || !line.startsWith(QLatin1String("XDG_")))
@@ -64,8 +78,8 @@ QStringList UserDirs::keptInPlace()
 {
     const QHash<QString, QString> dirs = readConfig();
     QStringList result;
-    for (const char *key : kKeys) {
-        const QString value = dirs.value(QString::fromLatin1(key));
+    for (const UserFolder &folder : kFolders) {
+        const QString value = dirs.value(QString::fromLatin1(folder.key));
         if (!value.isEmpty() && !result.contains(value))
             result.append(value);
     }

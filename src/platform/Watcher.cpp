@@ -1,5 +1,6 @@
 #include "platform/Watcher.h"
 
+#include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 
 #include <QFile>
@@ -55,7 +56,7 @@ Watcher::Handle Watcher::watch(const QString &folder, Callback callback)
 {
     if (m_fd < 0 || folder.isEmpty())
         return 0;
-    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray path = PathText::encode(folder);
     const int descriptor = inotify_add_watch(m_fd, path.constData(), kEvents);
     if (descriptor < 0)
         return 0;
@@ -114,17 +115,21 @@ void Watcher::readEvents()
     }
 
     // The kernel dropped these watches (folder deleted, file system unmounted): their
-    // handles stay valid but silent, and must not remove a reused descriptor later.
+    // handles are told once (IN_IGNORED) and stay valid but silent afterwards; they must
+    // not remove a reused descriptor later.
     QList<std::pair<Handle, quint32>> calls;
     for (int descriptor : std::as_const(order)) {
         for (Handle handle : m_byDescriptor.value(descriptor))
-            calls.append({handle, masks.value(descriptor)});
+            calls.append({handle, masks.value(descriptor) | (gone.contains(descriptor) ? quint32(IN_IGNORED) : 0u)});
     }
     for (int descriptor : std::as_const(gone)) {
+        const bool told = masks.contains(descriptor);
         for (Handle handle : m_byDescriptor.take(descriptor)) {
             auto entry = m_entries.find(handle);
             if (entry != m_entries.end())
                 entry->descriptor = -1;
+            if (!told)
+                calls.append({handle, quint32(IN_IGNORED)});
         }
     }
     if (overflow) {

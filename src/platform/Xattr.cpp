@@ -1,5 +1,7 @@
 #include "platform/Xattr.h"
 
+#include "platform/PathText.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -21,7 +23,7 @@ bool isAbsent(int error)
 
 std::optional<QByteArray> Xattr::read(const QString &path, const QString &name, Links links)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     const QByteArray attribute = fullName(name);
     auto get = links == Links::Follow ? ::getxattr : ::lgetxattr;
     for (int attempt = 0; attempt < 4; ++attempt) {
@@ -42,7 +44,7 @@ std::optional<QByteArray> Xattr::read(const QString &path, const QString &name, 
 
 int Xattr::write(const QString &path, const QString &name, const QByteArray &value, Links links)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     const QByteArray attribute = fullName(name);
     auto set = links == Links::Follow ? ::setxattr : ::lsetxattr;
     return set(file.constData(), attribute.constData(), value.constData(), size_t(value.size()), 0) == 0 ? 0 : errno;
@@ -50,7 +52,7 @@ int Xattr::write(const QString &path, const QString &name, const QByteArray &val
 
 int Xattr::remove(const QString &path, const QString &name, Links links)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     const QByteArray attribute = fullName(name);
     auto drop = links == Links::Follow ? ::removexattr : ::lremovexattr;
     if (drop(file.constData(), attribute.constData()) == 0)
@@ -60,7 +62,7 @@ int Xattr::remove(const QString &path, const QString &name, Links links)
 
 QStringList Xattr::list(const QString &path, Links links)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     auto names = links == Links::Follow ? ::listxattr : ::llistxattr;
     const ssize_t size = names(file.constData(), nullptr, 0);
     if (size <= 0)

@@ -126,12 +126,13 @@ struct VolumeCodec : Codec {
 struct ColourCodec : Codec {
     static ReadResult read(const Defaults &d, const QString &key, std::optional<quint32> &out)
     {
-        if (const auto whole = d.integer(key)) {
-            out = quint32(quint64(*whole) & 0xFFFFFFFFu);
+        // A colour is 0 … 0xFFFFFFFF; anything beyond, however far, is no colour.
+        if (const auto whole = d.integer(key); whole && *whole >= 0 && *whole <= 0xFFFFFFFF) {
+            out = quint32(*whole);
             return ReadResult::read;
         }
-        if (const auto real = d.real(key); real && std::isfinite(*real)) {
-            out = quint32(quint64(qint64(*real)) & 0xFFFFFFFFu);
+        if (const auto real = d.real(key); real && *real >= 0 && *real < 4294967296.0) {
+            out = quint32(*real);
             return ReadResult::read;
         }
         return missing(d, key);

@@ -111,8 +111,10 @@ std::optional<quint32> currentColour()
 {
     DrawingValues &values = drawingValues();
     if (!values.colour) {
+        // A colour is 0 … 0xFFFFFFFF; anything beyond, however far, is no colour.
         const auto stored = Defaults::shared().integer(QStringLiteral("folderColour"));
-        values.colour = stored ? std::optional<quint32>(quint32(quint64(*stored) & 0xFFFFFFFFu)) : std::nullopt;
+        values.colour = stored && *stored >= 0 && *stored <= 0xFFFFFFFF ? std::optional<quint32>(quint32(*stored))
+                                                                    : std::nullopt;
     }
     return *values.colour;
 }

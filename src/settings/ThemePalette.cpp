@@ -180,8 +180,10 @@ std::optional<quint32> ThemePalette::currentAccentColour()
 {
     DrawingValues &values = drawingValues();
     if (!values.accent) {
+        // A colour is 0 … 0xFFFFFFFF; anything beyond, however far, is no colour.
         const auto stored = Defaults::shared().integer(QStringLiteral("accentColour"));
-        values.accent = stored ? std::optional<quint32>(quint32(quint64(*stored) & 0xFFFFFFFFu)) : std::nullopt;
+        values.accent = stored && *stored >= 0 && *stored <= 0xFFFFFFFF ? std::optional<quint32>(quint32(*stored))
+                                                                    : std::nullopt;
     }
     return *values.accent;
 }

@@ -31,7 +31,9 @@ std::optional<Report> Report::fromJsonObject(const QJsonObject &object)
 {
     const QJsonValue folders = object.value(QLatin1String("folders"));
     const QJsonValue checkedAt = object.value(QLatin1String("checkedAt"));
-    if (!folders.isArray() || !checkedAt.isDouble() || !std::isfinite(checkedAt.toDouble()))
+    // Seconds from the reference date; beyond ±10^11 (thousands of years) is no date.
+    if (!folders.isArray() || !checkedAt.isDouble() || !std::isfinite(checkedAt.toDouble())
+        || std::fabs(checkedAt.toDouble()) > 1e11)
         return std::nullopt;
     Report report;
     for (const QJsonValue &value : folders.toArray()) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 TEST(LaunchArguments, PathsBecomeAbsoluteAndUrlsAreKeptApart)
 {
     TempHome home;
@@ -17,4 +19,44 @@ TEST(LaunchArguments, PathsBecomeAbsoluteAndUrlsAreKeptApart)
     EXPECT_EQ(parsed.paths, (QStringList{folder, file, folder}));
     EXPECT_EQ(parsed.urls, QList<QUrl>{QUrl(QStringLiteral("quendo://save?url=https://example.com"))});
     EXPECT_EQ(LaunchArguments::parse(LaunchArguments::forHandOff(parsed), QStringLiteral("/")), parsed);
+}
+
+TEST(LaunchArguments, AfterTwoDashesEveryArgumentIsAPathAndAColonMakesNoLink)
+{
+    TempHome home;
+    const QString dash = home.file(QStringLiteral("Work/-x"));
+    const QString colon = home.file(QStringLiteral("Work/notes:draft.txt"));
+    const QString looksLikeLink = home.file(QStringLiteral("Work/quendo:old"));
+    const QString work = home.path(QStringLiteral("Work"));
+    const auto parsed = LaunchArguments::parse({QStringLiteral("notes:draft.txt"), QStringLiteral("-x"),
+                                                QStringLiteral("--"), QStringLiteral("-x"),
+                                                QStringLiteral("quendo:old"), QStringLiteral("--")},
+                                               work);
+    EXPECT_EQ(parsed.paths, (QStringList{colon, dash, looksLikeLink}));
+    EXPECT_TRUE(parsed.urls.isEmpty());
+    EXPECT_EQ(LaunchArguments::parse(LaunchArguments::forHandOff(parsed), QStringLiteral("/")), parsed);
+    // A colon name that names no file is not taken for a path either.
+    EXPECT_TRUE(LaunchArguments::parse({QStringLiteral("mailto:someone")}, work).paths.isEmpty());
+}
+
+namespace {
+QStringList g_logged;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_logged << message;
+}
+}
+
+TEST(LaunchArguments, TheLogGetsACutCopyOfAnArgument)
+{
+    TempHome home;
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("quendo.launch.info=true"));
+    LaunchArguments::parse({QString(20000, u'm'), QStringLiteral("x:") + QString(20000, u'u')}, home.path());
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_logged.size(), 2);
+    for (const QString &line : std::as_const(g_logged))
+        EXPECT_LT(line.size(), 600);
 }

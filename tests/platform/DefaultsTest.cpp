@@ -166,6 +166,47 @@ TEST_F(DefaultsTest, KeysOfANewerVersionAreKept)
               QStringLiteral("AAE="));
 }
 
+TEST_F(DefaultsTest, ValuesItCannotHoldAreWrittenBackExactlyAsRead)
+{
+    // Each value as another version may have written it, and the text it must keep.
+    const QList<std::pair<const char *, const char *>> kept = {
+        {"nothing", "null"},
+        {"beyond64", "123456789012345678901234567890"},
+        {"beyondDouble", "9007199254740993"},
+        {"hugeTagged", R"({"$int": "99999999999999999999"})"},
+        {"listWithHuge", "[1, 18446744073709551616]"},
+    };
+    QByteArray file = R"({"theme": "dark")";
+    for (const auto &[key, text] : kept)
+        file += QByteArray(", \"") + key + "\": " + text;
+    file += "}";
+    home.file(QStringLiteral(".config/quendo/defaults.json"), file);
+    {
+        Defaults store(storePath());
+        for (const auto &[key, text] : kept) {
+            EXPECT_EQ(store.kind(QString::fromLatin1(key)), Defaults::Kind::Absent) << key;
+            EXPECT_FALSE(store.integer(QString::fromLatin1(key)).has_value()) << key;
+        }
+        store.setText(QStringLiteral("theme"), QStringLiteral("light"));
+    }
+    const QByteArray written = fileBytes();
+    for (const auto &[key, text] : kept)
+        EXPECT_TRUE(written.contains(QByteArray(QByteArray("\"") + key + "\": " + text))) << key << "\n" << written.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(written).object().value(QStringLiteral("theme")).toString(),
+              QStringLiteral("light"));
+
+    // Setting such a key replaces the kept text.
+    {
+        Defaults store(storePath());
+        store.setInteger(QStringLiteral("beyond64"), 7);
+        store.remove(QStringLiteral("nothing"));
+    }
+    const QJsonObject object = QJsonDocument::fromJson(fileBytes()).object();
+    EXPECT_EQ(object.value(QStringLiteral("beyond64")).toInteger(), 7);
+    EXPECT_FALSE(object.contains(QStringLiteral("nothing")));
+    EXPECT_TRUE(object.contains(QStringLiteral("beyondDouble")));
+}
+
 TEST_F(DefaultsTest, AnUnreadableFileIsLeftAlone)
 {
     if (::geteuid() == 0)

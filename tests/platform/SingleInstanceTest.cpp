@@ -193,9 +193,49 @@ TEST_F(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused)
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("ok")});
 
-    // A later launch does not even send what the listener would refuse.
-    SingleInstance sender(base);
-    EXPECT_FALSE(sender.tryHandOff({QString(SingleInstance::kMaxMessageBytes, u'x')}));
+    // A later launch never sends what the listener would refuse: it hands over what fits
+    // and names what it left out.
+    const QString huge(SingleInstance::kMaxMessageBytes, u'x');
+    QFuture<std::pair<bool, QStringList>> fitted = QtConcurrent::run([this, huge] {
+        SingleInstance sender(base);
+        const bool taken = sender.tryHandOff({QStringLiteral("first"), huge, QStringLiteral("third")});
+        return std::pair(taken, sender.droppedArguments());
+    });
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.last().at(0).toStringList(), QStringList{QStringLiteral("first")});
+    QTRY_VERIFY_WITH_TIMEOUT(fitted.isFinished(), 5000);
+    EXPECT_TRUE(fitted.result().first);
+    EXPECT_EQ(fitted.result().second, (QStringList{huge, QStringLiteral("third")}));
+}
+
+TEST_F(SingleInstanceTest, AProgramStartedByARelaunchWaitsForTheOldOneInsteadOfHandingOver)
+{
+    auto old = std::make_unique<SingleInstance>(base);
+    ASSERT_TRUE(old->listen());
+    QSignalSpy received(old.get(), &SingleInstance::argumentsReceived);
+    qputenv(SingleInstance::kReplacesVariable, QByteArray::number(QCoreApplication::applicationPid()));
+    auto started = std::make_shared<SingleInstance>(base);
+    EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::kReplacesVariable)); // not passed on further
+    QFuture<bool> handOff = QtConcurrent::run([started] { return started->tryHandOff({QStringLiteral("a")}); });
+    // The old program still listens and serves, yet is handed nothing.
+    EXPECT_FALSE(received.wait(1000));
+    old.reset(); // it quits
+    QTRY_VERIFY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    EXPECT_FALSE(handOff.result());
+    EXPECT_TRUE(started->listen()) << qPrintable(started->errorString());
+    EXPECT_FALSE(started->anotherIsRunning());
+}
+
+TEST_F(SingleInstanceTest, ASecondListenerKnowsAnotherProgramRuns)
+{
+    SingleInstance first(base);
+    ASSERT_TRUE(first.listen());
+    QFuture<bool> second = QtConcurrent::run([this] {
+        SingleInstance later(base);
+        return !later.listen() && later.anotherIsRunning();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 10000);
+    EXPECT_TRUE(second.result());
 }
 
 TEST_F(SingleInstanceTest, HandOffFromAnotherProcess)

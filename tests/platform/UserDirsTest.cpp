@@ -29,10 +29,17 @@ TEST(UserDirs, ReadsTheUserFoldersAndKeepsThemInPlace)
     EXPECT_FALSE(UserDirs::isKeptInPlace(home.path(QStringLiteral("Videos"))));
 }
 
-TEST(UserDirs, WithoutTheFileOnlyTheHomeIsKept)
+TEST(UserDirs, WithoutTheFileTheStandardFoldersAreKept)
 {
     TempHome home;
-    EXPECT_EQ(UserDirs::keptInPlace(), QStringList {QDir::cleanPath(home.path())});
+    const char *const names[] = {"Desktop", "Documents", "Downloads", "Music",
+                                 "Pictures", "Videos",    "Templates", "Public"};
+    for (const char *name : names)
+        EXPECT_TRUE(UserDirs::isKeptInPlace(home.path(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(UserDirs::isKeptInPlace(home.path()));
+    EXPECT_FALSE(UserDirs::isKeptInPlace(home.path(QStringLiteral("Desktop/Project"))));
+    EXPECT_EQ(UserDirs::folder(QStringLiteral("DOWNLOAD")), home.path(QStringLiteral("Downloads")));
+    EXPECT_EQ(UserDirs::keptInPlace().size(), 9);
 }
 
 }

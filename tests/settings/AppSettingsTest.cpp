@@ -169,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const AppSettings &s) { EXPECT_EQ(s.accentColour(), 0x6B56DCu); }},
         ReadCase{"ColourText", [](Defaults &d) { d.setText(k("folderColour"), k("6B56DC")); },
                  [](const AppSettings &s) { EXPECT_EQ(s.folderColour(), std::nullopt); }},
+        ReadCase{"ColourFarBeyondItsRange", [](Defaults &d) { d.setReal(k("accentColour"), 1e300); },
+                 [](const AppSettings &s) { EXPECT_EQ(s.accentColour(), std::nullopt); }},
+        ReadCase{"ColourNegative", [](Defaults &d) { d.setInteger(k("folderColour"), -1); },
+                 [](const AppSettings &s) { EXPECT_EQ(s.folderColour(), std::nullopt); }},
+        ReadCase{"ColourBeyond32Bits", [](Defaults &d) { d.setInteger(k("accentColour"), qint64(1) << 40); },
+                 [](const AppSettings &s) { EXPECT_EQ(s.accentColour(), std::nullopt); }},
         ReadCase{"OpenerPath", [](Defaults &d) { d.setText(k("markdownOpener"), k("/Applications/Typora.app")); },
                  [](const AppSettings &s) {
                      EXPECT_EQ(s.markdownOpener().kind(), MarkdownOpener::Kind::app);

@@ -6,6 +6,7 @@
 #include "app/window/MenuRow.h"
 #include "app/window/SortToolbarMenu.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/MenuRefill.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -156,7 +157,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     auto *viewMenu = new QMenu(views);
     views->setMenu(viewMenu);
     connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
-        viewMenu->clear();
+        MenuRefill::clear(viewMenu);
         auto *group = new QActionGroup(viewMenu);
         const QList<std::tuple<QString, QString, ViewMode>> entries = {
             {tr("Tiles"), QStringLiteral("square.grid.2x2"), ViewMode::icons},
@@ -182,7 +183,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     auto *groupMenu = new QMenu(group);
     group->setMenu(groupMenu);
     connect(groupMenu, &QMenu::aboutToShow, this, [this, groupMenu] {
-        groupMenu->clear();
+        MenuRefill::clear(groupMenu);
         auto *choices = new QActionGroup(groupMenu);
         for (GroupMode mode : {GroupMode::off, GroupMode::kind, GroupMode::dateAdded}) {
             QAction *choice = groupMenu->addAction(GroupModes::title(mode));
@@ -199,7 +200,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     auto *sortMenu = new QMenu(sort);
     sort->setMenu(sortMenu);
     connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu] {
-        sortMenu->clear();
+        MenuRefill::clear(sortMenu);
         SortToolbarMenu::fillMenu(sortMenu, m_window.active());
     });
 

@@ -1,5 +1,7 @@
 #include "app/window/MenuBar.h"
 
+#include "browser/views/MenuRefill.h"
+
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -270,7 +272,7 @@ void MenuBar::refresh(QMenu *menu)
 {
     // Actions made for one showing (submenus, choices) belong to the menu and go with it;
     // the lasting actions belong to the window and stay.
-    menu->clear();
+    MenuRefill::clear(menu);
     const QString name = m_menuNames.value(menu);
     if (name == QLatin1String("file")) {
         addWindowAction(menu, QStringLiteral("newWindow"));

@@ -1,6 +1,7 @@
 #include "app/window/SortToolbarMenu.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/MenuRefill.h"
 #include "platform/Symbols.h"
 
 #include <QActionGroup>
@@ -24,7 +25,7 @@ SortToolbarMenu::SortToolbarMenu(PaneGetter pane, QWidget *parent) : QToolButton
     auto *menu = new QMenu(this);
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
+        MenuRefill::clear(menu);
         fillMenu(menu, m_pane());
     });
     refresh();

@@ -7,6 +7,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/OperationUndo.h"
 #include "browser/model/PaneUndo.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
@@ -32,7 +33,7 @@ int makeFolders(const QString &path)
     QString current;
     for (const QString &part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
         current += u'/' + part;
-        if (::mkdir(QFile::encodeName(current).constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(PathText::encode(current).constData(), 0777) != 0 && errno != EEXIST)
             return errno;
     }
     return QFileInfo(path).isDir() ? 0 : ENOTDIR;

@@ -2,6 +2,7 @@
 
 #include "browser/model/Screenshots.h"
 #include "platform/Listing.h"
+#include "platform/PathText.h"
 #include "settings/FolderAttributes.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
             item.pickedColour = readPickedColour(path);
         }
     } else {
-        item.size = values.fileSize.value_or(0);
+        item.size = values.fileSize; // none when it could not be read: unknown, never 0 bytes
         item.allocated = values.totalAllocatedSize
                              ? *values.totalAllocatedSize
                              : values.allocatedSize.value_or(values.fileSize.value_or(0));
@@ -112,14 +113,14 @@ QDateTime FileItem::dateAdded() const
 
 QString FileItem::resolveLinkedFolder(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     struct stat link;
     if (::lstat(file.constData(), &link) != 0 || S_ISDIR(link.st_mode) || !S_ISLNK(link.st_mode))
         return {};
     char resolved[PATH_MAX];
     if (!::realpath(file.constData(), resolved))
         return {}; // broken or looping link
-    const QString target = QFile::decodeName(resolved);
+    const QString target = PathText::decode(resolved);
     if (target == QDir::cleanPath(path))
         return {};
     struct stat status;

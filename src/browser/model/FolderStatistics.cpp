@@ -1,5 +1,8 @@
 #include "browser/model/FolderStatistics.h"
 
+#include "browser/model/FolderStatisticsDetail.h"
+#include "platform/PathText.h"
+
 #include <QFile>
 #include <QThreadPool>
 
@@ -97,7 +100,15 @@ QThreadPool *FolderStatsDetail::workPool()
 
 std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folder)
 {
-    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return FolderStatsDetail::summary(folder, [](int directory, const char *name, struct statx *status) {
+        return statx(directory, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BTIME | STATX_CTIME,
+                     status);
+    });
+}
+
+std::optional<FolderSummary> FolderStatsDetail::summary(const QString &folder, EntryStat stat)
+{
+    const int directory = ::open(PathText::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
         return std::nullopt;
     DIR *stream = ::fdopendir(directory);
@@ -109,8 +120,12 @@ std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folde
     QList<std::pair<QString, FileCategory>> entries;
     bool hasGit = false;
     std::optional<qint64> latest;
-    errno = 0;
-    while (const dirent *entry = ::readdir(stream)) {
+    for (;;) {
+        // readdir leaves errno alone at the end: only what it sets itself may count.
+        errno = 0;
+        const dirent *entry = ::readdir(stream);
+        if (!entry)
+            break;
         const char *name = entry->d_name;
         if (name[0] == '.') {
             if (strcmp(name, ".git") == 0)
@@ -118,11 +133,9 @@ std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folde
             continue; // hidden, "." and ".." alike
         }
         struct statx status;
-        const bool known = statx(directory, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                                 STATX_TYPE | STATX_BTIME | STATX_CTIME, &status)
-            == 0;
+        const bool known = stat(directory, name, &status) == 0;
         if (!known && errno == ENOENT)
-            continue;
+            continue; // gone since the folder was read
         bool isFolder = entry->d_type == DT_DIR;
         if (known) {
             isFolder = S_ISDIR(status.stx_mode);
@@ -132,9 +145,8 @@ std::optional<FolderSummary> FolderStatsCalculator::summary(const QString &folde
                 latest = latest ? std::max(*latest, ms) : ms;
             }
         }
-        const QString text = QFile::decodeName(name);
+        const QString text = PathText::decode(name, qsizetype(strlen(name)));
         entries.append({text, FileCategories::classify(text, QString(), isFolder)});
-        errno = 0;
     }
     const bool failed = errno != 0;
     ::closedir(stream);
@@ -295,7 +307,7 @@ private:
 std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
                                                                          const std::function<bool()> &isCancelled)
 {
-    const QByteArray root = QFile::encodeName(path);
+    const QByteArray root = PathText::encode(path);
     struct stat status;
     // A root that cannot be examined or read: an unknown size, not 0 bytes.
     if (::lstat(root.constData(), &status) != 0)

@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileTrash.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ QList<Failure> undo(const FileOperationRecord &record)
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
     for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it)
-        ::rmdir(QFile::encodeName(*it).constData()); // only when empty
+        ::rmdir(PathText::encode(*it).constData()); // only when empty
     return failures;
 }
 

@@ -1,5 +1,7 @@
 #include "browser/model/Screenshots.h"
 
+#include "platform/PathText.h"
+
 #include <QFile>
 
 #include <exiv2/exiv2.hpp>
@@ -9,12 +11,31 @@
 
 namespace {
 
+// The XMP toolkit registers namespaces while it parses; with this lock it does so one
+// thread at a time.
+std::mutex &xmpMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void lockXmp(void *, bool lock)
+{
+    if (lock)
+        xmpMutex().lock();
+    else
+        xmpMutex().unlock();
+}
+
 void initialiseExiv2()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(); // once, before any thread reads XMP
+        Exiv2::XmpParser::initialize(lockXmp, nullptr); // once, before any thread reads XMP
+#if defined(EXV_ENABLE_BMFF) && EXIV2_TEST_VERSION(0, 27, 4)
+        Exiv2::enableBMFF(true); // HEIC and AVIF pictures
+#endif
     });
 }
 
@@ -90,9 +111,9 @@ bool Screenshots::hasScreenCaptureAttribute(const QString &)
 
 bool Screenshots::isScreenshotPicture(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
+    const QByteArray file = PathText::encode(path);
     struct stat status;
-    if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::lstat(file.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > Screenshots::kMaxPictureBytes)
         return false;
     initialiseExiv2();
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 // How a picture is recognised as a screen capture. There is no screen-capture attribute
@@ -23,8 +24,14 @@ bool hasScreenshotName(const QString &fileName);
 // The system's screen-capture mark. Does not exist here: always false.
 bool hasScreenCaptureAttribute(const QString &path);
 
+// Pictures above this size are never parsed: no capture is that large, and the parser
+// would map and walk all of it.
+constexpr qint64 kMaxPictureBytes = qint64(64) * 1024 * 1024;
+
 // True when the picture's Exif user comment, trimmed, is "Screenshot" in any letter case.
-// False for anything that cannot be read; reads only the metadata, never the pixels.
+// False for anything that cannot be read and for pictures above kMaxPictureBytes; reads
+// only the metadata, never the pixels. PNG, JPEG and (where the installed exiv2 reads
+// them) HEIC pictures.
 bool isScreenshotPicture(const QString &path);
 
 }

@@ -107,16 +107,22 @@ void SavedLayouts::load()
     const auto data = m_defaults.data(kKey);
     if (!data)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(*data);
-    bool damaged = !document.isArray();
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    qsizetype bad = 0;
     for (const QJsonValue &value : document.array()) {
         if (auto layout = decode(value))
             m_all << *layout;
         else
-            damaged = true;
+            ++bad;
     }
-    if (damaged) {
-        qCWarning(lcLayouts) << "some saved layouts could not be read and are left out";
+    if (!document.isArray() || bad > 0) {
+        const QString reason = error.error != QJsonParseError::NoError
+                                   ? QStringLiteral("the stored value is not JSON: %1").arg(error.errorString())
+                               : !document.isArray()
+                                   ? QStringLiteral("the stored value is not a list")
+                                   : QStringLiteral("%1 of %2 records are not layouts").arg(bad).arg(document.array().size());
+        qCWarning(lcLayouts).noquote() << QStringLiteral("some saved layouts could not be read (%1) and are left out").arg(reason);
         m_damaged = *data;
     }
 }

@@ -1,5 +1,6 @@
 #include "browser/views/FolderCaptions.h"
 
+#include "browser/model/FileItem.h"
 #include "browser/views/SizeText.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,33 @@ QString shortCaptionUnderName(std::optional<int> itemCount)
     if (itemCount == 0)
         return QCoreApplication::translate("FolderCard", "Empty");
     return countText(itemCount);
+}
+
+namespace {
+bool unreadable(const FileItem &folder)
+{
+    return folder.contents && folder.contents->unreadable;
+}
+}
+
+QString countText(const FileItem &folder)
+{
+    return unreadable(folder) ? kUnknown : countText(folder.itemCount);
+}
+
+QString sizeCaption(const FileItem &folder)
+{
+    return unreadable(folder) ? kUnknown : sizeCaption(folder.itemCount, folder.size);
+}
+
+QString captionUnderName(const FileItem &folder, bool withSize)
+{
+    return unreadable(folder) ? kUnknown : captionUnderName(folder.itemCount, folder.size, withSize);
+}
+
+QString shortCaptionUnderName(const FileItem &folder)
+{
+    return unreadable(folder) ? kUnknown : shortCaptionUnderName(folder.itemCount);
 }
 
 QRectF faceRect(bool systemLook, qreal w, const QRectF &systemFace)

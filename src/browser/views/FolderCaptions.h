@@ -5,8 +5,13 @@
 
 #include <optional>
 
+struct FileItem;
+
 // The texts written on and under folder cards, and where a folder drawing's front face is.
 namespace FolderCaptions {
+
+// The text of a count or size that could not be read: unknown, never 0.
+inline const QString kUnknown = QStringLiteral("—");
 
 // "Counting…" until the folder's items are counted, then "12 items" ("1 item").
 QString countText(std::optional<int> itemCount);
@@ -17,6 +22,12 @@ QString sizeCaption(std::optional<int> itemCount, std::optional<qint64> size);
 QString captionUnderName(std::optional<int> itemCount, std::optional<qint64> size, bool withSize);
 // The shorter caption used when the long one does not fit: "Empty" or the count text.
 QString shortCaptionUnderName(std::optional<int> itemCount);
+
+// The same texts for a folder item; "—" for a folder that could not be read.
+QString countText(const FileItem &folder);
+QString sizeCaption(const FileItem &folder);
+QString captionUnderName(const FileItem &folder, bool withSize);
+QString shortCaptionUnderName(const FileItem &folder);
 
 // The face rectangle of the system folder image in unit coordinates, used when it
 // cannot be measured.

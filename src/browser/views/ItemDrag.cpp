@@ -3,9 +3,11 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/DragUrls.h"
 #include "browser/fileops/PaneTransfers.h"
+#include "platform/PathText.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
 
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
@@ -51,7 +53,7 @@ QPixmap pileOf(const QStringList &paths, qreal dpr)
 quint64 deviceOf(const QString &path)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_dev) + 1 : 0;
+    return ::lstat(PathText::encode(path).constData(), &st) == 0 ? quint64(st.st_dev) + 1 : 0;
 }
 
 }
@@ -64,7 +66,7 @@ void start(QWidget *source, const QStringList &paths)
     PaneTransfers::noteDragged(dragged);
     QList<QUrl> urls;
     for (const QString &path : dragged)
-        urls.append(QUrl::fromLocalFile(path));
+        urls.append(PathText::fileUrl(path)); // exact bytes, whatever the name
     auto *mime = new QMimeData;
     mime->setUrls(urls);
     auto *drag = new QDrag(source);
@@ -81,7 +83,7 @@ QStringList droppedPaths(const QMimeData *mime)
         return paths;
     for (const QUrl &url : mime->urls()) {
         if (url.isLocalFile())
-            paths.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+            paths.append(QDir::cleanPath(PathText::pathOfUrl(url)));
     }
     return paths;
 }

@@ -1,6 +1,7 @@
 #include "browser/views/ListRows.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/FolderCaptions.h"
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
 
@@ -130,7 +131,11 @@ QString itemText(const FileItem &item, Column column)
     case Column::name: return item.name;
     case Column::dateModified: return listDateText(item.modified);
     case Column::dateAdded: return listDateText(itemAdded(item));
-    case Column::size: return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
+    case Column::size:
+        // A folder that could not be read has no size to wait for.
+        if (item.isFolder && !item.size && item.contents && item.contents->unreadable)
+            return FolderCaptions::kUnknown;
+        return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
     case Column::kind: return item.kind;
     }
     return {};

@@ -144,7 +144,8 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
         return {Kind::asksAboutExtension, {}};
     const QString name = typed.trimmed();
     const QString current = QFileInfo(path).fileName();
-    if (name == current) {
+    // The field's own text first: a name with outer spaces the user left alone is no change.
+    if (typed == current || name == current) {
         m_pane->endRename();
         return {Kind::unchanged, {}};
     }

@@ -505,8 +505,8 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
                                                      : ListRows::groupText(*group, column);
         if (m_layout == Layout::icons && item->isFolder)
             return QString(item->name + QCoreApplication::translate("IconGrid", ", folder, ")
-                           + FolderCaptions::countText(item->itemCount) + QStringLiteral(", ")
-                           + FolderCaptions::sizeCaption(item->itemCount, item->size));
+                           + FolderCaptions::countText(*item) + QStringLiteral(", ")
+                           + FolderCaptions::sizeCaption(*item));
         if (m_layout == Layout::icons)
             return QString(item->name + QStringLiteral(", ") + ItemNames::shortKind(item->kind) + QStringLiteral(" · ")
                            + SizeText::itemSize(item->size, item->isDirectoryOnDisk));

@@ -343,8 +343,8 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
     if (!facts && !symbol.isEmpty())
         paintCompactSymbol(painter, icon, symbol, look, w);
     if (!m.spec.countUnderName) {
-        paintFace(painter, icon, FolderCaptions::countText(item.itemCount),
-                  m.spec.showsDetails ? FolderCaptions::sizeCaption(item.itemCount, item.size) : QString(),
+        paintFace(painter, icon, FolderCaptions::countText(item),
+                  m.spec.showsDetails ? FolderCaptions::sizeCaption(item) : QString(),
                   m.spec.showsDetails, false, m, look);
     }
     const QRectF label = m.folderLabelRect(tile);
@@ -355,9 +355,9 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
         const QRectF captionRect(tile.center().x() - (w + 14) / 2, label.bottom() + kNameToCaption, w + 14,
                                  lineHeight(m.caption));
         const QFontMetricsF metrics(m.caption);
-        QString caption = FolderCaptions::captionUnderName(item.itemCount, item.size, m.spec.sizeUnderName);
+        QString caption = FolderCaptions::captionUnderName(item, m.spec.sizeUnderName);
         if (metrics.horizontalAdvance(caption) > captionRect.width())
-            caption = metrics.elidedText(FolderCaptions::shortCaptionUnderName(item.itemCount), Qt::ElideMiddle,
+            caption = metrics.elidedText(FolderCaptions::shortCaptionUnderName(item), Qt::ElideMiddle,
                                          captionRect.width());
         painter.setFont(m.caption);
         painter.setPen(look.secondary);

@@ -109,6 +109,22 @@ TEST_F(MainWindowTest, TheFileMenuHasItsGroupsInOrderAndHiddenItemsLeaveNoGap)
     EXPECT_EQ(file, expected);
 }
 
+TEST_F(MainWindowTest, MenusFilledOnEachShowingLeaveNothingBehind)
+{
+    auto window = open();
+    QMenu *view = nullptr;
+    for (QMenu *m : window->menus()->menus())
+        if (m->objectName() == QLatin1String("viewMenu"))
+            view = m;
+    ASSERT_NE(view, nullptr);
+    window->menus()->refresh(view);
+    const qsizetype children = view->findChildren<QObject *>().size();
+    ASSERT_GT(view->findChildren<QMenu *>().size(), 0); // Icon Size, Group By, Sort By, Layout
+    for (int i = 0; i < 5; ++i)
+        window->menus()->refresh(view);
+    EXPECT_EQ(view->findChildren<QObject *>().size(), children);
+}
+
 TEST_F(MainWindowTest, TheViewAndGoMenusFollowTheirLayouts)
 {
     auto window = open();

@@ -230,4 +230,29 @@ TEST_F(Watching, AFolderThatKeepsChangingStillReloadsWithinTwoSeconds)
     EXPECT_GE(model->items().size(), 9);
 }
 
+TEST_F(Watching, AFolderDeletedShowsItIsGoneAndIsWatchedAgainWhenItComesBack)
+{
+    ASSERT_TRUE(QDir(a).removeRecursively());
+    ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; })); // the model heard of it
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->state().kind, LoadState::Kind::failed);
+    EXPECT_TRUE(model->items().isEmpty());
+
+    // Made again, with other contents: the pane follows without being asked.
+    ASSERT_TRUE(QDir().mkpath(a));
+    home.file(QStringLiteral("A/back.txt"), "b");
+    ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; }));
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(model->state(), LoadState::loaded());
+    // And later changes in it still reach the pane.
+    const int before = events;
+    home.file(QStringLiteral("A/later.txt"), "l");
+    ASSERT_TRUE(waitFor([&] { return events > before && clock.pendingCount() > 0; }));
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_TRUE(names(model->items()).contains(QStringLiteral("later.txt")));
+}
+
 }

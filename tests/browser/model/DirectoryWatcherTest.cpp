@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <functional>
@@ -111,5 +112,64 @@ TEST(DirectoryWatcher, WatchingAgainAndReleasingLeaveNoKernelWatchBehind)
     watcher.reset();
     EXPECT_EQ(Watcher::shared().kernelWatchCount(), before);
 }
+
+// How a watched folder goes away, and how it comes back at its path.
+struct LossCase {
+    const char *what;
+    std::function<void(TempHome &, const QString &)> lose;
+};
+
+class DirectoryWatcherLosses : public ::testing::TestWithParam<int> {};
+
+const std::vector<LossCase> &lossCases()
+{
+    static const std::vector<LossCase> cases = {
+        {"deleted", [](TempHome &, const QString &folder) { QDir(folder).removeRecursively(); }},
+        {"renamed away",
+         [](TempHome &home, const QString &folder) { QDir().rename(folder, home.path(QStringLiteral("Moved"))); }},
+        {"its parent deleted",
+         [](TempHome &home, const QString &) { QDir(home.path(QStringLiteral("P"))).removeRecursively(); }},
+    };
+    return cases;
+}
+
+TEST_P(DirectoryWatcherLosses, TellsThenWatchesTheFolderAgainWhenItComesBack)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("P/W"));
+    const LossCase &loss = lossCases()[size_t(GetParam())];
+    DirectoryWatcher watcher;
+    int calls = 0;
+    watcher.watch(folder, [&] { ++calls; });
+    loss.lose(home, folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs)) << loss.what;
+    EXPECT_TRUE(watcher.isWatching()); // waiting for it
+    EXPECT_EQ(watcher.path(), folder);
+
+    // Changes inside a folder renamed away are not this folder's any more.
+    if (QFileInfo::exists(home.path(QStringLiteral("Moved")))) {
+        DirectoryWatcher sentinel;
+        int sentinelCalls = 0;
+        sentinel.watch(home.folder(QStringLiteral("Sentinel")), [&] { ++sentinelCalls; });
+        const int before = calls;
+        home.file(QStringLiteral("Moved/inside.txt"), "x");
+        home.file(QStringLiteral("Sentinel/s"), "");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sentinelCalls > 0; }, kWaitMs));
+        EXPECT_EQ(calls, before) << loss.what;
+    }
+
+    const int beforeReturn = calls;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > beforeReturn; }, kWaitMs)) << loss.what;
+    const int beforeChange = calls;
+    home.file(QStringLiteral("P/W/new.txt"), "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls > beforeChange; }, kWaitMs)) << loss.what;
+
+    const int before = Watcher::shared().kernelWatchCount();
+    watcher.stop();
+    EXPECT_LT(Watcher::shared().kernelWatchCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, DirectoryWatcherLosses, ::testing::Range(0, 3));
 
 }

@@ -20,7 +20,7 @@ TEST(FileItem, MissingValuesGiveTheFallbacks)
     EXPECT_FALSE(file.isHidden);
     EXPECT_EQ(file.kind, QStringLiteral("Document"));
     EXPECT_EQ(file.category, FileCategory::other);
-    EXPECT_EQ(file.size, 0);
+    EXPECT_FALSE(file.size.has_value()); // a size that could not be read is unknown, never 0 bytes
     EXPECT_EQ(file.allocated, 0);
     EXPECT_FALSE(file.modified || file.created || file.added);
 

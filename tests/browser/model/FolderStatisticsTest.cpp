@@ -1,4 +1,5 @@
 #include "browser/model/FolderStatistics.h"
+#include "browser/model/FolderStatisticsDetail.h"
 #include "support/TempHome.h"
 #include "support/WithoutPermissionBypass.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -21,6 +23,30 @@ qint64 allocatedOf(const QString &path)
     struct stat status {};
     ::lstat(QFile::encodeName(path).constData(), &status);
     return qint64(status.st_blocks) * 512;
+}
+
+// Deletes the third entry it is asked about, just before reading it: the last entry of a
+// folder of three vanishes between reading the folder and reading the entry.
+std::atomic<int> g_statCalls {0};
+int statVanishingThird(int directory, const char *name, struct statx *status)
+{
+    if (++g_statCalls == 3)
+        ::unlinkat(directory, name, 0);
+    return statx(directory, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_BTIME | STATX_CTIME, status);
+}
+
+TEST(FolderStatistics, AnEntryVanishingLastLeavesTheFolderReadable)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Work"));
+    home.file(QStringLiteral("Work/a.pdf"), "x");
+    home.file(QStringLiteral("Work/b.txt"), "x");
+    home.file(QStringLiteral("Work/c.png"), "x");
+    g_statCalls = 0;
+    const std::optional<FolderSummary> summary = FolderStatsDetail::summary(folder, statVanishingThird);
+    ASSERT_TRUE(summary.has_value());
+    EXPECT_EQ(summary->itemCount, 2);
+    EXPECT_EQ(g_statCalls, 3);
 }
 
 TEST(FolderStatistics, SummaryCountsVisibleEntries)

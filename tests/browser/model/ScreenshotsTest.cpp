@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <exiv2/exiv2.hpp>
 
@@ -79,6 +84,49 @@ TEST(Screenshots, FindsTheWordInTheExifUserComment)
     EXPECT_FALSE(Screenshots::isScreenshotPicture(home.file(QStringLiteral("fake.jpg"), "not a picture")));
     EXPECT_FALSE(Screenshots::isScreenshotPicture(home.path(QStringLiteral("missing.jpg"))));
     EXPECT_FALSE(Screenshots::hasScreenCaptureAttribute(home.path(QStringLiteral("a.jpg"))));
+}
+
+TEST(Screenshots, PicturesAboveTheSizeCapAreNotParsed)
+{
+    TempHome home;
+    const QString path = pictureWithComment(home, QStringLiteral("big.jpg"), "charset=Ascii Screenshot");
+    ASSERT_TRUE(Screenshots::isScreenshotPicture(path));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(Screenshots::kMaxPictureBytes + 1)); // sparse: takes no disk space
+    EXPECT_FALSE(Screenshots::isScreenshotPicture(path));
+}
+
+TEST(Screenshots, PicturesAreReadFromSeveralThreadsAtOnce)
+{
+    TempHome home;
+    const QString marked = pictureWithComment(home, QStringLiteral("a.jpg"), "charset=Ascii Screenshot");
+    const QString plain = pictureWithComment(home, QStringLiteral("b.jpg"), "charset=Ascii Holiday");
+    std::atomic<int> right {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i)
+                right += (Screenshots::isScreenshotPicture(marked) && !Screenshots::isScreenshotPicture(plain)) ? 1 : 0;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(right.load(), 160);
+}
+
+TEST(Screenshots, HeicPicturesAreReadWhereTheLibraryCanReadThem)
+{
+#ifdef EXV_ENABLE_BMFF
+    TempHome home;
+    // The file-type box of a HEIC picture and some free space: enough for the library to
+    // tell its kind.
+    QByteArray box = QByteArray("\0\0\0\x18" "ftyp" "heic" "\0\0\0\0" "mif1" "heic", 24)
+                     + QByteArray("\0\0\0\x08" "free", 8) + QByteArray(100, '\0');
+    const QString path = home.file(QStringLiteral("IMG_0001.heic"), box);
+    EXPECT_FALSE(Screenshots::isScreenshotPicture(path)); // nothing to read in it, but the library is set up
+    EXPECT_EQ(Exiv2::ImageFactory::getType(path.toStdString()), Exiv2::ImageType::bmff);
+#else
+    GTEST_SKIP() << "the installed exiv2 reads no HEIC pictures";
+#endif
 }
 
 }

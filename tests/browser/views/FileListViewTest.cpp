@@ -204,6 +204,23 @@ TEST_F(FileListTest, ReturnRenamesTheSelectedRowInPlace)
     EXPECT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));
 }
 
+TEST_F(FileListTest, ReturnWithoutTypingKeepsANameWithOuterSpaces)
+{
+    home.file(QStringLiteral("list/ leading space.txt"), "s");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    ASSERT_TRUE(waitFor([&] { return !view->rowRect(at(QStringLiteral(" leading space.txt"))).isEmpty(); }));
+    click(at(QStringLiteral(" leading space.txt")));
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_NE(view->renameField(), nullptr);
+    QTest::keyClick(view->renameField(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return view->renameField() == nullptr; }));
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral(" leading space.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("leading space.txt"))));
+    EXPECT_FALSE(pane->toast().has_value());
+}
+
 class GroupedListTest : public FileListTest {
 protected:
     void SetUp() override

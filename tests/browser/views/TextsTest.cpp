@@ -1,4 +1,6 @@
+#include "browser/model/FileItem.h"
 #include "browser/views/FolderCaptions.h"
+#include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/StatusTexts.h"
 
@@ -88,6 +90,31 @@ TEST(FolderCaptions, CountsAndSizes)
     EXPECT_EQ(captionUnderName(4, 12'000, false), QStringLiteral("4 items"));
     EXPECT_EQ(captionUnderName(4, std::nullopt, true), QStringLiteral("4 items"));
     EXPECT_EQ(captionUnderName(std::nullopt, 12'000, true), QStringLiteral("Counting…"));
+}
+
+TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
+{
+    QLocale::setDefault(QLocale::c());
+    // A folder whose summary could not be read: the measuring gives it a count of 0.
+    FileResourceValues folderValues;
+    folderValues.isDirectory = true;
+    FileItem folder = FileItem::make(QStringLiteral("/data"), QStringLiteral("Locked"), folderValues);
+    folder.itemCount = 0;
+    folder.contents = FolderContents::unreadableFolder();
+    const QString unknown = QStringLiteral("—");
+    EXPECT_EQ(FolderCaptions::countText(folder), unknown);
+    EXPECT_EQ(FolderCaptions::sizeCaption(folder), unknown);
+    EXPECT_EQ(FolderCaptions::captionUnderName(folder, true), unknown);
+    EXPECT_EQ(FolderCaptions::shortCaptionUnderName(folder), unknown);
+    EXPECT_EQ(ListRows::itemText(folder, ListRows::Column::size), unknown);
+    // A readable empty folder still reads "Empty".
+    folder.contents = FolderContents();
+    EXPECT_EQ(FolderCaptions::sizeCaption(folder), QStringLiteral("Empty"));
+
+    // A file whose size could not be read has no size, not 0 bytes.
+    const FileItem file = FileItem::make(QStringLiteral("/data"), QStringLiteral("a.txt"), FileResourceValues());
+    EXPECT_FALSE(file.size.has_value());
+    EXPECT_NE(ListRows::itemText(file, ListRows::Column::size), QStringLiteral("Zero KB"));
 }
 
 TEST(FolderCaptions, FaceAndScale)
