@@ -110,10 +110,14 @@ void SavedLayouts::load()
     const QJsonDocument document = QJsonDocument::fromJson(*data);
     bool damaged = !document.isArray();
     for (const QJsonValue &value : document.array()) {
-        if (auto layout = decode(value))
+        if (auto layout = decode(value)) {
             m_all << *layout;
-        else
+        } else {
+            // A damaged entry, or one a newer version wrote: left out of the list, and
+            // written back as it was so that no save of this version loses it.
+            m_unreadable.append(value);
             damaged = true;
+        }
     }
     if (damaged) {
         qCWarning(lcLayouts) << "some saved layouts could not be read and are left out";
@@ -199,5 +203,7 @@ void SavedLayouts::save()
     QJsonArray array;
     for (const SavedLayout &layout : m_all)
         array.append(encode(layout));
+    for (const QJsonValue &value : std::as_const(m_unreadable))
+        array.append(value);
     m_defaults.setData(kKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
