@@ -54,13 +54,7 @@ PaneActionBar::PaneActionBar(Panes &panes, QWidget *parent) : QWidget(parent), m
 
     m_copy = rowButton(this, m_copyLabel, m_copyArrow, QStringLiteral("F5"));
     m_copy->setObjectName(QStringLiteral("copyToNextPane"));
-    const ViewLook look = ViewLook::current(this);
-    m_copy->setStyleSheet(QStringLiteral("QPushButton#copyToNextPane { background: %1; border-radius: 6px; border: none; }"
-                                         "QPushButton#copyToNextPane:disabled { background: %2; }")
-                              .arg(look.accent.name(), look.line.name()));
-    QPalette onAccent = m_copyLabel->palette();
-    onAccent.setColor(QPalette::WindowText, look.onAccent);
-    m_copyLabel->setPalette(onAccent);
+    m_copy->setDefault(true); // the prominent one
     connect(m_copy, &QPushButton::clicked, this, [this] { m_panes.transferToNextPane(TransferKind::copy); });
     layout->addWidget(m_copy);
 
@@ -116,7 +110,7 @@ void PaneActionBar::refresh()
     const ViewLook look = ViewLook::current(this);
     const bool enabled = m_panes.canTransfer() && bool(m_panes.services().transfer);
     m_copyLabel->setText(tr("Copy to “%1”").arg(target));
-    m_copyArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, enabled ? look.onAccent : look.secondary, devicePixelRatioF()));
+    m_copyArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
     m_moveArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
     m_copy->setToolTip(tr("Copy the selected items into “%1” (F5)").arg(target));
     m_move->setToolTip(tr("Move the selected items into “%1” (F6)").arg(target));
@@ -124,6 +118,9 @@ void PaneActionBar::refresh()
     m_move->setAccessibleName(tr("Move to “%1”").arg(target));
     m_copy->setEnabled(enabled);
     m_move->setEnabled(enabled);
+    // The labels live in the buttons' own rows: the buttons take their size from them.
+    for (QPushButton *button : {m_copy, m_move})
+        button->setMinimumWidth(button->layout()->sizeHint().width());
     bool sizing = false;
     for (DirectoryModel *model : m_panes.models())
         sizing = sizing || model->isComputingSizes();

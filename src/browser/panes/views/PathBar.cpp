@@ -262,14 +262,15 @@ void PathBar::rebuildCrumbs()
         auto *crumb = new QToolButton(m_crumbs);
         crumb->setObjectName(QStringLiteral("crumb"));
         crumb->setAutoRaise(true);
-        crumb->setText(part.title);
+        // The folders before the current one give way first.
+        const int room = last ? (m_compact ? 200 : 320) : (m_compact ? 70 : 140);
+        crumb->setText(QFontMetrics(font).elidedText(part.title, Qt::ElideMiddle, room));
+        crumb->setToolTip(part.title);
         crumb->setFont(font);
         crumb->setAccessibleName(part.title);
         QPalette p = crumb->palette();
         p.setColor(QPalette::ButtonText, last ? look.primary : look.secondary);
         crumb->setPalette(p);
-        crumb->setSizePolicy(last ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
-        crumb->setMinimumWidth(last ? 0 : 24);
         const QString url = part.path;
         connect(crumb, &QToolButton::clicked, this, [this, url] {
             if (m_model)
