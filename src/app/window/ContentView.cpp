@@ -77,9 +77,10 @@ void ContentView::updateSidebar()
 
 void ContentView::route()
 {
-    // With several panes and no pane grid yet, the window shows the active pane.
+    // One pane's column is made for its model; the pane grid follows its panes itself.
     QString key = m_window.detailKey();
-    if (key == QLatin1String("panes") || key == QLatin1String("folder"))
+    const bool hasGrid = bool(WindowParts::windowPart(WindowParts::WindowPart::paneGrid));
+    if ((key == QLatin1String("panes") && !hasGrid) || key == QLatin1String("folder"))
         key += QLatin1Char(' ') + QString::number(quintptr(m_window.active()));
     if (key == m_key && m_detail)
         return;

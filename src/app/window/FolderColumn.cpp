@@ -28,10 +28,11 @@ QWidget *panePart(WindowParts::PanePart part, ContentState &window, DirectoryMod
 
 }
 
-FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent)
+FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent, bool inGrid)
     : QWidget(parent), m_window(window), m_pane(&pane), m_row(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("folderColumn"));
+    setProperty(kCompactProperty, inGrid);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -18,7 +18,11 @@ class FolderColumn : public QWidget {
 public:
     static constexpr int kSidePanelWidth = 340;
 
-    FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent = nullptr);
+    // Set on the column while its parts are made: the pane is one cell of a grid.
+    static constexpr const char *kCompactProperty = "compactPathBar";
+
+    // `inGrid`: one cell of the pane grid, whose path bar takes its compact form.
+    FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *parent = nullptr, bool inGrid = false);
 
     DirectoryModel *pane() const { return m_pane; }
     ContentState::SidePanel sidePanel() const { return m_shownPanel; }

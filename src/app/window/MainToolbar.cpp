@@ -8,6 +8,7 @@
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/views/LayoutPicker.h"
 #include "platform/Defaults.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -25,10 +26,10 @@ const QString kFlexibleSpace = QStringLiteral("NSToolbarFlexibleSpaceItem");
 const QString kSpace = QStringLiteral("NSToolbarSpaceItem");
 
 // The folder items this program offers now; the others of the catalogue (share, AirDrop,
-// Open In, Dual Pane, Contents) come with their features.
+// Open In, Contents) come with their features.
 const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("trash"),   QStringLiteral("groupBy"),
                                   QStringLiteral("sort"),      QStringLiteral("view"),    QStringLiteral("preview"),
-                                  QStringLiteral("insights"),  QStringLiteral("swapPanes")};
+                                  QStringLiteral("insights"),  QStringLiteral("swapPanes"), QStringLiteral("layouts")};
 
 // A segmented control: its buttons side by side in one rounded frame.
 class SegmentBox : public QWidget {
@@ -102,7 +103,7 @@ QStringList MainToolbar::defaultIdentifiers() const
     QStringList list{QStringLiteral("back"), QStringLiteral("forward")};
     if (m_window.showsFolderTools() && !m_window.workspacePage())
         list << QStringLiteral("groupBy") << QStringLiteral("sort") << QStringLiteral("view") << QStringLiteral("preview")
-             << QStringLiteral("insights") << QStringLiteral("swapPanes");
+             << QStringLiteral("insights") << QStringLiteral("layouts") << QStringLiteral("swapPanes");
     list << kFlexibleSpace << QStringLiteral("search");
     return list;
 }
@@ -215,6 +216,15 @@ QAction *MainToolbar::makeItem(const QString &id)
             if (!pane->selection().isEmpty())
                 pane->moveToTrash(pane->selection());
         });
+    } else if (id == QLatin1String("layouts")) {
+        auto *widget = new QWidgetAction(this);
+        auto *button = new LayoutButton(m_window.panes(), this);
+        button->setToolButtonStyle(toolButtonStyle());
+        connect(this, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+        widget->setDefaultWidget(button);
+        widget->setText(tr("Dual Pane"));
+        widget->setObjectName(id);
+        action = widget;
     } else if (id == QLatin1String("groupBy")) {
         auto *widget = new QWidgetAction(this);
         widget->setDefaultWidget(segmented(id, {{tr("None"), {}}, {tr("Kind"), {}}, {tr("Date"), {}}}));

@@ -9,6 +9,7 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
+#include "app/window/PaneParts.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
 #include "browser/menus/views/ContextMenuView.h"
@@ -17,6 +18,7 @@
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/views/LayoutPicker.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
 #include "platform/Volumes.h"
@@ -32,7 +34,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -119,6 +120,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     setUnifiedTitleAndToolBarOnMac(false);
 
+    PaneParts::registerAll();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
@@ -134,11 +136,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.window = m_state;
     context.textFocused = [] { return textWidget() != nullptr; };
     context.sendToText = &sendToText;
-    context.askLayoutName = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, tr("Save Current Layout"), tr("Name:"), QLineEdit::Normal, {}, &ok);
-        return ok ? std::optional<QString>(name) : std::nullopt;
-    };
+    context.askLayoutName = [this]() -> std::optional<QString> { return LayoutPicker::nameBox(this, {}); };
     context.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
     context.revealInFileManager = &revealInFileManager;

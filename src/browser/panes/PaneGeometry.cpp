@@ -130,3 +130,64 @@ QList<double> clampedSplits(const QList<double> &fractions, PaneArrangement arra
 }
 
 }
+
+namespace PaneGeometry {
+
+QList<QRectF> paneRects(PaneArrangement arrangement, const QList<double> &f, const QSizeF &size)
+{
+    const double w = size.width(), h = size.height();
+    auto at = [&](int i) { return i < f.size() ? f.at(i) : 0.5; };
+    switch (arrangement) {
+    case PaneArrangement::one:
+        return {QRectF(0, 0, w, h)};
+    case PaneArrangement::sideBySide: {
+        const double x = w * at(0);
+        return {QRectF(0, 0, x, h), QRectF(x, 0, w - x, h)};
+    }
+    case PaneArrangement::stacked: {
+        const double y = h * at(0);
+        return {QRectF(0, 0, w, y), QRectF(0, y, w, h - y)};
+    }
+    case PaneArrangement::three: {
+        const double x0 = w * at(0), x1 = w * at(1);
+        return {QRectF(0, 0, x0, h), QRectF(x0, 0, x1 - x0, h), QRectF(x1, 0, w - x1, h)};
+    }
+    case PaneArrangement::bigAndTwo: {
+        const double x = w * at(0), y = h * at(1);
+        return {QRectF(0, 0, x, h), QRectF(x, 0, w - x, y), QRectF(x, y, w - x, h - y)};
+    }
+    case PaneArrangement::four: {
+        const double x = w * at(0), y = h * at(1);
+        return {QRectF(0, 0, x, y), QRectF(x, 0, w - x, y), QRectF(0, y, x, h - y), QRectF(x, y, w - x, h - y)};
+    }
+    }
+    return {};
+}
+
+QList<DividerLine> dividerLines(PaneArrangement arrangement, const QList<double> &f, const QSizeF &size)
+{
+    const double w = size.width(), h = size.height();
+    auto at = [&](int i) { return i < f.size() ? f.at(i) : 0.5; };
+    using A = SplitAxis;
+    switch (arrangement) {
+    case PaneArrangement::one:
+        return {};
+    case PaneArrangement::sideBySide:
+        return {{0, A::across, QRectF(w * at(0), 0, 0, h)}};
+    case PaneArrangement::stacked:
+        return {{0, A::down, QRectF(0, h * at(0), w, 0)}};
+    case PaneArrangement::three:
+        return {{0, A::across, QRectF(w * at(0), 0, 0, h)}, {1, A::across, QRectF(w * at(1), 0, 0, h)}};
+    case PaneArrangement::bigAndTwo: {
+        const double x = w * at(0);
+        return {{0, A::across, QRectF(x, 0, 0, h)}, {1, A::down, QRectF(x, h * at(1), w - x, 0)}};
+    }
+    case PaneArrangement::four: {
+        const double x = w * at(0), y = h * at(1);
+        return {{0, A::across, QRectF(x, 0, 0, y)}, {1, A::down, QRectF(0, y, w, 0)}, {0, A::across, QRectF(x, y, 0, h - y)}};
+    }
+    }
+    return {};
+}
+
+}

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -34,5 +35,17 @@ QString arrowSymbol(PaneArrangement arrangement, int from, int to);
 // order); an impossible minimum gives the defaults (three columns) or the middle.
 QList<double> clampedSplits(const QList<double> &fractions, PaneArrangement arrangement, double minAcross,
                             double minDown);
+
+// Where the panes and dividers of a grid of `size` stand for these (already valid)
+// fractions: one rectangle per pane, in pane order, and each divider's line with the index
+// of the fraction it moves (the column divider of four panes appears twice, once per row).
+struct DividerLine {
+    int index = 0;
+    SplitAxis axis = SplitAxis::across;
+    QRectF line; // zero width (across) or height (down)
+    bool operator==(const DividerLine &) const = default;
+};
+QList<QRectF> paneRects(PaneArrangement arrangement, const QList<double> &fractions, const QSizeF &size);
+QList<DividerLine> dividerLines(PaneArrangement arrangement, const QList<double> &fractions, const QSizeF &size);
 
 }

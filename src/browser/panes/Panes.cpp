@@ -290,9 +290,13 @@ bool Panes::applyLayout(const SavedLayout &layout)
 
 QString Panes::nearestExistingFolder(const QString &path)
 {
+    // A stored path that is empty or relative names nothing: it would be read against
+    // wherever the program happens to run.
+    if (!path.startsWith(QLatin1Char('/')))
+        return QDir::homePath();
     QString current = clean(path);
     while (true) {
-        if (current == QLatin1String("/") || current.isEmpty() || current == QLatin1String("."))
+        if (current == QLatin1String("/"))
             return QDir::homePath();
         if (isDirectory(current))
             return current;

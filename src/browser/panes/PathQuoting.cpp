@@ -53,6 +53,12 @@ QString quoted(const QString &path, PathQuoting quoting)
         QString escaped;
         escaped.reserve(path.size() + 8);
         for (const QChar c : path) {
+            if (c == QLatin1Char('!')) {
+                // History expansion of an interactive shell acts inside double quotes, and a
+                // backslash before "!" stays in the word there: close the quotes around it.
+                escaped += QLatin1String("\"'!'\"");
+                continue;
+            }
             if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('`'))
                 escaped += QLatin1Char('\\');
             escaped += c;

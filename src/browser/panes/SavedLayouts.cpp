@@ -111,10 +111,14 @@ void SavedLayouts::load()
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     qsizetype bad = 0;
     for (const QJsonValue &value : document.array()) {
-        if (auto layout = decode(value))
+        if (auto layout = decode(value)) {
             m_all << *layout;
-        else
+        } else {
+            // A damaged entry, or one a newer version wrote: left out of the list, and
+            // written back as it was so that no save of this version loses it.
+            m_unreadable.append(value);
             ++bad;
+        }
     }
     if (!document.isArray() || bad > 0) {
         const QString reason = error.error != QJsonParseError::NoError
@@ -205,5 +209,7 @@ void SavedLayouts::save()
     QJsonArray array;
     for (const SavedLayout &layout : m_all)
         array.append(encode(layout));
+    for (const QJsonValue &value : std::as_const(m_unreadable))
+        array.append(value);
     m_defaults.setData(kKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
 }

@@ -2,6 +2,7 @@
 
 #include "browser/panes/PaneArrangement.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,8 +30,9 @@ struct SavedLayout {
 };
 
 // The app-wide list of saved layouts, stored as a JSON array under "savedLayouts", newest
-// last. A damaged record is skipped (and logged) instead of emptying the list; the stored
-// value is kept aside under "savedLayouts.damaged" before the first save that would drop it.
+// last. A damaged record, or one of a newer version, is skipped (and logged) instead of
+// emptying the list, and written back unchanged by every save; a stored value that is not
+// a list at all is kept aside under "savedLayouts.damaged" before the first save.
 // Main thread only.
 class SavedLayouts : public QObject {
     Q_OBJECT
@@ -63,4 +65,5 @@ private:
     Defaults &m_defaults;
     QList<SavedLayout> m_all;
     QByteArray m_damaged; // the stored value when some record could not be read
+    QJsonArray m_unreadable; // entries that could not be read, kept for the next save
 };

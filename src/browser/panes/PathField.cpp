@@ -1,0 +1,203 @@
+#include "browser/panes/PathField.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Two workers of their own: a listing stuck on a dead mount holds one of them, never the
+// main thread nor the global pool.
+QThreadPool &fieldPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        made->setExpiryTimeout(30000);
+        return made;
+    }();
+    return *pool;
+}
+
+QString tildePath(const QString &path, const QString &home)
+{
+    if (!home.isEmpty() && home != QLatin1String("/")) {
+        if (path == home)
+            return QStringLiteral("~");
+        if (path.startsWith(home + QLatin1Char('/')))
+            return QLatin1Char('~') + path.mid(home.size());
+    }
+    return path;
+}
+
+}
+
+struct PathField::Computed {
+    QList<PathBarRow> rows;
+    std::optional<PathResolver::Resolution> resolution;
+};
+
+PathField::PathField(QObject *parent) : QObject(parent) {}
+
+PathField::~PathField() = default;
+
+QString PathField::startText(const QString &folder, const QString &home)
+{
+    return tildePath(folder, home) + QLatin1Char('/');
+}
+
+void PathField::setContext(const QString &currentFolder, bool showHidden)
+{
+    m_folder = currentFolder;
+    m_showHidden = showHidden;
+}
+
+void PathField::setApps(const QList<OpenInCatalogue::Installed> &installed,
+                        const std::optional<OpenInCatalogue::Installed> &terminal)
+{
+    m_installed = installed;
+    m_terminal = terminal;
+}
+
+void PathField::setText(const QString &text)
+{
+    const bool changed = text != m_text;
+    m_text = text;
+    setFailure(std::nullopt);
+    if (changed)
+        Q_EMIT textChanged();
+    refresh();
+}
+
+void PathField::setFailure(const std::optional<PathResolver::Failure> &failure)
+{
+    if (failure == m_failure)
+        return;
+    m_failure = failure;
+    Q_EMIT failureChanged();
+}
+
+void PathField::refresh()
+{
+    const quint64 generation = ++m_generation;
+    m_pending = true;
+    const QString text = m_text;
+    const QString folder = m_folder;
+    const bool hidden = m_showHidden;
+    const auto installed = m_installed;
+    const auto terminal = m_terminal;
+    QPointer<PathField> self(this);
+    (void)QtConcurrent::run(&fieldPool(), [self, generation, text, folder, hidden, installed, terminal] {
+        Computed computed;
+        const auto suggestions = PathResolver::suggestions(text, folder, hidden, kSuggestionLimit);
+        const auto commands = PathCommand::matches(text, folder, installed, terminal);
+        computed.rows = PathBarRow::list(commands, suggestions);
+        computed.resolution = PathResolver::resolve(text, folder);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, computed] {
+                if (self)
+                    self->apply(generation, computed);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PathField::apply(quint64 generation, const Computed &computed)
+{
+    if (generation != m_generation)
+        return; // the text changed meanwhile
+    m_pending = false;
+    m_computedText = m_text;
+    m_rows = computed.rows;
+    m_resolution = computed.resolution;
+    m_highlighted = 0;
+    m_picked = false;
+    updateReturnRow();
+    Q_EMIT rowsChanged();
+    if (m_goWanted) {
+        m_goWanted = false;
+        if (const auto action = returnAction())
+            Q_EMIT goRequested(*action);
+    }
+}
+
+std::optional<ReturnAction> PathField::returnAction() const
+{
+    const PathBarRow *highlightedRow = m_highlighted >= 0 && m_highlighted < m_rows.size() ? &m_rows.at(m_highlighted) : nullptr;
+    if (m_picked && highlightedRow)
+        return highlightedRow->returnAction();
+    if (isWorking())
+        return std::nullopt;
+    if (m_resolution && m_resolution->kind != PathResolver::Resolution::Kind::notFound)
+        return ReturnAction{ReturnAction::Kind::open, m_resolution->path, std::nullopt, {}, {}};
+    if (!m_rows.isEmpty() && m_rows.first().kind == PathBarRow::Kind::command && m_rows.first().match.isExact)
+        return m_rows.first().returnAction();
+    if (!m_resolution)
+        return ReturnAction{};
+    if (highlightedRow)
+        return highlightedRow->returnAction();
+    return ReturnAction{ReturnAction::Kind::explain, {}, std::nullopt, m_resolution->failure, {}};
+}
+
+void PathField::updateReturnRow()
+{
+    m_returnRow.reset();
+    const auto action = returnAction();
+    if (!action)
+        return;
+    if (m_highlighted >= 0 && m_highlighted < m_rows.size() && m_rows.at(m_highlighted).performs(*action)) {
+        m_returnRow = m_highlighted;
+        return;
+    }
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).performs(*action)) {
+            m_returnRow = i;
+            return;
+        }
+    }
+}
+
+void PathField::moveHighlight(int step)
+{
+    if (m_rows.isEmpty())
+        return;
+    const int count = int(m_rows.size());
+    m_highlighted = ((m_highlighted + step) % count + count) % count;
+    m_picked = true;
+    updateReturnRow();
+    Q_EMIT rowsChanged();
+}
+
+void PathField::completeHighlighted()
+{
+    if (m_highlighted < 0 || m_highlighted >= m_rows.size())
+        return;
+    const PathBarRow &row = m_rows.at(m_highlighted);
+    const QString home = QDir::homePath();
+    switch (row.kind) {
+    case PathBarRow::Kind::command:
+        setText(row.match.word + QLatin1Char(' ') + row.match.argument.value_or(QStringLiteral(".")));
+        break;
+    case PathBarRow::Kind::path:
+        setText(tildePath(row.suggestion.path, home) + (row.suggestion.isFolder ? QStringLiteral("/") : QString()));
+        break;
+    case PathBarRow::Kind::named:
+        setText(tildePath(row.suggestion.path, home) + QLatin1Char('/'));
+        break;
+    case PathBarRow::Kind::searchInside:
+        break;
+    }
+}
+
+void PathField::go()
+{
+    if (const auto action = returnAction()) {
+        m_goWanted = false;
+        Q_EMIT goRequested(*action);
+        return;
+    }
+    m_goWanted = true;
+}

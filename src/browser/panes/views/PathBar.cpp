@@ -1,0 +1,635 @@
+#include "browser/panes/views/PathBar.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/GitStatus.h"
+#include "browser/panes/PathField.h"
+#include "browser/panes/views/GitChip.h"
+#include "browser/views/ViewLook.h"
+#include "platform/Clock.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+#include "settings/ThemePalette.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(alpha);
+    return colour;
+}
+
+QString tilde(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+QString lastPart(const QString &path)
+{
+    return path == QLatin1String("/") ? path : QFileInfo(path).fileName();
+}
+
+// The box around the typed field: text background, accent border (red on a failure).
+class TypingBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool failed = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0, (height() - 26) / 2.0, 0, -(height() - 26) / 2.0);
+        NameText::fillRounded(painter, box, 6, palette().color(QPalette::Base));
+        NameText::strokeRoundedInside(painter, box, 6, 1.5, failed ? QColor(Qt::red) : ViewLook::current(this).accent);
+    }
+};
+
+// The floating panel under the bar: rows, or the failure with its remedies.
+class Panel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ViewLook look = ViewLook::current(this);
+        const QRectF box = QRectF(rect()).adjusted(4, 2, -4, -8);
+        for (int i = 6; i > 0; --i) // a soft shadow, 6 points down
+            NameText::fillRounded(painter, box.translated(0, 6).adjusted(-i, -i, i, i), 10 + i, QColor(0, 0, 0, 5));
+        NameText::fillRounded(painter, box, 10, palette().color(QPalette::Window));
+        NameText::strokeRoundedInside(painter, box, 10, 1, withAlpha(look.primary, 0.12));
+    }
+};
+
+// One clickable row of the panel.
+class RowButton : public QWidget {
+public:
+    RowButton(bool highlighted, bool enabled, std::function<void()> action, QWidget *parent)
+        : QWidget(parent), m_highlighted(highlighted), m_enabled(enabled), m_action(std::move(action))
+    {
+        setFixedHeight(28);
+        if (enabled)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_highlighted)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        NameText::fillRounded(painter, QRectF(rect()), 6, ViewLook::current(this).accent);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+            m_action();
+    }
+
+private:
+    bool m_highlighted;
+    bool m_enabled;
+    std::function<void()> m_action;
+};
+
+QLabel *passive(QLabel *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
+{
+    auto *label = passive(new QLabel(text, parent));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    label->setFont(font);
+    return label;
+}
+
+std::optional<OpenInCatalogue::Installed> chosen(OpenInCatalogue::Role role)
+{
+    const auto &settings = AppSettings::shared();
+    const std::optional<QString> preferred = role == OpenInCatalogue::Role::terminal ? settings.openInTerminal()
+                                                                                     : settings.openInEditor();
+    return OpenInCatalogue::choose(role, OpenInCatalogue::Store::shared().installed(), preferred);
+}
+
+}
+
+PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
+    : QWidget(parent), m_model(&model), m_compact(compact), m_field(new PathField(this)),
+      m_git(new GitStatus([] { return GitInfo::standardTools(); }, this))
+{
+    setObjectName(QStringLiteral("pathBar"));
+    setAcceptDrops(true);
+    setFixedHeight(34);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(10, 0, 10, 0);
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack);
+
+    m_crumbs = new QWidget(this);
+    m_crumbs->setObjectName(QStringLiteral("crumbs"));
+    m_crumbs->setToolTip(tr("Click to type a path"));
+    m_crumbRow = new QHBoxLayout(m_crumbs);
+    m_crumbRow->setContentsMargins(4, 0, 4, 0);
+    m_crumbRow->setSpacing(4);
+    m_stack->addWidget(m_crumbs);
+    m_chip = new GitChip(*m_git, model, compact, m_crumbs);
+
+    auto *typing = new TypingBox(this);
+    m_typing = typing;
+    auto *typingRow = new QHBoxLayout(m_typing);
+    typingRow->setContentsMargins(8, 0, 8, 0);
+    typingRow->setSpacing(6);
+    m_fieldSymbol = new QLabel(m_typing);
+    typingRow->addWidget(m_fieldSymbol);
+    m_edit = new QLineEdit(m_typing);
+    m_edit->setObjectName(QStringLiteral("pathField"));
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(tr("Type a path, like ~/Documents"));
+    m_edit->setAccessibleName(tr("Path"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(13);
+    m_edit->setFont(mono);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_edit->installEventFilter(this);
+    typingRow->addWidget(m_edit, 1);
+    m_tabHint = new QLabel(tr("Tab to complete"), m_typing);
+    m_tabHint->setFont(ViewLook::captionFont());
+    m_tabHint->setForegroundRole(QPalette::PlaceholderText);
+    typingRow->addWidget(m_tabHint);
+    m_stack->addWidget(m_typing);
+
+    m_panel = new Panel(this);
+    m_panel->setObjectName(QStringLiteral("pathSuggestions"));
+    m_panel->hide();
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_model)
+            m_field->setContext(m_model->currentFolder(), m_model->showHidden());
+        m_field->setText(text);
+    });
+    connect(m_field, &PathField::textChanged, this, [this] {
+        if (m_edit->text() != m_field->text())
+            m_edit->setText(m_field->text());
+    });
+    connect(m_field, &PathField::rowsChanged, this, &PathBar::rebuildPanel);
+    connect(m_field, &PathField::failureChanged, this, [this] {
+        updateFieldLook();
+        rebuildPanel();
+    });
+    connect(m_field, &PathField::goRequested, this, &PathBar::act);
+    connect(&model, &DirectoryModel::isEditingPathChanged, this, &PathBar::editingChanged);
+    connect(&model, &DirectoryModel::currentFolderChanged, this, [this] {
+        rebuildCrumbs();
+        if (m_model)
+            m_git->show(m_model->currentFolder());
+    });
+    connect(&model, &DirectoryModel::openedChanged, this, &PathBar::rebuildCrumbs);
+    connect(&model, &DirectoryModel::itemsChanged, m_git, &GitStatus::recountSoon);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_git->recountSoon();
+    });
+    connect(&OpenInCatalogue::Store::shared(), &OpenInCatalogue::Store::changed, this, [this] {
+        if (m_model && m_model->isEditingPath())
+            rebuildPanel();
+    });
+    rebuildCrumbs();
+    m_git->show(model.currentFolder());
+    editingChanged();
+}
+
+PathBar::~PathBar()
+{
+    delete m_panel;
+}
+
+void PathBar::rebuildCrumbs()
+{
+    while (QLayoutItem *item = m_crumbRow->takeAt(0)) {
+        if (item->widget() && item->widget() != m_chip)
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (!m_model)
+        return;
+    const ViewLook look = ViewLook::current(this);
+    const QList<PathComponent> parts = m_model->pathComponents();
+    for (int i = 0; i < parts.size(); ++i) {
+        const PathComponent &part = parts.at(i);
+        if (i > 0) {
+            auto *chevron = new QLabel(m_crumbs);
+            chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
+            m_crumbRow->addWidget(chevron);
+        }
+        const bool last = i == parts.size() - 1;
+        QFont font = ViewLook::font(13, last || part.isGroup ? QFont::DemiBold : QFont::Normal);
+        if (part.isGroup) {
+            m_crumbRow->addWidget(textLabel(part.title, look.primary, font, m_crumbs));
+            continue;
+        }
+        auto *crumb = new QToolButton(m_crumbs);
+        crumb->setObjectName(QStringLiteral("crumb"));
+        crumb->setAutoRaise(true);
+        // The folders before the current one give way first.
+        const int room = last ? (m_compact ? 200 : 320) : (m_compact ? 70 : 140);
+        crumb->setText(QFontMetrics(font).elidedText(part.title, Qt::ElideMiddle, room));
+        crumb->setToolTip(part.title);
+        crumb->setFont(font);
+        crumb->setAccessibleName(part.title);
+        QPalette p = crumb->palette();
+        p.setColor(QPalette::ButtonText, last ? look.primary : look.secondary);
+        crumb->setPalette(p);
+        const QString url = part.path;
+        connect(crumb, &QToolButton::clicked, this, [this, url] {
+            if (m_model)
+                m_model->navigate(url);
+        });
+        m_crumbRow->addWidget(crumb, last ? 1 : 0);
+    }
+    m_crumbRow->addStretch(0);
+    m_crumbRow->addSpacing(12);
+    m_crumbRow->addWidget(m_chip);
+    if (!m_compact) {
+        auto *hint = new QLabel(tr("Ctrl+L to type a path"), m_crumbs);
+        hint->setFont(ViewLook::captionFont());
+        QPalette p = hint->palette();
+        p.setColor(QPalette::WindowText, look.tertiary);
+        hint->setPalette(p);
+        m_crumbRow->addWidget(hint);
+    }
+}
+
+void PathBar::editingChanged()
+{
+    if (!m_model)
+        return;
+    if (m_model->isEditingPath()) {
+        m_stack->setCurrentWidget(m_typing);
+        m_field->setContext(m_model->currentFolder(), m_model->showHidden());
+        const auto terminal = chosen(OpenInCatalogue::Role::terminal);
+        m_field->setApps(OpenInCatalogue::Store::shared().installed(), terminal);
+        m_field->setText(PathField::startText(m_model->currentFolder(), QDir::homePath()));
+        m_edit->setText(m_field->text());
+        updateFieldLook();
+        QPointer<QLineEdit> edit(m_edit);
+        QMetaObject::invokeMethod(this, [edit] {
+            if (edit) {
+                edit->setFocus(Qt::ShortcutFocusReason);
+                edit->deselect();
+                edit->end(false);
+            }
+        }, Qt::QueuedConnection);
+    } else {
+        m_field->cancelGo();
+        m_field->setFailure(std::nullopt);
+        m_stack->setCurrentWidget(m_crumbs);
+        m_panel->hide();
+        if (m_edit->hasFocus())
+            m_edit->clearFocus();
+    }
+}
+
+void PathBar::updateFieldLook()
+{
+    const bool failed = m_field->failure().has_value();
+    static_cast<TypingBox *>(m_typing)->failed = failed;
+    m_fieldSymbol->setPixmap(Symbols::pixmap(failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("folder"),
+                                             14, failed ? QColor(Qt::red) : ViewLook::current(this).secondary,
+                                             devicePixelRatioF()));
+    m_tabHint->setVisible(!failed && !m_field->rows().isEmpty());
+    m_typing->update();
+}
+
+void PathBar::rebuildPanel()
+{
+    updateFieldLook();
+    delete m_panel->layout();
+    const auto children = m_panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    const bool typing = m_model && m_model->isEditingPath();
+    const auto &rows = m_field->rows();
+    const auto &failure = m_field->failure();
+    if (!typing || (!failure && rows.isEmpty())) {
+        m_panel->hide();
+        return;
+    }
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(10, 8, 10, 14);
+    column->setSpacing(2);
+    const ViewLook look = ViewLook::current(this);
+    const QFont medium = ViewLook::font(13, QFont::Medium);
+    const QFont caption = ViewLook::captionFont();
+    if (failure) {
+        auto *box = new QVBoxLayout;
+        box->setContentsMargins(8, 8, 8, 8);
+        box->setSpacing(8);
+        box->addWidget(textLabel(tr("There's no folder called “%1” in %2").arg(failure->missingName, lastPart(failure->existingAncestor)),
+                                 look.primary, ViewLook::font(13, QFont::DemiBold), m_panel));
+        auto *buttons = new QHBoxLayout;
+        if (failure->suggestion) {
+            box->addWidget(textLabel(tr("Did you mean %1?").arg(tilde(*failure->suggestion)), look.secondary, ViewLook::font(12), m_panel));
+            auto *goButton = new QPushButton(tr("Go to %1").arg(lastPart(*failure->suggestion)), m_panel);
+            goButton->setDefault(true);
+            const QString target = *failure->suggestion;
+            connect(goButton, &QPushButton::clicked, this, [this, target] {
+                if (m_model)
+                    m_model->goTo(target);
+            });
+            buttons->addWidget(goButton);
+        }
+        auto *create = new QPushButton(tr("Create This Folder"), m_panel);
+        const QString typed = failure->typed;
+        connect(create, &QPushButton::clicked, this, [this, typed] {
+            if (m_model)
+                m_model->createFolderAndOpen(typed);
+        });
+        buttons->addWidget(create);
+        buttons->addStretch(1);
+        box->addLayout(buttons);
+        column->addLayout(box);
+    } else {
+        const auto returnRow = m_field->returnRow();
+        bool anyCommand = false;
+        for (int i = 0; i < rows.size() && i < 21; ++i) {
+            const PathBarRow &row = rows.at(i);
+            const bool highlighted = i == m_field->highlighted();
+            const bool enabled = row.kind != PathBarRow::Kind::command || row.match.run.has_value();
+            anyCommand = anyCommand || row.kind == PathBarRow::Kind::command;
+            auto *button = new RowButton(highlighted, enabled, [this, i] { actOnRow(i); }, m_panel);
+            button->setObjectName(QStringLiteral("pathRow"));
+            button->setAccessibleName(row.id());
+            auto *line = new QHBoxLayout(button);
+            line->setContentsMargins(8, 0, 8, 0);
+            line->setSpacing(10);
+            const QColor text = highlighted ? look.onAccent : look.primary;
+            const QColor secondary = highlighted ? withAlpha(Qt::white, 0.85) : look.secondary;
+            auto *icon = passive(new QLabel(button));
+            icon->setFixedWidth(18);
+            switch (row.kind) {
+            case PathBarRow::Kind::path:
+            case PathBarRow::Kind::named:
+                if (row.suggestion.isFolder) {
+                    FolderIcon folder;
+                    folder.width = 18;
+                    folder.flat = ThemePalette::current().flatFolders;
+                    folder.devicePixelRatio = devicePixelRatioF();
+                    icon->setPixmap(folder.pixmap());
+                } else {
+                    icon->setPixmap(Symbols::pixmap(QStringLiteral("doc"), 16, text, devicePixelRatioF()));
+                }
+                line->addWidget(icon);
+                line->addWidget(textLabel(lastPart(row.suggestion.path), text, medium, button));
+                if (!row.suggestion.isFolder)
+                    line->addWidget(textLabel(tr("opens its folder with the file selected"), secondary, caption, button));
+                break;
+            case PathBarRow::Kind::command: {
+                if (row.match.run) {
+                    const QIcon appIcon = QIcon::fromTheme(row.match.run->app.app.id);
+                    icon->setPixmap(appIcon.isNull()
+                                        ? Symbols::pixmap(QStringLiteral("terminal"), 16, text, devicePixelRatioF())
+                                        : appIcon.pixmap(18, 18));
+                } else {
+                    icon->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 16,
+                                                    highlighted ? look.onAccent : QColor(0xF5, 0x9E, 0x0B), devicePixelRatioF()));
+                }
+                line->addWidget(icon);
+                line->addWidget(textLabel(row.match.title, text, medium, button));
+                QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+                if (caption.pixelSize() > 0)
+                    code.setPixelSize(caption.pixelSize());
+                else
+                    code.setPointSizeF(caption.pointSizeF());
+                line->addWidget(textLabel(row.match.word + QLatin1Char(' ') + row.match.argument.value_or(QStringLiteral(".")),
+                                          secondary, code, button));
+                break;
+            }
+            case PathBarRow::Kind::searchInside:
+                break;
+            }
+            line->addStretch(1);
+            if (returnRow == i)
+                line->addWidget(textLabel(QStringLiteral("↵"), secondary, caption, button));
+            column->addWidget(button);
+        }
+        auto *rule = new QFrame(m_panel);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Plain);
+        rule->setForegroundRole(QPalette::Mid);
+        column->addSpacing(4);
+        column->addWidget(rule);
+        column->addSpacing(4);
+        auto *keys = new QHBoxLayout;
+        keys->setContentsMargins(8, 0, 8, 2);
+        keys->setSpacing(14);
+        for (const QString &hint : {tr("Tab complete"), tr("↑↓ choose"), tr("↵ go"), tr("esc cancel")})
+            keys->addWidget(textLabel(hint, look.secondary, caption, m_panel));
+        keys->addStretch(1);
+        keys->addWidget(textLabel(tr("Drop a file here to jump to it"), look.secondary, caption, m_panel));
+        column->addLayout(keys);
+        if (!anyCommand) {
+            QStringList words, names;
+            if (const auto terminal = chosen(OpenInCatalogue::Role::terminal)) {
+                words << QStringLiteral("terminal");
+                names << terminal->app.name;
+            }
+            if (const auto editor = chosen(OpenInCatalogue::Role::editor); editor && !editor->app.words.isEmpty()) {
+                words << editor->app.words.first() + QStringLiteral(" .");
+                names << editor->app.name;
+            }
+            QString sentence;
+            if (words.size() == 1)
+                sentence = tr("Type “%1” to open this folder in %2").arg(words.at(0), names.at(0));
+            else if (words.size() == 2)
+                sentence = tr("Type “%1” or “%2” to open this folder in %3 or %4").arg(words.at(0), words.at(1), names.at(0), names.at(1));
+            if (!sentence.isEmpty()) {
+                auto *appLine = textLabel(sentence, look.secondary, caption, m_panel);
+                appLine->setContentsMargins(8, 0, 8, 2);
+                column->addWidget(appLine);
+            }
+        }
+    }
+    placePanel();
+    m_panel->show();
+    m_panel->raise();
+}
+
+void PathBar::placePanel()
+{
+    QWidget *host = window();
+    if (m_panel->parentWidget() != host) {
+        m_panel->setParent(host);
+    }
+    const QPoint at = mapTo(host, QPoint(10, 34));
+    const int width = std::min(620 + 8, std::max(280, this->width() - 20 + 8));
+    m_panel->setFixedWidth(width);
+    m_panel->adjustSize();
+    m_panel->move(at - QPoint(4, 2));
+}
+
+void PathBar::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_panel->isVisible())
+        placePanel();
+}
+
+void PathBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_panel->isVisible())
+        placePanel();
+}
+
+void PathBar::go()
+{
+    if (m_model && m_model->isEditingPath())
+        m_field->go();
+}
+
+void PathBar::actOnRow(int index)
+{
+    if (index < 0 || index >= m_field->rows().size())
+        return;
+    act(m_field->rows().at(index).returnAction());
+}
+
+void PathBar::endTyping()
+{
+    if (m_model)
+        m_model->setEditingPath(false);
+}
+
+void PathBar::act(const ReturnAction &action)
+{
+    if (!m_model)
+        return;
+    switch (action.kind) {
+    case ReturnAction::Kind::open:
+        m_model->goTo(action.path);
+        endTyping();
+        break;
+    case ReturnAction::Kind::run: {
+        const PathCommand::Run run = *action.run;
+        QString error;
+        if (!OpenInCatalogue::start(OpenInCatalogue::launchFor(run.app, run.path, run.isFolder), &error))
+            m_model->setAlertMessage(tr("Couldn't open “%1” in %2: %3").arg(lastPart(run.path), run.app.app.name, error));
+        endTyping();
+        break;
+    }
+    case ReturnAction::Kind::explain: {
+        m_field->setFailure(action.failure);
+        QPointer<QLineEdit> edit(m_edit);
+        QMetaObject::invokeMethod(this, [edit] {
+            if (edit)
+                edit->setFocus();
+        }, Qt::QueuedConnection);
+        break;
+    }
+    case ReturnAction::Kind::search:
+        endTyping();
+        break;
+    case ReturnAction::Kind::refuse:
+        QApplication::beep();
+        break;
+    case ReturnAction::Kind::close:
+        endTyping();
+        break;
+    }
+}
+
+void PathBar::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the crumb row beside the crumbs starts typing.
+    if (m_model && !m_model->isEditingPath() && event->button() == Qt::LeftButton)
+        m_model->setEditingPath(true);
+    QWidget::mousePressEvent(event);
+}
+
+void PathBar::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void PathBar::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !m_model) {
+        event->ignore();
+        return;
+    }
+    m_model->goTo(QDir::cleanPath(urls.first().toLocalFile()));
+    event->acceptProposedAction();
+}
+
+bool PathBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Tab:
+            m_field->completeHighlighted();
+            return true;
+        case Qt::Key_Backtab:
+            return true;
+        case Qt::Key_Down:
+            m_field->moveHighlight(1);
+            return true;
+        case Qt::Key_Up:
+            m_field->moveHighlight(-1);
+            return true;
+        case Qt::Key_Escape:
+            endTyping();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            go();
+            return true;
+        default:
+            break;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Typing ends when the focus stays away for a moment (a click on a row keeps it).
+        QPointer<PathBar> self(this);
+        Clock::shared().after(kFocusGrace, this, [self] {
+            if (self && self->m_model && !self->m_edit->hasFocus() && self->m_model->isEditingPath()
+                && !(self->m_panel->isVisible() && self->m_panel->underMouse()))
+                self->endTyping();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class DirectoryModel;
+class GitChip;
+class GitStatus;
+class PathField;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+struct ReturnAction;
+
+// The strip above a pane's folder view. At rest: the folder as crumbs (each goes to its
+// folder), the git chip and, in the full form, a hint. A click beside the crumbs, or the
+// Type a Path command, turns it into a field where a path or a short command is typed with
+// suggestions under it; Return runs it, Esc or a lost focus (0.25 s) ends typing, and
+// every navigation of the pane returns it to crumbs. A file or folder dropped on it is
+// gone to at once. Keeps the folder's git status current. Main thread.
+class PathBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kFocusGrace = 0.25;
+
+    PathBar(DirectoryModel &model, bool compact, QWidget *parent = nullptr);
+    ~PathBar() override;
+
+    PathField *field() const { return m_field; }
+    QLineEdit *edit() const { return m_edit; }
+    GitStatus *git() const { return m_git; }
+    GitChip *chip() const { return m_chip; }
+    QWidget *panel() const { return m_panel; }
+    // Runs what was typed (Return).
+    void go();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void editingChanged();
+    void rebuildCrumbs();
+    void rebuildPanel();
+    void placePanel();
+    void act(const ReturnAction &action);
+    void endTyping();
+    void actOnRow(int index);
+    void updateFieldLook();
+
+    QPointer<DirectoryModel> m_model;
+    bool m_compact;
+    QStackedLayout *m_stack;
+    QWidget *m_crumbs;
+    QHBoxLayout *m_crumbRow;
+    QWidget *m_typing;
+    QLabel *m_fieldSymbol;
+    QLineEdit *m_edit;
+    QLabel *m_tabHint;
+    PathField *m_field;
+    GitStatus *m_git;
+    GitChip *m_chip;
+    QWidget *m_panel;
+    bool m_settingText = false;
+};

@@ -1,0 +1,301 @@
+#include "support/TempHome.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/GitStatus.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/views/DualPaneView.h"
+#include "browser/panes/views/GitChip.h"
+#include "browser/panes/views/PaneActionBar.h"
+#include "browser/panes/views/PaneColumn.h"
+#include "browser/panes/views/TransferStrip.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class PaneGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"Documents", "Downloads", "c", "d"})
+            home.folder(QString::fromLatin1(name));
+        settings = std::make_unique<AppSettings>(defaults);
+        panes = std::make_unique<Panes>(*settings, home.path(QStringLiteral("Documents")));
+        Panes::Services services;
+        services.isBusy = [this](DirectoryModel &pane) { return busy.contains(&pane); };
+        services.transfer = [this](DirectoryModel &, const QStringList &items, const QString &folder, TransferKind) {
+            transfers << folder + QLatin1Char(':') + items.join(',');
+        };
+        panes->setServices(services);
+        PaneTransferSource source;
+        source.state = [this](DirectoryModel &pane) { return states.value(&pane); };
+        source.cancel = [](DirectoryModel &) {};
+        view = std::make_unique<DualPaneView>(*panes, [](DirectoryModel &, QWidget *parent) {
+            auto *body = new QWidget(parent);
+            new QLineEdit(body); // something that takes the keyboard
+            body->setFocusPolicy(Qt::StrongFocus);
+            return body;
+        }, source);
+        view->resize(1200, 800);
+        view->show();
+        QApplication::processEvents();
+    }
+
+    QList<QRect> columnRects()
+    {
+        QList<QRect> rects;
+        for (PaneColumn *column : view->grid()->columns())
+            rects << column->geometry();
+        return rects;
+    }
+
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<Panes> panes;
+    std::unique_ptr<DualPaneView> view;
+    QSet<DirectoryModel *> busy;
+    QStringList transfers;
+    QHash<DirectoryModel *, PaneTransferState> states;
+};
+
+TEST_F(PaneGridTest, EveryArrangementShowsItsPanesAndDividers)
+{
+    const struct {
+        PaneArrangement arrangement;
+        int panes;
+        int dividers;
+    } cases[] = {{PaneArrangement::sideBySide, 2, 1}, {PaneArrangement::stacked, 2, 1}, {PaneArrangement::three, 3, 2},
+                 {PaneArrangement::bigAndTwo, 3, 2}, {PaneArrangement::four, 4, 3}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(panes->setArrangement(c.arrangement));
+        QApplication::processEvents();
+        const QList<QRect> rects = columnRects();
+        ASSERT_EQ(rects.size(), c.panes) << PaneArrangements::rawValue(c.arrangement).toStdString();
+        EXPECT_EQ(view->grid()->dividers().size(), c.dividers);
+        int area = 0;
+        for (int i = 0; i < rects.size(); ++i) {
+            area += rects.at(i).width() * rects.at(i).height();
+            EXPECT_GE(rects.at(i).width(), PaneColumn::kMinimumWidth);
+            EXPECT_GE(rects.at(i).height(), PaneColumn::kMinimumHeight);
+            for (int j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(rects.at(i).intersects(rects.at(j)));
+        }
+        const QSize grid = view->grid()->size();
+        EXPECT_NEAR(area, grid.width() * grid.height(), grid.width() + grid.height());
+    }
+    // Four panes: pane 3 lies bottom right of pane 0.
+    const QList<QRect> four = columnRects();
+    EXPECT_LT(four.at(0).x(), four.at(3).x());
+    EXPECT_LT(four.at(0).y(), four.at(3).y());
+    EXPECT_EQ(four.at(1).y(), four.at(0).y());
+}
+
+TEST_F(PaneGridTest, ABusyPaneRefusesToCloseAndTheGridStaysAsItWas)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::four));
+    QApplication::processEvents();
+    busy.insert(panes->models().at(3));
+    EXPECT_FALSE(panes->setArrangement(PaneArrangement::sideBySide));
+    QApplication::processEvents();
+    EXPECT_EQ(view->grid()->columns().size(), 4);
+    ASSERT_TRUE(panes->active()->alertMessage());
+    EXPECT_TRUE(panes->active()->alertMessage()->contains(QStringLiteral("still copying or moving")));
+    busy.clear();
+    EXPECT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    QApplication::processEvents();
+    EXPECT_EQ(view->grid()->columns().size(), 2);
+}
+
+TEST_F(PaneGridTest, DividersMoveWithinTheMinimumsAndResetOnDoubleClick)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    view->grid()->resize(1000, 600);
+    QApplication::processEvents();
+    PaneDivider *divider = view->grid()->dividers().first();
+    const QPoint centre = divider->rect().center();
+    QTest::mousePress(divider, Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre), divider->mapToGlobal(QPointF(centre)) + QPointF(-400, 0),
+                     Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(divider, &move);
+    EXPECT_EQ(view->grid()->dragging(), 0);
+    EXPECT_FALSE(defaults.contains(QStringLiteral("paneSplits"))) << "nothing is stored during a drag";
+    EXPECT_NEAR(columnRects().first().width(), 220, 2) << "the left pane stops at its minimum";
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(defaults.contains(QStringLiteral("paneSplits")));
+    QTest::mouseDClick(divider, Qt::LeftButton, {}, divider->rect().center());
+    QApplication::processEvents();
+    EXPECT_NEAR(columnRects().first().width(), view->grid()->width() / 2, 2);
+}
+
+TEST_F(PaneGridTest, ClicksFocusAndTabMoveTheActivePane)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::four));
+    QApplication::processEvents();
+    QList<PaneColumn *> columns = view->grid()->columns();
+    QTest::mouseClick(columns.at(2)->body(), Qt::LeftButton);
+    EXPECT_EQ(panes->activeIndex(), 2);
+    panes->activate(0);
+    QWidget *body = columns.at(0)->body();
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_Tab);
+    EXPECT_EQ(panes->activeIndex(), 1);
+    QTest::keyClick(columns.at(1)->body(), Qt::Key_Tab);
+    EXPECT_EQ(panes->activeIndex(), 3) << "four panes cycle clockwise";
+    QTest::keyClick(columns.at(3)->body(), Qt::Key_Backtab);
+    EXPECT_EQ(panes->activeIndex(), 1);
+    // A selection in another pane makes it active; clearing one does not move it.
+    const QString item = home.file(QStringLiteral("d/file.txt"));
+    panes->models().at(2)->setSelection({item});
+    EXPECT_EQ(panes->activeIndex(), 2);
+    panes->models().at(2)->setSelection({});
+    EXPECT_EQ(panes->activeIndex(), 2);
+}
+
+TEST_F(PaneGridTest, ColumnsNameTheirPanesAndMoveWithThemWhenSwapped)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    panes->models().at(0)->navigate(home.path(QStringLiteral("Documents")));
+    panes->models().at(1)->navigate(home.path(QStringLiteral("Downloads")));
+    panes->activate(1);
+    QApplication::processEvents();
+    const auto columns = view->grid()->columns();
+    EXPECT_EQ(columns.at(0)->accessibleName(), QStringLiteral("Left pane, Documents"));
+    EXPECT_EQ(columns.at(1)->accessibleName(), QStringLiteral("Right pane, Downloads, active"));
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::stacked));
+    QApplication::processEvents();
+    EXPECT_EQ(view->grid()->columns().at(1)->accessibleName(), QStringLiteral("Pane 2 of 2, Downloads, active"));
+    EXPECT_EQ(view->grid()->columns().at(0)->accessibleName(), QStringLiteral("Pane 1 of 2, Documents"));
+
+    PaneColumn *right = view->grid()->columns().at(1);
+    panes->swapPanes();
+    QApplication::processEvents();
+    EXPECT_EQ(view->grid()->columns().at(0), right) << "the column moved with its model";
+    EXPECT_EQ(right->geometry().y(), 0);
+}
+
+TEST_F(PaneGridTest, TheActionBarPointsToTheNextPaneAndSendsTheSelection)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::four));
+    QApplication::processEvents();
+    PaneActionBar *bar = view->actionBar();
+    const struct {
+        int active;
+        const char *arrow;
+    } cases[] = {{0, "arrow.right"}, {1, "arrow.down"}, {3, "arrow.left"}, {2, "arrow.up"}};
+    for (const auto &c : cases) {
+        panes->activate(c.active);
+        EXPECT_EQ(bar->arrowSymbol(), QString::fromLatin1(c.arrow)) << c.active;
+    }
+    EXPECT_FALSE(bar->copyButton()->isEnabled());
+    panes->activate(0);
+    const QString item = home.file(QStringLiteral("Documents/a.txt"));
+    panes->models().at(0)->setSelection({item});
+    EXPECT_TRUE(bar->copyButton()->isEnabled());
+    EXPECT_EQ(bar->copyText(), QStringLiteral("Copy to “%1”").arg(QFileInfo(panes->models().at(1)->currentFolder()).fileName()));
+    bar->copyButton()->click();
+    ASSERT_EQ(transfers.size(), 1);
+    EXPECT_EQ(transfers.first(), panes->models().at(1)->currentFolder() + QLatin1Char(':') + item);
+}
+
+TEST_F(PaneGridTest, TheStripShowsOnlyPanesWithWorkInPaneOrder)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    QApplication::processEvents();
+    TransferStrip *strip = view->strip();
+    EXPECT_FALSE(strip->isVisible());
+    PaneTransferState second;
+    second.running = PaneTransferState::Running{TransferKind::move, QStringLiteral("Target"), {}, 0, 7, 0, 0};
+    states.insert(panes->models().at(1), second);
+    strip->refresh();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->blockCount(), 1);
+    EXPECT_EQ(strip->findChild<QLabel *>(QStringLiteral("transferCounts"))->text(), QStringLiteral("0 of 7 items"));
+    states.remove(panes->models().at(1));
+    strip->refresh();
+    EXPECT_FALSE(strip->isVisible());
+}
+
+TEST(TransferTextsTest, CountsAndLines)
+{
+    PaneTransferState::Running r{TransferKind::copy, QStringLiteral("Backup"), {}, 1234, 5000, 0, 0};
+    EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1,234 of 5000 items"));
+    EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Getting ready to copy to “Backup”…"));
+    r = {TransferKind::move, QStringLiteral("B"), QStringLiteral("Report.pdf"), 2, 7, 1200000000, 4000000000};
+    EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1.2 GB of 4.0 GB · 2 of 7 items"));
+    EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Moving “Report.pdf” to “B”"));
+    EXPECT_DOUBLE_EQ(*PaneTransferTexts::fraction(r), 0.3);
+    r.bytesDone = 5000000000;
+    EXPECT_DOUBLE_EQ(*PaneTransferTexts::fraction(r), 1.0);
+}
+
+TEST(GitChipTextsTest, NamesAndCounts)
+{
+    const QString forty = QStringLiteral("feature/a-very-long-branch-name-of-forty");
+    ASSERT_EQ(forty.size(), 40);
+    EXPECT_EQ(GitChip::shortName(forty, false), forty.left(13) + QStringLiteral("…") + forty.right(14));
+    EXPECT_EQ(GitChip::shortName(forty, true), forty.left(7) + QStringLiteral("…") + forty.right(8));
+    EXPECT_EQ(GitChip::shortName(forty.left(28), false), forty.left(28));
+    EXPECT_EQ(GitChip::shortName(forty.left(16), true), forty.left(16));
+
+    using K = GitInfo::ChangesResult::Kind;
+    GitInfo::ChangesResult none{K::counted, {}};
+    GitInfo::ChangesResult three{K::counted, {2, 1, 0, {}}};
+    EXPECT_EQ(GitChip::changesText(none, true), QString());
+    EXPECT_EQ(GitChip::changesText(none, false), QStringLiteral("No changes"));
+    EXPECT_EQ(GitChip::changesText(three, true), QStringLiteral("3 changes"));
+    EXPECT_EQ(GitChip::changesText(std::nullopt, false), QString());
+    EXPECT_EQ(GitChip::statusText(std::nullopt), QStringLiteral("Counting changes…"));
+    EXPECT_EQ(GitChip::statusText(three), QStringLiteral("3 uncommitted changes"));
+    EXPECT_EQ(GitChip::statusText(GitInfo::ChangesResult{K::unsafe, {}}), QStringLiteral("Changes not counted"));
+    EXPECT_EQ(GitChip::reasonText(none), QStringLiteral("Everything is committed."));
+    EXPECT_EQ(GitChip::reasonText(three), QString());
+    EXPECT_EQ(GitChip::reasonText(GitInfo::ChangesResult{K::tooSlow, {}}), QStringLiteral("Counting took too long in this project."));
+}
+
+TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
+{
+    TempHome home;
+    home.file(QStringLiteral("p/.git/HEAD"), "ref: refs/heads/main\n");
+    GitInfo::Changes changes;
+    for (int i = 0; i < 12; ++i)
+        changes.files.append({QStringLiteral("f%1").arg(i), i == 0 ? GitInfo::ChangeKind::deleted : GitInfo::ChangeKind::changed});
+    changes.changed = 11;
+    changes.deleted = 1;
+    GitStatus status([changes] {
+        return GitInfo::Tools{QStringLiteral("/bin/true"), [changes](const QString &, const QStringList &, const QString &, double) {
+                                  QByteArray out;
+                                  for (const auto &f : changes.files)
+                                      out += (f.kind == GitInfo::ChangeKind::deleted ? " D " : " M ") + f.path.toUtf8() + '\0';
+                                  return std::optional<GitInfo::RunResult>(GitInfo::RunResult{0, out});
+                              }};
+    });
+    DirectoryModel model(home.path(QStringLiteral("p")), nullptr, home.path());
+    GitChip chip(status, model, false);
+    status.show(home.path(QStringLiteral("p")));
+    QTRY_VERIFY_WITH_TIMEOUT(status.changes().has_value(), 5000);
+    chip.setShowsDetails(true);
+    QTRY_VERIFY_WITH_TIMEOUT(status.changes() && !status.isCounting(), 5000);
+    QWidget *details = chip.details();
+    ASSERT_TRUE(details);
+    const auto rows = details->findChildren<QToolButton *>(QStringLiteral("gitFile"));
+    EXPECT_EQ(rows.size(), 8);
+    EXPECT_FALSE(rows.first()->isEnabled()) << "a deleted file cannot be shown";
+    EXPECT_EQ(rows.first()->toolTip(), QStringLiteral("Deleted, so it can't be shown"));
+    bool more = false;
+    for (QLabel *label : details->findChildren<QLabel *>())
+        more = more || label->text() == QStringLiteral("+ 4 more");
+    EXPECT_TRUE(more);
+    EXPECT_EQ(details->findChild<QLabel *>(QStringLiteral("gitStatusText"))->text(), QStringLiteral("12 uncommitted changes"));
+}
+
+}
