@@ -2,6 +2,7 @@
 
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
@@ -548,7 +549,8 @@ void ColumnsView::keyPressEvent(QKeyEvent *event)
         break;
     }
     case Qt::Key_Space:
-        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()) {
+        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()
+            && InstalledFeatures::has(InstalledFeatures::Feature::peek)) {
             m_pane->togglePeek();
             handled = true;
         }
