@@ -1,6 +1,7 @@
 #include "browser/views/FolderCaptions.h"
 
 #include "browser/views/SizeText.h"
+#include "platform/Counts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -13,9 +14,7 @@ QString countText(std::optional<int> itemCount)
 {
     if (!itemCount)
         return QCoreApplication::translate("FolderCard", "Counting…");
-    if (*itemCount == 1)
-        return QCoreApplication::translate("FolderCard", "1 item");
-    return QCoreApplication::translate("FolderCard", "%1 items").arg(QLocale().toString(*itemCount));
+    return Counts::items(*itemCount);
 }
 
 QString sizeCaption(std::optional<int> itemCount, std::optional<qint64> size)

@@ -4,6 +4,8 @@
 #include "browser/fileops/NewFolder.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/NameEditing.h"
+#include "platform/Counts.h"
+#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +86,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     if (name.contains(QLatin1Char(':')))
         return tr("A name can't contain “/” or “:”.");
     if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
-        return tr("Names starting with “.” are hidden on a Mac. Choose another name.");
+        return PlatformWords::adapt(tr("Names starting with “.” are hidden on a Mac. Choose another name."));
     if (name.toUtf8().size() >= 256)
         return tr("That name is too long.");
     if (name.toLower() != current.toLower() && QFileInfo::exists(folder + QLatin1Char('/') + name))
@@ -105,7 +107,7 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     }
     if (const auto problem = renameNameProblem(typed, path)) {
         setRenameProblem(problem);
-        m_pane->showToast(PaneToast::make(*problem));
+        m_pane->showToast(PaneToast::failure(*problem));
         return {Kind::problem, *problem};
     }
     m_pane->endRename();
@@ -266,14 +268,16 @@ void PaneActions::finishTransfer(const TransferPlan &plan, const TransferOutcome
                                                                            : QFileInfo(plan.folder).fileName();
     if (outcome.cancelled) {
         m_pane->showToast(PaneToast::make(isMove ? tr("Move cancelled") : tr("Copy cancelled"),
-                                          tr("%1 of %2 items done").arg(placed).arg(plan.steps.size()),
+                                          Counts::text(plan.steps.size(), tr("%1 of %2 item done"), tr("%1 of %2 items done"))
+                                              .arg(QLocale().toString(placed)),
                                           !outcome.record.isEmpty()));
     } else if (placed > 0) {
         if (isMove && m_pane->services().sound)
             m_pane->services().sound(PaneSound::moved);
-        const QString count = QLocale().toString(placed);
-        m_pane->showToast(PaneToast::make(isMove ? tr("Moved %1 items to %2").arg(count, quoted(destination))
-                                                 : tr("Copied %1 items to %2").arg(count, quoted(destination)),
+        m_pane->showToast(PaneToast::make(isMove ? Counts::text(placed, tr("Moved %1 item to %2"), tr("Moved %1 items to %2"))
+                                                       .arg(quoted(destination))
+                                                 : Counts::text(placed, tr("Copied %1 item to %2"), tr("Copied %1 items to %2"))
+                                                       .arg(quoted(destination)),
                                           std::nullopt, true));
     }
     if (!outcome.failed.isEmpty()) {
