@@ -16,6 +16,7 @@
 #include "app/window/MenuRow.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
@@ -137,6 +138,9 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("asList"))->trigger();
     EXPECT_EQ(pane->viewMode(), ViewMode::list);
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
+    EXPECT_EQ(window->state().panes().models().size(), 1) << "no pane grid in the program: Dual Pane is greyed out";
+    InstalledFeatures::install(InstalledFeatures::Feature::paneGrid);
+    window->menus()->action(QStringLiteral("dualPane"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 2);
     window->menus()->action(QStringLiteral("bookmarks"))->trigger();
     auto *page = qobject_cast<EmptyPage *>(window->content()->detail());
@@ -148,6 +152,7 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 1);
+    InstalledFeatures::remove(InstalledFeatures::Feature::paneGrid);
 }
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
