@@ -84,6 +84,14 @@ void DriveNotices::driveArrived(const QString &name)
         ? std::optional<QString>(tr("It's in the sidebar, under Locations."))
         : std::nullopt;
     m_panes.active()->showToast(PaneToast::make(tr("“%1” connected").arg(name), detail));
+    if (m_sound)
+        m_sound(SoundEffects::Effect::connected);
+}
+
+void DriveNotices::ejected()
+{
+    if (m_sound)
+        m_sound(SoundEffects::Effect::ejected);
 }
 
 #include "DriveNotices.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/InterfaceSounds.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,10 @@ public:
 
     // Whether a connected drive's toast may say it is in the sidebar.
     void setSidebarShowsDrives(bool shows) { m_sidebarShowsDrives = shows; }
+    // The event sounds (the program's by default; tests listen instead).
+    void setSound(std::function<void(SoundEffects::Effect)> sound) { m_sound = std::move(sound); }
+    // An eject the program started has finished: its sound.
+    void ejected();
 
     void leavingDrive(const QString &mountPoint);
     void didUnmount(const QString &mountPoint, const QString &name);
@@ -37,4 +43,5 @@ private:
     QPointer<Volumes> m_volumes;
     std::function<bool()> m_isFront;
     bool m_sidebarShowsDrives = false;
+    std::function<void(SoundEffects::Effect)> m_sound = SoundEffects::playEffect();
 };

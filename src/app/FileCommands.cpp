@@ -4,6 +4,7 @@
 #include "app/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/panes/PathQuoting.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
@@ -178,8 +179,9 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::quickLook:
-        c.title = tr("Quick Look");
-        c.isDisabled = selectionIsEmpty();
+        c.title = PlatformWords::adapt(tr("Quick Look"));
+        // Quick Look is Peek here; greyed out until Peek is in the program.
+        c.isDisabled = selectionIsEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek);
         c.perform = [pane] {
             if (pane)
                 pane->toggleQuickLook();
@@ -228,7 +230,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     case A::showInFinder: {
         c.title = PlatformWords::adapt(tr("Show in Finder"));
-        c.isDisabled = selectionIsEmpty() || !m_context.revealInFileManager;
+        c.isDisabled = selectionIsEmpty() || !m_context.revealInFileManager
+            || (m_context.canRevealInFileManager && !m_context.canRevealInFileManager());
         auto reveal = m_context.revealInFileManager;
         c.perform = [pane, reveal] {
             if (pane && reveal)

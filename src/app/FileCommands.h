@@ -60,6 +60,10 @@ public:
         std::function<void()> customizeToolbar;
         // Reveals files in this desktop's file manager.
         std::function<void(const QStringList &paths)> revealInFileManager;
+        // Whether a file manager answers for revealing (unset: assumed).
+        std::function<bool()> canRevealInFileManager;
+        // Whether a mail program takes mailto links (unset: assumed).
+        std::function<bool()> hasMailClient;
         // Ejects a drive by its mount point.
         std::function<void(const QString &mountPoint)> eject;
     };

@@ -5,6 +5,7 @@
 #include "app/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/SavedLayouts.h"
 #include "platform/UserDirs.h"
@@ -92,6 +93,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     QPointer<DirectoryModel> pane(m);
     QPointer<Panes> guardedPanes(p);
     const int paneCount = p ? int(p->models().size()) : 0;
+    const bool paneGrid = InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
     MenuCommand c;
     c.title = ShortcutActions::title(action);
     switch (action) {
@@ -136,6 +138,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     }
     case A::preview:
         c.title = m && m->showPreview() ? tr("Hide Preview") : tr("Show Preview");
+        c.isDisabled = !InstalledFeatures::has(InstalledFeatures::Feature::previewPane);
         c.perform = [pane] {
             if (pane)
                 pane->setShowPreview(!pane->showPreview());
@@ -144,6 +147,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     case A::insights: {
         AppSettings *settings = m_context.window ? &m_context.window->settings() : &AppSettings::shared();
         c.title = settings->showsInsights() ? tr("Hide Insights") : tr("Show Insights");
+        c.isDisabled = !InstalledFeatures::has(InstalledFeatures::Feature::insights);
         c.perform = [settings] { settings->setShowsInsights(!settings->showsInsights()); };
         return c;
     }
@@ -156,7 +160,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         return c;
     case A::dualPane:
         c.title = paneCount >= 2 ? tr("Hide Dual Pane") : tr("Show Dual Pane");
-        c.isDisabled = !p;
+        c.isDisabled = !p || !paneGrid;
         c.perform = [guardedPanes] {
             if (guardedPanes)
                 guardedPanes->toggleDualPane();
@@ -164,7 +168,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         return c;
     case A::swapPanes:
         c.title = tr("Swap Panes");
-        c.isDisabled = paneCount < 2;
+        c.isDisabled = paneCount < 2 || !paneGrid;
         c.perform = [guardedPanes] {
             if (guardedPanes)
                 guardedPanes->swapPanes();
@@ -172,7 +176,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         return c;
     case A::openInOtherPane:
         c.title = tr("Open This Folder in the Other Pane");
-        c.isDisabled = paneCount < 2;
+        c.isDisabled = paneCount < 2 || !paneGrid;
         c.perform = [guardedPanes] {
             if (guardedPanes)
                 guardedPanes->showFolderInNextPane();
@@ -207,7 +211,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     default: {
         const PaneArrangement arrangement = arrangementOf(action);
         c.title = PaneArrangements::title(arrangement);
-        c.isDisabled = !p;
+        c.isDisabled = !p || !paneGrid;
         c.checked = p && p->arrangement() == arrangement;
         c.perform = [guardedPanes, arrangement] {
             if (guardedPanes)
@@ -369,7 +373,7 @@ MenuCommand FileCommands::submenu(MenuLayout::Item::Kind kind) const
         break;
     case K::layout:
         c.title = tr("Layout");
-        c.isDisabled = !panes();
+        c.isDisabled = !panes() || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
         break;
     case K::addToWorkspace:
         c.title = tr("Add to Workspace");
@@ -421,7 +425,7 @@ QList<MenuCommand> FileCommands::savedLayouts() const
     for (const SavedLayout &layout : SavedLayouts::shared().all()) {
         MenuCommand c;
         c.title = layout.name;
-        c.isDisabled = !p;
+        c.isDisabled = !p || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
         c.perform = [p, layout] {
             if (p)
                 p->applyLayout(layout);
@@ -437,7 +441,7 @@ MenuCommand FileCommands::saveCurrentLayout() const
     auto ask = m_context.askLayoutName;
     MenuCommand c;
     c.title = tr("Save Current Layout…");
-    c.isDisabled = !p || !ask;
+    c.isDisabled = !p || !ask || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
     c.perform = [p, ask] {
         if (!p || !ask)
             return;
@@ -565,10 +569,12 @@ QList<MenuCommand> FileCommands::feedback() const
 {
     QList<MenuCommand> items;
     auto open = m_context.openUrl;
+    // Without a mail program the mail could not be written.
+    const bool mail = open && (!m_context.hasMailClient || m_context.hasMailClient());
     for (Feedback::Kind kind : {Feedback::Kind::bug, Feedback::Kind::idea}) {
         MenuCommand c;
         c.title = Feedback::menuTitle(kind);
-        c.isDisabled = !open;
+        c.isDisabled = !mail;
         c.perform = [open, kind] {
             if (open)
                 open(Feedback::mailUrl(kind, Feedback::versionLine(), Feedback::supportAddress()));

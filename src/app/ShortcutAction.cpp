@@ -1,5 +1,7 @@
 #include "app/ShortcutAction.h"
 
+#include "platform/PlatformWords.h"
+
 #include <QCoreApplication>
 #include <QHash>
 
@@ -153,7 +155,7 @@ std::optional<ShortcutAction> fromName(const QString &name)
 
 QString title(ShortcutAction action)
 {
-    return QCoreApplication::translate("Shortcut", row(action).title);
+    return PlatformWords::adapt(QCoreApplication::translate("Shortcut", row(action).title));
 }
 
 std::optional<KeyCombo> defaultCombo(ShortcutAction action)

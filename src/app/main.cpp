@@ -1,7 +1,9 @@
 #include "app/LaunchArguments.h"
 #include "app/Relaunch.h"
 #include "app/UrlIntake.h"
+#include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
+#include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
 #include "browser/views/ViewAccessibility.h"
 #include "platform/Copier.h"
@@ -65,6 +67,9 @@ int main(int argc, char **argv)
     QThreadPool::globalInstance()->start([] { Copier::clearLeftoverPartials(); });
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // The appearance setting and the desktop's look, for every window.
+    new AppLook(&app);
+    DemoFolderCards::install();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

@@ -212,7 +212,40 @@ Opener::Locations Opener::Locations::fromEnvironment()
                                     {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
     for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         locations.desktops << desktop.toLower();
+    locations.terminal = findTerminal(locations.configHome);
     return locations;
+}
+
+QStringList Opener::findTerminal(const QString &configHome)
+{
+    QStringList candidates;
+    // KDE names its terminal in kdeglobals; the other desktops leave it to the system's
+    // x-terminal-emulator alternative.
+    QFile kde(configHome + QStringLiteral("/kdeglobals"));
+    if (kde.size() < 1024 * 1024 && kde.open(QIODevice::ReadOnly)) {
+        bool general = false;
+        for (const QByteArray &raw : kde.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(u'['))
+                general = line == QLatin1String("[General]");
+            else if (general && line.startsWith(QLatin1String("TerminalApplication=")))
+                candidates << line.mid(20).section(u' ', 0, 0, QString::SectionSkipEmpty);
+        }
+    }
+    candidates << QStringLiteral("x-terminal-emulator") << QStringLiteral("konsole") << QStringLiteral("gnome-terminal")
+               << QStringLiteral("xfce4-terminal") << QStringLiteral("mate-terminal") << QStringLiteral("lxterminal")
+               << QStringLiteral("xterm");
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (candidate.isEmpty())
+            continue;
+        const QString program = candidate.startsWith(u'/') ? candidate : QStandardPaths::findExecutable(candidate);
+        if (program.isEmpty() || !QFileInfo(program).isExecutable())
+            continue;
+        // GNOME's terminal takes the command after "--"; the others after "-e".
+        const bool dashes = QFileInfo(program).fileName() == QLatin1String("gnome-terminal");
+        return {program, dashes ? QStringLiteral("--") : QStringLiteral("-e")};
+    }
+    return {};
 }
 
 Opener &Opener::shared()
@@ -374,7 +407,7 @@ Opener::Result Opener::open(const QString &path, Confirmation confirmation) cons
     if (!found.exists)
         return {Status::Failed, text("“%1” can't be found.").arg(displayName(absolute))};
 
-    if (isLaunchRisk(absolute)) {
+    if (confirmation != Confirmation::AsDocument && isLaunchRisk(absolute)) {
         if (confirmation != Confirmation::Given)
             return {Status::NeedsConfirmation, text("“%1” is a program or script. Opening it runs it.").arg(displayName(absolute))};
         if (isDesktopFile(absolute)) {
@@ -408,8 +441,21 @@ Opener::Result Opener::openWith(const QStringList &paths, const DesktopEntry &en
     if (!lines)
         return {Status::Failed, text("“%1” can't be started: its command line is damaged.").arg(appName)};
     const QString workingDirectory = entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory;
+    // A terminal program runs inside the desktop's terminal, never headless.
+    if (entry.terminal && m_locations.terminal.isEmpty())
+        return {Status::Failed, text("“%1” runs in a terminal, and no terminal application is installed.").arg(appName)};
     for (const QStringList &line : *lines) {
-        const Result result = start(line, workingDirectory, appName);
+        QStringList commandLine = line;
+        if (entry.terminal) {
+            QString program = line.value(0);
+            if (!program.startsWith(u'/'))
+                program = program.contains(u'/') ? QString() : QStandardPaths::findExecutable(program);
+            if (program.isEmpty())
+                return {Status::Failed, text("“%1” can't be started because its program “%2” isn't installed.")
+                                            .arg(appName, line.value(0))};
+            commandLine = m_locations.terminal + QStringList{program} + line.mid(1);
+        }
+        const Result result = start(commandLine, workingDirectory, appName);
         if (!result.ok())
             return result;
     }

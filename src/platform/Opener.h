@@ -28,6 +28,10 @@ public:
         QString dataHome;       // $XDG_DATA_HOME
         QStringList dataDirs;   // $XDG_DATA_DIRS
         QStringList desktops;   // $XDG_CURRENT_DESKTOP, lower case ("kde", "gnome")
+        // The terminal an application marked Terminal=true runs inside: its program and the
+        // arguments before the application's command line ("x-terminal-emulator", "-e").
+        // Empty: no terminal is installed.
+        QStringList terminal;
         static Locations fromEnvironment();
     };
 
@@ -46,7 +50,13 @@ public:
         QString message; // for the user; empty when started
         bool ok() const { return status == Status::Started; }
     };
-    enum class Confirmation { NotAsked, Given };
+    // NotAsked: a launch risk is refused. Given: the user agreed to run it. AsDocument: the
+    // user chose to open it in the application of its type, as a document.
+    enum class Confirmation { NotAsked, Given, AsDocument };
+    // The terminal a Terminal=true application starts in: the one the desktop names (KDE's
+    // TerminalApplication), else x-terminal-emulator, else a well-known terminal found on
+    // the PATH; empty when there is none.
+    static QStringList findTerminal(const QString &configHome);
 
     // The opener of the running program, over the environment's XDG folders.
     static Opener &shared();

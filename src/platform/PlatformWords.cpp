@@ -32,6 +32,7 @@ constexpr Word kWords[] = {
     {"a Mac", "a computer"},
     {"macOS", nullptr},
     {"Finder", "file manager"},
+    {"Quick Look", "Peek"},
     {"Mac", "computer"},
 };
 
@@ -101,7 +102,8 @@ void PlatformWords::setOsReleasePathForTesting(const QString &path)
 QString PlatformWords::adapt(const QString &text)
 {
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
-        && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System")))
+        && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
+        && !text.contains(QLatin1String("Quick Look")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

@@ -31,6 +31,7 @@ constexpr Symbols::TableRow kRows[] = {
     {"dollarsign.circle",                       "format-currency"},
     {"graduationcap",                           "games-achievements"},
     {"airplane",                                "network-flightmode-on"},
+    {"suitcase",                                "network-flightmode-on globe"},
     {"mic",                                     "audio-input-microphone mic-on"},
     {"paintbrush",                              "draw-brush"},
     {"briefcase",                               "wallet-closed"},

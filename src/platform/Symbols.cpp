@@ -5,11 +5,13 @@
 #include <QCache>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QPalette>
 #include <QSet>
 #include <QSvgRenderer>
 
@@ -196,7 +198,7 @@ public:
         if (side <= 0)
             return;
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        const QImage image = Symbols::image(m_name, side, m_tint, ratio);
+        const QImage image = Symbols::image(m_name, side, ink(), ratio);
         QRect target(0, 0, side, side);
         target.moveCenter(rect.center());
         painter->save();
@@ -223,13 +225,26 @@ public:
         const int side = qMin(size.width(), size.height());
         if (side <= 0)
             return {};
-        QImage image = Symbols::image(m_name, side, m_tint, 1.0);
+        QImage image = Symbols::image(m_name, side, ink(), 1.0);
         if (mode == QIcon::Disabled)
             image = faded(image);
         return QPixmap::fromImage(image);
     }
 
     QString key() const override { return QStringLiteral("quendo-symbol"); }
+
+private:
+    // An untinted symbol keeps the icon theme's own ink on a light palette; on a dark one
+    // it takes the text colour, so it stays readable in the dark appearance.
+    QColor ink() const
+    {
+        if (m_tint.isValid())
+            return m_tint;
+        const QPalette palette = QGuiApplication::palette();
+        return palette.color(QPalette::Window).lightness() < 128 ? palette.color(QPalette::WindowText) : QColor();
+    }
+
+public:
     QIconEngine *clone() const override { return new SymbolIconEngine(m_name, m_tint); }
     QString iconName() override { return m_name; }
     bool isNull() override { return false; }

@@ -13,6 +13,7 @@ struct Toast {
     QString message;                // shown as given; callers translate it
     std::optional<QString> detail;  // a second line
     bool canUndo = false;
+    bool isError = false; // a failure: the error look, never the success tick
 
     Toast() = default;
     explicit Toast(const QString &message, const std::optional<QString> &detail = std::nullopt, bool canUndo = false)

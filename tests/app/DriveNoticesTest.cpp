@@ -64,10 +64,16 @@ TEST_F(DriveNoticesTest, ArrivalsShowInTheFrontWindowOnly)
 {
     bool front = false;
     DriveNotices notices(*panes, volumes, [&] { return front; });
+    QList<SoundEffects::Effect> played;
+    notices.setSound([&](SoundEffects::Effect effect) { played << effect; });
     notices.driveArrived(QStringLiteral("Stick"));
     EXPECT_FALSE(panes->active()->toast());
+    EXPECT_TRUE(played.isEmpty());
     front = true;
     notices.driveArrived(QStringLiteral("Stick"));
+    EXPECT_EQ(played, QList<SoundEffects::Effect>{SoundEffects::Effect::connected});
+    notices.ejected();
+    EXPECT_EQ(played, (QList<SoundEffects::Effect>{SoundEffects::Effect::connected, SoundEffects::Effect::ejected}));
     ASSERT_TRUE(panes->active()->toast());
     EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
     EXPECT_FALSE(panes->active()->toast()->detail) << "no sidebar yet to point at";

@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/StoreLookups.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/panes/SavedLayouts.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
@@ -31,7 +32,10 @@ protected:
     void TearDown() override
     {
         CommandHandlers::remove(QStringLiteral("newFolder"));
+        for (auto feature : {F::peek, F::previewPane, F::insights, F::paneGrid})
+            InstalledFeatures::remove(feature);
     }
+    using F = InstalledFeatures::Feature;
     FileCommands commands() const { return FileCommands(context); }
 
     TempHome home;
@@ -48,6 +52,7 @@ TEST_F(FileCommandsTest, WithoutAWindowTheItemsThatNeedOneAreGreyedOutAndTheOthe
     for (A action : {A::open, A::duplicate, A::search, A::sidebar, A::dualPane, A::swapPanes, A::homeScreen,
                      A::bookmarks, A::smartClean, A::quickSwitch, A::forward, A::back, A::tidy, A::eject})
         EXPECT_TRUE(none.command(action).isDisabled) << ShortcutActions::name(action).toStdString();
+    InstalledFeatures::install(F::previewPane);
     for (A action : {A::asList, A::asIcons, A::asColumns, A::preview, A::hiddenFiles, A::enclosingFolder,
                      A::documents, A::desktop, A::downloads, A::home}) {
         const MenuCommand c = none.command(action);
@@ -129,6 +134,7 @@ TEST_F(FileCommandsTest, ViewCommandsFollowThePaneAndTheSettings)
 
 TEST_F(FileCommandsTest, DualPaneItemsFollowThePaneCount)
 {
+    InstalledFeatures::install(F::paneGrid);
     EXPECT_EQ(commands().command(A::dualPane).title, QStringLiteral("Show Dual Pane"));
     EXPECT_TRUE(commands().command(A::swapPanes).isDisabled);
     commands().command(A::dualPane).perform();
@@ -140,8 +146,57 @@ TEST_F(FileCommandsTest, DualPaneItemsFollowThePaneCount)
     EXPECT_TRUE(*commands().command(A::layoutFour).checked);
 }
 
+TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsInstalled)
+{
+    state->active()->setSelection({file});
+    context.askLayoutName = [] { return std::optional<QString>(QStringLiteral("Desk")); };
+    struct Row {
+        F feature;
+        std::function<MenuCommand()> command;
+        const char *what;
+    };
+    const QList<Row> rows = {
+        {F::peek, [&] { return commands().command(A::quickLook); }, "Quick Look"},
+        {F::previewPane, [&] { return commands().command(A::preview); }, "Preview"},
+        {F::insights, [&] { return commands().command(A::insights); }, "Insights"},
+        {F::paneGrid, [&] { return commands().command(A::dualPane); }, "Dual Pane"},
+        {F::paneGrid, [&] { return commands().command(A::layoutSideBySide); }, "a layout"},
+        {F::paneGrid, [&] { return commands().submenu(MenuLayout::Item::Kind::layout); }, "Layout"},
+        {F::paneGrid, [&] { return commands().saveCurrentLayout(); }, "Save Current Layout"},
+    };
+    for (const Row &row : rows) {
+        EXPECT_TRUE(row.command().isDisabled) << row.what;
+        InstalledFeatures::install(row.feature);
+        EXPECT_FALSE(row.command().isDisabled) << row.what;
+        InstalledFeatures::remove(row.feature);
+    }
+    state->panes().toggleDualPane();
+    EXPECT_TRUE(commands().command(A::swapPanes).isDisabled) << "two panes but no grid to show them";
+    InstalledFeatures::install(F::paneGrid);
+    EXPECT_FALSE(commands().command(A::swapPanes).isDisabled);
+}
+
+TEST_F(FileCommandsTest, ShowInFileManagerAndFeedbackNeedTheirServices)
+{
+    state->active()->setSelection({file});
+    bool fileManager = false, mail = false;
+    context.revealInFileManager = [](const QStringList &) {};
+    context.canRevealInFileManager = [&] { return fileManager; };
+    context.openUrl = [](const QUrl &) {};
+    context.hasMailClient = [&] { return mail; };
+    EXPECT_TRUE(commands().command(A::showInFinder).isDisabled);
+    for (const MenuCommand &c : commands().feedback())
+        EXPECT_TRUE(c.isDisabled) << c.title.toStdString();
+    fileManager = mail = true;
+    EXPECT_FALSE(commands().command(A::showInFinder).isDisabled);
+    EXPECT_FALSE(commands().command(A::showInFinder).title.contains(QStringLiteral("Finder")));
+    for (const MenuCommand &c : commands().feedback())
+        EXPECT_FALSE(c.isDisabled) << c.title.toStdString();
+}
+
 TEST_F(FileCommandsTest, SavingTheLayoutAsksForANameAndCancelSavesNothing)
 {
+    InstalledFeatures::install(F::paneGrid);
     std::optional<QString> answer;
     context.askLayoutName = [&] { return answer; };
     commands().saveCurrentLayout().perform();

@@ -350,3 +350,45 @@ TEST_F(OpenerTest, ProgramNamedWithoutPathIsFoundOnThePath)
     EXPECT_EQ(QFileInfo(launches[0].program).fileName(), QStringLiteral("sh"));
     EXPECT_EQ(launches[0].arguments, (QStringList{QStringLiteral("-c"), QStringLiteral("true")}));
 }
+
+TEST_F(OpenerTest, TerminalApplicationStartsInsideTheDesktopsTerminalWithAnArgumentList)
+{
+    const QString terminal = program(QStringLiteral("bin/x-terminal-emulator"));
+    userApp(QStringLiteral("vim.desktop"), "Name=Vim\nExec=" + editor.toUtf8() + " %F\nTerminal=true\nMimeType=text/plain;\n");
+    const QString odd = home.file(QStringLiteral("files/a; rm -rf ~.txt"), "words\n");
+    locations.terminal = {terminal, QStringLiteral("-e")};
+    auto opener = makeOpener();
+    const Opener::Result result = opener->open(odd);
+    EXPECT_TRUE(result.ok()) << qPrintable(result.message);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].program, terminal);
+    EXPECT_EQ(launches[0].arguments, (QStringList{QStringLiteral("-e"), editor, odd}));
+
+    launches.clear();
+    locations.terminal.clear();
+    const Opener::Result headless = makeOpener()->open(odd);
+    EXPECT_EQ(headless.status, Opener::Status::Failed);
+    EXPECT_TRUE(headless.message.contains(QStringLiteral("terminal"))) << qPrintable(headless.message);
+    EXPECT_TRUE(launches.empty()) << "never started without a terminal";
+}
+
+TEST_F(OpenerTest, TheDesktopsNamedTerminalComesFirst)
+{
+    const QString konsole = program(QStringLiteral("bin/my-konsole"));
+    home.file(QStringLiteral(".config/kdeglobals"),
+              "[Other]\nTerminalApplication=nope\n[General]\nTerminalApplication=" + konsole.toUtf8() + " --profile x\n");
+    EXPECT_EQ(Opener::findTerminal(locations.configHome), (QStringList{konsole, QStringLiteral("-e")}));
+}
+
+TEST_F(OpenerTest, AProgramOpenedAsADocumentGoesToTheApplicationOfItsType)
+{
+    userApp(QStringLiteral("editor.desktop"), "Name=Editor\nExec=" + editor.toUtf8() + " %f\nMimeType=application/x-shellscript;\n");
+    const QString script = program(QStringLiteral("files/run.sh"));
+    auto opener = makeOpener();
+    EXPECT_EQ(opener->open(script).status, Opener::Status::NeedsConfirmation);
+    const Opener::Result result = opener->open(script, Opener::Confirmation::AsDocument);
+    EXPECT_TRUE(result.ok()) << qPrintable(result.message);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].program, editor);
+    EXPECT_EQ(launches[0].arguments, QStringList{script});
+}

@@ -30,6 +30,8 @@ TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
         {"Machine and MacBook stay", "Machine and MacBook stay"},
         {"file.mac and Mac.", "file.mac and computer."},
         {"Nothing to change", "Nothing to change"},
+        {"Quick Look (Space)", "Peek (Space)"},
+        {"Names starting with “.” are hidden on a Mac.", "Names starting with “.” are hidden on a computer."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PlatformWords::adapt(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;

@@ -61,7 +61,8 @@ TEST(Symbols, NamesTheFeaturesUseAreKnown)
     for (const char *name : {"folder", "doc.richtext", "arrow.down.circle", "camera.viewfinder",
                              "shippingbox", "archivebox", "film", "music.note", "doc.text", "ellipsis",
                              "photo", "trash", "square.grid.2x2", "house", "lock", "tray",
-                             "chevron.left.forwardslash.chevron.right", "magnifyingglass", "xmark"})
+                             "chevron.left.forwardslash.chevron.right", "magnifyingglass", "xmark", "suitcase",
+                             "exclamationmark.triangle"})
         EXPECT_TRUE(Symbols::isKnown(QString::fromLatin1(name))) << name;
 }
 

@@ -92,8 +92,11 @@ void closeAll()
 void takeArguments(const QStringList &arguments, const QString &workingFolder)
 {
     const LaunchArguments::Parsed parsed = LaunchArguments::parse(arguments, workingFolder);
+    // A link that saves nothing (any quendo: link but a save link) still asks for the program.
+    bool wantsWindow = false;
     for (const QUrl &url : parsed.urls)
-        UrlIntake::take(url);
+        if (!UrlIntake::take(url) && !UrlIntake::isSaveLink(url))
+            wantsWindow = true;
     for (int i = 0; i < parsed.paths.size(); ++i) {
         const QString &path = parsed.paths.at(i);
         if (i == 0 && front()) {
@@ -102,7 +105,7 @@ void takeArguments(const QStringList &arguments, const QString &workingFolder)
         }
         openShowing(path);
     }
-    if (parsed.paths.isEmpty() && parsed.urls.isEmpty())
+    if (parsed.paths.isEmpty() && (parsed.urls.isEmpty() || wantsWindow))
         showMainWindow(); // a plain launch brings a window forward, as reopening does
 }
 

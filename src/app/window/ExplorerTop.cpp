@@ -6,6 +6,7 @@
 #include "app/window/MenuRow.h"
 #include "app/window/SortToolbarMenu.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/views/MenuRefill.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -137,9 +138,10 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
 
     ExplorerButton *search = add(QStringLiteral("search"));
     search->setLabel(tr("Search"), QStringLiteral("magnifyingglass"), look.title, 17);
-    search->setToolTip(tr("Search this folder"));
-    search->setShortcut(ShortcutActions::shortcut(ShortcutAction::search));
-    connect(search, &QToolButton::clicked, this, [this] { m_searchBox->setFocus(Qt::ShortcutFocusReason); });
+    // The window's Search command (its shortcut included) reaches the search box; the
+    // button carries no shortcut of its own, so the two never share one.
+    search->setToolTip(ShortcutActions::withShortcut(tr("Search this folder"), ShortcutAction::search));
+    connect(search, &QToolButton::clicked, this, &ExplorerTop::focusSearch);
 
     ExplorerButton *folders = add(QStringLiteral("folders"));
     folders->setPicture(folderPicture(20, {}, devicePixelRatioF()));
@@ -264,6 +266,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     column->addWidget(line(this));
 
     connect(&window, &ContentState::stateChanged, this, &ExplorerTop::refresh);
+    connect(&window, &ContentState::searchRequestsChanged, this, &ExplorerTop::focusSearch);
     connect(&window, &ContentState::sidebarShownChanged, this, &ExplorerTop::refresh);
     connect(&window.settings(), &AppSettings::showsInsightsChanged, this, &ExplorerTop::refresh);
     refresh();
@@ -290,6 +293,12 @@ void ExplorerTop::goBack()
         m_window.active()->goBack();
 }
 
+void ExplorerTop::focusSearch()
+{
+    m_searchBox->setFocus(Qt::ShortcutFocusReason);
+    m_searchBox->selectAll();
+}
+
 void ExplorerTop::refresh()
 {
     DirectoryModel *pane = m_window.active();
@@ -308,19 +317,21 @@ void ExplorerTop::refresh()
     m_buttons.value(QStringLiteral("sort"))->setLabel(SortToolbarMenu::title(pane), {}, m_look.title, 15);
     ExplorerButton *preview = m_buttons.value(QStringLiteral("preview"));
     preview->setOn(pane->showPreview());
-    preview->setEnabled(!twoPanes);
+    preview->setEnabled(!twoPanes && InstalledFeatures::has(InstalledFeatures::Feature::previewPane));
     preview->setToolTip(tr("Show the preview when something is selected (%1)")
                             .arg(ShortcutActions::shortcutText(ShortcutAction::preview)));
     ExplorerButton *insights = m_buttons.value(QStringLiteral("insights"));
     insights->setOn(m_window.settings().showsInsights());
-    insights->setEnabled(!twoPanes);
+    insights->setEnabled(!twoPanes && InstalledFeatures::has(InstalledFeatures::Feature::insights));
     insights->setToolTip(tr("What takes the space, suggestions and Tidy on the right (%1)")
                              .arg(ShortcutActions::shortcutText(ShortcutAction::insights)));
     ExplorerButton *dual = m_buttons.value(QStringLiteral("dualPane"));
     dual->setOn(twoPanes);
+    dual->setEnabled(InstalledFeatures::has(InstalledFeatures::Feature::paneGrid));
     dual->setToolTip(twoPanes ? tr("Back to one pane (%1)").arg(ShortcutActions::shortcutText(ShortcutAction::dualPane))
                               : tr("Two folders side by side (%1)").arg(ShortcutActions::shortcutText(ShortcutAction::dualPane)));
     m_buttons.value(QStringLiteral("swap"))->setVisible(twoPanes);
+    m_buttons.value(QStringLiteral("swap"))->setEnabled(InstalledFeatures::has(InstalledFeatures::Feature::paneGrid));
     const QString text = m_window.searchFieldText();
     if (m_searchBox->text() != text)
         m_searchBox->setText(text);

@@ -36,6 +36,7 @@ protected:
 private:
     ExplorerButton *addButton(const QString &name);
     void refresh();
+    void focusSearch();
     void goBack();
 
     ContentState &m_window;

@@ -3,6 +3,7 @@
 #include "app/window/PaneBackground.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneSheets.h"
 #include "settings/ThemePalette.h"
 
 #include <QFrame>
@@ -61,6 +62,9 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
         column->addWidget(divider(this, false));
         column->addWidget(status);
     }
+
+    // The pane's alerts and questions show as sheets on its window.
+    new PaneSheets(&pane, this);
 
     connect(&window, &ContentState::stateChanged, this, &FolderColumn::updateSidePanel);
     connect(&window, &ContentState::previewShownChanged, this, &FolderColumn::updateSidePanel);

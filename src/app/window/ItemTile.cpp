@@ -4,8 +4,10 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
+#include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
+#include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 
@@ -38,7 +40,7 @@ QString detailLine(const FileItem &item)
     if (item.isFolder) {
         if (!item.itemCount)
             return QCoreApplication::translate("ItemTile", "Counting…");
-        return QCoreApplication::translate("ItemTile", "%n items", nullptr, *item.itemCount);
+        return Counts::items(*item.itemCount);
     }
     return SizeText::itemSize(item.size, item.isDirectoryOnDisk);
 }
@@ -72,12 +74,16 @@ void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool sel
     } else {
         const qint64 mtime = item.modified ? item.modified->toSecsSinceEpoch() : 0;
         const QSize pixels = (QSizeF(icon, icon) * ratio).toSize();
-        if (const auto thumbnail = ThumbnailLoader::shared().thumbnail(item.path(), mtime, pixels)) {
+        // Pictures show themselves; every other file its type's icon, as the list does.
+        const auto thumbnail = TilePainter::showsThumbnail(item)
+            ? ThumbnailLoader::shared().thumbnail(item.path(), mtime, pixels)
+            : std::nullopt;
+        if (thumbnail) {
             QSizeF size = QSizeF(thumbnail->size()) / ratio;
             size.scale(icon, icon, Qt::KeepAspectRatio);
             painter.drawImage(QRectF(iconRect.center() - QPointF(size.width() / 2, size.height() / 2), size), *thumbnail);
         } else {
-            painter.drawPixmap(iconRect.topLeft(), Symbols::pixmap(QStringLiteral("doc"), int(icon), QColor(), ratio));
+            SystemFolderIcon::fileIconForName(item.name).paint(&painter, iconRect.toAlignedRect());
         }
     }
 

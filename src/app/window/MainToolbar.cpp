@@ -8,6 +8,7 @@
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "platform/Defaults.h"
 #include "platform/Symbols.h"
@@ -414,22 +415,21 @@ void MainToolbar::updateStates()
         m_sort->refresh();
     if (QAction *preview = m_items.value(QStringLiteral("preview"))) {
         preview->setChecked(pane->showPreview());
-        preview->setEnabled(paneCount <= 1);
+        preview->setEnabled(paneCount <= 1 && InstalledFeatures::has(InstalledFeatures::Feature::previewPane));
         preview->setToolTip(paneCount <= 1
                                 ? tr("Show the preview pane when something is selected (%1)")
                                       .arg(ShortcutActions::shortcutText(ShortcutAction::preview))
-                                : tr("The preview pane isn't shown in dual pane, so the panes have room; Quick Look "
-                                     "(Space) works"));
+                                : tr("The preview pane isn't shown in dual pane, so the panes have room; Peek (Space) works"));
     }
     if (QAction *insights = m_items.value(QStringLiteral("insights"))) {
         insights->setChecked(m_window.settings().showsInsights());
-        insights->setEnabled(paneCount <= 1);
+        insights->setEnabled(paneCount <= 1 && InstalledFeatures::has(InstalledFeatures::Feature::insights));
         insights->setToolTip(paneCount <= 1 ? tr("Show what takes the space, suggestions and Tidy on the right (%1)")
                                                   .arg(ShortcutActions::shortcutText(ShortcutAction::insights))
                                             : tr("Insights isn't shown in dual pane, so the panes have room"));
     }
     if (QAction *swap = m_items.value(QStringLiteral("swapPanes"))) {
-        swap->setEnabled(paneCount >= 2);
+        swap->setEnabled(paneCount >= 2 && InstalledFeatures::has(InstalledFeatures::Feature::paneGrid));
         swap->setToolTip(ShortcutActions::withShortcut(tr("Swap the two folders"), ShortcutAction::swapPanes));
     }
     if (QAction *search = m_items.value(QStringLiteral("search"))) {

@@ -4,6 +4,7 @@
 #include "app/DriveNotices.h"
 #include "app/FileCommands.h"
 #include "app/WindowCommands.h"
+#include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainToolbar.h"
@@ -18,9 +19,11 @@
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
+#include "platform/Opener.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
@@ -31,6 +34,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -108,6 +112,53 @@ void revealInFileManager(const QStringList &paths)
     QDBusConnection::sessionBus().asyncCall(call);
 }
 
+// Whether a file manager answers on the session bus (running, or started on demand). Asked
+// once, without waiting; until the answer comes "Show in File Manager" stays greyed out.
+bool &fileManagerAnswers()
+{
+    static bool answers = false;
+    return answers;
+}
+
+void askForFileManager()
+{
+    static bool asked = false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (asked || !bus.isConnected())
+        return;
+    asked = true;
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    for (const char *method : {"NameHasOwner", "ListActivatableNames"}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"),
+                                                           QString::fromLatin1(method));
+        if (qstrcmp(method, "NameHasOwner") == 0)
+            call << service;
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [service](QDBusPendingCallWatcher *w) {
+            const QDBusMessage reply = w->reply();
+            const QVariant first = reply.arguments().value(0);
+            if (first.typeId() == QMetaType::Bool ? first.toBool() : first.toStringList().contains(service))
+                fileManagerAnswers() = true;
+            w->deleteLater();
+        });
+    }
+}
+
+// Features registered as parts of the window count as installed for the commands and
+// buttons that show them.
+void installRegisteredFeatures()
+{
+    using F = InstalledFeatures::Feature;
+    if (WindowParts::panePart(WindowParts::PanePart::previewPane))
+        InstalledFeatures::install(F::previewPane);
+    if (WindowParts::panePart(WindowParts::PanePart::insightsPanel))
+        InstalledFeatures::install(F::insights);
+    if (WindowParts::windowPart(WindowParts::WindowPart::paneGrid))
+        InstalledFeatures::install(F::paneGrid);
+}
+
 }
 
 MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidget *parent)
@@ -121,6 +172,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setUnifiedTitleAndToolBarOnMac(false);
 
     PaneParts::registerAll();
+    installRegisteredFeatures();
+    askForFileManager();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
@@ -137,9 +190,16 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.textFocused = [] { return textWidget() != nullptr; };
     context.sendToText = &sendToText;
     context.askLayoutName = [this]() -> std::optional<QString> { return LayoutPicker::nameBox(this, {}); };
-    context.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    context.openUrl = [this](const QUrl &url) {
+        if (!QDesktopServices::openUrl(url))
+            m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
+    };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
     context.revealInFileManager = &revealInFileManager;
+    context.canRevealInFileManager = [] { return fileManagerAnswers(); };
+    context.hasMailClient = [] {
+        return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
+    };
     context.eject = [this](const QString &mountPoint) {
         // Refused while the program's own copies, moves or Tidy run on the drive.
         const QString title = QDir(mountPoint).dirName();
@@ -150,8 +210,12 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
         DriveNotices::announceLeaving(mountPoint);
         QPointer<MainWindow> self(this);
         Volumes::shared().eject(mountPoint, this, [self, mountPoint, title](const QString &error) {
-            if (!self || error.isEmpty())
+            if (!self)
                 return;
+            if (error.isEmpty()) {
+                self->m_drives->ejected();
+                return;
+            }
             // Busy: name the programs holding it, found off the main thread.
             QThreadPool::globalInstance()->start([self, mountPoint, title, error] {
                 const QList<DriveEject::Holder> holders = DriveEject::holders(mountPoint);
@@ -170,8 +234,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
-    ThemeLook::applyWindowColour(this, palette.background, palette.alwaysLight);
-    ThemeLook::applyThemeLook(m_content, palette);
+    applyThemeColours();
+    if (AppLook *look = AppLook::instance())
+        connect(look, &AppLook::applied, this, &MainWindow::applyThemeColours);
     if (palette.explorer) {
         // The retro top carries the menus and the buttons.
         menuBar()->hide();
@@ -271,6 +336,17 @@ QHash<QString, QAction *> MainWindow::makeWindowActions()
     addAction(redo);
     actions.insert(QStringLiteral("redo"), redo);
     return actions;
+}
+
+void MainWindow::applyThemeColours()
+{
+    // Theme colours are read again in the appearance now in force.
+    const ThemePalette palette = ThemePalette::current();
+    setPalette(QPalette());
+    setProperty("quendo.originalPalette", QVariant());
+    m_content->setPalette(QPalette());
+    ThemeLook::applyWindowColour(this, palette.background, palette.alwaysLight);
+    ThemeLook::applyThemeLook(m_content, palette);
 }
 
 void MainWindow::stateChanged()

@@ -42,6 +42,7 @@ private:
     void wireServices();
     QHash<QString, QAction *> makeWindowActions();
     void stateChanged();
+    void applyThemeColours();
 
     ContentState *m_state;
     QUndoStack *m_undo;

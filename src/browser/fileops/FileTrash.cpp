@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileTransfer.h"
 #include "browser/fileops/TrashProgress.h"
+#include "platform/Counts.h"
 #include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 
@@ -155,8 +156,8 @@ QString TrashTrouble::alertTitle() const
             .arg(nameOf(refused.first().path));
     }
     //: The title of the notice when several items could not be moved to the Trash.
-    return QCoreApplication::translate("TrashTrouble", "%n items couldn't be moved to the Trash", nullptr,
-                                       int(refused.size()));
+    return Counts::text(refused.size(), QCoreApplication::translate("TrashTrouble", "%1 item couldn't be moved to the Trash"),
+                        QCoreApplication::translate("TrashTrouble", "%1 items couldn't be moved to the Trash"));
 }
 
 QString TrashTrouble::alertMessage() const

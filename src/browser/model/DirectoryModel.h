@@ -232,7 +232,8 @@ public:
     void openItems(const QSet<QString> &paths);
     // A program a double-click would start waits here for the user's answer.
     std::optional<LaunchRequest> launchRequest() const { return m_launchRequest; }
-    void answerLaunch(const QUuid &id, bool start);
+    void answerLaunch(const QUuid &id, LaunchAnswer answer);
+    void answerLaunch(const QUuid &id, bool start) { answerLaunch(id, start ? LaunchAnswer::run : LaunchAnswer::cancel); }
     std::optional<Peek> peek() const { return m_peek; }
     void togglePeek();
     void closePeek();
@@ -554,6 +555,7 @@ private:
     void runNextDuplicate();
     void openFile(const FileItem &item, bool single);
     void launch(const QStringList &paths);
+    void reportOpenProblems(QStringList problems);
 
     // ---- State ----
     PaneServices m_services;

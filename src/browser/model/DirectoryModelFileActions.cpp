@@ -7,6 +7,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/OperationUndo.h"
 #include "browser/model/PaneUndo.h"
+#include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
@@ -106,11 +107,10 @@ void DirectoryModel::recordTrash(const FileOperationRecord &record)
     registerUndo(record, tr("Move to Trash", "Undo action name (Edit › Undo Move to Trash)"));
     if (m_services.sound)
         m_services.sound(PaneSound::movedToTrash);
-    showToast(PaneToast::make(record.trashed.size() == 1
-                                  ? tr("Moved 1 item to the Trash", "Toast after Move to Trash of one item")
-                                  : tr("Moved %1 items to the Trash",
-                                       "Toast after Move to Trash; the value is how many items went to the Trash")
-                                        .arg(record.trashed.size()),
+    showToast(PaneToast::make(Counts::text(record.trashed.size(),
+                                           tr("Moved %1 item to the Trash", "Toast after Move to Trash of one item"),
+                                           tr("Moved %1 items to the Trash",
+                                              "Toast after Move to Trash; the value is how many items went to the Trash")),
                               std::nullopt, true));
 }
 
@@ -165,21 +165,17 @@ void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, 
         QSet<QString> folders;
         for (const FileMove &move : record.moves)
             folders.insert(PaneModel::parentPath(move.to));
-        const QString files =
-            tr("%1 files", "Part of the toast after Tidy; the value is how many files moved").arg(record.moves.size());
-        const QString into =
-            tr("%1 folders", "Part of the toast after Tidy; the value is how many folders they went into")
-                .arg(folders.size());
+        const QString files = Counts::files(record.moves.size());
+        const QString into = Counts::folders(folders.size());
         const QString message =
             record.trashed.isEmpty()
                 ? tr("Moved %1 into %2", "Toast after Tidy; the values are the files and folders texts").arg(files, into)
                 : tr("Moved %1 into %2, %3 to the Trash",
                      "Toast after Tidy; the values are the files and folders texts and how many went to the Trash")
-                      .arg(files, into)
-                      .arg(record.trashed.size());
+                      .arg(files, into, Counts::text(record.trashed.size(), tr("%1 item"), tr("%1 items")));
         const QString detail =
-            skipped > 0 ? tr("%1 files left in place", "Toast detail after Tidy; the value is how many were skipped")
-                              .arg(skipped)
+            skipped > 0 ? Counts::text(skipped, tr("%1 file left in place", "Toast detail after Tidy"),
+                                       tr("%1 files left in place", "Toast detail after Tidy; the value is how many were skipped"))
                         : tr("%1 is tidy", "Toast detail after Tidy; the value is the folder's name")
                               .arg(displayName(m_currentFolder));
         showToast(PaneToast::make(message, detail, true));

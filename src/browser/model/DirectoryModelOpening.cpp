@@ -36,11 +36,17 @@ QString lowerExtension(const QString &name)
 
 } // namespace
 
+QString openWithPlatform(const QString &path, OpenWay way)
+{
+    const Opener::Confirmation confirmation = way == OpenWay::run ? Opener::Confirmation::Given
+        : way == OpenWay::asDocument                              ? Opener::Confirmation::AsDocument
+                                                                  : Opener::Confirmation::NotAsked;
+    return Opener::shared().open(path, confirmation).message;
+}
+
 void PaneModel::addPlatformServices(PaneServices &services)
 {
-    services.openWithSystem = [](const QString &path, bool confirmed) {
-        Opener::shared().open(path, confirmed ? Opener::Confirmation::Given : Opener::Confirmation::NotAsked);
-    };
+    services.openWithSystem = [](const QString &path, OpenWay way) { return openWithPlatform(path, way); };
     services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
     services.openWithApplication = [](const QString &path, const QString &application) {
         if (!application.endsWith(QLatin1String(".desktop")) || !QFileInfo::exists(application))
@@ -93,27 +99,39 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
 void DirectoryModel::launch(const QStringList &paths)
 {
     QStringList risky;
+    QStringList problems;
     for (const QString &path : paths) {
         if (m_services.isLaunchRisk && m_services.isLaunchRisk(path))
             risky.append(path);
         else if (m_services.openWithSystem)
-            m_services.openWithSystem(path, false);
+            problems.append(m_services.openWithSystem(path, OpenWay::normal));
     }
+    reportOpenProblems(problems);
     if (!risky.isEmpty())
         assign(m_launchRequest, std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), risky}),
                &DirectoryModel::launchRequestChanged);
 }
 
-void DirectoryModel::answerLaunch(const QUuid &id, bool start)
+void DirectoryModel::answerLaunch(const QUuid &id, LaunchAnswer answer)
 {
     if (!m_launchRequest || m_launchRequest->id != id)
         return;
     const QStringList paths = m_launchRequest->paths;
     assign(m_launchRequest, std::optional<LaunchRequest>(), &DirectoryModel::launchRequestChanged);
-    if (!start || !m_services.openWithSystem)
+    if (answer == LaunchAnswer::cancel || !m_services.openWithSystem)
         return;
+    QStringList problems;
     for (const QString &path : paths)
-        m_services.openWithSystem(path, true);
+        problems.append(m_services.openWithSystem(path, answer == LaunchAnswer::run ? OpenWay::run : OpenWay::asDocument));
+    reportOpenProblems(problems);
+}
+
+// An open that failed says why, in the pane's alert.
+void DirectoryModel::reportOpenProblems(QStringList problems)
+{
+    problems.removeAll(QString());
+    if (!problems.isEmpty())
+        setAlertMessage(problems.join(u'\n'));
 }
 
 void DirectoryModel::openItems(const QSet<QString> &paths)

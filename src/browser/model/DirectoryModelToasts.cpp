@@ -5,6 +5,7 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
+#include "platform/Counts.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
@@ -98,10 +99,10 @@ void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths
             message = tr("Added “%1” to the sidebar", "Toast after Add to Sidebar on one folder; the value is its name")
                           .arg(name);
         else
-            message = tr("Added %1 folders to the sidebar",
+            message = Counts::text(added, tr("Added %1 folder to the sidebar"),
+                                   tr("Added %1 folders to the sidebar",
                          "Toast after Add to Sidebar on several folders; the value is how many were added (1 or more: "
-                         "some may be there already)")
-                          .arg(added);
+                         "some may be there already)"));
         break;
     case SavedFolderList::shelfFolders:
         if (added == 0) {
@@ -114,10 +115,10 @@ void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths
                          "Toast after Pin to Drop Shelf on one folder; the value is its name")
                           .arg(name);
         else
-            message = tr("Pinned %1 folders to the Drop Shelf",
+            message = Counts::text(added, tr("Pinned %1 folder to the Drop Shelf"),
+                                   tr("Pinned %1 folders to the Drop Shelf",
                          "Toast after Pin to Drop Shelf on several folders; the value is how many were pinned (1 or "
-                         "more: some may be pinned already)")
-                          .arg(added);
+                         "more: some may be pinned already)"));
         detail = tr("%1 shows the Drop Shelf from any app",
                     "Toast detail after pinning folders to the Drop Shelf; the value is its keyboard shortcut "
                     "(“⌥⌘Space”)")
@@ -134,10 +135,10 @@ void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths
                          "Toast after Add to Quick Access on one folder; the value is its name")
                           .arg(name);
         else
-            message = tr("Added %1 folders to Quick Access",
+            message = Counts::text(added, tr("Added %1 folder to Quick Access"),
+                                   tr("Added %1 folders to Quick Access",
                          "Toast after Add to Quick Access on several folders; the value is how many were added (1 or "
-                         "more: some may be there already)")
-                          .arg(added);
+                         "more: some may be there already)"));
         detail = tr("It's in Quendo's menu in the menu bar", "Toast detail after adding folders to Quick Access");
         break;
     }

@@ -25,10 +25,10 @@ struct PaneServices {
     std::function<void(PaneSound)> sound;
     std::function<void()> openClick;
 
-    // Hands a file to its default application (the platform Opener); `confirmed` when the
-    // user agreed to start a program. And whether opening a file would start a program,
-    // which needs the user's confirmation first.
-    std::function<void(const QString &path, bool confirmed)> openWithSystem;
+    // Hands a file to the system (the platform Opener) the given way; returns why it could
+    // not be opened, for the user, or an empty text. And whether opening a file would start
+    // a program, which needs the user's answer first.
+    std::function<QString(const QString &path, OpenWay way)> openWithSystem;
     std::function<bool(const QString &path)> isLaunchRisk;
     // Opens a file with a chosen application (a .desktop file); false when it cannot.
     std::function<bool(const QString &path, const QString &application)> openWithApplication;
@@ -66,3 +66,7 @@ struct PaneServices {
     // Puts text on the clipboard. Unset: the application clipboard.
     std::function<void(const QString &text)> setClipboardText;
 };
+
+// The platform's opener behind PaneServices::openWithSystem: opens `path` the given way and
+// returns why it could not, or an empty text.
+QString openWithPlatform(const QString &path, OpenWay way);

@@ -83,6 +83,13 @@ struct LaunchRequest {
     friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
 };
 
+// How a file is handed to the system: with its default application (programs are never
+// run this way), run as the program it is after the user agreed, or opened as a document
+// in the application of its type although it is a program.
+enum class OpenWay : quint8 { normal, run, asDocument };
+// The user's answer to a LaunchRequest.
+enum class LaunchAnswer : quint8 { cancel, run, openAsDocument };
+
 // A short notice over the pane: 4 s, or 8 s when it offers Undo. Every new toast has a new
 // id, so showing the same words again is still a change.
 struct PaneToast {
@@ -90,11 +97,16 @@ struct PaneToast {
     QString message;
     std::optional<QString> detail;
     bool canUndo = false;
+    bool isError = false; // a failure, shown with the error look
 
     static PaneToast make(const QString &message, const std::optional<QString> &detail = std::nullopt,
                           bool canUndo = false)
     {
-        return {QUuid::createUuid(), message, detail, canUndo};
+        return {QUuid::createUuid(), message, detail, canUndo, false};
+    }
+    static PaneToast failure(const QString &message, const std::optional<QString> &detail = std::nullopt)
+    {
+        return {QUuid::createUuid(), message, detail, false, true};
     }
     friend bool operator==(const PaneToast &, const PaneToast &) = default;
 };

@@ -1,5 +1,32 @@
 #include "browser/model/PaneUndo.h"
 
+namespace {
+
+// A stack cannot drop a command from its middle, so it is built again from the pane
+// changes still to undo. Pushing one again changes no file (its redo does nothing). A
+// stack that holds other commands, or changes to redo, is left as it is: the spent command
+// is obsolete and leaves at its turn.
+void dropSpent(QUndoStack *stack)
+{
+    if (!stack || stack->index() != stack->count())
+        return;
+    QList<std::pair<std::shared_ptr<PaneUndoEntry>, QString>> kept;
+    for (int i = 0; i < stack->count(); ++i) {
+        const auto *command = dynamic_cast<const PaneUndoCommand *>(stack->command(i));
+        if (!command)
+            return;
+        if (!command->entry()->spent)
+            kept.append({command->entry(), command->text()});
+    }
+    if (kept.size() == stack->count())
+        return;
+    stack->clear();
+    for (const auto &[entry, text] : std::as_const(kept))
+        stack->push(new PaneUndoCommand(entry, text));
+}
+
+}
+
 void PaneUndoEntry::run()
 {
     if (spent)
@@ -11,6 +38,7 @@ void PaneUndoEntry::run()
     spent = true;
     if (command)
         command->setObsolete(true);
+    dropSpent(stack);
     if (undo)
         undo();
 }

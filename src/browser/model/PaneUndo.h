@@ -18,8 +18,8 @@ struct PaneUndoEntry {
     QUndoCommand *command = nullptr; // on `stack` while it is there
 
     // Runs the undo once. Through the stack when the command is its next undo, so the
-    // stack stays in step; otherwise directly, and the command is dropped from the stack
-    // at its turn.
+    // stack stays in step; otherwise directly, and the command leaves the stack at once,
+    // so Edit › Undo never names a change already undone.
     void run();
 };
 
@@ -29,6 +29,7 @@ public:
     ~PaneUndoCommand() override;
     void undo() override;
     void redo() override {} // pushed after the change was made
+    const std::shared_ptr<PaneUndoEntry> &entry() const { return m_entry; }
 
 private:
     std::shared_ptr<PaneUndoEntry> m_entry;

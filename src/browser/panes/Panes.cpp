@@ -84,9 +84,7 @@ void Panes::adoptPane(DirectoryModel *pane)
     };
     AppSettings *settings = &m_settings;
     services.markdownOpener = [settings] { return settings->markdownOpener(); };
-    services.openWithSystem = [](const QString &path, bool confirmed) {
-        Opener::shared().open(path, confirmed ? Opener::Confirmation::Given : Opener::Confirmation::NotAsked);
-    };
+    services.openWithSystem = &openWithPlatform;
     services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
     // Tidy plans from the pane's listing and opens its sheet when anything would move.
     QPointer<DirectoryModel> tidied(pane);

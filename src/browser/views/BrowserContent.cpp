@@ -22,7 +22,9 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -74,11 +76,18 @@ QWidget *notePage(QWidget *parent, const QString &symbol, const QString &title, 
         body->setWordWrap(true);
         body->setTextFormat(Qt::PlainText);
         body->setMaximumWidth(440);
+        body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         body->setObjectName(QStringLiteral("description"));
         QPalette palette = body->palette();
         palette.setColor(QPalette::WindowText, look.secondary);
         body->setPalette(palette);
-        layout->addWidget(body, 0, Qt::AlignHCenter);
+        // Between stretches rather than aligned, so the text gets its whole width and the
+        // height its lines need.
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(body, 100);
+        row->addStretch(1);
+        layout->addLayout(row);
     }
     if (!button.isEmpty()) {
         auto *push = new QPushButton(button, page);
@@ -194,6 +203,12 @@ void BrowserContent::refreshPage()
 
 void BrowserContent::build(Page page)
 {
+    // The new page takes the keyboard only from the page it replaces (or when nothing has
+    // it): typing in the search field keeps its focus whatever the page shows.
+    QWidget *focused = QApplication::focusWidget();
+    const bool takesKeys = !focused || (m_widget && (m_widget == focused || m_widget->isAncestorOf(focused)))
+        || focused == this || (m_page == Page::loading && m_keysAfterLoading);
+    m_keysAfterLoading = page == Page::loading && takesKeys;
     if (m_widget) {
         m_widget->hide();
         m_widget->deleteLater();
@@ -262,7 +277,7 @@ void BrowserContent::build(Page page)
     m_widget->show();
     placePage();
     m_toasts->raise();
-    if (m_pane->renaming().isEmpty() && page != Page::loading && isVisible())
+    if (m_pane->renaming().isEmpty() && page != Page::loading && isVisible() && takesKeys)
         m_widget->setFocus(Qt::OtherFocusReason);
 }
 

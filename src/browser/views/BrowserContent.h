@@ -48,6 +48,7 @@ private:
     QPointer<DirectoryModel> m_pane;
     Page m_page = Page::none;
     bool m_listGrouped = false;
+    bool m_keysAfterLoading = false; // the page before loading had the keyboard
     QWidget *m_widget = nullptr;
     ArrivalMotion *m_arrival = nullptr;
     QGraphicsOpacityEffect *m_fade = nullptr;

@@ -3,6 +3,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/ItemDrag.h"
@@ -555,7 +556,8 @@ void ColumnsView::keyPressEvent(QKeyEvent *event)
         break;
     }
     case Qt::Key_Space:
-        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()) {
+        if (m_pane->renaming().isEmpty() && !m_pane->selection().isEmpty()
+            && InstalledFeatures::has(InstalledFeatures::Feature::peek)) {
             m_pane->togglePeek();
             handled = true;
         }

@@ -396,6 +396,11 @@ QRect FileListView::rowRect(const QString &path) const
 void FileListView::paintEvent(QPaintEvent *event)
 {
     m_look = ViewLook::current(this);
+    // The theme's list background, when it has one, under the rows.
+    if (m_look.content.isValid()) {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), m_look.content);
+    }
     QTreeView::paintEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/model/FileItem.h"
 #include "browser/views/SizeText.h"
+#include "platform/Counts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -14,9 +15,7 @@ QString countText(std::optional<int> itemCount)
 {
     if (!itemCount)
         return QCoreApplication::translate("FolderCard", "Counting…");
-    if (*itemCount == 1)
-        return QCoreApplication::translate("FolderCard", "1 item");
-    return QCoreApplication::translate("FolderCard", "%1 items").arg(QLocale().toString(*itemCount));
+    return Counts::items(*itemCount);
 }
 
 QString sizeCaption(std::optional<int> itemCount, std::optional<qint64> size)

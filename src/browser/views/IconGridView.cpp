@@ -3,6 +3,7 @@
 #include "app/window/ItemTile.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/DragUrls.h"
 #include "browser/views/IconGridAccessible.h"
@@ -520,7 +521,8 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
         return;
     const FileItem item = *found;
     const QRectF tile = m_layout.tileRect(m_pressRow);
-    if (!m_tiles && !item.isFolder && m_metrics.fileMenuRect(tile).contains(at) && !m_doubleClick) {
+    if (!m_tiles && !item.isFolder && BrowserHooks::menuFiller() && m_metrics.fileMenuRect(tile).contains(at)
+        && !m_doubleClick) {
         // The card's "More" button: the item menu, without changing the selection.
         const QSet<QString> paths = m_pane->selection().contains(item.path()) ? m_pane->selection()
                                                                               : QSet<QString>{item.path()};
@@ -533,7 +535,7 @@ void IconGridView::handleClickRelease(QMouseEvent *event)
         }
         return;
     }
-    if (!m_tiles && item.isFolder
+    if (!m_tiles && item.isFolder && InstalledFeatures::has(InstalledFeatures::Feature::previewPane)
         && m_metrics.folderInfoRect(tile, TilePainter::systemLook(ViewLook::current(this))).contains(at)
         && !m_doubleClick) {
         m_pane->setSelection({item.path()});

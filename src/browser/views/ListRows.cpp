@@ -4,6 +4,7 @@
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
+#include "platform/Counts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -117,12 +118,12 @@ QString groupSizeText(const FileGroup &group)
 QString groupKindText(const FileGroup &group)
 {
     // The list grouped by kind or date: a group's Kind column, how many files it holds.
-    return tr("%1 files").arg(QLocale().toString(group.items.size()));
+    return Counts::files(group.items.size());
 }
 
 QString groupAccessibleText(const FileGroup &group)
 {
-    return tr("%1, %2 files, opens like a folder").arg(group.title, QLocale().toString(group.items.size()));
+    return tr("%1, %2, opens like a folder").arg(group.title, Counts::files(group.items.size()));
 }
 
 QString itemText(const FileItem &item, Column column)

@@ -4,6 +4,8 @@
 #include "browser/fileops/NewFolder.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/NameEditing.h"
+#include "platform/Counts.h"
+#include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +71,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     const QString name = typed.trimmed();
     // ":" is an ordinary character in names here.
     if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
-        return tr("Names starting with “.” are hidden on a Mac. Choose another name.");
+        return PlatformWords::adapt(tr("Names starting with “.” are hidden on a Mac. Choose another name."));
     if (name.toUtf8().size() >= 256)
         return tr("That name is too long.");
     if (name.toLower() != current.toLower() && QFileInfo::exists(folder + QLatin1Char('/') + name))
@@ -151,7 +153,7 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     }
     if (const auto problem = renameNameProblem(typed, path)) {
         setRenameProblem(problem);
-        m_pane->showToast(PaneToast::make(*problem));
+        m_pane->showToast(PaneToast::failure(*problem));
         return {Kind::problem, *problem};
     }
     if (checkExtension) {

@@ -4,6 +4,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/fileops/PaneTransfers.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/views/PaneActions.h"
 
 #include <QKeyEvent>
@@ -184,7 +185,8 @@ void PaneController::followKeys(QWidget *view, const std::function<void()> &rena
 
 bool PaneController::space()
 {
-    if (!m_pane || !m_pane->renaming().isEmpty())
+    // Space opens Peek; until Peek is in the program the key is left to others.
+    if (!m_pane || !m_pane->renaming().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
         return false;
     m_pane->togglePeek();
     return true;

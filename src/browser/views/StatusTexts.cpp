@@ -1,6 +1,7 @@
 #include "browser/views/StatusTexts.h"
 
 #include "browser/views/SizeText.h"
+#include "platform/Counts.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -18,9 +19,7 @@ QString tr(const char *text)
 
 QString itemsText(qint64 count)
 {
-    if (count == 1)
-        return tr("1 item");
-    return tr("%1 items").arg(QLocale().toString(count));
+    return Counts::items(count);
 }
 
 QString selectedText(qint64 count)

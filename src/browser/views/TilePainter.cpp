@@ -1,8 +1,11 @@
 #include "browser/views/TilePainter.h"
 
+#include "browser/model/InstalledFeatures.h"
+#include "browser/views/BrowserHooks.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ItemNames.h"
 #include "browser/views/SizeText.h"
+#include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderStyle.h"
@@ -345,7 +348,9 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
     if (!m.spec.countUnderName) {
         paintFace(painter, icon, FolderCaptions::countText(item),
                   m.spec.showsDetails ? FolderCaptions::sizeCaption(item) : QString(),
-                  m.spec.showsDetails, false, m, look);
+                  // The info button shows the folder in the preview pane.
+                  m.spec.showsDetails && InstalledFeatures::has(InstalledFeatures::Feature::previewPane), false, m,
+                  look);
     }
     const QRectF label = m.folderLabelRect(tile);
     const bool pillShown = m.spec.countUnderName && (selected || hovered) && !editing;
@@ -381,7 +386,7 @@ void paintGroupCard(QPainter &painter, const QRectF &tile, const FileGroup &grou
     folder.paint(&painter, icon.topLeft());
     if (!facts && !group.symbol.isEmpty())
         paintCompactSymbol(painter, icon, group.symbol, look, m.spec.folderWidth);
-    const QString files = QCoreApplication::translate("IconGrid", "%1 files").arg(group.items.size());
+    const QString files = Counts::files(group.items.size());
     if (!m.spec.countUnderName) {
         const qint64 total = group.totalSize();
         paintFace(painter, icon, files, m.spec.showsDetails && total > 0 ? SizeText::byteCount(total) : QString(), false,
@@ -548,11 +553,15 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
         painter.setPen(look.secondary);
         painter.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(m.fileSubtitle).elidedText(subtitle, Qt::ElideRight, subtitleRect.width()));
-        const QRectF menu = m.fileMenuRect(tile);
-        const int glyph = 13;
-        const QPixmap dots = Symbols::pixmap(QStringLiteral("ellipsis"), glyph, look.secondary, look.devicePixelRatio);
-        painter.drawPixmap(QRectF(menu.center().x() - glyph / 2.0, menu.center().y() - glyph / 2.0, glyph, glyph),
-                           dots, QRectF(QPointF(0, 0), dots.deviceIndependentSize()));
+        // The "More" button opens the item menu, so it shows only when the program has one.
+        if (BrowserHooks::menuFiller()) {
+            const QRectF menu = m.fileMenuRect(tile);
+            const int glyph = 13;
+            const QPixmap dots =
+                Symbols::pixmap(QStringLiteral("ellipsis"), glyph, look.secondary, look.devicePixelRatio);
+            painter.drawPixmap(QRectF(menu.center().x() - glyph / 2.0, menu.center().y() - glyph / 2.0, glyph, glyph),
+                               dots, QRectF(QPointF(0, 0), dots.deviceIndependentSize()));
+        }
     }
     painter.drawPixmap(tile.topLeft(), chrome.over);
     painter.restore();

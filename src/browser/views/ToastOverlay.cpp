@@ -72,6 +72,7 @@ void ToastOverlay::follow()
     if (toast) {
         Toast shown(toast->message, toast->detail, toast->canUndo);
         shown.id = toast->id;
+        shown.isError = toast->isError;
         const bool entering = !m_view->isVisible() || m_leaving;
         m_view->setToast(shown);
         m_view->adjustSize();

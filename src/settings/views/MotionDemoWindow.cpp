@@ -70,6 +70,11 @@ QString sizeCaption(const MadeUpFolder &folder)
     return QLocale().formattedDataSize(folder.size, folder.size >= 1000000000 ? 1 : 0, QLocale::DataSizeSIFormat);
 }
 
+MotionDemoWindow::Folder demoFolder(const MadeUpFolder &folder)
+{
+    return {QString::fromLatin1(folder.name), QString::fromLatin1(folder.symbol), folder.size, folder.items};
+}
+
 FolderIcon iconFor(const MadeUpFolder &folder, double width, qreal dpr)
 {
     FolderIcon icon;
@@ -80,6 +85,22 @@ FolderIcon iconFor(const MadeUpFolder &folder, double width, qreal dpr)
     return icon;
 }
 
+MotionDemoWindow::Cards &installedCards()
+{
+    static MotionDemoWindow::Cards cards;
+    return cards;
+}
+
+}
+
+void MotionDemoWindow::setCards(Cards cards)
+{
+    installedCards() = std::move(cards);
+}
+
+const MotionDemoWindow::Cards &MotionDemoWindow::cards()
+{
+    return installedCards();
 }
 
 MotionDemoWindow::MotionDemoWindow(QWidget *parent)
@@ -312,7 +333,7 @@ void MotionDemoWindow::paintTitleBar(QPainter &painter)
     }
     const MadeUpFolder &opened = kTopLevel[kOpened];
     const QString title = m_inside ? QString::fromLatin1(opened.name)
-                                   : tr("Documents", "The title of the drawn window when no folder is open");
+                                   : tr("Document", "The title of the drawn window when no folder is open");
     painter.setFont(themedFont(13, QFont::DemiBold));
     painter.setPen(ViewColours::primary(this));
     painter.drawText(QRectF(x + 4, 6, kWidth - x - 16, kTitleBar - 12), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -344,6 +365,17 @@ void MotionDemoWindow::paintTiles(QPainter &painter, const QRectF &area)
                           kTileFrame, tileHeight);
         const bool selected = m_picked == index;
         painter.save();
+        if (const Cards &real = cards(); real.paintCard) {
+            // The icon view's own card, selection and name pill included.
+            if (selected) {
+                painter.translate(tile.center());
+                painter.scale(m_selection->scale(), m_selection->scale());
+                painter.translate(-tile.center());
+            }
+            real.paintCard(painter, tile, demoFolder(folder), selected, this);
+            painter.restore();
+            continue;
+        }
         if (selected) {
             painter.translate(tile.center());
             painter.scale(m_selection->scale(), m_selection->scale());
@@ -406,6 +438,8 @@ void MotionDemoWindow::paintSidePane(QPainter &painter, const QRectF &area)
     y += nameMetrics.height() + 6;
     painter.setFont(themedFont(10));
     painter.setPen(ViewColours::secondary(this));
-    painter.drawText(QRectF(content.left(), y, content.width(), 16), Qt::AlignHCenter, sizeCaption(*folder));
+    const Cards &real = cards();
+    painter.drawText(QRectF(content.left(), y, content.width(), 16), Qt::AlignHCenter,
+                     real.sizeCaption ? real.sizeCaption(demoFolder(*folder)) : sizeCaption(*folder));
     painter.restore();
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ArrivalMotion;
@@ -18,6 +19,24 @@ class QVariantAnimation;
 class MotionDemoWindow : public QWidget {
     Q_OBJECT
 public:
+    // A made-up folder of the demo.
+    struct Folder {
+        QString name;
+        QString symbol;
+        qint64 size = 0;
+        int items = 0;
+    };
+    // The icon view's own folder card and size caption. The browser's views give them at
+    // start-up (they lie above the settings); without them the demo draws a plain folder.
+    struct Cards {
+        std::function<void(QPainter &painter, const QRectF &tile, const Folder &folder, bool selected,
+                           const QWidget *on)>
+            paintCard;
+        std::function<QString(const Folder &folder)> sizeCaption;
+    };
+    static void setCards(Cards cards);
+    static const Cards &cards();
+
     explicit MotionDemoWindow(QWidget *parent = nullptr);
     ~MotionDemoWindow() override;
 

@@ -63,6 +63,7 @@ void ToastView::setToast(const Toast &toast)
     m_detail->setText(toast.detail.value_or(QString()));
     m_detail->setVisible(toast.detail.has_value());
     m_undo->setVisible(toast.canUndo);
+    applyLook();
     setAccessibleName(toast.detail ? toast.message + QLatin1Char('\n') + *toast.detail : toast.message);
     adjustSize();
     update();
@@ -80,8 +81,12 @@ void ToastView::applyLook()
 
     const QFont title3 = themedFont(TextStyle::title3);
     const int checkSize = int(std::ceil(ThemeFonts::pointsOf(title3) * 1.2));
-    m_check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), checkSize, QColor(0x34, 0xC7, 0x59),
-                                       devicePixelRatioF()));
+    // A failure wears the error look; only a success gets the green tick.
+    m_check->setPixmap(m_toast.isError ? Symbols::pixmap(QStringLiteral("exclamationmark.triangle"), checkSize,
+                                                         QColor(0xFF, 0x3B, 0x30), devicePixelRatioF())
+                                       : Symbols::pixmap(QStringLiteral("checkmark.circle.fill"), checkSize,
+                                                         QColor(0x34, 0xC7, 0x59), devicePixelRatioF()));
+    m_check->setObjectName(m_toast.isError ? QStringLiteral("toastError") : QStringLiteral("toastTick"));
     m_close->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark"), 12, ViewColours::secondary(this),
                                            devicePixelRatioF())));
     m_close->setIconSize(QSize(12, 12));

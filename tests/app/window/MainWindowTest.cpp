@@ -1,25 +1,30 @@
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
-#include "app/ToolbarKeeper.h"
-#include "app/window/ExplorerButton.h"
-#include "app/window/MenuRow.h"
+#include "app/ShortcutAction.h"
 #include "app/ToolbarButtons.h"
+#include "app/ToolbarKeeper.h"
+#include "app/window/BrowserWindows.h"
 #include "app/window/ContentView.h"
 #include "app/window/EmptyPage.h"
+#include "app/window/ExplorerButton.h"
 #include "app/window/ExplorerTop.h"
 #include "app/window/FolderColumn.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
+#include "app/window/MenuRow.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,6 +154,9 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("asList"))->trigger();
     EXPECT_EQ(pane->viewMode(), ViewMode::list);
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
+    EXPECT_EQ(window->state().panes().models().size(), 1) << "no pane grid in the program: Dual Pane is greyed out";
+    InstalledFeatures::install(InstalledFeatures::Feature::paneGrid);
+    window->menus()->action(QStringLiteral("dualPane"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 2);
     window->menus()->action(QStringLiteral("bookmarks"))->trigger();
     auto *page = qobject_cast<EmptyPage *>(window->content()->detail());
@@ -160,6 +168,7 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 1);
+    InstalledFeatures::remove(InstalledFeatures::Feature::paneGrid);
 }
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)
@@ -266,6 +275,92 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     window.state().panes().toggleDualPane();
     EXPECT_TRUE(top->button(QStringLiteral("swap"))->isVisible());
     EXPECT_FALSE(top->button(QStringLiteral("preview"))->isEnabled());
+}
+
+}
+
+namespace {
+
+TEST_F(MainWindowTest, AQuendoLinkThatSavesNothingStillBringsAWindowForward)
+{
+    ASSERT_TRUE(BrowserWindows::all().isEmpty());
+    BrowserWindows::takeArguments({QStringLiteral("quendo://save?url=https://example.org/a")}, home.path());
+    EXPECT_TRUE(BrowserWindows::all().isEmpty()) << "a save link goes to the link inbox, not to a window";
+    BrowserWindows::takeArguments({QStringLiteral("quendo://open")}, home.path());
+    ASSERT_EQ(BrowserWindows::all().size(), 1);
+    EXPECT_TRUE(BrowserWindows::all().first()->isVisible());
+    delete BrowserWindows::all().first();
+}
+
+}
+
+namespace {
+
+TEST_F(MainWindowTest, TheSearchFieldKeepsTheKeyboardWhileMatchesComeAndGo)
+{
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ToolbarSearchItem *search = window->toolbar()->searchItem();
+    window->menus()->action(QStringLiteral("search"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->field(); }));
+    const auto description = [&] {
+        auto *label = window->findChild<QLabel *>(QStringLiteral("description"));
+        return label && label->isVisible() ? label : nullptr;
+    };
+    for (const char key : {'z', 'q', 'x'}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), search->field()) << "after " << key;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return description() != nullptr; })) << "the no-results page shows";
+    EXPECT_EQ(QApplication::focusWidget(), search->field());
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), search->field()) << "after backspace " << i;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return description() == nullptr; })) << "the items are back";
+    EXPECT_EQ(QApplication::focusWidget(), search->field());
+    EXPECT_EQ(search->field()->text(), QString());
+}
+
+TEST_F(MainWindowTest, TheEmptyFolderPageShowsItsWholeDescription)
+{
+    folder = home.folder(QStringLiteral("Nothing"));
+    auto window = open();
+    QLabel *label = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        label = window->findChild<QLabel *>(QStringLiteral("description"));
+        return label && label->isVisible();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->text(), QStringLiteral("Files you add here will show up straight away."));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()) / 2);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "no line of the text is cut";
+}
+
+}
+
+namespace {
+
+TEST(RetroWindow, SearchReachesTheVisibleBoxThroughOneShortcut)
+{
+    TempHome home;
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ExplorerTop *top = window.content()->explorerTop();
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->button(QStringLiteral("search"))->shortcut().isEmpty()) << "the menu's Search owns the keys";
+    QTest::keySequence(&window, ShortcutActions::shortcut(ShortcutAction::search));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == top->searchBox(); }));
+    EXPECT_TRUE(top->searchBox()->isVisible());
+    EXPECT_GT(top->searchBox()->width(), 100);
+    Defaults::shared().remove(QStringLiteral("theme"));
 }
 
 }

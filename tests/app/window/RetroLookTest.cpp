@@ -5,10 +5,12 @@
 #include "app/window/ItemTile.h"
 #include "app/window/TaskPane.h"
 #include "browser/model/FileItem.h"
+#include "settings/SystemFolderIcon.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -94,6 +96,43 @@ TEST(ItemTile, KindAndDetailLinesTellFoldersFromFiles)
     EXPECT_EQ(ItemTile::detailLine(file), QStringLiteral("--"));
     file.isDirectoryOnDisk = true;
     EXPECT_EQ(ItemTile::detailLine(file), QStringLiteral("…"));
+}
+
+}
+
+namespace {
+
+TEST(ItemTile, OneItemReadsInTheSingular)
+{
+    FileItem folder;
+    folder.isFolder = true;
+    folder.itemCount = 1;
+    EXPECT_EQ(ItemTile::detailLine(folder), QStringLiteral("1 item"));
+}
+
+TEST(ItemTile, AFileThatIsNoPictureShowsItsTypesIcon)
+{
+    TempHome home;
+    FileItem file = FileItem::fromPath(home.file(QStringLiteral("notes.txt"), "words"));
+    file.kind = QStringLiteral("Plain text document");
+    const double icon = 32;
+    const QRectF tile(0, 0, 260, 56);
+    QImage drawn(tile.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        ItemTile::paint(painter, tile, file, false, icon, false);
+    }
+    QImage expected(drawn.size(), drawn.format());
+    expected.fill(Qt::transparent);
+    const QRectF inner = tile.adjusted(ItemTile::kPadding, ItemTile::kPadding, -ItemTile::kPadding, -ItemTile::kPadding);
+    const QRect iconRect = QRectF(inner.left(), inner.center().y() - icon / 2, icon, icon).toAlignedRect();
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        SystemFolderIcon::fileIconForName(file.name).paint(&painter, iconRect);
+    }
+    EXPECT_EQ(drawn.copy(iconRect), expected.copy(iconRect));
 }
 
 }

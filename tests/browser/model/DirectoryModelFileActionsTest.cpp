@@ -128,6 +128,25 @@ TEST_F(FileActions, UndoNamesTheRealReasonAStepFailed)
     EXPECT_EQ(taken.readAll(), QByteArray("someone else"));
 }
 
+TEST_F(FileActions, AToastUndoOutOfTurnLeavesTheWindowsUndoStack)
+{
+    home.file(QStringLiteral("Other/c.txt"), "c");
+    auto other = open(home.path(QStringLiteral("Other")));
+    other->setUndoStack(&stack);
+    model->moveToTrash({p("a.txt")});
+    other->moveToTrash({home.path(QStringLiteral("Other/c.txt"))});
+    ASSERT_EQ(stack.count(), 2);
+
+    model->undoFromToast(); // the first change, under the other pane's
+
+    EXPECT_TRUE(exists(p("a.txt")));
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Move to Trash"));
+    stack.undo();
+    EXPECT_TRUE(exists(home.path(QStringLiteral("Other/c.txt")))) << "the change left on the stack is the other pane's";
+    EXPECT_EQ(stack.count(), 0);
+}
+
 TEST_F(FileActions, UndoWithoutAnUndoStackStillWorksFromTheToast)
 {
     model->setUndoStack(nullptr);

@@ -28,8 +28,11 @@ protected:
         model = open(folder);
 
         PaneServices services = model->services();
-        services.openWithSystem = [this](const QString &path, bool confirmed) {
-            opened.append(PaneModel_fileName(path) + (confirmed ? QStringLiteral("!") : QString()));
+        services.openWithSystem = [this](const QString &path, OpenWay way) {
+            opened.append(PaneModel_fileName(path)
+                          + (way == OpenWay::run ? QStringLiteral("!") : way == OpenWay::asDocument ? QStringLiteral("?") : QString()));
+            return failing.contains(PaneModel_fileName(path)) ? QStringLiteral("No way to open ") + PaneModel_fileName(path)
+                                                              : QString();
         };
         services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
         services.opensMarkdown = [this](const QString &path) { markdown.append(PaneModel_fileName(path)); };
@@ -50,6 +53,7 @@ protected:
     QString folder;
     std::unique_ptr<DirectoryModel> model;
     QStringList opened;
+    QStringList failing;
     QStringList markdown;
 };
 
@@ -71,6 +75,28 @@ TEST_F(Opening, ProgramsWaitForTheUsersConsent)
     model->open(item(QStringLiteral("tool")));
     model->answerLaunch(model->launchRequest()->id, true);
     EXPECT_EQ(opened, QStringList{"tool!"});
+}
+
+TEST_F(Opening, AProgramCanBeOpenedAsADocumentInstead)
+{
+    model->open(item(QStringLiteral("run.sh")));
+    ASSERT_TRUE(model->launchRequest().has_value());
+    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::openAsDocument);
+    EXPECT_EQ(opened, QStringList{"run.sh?"});
+    EXPECT_FALSE(model->launchRequest().has_value());
+}
+
+TEST_F(Opening, AnOpenThatFailsSaysWhyInTheAlert)
+{
+    failing = {QStringLiteral("letter.txt"), QStringLiteral("tool")};
+    model->open(item(QStringLiteral("letter.txt")));
+    EXPECT_EQ(model->alertMessage(), std::optional<QString>(QStringLiteral("No way to open letter.txt")));
+    model->setAlertMessage(std::nullopt);
+    model->open(item(QStringLiteral("notes.markdown.txt")));
+    EXPECT_FALSE(model->alertMessage().has_value()) << "an open that worked says nothing";
+    model->open(item(QStringLiteral("tool")));
+    model->answerLaunch(model->launchRequest()->id, LaunchAnswer::run);
+    EXPECT_EQ(model->alertMessage(), std::optional<QString>(QStringLiteral("No way to open tool")));
 }
 
 TEST_F(Opening, DocumentsGoToTheirApplicationAtOnce)

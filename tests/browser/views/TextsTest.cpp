@@ -1,9 +1,12 @@
 #include "browser/model/FileItem.h"
+#include "browser/views/DemoFolderCards.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/StatusTexts.h"
+#include "settings/views/MotionDemoWindow.h"
 
+#include <QImage>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,33 @@ TEST(FolderCaptions, FaceAndScale)
     EXPECT_DOUBLE_EQ(cardScale(64), 0.8);
     EXPECT_DOUBLE_EQ(cardScale(220), 1.0);
     EXPECT_DOUBLE_EQ(cardScale(400), 1.3);
+}
+
+}
+
+namespace {
+
+TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
+{
+    const auto draw = [] {
+        MotionDemoWindow demo;
+        demo.resize(420, 250);
+        QImage image(420, 250, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        demo.render(&image);
+        return image;
+    };
+    MotionDemoWindow::setCards({});
+    const QImage plain = draw();
+    DemoFolderCards::install();
+    const MotionDemoWindow::Cards &cards = MotionDemoWindow::cards();
+    ASSERT_TRUE(cards.paintCard && cards.sizeCaption);
+    EXPECT_EQ(cards.sizeCaption({QStringLiteral("Travel"), QStringLiteral("suitcase"), 0, 0}),
+              FolderCaptions::sizeCaption(0, 0));
+    EXPECT_EQ(cards.sizeCaption({QStringLiteral("Travel"), QStringLiteral("suitcase"), 2100000000, 16}),
+              FolderCaptions::sizeCaption(16, 2100000000));
+    EXPECT_NE(draw(), plain) << "the tiles are the icon view's cards";
+    MotionDemoWindow::setCards({});
 }
 
 }

@@ -227,3 +227,23 @@ TEST_F(ViewKitTest, RendersTheViewKitIntoAPicture)
 }
 
 }
+
+namespace {
+
+TEST_F(ViewKitTest, AFailureToastWearsTheErrorLookNeverTheTick)
+{
+    ToastView view;
+    Toast failure(QStringLiteral("Names can't contain “:”."));
+    failure.isError = true;
+    view.setToast(failure);
+    auto *mark = view.findChild<QLabel *>(QStringLiteral("toastError"));
+    ASSERT_TRUE(mark) << "the error mark stands where the tick would";
+    EXPECT_FALSE(view.findChild<QLabel *>(QStringLiteral("toastTick")));
+    const QImage error = mark->pixmap().toImage();
+    view.setToast(Toast(QStringLiteral("Renamed")));
+    auto *tick = view.findChild<QLabel *>(QStringLiteral("toastTick"));
+    ASSERT_TRUE(tick);
+    EXPECT_NE(tick->pixmap().toImage(), error);
+}
+
+}

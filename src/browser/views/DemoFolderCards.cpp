@@ -1,0 +1,39 @@
+#include "browser/views/DemoFolderCards.h"
+
+#include "browser/model/FileItem.h"
+#include "browser/views/FolderCaptions.h"
+#include "browser/views/TilePainter.h"
+#include "browser/views/ViewLook.h"
+#include "settings/views/MotionDemoWindow.h"
+
+namespace DemoFolderCards {
+
+void install()
+{
+    MotionDemoWindow::Cards cards;
+    cards.paintCard = [](QPainter &painter, const QRectF &tile, const MotionDemoWindow::Folder &folder, bool selected,
+                         const QWidget *on) {
+        // The demo's small window: no facts on the face or under the name, 11-point names.
+        TilePainter::Metrics metrics = TilePainter::Metrics::of(IconSize::medium);
+        metrics.spec.folderWidth = 58;
+        metrics.spec.labelSize = 11;
+        metrics.spec.showsDetails = false;
+        metrics.spec.countUnderName = false;
+        metrics.spec.sizeUnderName = false;
+        metrics.label = ViewLook::font(11);
+        FileItem item;
+        item.name = folder.name;
+        item.isFolder = true;
+        item.isDirectoryOnDisk = true;
+        item.pickedSymbol = folder.symbol;
+        item.size = folder.size;
+        item.itemCount = folder.items;
+        TilePainter::paintFolderCard(painter, tile, item, selected, false, false, metrics, ViewLook::current(on));
+    };
+    cards.sizeCaption = [](const MotionDemoWindow::Folder &folder) {
+        return FolderCaptions::sizeCaption(folder.items, folder.size);
+    };
+    MotionDemoWindow::setCards(std::move(cards));
+}
+
+}

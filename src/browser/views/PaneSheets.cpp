@@ -1,0 +1,186 @@
+#include "browser/views/PaneSheets.h"
+
+#include "browser/fileops/FileTrash.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Counts.h"
+#include "platform/PlatformWords.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString quotedName(const QString &path)
+{
+    return QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”");
+}
+
+}
+
+PaneSheets::PaneSheets(DirectoryModel *pane, QWidget *host) : QObject(host), m_pane(pane), m_host(host)
+{
+    if (!pane)
+        return;
+    // Queued: an alert opens after the action that asked for it has returned.
+    for (auto signal : {&DirectoryModel::launchRequestChanged, &DirectoryModel::trashTroubleChanged,
+                        &DirectoryModel::alertMessageChanged})
+        connect(pane, signal, this, &PaneSheets::follow, Qt::QueuedConnection);
+    QTimer::singleShot(0, this, &PaneSheets::follow);
+}
+
+PaneSheets::~PaneSheets()
+{
+    dismiss();
+}
+
+QString PaneSheets::launchTitle(const QStringList &paths)
+{
+    if (paths.size() == 1)
+        return tr("Run the program %1?").arg(quotedName(paths.first()));
+    return Counts::text(paths.size(), tr("Run %1 program?"), tr("Run %1 programs?"));
+}
+
+QString PaneSheets::launchMessage(const QStringList &paths)
+{
+    QString text = paths.size() == 1
+        ? tr("Opening it runs it, and a program can do anything you can do on this computer. Run it only if you "
+             "trust where it came from.")
+        : tr("Opening them runs them, and a program can do anything you can do on this computer: %1. Run them "
+             "only if you trust where they came from.");
+    if (paths.size() > 1) {
+        QStringList names;
+        for (const QString &path : paths)
+            names << quotedName(path);
+        text = text.arg(names.join(QStringLiteral(", ")));
+    }
+    return PlatformWords::adapt(text);
+}
+
+void PaneSheets::dismiss()
+{
+    if (!m_box)
+        return;
+    QMessageBox *box = m_box;
+    m_box = nullptr;
+    m_kind = Kind::none;
+    box->disconnect(this);
+    box->close();
+    box->deleteLater();
+}
+
+void PaneSheets::follow()
+{
+    if (!m_pane || !m_host)
+        return;
+    // The alert on show stays while what it shows is still asked for.
+    if (m_box) {
+        const bool still = (m_kind == Kind::launch && m_pane->launchRequest() && m_pane->launchRequest()->id == m_id)
+            || (m_kind == Kind::trashTrouble && m_pane->trashTrouble() && m_pane->trashTrouble()->id == m_id)
+            || (m_kind == Kind::alert && m_pane->alertMessage() && *m_pane->alertMessage() == m_message);
+        if (still)
+            return;
+        dismiss();
+    }
+    if (m_pane->launchRequest())
+        present(Kind::launch);
+    else if (m_pane->trashTrouble())
+        present(Kind::trashTrouble);
+    else if (m_pane->alertMessage())
+        present(Kind::alert);
+}
+
+void PaneSheets::present(Kind kind)
+{
+    QWidget *window = m_host->window();
+    auto *box = new QMessageBox(window);
+    box->setObjectName(QStringLiteral("paneAlert"));
+    box->setWindowModality(Qt::WindowModal);
+    box->setWindowTitle(window->windowTitle());
+    m_primary = m_secondary = nullptr;
+    switch (kind) {
+    case Kind::launch: {
+        const LaunchRequest request = *m_pane->launchRequest();
+        m_id = request.id;
+        box->setIcon(QMessageBox::Warning);
+        box->setText(launchTitle(request.paths));
+        box->setInformativeText(launchMessage(request.paths));
+        m_primary = box->addButton(tr("Run"), QMessageBox::AcceptRole);
+        m_secondary = box->addButton(tr("Open as Document"), QMessageBox::ActionRole);
+        QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        // Nothing runs on a stray Return.
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        break;
+    }
+    case Kind::trashTrouble: {
+        const TrashTrouble trouble = *m_pane->trashTrouble();
+        m_id = trouble.id;
+        box->setIcon(QMessageBox::Warning);
+        box->setText(trouble.alertTitle());
+        box->setInformativeText(trouble.alertMessage());
+        m_primary = box->addButton(trouble.fixTitle(), QMessageBox::AcceptRole);
+        QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        break;
+    }
+    case Kind::alert: {
+        m_message = m_pane->alertMessage().value_or(QString());
+        m_id = {};
+        box->setIcon(QMessageBox::Warning);
+        box->setText(tr("Couldn't complete the action"));
+        box->setInformativeText(m_message);
+        QPushButton *ok = box->addButton(tr("OK"), QMessageBox::RejectRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+        break;
+    }
+    case Kind::none:
+        delete box;
+        return;
+    }
+    m_box = box;
+    m_kind = kind;
+    const QUuid id = m_id;
+    connect(box, &QMessageBox::finished, this, [this, box, kind, id] {
+        if (m_box != box)
+            return;
+        QAbstractButton *clicked = box->clickedButton();
+        m_box = nullptr;
+        m_kind = Kind::none;
+        box->deleteLater();
+        answered(kind, id, clicked);
+    });
+    box->open();
+}
+
+void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
+{
+    if (!m_pane)
+        return;
+    switch (kind) {
+    case Kind::launch:
+        m_pane->answerLaunch(id, clicked && clicked == m_primary     ? LaunchAnswer::run
+                                     : clicked && clicked == m_secondary ? LaunchAnswer::openAsDocument
+                                                                         : LaunchAnswer::cancel);
+        break;
+    case Kind::trashTrouble: {
+        const std::optional<TrashTrouble> trouble = m_pane->trashTrouble();
+        if (!trouble || trouble->id != id)
+            break;
+        if (clicked && clicked == m_primary)
+            m_pane->trashItems(*trouble); // clears the trouble first
+        else
+            m_pane->setTrashTrouble(std::nullopt);
+        break;
+    }
+    case Kind::alert:
+        m_pane->setAlertMessage(std::nullopt);
+        break;
+    case Kind::none:
+        break;
+    }
+    follow();
+}

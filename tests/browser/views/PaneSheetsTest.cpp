@@ -1,0 +1,130 @@
+#include "ViewFixture.h"
+
+#include "browser/views/PaneSheets.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class PaneSheetsTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        home.folder(QStringLiteral("F"));
+        home.file(QStringLiteral("F/tool"), "x");
+        QFile::setPermissions(path(QStringLiteral("F/tool")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        model = open(QStringLiteral("F"), ViewMode::list);
+        PaneServices services = model->services();
+        services.openWithSystem = [this](const QString &p, OpenWay way) {
+            ways.append(QFileInfo(p).fileName() + QLatin1Char(' ') + QString::number(int(way)));
+            return QString();
+        };
+        services.isLaunchRisk = [](const QString &) { return true; };
+        model->setServices(services);
+        show(window, QSize(500, 400));
+        sheets = new PaneSheets(model.get(), &window);
+    }
+
+    QMessageBox *waitForBox(PaneSheets::Kind kind)
+    {
+        EXPECT_TRUE(waitFor([&] { return sheets->shown() && sheets->shownKind() == kind && sheets->shown()->isVisible(); }))
+            << int(kind);
+        return sheets->shown();
+    }
+    static QStringList buttonTexts(QMessageBox *box)
+    {
+        QStringList texts;
+        for (QAbstractButton *button : box->buttons())
+            texts << button->text();
+        texts.sort();
+        return texts;
+    }
+    static QAbstractButton *button(QMessageBox *box, const QString &text)
+    {
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == text)
+                return b;
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    QWidget window;
+    std::unique_ptr<DirectoryModel> model;
+    PaneSheets *sheets = nullptr;
+    QStringList ways;
+};
+
+TEST_F(PaneSheetsTest, AnAlertTextShowsUntilOKClearsIt)
+{
+    model->setAlertMessage(QStringLiteral("“a.txt” wasn't renamed. It is in use."));
+    QMessageBox *box = waitForBox(PaneSheets::Kind::alert);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("Couldn't complete the action"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("“a.txt” wasn't renamed. It is in use."));
+    EXPECT_EQ(buttonTexts(box), QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->parentWidget(), &window);
+    button(box, QStringLiteral("OK"))->click();
+    EXPECT_FALSE(model->alertMessage().has_value());
+    EXPECT_TRUE(waitFor([&] { return !sheets->shown(); }));
+}
+
+TEST_F(PaneSheetsTest, ARefusedTrashOffersItsFixBesideCancel)
+{
+    const QString locked = path(QStringLiteral("F/tool"));
+    TrashTrouble trouble{QUuid::createUuid(), {TrashRefused{locked, TrashRefusal{TrashRefusal::Why::locked, {}}}}};
+    model->setTrashTrouble(trouble);
+    QMessageBox *box = waitForBox(PaneSheets::Kind::trashTrouble);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), trouble.alertTitle());
+    EXPECT_EQ(box->informativeText(), trouble.alertMessage());
+    EXPECT_EQ(buttonTexts(box), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Unlock and Move to Trash")}));
+    button(box, QStringLiteral("Cancel"))->click();
+    EXPECT_FALSE(model->trashTrouble().has_value());
+    EXPECT_TRUE(QFileInfo::exists(locked)) << "Cancel leaves the item where it is";
+}
+
+TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
+{
+    struct Case {
+        const char *button;
+        QStringList ways;
+    };
+    const QList<Case> cases = {{"Cancel", {}}, {"Run", {"tool 1"}}, {"Open as Document", {"tool 2"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        ways.clear();
+        model->openItems({path(QStringLiteral("F/tool"))});
+        EXPECT_TRUE(ways.isEmpty()) << "nothing runs before the answer";
+        QMessageBox *box = waitForBox(PaneSheets::Kind::launch);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QStringLiteral("Run the program “tool”?"));
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        button(box, QString::fromUtf8(c.button))->click();
+        EXPECT_EQ(ways, c.ways);
+        EXPECT_FALSE(model->launchRequest().has_value());
+    }
+}
+
+TEST_F(PaneSheetsTest, AlertsSetTogetherComeOneAfterTheOther)
+{
+    model->setAlertMessage(QStringLiteral("first"));
+    model->openItems({path(QStringLiteral("F/tool"))});
+    QMessageBox *launch = waitForBox(PaneSheets::Kind::launch);
+    ASSERT_TRUE(launch);
+    button(launch, QStringLiteral("Cancel"))->click();
+    QMessageBox *alert = waitForBox(PaneSheets::Kind::alert);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("first"));
+}
+
+TEST_F(PaneSheetsTest, LaunchQuestionNamesEveryProgramWithTheRightCount)
+{
+    EXPECT_EQ(PaneSheets::launchTitle({QStringLiteral("/x/a.sh"), QStringLiteral("/x/b")}), QStringLiteral("Run 2 programs?"));
+    EXPECT_TRUE(PaneSheets::launchMessage({QStringLiteral("/x/a.sh"), QStringLiteral("/x/b")}).contains(QStringLiteral("“a.sh”, “b”")));
+    EXPECT_FALSE(PaneSheets::launchMessage({QStringLiteral("/x/a.sh")}).contains(QStringLiteral("Mac")));
+}
+
+}
