@@ -24,7 +24,7 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
+[[maybe_unused]] QString tr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PaneItemActions", text, comment);
 }
