@@ -9,6 +9,7 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
+#include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
 #include "browser/menus/views/ContextMenuView.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     setUnifiedTitleAndToolBarOnMac(false);
 
+    SidebarPart::install();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
