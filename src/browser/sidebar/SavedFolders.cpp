@@ -187,8 +187,11 @@ void SavedFolders::load(const std::optional<QStringList> &seed)
         qWarning("Saved folders: the stored value of %s cannot be read; it is kept", qUtf8Printable(m_key));
         m_keepStored = true;
     }
+    // The seed is not the user's change: it never writes over an unreadable value.
+    m_seeding = true;
     for (const QString &folder : seed.value_or(defaultFolders()))
         add({folder});
+    m_seeding = false;
 }
 
 void SavedFolders::setFavorites(const QList<Favorite> &favorites)
@@ -310,7 +313,7 @@ void SavedFolders::relink(const QUuid &id, const QString &path)
 
 void SavedFolders::userChanged()
 {
-    if (m_keepStored) {
+    if (m_keepStored && !m_seeding) {
         // The first save over a value with damaged records keeps the raw value aside.
         const QVariant raw = m_defaults.value(m_key);
         if (raw.isValid())

@@ -134,6 +134,7 @@ private:
     std::optional<QDateTime> m_refreshedAt;
     bool m_refreshing = false;
     bool m_keepStored = false;
+    bool m_seeding = false;
     std::function<Machine()> m_machine;
     StatFunction m_stat;
 };

@@ -159,6 +159,8 @@ void SidebarView::rebuild()
     }
     if (hadFocus && !m_rows.isEmpty())
         m_list->setFocus();
+    // Rows get their places now, so a drop right after a change finds them.
+    m_rowsLayout->activate();
     updateHighlight();
 }
 
