@@ -239,6 +239,7 @@ TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFr
     mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(home.file(QStringLiteral("x.txt"))), QUrl::fromLocalFile(b)});
     EXPECT_TRUE(view->handleDrop(&mime, at(favoriteRow(0), 0.95), nullptr, Qt::NoModifier));
     EXPECT_EQ(favoritePaths().mid(1, 2), QStringList({a, b}));
+    QCoreApplication::processEvents(); // the rebuilt rows are shown
 
     const QString c = home.folder(QStringLiteral("Place"));
     QMimeData location;
