@@ -258,7 +258,10 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.title = action == A::addToSidebar ? tr("Add to Sidebar")
             : action == A::pinToShelf       ? tr("Pin to Drop Shelf")
                                             : tr("Add to Quick Access");
-        c.isDisabled = !m || noFolderSelected() || !m->canAddToSavedFolders();
+        const SavedFolderList list = action == A::addToSidebar ? SavedFolderList::sidebarFavorites
+            : action == A::pinToShelf                          ? SavedFolderList::shelfFolders
+                                                               : SavedFolderList::quickAccessFolders;
+        c.isDisabled = !m || noFolderSelected() || !m->canAddToSavedFolders(list);
         c.isHidden = action == A::pinToShelf && m_context.window && !m_context.window->settings().shelfEnabled();
         c.perform = [pane, action] {
             if (!pane)

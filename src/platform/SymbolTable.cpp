@@ -61,6 +61,7 @@ constexpr Symbols::TableRow kRows[] = {
     {"info.circle",                             "help-about dialog-information"},
     {"exclamationmark.triangle",                "dialog-warning data-warning"},
     {"internaldrive",                           "drive-harddisk"},
+    {"network",                                 "network-server network-workgroup folder-network"},
 
     // Toolbar and navigation
     {"chevron.left",                            "go-previous"},

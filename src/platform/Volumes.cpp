@@ -1,5 +1,6 @@
 #include "platform/Volumes.h"
 
+#include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -22,6 +25,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +37,22 @@ const char *const kPseudoFileSystems[] = {
     "selinuxfs", "squashfs", "sysfs", "tmpfs", "tracefs",
 };
 
+const char *const kNetworkFileSystems[] = {
+    "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "afs", "ceph", "glusterfs", "fuse.sshfs", "davfs", "fuse.davfs2",
+};
+
+// System folders whose mounts never show in the sidebar; the drive folders inside /run
+// are let through before this test.
+const char *const kSystemFolders[] = {
+    "/boot", "/efi", "/run", "/proc", "/sys", "/dev", "/snap", "/var", "/usr", "/tmp", "/home", "/root", "/etc",
+    "/opt", "/srv", "/lib", "/bin", "/sbin",
+};
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder + u'/');
+}
+
 // The mount table is a few KiB; a runaway file is cut off rather than read whole.
 constexpr qint64 kMaxMountInfoSize = 16 * 1024 * 1024;
 
@@ -43,12 +63,16 @@ QString text(const char *source)
     return QCoreApplication::translate("Volumes", source);
 }
 
-QString currentUser()
+}
+
+QString Volumes::currentUser()
 {
     if (const passwd *entry = ::getpwuid(::getuid()))
         return QString::fromLocal8Bit(entry->pw_name);
     return qEnvironmentVariable("USER");
 }
+
+namespace {
 
 QByteArray readAll(int fd)
 {
@@ -131,6 +155,63 @@ Volumes::Volumes(const QString &mountInfoPath, const QString &user, QObject *par
 {
     startWatching();
     refresh();
+    if (m_fd >= 0)
+        askDiskService();
+}
+
+void Volumes::askDiskService()
+{
+    // The disk service marks devices the desktop should not show (recovery partitions,
+    // hidden system partitions). It may not run at all; then nothing is marked.
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kUDisksService, QStringLiteral("/org/freedesktop/UDisks2"),
+                                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                       QStringLiteral("GetManagedObjects"));
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *reply) {
+        reply->deleteLater();
+        const QDBusMessage message = reply->reply();
+        if (message.type() != QDBusMessage::ReplyMessage || message.arguments().isEmpty())
+            return;
+        QStringList ignored;
+        const QDBusArgument objects = message.arguments().constFirst().value<QDBusArgument>();
+        objects.beginMap();
+        while (!objects.atEnd()) {
+            objects.beginMapEntry();
+            QDBusObjectPath path;
+            objects >> path;
+            objects.beginMap();
+            while (!objects.atEnd()) {
+                objects.beginMapEntry();
+                QString interface;
+                QVariantMap properties;
+                objects >> interface >> properties;
+                objects.endMapEntry();
+                if (interface != QLatin1String("org.freedesktop.UDisks2.Block")
+                    || !properties.value(QStringLiteral("HintIgnore")).toBool())
+                    continue;
+                QVariant device = properties.value(QStringLiteral("Device"));
+                QByteArray bytes = device.canConvert<QDBusArgument>()
+                    ? qdbus_cast<QByteArray>(device.value<QDBusArgument>())
+                    : device.toByteArray();
+                while (bytes.endsWith('\0'))
+                    bytes.chop(1);
+                if (!bytes.isEmpty())
+                    ignored << QFile::decodeName(bytes);
+            }
+            objects.endMap();
+            objects.endMapEntry();
+        }
+        objects.endMap();
+        if (ignored == m_ignoredDevices)
+            return;
+        m_ignoredDevices = ignored;
+        const QByteArray table = m_lastTable;
+        m_lastTable.clear();
+        applyMountInfo(table);
+    });
 }
 
 Volumes::~Volumes()
@@ -209,22 +290,66 @@ bool Volumes::isUserDrivePath(const QString &mountPoint, const QString &user)
     return path == QLatin1String("/mnt");
 }
 
-QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QString &user)
+bool Volumes::isNetworkFileSystem(const QString &fsType)
+{
+    for (const char *network : kNetworkFileSystems)
+        if (fsType == QLatin1String(network))
+            return true;
+    return false;
+}
+
+QStringList Volumes::driveFolders(const QString &user)
+{
+    QStringList folders;
+    if (!user.isEmpty() && !user.contains(u'/'))
+        folders << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
+    folders << QStringLiteral("/mnt");
+    return folders;
+}
+
+QString Volumes::driveRootOf(const QString &path, const QString &user)
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString &folder : driveFolders(user)) {
+        if (!clean.startsWith(folder + u'/'))
+            continue;
+        const QString name = clean.mid(folder.size() + 1).section(u'/', 0, 0);
+        if (!name.isEmpty())
+            return folder + u'/' + name;
+    }
+    return {};
+}
+
+QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QString &user, const QStringList &ignored)
 {
     QList<Volume> result;
     QHash<QString, qsizetype> byMountPoint;
     for (const MountEntry &entry : entries) {
-        if (isPseudoFileSystem(entry.fsType))
+        const QString point = QDir::cleanPath(entry.mountPoint);
+        const bool userDrive = isUserDrivePath(point, user);
+        const bool memory = entry.fsType == QLatin1String("tmpfs") || entry.fsType == QLatin1String("ramfs");
+        if (isPseudoFileSystem(entry.fsType) && !(memory && userDrive))
             continue;
         Volume volume;
-        volume.mountPoint = QDir::cleanPath(entry.mountPoint);
+        volume.mountPoint = point;
         volume.device = entry.source;
         volume.fsType = entry.fsType;
+        volume.deviceNumber = entry.deviceNumber;
         volume.readOnly = entry.readOnly();
         volume.name = volume.mountPoint == QLatin1String("/") ? QStringLiteral("/")
                                                               : volume.mountPoint.section(u'/', -1);
-        volume.isUserDrive = isUserDrivePath(volume.mountPoint, user);
+        volume.isUserDrive = userDrive;
         volume.canEject = volume.isUserDrive;
+        volume.isNetwork = isNetworkFileSystem(entry.fsType);
+        if (point != QLatin1String("/")) {
+            bool system = ignored.contains(entry.source);
+            for (const char *folder : kSystemFolders)
+                system = system || (!userDrive && isInside(point, QLatin1String(folder)));
+            // A bind, or a second mount of a file system already listed (a btrfs subvolume).
+            for (const Volume &earlier : std::as_const(result))
+                system = system || (!entry.deviceNumber.isEmpty() && earlier.deviceNumber == entry.deviceNumber);
+            volume.isSystem = system;
+        }
         const auto existing = byMountPoint.constFind(volume.mountPoint);
         if (existing != byMountPoint.constEnd()) {
             // A later mount on the same point hides the earlier one.
@@ -233,6 +358,13 @@ QList<Volume> Volumes::volumesFrom(const QList<MountEntry> &entries, const QStri
             byMountPoint.insert(volume.mountPoint, result.size());
             result << volume;
         }
+    }
+    if (!byMountPoint.contains(QStringLiteral("/"))) {
+        // A chroot or a container may list no root; the root is still there.
+        Volume root;
+        root.mountPoint = QStringLiteral("/");
+        root.name = QStringLiteral("/");
+        result.prepend(root);
     }
     return result;
 }
@@ -288,6 +420,7 @@ void Volumes::startWatching()
 void Volumes::onMountTableChanged()
 {
     refresh();
+    askDiskService();
 }
 
 void Volumes::refresh()
@@ -306,7 +439,8 @@ void Volumes::refresh()
 
 void Volumes::applyMountInfo(const QByteArray &text)
 {
-    QList<Volume> fresh = volumesFrom(parseMountInfo(text), m_user);
+    m_lastTable = text;
+    QList<Volume> fresh = volumesFrom(parseMountInfo(text), m_user, m_ignoredDevices);
     QHash<QString, Volume> before;
     for (const Volume &volume : std::as_const(m_volumes))
         before.insert(volume.mountPoint, volume);
@@ -323,7 +457,7 @@ void Volumes::applyMountInfo(const QByteArray &text)
             changed = true;
             continue;
         }
-        if (old->sameMount(volume)) {
+        if (old->sameMount(volume) && old->isSystem == volume.isSystem) {
             volume.bytesTotal = old->bytesTotal;
             volume.bytesFree = old->bytesFree;
         } else {
@@ -359,9 +493,18 @@ void Volumes::updateSizes()
     (void)QtConcurrent::run([self, points, generation] {
         QHash<QString, QPair<qint64, qint64>> sizes;
         for (const QString &point : points) {
-            const QStorageInfo info(point);
-            if (info.isValid() && info.isReady() && QDir::cleanPath(info.rootPath()) == point)
-                sizes.insert(point, {info.bytesTotal(), info.bytesAvailable()});
+            // Each mount on its own thread with a time limit: a dead share gives no sizes
+            // and holds up none of the others.
+            const QByteArray path = QFile::encodeName(point);
+            const auto figures = PathProbe::run<std::optional<QPair<qint64, qint64>>>([path] {
+                struct statvfs info {};
+                if (::statvfs(path.constData(), &info) != 0)
+                    return std::optional<QPair<qint64, qint64>>();
+                const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
+                return std::optional<QPair<qint64, qint64>>({qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit});
+            });
+            if (figures && *figures)
+                sizes.insert(point, **figures);
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, sizes, generation] {
             if (!self || generation != self->m_sizeGeneration)

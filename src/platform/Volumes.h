@@ -37,6 +37,12 @@ struct Volume {
     bool readOnly = false;
     bool isUserDrive = false; // under /media/$USER, /run/media/$USER or /mnt
     bool canEject = false;    // a user drive: the user may unmount and eject it
+    // A system mount the sidebar leaves out: a bind or second mount of a file system shown
+    // already, a system folder (/boot/efi, /run, /var …), or a device the disk service
+    // marks to ignore. The root is never one.
+    bool isSystem = false;
+    bool isNetwork = false;   // a network share (NFS, SMB, SSHFS …)
+    QString deviceNumber;     // "major:minor" of the file system
     qint64 bytesTotal = -1;   // -1 until read
     qint64 bytesFree = -1;    // available to the user; -1 until read
 
@@ -69,9 +75,24 @@ public:
     // Kernel and memory file systems that are never shown (proc, sysfs, tmpfs, cgroup, …).
     static bool isPseudoFileSystem(const QString &fsType);
     static bool isUserDrivePath(const QString &mountPoint, const QString &user);
-    // The shown volumes of a mount table: pseudo file systems left out, one volume per
-    // mount point (the one mounted last, which hides the others), in table order.
-    static QList<Volume> volumesFrom(const QList<MountEntry> &entries, const QString &user);
+    static bool isNetworkFileSystem(const QString &fsType);
+    // The folders drives are mounted in: /media/$USER, /run/media/$USER and /mnt.
+    static QStringList driveFolders(const QString &user);
+    // The drive folder a path lies on ("/media/alice/Stick" for
+    // "/media/alice/Stick/Photos"), whether or not anything is mounted there; empty for a
+    // path outside the drive folders.
+    static QString driveRootOf(const QString &path, const QString &user);
+    // The volumes of a mount table: pseudo file systems left out (a memory file system
+    // under a drive folder stays: the user mounted it there), one volume per mount point
+    // (the one mounted last, which hides the others), in table order. A table without the
+    // root (a chroot or a container) still gets a root volume. Devices in `ignored` (the
+    // disk service's hint) and system mounts are marked `isSystem`.
+    static QList<Volume> volumesFrom(const QList<MountEntry> &entries, const QString &user,
+                                     const QStringList &ignored = {});
+    // The name of the user running the program.
+    static QString currentUser();
+    // The user's name the drive folders are made for.
+    QString user() const { return m_user; }
 
     // ---- The current state ----
     QList<Volume> volumes() const { return m_volumes; }
@@ -108,6 +129,10 @@ private:
     void startWatching();
     void onMountTableChanged();
     void release(const QString &mountPoint, bool ejectAfter, QObject *context, Done done);
+    void askDiskService();
+
+    QByteArray m_lastTable;
+    QStringList m_ignoredDevices;
 
     QString m_mountInfoPath;
     QString m_user;

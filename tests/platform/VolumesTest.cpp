@@ -158,8 +158,10 @@ TEST_F(WithFixture, ChangesOfTheMountTableAreReportedOnce)
     EXPECT_FALSE(volumes.volumeAt(QStringLiteral("/media/alice/USB Stick")));
 
     volumes.applyMountInfo(QByteArray("damaged\x01text\n"));
-    EXPECT_TRUE(volumes.volumes().isEmpty());
-    EXPECT_EQ(unmounted.size(), 3);
+    // The root is there whatever the table says; everything else went.
+    ASSERT_EQ(volumes.volumes().size(), 1);
+    EXPECT_EQ(volumes.volumes().first().mountPoint, QStringLiteral("/"));
+    EXPECT_EQ(unmounted.size(), 2);
 }
 
 TEST_F(WithFixture, SizesArriveFromAWorker)
@@ -198,11 +200,28 @@ TEST_F(WithFixture, UnmountOfWhatIsNotMountedFailsLaterWithAReason)
     EXPECT_FALSE(called) << "a gone context gets no answer";
 }
 
-TEST(Volumes, ReadsTheRealMountTable)
+TEST_F(WithFixture, ATableWithoutTheRootStillHasTheRootWithItsFigures)
 {
-    Volumes volumes;
+    // A chroot or a container may list no "/"; the root is there all the same.
+    Volumes volumes = make("61 60 0:50 / /proc rw - proc proc rw\n"
+                           "62 60 8:3 /build /build rw - ext4 /dev/sda3 rw\n");
     ASSERT_FALSE(volumes.volumes().isEmpty());
-    EXPECT_TRUE(volumes.volumeFor(QStringLiteral("/usr")));
+    EXPECT_EQ(volumes.volumes().first().mountPoint, QStringLiteral("/"));
+    ASSERT_TRUE(volumes.volumeFor(QStringLiteral("/usr")));
+    EXPECT_EQ(volumes.volumeFor(QStringLiteral("/usr"))->mountPoint, QStringLiteral("/"));
     for (const Volume &volume : volumes.volumes())
         EXPECT_FALSE(Volumes::isPseudoFileSystem(volume.fsType)) << qPrintable(volume.mountPoint);
+    QTRY_VERIFY(volumes.volumeAt(QStringLiteral("/"))->bytesTotal > 0);
+}
+
+TEST(Volumes, DriveRootsAreTheFirstFolderInsideADriveFolder)
+{
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/media/alice/Stick/a/b"), QStringLiteral("alice")),
+              QStringLiteral("/media/alice/Stick"));
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/run/media/alice/Disk"), QStringLiteral("alice")),
+              QStringLiteral("/run/media/alice/Disk"));
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/mnt/nas/share"), QStringLiteral("alice")), QStringLiteral("/mnt/nas"));
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/media/bob/Stick"), QStringLiteral("alice")), QString());
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/media/alice"), QStringLiteral("alice")), QString());
+    EXPECT_EQ(Volumes::driveRootOf(QStringLiteral("/home/alice/x"), QStringLiteral("alice")), QString());
 }

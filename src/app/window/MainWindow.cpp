@@ -11,6 +11,7 @@
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
 #include "app/window/PaneParts.h"
+#include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
 #include "browser/menus/views/ContextMenuView.h"
@@ -172,6 +173,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     setUnifiedTitleAndToolBarOnMac(false);
 
     PaneParts::registerAll();
+    SidebarPart::install();
     installRegisteredFeatures();
     askForFileManager();
     ContentState::Parts parts;

@@ -97,9 +97,11 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
             return item->category != FileCategory::downloading;
         return true;
     case E::addToSidebar:
+        return pane.canAddToSavedFolders(SavedFolderList::sidebarFavorites);
     case E::pinToShelf:
+        return pane.canAddToSavedFolders(SavedFolderList::shelfFolders);
     case E::addToQuickAccess:
-        return pane.canAddToSavedFolders();
+        return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
         return bool(pane.services().opensUninstall);
     default:

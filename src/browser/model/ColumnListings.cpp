@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryWatcher.h"
 #include "browser/model/SortKeys.h"
 #include "platform/Listing.h"
+#include "platform/Volumes.h"
 
 #include <QDir>
 
@@ -133,10 +134,8 @@ QString ColumnListings::columnRoot(const QString &folder, const QString &home)
     const QString h = QDir::cleanPath(home);
     if (!h.isEmpty() && PaneModel::isAtOrInside(f, h))
         return h;
-    const QStringList parts = f.split(u'/', Qt::SkipEmptyParts);
-    if (parts.size() >= 2 && parts.at(0) == QLatin1String("Volumes"))
-        return QStringLiteral("/Volumes/") + parts.at(1);
-    return QStringLiteral("/");
+    const QString drive = Volumes::driveRootOf(f, Volumes::currentUser());
+    return drive.isEmpty() ? QStringLiteral("/") : drive;
 }
 
 QStringList ColumnListings::columnFolders(const QString &folder, const QString &home, const QString &start)

@@ -247,7 +247,10 @@ public:
     void showToast(const PaneToast &toast);
     void clearToast();
     QStringList folderTargets(const QSet<QString> &paths) const;
-    bool canAddToSavedFolders() const { return bool(m_services.addToSavedFolders); }
+    bool canAddToSavedFolders(SavedFolderList list) const
+    {
+        return m_services.addToSavedFolders && m_services.showsSavedFolders && m_services.showsSavedFolders(list);
+    }
     void addToSidebar(const QSet<QString> &paths);
     void pinToShelf(const QSet<QString> &paths);
     void addToQuickAccess(const QSet<QString> &paths);

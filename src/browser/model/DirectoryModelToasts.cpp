@@ -84,7 +84,7 @@ void DirectoryModel::addToQuickAccess(const QSet<QString> &paths)
 void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths)
 {
     const QStringList targets = folderTargets(paths);
-    if (targets.isEmpty() || !m_services.addToSavedFolders)
+    if (targets.isEmpty() || !canAddToSavedFolders(list))
         return;
     const int added = m_services.addToSavedFolders(list, targets);
     QString message;

@@ -46,6 +46,9 @@ struct PaneServices {
     // Adds folders to a saved-folder list; returns how many were new. Unset: Add to
     // Sidebar, Pin to Drop Shelf and Add to Quick Access are disabled.
     std::function<int(SavedFolderList list, const QStringList &folders)> addToSavedFolders;
+    // Whether the program shows a list (the sidebar does; the Drop Shelf and Quick Access
+    // only once their features exist). Unset: no list is shown.
+    std::function<bool(SavedFolderList list)> showsSavedFolders;
     // The Drop Shelf's hot key as text ("⌥Space").
     std::function<QString()> shelfShortcutText;
 

@@ -2,6 +2,7 @@
 
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryWatcher.h"
+#include "platform/Volumes.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ TEST(ColumnFolders, ChainFromTheRootDownToTheFolder)
     const Case cases[] = {
         {"/home/u/Documents/Work", "", {"/home/u", "/home/u/Documents", "/home/u/Documents/Work"}},
         {"/home/u", "", {"/home/u"}},
-        {"/Volumes/Backup/Photos/2024", "", {"/Volumes/Backup", "/Volumes/Backup/Photos", "/Volumes/Backup/Photos/2024"}},
-        {"/Volumes", "", {"/", "/Volumes"}},
+        {"/mnt/Backup/Photos/2024", "", {"/mnt/Backup", "/mnt/Backup/Photos", "/mnt/Backup/Photos/2024"}},
+        {"/mnt", "", {"/", "/mnt"}},
+        {"/Volumes/Backup/Photos", "", {"/", "/Volumes", "/Volumes/Backup", "/Volumes/Backup/Photos"}},
         {"/Library/Fonts", "", {"/", "/Library", "/Library/Fonts"}},
         {"/Users/ab/c", "/Users/a", {"/", "/Users", "/Users/ab", "/Users/ab/c"}},
         {"/home/u/x", "/", {"/", "/home", "/home/u", "/home/u/x"}},
@@ -27,6 +29,20 @@ TEST(ColumnFolders, ChainFromTheRootDownToTheFolder)
                                                 QString::fromLatin1(c.start)),
                   c.expected)
             << c.folder;
+}
+
+TEST(ColumnFolders, AChainOnADriveStartsAtTheDrivesRoot)
+{
+    const QString user = Volumes::currentUser();
+    ASSERT_FALSE(user.isEmpty());
+    const QStringList folders{QStringLiteral("/media/") + user, QStringLiteral("/run/media/") + user};
+    for (const QString &folder : folders) {
+        EXPECT_EQ(ColumnListings::columnFolders(folder + QStringLiteral("/Stick/Photos"), QStringLiteral("/home/u"), {}),
+                  QStringList({folder + QStringLiteral("/Stick"), folder + QStringLiteral("/Stick/Photos")}));
+    }
+    EXPECT_EQ(ColumnListings::columnFolders(QStringLiteral("/media/somebody-else/Stick"), QStringLiteral("/home/u"), {}),
+              QStringList({QStringLiteral("/"), QStringLiteral("/media"), QStringLiteral("/media/somebody-else"),
+                           QStringLiteral("/media/somebody-else/Stick")}));
 }
 
 TEST(ColumnFolders, ContainmentIsByWholePathParts)

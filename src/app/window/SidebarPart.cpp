@@ -1,0 +1,150 @@
+#include "app/window/SidebarPart.h"
+
+#include "app/ContentState.h"
+#include "app/DriveNotices.h"
+#include "app/StoreLookups.h"
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/sidebar/LocationsStore.h"
+#include "browser/sidebar/PathTrail.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+SavedFolders &listOf(SavedFolderList list)
+{
+    switch (list) {
+    case SavedFolderList::sidebarFavorites: return SavedFolders::sidebar();
+    case SavedFolderList::shelfFolders: return SavedFolders::shelf();
+    case SavedFolderList::quickAccessFolders: return SavedFolders::quickAccess();
+    }
+    return SavedFolders::sidebar();
+}
+
+// Gives each pane Add to Sidebar and the path trail from the sidebar's places.
+void hookPanes(Panes &panes)
+{
+    for (DirectoryModel *pane : panes.models()) {
+        PaneServices services = pane->services();
+        if (services.showsSavedFolders)
+            continue;
+        services.addToSavedFolders = [](SavedFolderList list, const QStringList &folders) {
+            return listOf(list).add(folders);
+        };
+        // The Drop Shelf and Quick Access lists show once their features exist.
+        services.showsSavedFolders = [](SavedFolderList list) { return list == SavedFolderList::sidebarFavorites; };
+        services.pathTrail = [](const QString &folder) {
+            return PathTrail::start(folder, LocationsStore::shared().trailStarts());
+        };
+        pane->setServices(std::move(services));
+    }
+}
+
+void revealInFileManager(const QStringList &paths)
+{
+    QStringList uris;
+    for (const QString &path : paths)
+        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       QStringLiteral("org.freedesktop.FileManager1"),
+                                                       QStringLiteral("ShowItems"));
+    call << uris << QString();
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+QWidget *makeSidebar(ContentState &window, QWidget *parent)
+{
+    Panes &panes = window.panes();
+    hookPanes(panes);
+    QObject::connect(&panes, &Panes::modelsChanged, &window, [&panes] { hookPanes(panes); });
+
+    QPointer<ContentState> state(&window);
+    SidebarWindow hooks;
+    hooks.showsBrushUp = [state] { return state && state->showsSmartClean(); };
+    hooks.setShowsBrushUp = [state](bool on) {
+        if (state)
+            state->setSmartClean(on);
+    };
+    if (window.parts().quickSwitcher || window.parts().homePage)
+        hooks.openSearch = [state] {
+            if (state)
+                state->openSearch();
+        };
+    hooks.reveal = &revealInFileManager;
+    hooks.eject = [state](const QString &mountPoint, std::function<void()> done) {
+        DriveNotices::announceLeaving(mountPoint);
+        Volumes::shared().eject(mountPoint, state, [state, mountPoint, done](const QString &error) {
+            if (done)
+                done();
+            if (state && !error.isEmpty() && state->active())
+                state->active()->setAlertMessage(QObject::tr("Couldn't eject “%1”: %2").arg(QDir(mountPoint).dirName(), error));
+        });
+    };
+    if (StoreLookups::shared().activeWorkspaces) {
+        hooks.workspaces = [] {
+            QList<SidebarWindow::Workspace> list;
+            for (const StoreLookups::WorkspaceInfo &info : StoreLookups::shared().active())
+                list.append({info.id, info.name, info.colour, {}});
+            return list;
+        };
+    }
+    if (window.parts().draftCard) {
+        hooks.startNewWorkspace = [state] {
+            if (!state)
+                return;
+            SidebarDraft draft;
+            draft.id = QUuid::createUuid();
+            draft.kind = SidebarDraft::Kind::workspace;
+            draft.colour = StoreLookups::shared().newWorkspaceColour();
+            draft.symbol = QStringLiteral("rectangle.stack");
+            state->panes().setSidebarDraft(draft);
+        };
+        hooks.startNewCollection = [state] {
+            if (!state)
+                return;
+            SidebarDraft draft;
+            draft.id = QUuid::createUuid();
+            draft.kind = SidebarDraft::Kind::collection;
+            draft.symbol = QStringLiteral("rectangle.stack");
+            state->panes().setSidebarDraft(draft);
+            state->settings().setSidebarSection(QStringLiteral("Bookmarks"), true);
+        };
+    }
+    auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);
+    auto *view = new SidebarView(*model, parent);
+    model->setParent(view);
+    QObject::connect(&window, &ContentState::stateChanged, model, &SidebarModel::changed);
+    return view;
+}
+
+}
+
+void SidebarPart::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    WindowParts::registerWindowPart(WindowParts::WindowPart::sidebar, &makeSidebar);
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                return;
+            SavedFolders::sidebar().refresh();
+            LocationsStore::shared().reload();
+        });
+    }
+}

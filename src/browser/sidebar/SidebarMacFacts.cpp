@@ -1,0 +1,95 @@
+#include "browser/sidebar/SidebarMacFacts.h"
+
+#include "platform/Clock.h"
+#include "platform/ComputerInfo.h"
+#include "platform/PathProbe.h"
+#include "platform/SharedInstances.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+
+namespace {
+constexpr double kRefreshSeconds = 60;
+}
+
+SidebarMacFacts &SidebarMacFacts::shared()
+{
+    static SidebarMacFacts *instance = nullptr;
+    if (!instance) {
+        instance = new SidebarMacFacts;
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+SidebarMacFacts::SidebarMacFacts(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SidebarMacFacts::startWatching()
+{
+    if (m_watching) {
+        refresh();
+        return;
+    }
+    m_watching = true;
+    refresh();
+    Clock::shared().every(kRefreshSeconds, this, [this] { refresh(); });
+}
+
+void SidebarMacFacts::refresh()
+{
+    QPointer<SidebarMacFacts> self(this);
+    const bool needsName = m_modelName.isEmpty();
+    (void)QtConcurrent::run([self, needsName] {
+        const QString name = needsName ? ComputerInfo::modelName() : QString();
+        const auto disk = PathProbe::run<std::optional<Disk>>([] {
+            struct statvfs info {};
+            if (::statvfs("/", &info) != 0)
+                return std::optional<Disk>();
+            const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
+            return std::optional<Disk>(Disk{qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit});
+        });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, disk] {
+            if (!self)
+                return;
+            bool changed = false;
+            if (!name.isEmpty() && name != self->m_modelName) {
+                self->m_modelName = name;
+                changed = true;
+            }
+            const std::optional<Disk> read = disk ? *disk : std::nullopt;
+            if (read != self->m_disk) {
+                self->m_disk = read;
+                changed = true;
+            }
+            if (changed)
+                Q_EMIT self->changed();
+        }, Qt::QueuedConnection);
+    });
+}
+
+double SidebarMacFacts::usedFraction(const std::optional<Disk> &disk)
+{
+    if (!disk)
+        return 0;
+    return double(std::max<qint64>(0, disk->total - disk->available)) / double(std::max<qint64>(disk->total, 1));
+}
+
+QString SidebarMacFacts::freeSpaceText(const std::optional<Disk> &disk)
+{
+    if (!disk)
+        return QStringLiteral("–");
+    return QCoreApplication::translate("Sidebar", "%1 free", "The computer row: free space of the startup disk")
+        .arg(QLocale().formattedDataSize(disk->available, 1, QLocale::DataSizeSIFormat));
+}

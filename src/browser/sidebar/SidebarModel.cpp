@@ -1,0 +1,579 @@
+#include "browser/sidebar/SidebarModel.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
+#include "platform/UserDirs.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+using Kind = SidebarSelection::Kind;
+
+QString text(const char *source, const char *comment)
+{
+    return QCoreApplication::translate("Sidebar", source, comment);
+}
+
+// The folder rows of a workspace the highlight looks at: its first eight.
+constexpr int kWorkspaceFolderRows = 8;
+
+struct ToolRow {
+    SidebarTool tool;
+    Kind selection;
+    const char *symbol;
+    const char *help;
+};
+const ToolRow kToolRows[] = {
+    {SidebarTool::freeUpSpace, Kind::brushUp, "gauge.with.dots.needle.67percent",
+     QT_TRANSLATE_NOOP("Sidebar", "What you could clear to make room on your Mac")},
+    {SidebarTool::installed, Kind::packages, "shippingbox",
+     QT_TRANSLATE_NOOP("Sidebar", "What Homebrew, npm, pip and other tools have installed")},
+    {SidebarTool::agents, Kind::agents, "brain.head.profile",
+     QT_TRANSLATE_NOOP("Sidebar", "Your coding agents' setup in each project")},
+    {SidebarTool::applications, Kind::apps, "square.grid.2x2",
+     QT_TRANSLATE_NOOP("Sidebar", "Every app on this Mac: uninstall one with its documents and data")},
+};
+
+const QString kFreeUpSpaceKey = QStringLiteral("freeUpSpaceCouldFree");
+
+}
+
+SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &saved, LocationsStore &locations,
+                           SidebarWindow window, QObject *parent)
+    : QObject(parent)
+    , m_panes(panes)
+    , m_settings(settings)
+    , m_saved(saved)
+    , m_locations(locations)
+    , m_window(std::move(window))
+{
+    const auto changed = [this] { Q_EMIT this->changed(); };
+    const auto watchPanes = [this, changed] {
+        for (const QMetaObject::Connection &connection : std::as_const(m_paneConnections))
+            disconnect(connection);
+        m_paneConnections.clear();
+        for (DirectoryModel *pane : m_panes.models())
+            m_paneConnections << connect(pane, &DirectoryModel::currentFolderChanged, this, changed);
+        Q_EMIT this->changed();
+    };
+    connect(&m_panes, &Panes::modelsChanged, this, watchPanes);
+    connect(&m_panes, &Panes::activeIndexChanged, this, changed);
+    connect(&m_panes, &Panes::pageChanged, this, changed);
+    connect(&m_panes, &Panes::openWorkspaceChanged, this, changed);
+    connect(&m_saved, &SavedFolders::favoritesChanged, this, changed);
+    connect(&m_locations, &LocationsStore::rowsChanged, this, changed);
+    connect(&m_settings, &AppSettings::foldedSidebarSectionsChanged, this, changed);
+    connect(&m_settings, &AppSettings::hiddenToolsChanged, this, changed);
+    connect(&m_settings, &AppSettings::hiddenLocationsChanged, this, changed);
+    connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
+        if (key == kFreeUpSpaceKey)
+            Q_EMIT this->changed();
+    });
+    watchPanes();
+}
+
+const QStringList &SidebarModel::sectionKeys()
+{
+    static const QStringList keys{QStringLiteral("Workspaces"), QStringLiteral("Bookmarks"), QStringLiteral("Favorites"),
+                                  QStringLiteral("Tools"), QStringLiteral("Locations")};
+    return keys;
+}
+
+QString SidebarModel::sectionTitle(const QString &key)
+{
+    if (key == QLatin1String("Workspaces"))
+        return text("Workspaces", "Sidebar: section title");
+    if (key == QLatin1String("Bookmarks"))
+        return text("Bookmarks", "Sidebar: section title");
+    if (key == QLatin1String("Favorites"))
+        return text("Favorites", "Sidebar: section title of the user's favourite folders");
+    if (key == QLatin1String("Tools"))
+        return text("Tools", "Sidebar: section title");
+    if (key == QLatin1String("Locations"))
+        return text("Locations", "Sidebar: section title of drives, the home folder and the Trash");
+    return key;
+}
+
+QString SidebarModel::notConnectedText(const QString &name)
+{
+    return text("“%1” isn’t connected. Plug the drive in to open it.",
+                "Sidebar: help tag and toast of a favourite whose drive is unplugged; the value is its name")
+        .arg(name);
+}
+
+QString SidebarModel::favoriteSymbol(const QString &path)
+{
+    const QString p = QDir::cleanPath(path);
+    const std::pair<const char *, const char *> userFolders[] = {
+        {"DESKTOP", "menubar.dock.rectangle"}, {"DOCUMENTS", "doc"},   {"DOWNLOAD", "arrow.down.circle"},
+        {"VIDEOS", "film"},                    {"MUSIC", "music.note"}, {"PICTURES", "photo"},
+    };
+    for (const auto &[key, symbol] : userFolders) {
+        const QString folder = UserDirs::folder(QString::fromLatin1(key));
+        if (!folder.isEmpty() && QDir::cleanPath(folder) == p)
+            return QString::fromLatin1(symbol);
+    }
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (p == home)
+        return QStringLiteral("house");
+    if (p == QLatin1String("/"))
+        return QStringLiteral("internaldrive");
+    const QString drive = Volumes::driveRootOf(p, Volumes::currentUser());
+    if (!drive.isEmpty() && drive == p)
+        return QStringLiteral("externaldrive");
+    return QStringLiteral("folder");
+}
+
+QList<SidebarWindow::Workspace> SidebarModel::workspaceList() const
+{
+    return m_window.workspaces ? m_window.workspaces() : QList<SidebarWindow::Workspace>();
+}
+
+qint64 SidebarModel::couldFree() const
+{
+    return m_settings.defaults().integer(kFreeUpSpaceKey).value_or(0);
+}
+
+// ---- The rows
+
+QList<SidebarEntry> SidebarModel::entries() const
+{
+    QList<SidebarEntry> list;
+    const auto header = [&](const QString &key, bool hasAdd, const QString &addHelp, bool addEnabled) {
+        SidebarEntry entry;
+        entry.type = SidebarEntry::Type::header;
+        entry.section = key;
+        entry.title = sectionTitle(key);
+        entry.folded = m_settings.isSidebarSectionFolded(key);
+        entry.hasAdd = hasAdd;
+        entry.addHelp = addHelp;
+        entry.enabled = addEnabled;
+        list.append(entry);
+        return !entry.folded;
+    };
+    const auto row = [&](const QString &key, const SidebarSelection &selection, const QString &title,
+                         const QString &symbol, const QString &help) -> SidebarEntry & {
+        SidebarEntry entry;
+        entry.section = key;
+        entry.selection = selection;
+        entry.title = title;
+        entry.symbol = symbol;
+        entry.help = help;
+        list.append(entry);
+        return list.last();
+    };
+    const auto button = [&](const QString &key, const QString &title, bool enabled, const QString &help) {
+        SidebarEntry entry;
+        entry.type = SidebarEntry::Type::button;
+        entry.section = key;
+        entry.title = title;
+        entry.symbol = QStringLiteral("plus");
+        entry.enabled = enabled;
+        entry.help = help;
+        list.append(entry);
+    };
+
+    // Workspaces
+    const QString workspacesKey = QStringLiteral("Workspaces");
+    if (header(workspacesKey, true, text("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
+               canStartWorkspace())) {
+        const QList<SidebarWindow::Workspace> workspaces = workspaceList();
+        for (const SidebarWindow::Workspace &workspace : workspaces)
+            row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
+                QStringLiteral("rectangle.stack"), {});
+        if (workspaces.isEmpty())
+            button(workspacesKey, text("New Workspace…", "Sidebar: the row shown while there is no workspace"),
+                   canStartWorkspace(), {});
+    }
+
+    // Bookmarks: the store is read through the window; without it the counts are 0.
+    const QString bookmarksKey = QStringLiteral("Bookmarks");
+    if (header(bookmarksKey, true, text("New Collection…", "Sidebar: help of the + beside Bookmarks"),
+               canStartCollection())) {
+        row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::all()),
+            text("All Bookmarks", "Sidebar › Bookmarks: every saved link"), QStringLiteral("bookmark"), {});
+        row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::favourites()),
+            text("Favourites", "Sidebar › Bookmarks: the starred links"), QStringLiteral("star"), {});
+        button(bookmarksKey, text("New Collection…", "Sidebar › Bookmarks: the row shown while there is no collection"),
+               canStartCollection(), text("A collection of links, like a folder in Bookmarks", "Sidebar › Bookmarks: help"));
+    }
+
+    // Favorites
+    const QString favoritesKey = QStringLiteral("Favorites");
+    if (header(favoritesKey, false, {}, true)) {
+        const QList<SavedFolders::Favorite> &favorites = m_saved.favorites();
+        for (int i = 0; i < favorites.size(); ++i) {
+            const SavedFolders::Favorite &favorite = favorites.at(i);
+            const QString name = favorite.name();
+            SidebarEntry &entry = row(favoritesKey, SidebarSelection::favorite(favorite.id), name, {}, {});
+            entry.favoriteIndex = i;
+            entry.path = favorite.path;
+            if (favorite.isNotConnected) {
+                entry.symbol = QStringLiteral("externaldrive.badge.xmark");
+                entry.secondary = true;
+                entry.notConnected = true;
+                entry.help = notConnectedText(name);
+            } else if (favorite.missing()) {
+                entry.symbol = QStringLiteral("questionmark.folder");
+                entry.secondary = true;
+                entry.help = text("“%1” can’t be found. Click to locate it.",
+                                  "Sidebar › Favorites: help of a missing folder; the value is its name")
+                                 .arg(name);
+            } else {
+                entry.symbol = favoriteSymbol(favorite.path);
+                entry.help = favorite.resolvedPath();
+            }
+        }
+    }
+
+    // Tools: left out whole when every tool is hidden.
+    const QString toolsKey = QStringLiteral("Tools");
+    bool anyTool = false;
+    for (const ToolRow &tool : kToolRows)
+        anyTool = anyTool || !m_settings.isToolHidden(tool.tool);
+    if (anyTool && header(toolsKey, false, {}, true)) {
+        for (const ToolRow &tool : kToolRows) {
+            if (m_settings.isToolHidden(tool.tool))
+                continue;
+            SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),
+                                      QString::fromLatin1(tool.symbol),
+                                      PlatformWords::adapt(QCoreApplication::translate("Sidebar", tool.help)));
+            if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
+                entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
+        }
+    }
+
+    // Locations
+    const QString locationsKey = QStringLiteral("Locations");
+    if (header(locationsKey, false, {}, true)) {
+        for (const SidebarLocation &location : visibleLocations()) {
+            SidebarEntry &entry = row(locationsKey, SidebarSelection::location(location.id()), location.title,
+                                      LocationsStore::symbol(location.kind), location.path);
+            entry.path = location.path;
+            entry.canEject = location.canEject;
+            entry.isBin = location.kind == SidebarLocation::Kind::bin;
+        }
+    }
+    return list;
+}
+
+void SidebarModel::setSectionFolded(const QString &key, bool folded)
+{
+    m_settings.setSidebarSection(key, !folded);
+}
+
+// ---- The highlight and a click
+
+DirectoryModel *SidebarModel::activePane() const
+{
+    return m_panes.active();
+}
+
+std::optional<QString> SidebarModel::folderOf(const SidebarSelection &selection) const
+{
+    switch (selection.kind) {
+    case Kind::workspaceFolder:
+        for (const SidebarWindow::Workspace &workspace : workspaceList())
+            if (workspace.id == selection.id)
+                for (const SidebarWindow::WorkspaceFolder &folder : workspace.folders)
+                    if (folder.id == selection.folder)
+                        return QDir::cleanPath(folder.path);
+        return std::nullopt;
+    case Kind::location:
+        if (m_locations.row(selection.text))
+            return selection.text;
+        return std::nullopt;
+    case Kind::favorite:
+        for (const SavedFolders::Favorite &favorite : m_saved.favorites())
+            if (favorite.id == selection.id && !favorite.isMissing)
+                return QDir::cleanPath(favorite.path);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<SidebarSelection> SidebarModel::shownSelection() const
+{
+    if (m_window.showsBrushUp && m_window.showsBrushUp())
+        return SidebarSelection::of(Kind::brushUp);
+    if (const std::optional<PanesPage> page = m_panes.page()) {
+        switch (page->kind) {
+        case PanesPage::Kind::bookmarks: return SidebarSelection::bookmarks(page->scope);
+        case PanesPage::Kind::packages: return SidebarSelection::of(Kind::packages);
+        case PanesPage::Kind::agents: return SidebarSelection::of(Kind::agents);
+        case PanesPage::Kind::apps: return SidebarSelection::of(Kind::apps);
+        case PanesPage::Kind::aboutMac: return SidebarSelection::of(Kind::aboutMac);
+        case PanesPage::Kind::home: return SidebarSelection::of(Kind::home);
+        case PanesPage::Kind::iPhone: return SidebarSelection::iPhone(page->phone);
+        case PanesPage::Kind::markdown: break; // the folder behind it
+        }
+    }
+    if (const std::optional<QUuid> workspace = m_panes.openWorkspace())
+        return SidebarSelection::workspace(*workspace);
+    const DirectoryModel *pane = activePane();
+    if (!pane)
+        return std::nullopt;
+    const QString shown = QDir::cleanPath(pane->currentFolder());
+    if (m_pickedRow && folderOf(*m_pickedRow) == shown)
+        return m_pickedRow;
+    for (const SidebarWindow::Workspace &workspace : workspaceList())
+        for (qsizetype i = 0; i < workspace.folders.size() && i < kWorkspaceFolderRows; ++i)
+            if (QDir::cleanPath(workspace.folders.at(i).path) == shown)
+                return SidebarSelection::workspaceFolder(workspace.id, workspace.folders.at(i).id);
+    for (const SavedFolders::Favorite &favorite : m_saved.favorites())
+        if (!favorite.isMissing && QDir::cleanPath(favorite.path) == shown)
+            return SidebarSelection::favorite(favorite.id);
+    for (const SidebarLocation &location : m_locations.rows())
+        if (location.id() == shown)
+            return SidebarSelection::location(location.id());
+    return std::nullopt;
+}
+
+void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
+{
+    m_pickedRow = selection && selection->isFolderLike() ? selection : std::nullopt;
+    if ((!selection || selection->kind != Kind::brushUp) && m_window.setShowsBrushUp)
+        m_window.setShowsBrushUp(false);
+    if (!selection || !selection->isPage())
+        m_panes.setPage(std::nullopt);
+    if (!selection || selection->kind != Kind::workspace)
+        m_panes.setOpenWorkspace(std::nullopt);
+    if (!selection) {
+        Q_EMIT changed();
+        return;
+    }
+    DirectoryModel *pane = activePane();
+    switch (selection->kind) {
+    case Kind::workspace:
+        m_panes.setOpenWorkspace(selection->id);
+        break;
+    case Kind::workspaceFolder:
+        for (const SidebarWindow::Workspace &workspace : workspaceList()) {
+            if (workspace.id != selection->id)
+                continue;
+            for (const SidebarWindow::WorkspaceFolder &folder : workspace.folders) {
+                if (folder.id != selection->folder)
+                    continue;
+                if (!folder.found) {
+                    m_panes.setOpenWorkspace(workspace.id);
+                    break;
+                }
+                const QString path = QDir::cleanPath(folder.path);
+                DirectoryModel *showing = nullptr;
+                for (DirectoryModel *model : m_panes.models())
+                    if (!showing && QDir::cleanPath(model->currentFolder()) == path)
+                        showing = model;
+                if (showing)
+                    m_panes.activate(showing);
+                else if (pane)
+                    pane->navigate(path, true);
+                break;
+            }
+        }
+        break;
+    case Kind::bookmarks:
+        m_panes.setPage(PanesPage::bookmarks(selection->scope));
+        break;
+    case Kind::favorite: {
+        const std::optional<SavedFolders::Favorite> favorite = m_saved.favorite(selection->id);
+        if (!favorite)
+            break;
+        if (favorite->isNotConnected)
+            toast(notConnectedText(favorite->name()));
+        else if (favorite->missing())
+            Q_EMIT locateRequested(favorite->id);
+        else if (pane)
+            pane->navigate(favorite->resolvedPath(), true);
+        break;
+    }
+    case Kind::location:
+        if (const std::optional<SidebarLocation> location = m_locations.row(selection->text); location && pane)
+            pane->navigate(location->path, true);
+        break;
+    case Kind::iPhone:
+        m_panes.setPage(PanesPage::iPhone(selection->text));
+        break;
+    case Kind::home:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::home));
+        break;
+    case Kind::brushUp:
+        if (m_window.setShowsBrushUp)
+            m_window.setShowsBrushUp(true);
+        break;
+    case Kind::packages:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::packages));
+        break;
+    case Kind::agents:
+    case Kind::agentsRunning:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::agents));
+        break;
+    case Kind::apps:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::apps));
+        break;
+    case Kind::aboutMac:
+        m_panes.setPage(PanesPage::of(PanesPage::Kind::aboutMac));
+        break;
+    }
+    Q_EMIT changed();
+}
+
+void SidebarModel::toast(const QString &message) const
+{
+    if (DirectoryModel *pane = activePane())
+        pane->showToast(PaneToast::make(message));
+}
+
+// ---- Tools
+
+void SidebarModel::hideTool(SidebarTool tool)
+{
+    m_settings.setToolHidden(tool, true);
+    bool allHidden = true;
+    for (SidebarTool each : SidebarTools::all())
+        allHidden = allHidden && m_settings.isToolHidden(each);
+    const QString message = allHidden
+        ? text("“%1” is hidden. Settings › Window › Sidebar Tools shows it again.",
+               "Toast after hiding the last sidebar tool; the value is the tool's name")
+        : text("“%1” is hidden. Right-click Tools to show it again.",
+               "Toast after hiding a sidebar tool; the value is the tool's name");
+    toast(message.arg(SidebarTools::title(tool)));
+}
+
+void SidebarModel::setToolShown(SidebarTool tool, bool shown)
+{
+    m_settings.setToolHidden(tool, !shown);
+}
+
+void SidebarModel::showAllTools()
+{
+    m_settings.setToolHidden(std::nullopt, false);
+}
+
+bool SidebarModel::anyToolHidden() const
+{
+    for (SidebarTool tool : SidebarTools::all())
+        if (m_settings.isToolHidden(tool))
+            return true;
+    return false;
+}
+
+void SidebarModel::openSettings(const QString &heading) const
+{
+    if (m_window.openSettings)
+        m_window.openSettings(heading);
+}
+
+// ---- Locations
+
+QList<SidebarLocation> SidebarModel::visibleLocations() const
+{
+    const QSet<QString> hidden = m_settings.hiddenLocations();
+    QList<SidebarLocation> visible;
+    for (const SidebarLocation &location : m_locations.rows())
+        if (!hidden.contains(location.id()))
+            visible.append(location);
+    return visible;
+}
+
+QList<SidebarLocation> SidebarModel::hiddenLocations() const
+{
+    const QSet<QString> hidden = m_settings.hiddenLocations();
+    QList<SidebarLocation> list;
+    for (const SidebarLocation &location : m_locations.rows())
+        if (hidden.contains(location.id()))
+            list.append(location);
+    return list;
+}
+
+bool SidebarModel::anyLocationHidden() const
+{
+    return !m_settings.hiddenLocations().isEmpty();
+}
+
+void SidebarModel::hideLocation(const SidebarLocation &location)
+{
+    m_settings.setLocationHidden(location.id(), true);
+    toast(text("“%1” is hidden. Right-click Locations to show it again.",
+               "Toast after hiding a sidebar location; the value is its title")
+              .arg(location.title));
+}
+
+void SidebarModel::showLocation(const QString &id)
+{
+    m_settings.setLocationHidden(id, false);
+}
+
+void SidebarModel::showAllLocations()
+{
+    m_settings.setLocationHidden(std::nullopt, false);
+}
+
+void SidebarModel::addLocationToFavorites(const SidebarLocation &location)
+{
+    const int added = m_saved.add({location.path});
+    toast(added > 0 ? text("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(location.title)
+                    : text("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
+                          .arg(location.title));
+}
+
+void SidebarModel::eject(const SidebarLocation &location, std::function<void()> done)
+{
+    if (m_window.eject)
+        m_window.eject(location.path, std::move(done));
+}
+
+void SidebarModel::reveal(const QString &path) const
+{
+    if (m_window.reveal)
+        m_window.reveal({path});
+}
+
+// ---- Favourites
+
+void SidebarModel::removeFavorite(const QUuid &id)
+{
+    m_saved.remove(id);
+}
+
+void SidebarModel::relinkFavorite(const QUuid &id, const QString &path)
+{
+    m_saved.relink(id, path);
+    if (DirectoryModel *pane = activePane())
+        pane->navigate(path);
+}
+
+void SidebarModel::moveFavorites(const QList<int> &from, int to)
+{
+    m_saved.move(from, to);
+}
+
+int SidebarModel::insertFolders(const QStringList &paths, int index)
+{
+    return m_saved.add(paths, index);
+}
+
+void SidebarModel::openSearch() const
+{
+    if (m_window.openSearch)
+        m_window.openSearch();
+}
+
+void SidebarModel::startNewWorkspace() const
+{
+    if (m_window.startNewWorkspace)
+        m_window.startNewWorkspace();
+}
+
+void SidebarModel::startNewCollection() const
+{
+    if (m_window.startNewCollection)
+        m_window.startNewCollection();
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "browser/sidebar/LocationsStore.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "browser/sidebar/SidebarSelection.h"
+#include "browser/sidebar/SidebarTool.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class Defaults;
+class DirectoryModel;
+class Panes;
+
+// What the sidebar asks of its window and of features built elsewhere. An unset hook
+// leaves its row, button or menu item disabled.
+struct SidebarWindow {
+    struct WorkspaceFolder {
+        QUuid id;
+        QString path;
+        bool found = true;
+    };
+    struct Workspace {
+        QUuid id;
+        QString name;
+        quint32 colour = 0;
+        QList<WorkspaceFolder> folders;
+    };
+
+    std::function<bool()> showsBrushUp;
+    std::function<void(bool)> setShowsBrushUp;
+    // Opens the window's search.
+    std::function<void()> openSearch;
+    // Opens the settings window at the sidebar's tools or locations.
+    std::function<void(const QString &heading)> openSettings;
+    // Shows items in the desktop's file manager.
+    std::function<void(const QStringList &paths)> reveal;
+    // Ejects the drive mounted at a path; `done` runs when the eject ended either way.
+    std::function<void(const QString &mountPoint, std::function<void()> done)> eject;
+    // The active workspaces in stored order; unset while the workspace store is absent.
+    std::function<QList<Workspace>()> workspaces;
+    // Starts a New Workspace / New Collection card; unset while no card can save one.
+    std::function<void()> startNewWorkspace;
+    std::function<void()> startNewCollection;
+};
+
+// One line of the sidebar: a section's header, a row, or a button row.
+struct SidebarEntry {
+    enum class Type : quint8 { header, row, button };
+    Type type = Type::row;
+    QString section; // the section's key
+    std::optional<SidebarSelection> selection;
+    QString title;
+    QString symbol;
+    QString count; // shown after the title, in the count font
+    QString help;
+    bool secondary = false;  // a missing favourite: secondary title, plain symbol
+    bool enabled = true;     // a button row or "+" whose feature is absent is disabled
+    bool folded = false;     // header
+    bool hasAdd = false;     // header: a "+" button
+    QString addHelp;
+    bool canEject = false;   // location: an eject button
+    int favoriteIndex = -1;  // favourites: the entry's place in the list
+    QString path;            // favourite (its stored path) or location
+    bool isBin = false;      // the Trash takes no drops
+    bool notConnected = false;
+
+    friend bool operator==(const SidebarEntry &, const SidebarEntry &) = default;
+};
+
+// The sidebar of one browser window without its widgets: which rows it shows, which one
+// is highlighted for what the window shows (worked out each time, never stored), and what
+// a click on a row does. Main thread only.
+class SidebarModel : public QObject {
+    Q_OBJECT
+public:
+    SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &saved, LocationsStore &locations,
+                 SidebarWindow window, QObject *parent = nullptr);
+
+    // The section keys, in order; they are also the fold keys.
+    static const QStringList &sectionKeys();
+    static QString sectionTitle(const QString &key);
+    static QString notConnectedText(const QString &name);
+    // The symbol of a present favourite by where its folder lies.
+    static QString favoriteSymbol(const QString &path);
+
+    QList<SidebarEntry> entries() const;
+    // The row to highlight for what the window shows now.
+    std::optional<SidebarSelection> shownSelection() const;
+    // A click on a row (none: back to the folder view).
+    void pick(const std::optional<SidebarSelection> &selection);
+
+    void setSectionFolded(const QString &key, bool folded);
+
+    // Tools
+    void hideTool(SidebarTool tool);
+    void setToolShown(SidebarTool tool, bool shown);
+    void showAllTools();
+    bool anyToolHidden() const;
+    bool canOpenSettings() const { return bool(m_window.openSettings); }
+    void openSettings(const QString &heading) const;
+
+    // Locations
+    QList<SidebarLocation> visibleLocations() const;
+    QList<SidebarLocation> hiddenLocations() const;
+    bool anyLocationHidden() const;
+    void hideLocation(const SidebarLocation &location);
+    void showLocation(const QString &id);
+    void showAllLocations();
+    void addLocationToFavorites(const SidebarLocation &location);
+    bool canEject() const { return bool(m_window.eject); }
+    void eject(const SidebarLocation &location, std::function<void()> done);
+    bool canReveal() const { return bool(m_window.reveal); }
+    void reveal(const QString &path) const;
+
+    // Favourites
+    void removeFavorite(const QUuid &id);
+    // The user found a missing favourite again: point it there and go there.
+    void relinkFavorite(const QUuid &id, const QString &path);
+    void moveFavorites(const QList<int> &from, int to);
+    // Folders dropped between favourite rows, at `index`.
+    int insertFolders(const QStringList &paths, int index);
+
+    bool canSearch() const { return bool(m_window.openSearch); }
+    void openSearch() const;
+    bool canStartWorkspace() const { return bool(m_window.startNewWorkspace); }
+    bool canStartCollection() const { return bool(m_window.startNewCollection); }
+    void startNewWorkspace() const;
+    void startNewCollection() const;
+
+    DirectoryModel *activePane() const;
+    SavedFolders &saved() { return m_saved; }
+    LocationsStore &locations() { return m_locations; }
+    AppSettings &settings() { return m_settings; }
+
+    // Free Up Space's figure, as Smart Clean last wrote it (0 when absent).
+    qint64 couldFree() const;
+
+Q_SIGNALS:
+    // Anything the rows or the highlight read changed.
+    void changed();
+    // A click on a missing favourite: the view asks where the folder is now.
+    void locateRequested(const QUuid &favorite);
+
+private:
+    std::optional<QString> folderOf(const SidebarSelection &selection) const;
+    void toast(const QString &message) const;
+    QList<SidebarWindow::Workspace> workspaceList() const;
+
+    Panes &m_panes;
+    AppSettings &m_settings;
+    SavedFolders &m_saved;
+    LocationsStore &m_locations;
+    SidebarWindow m_window;
+    std::optional<SidebarSelection> m_pickedRow;
+    QList<QMetaObject::Connection> m_paneConnections;
+};

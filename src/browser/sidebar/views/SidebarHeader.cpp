@@ -1,0 +1,132 @@
+#include "browser/sidebar/views/SidebarHeader.h"
+
+#include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBrandHeight = 46;
+
+// A flat button of the bar, drawn on a soft rounded fill.
+class BarButton : public QAbstractButton {
+public:
+    BarButton(bool isSearch, double scale, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_isSearch(isSearch)
+        , m_scale(scale)
+    {
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(qRound(26 * scale));
+        if (!isSearch)
+            setFixedWidth(qRound(28 * scale));
+    }
+    bool isHome = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemePalette palette = ThemePalette::current();
+        const bool dark = SystemLook::shared().isDark();
+        const QColor primary = ViewColours::primary(this);
+        const QColor secondary = ViewColours::secondary(this);
+        QColor fill = ViewColours::withAlpha(primary, underMouse() ? 0.09 : 0.055);
+        if (!m_isSearch && isHome) {
+            fill = palette.accent.color(dark);
+            fill.setAlphaF(dark ? 0.32 : 0.2);
+        }
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 7, 7);
+        painter.fillPath(path, isEnabled() ? fill : ViewColours::withAlpha(primary, 0.03));
+        if (hasFocus()) {
+            painter.setPen(QPen(ViewColours::withAlpha(palette.accent.color(dark), 0.8), 1));
+            painter.drawPath(path);
+        }
+        const qreal ratio = devicePixelRatioF();
+        if (!m_isSearch) {
+            const int side = qRound(12 * m_scale);
+            const QColor tint = isHome ? palette.accent.color(dark) : secondary;
+            painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
+                               Symbols::pixmap(isHome ? QStringLiteral("house.fill") : QStringLiteral("house"), side, tint, ratio));
+            return;
+        }
+        const int side = qRound(11 * m_scale);
+        const QColor tint = isEnabled() ? secondary : ViewColours::withAlpha(secondary, 0.5);
+        painter.drawPixmap(QRect(9, (height() - side) / 2, side, side),
+                           Symbols::pixmap(QStringLiteral("magnifyingglass"), side, tint, ratio));
+        painter.setPen(tint);
+        painter.setFont(themedFont(12 * m_scale));
+        painter.drawText(rect().adjusted(9 + side + 6, 0, -9, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    bool m_isSearch;
+    double m_scale;
+};
+
+}
+
+SidebarHeader::SidebarHeader(double scale, bool canSearch, QWidget *parent)
+    : QWidget(parent)
+    , m_scale(scale)
+{
+    auto *home = new BarButton(false, scale, this);
+    home->setAccessibleName(tr("Home", "Home (the page)"));
+    home->setToolTip(tr("Home: find anything, your shortcuts and recent files (⇧⌘H)"));
+    auto *search = new BarButton(true, scale, this);
+    search->setText(tr("Search everything"));
+    search->setAccessibleName(tr("Search everything"));
+    search->setToolTip(tr("Find workspaces, folders, files and the words inside them, and bookmarks"));
+    search->setEnabled(canSearch);
+    m_home = home;
+    m_search = search;
+    connect(home, &QAbstractButton::clicked, this, &SidebarHeader::homeClicked);
+    connect(search, &QAbstractButton::clicked, this, &SidebarHeader::searchClicked);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 0, 10, 12);
+    bar->setSpacing(6);
+    bar->addWidget(home);
+    bar->addWidget(search, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, kBrandHeight, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(bar);
+    setAccessibleName(tr("Quendo"));
+}
+
+void SidebarHeader::setHome(bool isHome)
+{
+    auto *home = static_cast<BarButton *>(m_home);
+    if (home->isHome == isHome)
+        return;
+    home->isHome = isHome;
+    home->setAccessibleDescription(isHome ? tr("Selected") : QString());
+    home->update();
+}
+
+void SidebarHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ThemePalette palette = ThemePalette::current();
+    const QRect icon(12, 10, 28, 28);
+    QIcon(QStringLiteral(":/icons/quendo.svg")).paint(&painter, icon);
+    painter.setFont(themedFont(17, QFont::Bold));
+    painter.setPen(palette.text ? palette.text->color() : ViewColours::primary(this));
+    painter.drawText(QRect(icon.right() + 9, icon.top(), width() - icon.right() - 20, icon.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, tr("Quendo"));
+}

@@ -1,0 +1,148 @@
+#include "browser/sidebar/views/SidebarMacRow.h"
+
+#include "browser/sidebar/SidebarMacFacts.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+SidebarMacRow::SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *parent)
+    : QWidget(parent)
+    , m_facts(facts)
+    , m_scale(scale)
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(qRound(38 * scale) + 14 + 14);
+    setToolTip(PlatformWords::adapt(
+        tr("About This Mac: its chip, memory, disk and battery, how long since it last restarted, how long it’s been in use")));
+    setAccessibleDescription(PlatformWords::adapt(tr("Opens About This Mac")));
+    connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacRow::factsChanged);
+    factsChanged();
+}
+
+void SidebarMacRow::setOpen(bool open)
+{
+    if (open == m_open)
+        return;
+    m_open = open;
+    update();
+}
+
+void SidebarMacRow::setScale(double scale)
+{
+    m_scale = scale;
+    setFixedHeight(qRound(38 * scale) + 14 + 14);
+    update();
+}
+
+void SidebarMacRow::factsChanged()
+{
+    const auto disk = m_facts.disk();
+    const QString name = m_facts.modelName();
+    setAccessibleName(disk ? name + QStringLiteral(", ") + SidebarMacFacts::freeSpaceText(disk) : name);
+    update();
+}
+
+void SidebarMacRow::showEvent(QShowEvent *event)
+{
+    m_facts.startWatching();
+    QWidget::showEvent(event);
+}
+
+void SidebarMacRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemePalette palette = ThemePalette::current();
+    const bool dark = SystemLook::shared().isDark();
+    const QColor primary = ViewColours::primary(this);
+    const QColor secondary = ViewColours::secondary(this);
+    const QColor icon = palette.sidebarIcon.color(dark);
+
+    painter.setPen(QPen(ViewColours::withAlpha(primary, 0.12), 1));
+    painter.drawLine(QPointF(14, 0.5), QPointF(width() - 14, 0.5));
+
+    const QRectF card = QRectF(rect()).adjusted(8, 6, -8, -8);
+    QPainterPath path;
+    path.addRoundedRect(card, 9, 9);
+    if (m_open)
+        painter.fillPath(path, ViewColours::withAlpha(icon, 0.18));
+    else if (underMouse())
+        painter.fillPath(path, ViewColours::withAlpha(primary, 0.06));
+    if (hasFocus()) {
+        painter.setPen(QPen(ViewColours::withAlpha(palette.accent.color(dark), 0.8), 1));
+        painter.drawPath(path);
+    }
+
+    const QRectF inner = card.adjusted(10, 7, -10, -7);
+    const QSizeF picture(34 * m_scale, 26 * m_scale);
+    const QRectF pictureRect(inner.left(), inner.center().y() - picture.height() / 2, picture.width(), picture.height());
+    const int side = int(std::min(picture.width(), picture.height()));
+    painter.drawPixmap(QRect(int(pictureRect.center().x() - side / 2.0), int(pictureRect.top()), side, side),
+                       Symbols::pixmap(QStringLiteral("desktopcomputer"), side, icon, devicePixelRatioF()));
+
+    const double x = pictureRect.right() + 10;
+    const QString name = m_facts.modelName().section(QStringLiteral(" ("), 0, 0);
+    QFont nameFont = themedFont(12.5 * m_scale, QFont::DemiBold);
+    painter.setFont(nameFont);
+    painter.setPen(primary);
+    const QFontMetrics nameMetrics(nameFont);
+    const double nameTop = inner.center().y() - (nameMetrics.height() + 4 + 12 * m_scale) / 2;
+    painter.drawText(QRectF(x, nameTop, inner.right() - x, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics.elidedText(name, Qt::ElideRight, int(inner.right() - x)));
+
+    const auto disk = m_facts.disk();
+    const double barY = nameTop + nameMetrics.height() + 4 + 6 * m_scale;
+    const QRectF track(x, barY - 1.5, 50, 3);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ViewColours::withAlpha(icon, 0.18));
+    painter.drawRoundedRect(track, 1.5, 1.5);
+    if (disk) {
+        const double fraction = SidebarMacFacts::usedFraction(disk);
+        painter.setBrush(fraction >= 0.9 ? QColor(0xF5, 0x9E, 0x0B) : icon);
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), std::max(fraction * 50, 3.0), 3), 1.5, 1.5);
+    }
+    QFont small = themedFont(10.5 * m_scale);
+    painter.setFont(small);
+    painter.setPen(secondary);
+    painter.drawText(QRectF(track.right() + 6, barY - 8 * m_scale, inner.right() - track.right() - 6, 16 * m_scale),
+                     Qt::AlignLeft | Qt::AlignVCenter, SidebarMacFacts::freeSpaceText(disk));
+}
+
+void SidebarMacRow::enterEvent(QEnterEvent *event)
+{
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SidebarMacRow::leaveEvent(QEvent *event)
+{
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void SidebarMacRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+void SidebarMacRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,515 @@
+#include "browser/sidebar/views/SidebarView.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/views/SidebarHeader.h"
+#include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "browser/views/PaneActions.h"
+#include "platform/Clock.h"
+#include "platform/PlatformWords.h"
+#include "platform/ProcessInfo.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+#include "settings/SidebarSize.h"
+#include "settings/ThemePalette.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QString SidebarView::kLocationMime = QStringLiteral("application/x-com.quendoapp.quendo.location");
+const QString SidebarView::kFavoriteMime = QStringLiteral("application/x-com.quendoapp.quendo.favorite");
+
+namespace {
+
+constexpr double kFirstCheckSeconds = 0.45;
+
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+}
+
+SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setAccessibleName(tr("Sidebar"));
+    setAcceptDrops(true);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    if (const auto sidebar = ThemePalette::current().sidebar)
+        colours.setColor(QPalette::Window, sidebar->color());
+    setPalette(colours);
+
+    m_header = new SidebarHeader(scale(), m_model.canSearch(), this);
+    connect(m_header, &SidebarHeader::searchClicked, this, [this] { m_model.openSearch(); });
+    connect(m_header, &SidebarHeader::homeClicked, this,
+            [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::home)); });
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget;
+    m_list->setAutoFillBackground(false);
+    m_rowsLayout = new QVBoxLayout(m_list);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 8);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(m_list);
+
+    m_macRow = new SidebarMacRow(SidebarMacFacts::shared(), scale(), this);
+    m_macRow->setAccessibleName(tr("This computer"));
+    connect(m_macRow, &SidebarMacRow::clicked, this,
+            [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac)); });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_header);
+    column->addWidget(m_scroll, 1);
+    column->addWidget(m_macRow);
+
+    askFolder = [this](const QString &name, const QString &start) {
+        QFileDialog dialog(this, tr("Where is “%1” now?").arg(name), start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, tr("Choose"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+
+    connect(&m_model, &SidebarModel::changed, this, &SidebarView::rebuild);
+    connect(&m_model, &SidebarModel::locateRequested, this, &SidebarView::locate);
+    connect(&m_model.settings(), &AppSettings::sidebarSizeChanged, this, [this] {
+        m_entries.clear();
+        rebuild();
+    });
+    connect(&m_model.saved(), &SavedFolders::favoritesChanged, this, &SidebarView::rebuild);
+    connect(&Volumes::shared(), &Volumes::volumeMounted, this, [this] { m_model.saved().refresh(); });
+    connect(&Volumes::shared(), &Volumes::volumeUnmounted, this, [this] {
+        m_model.saved().refresh();
+        QPointer<SidebarView> self(this);
+        Clock::shared().after(LocationsStore::kSettle, this, [self] {
+            if (self)
+                self->m_model.saved().refresh();
+        });
+    });
+    rebuild();
+}
+
+double SidebarView::scale() const
+{
+    return SidebarSizes::scale(m_model.settings().sidebarSize());
+}
+
+void SidebarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (ProcessInfo::isRunningTests())
+        return;
+    QPointer<SidebarView> self(this);
+    Clock::shared().after(kFirstCheckSeconds, this, [self] {
+        if (self)
+            self->m_model.saved().refreshIfStale(Clock::shared().now());
+    });
+}
+
+void SidebarView::rebuild()
+{
+    const QList<SidebarEntry> entries = m_model.entries();
+    if (entries == m_entries && m_builtScale == scale()) {
+        updateHighlight();
+        return;
+    }
+    m_entries = entries;
+    m_builtScale = scale();
+    QWidget *focused = focusWidget();
+    const bool hadFocus = focused && m_list->isAncestorOf(focused);
+    for (SidebarRow *row : std::as_const(m_rows)) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+    for (const SidebarEntry &entry : entries) {
+        auto *row = new SidebarRow(entry, m_builtScale, m_list);
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+        wireRow(row);
+        m_rows.append(row);
+    }
+    if (hadFocus && !m_rows.isEmpty())
+        m_list->setFocus();
+    // Rows get their places now, so a drop right after a change finds them.
+    m_rowsLayout->activate();
+    updateHighlight();
+}
+
+void SidebarView::updateHighlight()
+{
+    const std::optional<SidebarSelection> shown = m_model.shownSelection();
+    for (SidebarRow *row : std::as_const(m_rows)) {
+        row->setSelected(shown && row->entry().selection && *row->entry().selection == *shown);
+        row->setEjecting(m_ejecting.contains(row->entry().path));
+    }
+    m_header->setHome(shown && shown->kind == SidebarSelection::Kind::home);
+    m_macRow->setOpen(shown && shown->kind == SidebarSelection::Kind::aboutMac);
+}
+
+SidebarRow *SidebarView::rowFor(const SidebarSelection &selection) const
+{
+    for (SidebarRow *row : m_rows)
+        if (row->entry().selection && *row->entry().selection == selection)
+            return row;
+    return nullptr;
+}
+
+void SidebarView::wireRow(SidebarRow *row)
+{
+    QPointer<SidebarRow> guard(row);
+    const SidebarEntry entry = row->entry();
+    connect(row, &SidebarRow::clicked, this, [this, entry] {
+        if (entry.type == SidebarEntry::Type::button) {
+            if (entry.section == QLatin1String("Workspaces"))
+                m_model.startNewWorkspace();
+            else
+                m_model.startNewCollection();
+            return;
+        }
+        if (entry.selection)
+            m_model.pick(entry.selection);
+    });
+    connect(row, &SidebarRow::foldClicked, this,
+            [this, entry] { m_model.setSectionFolded(entry.section, !entry.folded); });
+    connect(row, &SidebarRow::addClicked, this, [this, entry] {
+        if (entry.section == QLatin1String("Workspaces"))
+            m_model.startNewWorkspace();
+        else
+            m_model.startNewCollection();
+    });
+    connect(row, &SidebarRow::ejectClicked, this, [this, entry] {
+        if (const auto location = m_model.locations().row(entry.selection->text)) {
+            m_ejecting.insert(entry.path);
+            updateHighlight();
+            m_model.eject(*location, ejectDone(entry.path));
+        }
+    });
+    connect(row, &SidebarRow::menuRequested, this, [this, guard](const QPoint &at) {
+        if (!guard)
+            return;
+        if (QMenu *menu = menuFor(guard)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(at);
+        }
+    });
+    connect(row, &SidebarRow::dragStarted, this, [this, guard] {
+        if (guard)
+            startDrag(guard);
+    });
+}
+
+QMenu *SidebarView::menuFor(SidebarRow *row)
+{
+    const SidebarEntry entry = row->entry();
+    auto *menu = new QMenu(this);
+    if (entry.type == SidebarEntry::Type::header) {
+        if (entry.section == QLatin1String("Tools")) {
+            for (SidebarTool tool : SidebarTools::all()) {
+                QAction *toggle = menu->addAction(SidebarTools::title(tool));
+                toggle->setCheckable(true);
+                toggle->setChecked(!m_model.settings().isToolHidden(tool));
+                connect(toggle, &QAction::toggled, this, [this, tool](bool on) { m_model.setToolShown(tool, on); });
+            }
+            menu->addSeparator();
+            QAction *all = menu->addAction(tr("Show All Tools"), this, [this] { m_model.showAllTools(); });
+            all->setEnabled(m_model.anyToolHidden());
+            QAction *settings = menu->addAction(tr("Show or Hide Tools…"), this,
+                                                [this] { m_model.openSettings(tr("Sidebar Tools")); });
+            settings->setEnabled(m_model.canOpenSettings());
+            return menu;
+        }
+        if (entry.section == QLatin1String("Locations")) {
+            if (!m_model.anyLocationHidden()) {
+                menu->addAction(tr("No Hidden Locations"))->setEnabled(false);
+            } else {
+                const QList<SidebarLocation> hidden = m_model.hiddenLocations();
+                for (const SidebarLocation &location : hidden) {
+                    const QString id = location.id();
+                    menu->addAction(tr("Show “%1”").arg(location.title), this, [this, id] { m_model.showLocation(id); });
+                }
+                if (!hidden.isEmpty())
+                    menu->addSeparator();
+                menu->addAction(tr("Show All Locations"), this, [this] { m_model.showAllLocations(); });
+            }
+            menu->addSeparator();
+            QAction *settings = menu->addAction(tr("Show or Hide Locations…"), this,
+                                                [this] { m_model.openSettings(tr("Sidebar Locations")); });
+            settings->setEnabled(m_model.canOpenSettings());
+            return menu;
+        }
+        delete menu;
+        return nullptr;
+    }
+    if (!entry.selection) {
+        delete menu;
+        return nullptr;
+    }
+    const SidebarSelection selection = *entry.selection;
+    switch (selection.kind) {
+    case SidebarSelection::Kind::favorite: {
+        const auto favorite = m_model.saved().favorite(selection.id);
+        if (!favorite)
+            break;
+        const QUuid id = favorite->id;
+        if (favorite->isMissing) {
+            menu->addAction(tr("Locate…"), this, [this, id] { locate(id); });
+        } else {
+            const QString path = favorite->path;
+            QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this, [this, path] { m_model.reveal(path); });
+            show->setEnabled(m_model.canReveal());
+        }
+        menu->addSeparator();
+        menu->addAction(tr("Remove from Sidebar"), this, [this, id] { m_model.removeFavorite(id); });
+        return menu;
+    }
+    case SidebarSelection::Kind::location: {
+        const auto location = m_model.locations().row(selection.text);
+        if (!location)
+            break;
+        const SidebarLocation place = *location;
+        QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this,
+                                        [this, place] { m_model.reveal(place.path); });
+        show->setEnabled(m_model.canReveal());
+        if (place.kind != SidebarLocation::Kind::bin)
+            menu->addAction(tr("Add to Favorites"), this, [this, place] { m_model.addLocationToFavorites(place); });
+        if (place.canEject) {
+            QAction *eject = menu->addAction(tr("Eject “%1”").arg(place.title), this, [this, place] {
+                if (m_ejecting.contains(place.path))
+                    return;
+                m_ejecting.insert(place.path);
+                updateHighlight();
+                m_model.eject(place, ejectDone(place.path));
+            });
+            eject->setEnabled(m_model.canEject());
+        }
+        menu->addSeparator();
+        menu->addAction(tr("Hide from Sidebar"), this, [this, place] { m_model.hideLocation(place); });
+        return menu;
+    }
+    case SidebarSelection::Kind::brushUp:
+    case SidebarSelection::Kind::packages:
+    case SidebarSelection::Kind::agents:
+    case SidebarSelection::Kind::apps: {
+        const SidebarSelection::Kind kind = selection.kind;
+        const SidebarTool tool = kind == SidebarSelection::Kind::brushUp ? SidebarTool::freeUpSpace
+            : kind == SidebarSelection::Kind::packages                   ? SidebarTool::installed
+            : kind == SidebarSelection::Kind::agents                     ? SidebarTool::agents
+                                                                         : SidebarTool::applications;
+        menu->addAction(tr("Hide from Sidebar"), this, [this, tool] { m_model.hideTool(tool); });
+        return menu;
+    }
+    default:
+        break;
+    }
+    delete menu;
+    return nullptr;
+}
+
+std::function<void()> SidebarView::ejectDone(const QString &path)
+{
+    QPointer<SidebarView> self(this);
+    return [self, path] {
+        if (!self)
+            return;
+        self->m_ejecting.remove(path);
+        self->updateHighlight();
+    };
+}
+
+void SidebarView::locate(const QUuid &id)
+{
+    const auto favorite = m_model.saved().favorite(id);
+    if (!favorite || !askFolder)
+        return;
+    const QString chosen = askFolder(favorite->name(), QFileInfo(favorite->path).path());
+    if (!chosen.isEmpty())
+        m_model.relinkFavorite(id, chosen);
+}
+
+void SidebarView::startDrag(SidebarRow *row)
+{
+    const SidebarEntry entry = row->entry();
+    auto *mime = new QMimeData;
+    if (entry.favoriteIndex >= 0) {
+        mime->setData(kFavoriteMime, QByteArray::number(entry.favoriteIndex));
+    } else if (!entry.isBin) {
+        mime->setData(kLocationMime, entry.path.toUtf8());
+    } else {
+        delete mime;
+        return;
+    }
+    auto *drag = new QDrag(row);
+    drag->setMimeData(mime);
+    drag->setPixmap(row->grab());
+    drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+}
+
+SidebarRow *SidebarView::rowAt(const QPoint &pos) const
+{
+    for (SidebarRow *row : m_rows) {
+        const QRect area(row->mapTo(this, QPoint(0, 0)), row->size());
+        if (area.contains(pos) && row->isVisible())
+            return row;
+    }
+    return nullptr;
+}
+
+std::optional<int> SidebarView::favoritesInsertIndex(const QPoint &pos) const
+{
+    SidebarRow *row = rowAt(pos);
+    if (!row || row->entry().section != QLatin1String("Favorites"))
+        return std::nullopt;
+    if (row->entry().type == SidebarEntry::Type::header)
+        return row->entry().folded ? std::nullopt : std::optional<int>(0);
+    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
+    const int index = row->entry().favoriteIndex;
+    if (y < row->height() / 4)
+        return index;
+    if (y >= row->height() * 3 / 4)
+        return index + 1;
+    return std::nullopt; // the middle of a row: onto the folder itself
+}
+
+bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
+{
+    if (!mime)
+        return false;
+    // The sidebar's own drag types are taken only from this program.
+    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime)))
+        return true;
+    return !localPaths(mime).isEmpty();
+}
+
+bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers)
+{
+    if (!accepts(mime, source))
+        return false;
+    if (const std::optional<int> index = favoritesInsertIndex(pos)) {
+        if (source && mime->hasFormat(kFavoriteMime)) {
+            bool ok = false;
+            const int from = mime->data(kFavoriteMime).toInt(&ok);
+            if (!ok)
+                return false;
+            m_model.moveFavorites({from}, *index);
+            return true;
+        }
+        QStringList paths;
+        if (source && mime->hasFormat(kLocationMime))
+            paths << QString::fromUtf8(mime->data(kLocationMime));
+        else
+            paths = localPaths(mime);
+        m_model.insertFolders(paths, *index);
+        return true;
+    }
+    SidebarRow *row = rowAt(pos);
+    if (!row || !row->entry().selection || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kLocationMime))
+        return false;
+    const QStringList paths = localPaths(mime);
+    DirectoryModel *pane = m_model.activePane();
+    if (paths.isEmpty() || !pane)
+        return false;
+    const SidebarSelection selection = *row->entry().selection;
+    QString target;
+    if (selection.kind == SidebarSelection::Kind::favorite) {
+        const auto favorite = m_model.saved().favorite(selection.id);
+        if (!favorite || favorite->isNotConnected || favorite->missing())
+            return false;
+        target = favorite->resolvedPath();
+    } else if (selection.kind == SidebarSelection::Kind::location) {
+        const auto location = m_model.locations().row(selection.text);
+        if (!location || location->kind == SidebarLocation::Kind::bin)
+            return false;
+        target = location->path;
+    } else {
+        return false;
+    }
+    return PaneActions::of(pane)->dropItems(paths, target, false, modifiers);
+}
+
+void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source)
+{
+    clearDropFeedback();
+    if (!accepts(mime, source))
+        return;
+    if (const std::optional<int> index = favoritesInsertIndex(pos)) {
+        for (SidebarRow *row : std::as_const(m_rows)) {
+            const SidebarEntry &entry = row->entry();
+            if (entry.favoriteIndex == *index)
+                row->setDropLine(0);
+            else if (entry.favoriteIndex == *index - 1 || (*index == 0 && entry.type == SidebarEntry::Type::header
+                                                             && entry.section == QLatin1String("Favorites")))
+                row->setDropLine(1);
+        }
+        return;
+    }
+    if (SidebarRow *row = rowAt(pos); row && row->entry().selection && !row->entry().isBin && !row->entry().secondary
+        && (row->entry().favoriteIndex >= 0 || row->entry().section == QLatin1String("Locations")))
+        row->setDropTarget(true);
+}
+
+void SidebarView::clearDropFeedback()
+{
+    for (SidebarRow *row : std::as_const(m_rows)) {
+        row->setDropLine(-1);
+        row->setDropTarget(false);
+    }
+}
+
+void SidebarView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (accepts(event->mimeData(), event->source())) {
+        event->acceptProposedAction();
+        showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
+    }
+}
+
+void SidebarView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!accepts(event->mimeData(), event->source()))
+        return;
+    event->acceptProposedAction();
+    showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
+}
+
+void SidebarView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    clearDropFeedback();
+}
+
+void SidebarView::dropEvent(QDropEvent *event)
+{
+    clearDropFeedback();
+    if (handleDrop(event->mimeData(), event->position().toPoint(), event->source(), event->modifiers()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}

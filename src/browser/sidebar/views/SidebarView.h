@@ -1,0 +1,80 @@
+#pragma once
+
+#include "browser/sidebar/SidebarModel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QMenu;
+class QMimeData;
+class QDragMoveEvent;
+class QDropEvent;
+class QScrollArea;
+class QVBoxLayout;
+class SidebarHeader;
+class SidebarMacRow;
+class SidebarRow;
+
+// The sidebar column of a browser window: the brand and search bar on top, the sections
+// (Workspaces, Bookmarks, Favorites, Tools, Locations) in a scrolling list, and the
+// computer's row at the foot. Rows are rebuilt from the model when what they show changes;
+// the highlight follows the window.
+class SidebarView : public QWidget {
+    Q_OBJECT
+public:
+    // The drag type of a Locations row; taken only from this program.
+    static const QString kLocationMime;
+    // The drag type of a favourite row being moved within the list.
+    static const QString kFavoriteMime;
+
+    SidebarView(SidebarModel &model, QWidget *parent = nullptr);
+
+    SidebarModel &model() { return m_model; }
+    // The rows now shown (tests and screenshots).
+    QList<SidebarRow *> rows() const { return m_rows; }
+    SidebarRow *rowFor(const SidebarSelection &selection) const;
+    // The menu a row or header would show (tests).
+    QMenu *menuFor(SidebarRow *row);
+
+    // Where a drop at `pos` (in this widget) inserts into Favorites, or none.
+    std::optional<int> favoritesInsertIndex(const QPoint &pos) const;
+    // Answers a drop as the list does; true when taken (tests send events through here).
+    bool handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers);
+    // Asks where a missing favourite is now (an open dialog; replaced under tests).
+    std::function<QString(const QString &name, const QString &startFolder)> askFolder;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuild();
+    void updateHighlight();
+    void wireRow(SidebarRow *row);
+    void startDrag(SidebarRow *row);
+    void locate(const QUuid &id);
+    std::function<void()> ejectDone(const QString &path);
+    SidebarRow *rowAt(const QPoint &pos) const;
+    bool accepts(const QMimeData *mime, QObject *source) const;
+    void showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source);
+    void clearDropFeedback();
+    double scale() const;
+
+    SidebarModel &m_model;
+    SidebarHeader *m_header;
+    QScrollArea *m_scroll;
+    QWidget *m_list;
+    QVBoxLayout *m_rowsLayout;
+    SidebarMacRow *m_macRow;
+    QList<SidebarRow *> m_rows;
+    QList<SidebarEntry> m_entries;
+    double m_builtScale = 0;
+    QSet<QString> m_ejecting;
+};

@@ -1,0 +1,308 @@
+#include "support/TempHome.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "platform/Defaults.h"
+#include "platform/Volumes.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+
+namespace {
+
+using Kind = SidebarSelection::Kind;
+
+class SidebarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        docs = home.folder(QStringLiteral("Documents"));
+        work = home.folder(QStringLiteral("Work"));
+        other = home.folder(QStringLiteral("Other"));
+        settings = std::make_unique<AppSettings>(defaults);
+        panes = std::make_unique<Panes>(*settings, home.path());
+        volumes = std::make_unique<Volumes>(home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n"),
+                                            QStringLiteral("alice"));
+        locations = std::make_unique<LocationsStore>(*volumes, home.path(), home.folder(QStringLiteral("Trash")));
+        saved = std::make_unique<SavedFolders>(defaults, QStringLiteral("sidebarFavorites"), QStringList{docs, work, home.path()},
+                                               home.path(QStringLiteral("Trash")));
+        SidebarWindow window;
+        window.showsBrushUp = [this] { return brushUp; };
+        window.setShowsBrushUp = [this](bool on) { brushUp = on; };
+        model = std::make_unique<SidebarModel>(*panes, *settings, *saved, *locations, window);
+    }
+    DirectoryModel &pane() { return *panes->active(); }
+    QUuid favoriteId(int i) { return saved->favorites().at(i).id; }
+    QStringList sectionTitles()
+    {
+        QStringList list;
+        for (const SidebarEntry &entry : model->entries())
+            if (entry.type == SidebarEntry::Type::header)
+                list << entry.section;
+        return list;
+    }
+
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    QString docs, work, other;
+    bool brushUp = false;
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<Panes> panes;
+    std::unique_ptr<Volumes> volumes;
+    std::unique_ptr<LocationsStore> locations;
+    std::unique_ptr<SavedFolders> saved;
+    std::unique_ptr<SidebarModel> model;
+};
+
+TEST_F(SidebarTest, TheHighlightFollowsWhatTheWindowShows)
+{
+    pane().navigate(docs);
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::favorite(favoriteId(0)));
+    pane().navigate(other);
+    EXPECT_EQ(model->shownSelection(), std::nullopt);
+    brushUp = true;
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::brushUp));
+    brushUp = false;
+    panes->setPage(PanesPage::of(PanesPage::Kind::apps));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::apps));
+    panes->setPage(PanesPage::bookmarks(BookmarkScope::favourites()));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::bookmarks(BookmarkScope::favourites()));
+    panes->setPage(std::nullopt);
+    const QUuid workspace = QUuid::createUuid();
+    panes->setOpenWorkspace(workspace);
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::workspace(workspace));
+}
+
+TEST_F(SidebarTest, AFolderThatIsBothAFavouriteAndALocationKeepsTheRowTheUserClicked)
+{
+    const QString homePath = QDir::cleanPath(home.path());
+    pane().navigate(homePath);
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::favorite(favoriteId(2))) << "favourites come before locations";
+    model->pick(SidebarSelection::location(homePath));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::location(homePath));
+    pane().navigate(docs);
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::favorite(favoriteId(0)));
+    pane().goBack();
+    EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), homePath);
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::location(homePath)) << "the picked row wins again";
+}
+
+TEST_F(SidebarTest, PickingRowsChangesTheWindowAndLeavesFreeUpSpace)
+{
+    model->pick(SidebarSelection::of(Kind::brushUp));
+    EXPECT_TRUE(brushUp);
+    model->pick(SidebarSelection::of(Kind::packages));
+    EXPECT_FALSE(brushUp);
+    EXPECT_EQ(panes->page(), PanesPage::of(PanesPage::Kind::packages));
+    model->pick(SidebarSelection::favorite(favoriteId(1)));
+    EXPECT_EQ(panes->page(), std::nullopt);
+    EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), QDir::cleanPath(work));
+    model->pick(SidebarSelection::of(Kind::aboutMac));
+    EXPECT_EQ(panes->page(), PanesPage::of(PanesPage::Kind::aboutMac));
+    model->pick(SidebarSelection::of(Kind::home));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::home));
+}
+
+TEST_F(SidebarTest, AMissingFavouriteAsksWhereItIsAndANotConnectedOneSaysSo)
+{
+    QSignalSpy locate(model.get(), &SidebarModel::locateRequested);
+    QList<SavedFolders::Favorite> favorites = saved->favorites();
+    favorites[0].isMissing = true;
+    favorites[1].isMissing = true;
+    favorites[1].isNotConnected = true;
+    saved->setFavorites(favorites);
+    const QString before = pane().currentFolder();
+    model->pick(SidebarSelection::favorite(favoriteId(0)));
+    ASSERT_EQ(locate.count(), 1);
+    EXPECT_EQ(locate.first().first().toUuid(), favoriteId(0));
+    model->pick(SidebarSelection::favorite(favoriteId(1)));
+    ASSERT_TRUE(pane().toast());
+    EXPECT_EQ(pane().toast()->message, SidebarModel::notConnectedText(QStringLiteral("Work")));
+    EXPECT_EQ(pane().currentFolder(), before);
+    EXPECT_EQ(locate.count(), 1);
+    const QList<SidebarEntry> entries = model->entries();
+    const auto row = std::find_if(entries.begin(), entries.end(), [](const SidebarEntry &e) { return e.favoriteIndex == 1; });
+    ASSERT_NE(row, entries.end());
+    EXPECT_EQ(row->symbol, QStringLiteral("externaldrive.badge.xmark"));
+    EXPECT_TRUE(row->secondary);
+}
+
+TEST_F(SidebarTest, HidingEveryToolRemovesTheSectionAndTheLastToastPointsToSettings)
+{
+    EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
+    model->hideTool(SidebarTool::installed);
+    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("Right-click Tools")));
+    model->hideTool(SidebarTool::agents);
+    model->hideTool(SidebarTool::applications);
+    EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
+    model->hideTool(SidebarTool::freeUpSpace);
+    EXPECT_FALSE(sectionTitles().contains(QStringLiteral("Tools")));
+    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("Settings › Window › Sidebar Tools")));
+    model->showAllTools();
+    EXPECT_TRUE(sectionTitles().contains(QStringLiteral("Tools")));
+}
+
+TEST_F(SidebarTest, HiddenLocationsLeaveTheRowsAndAddingOneToFavouritesSaysHowItWent)
+{
+    QTRY_VERIFY(!locations->isReading());
+    const SidebarLocation trash = locations->rows().last();
+    model->hideLocation(trash);
+    for (const SidebarLocation &row : model->visibleLocations())
+        EXPECT_NE(row.id(), trash.id());
+    EXPECT_EQ(model->hiddenLocations(), QList<SidebarLocation>{trash});
+    model->showAllLocations();
+    EXPECT_FALSE(model->anyLocationHidden());
+    model->addLocationToFavorites(trash);
+    EXPECT_TRUE(pane().toast()->message.startsWith(QStringLiteral("Added")));
+    model->addLocationToFavorites(trash);
+    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("already in Favorites")));
+}
+
+TEST_F(SidebarTest, FoldedSectionsShowTheirHeaderOnly)
+{
+    model->setSectionFolded(QStringLiteral("Favorites"), true);
+    for (const SidebarEntry &entry : model->entries())
+        EXPECT_FALSE(entry.section == QLatin1String("Favorites") && entry.type != SidebarEntry::Type::header);
+    EXPECT_TRUE(settings->isSidebarSectionFolded(QStringLiteral("Favorites")));
+}
+
+TEST_F(SidebarTest, WithoutTheirFeaturesTheNewRowsAndSearchAreDisabled)
+{
+    for (const SidebarEntry &entry : model->entries()) {
+        if (entry.type == SidebarEntry::Type::button) {
+            EXPECT_FALSE(entry.enabled) << qPrintable(entry.title);
+        }
+        if (entry.type == SidebarEntry::Type::header && entry.hasAdd) {
+            EXPECT_FALSE(entry.enabled) << qPrintable(entry.section);
+        }
+    }
+    EXPECT_FALSE(model->canSearch());
+}
+
+// ---- The view: drops and menus
+
+class SidebarViewTest : public SidebarTest {
+protected:
+    void SetUp() override
+    {
+        SidebarTest::SetUp();
+        view = std::make_unique<SidebarView>(*model);
+        view->resize(240, 900);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+    SidebarRow *favoriteRow(int index)
+    {
+        for (SidebarRow *row : view->rows())
+            if (row->entry().favoriteIndex == index)
+                return row;
+        return nullptr;
+    }
+    QPoint at(SidebarRow *row, double fraction)
+    {
+        return row->mapTo(view.get(), QPoint(row->width() / 2, int(row->height() * fraction)));
+    }
+    QStringList favoritePaths()
+    {
+        QStringList list;
+        for (const SavedFolders::Favorite &favorite : saved->favorites())
+            list << favorite.path;
+        return list;
+    }
+    std::unique_ptr<SidebarView> view;
+};
+
+TEST_F(SidebarViewTest, DraggingAFavouriteReordersTheList)
+{
+    const QStringList before = favoritePaths();
+    QMimeData mime;
+    mime.setData(SidebarView::kFavoriteMime, "0");
+    ASSERT_TRUE(favoriteRow(2));
+    EXPECT_TRUE(view->handleDrop(&mime, at(favoriteRow(2), 0.9), view.get(), Qt::NoModifier));
+    EXPECT_EQ(favoritePaths(), QStringList({before[1], before[2], before[0]}));
+    EXPECT_FALSE(view->handleDrop(&mime, at(favoriteRow(0), 0.9), nullptr, Qt::NoModifier))
+        << "the favourite type is taken from this program only";
+}
+
+TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFromThisProgram)
+{
+    const QString a = home.folder(QStringLiteral("New A"));
+    const QString b = home.folder(QStringLiteral("New B"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(home.file(QStringLiteral("x.txt"))), QUrl::fromLocalFile(b)});
+    EXPECT_TRUE(view->handleDrop(&mime, at(favoriteRow(0), 0.95), nullptr, Qt::NoModifier));
+    EXPECT_EQ(favoritePaths().mid(1, 2), QStringList({a, b}));
+    QCoreApplication::processEvents(); // the rebuilt rows are shown
+
+    const QString c = home.folder(QStringLiteral("Place"));
+    QMimeData location;
+    location.setData(SidebarView::kLocationMime, c.toUtf8());
+    EXPECT_FALSE(view->handleDrop(&location, at(favoriteRow(0), 0.05), nullptr, Qt::NoModifier));
+    EXPECT_FALSE(favoritePaths().contains(c));
+    EXPECT_TRUE(view->handleDrop(&location, at(favoriteRow(0), 0.05), view.get(), Qt::NoModifier));
+    EXPECT_EQ(favoritePaths().first(), c);
+}
+
+TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)
+{
+    pane().navigate(work);
+    SidebarRow *row = view->rowFor(SidebarSelection::favorite(favoriteId(1)));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->isSelected());
+    Q_EMIT view->rowFor(SidebarSelection::favorite(favoriteId(0)))->clicked();
+    EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), QDir::cleanPath(docs));
+    EXPECT_TRUE(view->rowFor(SidebarSelection::favorite(favoriteId(0)))->isSelected());
+    EXPECT_FALSE(view->rowFor(SidebarSelection::favorite(favoriteId(1)))->isSelected());
+}
+
+TEST_F(SidebarViewTest, LocatingAMissingFavouritePointsItAtTheChosenFolder)
+{
+    QList<SavedFolders::Favorite> favorites = saved->favorites();
+    favorites[0].isMissing = true;
+    saved->setFavorites(favorites);
+    const QString chosen = home.folder(QStringLiteral("Found"));
+    QString askedName;
+    view->askFolder = [&](const QString &name, const QString &) {
+        askedName = name;
+        return chosen;
+    };
+    model->pick(SidebarSelection::favorite(favoriteId(0)));
+    EXPECT_EQ(askedName, QStringLiteral("Documents"));
+    EXPECT_EQ(saved->favorites()[0].path, chosen);
+    EXPECT_FALSE(saved->favorites()[0].isMissing);
+    EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), chosen);
+}
+
+TEST_F(SidebarViewTest, TheToolsTitleMenuShowsEveryToolAndShowAllOnlyWhenOneIsHidden)
+{
+    SidebarRow *tools = nullptr;
+    for (SidebarRow *row : view->rows())
+        if (row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Tools"))
+            tools = row;
+    ASSERT_TRUE(tools);
+    std::unique_ptr<QMenu> menu(view->menuFor(tools));
+    ASSERT_TRUE(menu);
+    QStringList texts;
+    QAction *showAll = nullptr;
+    for (QAction *action : menu->actions()) {
+        texts << action->text();
+        if (action->text() == QLatin1String("Show All Tools"))
+            showAll = action;
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Installed")));
+    ASSERT_TRUE(showAll);
+    EXPECT_FALSE(showAll->isEnabled());
+    for (SidebarRow *row : view->rows())
+        if (row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Favorites")) {
+            EXPECT_EQ(view->menuFor(row), nullptr) << "Favorites has no title menu";
+        }
+}
+
+}
