@@ -5,6 +5,8 @@
 #include "browser/sidebar/views/SidebarHeader.h"
 #include "browser/sidebar/views/SidebarMacRow.h"
 #include "browser/sidebar/views/SidebarRow.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/views/ItemDrag.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
@@ -452,7 +454,9 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
     } else {
         return false;
     }
-    return PaneActions::of(pane)->dropItems(paths, target, false, modifiers);
+    // Another program's drag copies: this call is not told what it proposed.
+    const Qt::DropAction action = ItemDrag::dropAction(pane, paths, target, modifiers, source, Qt::CopyAction);
+    return PaneTransfers::of(pane)->dropItems(paths, target, action == Qt::MoveAction ? TransferKind::move : TransferKind::copy);
 }
 
 void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source)
