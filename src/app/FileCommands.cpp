@@ -178,13 +178,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::quickLook:
-        c.title = tr("Quick Look");
-        c.isDisabled = selectionIsEmpty();
-        c.perform = [pane] {
-            if (pane)
-                pane->toggleQuickLook();
-        };
-        return c;
+        // The system's quick look is the program's own Peek here.
+        return viaHandler(QStringLiteral("peek"), PlatformWords::adapt(tr("Quick Look")));
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), tr("Quick Actions"));
     case A::openInTerminal: {

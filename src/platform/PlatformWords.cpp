@@ -32,6 +32,7 @@ constexpr Word kWords[] = {
     {"a Mac", "a computer"},
     {"macOS", nullptr},
     {"Finder", "file manager"},
+    {"Quick Look", "Peek"},
     {"Mac", "computer"},
 };
 

@@ -14,6 +14,7 @@
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/views/PeekOverlay.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
 #include "platform/Volumes.h"
@@ -152,6 +153,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
+    auto *peek = new PeekOverlay(m_content, [state = QPointer<ContentState>(m_state)] { return state ? state->peekModel() : nullptr; });
+    connect(m_state, &ContentState::stateChanged, peek, &PeekOverlay::refresh);
     ThemeLook::applyWindowColour(this, palette.background, palette.alwaysLight);
     ThemeLook::applyThemeLook(m_content, palette);
     if (palette.explorer) {
@@ -196,6 +199,13 @@ void MainWindow::wireServices()
         CommandHandlers::install(QStringLiteral("newFolder"),
                                  {{}, [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
 
+    // Peek opens afresh over the pane's selection (File menu, item menus, quick actions).
+    if (!CommandHandlers::find(QStringLiteral("peek")))
+        CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &pane) { return !pane.selection().isEmpty(); },
+                                                          [](DirectoryModel &pane) {
+                                                              pane.closePeek();
+                                                              pane.togglePeek();
+                                                          }});
     ContextMenus::install(menuFeatures());
     if (!CommandHandlers::find(QStringLiteral("quickActions")))
         CommandHandlers::install(QStringLiteral("quickActions"),
