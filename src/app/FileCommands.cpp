@@ -179,14 +179,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::quickLook:
-        c.title = PlatformWords::adapt(tr("Quick Look"));
-        // Quick Look is Peek here; greyed out until Peek is in the program.
-        c.isDisabled = selectionIsEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek);
-        c.perform = [pane] {
-            if (pane)
-                pane->toggleQuickLook();
-        };
-        return c;
+        // The system's quick look is the program's own Peek here.
+        return viaHandler(QStringLiteral("peek"), PlatformWords::adapt(tr("Quick Look")));
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), tr("Quick Actions"));
     case A::openInTerminal: {

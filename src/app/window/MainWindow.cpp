@@ -22,6 +22,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/views/LayoutPicker.h"
+#include "browser/preview/views/PeekOverlay.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
@@ -236,6 +237,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
+    auto *peek = new PeekOverlay(m_content, [state = QPointer<ContentState>(m_state)] { return state ? state->peekModel() : nullptr; });
+    connect(m_state, &ContentState::stateChanged, peek, &PeekOverlay::refresh);
     applyThemeColours();
     if (AppLook *look = AppLook::instance())
         connect(look, &AppLook::applied, this, &MainWindow::applyThemeColours);
@@ -300,6 +303,14 @@ void MainWindow::wireServices()
         if (!CommandHandlers::find(name))
             CommandHandlers::install(name, handler);
 
+    // Peek opens afresh over the pane's selection (File menu, item menus, quick actions).
+    InstalledFeatures::install(InstalledFeatures::Feature::peek);
+    if (!CommandHandlers::find(QStringLiteral("peek")))
+        CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &pane) { return !pane.selection().isEmpty(); },
+                                                          [](DirectoryModel &pane) {
+                                                              pane.closePeek();
+                                                              pane.togglePeek();
+                                                          }});
     ContextMenus::install(menuFeatures());
     if (!CommandHandlers::find(QStringLiteral("quickActions")))
         CommandHandlers::install(QStringLiteral("quickActions"),

@@ -1,0 +1,22 @@
+#include "browser/preview/TextPrefix.h"
+
+#include <QFile>
+
+namespace TextPrefix {
+
+QString read(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        bytes = file.read(limit);
+        if (file.error() != QFileDevice::NoError)
+            bytes.clear();
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (bytes.size() >= limit)
+        text += cutMarker();
+    return text;
+}
+
+}

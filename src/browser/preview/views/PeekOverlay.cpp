@@ -1,0 +1,388 @@
+#include "browser/preview/views/PeekOverlay.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/preview/PeekKeys.h"
+#include "browser/preview/PeekTexts.h"
+#include "browser/preview/views/PeekStage.h"
+#include "browser/views/ListRows.h"
+#include "platform/Symbols.h"
+#include "settings/SystemFolderIcon.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString peekText(const char *text)
+{
+    return QCoreApplication::translate("Peek", text);
+}
+
+QColor primary(const QWidget *widget, qreal opacity)
+{
+    QColor colour = widget->palette().color(QPalette::WindowText);
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(128,128,128,60);"));
+    return line;
+}
+
+// A round button of the footer.
+QToolButton *roundButton(QWidget *parent, const QString &symbol, const QString &help, const QString &name)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(Symbols::icon(symbol));
+    button->setIconSize(QSize(14, 14));
+    button->setFixedSize(28, 28);
+    button->setAutoRaise(true);
+    button->setToolTip(help);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; border-radius: 14px; background: rgba(128,128,128,36); }"
+        "QToolButton:pressed { background: rgba(128,128,128,72); }"));
+    return button;
+}
+
+bool textHasFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+}
+
+}
+
+// The panel: header, stage, footer.
+class PeekPanel : public QWidget {
+public:
+    explicit PeekPanel(QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+
+        auto *header = new QHBoxLayout;
+        header->setContentsMargins(16, 12, 16, 12);
+        header->setSpacing(10);
+        m_icon = new QLabel(this);
+        m_icon->setFixedSize(32, 32);
+        header->addWidget(m_icon);
+        auto *names = new QVBoxLayout;
+        names->setSpacing(2);
+        m_name = new QLabel(this);
+        QFont nameFont = m_name->font();
+        nameFont.setPixelSize(15);
+        nameFont.setWeight(QFont::DemiBold);
+        m_name->setFont(nameFont);
+        m_name->setMinimumWidth(190);
+        m_subtitle = new QLabel(this);
+        QFont subtitleFont = m_subtitle->font();
+        subtitleFont.setPixelSize(12);
+        m_subtitle->setFont(subtitleFont);
+        m_subtitle->setForegroundRole(QPalette::PlaceholderText);
+        names->addWidget(m_name);
+        names->addWidget(m_subtitle);
+        header->addLayout(names, 1);
+        header->addSpacing(12);
+        m_open = new QPushButton(peekText("Open"), this);
+        m_open->setToolTip(peekText("Open it (Return)"));
+        m_open->setDefault(true);
+        m_open->setFocusPolicy(Qt::NoFocus);
+        header->addWidget(m_open);
+        m_close = new QToolButton(this);
+        m_close->setIcon(Symbols::icon(QStringLiteral("xmark")));
+        m_close->setIconSize(QSize(11, 11));
+        m_close->setFixedSize(26, 26);
+        m_close->setToolTip(peekText("Close (Space or Esc)"));
+        m_close->setAccessibleName(peekText("Close"));
+        m_close->setFocusPolicy(Qt::NoFocus);
+        m_close->setStyleSheet(
+            QStringLiteral("QToolButton { border: none; border-radius: 13px; background: rgba(128,128,128,20); }"));
+        header->addWidget(m_close);
+        column->addLayout(header);
+        column->addWidget(divider(this));
+
+        m_stage = new PeekStage(this);
+        auto *content = new QHBoxLayout;
+        content->setContentsMargins(16, 16, 16, 16);
+        content->addWidget(m_stage);
+        column->addLayout(content, 1);
+        column->addWidget(divider(this));
+
+        auto *footer = new QHBoxLayout;
+        footer->setContentsMargins(0, 9, 0, 9);
+        footer->setSpacing(14);
+        footer->addStretch();
+        m_previous = roundButton(this, QStringLiteral("chevron.left"), peekText("Previous (←)"), peekText("Previous"));
+        m_position = new QLabel(this);
+        m_position->setForegroundRole(QPalette::PlaceholderText);
+        QFont digits = m_position->font();
+        digits.setPixelSize(12);
+        m_position->setFont(digits);
+        m_next = roundButton(this, QStringLiteral("chevron.right"), peekText("Next (→)"), peekText("Next"));
+        auto *hint = new QLabel(peekText("← → to move · Space or Esc to close"), this);
+        QFont hintFont = hint->font();
+        hintFont.setPixelSize(11);
+        hint->setFont(hintFont);
+        QPalette faint = hint->palette();
+        faint.setColor(QPalette::WindowText, primary(this, 0.45));
+        hint->setPalette(faint);
+        footer->addWidget(m_previous);
+        footer->addWidget(m_position);
+        footer->addWidget(m_next);
+        footer->addWidget(hint);
+        footer->addStretch();
+        column->addLayout(footer);
+    }
+
+    void showItem(DirectoryModel *model, const Peek &peek, const FileItem &item)
+    {
+        m_model = model;
+        m_item = item;
+        const QIcon icon = item.isFolder || item.isLinkToFolder() ? Symbols::icon(QStringLiteral("folder"))
+                                                                 : SystemFolderIcon::fileIconForName(item.name);
+        m_icon->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
+        m_fullName = item.name;
+        elideName();
+        m_subtitle->setText(subtitle(item));
+        m_position->setText(PeekTexts::positionText(peek));
+        m_previous->setEnabled(peek.index >= 1);
+        m_next->setEnabled(peek.index < peek.paths.size() - 1);
+        setAccessibleName(peekText("Peek: %1").arg(item.name));
+        m_stage->setItem(item);
+    }
+
+    // "Kind · 3 items · 12 KB · Today, 10:32"
+    static QString subtitle(const FileItem &item)
+    {
+        QStringList parts{item.kind};
+        if ((item.isFolder || item.isLinkToFolder()) && item.itemCount)
+            parts << PeekTexts::itemCountText(*item.itemCount);
+        if (item.size || !item.isDirectoryOnDisk)
+            parts << ListRows::itemText(item, ListRows::Column::size);
+        parts << ListRows::listDateText(item.modified);
+        return parts.join(QStringLiteral(" · "));
+    }
+
+    PeekStage *stage() const { return m_stage; }
+    QToolButton *previous() const { return m_previous; }
+    QToolButton *next() const { return m_next; }
+    QToolButton *close() const { return m_close; }
+    QPushButton *open() const { return m_open; }
+    const FileItem &item() const { return m_item; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.fillPath(shape, palette().color(QPalette::Window));
+        painter.setPen(QPen(primary(this, 0.1), 1));
+        painter.drawPath(shape);
+    }
+    // Clicks inside the panel never reach the backdrop.
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        elideName();
+    }
+
+private:
+    void elideName()
+    {
+        m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle, std::max(190, m_name->width())));
+        m_name->setToolTip(m_fullName);
+    }
+
+    QPointer<DirectoryModel> m_model;
+    FileItem m_item;
+    QString m_fullName;
+    QLabel *m_icon = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_subtitle = nullptr;
+    QPushButton *m_open = nullptr;
+    QToolButton *m_close = nullptr;
+    PeekStage *m_stage = nullptr;
+    QToolButton *m_previous = nullptr;
+    QLabel *m_position = nullptr;
+    QToolButton *m_next = nullptr;
+};
+
+PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane)
+    : QWidget(host)
+    , m_pane(std::move(pane))
+{
+    setObjectName(QStringLiteral("peekOverlay"));
+    m_panel = new PeekPanel(this);
+    connect(m_panel->previous(), &QToolButton::clicked, this, [this] {
+        if (m_model)
+            m_model->movePeek(-1);
+    });
+    connect(m_panel->next(), &QToolButton::clicked, this, [this] {
+        if (m_model)
+            m_model->movePeek(1);
+    });
+    connect(m_panel->close(), &QToolButton::clicked, this, [this] {
+        if (m_model)
+            m_model->closePeek();
+    });
+    // Opening goes through the pane's own rules: a program is never started unasked.
+    connect(m_panel->open(), &QPushButton::clicked, this, [this] {
+        if (!m_model)
+            return;
+        const std::optional<FileItem> item = m_model->peekedItem();
+        m_model->closePeek();
+        if (item)
+            m_model->open(*item);
+    });
+    host->installEventFilter(this);
+    hide();
+    refresh();
+}
+
+PeekOverlay::~PeekOverlay()
+{
+    setFiltering(false);
+}
+
+PeekStage *PeekOverlay::stage() const
+{
+    return m_panel->stage();
+}
+
+QWidget *PeekOverlay::panel() const
+{
+    return m_panel;
+}
+
+QRect PeekOverlay::panelRect(const QSize &space)
+{
+    const int width = std::min(std::max(space.width() - 60, 320), 1120);
+    const int height = std::max(space.height() - 60, 300);
+    return QRect((space.width() - width) / 2, (space.height() - height) / 2, width, height);
+}
+
+void PeekOverlay::refresh()
+{
+    DirectoryModel *model = m_pane ? m_pane() : nullptr;
+    if (model != m_model) {
+        for (const QMetaObject::Connection &c : std::as_const(m_connections))
+            disconnect(c);
+        m_connections.clear();
+        m_model = model;
+        if (model) {
+            m_connections << connect(model, &DirectoryModel::peekChanged, this, &PeekOverlay::update_)
+                          << connect(model, &DirectoryModel::itemsChanged, this, &PeekOverlay::update_);
+        }
+    }
+    update_();
+}
+
+void PeekOverlay::update_()
+{
+    const std::optional<Peek> peek = m_model ? m_model->peek() : std::nullopt;
+    const std::optional<FileItem> item = peek ? m_model->peekedItem() : std::nullopt;
+    if (!peek || !item) {
+        setFiltering(false);
+        if (isVisible()) {
+            hide();
+            m_panel->stage()->clear();
+        }
+        return;
+    }
+    if (QWidget *host = parentWidget())
+        setGeometry(host->rect());
+    m_panel->setGeometry(panelRect(size()));
+    m_panel->showItem(m_model, *peek, *item);
+    setFiltering(true);
+    if (!isVisible()) {
+        show();
+        raise();
+    }
+}
+
+void PeekOverlay::setFiltering(bool on)
+{
+    if (on == m_filtering)
+        return;
+    m_filtering = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
+        setGeometry(parentWidget()->rect());
+        m_panel->setGeometry(panelRect(size()));
+        return false;
+    }
+    if (!m_filtering || !m_model || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return false;
+    // Only keys of this window; keys of another window go on.
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != window())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    static const QList<int> taken{Qt::Key_Space, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Left,
+                                  Qt::Key_Right};
+    if (!taken.contains(key->key()))
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Peek's keys reach Peek, not the window's shortcuts.
+        if (!textHasFocus() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    QPointer<DirectoryModel> model = m_model;
+    return PeekKeys::handle(key->key(), key->modifiers(), textHasFocus(), *model);
+}
+
+void PeekOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
+    painter.fillRect(rect(), QColor(0, 0, 0, dark ? 128 : 71));
+    // A soft shadow under the panel, 20 points down.
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(m_panel->geometry()).translated(0, 20);
+    for (int i = 0; i < 12; ++i) {
+        QPainterPath ring;
+        const qreal grow = 40.0 * (i + 1) / 12;
+        ring.addRoundedRect(panel.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), 16 + grow / 2, 16 + grow / 2);
+        painter.fillPath(ring, QColor(0, 0, 0, 7));
+    }
+}
+
+void PeekOverlay::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_model && !m_panel->geometry().contains(event->position().toPoint()))
+        m_model->closePeek();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DirectoryModel;
+class PeekPanel;
+class PeekStage;
+
+// Peek over a browser window: a dimmed backdrop over the whole window with a rounded
+// panel in the middle holding the shown file's header, its stage and Previous and Next.
+// It shows while the pane it is given has its Peek open on a listed file, and takes
+// Space, Escape, Return, Enter and the Left and Right arrows of its window meanwhile.
+// A click on the backdrop closes Peek.
+class PeekOverlay : public QWidget {
+    Q_OBJECT
+public:
+    // Lies over `host`; `pane` names the pane whose Peek shows, asked again on refresh().
+    PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane);
+    ~PeekOverlay() override;
+
+    // The pane may have changed.
+    void refresh();
+
+    // The panel's rectangle in a space of `space`: 60 points less than the space each way,
+    // at most 1,120 wide, at least 320 × 300, centred.
+    static QRect panelRect(const QSize &space);
+
+    PeekStage *stage() const;
+    QWidget *panel() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void update_();
+    void setFiltering(bool on);
+
+    std::function<DirectoryModel *()> m_pane;
+    QPointer<DirectoryModel> m_model;
+    QList<QMetaObject::Connection> m_connections;
+    PeekPanel *m_panel = nullptr;
+    bool m_filtering = false;
+};

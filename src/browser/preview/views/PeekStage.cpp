@@ -1,0 +1,382 @@
+#include "browser/preview/views/PeekStage.h"
+
+#include "browser/preview/PeekTexts.h"
+#include "browser/preview/StageImage.h"
+#include "browser/preview/TextPrefix.h"
+#include "browser/views/ListRows.h"
+#include "platform/Symbols.h"
+#include "settings/SystemFolderIcon.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+// A picture drawn to fit the stage, upright, never enlarged past twice its size.
+class PeekPicture : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage &image)
+    {
+        m_image = image;
+        update();
+    }
+    // A folder's picture, drawn instead of an image.
+    void setFolder(std::optional<quint32> tint, const QString &symbol)
+    {
+        m_image = {};
+        m_folder = true;
+        m_tint = tint;
+        m_symbol = symbol;
+        update();
+    }
+    void reset()
+    {
+        m_image = {};
+        m_folder = false;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_folder) {
+            const double width = 150;
+            painter.translate((this->width() - width) / 2, (height() - width * 0.88) / 2);
+            SystemFolderIcon::paint(&painter, width, m_tint, m_symbol, 0);
+            return;
+        }
+        if (m_image.isNull())
+            return;
+        const qreal dpr = devicePixelRatioF();
+        const QSizeF natural = QSizeF(m_image.size()) / dpr * 2;
+        QSizeF size = QSizeF(m_image.size()).scaled(rect().size(), Qt::KeepAspectRatio);
+        if (size.width() > natural.width())
+            size = natural;
+        const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+    bool m_folder = false;
+    std::optional<quint32> m_tint;
+    QString m_symbol;
+};
+
+namespace {
+
+QString peekText(const char *text)
+{
+    return QCoreApplication::translate("Peek", text);
+}
+
+QColor primary(const QWidget *widget, qreal opacity)
+{
+    QColor colour = widget->palette().color(QPalette::WindowText);
+    colour.setAlphaF(opacity);
+    return colour;
+}
+
+}
+
+PeekStage::PeekStage(QWidget *parent)
+    : QWidget(parent)
+{
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(1, 1, 1, 1);
+
+    m_card = new QWidget(this);
+    auto *card = new QVBoxLayout(m_card);
+    card->setSpacing(12);
+    card->addStretch();
+    m_cardIcon = new QLabel(m_card);
+    m_cardIcon->setAlignment(Qt::AlignCenter);
+    m_picture = new PeekPicture(m_card);
+    m_picture->setFixedHeight(130);
+    m_cardTitle = new QLabel(m_card);
+    m_cardTitle->setAlignment(Qt::AlignCenter);
+    m_cardTitle->setWordWrap(true);
+    QFont titleFont = m_cardTitle->font();
+    titleFont.setWeight(QFont::DemiBold);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    m_cardTitle->setFont(titleFont);
+    m_cardCaption = new QLabel(m_card);
+    m_cardCaption->setAlignment(Qt::AlignCenter);
+    m_cardCaption->setForegroundRole(QPalette::PlaceholderText);
+    card->addWidget(m_cardIcon);
+    card->addWidget(m_picture);
+    card->addWidget(m_cardTitle);
+    card->addWidget(m_cardCaption);
+    card->addStretch();
+    m_pages->addWidget(m_card);
+
+    // The picture alone takes the whole stage.
+    auto *picturePage = new PeekPicture(this);
+    m_pages->addWidget(picturePage);
+
+    m_pdfPage = new QWidget(this);
+    auto *pdfLayout = new QVBoxLayout(m_pdfPage);
+    pdfLayout->setContentsMargins(0, 0, 0, 0);
+    m_pdf = new QPdfView(m_pdfPage);
+    m_pdf->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_pdf->setFrameShape(QFrame::NoFrame);
+    m_pdf->setAccessibleName(peekText("PDF document"));
+    pdfLayout->addWidget(m_pdf);
+    m_pageLabel = new QLabel(m_pdfPage);
+    m_pageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pageLabel->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: rgba(0,0,0,153); border-radius: 10px; padding: 4px 10px; }"));
+    m_pageLabel->hide();
+    connect(m_pdf->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &PeekStage::updatePageLabel);
+    connect(m_pdf->verticalScrollBar(), &QScrollBar::valueChanged, this, &PeekStage::updatePageLabel);
+    m_pages->addWidget(m_pdfPage);
+
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setFocusPolicy(Qt::ClickFocus);
+    m_text->viewport()->setAutoFillBackground(false);
+    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    m_text->document()->setDocumentMargin(16);
+    m_text->setAccessibleName(peekText("Text"));
+    m_pages->addWidget(m_text);
+
+    // The picture page is the second page: keep a typed pointer to it.
+    m_picture->setObjectName(QStringLiteral("folderPicture"));
+    picturePage->setObjectName(QStringLiteral("picture"));
+}
+
+PeekStage::~PeekStage() = default;
+
+void PeekStage::clear()
+{
+    ++m_generation;
+    m_item = {};
+    m_kind.reset();
+    m_loaded = false;
+    m_text->clear();
+    m_pdf->setDocument(nullptr);
+    delete m_document;
+    m_document = nullptr;
+    m_pageLabel->hide();
+    static_cast<PeekPicture *>(m_pages->widget(1))->reset();
+    m_pages->setCurrentWidget(m_card);
+}
+
+void PeekStage::setItem(const FileItem &item)
+{
+    if (!m_item.name.isEmpty() && m_item.path() == item.path() && m_item.contentType == item.contentType
+        && m_item.category == item.category) {
+        m_item = item; // new facts of the same file: the stage stays, its card texts follow
+        if (m_kind == PeekStageKind::folder)
+            showFolder();
+        else if (m_kind == PeekStageKind::other || m_kind == PeekStageKind::media || m_kind == PeekStageKind::archive)
+            showOther();
+        return;
+    }
+    clear();
+    m_item = item;
+    setAccessibleName(item.name);
+    if (const std::optional<QString> placeholder = PeekTexts::placeholderText(item)) {
+        showCard(*placeholder);
+        finish();
+        return;
+    }
+    m_kind = PeekStages::kind(item);
+    switch (*m_kind) {
+    case PeekStageKind::folder:
+        showFolder();
+        finish();
+        break;
+    case PeekStageKind::image:
+        loadImage();
+        break;
+    case PeekStageKind::pdf:
+        loadPdf();
+        break;
+    case PeekStageKind::text:
+    case PeekStageKind::monospacedText:
+        loadText(*m_kind == PeekStageKind::monospacedText);
+        break;
+    case PeekStageKind::archive:
+    case PeekStageKind::media:
+    case PeekStageKind::other:
+        showOther();
+        finish();
+        break;
+    }
+}
+
+void PeekStage::finish()
+{
+    m_loaded = true;
+    Q_EMIT loaded();
+}
+
+void PeekStage::showCard(const QString &caption)
+{
+    const QIcon icon = SystemFolderIcon::fileIconForName(m_item.name);
+    m_cardIcon->setPixmap(icon.pixmap(QSize(128, 128), devicePixelRatioF()));
+    m_cardIcon->show();
+    m_picture->hide();
+    m_cardTitle->hide();
+    m_cardCaption->setText(caption);
+    m_pages->setCurrentWidget(m_card);
+}
+
+void PeekStage::showFolder()
+{
+    m_cardIcon->hide();
+    m_picture->setFolder(m_item.pickedColour, m_item.pickedSymbol);
+    m_picture->show();
+    m_cardTitle->hide();
+    m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekText("Folder"));
+    m_pages->setCurrentWidget(m_card);
+}
+
+// In place of a preview the file's icon, name, kind and size.
+void PeekStage::showOther()
+{
+    showCard(m_item.kind + QStringLiteral(" · ") + ListRows::itemText(m_item, ListRows::Column::size));
+    m_cardTitle->setText(m_item.name);
+    m_cardTitle->show();
+}
+
+void PeekStage::loadImage()
+{
+    const quint64 generation = m_generation;
+    const QString path = m_item.path();
+    QPointer<PeekStage> self(this);
+    m_pages->setCurrentIndex(1);
+    (void)QtConcurrent::run([self, generation, path] {
+        const QImage image = StageImage::load(path);
+        QMetaObject::invokeMethod(qApp, [self, generation, image] {
+            if (!self || self->m_generation != generation)
+                return;
+            if (image.isNull()) {
+                // Not readable as a picture: what any other file shows.
+                self->m_kind = PeekStageKind::other;
+                self->showOther();
+            } else {
+                static_cast<PeekPicture *>(self->m_pages->widget(1))->setImage(image);
+            }
+            self->finish();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void PeekStage::loadPdf()
+{
+    const quint64 generation = m_generation;
+    const QString path = m_item.path();
+    QPointer<PeekStage> self(this);
+    QThread *home = thread();
+    m_pages->setCurrentWidget(m_pdfPage);
+    (void)QtConcurrent::run([self, generation, path, home] {
+        auto *document = new QPdfDocument;
+        document->load(path);
+        document->moveToThread(home);
+        QMetaObject::invokeMethod(qApp, [self, generation, document] {
+            if (!self || self->m_generation != generation) {
+                delete document;
+                return;
+            }
+            document->setParent(self);
+            self->m_document = document;
+            if (document->status() == QPdfDocument::Status::Ready && document->pageCount() > 0)
+                self->m_pdf->setDocument(document);
+            self->updatePageLabel();
+            self->finish();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void PeekStage::loadText(bool monospaced)
+{
+    if (monospaced) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(12);
+        m_text->setFont(fixed);
+    } else {
+        QFont font = QApplication::font();
+        font.setPixelSize(13);
+        m_text->setFont(font);
+    }
+    m_pages->setCurrentWidget(m_text);
+    const quint64 generation = m_generation;
+    const QString path = m_item.path();
+    QPointer<PeekStage> self(this);
+    (void)QtConcurrent::run([self, generation, path] {
+        const QString text = TextPrefix::read(path);
+        QMetaObject::invokeMethod(qApp, [self, generation, text] {
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_text->setPlainText(text);
+            self->m_text->moveCursor(QTextCursor::Start);
+            self->finish();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void PeekStage::updatePageLabel()
+{
+    const int count = m_pdf->document() ? m_pdf->document()->pageCount() : 0;
+    if (count < 1) {
+        m_pageLabel->hide();
+        return;
+    }
+    const int index = std::clamp(m_pdf->pageNavigator()->currentPage(), 0, count - 1);
+    m_pageLabel->setText(peekText("Page %1 of %2").arg(index + 1).arg(count));
+    m_pageLabel->adjustSize();
+    placePageLabel();
+    m_pageLabel->show();
+    m_pageLabel->raise();
+}
+
+void PeekStage::placePageLabel()
+{
+    m_pageLabel->move((m_pdfPage->width() - m_pageLabel->width()) / 2, m_pdfPage->height() - m_pageLabel->height() - 12);
+}
+
+QString PeekStage::text() const
+{
+    return m_text->toPlainText();
+}
+
+QString PeekStage::pageLabel() const
+{
+    return m_pageLabel->isVisibleTo(const_cast<PeekStage *>(this)) ? m_pageLabel->text() : QString();
+}
+
+void PeekStage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placePageLabel();
+}
+
+void PeekStage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter.fillPath(card, primary(this, 0.04));
+    painter.setPen(QPen(primary(this, 0.08), 1));
+    painter.drawPath(card);
+}

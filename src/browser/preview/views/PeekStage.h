@@ -1,0 +1,70 @@
+#pragma once
+
+#include "browser/model/FileItem.h"
+#include "browser/preview/PeekStageKind.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPlainTextEdit;
+class QStackedLayout;
+
+// The large content area of Peek for one item: a card for a folder, the picture, the PDF
+// pages with a page label, the beginning of a text file, or a card with the file's icon,
+// name and size for everything else; a file still downloading gets a card with its
+// placeholder text and is never read. Files are read off the main thread; a result for
+// an item that is no longer shown is dropped.
+class PeekStage : public QWidget {
+    Q_OBJECT
+public:
+    explicit PeekStage(QWidget *parent = nullptr);
+    ~PeekStage() override;
+
+    // Shows `item`; the same file again changes nothing.
+    void setItem(const FileItem &item);
+    // Shows nothing and drops any load in flight.
+    void clear();
+
+    // What shows, for tests: the kind chosen (none while empty or showing a placeholder),
+    // whether the content has arrived, the text of the text stage, the PDF page label.
+    std::optional<PeekStageKind> shownKind() const { return m_kind; }
+    bool isLoaded() const { return m_loaded; }
+    QString text() const;
+    QString pageLabel() const;
+
+Q_SIGNALS:
+    void loaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showCard(const QString &caption);
+    void showFolder();
+    void loadImage();
+    void loadPdf();
+    void loadText(bool monospaced);
+    void showOther();
+    void finish();
+    void updatePageLabel();
+    void placePageLabel();
+
+    FileItem m_item;
+    std::optional<PeekStageKind> m_kind;
+    bool m_loaded = false;
+    quint64 m_generation = 0;
+    QStackedLayout *m_pages = nullptr;
+    QWidget *m_card = nullptr;
+    QLabel *m_cardIcon = nullptr;
+    QLabel *m_cardTitle = nullptr;
+    QLabel *m_cardCaption = nullptr;
+    class PeekPicture *m_picture = nullptr;
+    QWidget *m_pdfPage = nullptr;
+    QPdfView *m_pdf = nullptr;
+    QPdfDocument *m_document = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "TempHome.h"
+
+#include "browser/preview/StageImage.h"
+#include "browser/preview/TextPrefix.h"
+
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+TEST(TextPrefix, TheLimitCutsAndMarks)
+{
+    TempHome home;
+    const qint64 limit = TextPrefix::kLimit;
+    const QString exact = home.file(QStringLiteral("exact.txt"), QByteArray(limit, 'a'));
+    const QString shorter = home.file(QStringLiteral("shorter.txt"), QByteArray(limit - 1, 'a'));
+    const QString longer = home.file(QStringLiteral("longer.txt"), QByteArray(limit + 10, 'a'));
+
+    EXPECT_EQ(TextPrefix::read(exact), QString(limit, u'a') + QStringLiteral("\n\n…"));
+    EXPECT_EQ(TextPrefix::read(shorter), QString(limit - 1, u'a'));
+    EXPECT_EQ(TextPrefix::read(longer), QString(limit, u'a') + QStringLiteral("\n\n…"));
+}
+
+TEST(TextPrefix, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    TempHome home;
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qint64 limit;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), 16, QString()},
+        {"utf8", QByteArray("caf\xc3\xa9"), 16, QStringLiteral("café")},
+        {"latin1", QByteArray("caf\xe9!"), 16, QStringLiteral("caf\uFFFD!")},
+        // The cut falls inside "é" (two bytes): the half left is a replacement character.
+        {"cut", QByteArray("ab\xc3\xa9xyz"), 3, QStringLiteral("ab\uFFFD\n\n…")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.file(QString::fromLatin1(c.name), c.bytes);
+        EXPECT_EQ(TextPrefix::read(path, c.limit), c.expected);
+    }
+    EXPECT_EQ(TextPrefix::read(home.path(QStringLiteral("missing"))), QString());
+}
+
+TEST(StageImage, LargePicturesAreScaledDownWhileDecodingAndOthersGiveNothing)
+{
+    TempHome home;
+    QImage big(4000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QString path = home.path(QStringLiteral("wide.png"));
+    ASSERT_TRUE(big.save(path));
+    const QImage loaded = StageImage::load(path);
+    EXPECT_EQ(loaded.size(), QSize(3200, 800));
+
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    const QString smallPath = home.path(QStringLiteral("small.png"));
+    ASSERT_TRUE(small.save(smallPath));
+    EXPECT_EQ(StageImage::load(smallPath).size(), QSize(40, 30));
+
+    EXPECT_TRUE(StageImage::load(home.file(QStringLiteral("fake.png"), "not a picture")).isNull());
+}
