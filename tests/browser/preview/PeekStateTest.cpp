@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isListing() && model->state().isLoaded(); }, 10000));
         model->setViewMode(ViewMode::list);
         PaneServices services = model->services();
-        services.openWithSystem = [this](const QString &path, bool) { opened << path; };
+        services.openWithSystem = [this](const QString &path, OpenWay) { opened << path; return QString(); };
         services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
         model->setServices(services);
     }
