@@ -156,7 +156,6 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
         const char *what;
     };
     const QList<Row> rows = {
-        {F::peek, [&] { return commands().command(A::quickLook); }, "Quick Look"},
         {F::previewPane, [&] { return commands().command(A::preview); }, "Preview"},
         {F::insights, [&] { return commands().command(A::insights); }, "Insights"},
         {F::paneGrid, [&] { return commands().command(A::dualPane); }, "Dual Pane"},
@@ -170,6 +169,11 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
         EXPECT_FALSE(row.command().isDisabled) << row.what;
         InstalledFeatures::remove(row.feature);
     }
+    // Quick Look is the program's Peek: greyed out until Peek installs its handler.
+    EXPECT_TRUE(commands().command(A::quickLook).isDisabled) << "Quick Look";
+    CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &) { return true; }, [](DirectoryModel &) {}});
+    EXPECT_FALSE(commands().command(A::quickLook).isDisabled) << "Quick Look";
+    CommandHandlers::remove(QStringLiteral("peek"));
     state->panes().toggleDualPane();
     EXPECT_TRUE(commands().command(A::swapPanes).isDisabled) << "two panes but no grid to show them";
     InstalledFeatures::install(F::paneGrid);

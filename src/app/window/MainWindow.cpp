@@ -304,7 +304,6 @@ void MainWindow::wireServices()
             CommandHandlers::install(name, handler);
 
     // Peek opens afresh over the pane's selection (File menu, item menus, quick actions).
-    InstalledFeatures::install(InstalledFeatures::Feature::peek);
     if (!CommandHandlers::find(QStringLiteral("peek")))
         CommandHandlers::install(QStringLiteral("peek"), {[](DirectoryModel &pane) { return !pane.selection().isEmpty(); },
                                                           [](DirectoryModel &pane) {

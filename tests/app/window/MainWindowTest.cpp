@@ -154,10 +154,7 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("asList"))->trigger();
     EXPECT_EQ(pane->viewMode(), ViewMode::list);
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
-    EXPECT_EQ(window->state().panes().models().size(), 1) << "no pane grid in the program: Dual Pane is greyed out";
-    InstalledFeatures::install(InstalledFeatures::Feature::paneGrid);
-    window->menus()->action(QStringLiteral("dualPane"))->trigger();
-    EXPECT_EQ(window->state().panes().models().size(), 2);
+    EXPECT_EQ(window->state().panes().models().size(), 2) << "the window shows its panes in a grid";
     window->menus()->action(QStringLiteral("bookmarks"))->trigger();
     auto *page = qobject_cast<EmptyPage *>(window->content()->detail());
     ASSERT_TRUE(page) << "the Bookmarks page is not part of the program yet";

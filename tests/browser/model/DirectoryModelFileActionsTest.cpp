@@ -134,16 +134,18 @@ TEST_F(FileActions, AToastUndoOutOfTurnLeavesTheWindowsUndoStack)
     auto other = open(home.path(QStringLiteral("Other")));
     other->setUndoStack(&stack);
     model->moveToTrash({p("a.txt")});
+    ASSERT_TRUE(waitFor([&] { return stack.count() == 1; }));
     other->moveToTrash({home.path(QStringLiteral("Other/c.txt"))});
-    ASSERT_EQ(stack.count(), 2);
+    ASSERT_TRUE(waitFor([&] { return stack.count() == 2; }));
 
     model->undoFromToast(); // the first change, under the other pane's
 
-    EXPECT_TRUE(exists(p("a.txt")));
+    EXPECT_TRUE(waitFor([&] { return exists(p("a.txt")); }));
     EXPECT_EQ(stack.count(), 1);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Move to Trash"));
     stack.undo();
-    EXPECT_TRUE(exists(home.path(QStringLiteral("Other/c.txt")))) << "the change left on the stack is the other pane's";
+    EXPECT_TRUE(waitFor([&] { return exists(home.path(QStringLiteral("Other/c.txt"))); }))
+        << "the change left on the stack is the other pane's";
     EXPECT_EQ(stack.count(), 0);
 }
 

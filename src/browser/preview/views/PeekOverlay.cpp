@@ -1,6 +1,7 @@
 #include "browser/preview/views/PeekOverlay.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/InstalledFeatures.h"
 #include "browser/preview/PeekKeys.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/views/PeekStage.h"
@@ -235,6 +236,8 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane)
     , m_pane(std::move(pane))
 {
     setObjectName(QStringLiteral("peekOverlay"));
+    // With an overlay to show it, Space and Quick Look may open Peek in the views.
+    InstalledFeatures::install(InstalledFeatures::Feature::peek);
     m_panel = new PeekPanel(this);
     connect(m_panel->previous(), &QToolButton::clicked, this, [this] {
         if (m_model)
