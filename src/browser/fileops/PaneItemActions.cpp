@@ -3,6 +3,7 @@
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/InstalledApps.h"
+#include "browser/fileops/OperationNames.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 #include "platform/Mover.h"
@@ -29,22 +30,9 @@ namespace {
     return QCoreApplication::translate("PaneItemActions", text, comment);
 }
 
-QString quoted(const QString &text)
-{
-    return QStringLiteral("“") + text + QStringLiteral("”");
-}
-
-QString nameOf(const QString &path)
-{
-    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
-}
-
-QString parentOf(const QString &path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
-}
+using OperationNames::nameOf;
+using OperationNames::parentOf;
+using OperationNames::quoted;
 
 QString join(const QString &folder, const QString &name)
 {

@@ -1,6 +1,7 @@
 #include "browser/fileops/PaneTransfers.h"
 
 #include "browser/fileops/FileClipboard.h"
+#include "browser/fileops/OperationNames.h"
 #include "browser/fileops/TrashProgress.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/UserDirs.h"
@@ -30,22 +31,9 @@ QString counted(qint64 count, const char *one, const char *many, const char *com
     return tr(many, comment).arg(QLocale().toString(count));
 }
 
-QString quoted(const QString &text)
-{
-    return QStringLiteral("“") + text + QStringLiteral("”");
-}
-
-QString nameOf(const QString &path)
-{
-    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
-}
-
-QString parentOf(const QString &path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
-}
+using OperationNames::nameOf;
+using OperationNames::parentOf;
+using OperationNames::quoted;
 
 QString displayName(const QString &folder)
 {
