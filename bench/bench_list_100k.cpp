@@ -1,7 +1,7 @@
 // Listing a folder of 100,000 entries into FileItems, against ls on the same folder in
 // the same run: unsorted (ls -lU) and sorted by name (ls -l), plus the memory per item.
-#include "browser/model/SortKeys.h"
 #include "platform/Listing.h"
+#include "platform/SortKeys.h"
 #include "support/BenchFixtures.h"
 
 #include <QCoreApplication>

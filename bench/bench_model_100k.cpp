@@ -6,8 +6,8 @@
 // Prints one line per figure, e.g. "sort-name-100k: quendo 31 ms, collator sort 420 ms, ratio 0.07".
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/model/SortKeys.h"
 #include "platform/Clock.h"
+#include "platform/SortKeys.h"
 
 #include <QCollator>
 #include <QCoreApplication>

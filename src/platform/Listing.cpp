@@ -1,6 +1,6 @@
 #include "platform/Listing.h"
 
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "settings/FolderSymbols.h"
 
-#include "browser/model/FolderContents.h"
+#include "platform/FolderContents.h"
 #include "platform/PlatformWords.h"
 #include "platform/SharedInstances.h"
 

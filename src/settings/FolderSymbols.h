@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/FileCategory.h"
+#include "platform/FileCategory.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "app/window/ItemTile.h"
+#include "browser/views/ItemTile.h"
 
-#include "browser/model/FileItem.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "platform/Counts.h"
+#include "platform/FileItem.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 
 #include <QToolButton>
 

@@ -2,8 +2,8 @@
 
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
-#include "browser/model/FileCategory.h"
 #include "platform/Copier.h"
+#include "platform/FileCategory.h"
 #include "platform/Mover.h"
 #include "platform/Trash.h"
 

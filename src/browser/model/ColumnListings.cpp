@@ -2,9 +2,9 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/DirectoryWatcher.h"
-#include "browser/model/SortKeys.h"
 #include "platform/Listing.h"
 #include "platform/Volumes.h"
+#include "platform/SortKeys.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/model/FileItem.h"
 #include "platform/Clock.h"
+#include "platform/FileItem.h"
 
 #include <QHash>
 #include <QList>

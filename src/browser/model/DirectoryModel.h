@@ -4,7 +4,6 @@
 #include "browser/fileops/FileTrash.h"
 #include "browser/model/DirectoryWatcher.h"
 #include "browser/model/FileGroups.h"
-#include "browser/model/FileItem.h"
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
 #include "browser/model/PaneTypes.h"
@@ -12,6 +11,7 @@
 #include "browser/model/Peek.h"
 #include "browser/model/SortOrder.h"
 #include "platform/Clock.h"
+#include "platform/FileItem.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,9 +2,9 @@
 
 // Helpers shared by the DirectoryModel*.cpp files; not for other code.
 
-#include "browser/model/FileItem.h"
 #include "browser/model/FolderStatistics.h"
 #include "browser/model/PaneServices.h"
+#include "platform/FileItem.h"
 
 #include <QCoreApplication>
 #include <QHash>

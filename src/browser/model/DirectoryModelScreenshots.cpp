@@ -3,7 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
-#include "browser/model/Screenshots.h"
+#include "platform/Screenshots.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
-#include "settings/FolderAttributes.h"
+#include "platform/FolderAttributes.h"
 
 #include <QPointer>
 

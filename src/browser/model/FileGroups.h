@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/model/FileItem.h"
-#include "browser/model/SortKeys.h"
+#include "platform/FileItem.h"
+#include "platform/SortKeys.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/FolderContents.h"
+#include "platform/FolderContents.h"
 
 #include <QDateTime>
 #include <QString>

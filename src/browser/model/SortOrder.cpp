@@ -1,6 +1,6 @@
 #include "browser/model/SortOrder.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 
 #include <QHash>
 

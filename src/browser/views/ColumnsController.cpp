@@ -2,7 +2,7 @@
 
 #include "browser/model/ColumnListings.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/model/FileGroups.h"
-#include "browser/model/FileItem.h"
 #include "browser/views/GridNavigation.h"
+#include "platform/FileItem.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "browser/model/FileGroups.h"
-#include "browser/model/FileItem.h"
 #include "browser/views/IconGridLayout.h"
 #include "browser/views/ViewLook.h"
+#include "platform/FileItem.h"
 #include "settings/FolderPalette.h"
 
 #include <QFont>

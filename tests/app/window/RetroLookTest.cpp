@@ -2,9 +2,9 @@
 
 #include "app/window/AddressField.h"
 #include "app/window/ExplorerButton.h"
-#include "app/window/ItemTile.h"
+#include "browser/views/ItemTile.h"
 #include "app/window/TaskPane.h"
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "browser/model/FileItem.h"
 #include "browser/model/SortOrder.h"
+#include "platform/FileItem.h"
 
 #include <gtest/gtest.h>
 

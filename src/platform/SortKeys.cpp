@@ -1,6 +1,6 @@
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "browser/model/FileItem.h"
-#include "browser/model/SortKeys.h"
+#include "platform/FileItem.h"
 #include "platform/Listing.h"
+#include "platform/SortKeys.h"
 #include "platform/Xattr.h"
 #include "support/TempHome.h"
 

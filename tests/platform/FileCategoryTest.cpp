@@ -1,6 +1,6 @@
-#include "browser/model/FileCategory.h"
-#include "browser/model/FolderContents.h"
 #include "browser/model/IconSize.h"
+#include "platform/FileCategory.h"
+#include "platform/FolderContents.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "browser/model/FileCategory.h"
+#include "platform/FileCategory.h"
 
 #include "platform/Listing.h"
 

@@ -1,4 +1,4 @@
-#include "browser/model/Screenshots.h"
+#include "platform/Screenshots.h"
 
 #include "platform/PathText.h"
 

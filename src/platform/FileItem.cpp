@@ -1,9 +1,9 @@
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 
-#include "browser/model/Screenshots.h"
+#include "platform/FolderAttributes.h"
 #include "platform/Listing.h"
 #include "platform/PathText.h"
-#include "settings/FolderAttributes.h"
+#include "platform/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "browser/model/FileCategory.h"
-#include "browser/model/FolderContents.h"
+#include "platform/FileCategory.h"
+#include "platform/FolderContents.h"
 
 #include <QCollatorSortKey>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "browser/model/Screenshots.h"
+#include "platform/Screenshots.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

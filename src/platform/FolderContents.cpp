@@ -1,4 +1,4 @@
-#include "browser/model/FolderContents.h"
+#include "platform/FolderContents.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "settings/FolderAttributes.h"
+#include "platform/FolderAttributes.h"
 
 #include "platform/Xattr.h"
 
