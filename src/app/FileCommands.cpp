@@ -1,11 +1,11 @@
 #include "app/FileCommands.h"
 
 #include "app/ContentState.h"
-#include "app/StoreLookups.h"
+#include "browser/panes/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
-#include "browser/panes/PathQuoting.h"
+#include "settings/PathQuoting.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 #include "platform/Volumes.h"

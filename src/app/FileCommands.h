@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MenuLayout.h"
-#include "app/ShortcutAction.h"
-#include "browser/model/IconSize.h"
+#include "settings/IconSize.h"
+#include "settings/ShortcutAction.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShortcutAction.h"
+#include "settings/ShortcutAction.h"
 
 #include <QList>
 #include <QString>

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "browser/model/IconSize.h"
-#include "browser/model/PaneTypes.h"
-#include "browser/panes/PaneArrangement.h"
-#include "browser/panes/PathQuoting.h"
-#include "browser/sidebar/SidebarTool.h"
+#include "settings/AccessCheckReport.h"
 #include "settings/AppTheme.h"
 #include "settings/AppearanceChoice.h"
 #include "settings/ClickSound.h"
 #include "settings/FolderStyle.h"
+#include "settings/IconSize.h"
+#include "settings/MarkdownOpener.h"
 #include "settings/MotionStyle.h"
+#include "settings/OpenInAdded.h"
+#include "settings/PaneArrangement.h"
+#include "settings/PathQuoting.h"
+#include "settings/ShelfShortcut.h"
 #include "settings/SidebarSize.h"
-#include "shelf/ShelfShortcut.h"
-#include "tools/apps/OpenInAdded.h"
-#include "tools/markdown/MarkdownOpener.h"
-#include "welcome/AccessCheckReport.h"
+#include "settings/SidebarTool.h"
+#include "settings/ViewMode.h"
 
 #include <QDir>
 #include <QHash>

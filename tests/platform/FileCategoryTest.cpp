@@ -1,6 +1,6 @@
-#include "browser/model/IconSize.h"
 #include "platform/FileCategory.h"
 #include "platform/FolderContents.h"
+#include "settings/IconSize.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "browser/panes/PaneArrangement.h"
-#include "browser/panes/PathQuoting.h"
-#include "browser/sidebar/SidebarTool.h"
-#include "shelf/ShelfShortcut.h"
-#include "tools/apps/OpenInAdded.h"
-#include "tools/markdown/MarkdownOpener.h"
-#include "welcome/AccessCheckReport.h"
+#include "settings/AccessCheckReport.h"
+#include "settings/MarkdownOpener.h"
+#include "settings/OpenInAdded.h"
+#include "settings/PaneArrangement.h"
+#include "settings/PathQuoting.h"
+#include "settings/ShelfShortcut.h"
+#include "settings/SidebarTool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "app/window/AddressField.h"
 
-#include "app/ShortcutAction.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
+#include "settings/ShortcutAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

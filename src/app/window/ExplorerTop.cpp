@@ -1,7 +1,6 @@
 #include "app/window/ExplorerTop.h"
 
 #include "app/ContentState.h"
-#include "app/ShortcutAction.h"
 #include "app/window/ExplorerButton.h"
 #include "app/window/MenuRow.h"
 #include "app/window/SortToolbarMenu.h"
@@ -11,6 +10,7 @@
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
+#include "settings/ShortcutAction.h"
 
 #include <QActionGroup>
 #include <QFrame>

@@ -2,7 +2,6 @@
 
 #include "app/ContentState.h"
 #include "app/FileCommands.h"
-#include "app/ShortcutAction.h"
 #include "app/ToolbarKeeper.h"
 #include "app/window/SortToolbarMenu.h"
 #include "app/window/ToolbarCustomizeDialog.h"
@@ -13,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 
 #include <QApplication>
 #include <QButtonGroup>

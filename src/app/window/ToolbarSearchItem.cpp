@@ -1,7 +1,7 @@
 #include "app/window/ToolbarSearchItem.h"
 
-#include "app/ShortcutAction.h"
 #include "platform/Symbols.h"
+#include "settings/ShortcutAction.h"
 
 #include <QAction>
 #include <QLineEdit>

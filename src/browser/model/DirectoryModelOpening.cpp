@@ -6,7 +6,7 @@
 #include "browser/model/DirectoryModelPrivate.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Opener.h"
-#include "tools/markdown/MarkdownOpener.h"
+#include "settings/MarkdownOpener.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/model/DownloadSuggestion.h"
+#include "settings/ViewMode.h"
 
 #include <QList>
 #include <QString>
@@ -12,15 +13,6 @@
 
 // The small value types of a pane's model. Places are absolute, cleaned file paths
 // (QDir::cleanPath: no "." or ".." parts, no trailing "/" except for the root).
-
-// How a pane shows its folder. Stored as "list", "icons", "columns".
-enum class ViewMode : quint8 { list, icons, columns };
-
-namespace ViewModes {
-QString rawValue(ViewMode mode);
-// Exactly the three raw values; anything else gives none.
-std::optional<ViewMode> fromRawValue(const QString &raw);
-}
 
 // The load state of a pane's listing. `loading` only while nothing of the folder is listed
 // yet; `noPermission` and `failed` always come with an empty listing.

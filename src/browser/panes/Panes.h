@@ -1,9 +1,9 @@
 #pragma once
 
 #include "browser/fileops/FileTransfer.h"
-#include "browser/panes/PaneArrangement.h"
 #include "browser/panes/PanesPage.h"
 #include "browser/panes/WindowDrafts.h"
+#include "settings/PaneArrangement.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "browser/model/IconSize.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/PaneController.h"
 #include "browser/views/ViewLook.h"
+#include "settings/IconSize.h"
 
 #include <QPointer>
 #include <QSet>

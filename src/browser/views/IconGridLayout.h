@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/IconSize.h"
+#include "settings/IconSize.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,5 @@
 #include "browser/views/StatusBar.h"
 
-#include "app/ShortcutAction.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/fileops/views/TransferBar.h"
@@ -9,6 +8,7 @@
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 #include "settings/ThemeTypeface.h"
 
 #include <QFrame>

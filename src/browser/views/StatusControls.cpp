@@ -1,12 +1,12 @@
 #include "browser/views/StatusControls.h"
 
-#include "app/ShortcutAction.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/StatusTexts.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

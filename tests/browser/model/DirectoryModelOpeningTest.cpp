@@ -1,7 +1,7 @@
 #include "DirectoryModelFixture.h"
 
 #include "platform/Opener.h"
-#include "tools/markdown/MarkdownOpener.h"
+#include "settings/MarkdownOpener.h"
 
 #include <QFile>
 

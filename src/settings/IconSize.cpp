@@ -1,4 +1,4 @@
-#include "browser/model/IconSize.h"
+#include "settings/IconSize.h"
 
 #include <QCoreApplication>
 

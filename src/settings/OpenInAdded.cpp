@@ -1,4 +1,4 @@
-#include "tools/apps/OpenInAdded.h"
+#include "settings/OpenInAdded.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

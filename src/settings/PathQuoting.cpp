@@ -1,4 +1,4 @@
-#include "browser/panes/PathQuoting.h"
+#include "settings/PathQuoting.h"
 
 #include "settings/RawValue.h"
 

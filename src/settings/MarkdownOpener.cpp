@@ -1,4 +1,4 @@
-#include "tools/markdown/MarkdownOpener.h"
+#include "settings/MarkdownOpener.h"
 
 #include <QDir>
 #include <QHash>

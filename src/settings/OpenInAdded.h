@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/apps/OpenInRole.h"
+#include "settings/OpenInRole.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "browser/model/PaneTypes.h"
+#include "settings/ViewMode.h"
 
 namespace ViewModes {
 

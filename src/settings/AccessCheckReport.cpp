@@ -1,4 +1,4 @@
-#include "welcome/AccessCheckReport.h"
+#include "settings/AccessCheckReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

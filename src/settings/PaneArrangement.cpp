@@ -1,4 +1,4 @@
-#include "browser/panes/PaneArrangement.h"
+#include "settings/PaneArrangement.h"
 
 #include "settings/RawValue.h"
 

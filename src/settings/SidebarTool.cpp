@@ -1,4 +1,4 @@
-#include "browser/sidebar/SidebarTool.h"
+#include "settings/SidebarTool.h"
 
 #include "settings/RawValue.h"
 

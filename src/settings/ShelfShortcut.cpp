@@ -1,4 +1,4 @@
-#include "shelf/ShelfShortcut.h"
+#include "settings/ShelfShortcut.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

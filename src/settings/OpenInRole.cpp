@@ -1,4 +1,4 @@
-#include "tools/apps/OpenInRole.h"
+#include "settings/OpenInRole.h"
 
 namespace OpenIn {
 

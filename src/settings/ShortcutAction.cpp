@@ -1,4 +1,4 @@
-#include "app/ShortcutAction.h"
+#include "settings/ShortcutAction.h"
 
 #include "platform/PlatformWords.h"
 
