@@ -2,12 +2,12 @@
 #include "app/ContentState.h"
 #include "app/Feedback.h"
 #include "app/FileCommands.h"
-#include "app/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/SavedLayouts.h"
+#include "browser/panes/StoreLookups.h"
 #include "platform/UserDirs.h"
 #include "settings/AppSettings.h"
 

@@ -1,6 +1,6 @@
 #include "app/WindowTitles.h"
 
-#include "app/StoreLookups.h"
+#include "browser/panes/StoreLookups.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 #include "app/ContentState.h"
 #include "app/ShelfRequests.h"
-#include "app/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "app/WindowRequests.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"

@@ -2,10 +2,10 @@
 
 #include "app/ContentState.h"
 #include "app/FileCommands.h"
-#include "app/StoreLookups.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/SavedLayouts.h"
+#include "browser/panes/StoreLookups.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 

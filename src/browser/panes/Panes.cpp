@@ -1,6 +1,6 @@
 #include "browser/panes/Panes.h"
 
-#include "app/StoreLookups.h"
+#include "browser/panes/StoreLookups.h"
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"

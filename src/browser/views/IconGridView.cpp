@@ -1,6 +1,6 @@
 #include "browser/views/IconGridView.h"
 
-#include "app/window/ItemTile.h"
+#include "browser/views/ItemTile.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"

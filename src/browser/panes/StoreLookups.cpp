@@ -1,4 +1,4 @@
-#include "app/StoreLookups.h"
+#include "browser/panes/StoreLookups.h"
 
 #include "platform/SharedInstances.h"
 
