@@ -2,6 +2,7 @@
 #include "app/Relaunch.h"
 #include "app/UrlIntake.h"
 #include "app/window/AppLook.h"
+#include "app/window/BrowserParts.h"
 #include "app/window/BrowserWindows.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
@@ -70,6 +71,7 @@ int main(int argc, char **argv)
     // The appearance setting and the desktop's look, for every window.
     new AppLook(&app);
     DemoFolderCards::install();
+    registerBrowserParts();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

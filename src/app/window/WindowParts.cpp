@@ -11,7 +11,6 @@ struct Registry {
     QHash<int, WindowFactory> windowParts;
 };
 
-// Made on first use, so registrations from static initializers of any file find it.
 Registry &registry()
 {
     static Registry r;

@@ -11,9 +11,11 @@ class DirectoryModel;
 class QWidget;
 
 // The parts of a browser window that other features build: the pages of the detail column,
-// the sidebar, and the pieces of a pane's folder column. A feature registers its factory
-// (for example from a static initializer in its own file); the window asks here and, for
-// a page that nobody registered, shows an empty page with the page's title. Main thread.
+// the sidebar, and the pieces of a pane's folder column. The window asks here and, for a
+// page that nobody registered, shows an empty page with the page's title. Main thread.
+// New parts are registered here explicitly, never from a static initializer: the
+// browser's in registerBrowserParts() (app/window/BrowserParts.cpp), a later feature's in
+// its own register…Parts() function that app/main.cpp calls before the first window.
 namespace WindowParts {
 
 // A page of the detail column, made for the window's state.

@@ -1,7 +1,5 @@
 #include "browser/views/BrowserContent.h"
 
-#include "app/FileCommands.h"
-#include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
@@ -33,22 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The window builds its panes' content and status bars from these.
-const bool registered = [] {
-    WindowParts::registerPanePart(WindowParts::PanePart::browserContent,
-                                  [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
-                                      return new BrowserContent(&pane, parent);
-                                  });
-    WindowParts::registerPanePart(WindowParts::PanePart::statusBar,
-                                  [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
-                                      return new StatusBar(&pane, parent);
-                                  });
-    CommandHandlers::install(QStringLiteral("newFolder"),
-                             {[](DirectoryModel &pane) { return pane.state().isLoaded(); },
-                              [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
-    return true;
-}();
 
 // A centred note: a symbol, a title, a line of text and an optional button.
 QWidget *notePage(QWidget *parent, const QString &symbol, const QString &title, const QString &text,
@@ -108,7 +90,6 @@ BrowserContent::BrowserContent(DirectoryModel *pane, QWidget *parent)
     : QWidget(parent)
     , m_pane(pane)
 {
-    Q_UNUSED(registered);
     setObjectName(QStringLiteral("browserContent"));
 
     ArrivalMotion::Options options;

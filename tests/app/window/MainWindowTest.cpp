@@ -5,6 +5,7 @@
 #include "app/ToolbarButtons.h"
 #include "app/ToolbarKeeper.h"
 #include "app/window/BrowserWindows.h"
+#include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/EmptyPage.h"
 #include "app/window/ExplorerButton.h"
@@ -36,6 +37,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        registerBrowserParts();
         folder = home.folder(QStringLiteral("Downloads"));
         home.file(QStringLiteral("Downloads/a.txt"), "a");
     }
@@ -258,6 +260,7 @@ TEST_F(MainWindowTest, ARenamedToolbarArrangementReachesEveryWindow)
 
 TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
 {
+    registerBrowserParts();
     TempHome home;
     Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
     MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
