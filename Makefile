@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SHELL := /bin/bash
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-sanitize bench clean
 
 all: build
 
@@ -32,6 +32,20 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen QUENDO_TEST_HOST=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer (not part of CI:
+# it takes long). A memory error, a leak or undefined behaviour fails the test that hit it.
+SANITIZE_DIR ?= build-sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDO_SANITIZE=ON >/dev/null
+	@start=$$(date +%s); \
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) || exit 1; \
+	echo "build: $$(( $$(date +%s) - start )) s"
+	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen QUENDO_TEST_HOST=1 \
+	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 bench: configure
