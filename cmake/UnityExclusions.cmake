@@ -3,6 +3,21 @@
 # A file leaves this list once its local names are its own; a new clash shows as a
 # "redefinition" error in a unity_*.cxx file and is mended by renaming, or listed here.
 set(quendo_unity_exclusions
+  tests/platform/CopyDisastersTest.cpp
+  tests/browser/fileops/PaneTransfersTest.cpp
+  src/browser/views/FileListView.cpp
+  src/browser/panes/views/TransferStrip.cpp
+  src/browser/preview/views/PeekStage.cpp
+  src/browser/panes/views/PathBar.cpp
+  src/browser/panes/views/LayoutPicker.cpp
+  src/browser/fileops/views/TidySheet.cpp
+  src/browser/fileops/FileNames.cpp
+  src/browser/menus/QuickBar.cpp
+  src/browser/menus/QuickActions.cpp
+  src/browser/fileops/TidyPlan.cpp
+  src/browser/fileops/PaneTransfers.cpp
+  src/browser/fileops/PaneItemActions.cpp
+  src/browser/fileops/DriveEject.cpp
   src/app/FileCommandsNavigation.cpp
   src/app/ToolbarButtons.cpp
   src/app/WindowTitles.cpp

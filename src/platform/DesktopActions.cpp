@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qint64 kMaxFileSize = 256 * 1024;
+constexpr qint64 kMaxActionsFileSize = 256 * 1024;
 constexpr int kMaxFiles = 2000;
 
 QString environmentPath(const char *name)
@@ -160,9 +160,9 @@ QList<DesktopAction> readAll(const QStringList &searchFolders, const QString &lo
                 continue;
             seenIds.insert(id);
             QFile file(path);
-            if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
+            if (file.size() > kMaxActionsFileSize || !file.open(QIODevice::ReadOnly))
                 continue;
-            actions << parse(file.read(kMaxFileSize), id, path, locale);
+            actions << parse(file.read(kMaxActionsFileSize), id, path, locale);
         }
     }
     return actions;

@@ -9,7 +9,7 @@
 namespace {
 
 // .desktop files are a few KiB; anything far larger is not one and is not read whole.
-constexpr qint64 kMaxFileSize = 1024 * 1024;
+constexpr qint64 kMaxEntryFileSize = 1024 * 1024;
 
 // The string escapes of the Desktop Entry format: \s \n \t \r \\ (and \; kept for lists).
 QString unescape(const QString &value, bool keepSemicolonEscape)
@@ -173,9 +173,9 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text, const QS
 std::optional<DesktopEntry> DesktopEntry::load(const QString &filePath, const QString &id, const QString &locale)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxEntryFileSize)
         return std::nullopt;
-    return parse(file.read(kMaxFileSize), id, filePath, locale);
+    return parse(file.read(kMaxEntryFileSize), id, filePath, locale);
 }
 
 bool DesktopEntry::isLaunchable() const

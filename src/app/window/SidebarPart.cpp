@@ -2,7 +2,7 @@
 
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
-#include "app/StoreLookups.h"
+#include "browser/panes/StoreLookups.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/LocationsStore.h"

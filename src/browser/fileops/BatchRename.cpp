@@ -1,6 +1,6 @@
 #include "browser/fileops/BatchRename.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "platform/Mover.h"
 #include "platform/PlatformWords.h"
 

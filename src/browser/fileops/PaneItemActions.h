@@ -2,7 +2,7 @@
 
 #include "browser/fileops/BatchRename.h"
 #include "browser/fileops/TidyPlan.h"
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 
 #include <QList>
 #include <QObject>

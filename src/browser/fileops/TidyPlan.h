@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
-#include "browser/model/FileCategory.h"
-#include "browser/model/FileItem.h"
+#include "platform/FileCategory.h"
+#include "platform/FileItem.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/panes/PathQuoting.h"
+#include "settings/PathQuoting.h"
 #include "settings/AppSettings.h"
 
 #include <QCoreApplication>

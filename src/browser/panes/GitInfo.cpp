@@ -1,6 +1,6 @@
 #include "browser/panes/GitInfo.h"
 
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 
 #include <QDir>
 #include <QDirIterator>

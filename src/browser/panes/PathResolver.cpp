@@ -1,6 +1,6 @@
 #include "browser/panes/PathResolver.h"
 
-#include "browser/model/SortKeys.h"
+#include "platform/SortKeys.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "browser/preview/PeekStageKind.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 
 #include <QMimeDatabase>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "browser/preview/PeekTexts.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/model/Peek.h"
 
 #include <QCoreApplication>

@@ -26,7 +26,7 @@ constexpr Provider kProviders[] = {
     {"Box", "Box"},                  {"pCloudDrive", "pCloud Drive"}, {"ProtonDrive", "Proton Drive"},
 };
 
-QString text(const char *source, const char *comment)
+QString locationsText(const char *source, const char *comment)
 {
     return QCoreApplication::translate("LocationsStore", source, comment);
 }
@@ -152,7 +152,7 @@ QList<SidebarLocation> LocationsStore::assemble(const QString &home, const QList
         if (volume.mountPoint == QLatin1String("/")) {
             const QString name = labels.value(volume.mountPoint);
             rows.append({Kind::startupDisk, volume.mountPoint,
-                         name.isEmpty() ? text("File System", "Sidebar › Locations: the startup disk without a name of its own") : name,
+                         name.isEmpty() ? locationsText("File System", "Sidebar › Locations: the startup disk without a name of its own") : name,
                          false});
             break;
         }
@@ -172,7 +172,7 @@ QList<SidebarLocation> LocationsStore::assemble(const QString &home, const QList
     });
     rows.append(drives);
     if (!trash.isEmpty())
-        rows.append({Kind::bin, trash, text("Trash", "Sidebar › Locations: the Trash"), false});
+        rows.append({Kind::bin, trash, locationsText("Trash", "Sidebar › Locations: the Trash"), false});
     return rows;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kCollectionNameLength = 40;
 
-QString text(const char *source, const char *comment)
+QString draftText(const char *source, const char *comment)
 {
     return QCoreApplication::translate("SidebarDraft", source, comment);
 }
@@ -32,18 +32,18 @@ QString SidebarDrafts::summary(const SidebarDraft &draft)
             ++files;
     }
     const QString folderText = folders == 1
-        ? text("1 folder", "New Workspace card: it starts with one folder")
-        : text("%1 folders", "New Workspace card: how many folders it starts with").arg(folders);
-    const QString fileText = files == 1 ? text("1 file", "New Workspace card: it starts with one file")
-                                        : text("%1 files", "New Workspace card: how many files it starts with").arg(files);
+        ? draftText("1 folder", "New Workspace card: it starts with one folder")
+        : draftText("%1 folders", "New Workspace card: how many folders it starts with").arg(folders);
+    const QString fileText = files == 1 ? draftText("1 file", "New Workspace card: it starts with one file")
+                                        : draftText("%1 files", "New Workspace card: how many files it starts with").arg(files);
     if (folders > 0 && files > 0)
-        return text("Starts with %1 and %2. Nothing is moved.", "New Workspace card; the values are the folder and file texts")
+        return draftText("Starts with %1 and %2. Nothing is moved.", "New Workspace card; the values are the folder and file texts")
             .arg(folderText, fileText);
     if (folders > 0)
-        return text("Starts with %1. Nothing is moved.", "New Workspace card; the value is the folder text").arg(folderText);
+        return draftText("Starts with %1. Nothing is moved.", "New Workspace card; the value is the folder text").arg(folderText);
     if (files > 0)
-        return text("Starts with %1. Nothing is moved.", "New Workspace card; the value is the file text").arg(fileText);
-    return text("Nothing is moved.", "New Workspace card for an empty workspace");
+        return draftText("Starts with %1. Nothing is moved.", "New Workspace card; the value is the file text").arg(fileText);
+    return draftText("Nothing is moved.", "New Workspace card for an empty workspace");
 }
 
 std::optional<QString> SidebarDrafts::nameProblem(const SidebarDraft &draft, const DraftStores &stores)

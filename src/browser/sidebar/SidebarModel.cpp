@@ -16,7 +16,7 @@ namespace {
 
 using Kind = SidebarSelection::Kind;
 
-QString text(const char *source, const char *comment)
+QString sidebarText(const char *source, const char *comment)
 {
     return QCoreApplication::translate("Sidebar", source, comment);
 }
@@ -89,21 +89,21 @@ const QStringList &SidebarModel::sectionKeys()
 QString SidebarModel::sectionTitle(const QString &key)
 {
     if (key == QLatin1String("Workspaces"))
-        return text("Workspaces", "Sidebar: section title");
+        return sidebarText("Workspaces", "Sidebar: section title");
     if (key == QLatin1String("Bookmarks"))
-        return text("Bookmarks", "Sidebar: section title");
+        return sidebarText("Bookmarks", "Sidebar: section title");
     if (key == QLatin1String("Favorites"))
-        return text("Favorites", "Sidebar: section title of the user's favourite folders");
+        return sidebarText("Favorites", "Sidebar: section title of the user's favourite folders");
     if (key == QLatin1String("Tools"))
-        return text("Tools", "Sidebar: section title");
+        return sidebarText("Tools", "Sidebar: section title");
     if (key == QLatin1String("Locations"))
-        return text("Locations", "Sidebar: section title of drives, the home folder and the Trash");
+        return sidebarText("Locations", "Sidebar: section title of drives, the home folder and the Trash");
     return key;
 }
 
 QString SidebarModel::notConnectedText(const QString &name)
 {
-    return text("“%1” isn’t connected. Plug the drive in to open it.",
+    return sidebarText("“%1” isn’t connected. Plug the drive in to open it.",
                 "Sidebar: help tag and toast of a favourite whose drive is unplugged; the value is its name")
         .arg(name);
 }
@@ -182,27 +182,27 @@ QList<SidebarEntry> SidebarModel::entries() const
 
     // Workspaces
     const QString workspacesKey = QStringLiteral("Workspaces");
-    if (header(workspacesKey, true, text("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
+    if (header(workspacesKey, true, sidebarText("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
                canStartWorkspace())) {
         const QList<SidebarWindow::Workspace> workspaces = workspaceList();
         for (const SidebarWindow::Workspace &workspace : workspaces)
             row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
                 QStringLiteral("rectangle.stack"), {});
         if (workspaces.isEmpty())
-            button(workspacesKey, text("New Workspace…", "Sidebar: the row shown while there is no workspace"),
+            button(workspacesKey, sidebarText("New Workspace…", "Sidebar: the row shown while there is no workspace"),
                    canStartWorkspace(), {});
     }
 
     // Bookmarks: the store is read through the window; without it the counts are 0.
     const QString bookmarksKey = QStringLiteral("Bookmarks");
-    if (header(bookmarksKey, true, text("New Collection…", "Sidebar: help of the + beside Bookmarks"),
+    if (header(bookmarksKey, true, sidebarText("New Collection…", "Sidebar: help of the + beside Bookmarks"),
                canStartCollection())) {
         row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::all()),
-            text("All Bookmarks", "Sidebar › Bookmarks: every saved link"), QStringLiteral("bookmark"), {});
+            sidebarText("All Bookmarks", "Sidebar › Bookmarks: every saved link"), QStringLiteral("bookmark"), {});
         row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::favourites()),
-            text("Favourites", "Sidebar › Bookmarks: the starred links"), QStringLiteral("star"), {});
-        button(bookmarksKey, text("New Collection…", "Sidebar › Bookmarks: the row shown while there is no collection"),
-               canStartCollection(), text("A collection of links, like a folder in Bookmarks", "Sidebar › Bookmarks: help"));
+            sidebarText("Favourites", "Sidebar › Bookmarks: the starred links"), QStringLiteral("star"), {});
+        button(bookmarksKey, sidebarText("New Collection…", "Sidebar › Bookmarks: the row shown while there is no collection"),
+               canStartCollection(), sidebarText("A collection of links, like a folder in Bookmarks", "Sidebar › Bookmarks: help"));
     }
 
     // Favorites
@@ -223,7 +223,7 @@ QList<SidebarEntry> SidebarModel::entries() const
             } else if (favorite.missing()) {
                 entry.symbol = QStringLiteral("questionmark.folder");
                 entry.secondary = true;
-                entry.help = text("“%1” can’t be found. Click to locate it.",
+                entry.help = sidebarText("“%1” can’t be found. Click to locate it.",
                                   "Sidebar › Favorites: help of a missing folder; the value is its name")
                                  .arg(name);
             } else {
@@ -440,9 +440,9 @@ void SidebarModel::hideTool(SidebarTool tool)
     for (SidebarTool each : SidebarTools::all())
         allHidden = allHidden && m_settings.isToolHidden(each);
     const QString message = allHidden
-        ? text("“%1” is hidden. Settings › Window › Sidebar Tools shows it again.",
+        ? sidebarText("“%1” is hidden. Settings › Window › Sidebar Tools shows it again.",
                "Toast after hiding the last sidebar tool; the value is the tool's name")
-        : text("“%1” is hidden. Right-click Tools to show it again.",
+        : sidebarText("“%1” is hidden. Right-click Tools to show it again.",
                "Toast after hiding a sidebar tool; the value is the tool's name");
     toast(message.arg(SidebarTools::title(tool)));
 }
@@ -501,7 +501,7 @@ bool SidebarModel::anyLocationHidden() const
 void SidebarModel::hideLocation(const SidebarLocation &location)
 {
     m_settings.setLocationHidden(location.id(), true);
-    toast(text("“%1” is hidden. Right-click Locations to show it again.",
+    toast(sidebarText("“%1” is hidden. Right-click Locations to show it again.",
                "Toast after hiding a sidebar location; the value is its title")
               .arg(location.title));
 }
@@ -519,8 +519,8 @@ void SidebarModel::showAllLocations()
 void SidebarModel::addLocationToFavorites(const SidebarLocation &location)
 {
     const int added = m_saved.add({location.path});
-    toast(added > 0 ? text("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(location.title)
-                    : text("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
+    toast(added > 0 ? sidebarText("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(location.title)
+                    : sidebarText("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
                           .arg(location.title));
 }
 

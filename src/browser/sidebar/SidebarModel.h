@@ -3,7 +3,7 @@
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "browser/sidebar/SidebarSelection.h"
-#include "browser/sidebar/SidebarTool.h"
+#include "settings/SidebarTool.h"
 
 #include <QList>
 #include <QObject>

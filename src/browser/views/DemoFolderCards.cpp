@@ -1,6 +1,6 @@
 #include "browser/views/DemoFolderCards.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"

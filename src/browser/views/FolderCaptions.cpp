@@ -1,6 +1,6 @@
 #include "browser/views/FolderCaptions.h"
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/views/SizeText.h"
 #include "platform/Counts.h"
 

@@ -1,7 +1,7 @@
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
-#include "app/ShortcutAction.h"
+#include "settings/ShortcutAction.h"
 #include "app/ToolbarButtons.h"
 #include "app/ToolbarKeeper.h"
 #include "app/window/BrowserWindows.h"

@@ -8,7 +8,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "platform/SharedInstances.h"
 #include "settings/AppSettings.h"
-#include "browser/panes/PathQuoting.h"
+#include "settings/PathQuoting.h"
 
 #include <gtest/gtest.h>
 

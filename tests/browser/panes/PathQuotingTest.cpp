@@ -1,6 +1,6 @@
 #include "support/TempHome.h"
 
-#include "browser/panes/PathQuoting.h"
+#include "settings/PathQuoting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/preview/PeekStageKind.h"
 
 #include <gtest/gtest.h>

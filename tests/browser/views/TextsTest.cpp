@@ -1,4 +1,4 @@
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/views/DemoFolderCards.h"
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ListRows.h"

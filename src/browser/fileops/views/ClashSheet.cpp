@@ -2,7 +2,7 @@
 
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"

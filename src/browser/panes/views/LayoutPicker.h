@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/panes/PaneArrangement.h"
+#include "settings/PaneArrangement.h"
 
 #include <QFrame>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/model/FileItem.h"
+#include "platform/FileItem.h"
 #include "browser/preview/PeekStageKind.h"
 
 #include <QWidget>
