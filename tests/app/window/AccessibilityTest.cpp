@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
@@ -121,6 +122,7 @@ protected:
         previousHandler = QAccessible::installUpdateHandler(listen);
         heard = &events;
 
+        registerBrowserParts();
         folder = home.folder(QStringLiteral("Projects"));
         home.folder(QStringLiteral("Projects/Alpha"));
         home.folder(QStringLiteral("Projects/Beta"));
