@@ -280,14 +280,10 @@ bool Volumes::isPseudoFileSystem(const QString &fsType)
 
 bool Volumes::isUserDrivePath(const QString &mountPoint, const QString &user)
 {
+    // A drive is mounted right inside a drive folder; a mount deeper down is something a
+    // container or a tool set up inside one (a drive's own subfolder at most).
     const QString path = QDir::cleanPath(mountPoint);
-    QStringList folders{QStringLiteral("/mnt")};
-    if (!user.isEmpty() && !user.contains(u'/'))
-        folders << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
-    for (const QString &folder : std::as_const(folders))
-        if (path.startsWith(folder + u'/'))
-            return true;
-    return path == QLatin1String("/mnt");
+    return path == QLatin1String("/mnt") || (!path.isEmpty() && driveRootOf(path, user) == path);
 }
 
 bool Volumes::isNetworkFileSystem(const QString &fsType)

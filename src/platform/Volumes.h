@@ -74,6 +74,7 @@ public:
     static QString decodeField(const QByteArray &field);
     // Kernel and memory file systems that are never shown (proc, sysfs, tmpfs, cgroup, …).
     static bool isPseudoFileSystem(const QString &fsType);
+    // A mount point right inside a drive folder, or /mnt itself.
     static bool isUserDrivePath(const QString &mountPoint, const QString &user);
     static bool isNetworkFileSystem(const QString &fsType);
     // The folders drives are mounted in: /media/$USER, /run/media/$USER and /mnt.

@@ -89,7 +89,7 @@ TEST(Volumes, UserDrivesLiveInTheUsersDriveFolders)
         {"/media/alice/USB", true},     {"/run/media/alice/Disk", true}, {"/mnt/data", true},
         {"/mnt", true},                 {"/media/bob/USB", false},       {"/media/alice", false},
         {"/mntx/data", false},          {"/home/alice", false},          {"/", false},
-        {"/run/media/alice2/X", false},
+        {"/run/media/alice2/X", false}, {"/mnt/sandbox/env/python", false}, {"/media/alice/USB/inner", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Volumes::isUserDrivePath(QString::fromLatin1(c.path), QStringLiteral("alice")), c.drive) << c.path;

@@ -13,7 +13,8 @@
 namespace {
 
 // A mount table as a desktop machine gives it: snaps, binds, the EFI partition, /run and
-// its user folders, a USB stick, a network share, a second mount of the root's btrfs.
+// its user folders, a USB stick, a network share, a second mount of the root's btrfs, and a
+// tool's memory file system deep inside /mnt.
 const QByteArray kDesktopTable =
     "21 26 0:20 / /sys rw,nosuid,nodev,noexec,relatime shared:7 - sysfs sysfs rw\n"
     "22 26 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:13 - proc proc rw\n"
@@ -32,7 +33,8 @@ const QByteArray kDesktopTable =
     "52 26 0:50 / /mnt/nas rw,relatime shared:510 - nfs4 nas:/export rw,vers=4.2\n"
     "53 26 0:51 / /mnt/scratch rw,relatime shared:520 - tmpfs tmpfs rw,size=1g\n"
     "54 26 0:52 / /data rw,relatime shared:530 - ext4 /dev/sdc1 rw\n"
-    "55 26 0:53 / /data/recovery rw,relatime shared:540 - ext4 /dev/sdc9 rw\n";
+    "55 26 0:53 / /data/recovery rw,relatime shared:540 - ext4 /dev/sdc9 rw\n"
+    "56 26 0:54 / /mnt/sandbox/env/v1/python ro,nosuid,nodev,relatime - tmpfs tools ro,size=4k\n";
 
 QStringList titles(const QList<SidebarLocation> &rows)
 {

@@ -250,6 +250,35 @@ TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFr
     EXPECT_EQ(favoritePaths().first(), c);
 }
 
+TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheComputersPlaces)
+{
+    SidebarRow *header = nullptr;
+    for (SidebarRow *row : view->rows())
+        if (row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Locations"))
+            header = row;
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->entry().folded) << "the first launch folds Locations";
+    EXPECT_TRUE(header->accessibleName().contains(QStringLiteral("folded")));
+
+    // Without the pointer over it, a folded header still draws its fold control, so it
+    // does not read as an empty section.
+    SidebarEntry open = header->entry();
+    open.folded = false;
+    SidebarRow folded(header->entry(), 1.0);
+    SidebarRow unfolded(open, 1.0);
+    folded.resize(240, folded.sizeHint().height());
+    unfolded.resize(240, unfolded.sizeHint().height());
+    EXPECT_NE(folded.grab().toImage(), unfolded.grab().toImage());
+
+    Q_EMIT header->foldClicked();
+    QStringList places;
+    for (SidebarRow *row : view->rows())
+        if (row->entry().section == QLatin1String("Locations") && row->entry().type == SidebarEntry::Type::row)
+            places << row->entry().path;
+    EXPECT_EQ(places, QStringList({home.path(), QStringLiteral("/"), home.path(QStringLiteral("Trash"))}))
+        << "no removable drive: the home folder, the startup disk and the Trash";
+}
+
 TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)
 {
     pane().navigate(work);

@@ -1,6 +1,7 @@
 #include "browser/sidebar/views/SidebarMacRow.h"
 
 #include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/views/SidebarRowLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -74,16 +74,7 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
     painter.drawLine(QPointF(14, 0.5), QPointF(width() - 14, 0.5));
 
     const QRectF card = QRectF(rect()).adjusted(8, 6, -8, -8);
-    QPainterPath path;
-    path.addRoundedRect(card, 9, 9);
-    if (m_open)
-        painter.fillPath(path, ViewColours::withAlpha(icon, 0.18));
-    else if (underMouse())
-        painter.fillPath(path, ViewColours::withAlpha(primary, 0.06));
-    if (hasFocus()) {
-        painter.setPen(QPen(ViewColours::withAlpha(palette.accent.color(dark), 0.8), 1));
-        painter.drawPath(path);
-    }
+    SidebarRowLook::paintBand(painter, *this, card, 9, m_open ? ViewColours::withAlpha(icon, 0.18) : QColor(), underMouse());
 
     const QRectF inner = card.adjusted(10, 7, -10, -7);
     const QSizeF picture(34 * m_scale, 26 * m_scale);

@@ -1,5 +1,7 @@
 #include "browser/sidebar/views/SidebarRow.h"
 
+#include "browser/sidebar/views/SidebarRowLook.h"
+
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemePalette.h"
@@ -12,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -110,12 +111,13 @@ void SidebarRow::paintEvent(QPaintEvent *)
         painter.setPen(secondary);
         const QRect textRect = rect().adjusted(kSide + 8, 6, -kSide - 40, 0);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_entry.title);
-        // The fold chevron, and the "+" while the pointer is over the header.
+        // The fold chevron: always on a folded section, which would otherwise read as an
+        // empty one; on an open one, and the "+", only while the pointer is over the header.
         const int chevron = qRound(10 * m_scale);
         const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
         const QRect chevronRect(width() - kSide - chevron - 2 - (m_entry.hasAdd ? qRound(20 * m_scale) : 0),
                                 (height() - chevron) / 2 + 3, chevron, chevron);
-        if (m_hovered)
+        if (m_hovered || m_entry.folded)
             painter.drawPixmap(chevronRect, Symbols::pixmap(symbol, chevron, secondary, ratio));
         if (m_entry.hasAdd && m_hovered && m_entry.enabled)
             painter.drawPixmap(addRect(), Symbols::pixmap(QStringLiteral("plus"), addRect().width(), secondary, ratio));
@@ -128,21 +130,12 @@ void SidebarRow::paintEvent(QPaintEvent *)
 
     const QRectF band = QRectF(rect()).adjusted(kSide, 1, -kSide, -1);
     const double radius = 7 * palette.roundness;
+    QColor mark;
     if (m_selected || m_dropTarget) {
-        QColor fill = palette.accent.color(dark);
-        fill.setAlphaF(dark ? 0.32 : 0.20);
-        QPainterPath path;
-        path.addRoundedRect(band, radius, radius);
-        painter.fillPath(path, fill);
-    } else if (m_hovered && isEnabled()) {
-        QPainterPath path;
-        path.addRoundedRect(band, radius, radius);
-        painter.fillPath(path, ViewColours::withAlpha(primary, 0.06));
+        mark = palette.accent.color(dark);
+        mark.setAlphaF(dark ? 0.32 : 0.20);
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(ViewColours::withAlpha(palette.accent.color(dark), 0.8), 1));
-        painter.drawRoundedRect(band.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
+    SidebarRowLook::paintBand(painter, *this, band, radius, mark, m_hovered);
 
     const int icon = qRound(16 * m_scale);
     const bool plain = m_entry.secondary || m_entry.type == SidebarEntry::Type::button;
