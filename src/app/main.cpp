@@ -3,6 +3,8 @@
 #include "app/UrlIntake.h"
 #include "app/window/AppLook.h"
 #include "app/window/BrowserParts.h"
+#include "browser/search/PaneFind.h"
+#include "browser/search/SearchIndex.h"
 #include "app/window/BrowserWindows.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
@@ -85,5 +87,9 @@ int main(int argc, char **argv)
         BrowserWindows::openShowing(launch.paths.at(i));
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
+    // The home folder's name index builds on its own thread once the first window is up.
+    PaneFind::setIndex(&SearchIndex::shared());
+    SearchIndex::shared().start();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { SearchIndex::shared().stop(); });
     return app.exec();
 }

@@ -21,6 +21,14 @@ struct Word {
 };
 
 constexpr Word kWords[] = {
+    // The system's own file index is, here, the program's search index.
+    {"Spotlight is off", "The search index is off"},
+    {"with Spotlight, macOS's own index", "with its own search index"},
+    {"Turn Spotlight on in System Settings › Spotlight, then try again.",
+     "It is still being built or could not be opened; try again in a moment."},
+    {"looked with Spotlight", "looked with its search index"},
+    {"Folders Spotlight doesn't index", "Hidden folders, the system's folders"},
+    {"Spotlight", "the search index"},
     {"System Settings", "Settings"},
     {"System Preferences", "Settings"},
     {"About This Mac", "About This Computer"},
@@ -103,7 +111,7 @@ QString PlatformWords::adapt(const QString &text)
 {
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
-        && !text.contains(QLatin1String("Quick Look")))
+        && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

@@ -32,6 +32,10 @@ TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
         {"Nothing to change", "Nothing to change"},
         {"Quick Look (Space)", "Peek (Space)"},
         {"Names starting with “.” are hidden on a Mac.", "Names starting with “.” are hidden on a computer."},
+        {"Spotlight is off on this Mac", "The search index is off on this computer"},
+        {"Quendo looked with Spotlight. Folders Spotlight doesn't index, and words inside pictures, aren't searched.",
+         "Quendo looked with its search index. Hidden folders, the system's folders, and words inside pictures, aren't "
+         "searched."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(PlatformWords::adapt(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;

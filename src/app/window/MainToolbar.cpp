@@ -9,6 +9,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/views/LayoutPicker.h"
+#include "browser/search/PaneFind.h"
 #include "platform/Defaults.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -27,10 +28,11 @@ const QString kFlexibleSpace = QStringLiteral("NSToolbarFlexibleSpaceItem");
 const QString kSpace = QStringLiteral("NSToolbarSpaceItem");
 
 // The folder items this program offers now; the others of the catalogue (share, AirDrop,
-// Open In, Contents) come with their features.
+// Open In) come with their features.
 const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("trash"),   QStringLiteral("groupBy"),
                                   QStringLiteral("sort"),      QStringLiteral("view"),    QStringLiteral("preview"),
-                                  QStringLiteral("insights"),  QStringLiteral("swapPanes"), QStringLiteral("layouts")};
+                                  QStringLiteral("insights"),  QStringLiteral("swapPanes"), QStringLiteral("layouts"),
+                                  QStringLiteral("searchContents")};
 
 // A segmented control: its buttons side by side in one rounded frame.
 class SegmentBox : public QWidget {
@@ -105,7 +107,10 @@ QStringList MainToolbar::defaultIdentifiers() const
     if (m_window.showsFolderTools() && !m_window.workspacePage())
         list << QStringLiteral("groupBy") << QStringLiteral("sort") << QStringLiteral("view") << QStringLiteral("preview")
              << QStringLiteral("insights") << QStringLiteral("layouts") << QStringLiteral("swapPanes");
-    list << kFlexibleSpace << QStringLiteral("search");
+    list << kFlexibleSpace;
+    if (m_window.showsFolderTools() && !m_window.workspacePage())
+        list << QStringLiteral("searchContents");
+    list << QStringLiteral("search");
     return list;
 }
 
@@ -252,6 +257,11 @@ QAction *MainToolbar::makeItem(const QString &id)
         action = plain(QStringLiteral("chart.bar.xaxis"), tr("Insights"));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this](bool on) { m_window.settings().setShowsInsights(on); });
+    } else if (id == QLatin1String("searchContents")) {
+        action = plain(QStringLiteral("doc.text.magnifyingglass"), tr("Contents"));
+        action->setCheckable(true);
+        action->setToolTip(tr("Search file names and the words inside files, in this folder and the folders in it"));
+        connect(action, &QAction::triggered, this, [this](bool on) { PaneFind::of(m_window.active())->setSearchesContents(on); });
     } else if (id == QLatin1String("swapPanes")) {
         action = plain(QStringLiteral("arrow.left.arrow.right"), tr("Swap Panes"));
         connect(action, &QAction::triggered, this, [this] { m_window.panes().swapPanes(); });
@@ -413,6 +423,8 @@ void MainToolbar::updateStates()
     }
     if (m_sort)
         m_sort->refresh();
+    if (QAction *contents = m_items.value(QStringLiteral("searchContents")))
+        contents->setChecked(pane->searchesContents());
     if (QAction *preview = m_items.value(QStringLiteral("preview"))) {
         preview->setChecked(pane->showPreview());
         preview->setEnabled(paneCount <= 1 && InstalledFeatures::has(InstalledFeatures::Feature::previewPane));

@@ -1,6 +1,7 @@
 #include "browser/views/BrowserContent.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/search/views/FoundView.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
 #include "browser/views/FileListView.h"
@@ -223,8 +224,7 @@ void BrowserContent::build(Page page)
                             m_pane->state().message);
         break;
     case Page::found:
-        // The found items, as a list, until the search's own results page is in the program.
-        m_widget = new FileListView(m_pane, this);
+        m_widget = new FoundView(m_pane, this);
         break;
     case Page::empty: {
         const QString search = m_pane->searchText();

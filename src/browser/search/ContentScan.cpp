@@ -1,0 +1,145 @@
+#include "browser/search/ContentScan.h"
+
+#include "browser/search/FolderEntries.h"
+#include "browser/search/ScanFilter.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ContentScan {
+
+namespace {
+
+// A NUL within this first block marks a binary file.
+constexpr qsizetype kSniffBytes = 4096;
+
+struct Candidate {
+    QByteArray path;
+    qint64 modifiedMs = 0;
+    bool matched = false;
+};
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QByteArray readStart(const QByteArray &path, qint64 cap)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    QByteArray bytes;
+    bytes.resize(qsizetype(std::min<qint64>(cap, 64 * 1024)));
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= cap)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(cap, qint64(bytes.size()) * 4)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got <= 0)
+            break;
+        filled += got;
+        // A binary file is known after its first block: read no further.
+        if (filled >= kSniffBytes && QByteArrayView(bytes.constData(), kSniffBytes).contains('\0'))
+            break;
+    }
+    ::close(fd);
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords)
+{
+    if (bytes.isEmpty() || foldedWords.isEmpty() || bytes.left(kSniffBytes).contains('\0'))
+        return false;
+    const bool asciiWords = std::all_of(foldedWords.cbegin(), foldedWords.cend(), [](const QString &word) {
+        return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    });
+    if (asciiWords && isAscii(bytes)) {
+        // The common case, without decoding: lower-case the bytes and look for each word.
+        const QByteArray lower = bytes.toLower();
+        return std::all_of(foldedWords.cbegin(), foldedWords.cend(),
+                           [&](const QString &word) { return lower.contains(word.toLatin1()); });
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return FindOnMac::matchesAll(FindOnMac::folded(text), foldedWords);
+}
+
+Result run(const Options &options)
+{
+    Result result;
+    QStringList words;
+    for (const QString &word : FindOnMac::words(options.words.join(u' ')))
+        words.append(FindOnMac::folded(word));
+    if (words.isEmpty())
+        return result;
+    const auto stopped = [&] { return options.cancelled && options.cancelled->load(); };
+
+    // The walk: one thread, cheap (no read of any file yet).
+    QList<Candidate> files;
+    QList<QByteArray> folders{QFile::encodeName(options.root)};
+    while (!folders.isEmpty() && files.size() < options.maxFiles) {
+        if (stopped()) {
+            result.cancelled = true;
+            return result;
+        }
+        const QByteArray folder = folders.takeLast();
+        FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
+            if (files.size() >= options.maxFiles)
+                return;
+            const QByteArray path = FolderEntries::joined(folder, entry.name);
+            if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
+                return;
+            if (skipsWhenScanning(QFile::decodeName(path), options.home))
+                return;
+            if (entry.type == FolderEntries::Type::folder)
+                folders.append(path);
+            else
+                files.append({path, 0, false});
+        });
+    }
+
+    // The reads: in parallel, each file once, up to its cap.
+    std::atomic_int read = 0;
+    QtConcurrent::blockingMap(files, [&](Candidate &file) {
+        if (stopped())
+            return;
+        ++read;
+        file.matched = holdsAll(readStart(file.path, options.bytesPerFile), words);
+        if (file.matched) {
+            FolderEntries::Status status;
+            if (FolderEntries::status(file.path, status))
+                file.modifiedMs = status.modifiedMs;
+        }
+    });
+    result.filesRead = read;
+    if (stopped()) {
+        result.cancelled = true;
+        return result;
+    }
+    for (const Candidate &file : files)
+        if (file.matched)
+            result.hits.append({QFile::decodeName(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
+                                std::nullopt, false});
+    std::stable_sort(result.hits.begin(), result.hits.end(), FindOnMac::newestFirst);
+    if (result.hits.size() > options.limit)
+        result.hits.resize(options.limit);
+    return result;
+}
+
+} // namespace ContentScan

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "browser/search/FindOnMac.h"
+
+#include <QStringList>
+
+#include <atomic>
+
+// Finds the files below a folder whose text holds every word (case- and diacritic-
+// insensitive): the tree is walked once (links not followed, skipped folders not entered),
+// then the files are read in parallel on the global thread pool. Binaries (a NUL in the
+// first block) are passed over and at most bytesPerFile of each file is read. Blocking: run
+// it on a worker; cancellation is checked before each file.
+namespace ContentScan {
+
+struct Options {
+    QString root;
+    QStringList words;                       // as typed
+    QString home;                            // for skipsWhenScanning
+    int limit = 200;                         // hits kept (the newest)
+    int maxFiles = 100000;                   // files looked at, at most
+    qint64 bytesPerFile = 4 * 1024 * 1024;   // read of each file, at most
+    const std::atomic_bool *cancelled = nullptr;
+};
+
+struct Result {
+    QList<FindOnMac::Hit> hits;   // newest first
+    int filesRead = 0;
+    bool cancelled = false;
+};
+
+Result run(const Options &options);
+
+// Whether `bytes` (the start of a file) holds every folded word; false for binary data.
+bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords);
+
+} // namespace ContentScan

@@ -1,0 +1,94 @@
+#include "browser/search/FolderEntries.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace FolderEntries {
+
+namespace {
+
+struct LinuxDirent64 {
+    quint64 ino;
+    qint64 off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[];
+};
+
+// One getdents64 call fills this much; large enough for a few hundred entries.
+constexpr int kReadBufferBytes = 32 * 1024;
+
+Type typeOfMode(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return Type::folder;
+    if (S_ISREG(mode))
+        return Type::file;
+    if (S_ISLNK(mode))
+        return Type::link;
+    return Type::other;
+}
+
+} // namespace
+
+QByteArray joined(const QByteArray &folder, const QByteArray &name)
+{
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path.append('/');
+    path.append(name);
+    return path;
+}
+
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    alignas(LinuxDirent64) char buffer[kReadBufferBytes];
+    Entry entry;
+    for (;;) {
+        const long count = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        for (long offset = 0; offset < count;) {
+            const auto *raw = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
+            offset += raw->reclen;
+            const char *name = raw->name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            entry.name = QByteArray(name);
+            switch (raw->type) {
+            case DT_DIR: entry.type = Type::folder; break;
+            case DT_REG: entry.type = Type::file; break;
+            case DT_LNK: entry.type = Type::link; break;
+            case DT_UNKNOWN: {
+                struct stat st;
+                entry.type = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode) : Type::other;
+                break;
+            }
+            default: entry.type = Type::other; break;
+            }
+            each(entry);
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool status(const QByteArray &path, Status &out)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    out.type = typeOfMode(st.st_mode);
+    out.size = st.st_size;
+    out.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return true;
+}
+
+} // namespace FolderEntries

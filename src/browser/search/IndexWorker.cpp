@@ -1,0 +1,516 @@
+#include "browser/search/IndexWorker.h"
+
+#include "browser/search/FindOnMac.h"
+#include "browser/search/FolderEntries.h"
+#include "browser/search/ScanFilter.h"
+#include "platform/LogText.h"
+#include "platform/Mover.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Changes are gathered until the folder has been quiet this long…
+constexpr int kQuietMs = 100;
+// …but never longer than this, so a folder that keeps changing still shows its changes.
+constexpr int kLongestWaitMs = 500;
+// During a crawl a commit every so many rows or milliseconds keeps the WAL small.
+constexpr int kRowsPerCommit = 20000;
+constexpr int kCommitEveryMs = 1000;
+
+constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB
+    | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+
+enum Kind : int { kindFile = 0, kindFolder = 1, kindLink = 2 };
+
+int kindOf(FolderEntries::Type type)
+{
+    switch (type) {
+    case FolderEntries::Type::folder: return kindFolder;
+    case FolderEntries::Type::link: return kindLink;
+    default: return kindFile;
+    }
+}
+
+// The bounds of "everything below `path`" in byte order: path + "/" up to path + "0".
+std::pair<QByteArray, QByteArray> belowBounds(const QByteArray &path)
+{
+    const QByteArray base = path.endsWith('/') ? path.chopped(1) : path;
+    return {QByteArray(base + '/'), QByteArray(base + '0')};
+}
+
+const char *const kSchema = R"sql(
+CREATE TABLE entries(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER NOT NULL,
+    path BLOB NOT NULL UNIQUE,
+    folded TEXT NOT NULL,
+    kind INTEGER NOT NULL,
+    size INTEGER NOT NULL,
+    modified INTEGER NOT NULL,
+    used INTEGER);
+CREATE INDEX entries_parent ON entries(parent);
+CREATE INDEX entries_folded ON entries(folded);
+CREATE INDEX entries_recent ON entries(modified);
+CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
+    INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
+END;
+CREATE TRIGGER entries_removed AFTER DELETE ON entries BEGIN
+    INSERT INTO names(names, rowid, folded) VALUES ('delete', old.id, old.folded);
+END;
+CREATE TRIGGER entries_renamed AFTER UPDATE OF folded ON entries BEGIN
+    INSERT INTO names(names, rowid, folded) VALUES ('delete', old.id, old.folded);
+    INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
+END;
+)sql";
+
+} // namespace
+
+IndexWorker::IndexWorker(const Setup &setup)
+    : m_setup(setup)
+{
+}
+
+IndexWorker::~IndexWorker()
+{
+    stop();
+}
+
+void IndexWorker::start()
+{
+    m_quiet = new QTimer(this);
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(kQuietMs);
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    m_deadline->setInterval(kLongestWaitMs);
+    connect(m_quiet, &QTimer::timeout, this, &IndexWorker::flush);
+    connect(m_deadline, &QTimer::timeout, this, &IndexWorker::flush);
+    m_rescan = new QTimer(this);
+    m_rescan->setInterval(m_setup.rescanSeconds * 1000);
+    connect(m_rescan, &QTimer::timeout, this, &IndexWorker::rescanUnwatched);
+
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify >= 0) {
+        m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &IndexWorker::readEvents);
+    }
+    if (!openDatabase())
+        return;
+    Q_EMIT building();
+    reconcile();
+}
+
+void IndexWorker::stop()
+{
+    // The timers belong to this thread: they go with it, not with the object's deletion elsewhere.
+    for (QTimer **timer : {&m_quiet, &m_deadline, &m_rescan}) {
+        delete *timer;
+        *timer = nullptr;
+    }
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        delete m_notifier;
+        m_notifier = nullptr;
+    }
+    if (m_inotify >= 0) {
+        ::close(m_inotify);
+        m_inotify = -1;
+    }
+    closeDatabase();
+}
+
+// ---- The database ----
+
+bool IndexWorker::openDatabase()
+{
+    QDir().mkpath(QFileInfo(m_setup.databasePath).absolutePath());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QByteArray path = QFile::encodeName(m_setup.databasePath);
+        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr)
+            == SQLITE_OK) {
+            sqlite3_busy_timeout(m_db, 2000);
+            int version = -1;
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                version = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+            bool sound = version == kFormat || version == 0;
+            if (sound && version == kFormat) {
+                statement = nullptr;
+                sound = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK
+                    && sqlite3_step(statement) == SQLITE_ROW
+                    && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
+                sqlite3_finalize(statement);
+            }
+            if (sound && (version == kFormat || createSchema()) && prepare())
+                return true;
+        }
+        // Unreadable, damaged, or of another format: keep it aside and start a new one.
+        closeDatabase();
+        moveAside();
+    }
+    qWarning("search index: cannot open %s", qUtf8Printable(LogText::cut(m_setup.databasePath)));
+    return false;
+}
+
+bool IndexWorker::createSchema()
+{
+    char *error = nullptr;
+    const QByteArray script = QByteArray("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; BEGIN;") + kSchema
+        + "PRAGMA user_version=" + QByteArray::number(kFormat) + "; COMMIT;";
+    if (sqlite3_exec(m_db, script.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        qWarning("search index: cannot make its tables: %s", error);
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+void IndexWorker::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = m_setup.databasePath + QStringLiteral(".bad-") + stamp;
+    if (QFileInfo::exists(m_setup.databasePath) && Mover::move(m_setup.databasePath, aside) == 0)
+        Q_EMIT movedAside(aside);
+    else
+        QFile::remove(m_setup.databasePath);
+    // The journal files belong to the file moved aside; a new database must not read them.
+    QFile::remove(m_setup.databasePath + QStringLiteral("-wal"));
+    QFile::remove(m_setup.databasePath + QStringLiteral("-shm"));
+}
+
+bool IndexWorker::prepare()
+{
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    const std::pair<sqlite3_stmt **, const char *> statements[] = {
+        {&m_insert, "INSERT INTO entries(parent, path, folded, kind, size, modified) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"},
+        {&m_update, "UPDATE entries SET kind = ?2, size = ?3, modified = ?4 WHERE id = ?1"},
+        {&m_children, "SELECT id, path, kind, size, modified FROM entries WHERE parent = ?1"},
+        {&m_deleteOne, "DELETE FROM entries WHERE id = ?1"},
+        {&m_deleteBelow, "DELETE FROM entries WHERE path >= ?1 AND path < ?2"},
+        {&m_byPath, "SELECT id FROM entries WHERE path = ?1"},
+    };
+    for (const auto &[slot, sql] : statements)
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
+
+void IndexWorker::finalize()
+{
+    for (sqlite3_stmt **slot : {&m_insert, &m_update, &m_children, &m_deleteOne, &m_deleteBelow, &m_byPath}) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+}
+
+void IndexWorker::closeDatabase()
+{
+    finalize();
+    if (m_db) {
+        if (m_inTransaction)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool IndexWorker::failed(int code)
+{
+    if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
+        return false;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        m_broken = true;
+    return true;
+}
+
+void IndexWorker::begin()
+{
+    if (m_inTransaction || !m_db)
+        return;
+    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    m_inTransaction = true;
+    m_pendingWrites = 0;
+    m_sinceCommit.start();
+}
+
+void IndexWorker::commit(bool force)
+{
+    if (!m_inTransaction)
+        return;
+    if (!force && m_pendingWrites < kRowsPerCommit && m_sinceCommit.elapsed() < kCommitEveryMs)
+        return;
+    failed(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+    m_inTransaction = false;
+    if (m_broken) {
+        // The file went bad under us: build it again from the disk.
+        m_broken = false;
+        closeDatabase();
+        moveAside();
+        if (openDatabase()) {
+            Q_EMIT building();
+            reconcile();
+        }
+        return;
+    }
+    Q_EMIT committed();
+    if (!force)
+        begin();
+}
+
+// ---- Crawling ----
+
+void IndexWorker::reconcile()
+{
+    if (!m_db)
+        return;
+    sqlite3_stmt *count = nullptr;
+    bool wasEmpty = true;
+    if (sqlite3_prepare_v2(m_db, "SELECT 1 FROM entries LIMIT 1", -1, &count, nullptr) == SQLITE_OK)
+        wasEmpty = sqlite3_step(count) != SQLITE_ROW;
+    sqlite3_finalize(count);
+
+    begin();
+    for (const QString &root : m_setup.roots) {
+        const QByteArray path = QFile::encodeName(QDir::cleanPath(root));
+        FolderEntries::Status status;
+        qint64 id = idOf(path);
+        if (!FolderEntries::status(path, status) || status.type != FolderEntries::Type::folder) {
+            if (id)
+                removeSubtree(id, path, kindFolder);
+            continue;
+        }
+        if (!id)
+            id = insert(0, path, QFile::encodeName(QFileInfo(root).fileName()), kindFolder, 0, status.modifiedMs);
+        syncFolder(path, id, true);
+    }
+    commit(true);
+    if (m_aborted)
+        return;
+    if (wasEmpty && m_db)
+        sqlite3_exec(m_db, "ANALYZE", nullptr, nullptr, nullptr);
+    if (!m_unwatched.isEmpty())
+        m_rescan->start();
+    Q_EMIT unwatchedChanged(int(m_unwatched.size()));
+    Q_EMIT ready();
+}
+
+qint64 IndexWorker::idOf(const QByteArray &path)
+{
+    if (!m_byPath)
+        return 0;
+    sqlite3_reset(m_byPath);
+    sqlite3_bind_blob(m_byPath, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    const qint64 id = sqlite3_step(m_byPath) == SQLITE_ROW ? sqlite3_column_int64(m_byPath, 0) : 0;
+    sqlite3_reset(m_byPath);
+    return id;
+}
+
+qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
+                           qint64 modified)
+{
+    const QByteArray folded = FindOnMac::folded(QFile::decodeName(name)).toUtf8();
+    sqlite3_reset(m_insert);
+    sqlite3_bind_int64(m_insert, 1, parent);
+    sqlite3_bind_blob(m_insert, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_insert, 3, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(m_insert, 4, kind);
+    sqlite3_bind_int64(m_insert, 5, size);
+    sqlite3_bind_int64(m_insert, 6, modified);
+    const int code = sqlite3_step(m_insert);
+    sqlite3_reset(m_insert);
+    ++m_pendingWrites;
+    return failed(code) ? 0 : sqlite3_last_insert_rowid(m_db);
+}
+
+void IndexWorker::removeSubtree(qint64 id, const QByteArray &path, int kind)
+{
+    if (kind == kindFolder) {
+        const auto [from, to] = belowBounds(path);
+        sqlite3_reset(m_deleteBelow);
+        sqlite3_bind_blob(m_deleteBelow, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(m_deleteBelow, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        failed(sqlite3_step(m_deleteBelow));
+        sqlite3_reset(m_deleteBelow);
+    }
+    sqlite3_reset(m_deleteOne);
+    sqlite3_bind_int64(m_deleteOne, 1, id);
+    failed(sqlite3_step(m_deleteOne));
+    sqlite3_reset(m_deleteOne);
+    ++m_pendingWrites;
+}
+
+void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool recursive)
+{
+    if (!m_db || m_broken || m_aborted)
+        return;
+    watch(folder);
+    QHash<QByteArray, Row> known;
+    sqlite3_reset(m_children);
+    sqlite3_bind_int64(m_children, 1, folderId);
+    while (sqlite3_step(m_children) == SQLITE_ROW) {
+        const QByteArray path(static_cast<const char *>(sqlite3_column_blob(m_children, 1)),
+                              sqlite3_column_bytes(m_children, 1));
+        known.insert(path, Row{sqlite3_column_int64(m_children, 0), sqlite3_column_int(m_children, 2),
+                               sqlite3_column_int64(m_children, 3), sqlite3_column_int64(m_children, 4)});
+    }
+    sqlite3_reset(m_children);
+
+    struct Found {
+        QByteArray path;
+        qint64 id;
+        bool isNew;
+    };
+    QList<Found> folders;
+    FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
+        const QByteArray path = FolderEntries::joined(folder, entry.name);
+        if (skipsWhenScanning(QFile::decodeName(path), m_setup.home))
+            return;
+        FolderEntries::Status status;
+        if (!FolderEntries::status(path, status))
+            return;
+        const int kind = kindOf(status.type);
+        const qint64 size = kind == kindFile ? status.size : 0;
+        const auto it = known.constFind(path);
+        if (it != known.cend()) {
+            const Row row = *it;
+            known.erase(it);
+            if (row.kind != kind) {
+                removeSubtree(row.id, path, row.kind);
+            } else {
+                if (row.size != size || row.modified != status.modifiedMs) {
+                    sqlite3_reset(m_update);
+                    sqlite3_bind_int64(m_update, 1, row.id);
+                    sqlite3_bind_int(m_update, 2, kind);
+                    sqlite3_bind_int64(m_update, 3, size);
+                    sqlite3_bind_int64(m_update, 4, status.modifiedMs);
+                    failed(sqlite3_step(m_update));
+                    sqlite3_reset(m_update);
+                    ++m_pendingWrites;
+                }
+                if (kind == kindFolder && recursive)
+                    folders.append({path, row.id, false});
+                return;
+            }
+        }
+        const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs);
+        if (kind == kindFolder && id)
+            folders.append({path, id, true});
+    });
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        removeSubtree(it->id, it.key(), it->kind);
+    commit(false);
+    for (const Found &child : folders)
+        syncFolder(child.path, child.id, recursive || child.isNew);
+}
+
+// ---- Watching ----
+
+void IndexWorker::watch(const QByteArray &folder)
+{
+    if (m_inotify < 0)
+        return;
+    if (m_setup.watchBudget >= 0 && m_watchedByDescriptor.size() >= m_setup.watchBudget) {
+        m_unwatched.insert(folder);
+        return;
+    }
+    const int descriptor = ::inotify_add_watch(m_inotify, folder.constData(), kWatchMask);
+    if (descriptor < 0) {
+        // Out of watches (ENOSPC): this folder is looked at again from time to time instead.
+        if (errno == ENOSPC)
+            m_unwatched.insert(folder);
+        return;
+    }
+    m_unwatched.remove(folder);
+    m_watchedByDescriptor.insert(descriptor, folder);
+}
+
+void IndexWorker::readEvents()
+{
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(m_inotify, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event)) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                m_overflowed = true;
+                continue;
+            }
+            const auto it = m_watchedByDescriptor.constFind(event->wd);
+            if (it == m_watchedByDescriptor.cend())
+                continue;
+            const QByteArray folder = *it;
+            if (event->mask & (IN_IGNORED | IN_MOVE_SELF | IN_DELETE_SELF)) {
+                // Its parent hears of it too; a moved folder is watched again under its new path.
+                if (event->mask & IN_MOVE_SELF)
+                    ::inotify_rm_watch(m_inotify, event->wd);
+                m_watchedByDescriptor.remove(event->wd);
+                continue;
+            }
+            m_dirty.insert(folder);
+        }
+    }
+    if (m_dirty.isEmpty() && !m_overflowed)
+        return;
+    m_quiet->start();
+    if (!m_deadline->isActive())
+        m_deadline->start();
+}
+
+void IndexWorker::flush()
+{
+    m_quiet->stop();
+    m_deadline->stop();
+    if (!m_db)
+        return;
+    if (m_overflowed) {
+        // Events were lost: only a walk of everything can tell what changed.
+        m_overflowed = false;
+        m_dirty.clear();
+        reconcile();
+        return;
+    }
+    const QSet<QByteArray> dirty = std::exchange(m_dirty, {});
+    begin();
+    for (const QByteArray &folder : dirty)
+        if (const qint64 id = idOf(folder))
+            syncFolder(folder, id, false);
+    commit(true);
+}
+
+void IndexWorker::rescanUnwatched()
+{
+    if (!m_db || m_unwatched.isEmpty())
+        return;
+    const QSet<QByteArray> folders = m_unwatched;
+    begin();
+    for (const QByteArray &folder : folders) {
+        const qint64 id = idOf(folder);
+        if (!id) {
+            m_unwatched.remove(folder);
+            continue;
+        }
+        syncFolder(folder, id, false);
+    }
+    commit(true);
+    Q_EMIT unwatchedChanged(int(m_unwatched.size()));
+}

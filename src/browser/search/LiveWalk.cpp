@@ -1,0 +1,59 @@
+#include "browser/search/LiveWalk.h"
+
+#include "browser/search/FolderEntries.h"
+#include "browser/search/ScanFilter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <deque>
+
+namespace LiveWalk {
+
+Result run(const Options &options)
+{
+    Result result;
+    QStringList words;
+    for (const QString &word : FindOnMac::words(options.words.join(u' ')))
+        words.append(FindOnMac::folded(word));
+    if (words.isEmpty())
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budgetMs = qint64(options.budgetSeconds * 1000);
+
+    std::deque<std::pair<QByteArray, int>> queue{{QFile::encodeName(options.root), 0}};
+    while (!queue.empty()) {
+        if (result.hits.size() >= options.limit || clock.elapsed() >= budgetMs
+            || (options.cancelled && options.cancelled->load()))
+            return result;
+        const auto [folder, depth] = queue.front();
+        queue.pop_front();
+        ++result.foldersListed;
+        FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
+            if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
+                return;
+            const QByteArray path = FolderEntries::joined(folder, entry.name);
+            const QString decoded = QFile::decodeName(path);
+            if (skipsWhenScanning(decoded, options.home))
+                return;
+            const bool isFolder = entry.type == FolderEntries::Type::folder;
+            const bool wanted = options.kinds == Kinds::any || (isFolder == (options.kinds == Kinds::folders));
+            if (wanted && FindOnMac::matchesAll(FindOnMac::folded(QFile::decodeName(entry.name)), words)) {
+                FindOnMac::Hit hit;
+                hit.path = decoded;
+                hit.isFolder = isFolder;
+                FolderEntries::Status status;
+                if (FolderEntries::status(path, status))
+                    hit.changed = QDateTime::fromMSecsSinceEpoch(status.modifiedMs, Qt::UTC);
+                result.hits.append(hit);
+            }
+            if (isFolder && depth + 1 < options.greatestDepth)
+                queue.emplace_back(path, depth + 1);
+        });
+    }
+    result.complete = true;
+    return result;
+}
+
+} // namespace LiveWalk

@@ -1,0 +1,282 @@
+#include "browser/search/SearchIndex.h"
+
+#include "browser/search/IndexWorker.h"
+#include "browser/search/ScanFilter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Trigram matching needs three characters; shorter words go through the name B-tree.
+constexpr int kTrigram = 3;
+// Above every character in byte order, so [word, word + this) holds exactly the names that begin with word.
+const QString kPastEveryCharacter = QString::fromUcs4(U"\U0010FFFF", 1);
+
+QByteArray blobOf(sqlite3_stmt *statement, int column)
+{
+    return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                      sqlite3_column_bytes(statement, column));
+}
+
+// A statement with its parameters, bound in order, never spliced into the text.
+struct Bound {
+    QByteArray sql;
+    QList<QVariant> values;
+
+    QByteArray next(const QVariant &value)
+    {
+        values.append(value);
+        return "?" + QByteArray::number(values.size());
+    }
+};
+
+void bindAll(sqlite3_stmt *statement, const QList<QVariant> &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+} // namespace
+
+SearchIndex::SearchIndex(const Options &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+{
+    if (m_options.home.isEmpty())
+        m_options.home = QDir::homePath();
+    if (m_options.roots.isEmpty())
+        m_options.roots = {m_options.home};
+    for (QString &root : m_options.roots)
+        root = QDir::cleanPath(root);
+    if (m_options.databasePath.isEmpty())
+        m_options.databasePath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+            + QStringLiteral("/quendo/search-index.sqlite");
+}
+
+SearchIndex::~SearchIndex()
+{
+    stop();
+}
+
+void SearchIndex::stop()
+{
+    if (m_thread) {
+        m_worker->abort();
+        QMetaObject::invokeMethod(m_worker, &IndexWorker::stop, Qt::BlockingQueuedConnection);
+        m_thread->quit();
+        m_thread->wait();
+        delete m_worker;
+        m_worker = nullptr;
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    closeReader();
+    setState(State::off);
+}
+
+SearchIndex &SearchIndex::shared()
+{
+    static SearchIndex *index = new SearchIndex(Options());
+    return *index;
+}
+
+void SearchIndex::start()
+{
+    if (m_thread)
+        return;
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("search index"));
+    m_worker = new IndexWorker({m_options.databasePath, m_options.roots, m_options.home, m_options.watchBudget,
+                                m_options.rescanSeconds});
+    m_worker->moveToThread(m_thread);
+    connect(m_worker, &IndexWorker::movedAside, this, [this](const QString &path) {
+        m_movedAside = path;
+        closeReader();
+    });
+    connect(m_worker, &IndexWorker::building, this, [this] {
+        closeReader();
+        setState(State::building);
+    });
+    connect(m_worker, &IndexWorker::ready, this, [this] {
+        setState(State::ready);
+        Q_EMIT updated();
+    });
+    connect(m_worker, &IndexWorker::committed, this, [this] {
+        if (m_state == State::ready)
+            Q_EMIT updated();
+    });
+    connect(m_worker, &IndexWorker::unwatchedChanged, this, [this](int count) { m_unwatched = count; });
+    m_thread->start(QThread::LowPriority);
+    setState(State::building);
+    QMetaObject::invokeMethod(m_worker, &IndexWorker::start, Qt::QueuedConnection);
+}
+
+void SearchIndex::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+bool SearchIndex::covers(const QString &folder) const
+{
+    if (m_state != State::ready)
+        return false;
+    const QString path = QDir::cleanPath(folder);
+    if (skipsWhenScanning(path, m_options.home))
+        return false;
+    for (const QString &root : m_options.roots)
+        if (path == root || path.startsWith(root + u'/') || root == QLatin1String("/"))
+            return true;
+    return false;
+}
+
+sqlite3 *SearchIndex::reader() const
+{
+    if (!m_reader) {
+        const QByteArray path = QFile::encodeName(m_options.databasePath);
+        if (sqlite3_open_v2(path.constData(), &m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close_v2(m_reader);
+            m_reader = nullptr;
+        }
+    }
+    return m_reader;
+}
+
+void SearchIndex::closeReader() const
+{
+    if (m_reader)
+        sqlite3_close_v2(m_reader);
+    m_reader = nullptr;
+}
+
+qint64 SearchIndex::entryCount() const
+{
+    sqlite3 *db = m_state == State::off ? nullptr : reader();
+    if (!db)
+        return 0;
+    sqlite3_stmt *statement = nullptr;
+    qint64 count = 0;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE parent != 0", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return count;
+}
+
+QString SearchIndex::ftsExpression(const QStringList &foldedWords)
+{
+    QStringList quoted;
+    for (const QString &word : foldedWords) {
+        QString escaped = word;
+        escaped.replace(u'"', QStringLiteral("\"\""));
+        quoted.append(u'"' + escaped + u'"');
+    }
+    return quoted.join(QStringLiteral(" AND "));
+}
+
+QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
+{
+    QList<FindOnMac::Hit> hits;
+    QStringList words;
+    for (const QString &word : FindOnMac::words(query.text))
+        words.append(FindOnMac::folded(word));
+    sqlite3 *db = m_state == State::off || words.isEmpty() || query.limit <= 0 ? nullptr : reader();
+    if (!db)
+        return hits;
+
+    QStringList longWords;
+    for (const QString &word : words)
+        if (word.size() >= kTrigram)
+            longWords.append(word);
+
+    // The filters every form of the look-up shares.
+    const auto filters = [&](Bound &bound) {
+        QByteArray where = " AND e.parent != 0";
+        for (const QString &word : words)
+            where += " AND instr(e.folded, " + bound.next(word) + ") > 0";
+        if (query.kinds == LiveWalk::Kinds::folders)
+            where += " AND e.kind = 1";
+        else if (query.kinds == LiveWalk::Kinds::files)
+            where += " AND e.kind != 1";
+        if (query.changedSince)
+            where += " AND e.modified >= " + bound.next(query.changedSince->toMSecsSinceEpoch());
+        if (!query.under.isEmpty()) {
+            const QByteArray base = QFile::encodeName(QDir::cleanPath(query.under));
+            const QByteArray root = base.endsWith('/') ? base.chopped(1) : base;
+            where += " AND e.path >= " + bound.next(QByteArray(root + '/')) + " AND e.path < "
+                + bound.next(QByteArray(root + '0'));
+        }
+        return where;
+    };
+
+    QList<Bound> passes;
+    if (query.match == IndexQuery::Match::prefix || longWords.isEmpty()) {
+        // Names that begin with the first word, through the B-tree on the folded names.
+        Bound prefix;
+        const QString first = words.first();
+        prefix.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE e.folded >= " + prefix.next(first)
+            + " AND e.folded < " + prefix.next(QString(first + kPastEveryCharacter));
+        prefix.sql += filters(prefix);
+        passes.append(prefix);
+    }
+    if (query.match == IndexQuery::Match::contains) {
+        Bound contains;
+        if (!longWords.isEmpty()) {
+            contains.sql = "SELECT e.path, e.kind, e.modified FROM names JOIN entries e ON e.id = names.rowid"
+                           " WHERE names MATCH " + contains.next(ftsExpression(longWords));
+        } else {
+            // Only short words: a bounded scan, stopped by the limit.
+            contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE 1";
+        }
+        contains.sql += filters(contains);
+        passes.append(contains);
+    }
+
+    QSet<QByteArray> seen;
+    for (Bound &pass : passes) {
+        if (hits.size() >= query.limit)
+            break;
+        pass.sql += " LIMIT " + pass.next(qint64(query.limit + seen.size()));
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, pass.sql.constData(), int(pass.sql.size()), &statement, nullptr) != SQLITE_OK) {
+            qWarning("search index: %s", sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
+            continue;
+        }
+        bindAll(statement, pass.values);
+        int code = SQLITE_ROW;
+        while (hits.size() < query.limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const QByteArray path = blobOf(statement, 0);
+            if (seen.contains(path))
+                continue;
+            seen.insert(path);
+            FindOnMac::Hit hit;
+            hit.path = QFile::decodeName(path);
+            hit.isFolder = sqlite3_column_int(statement, 1) == 1;
+            hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
+            hits.append(hit);
+        }
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            qWarning("search index: %s", sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+    }
+    return hits;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "browser/search/FindOnMac.h"
+#include "browser/search/LiveWalk.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QThread;
+class IndexWorker;
+struct sqlite3;
+
+// What one look-up in the index asks for. The words are matched folded; every word must occur
+// in the name (or, for `prefix`, the name begins with the first word and holds the others).
+struct IndexQuery {
+    enum class Match : quint8 { contains, prefix };
+    QString text;
+    Match match = Match::contains;
+    LiveWalk::Kinds kinds = LiveWalk::Kinds::any;
+    std::optional<QDateTime> changedSince;
+    QString under;   // only entries below this folder; empty: all
+    int limit = 200;
+};
+
+// The program's own index of the names below some folders (the home folder): one SQLite
+// database in the cache folder, filled by a crawl on a worker thread and kept fresh with
+// inotify (one watch per folder; changes are gathered for 100 ms, at most 500 ms, then
+// written in one transaction). Names are indexed folded, with an FTS5 trigram table for
+// substrings of three characters or more and a B-tree for prefixes and shorter words.
+// Folders that skipsWhenScanning leaves out are neither indexed nor entered. A damaged
+// database, or one written by a newer program, is moved aside and built anew.
+//
+// Lives on the main thread; find() reads a WAL snapshot there and answers in milliseconds.
+// `updated` says a batch of changes is committed and visible to find().
+class SearchIndex : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString databasePath;     // empty: <cache>/quendo/search-index.sqlite
+        QStringList roots;        // empty: the home folder
+        QString home;             // empty: the home folder
+        int watchBudget = -1;     // inotify watches it may use; -1: what the kernel grants
+        int rescanSeconds = 60;   // how often folders without a watch are looked at again
+    };
+    enum class State : quint8 { off, building, ready };
+
+    explicit SearchIndex(const Options &options, QObject *parent = nullptr);
+    ~SearchIndex() override;
+
+    // The program's index of the home folder (not started until start() is called).
+    static SearchIndex &shared();
+
+    // Opens (or builds) the database and starts the crawl and the watches.
+    void start();
+    // Ends the crawl and the watches and closes the database (at quit).
+    void stop();
+    State state() const { return m_state; }
+    // Whether find() can answer for everything below `folder` (ready, and inside a root).
+    bool covers(const QString &folder) const;
+    // Folders the index could not watch (the system's inotify limit); they are looked at
+    // again every rescanSeconds, so changes there show late.
+    int unwatchedFolders() const { return m_unwatched; }
+    // Where a damaged or newer database was moved, when one was.
+    QString movedAside() const { return m_movedAside; }
+    QString databasePath() const { return m_options.databasePath; }
+
+    QList<FindOnMac::Hit> find(const IndexQuery &query) const;
+    qint64 entryCount() const;
+
+    // The FTS5 query for folded words of three characters or more: each word one quoted
+    // string, so no word is ever read as FTS5 syntax.
+    static QString ftsExpression(const QStringList &foldedWords);
+
+Q_SIGNALS:
+    void stateChanged();
+    void updated();
+
+private:
+    void setState(State state);
+    sqlite3 *reader() const;
+    void closeReader() const;
+
+    Options m_options;
+    State m_state = State::off;
+    int m_unwatched = 0;
+    QString m_movedAside;
+    QThread *m_thread = nullptr;
+    IndexWorker *m_worker = nullptr;
+    mutable sqlite3 *m_reader = nullptr;
+};

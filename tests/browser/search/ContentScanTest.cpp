@@ -1,0 +1,75 @@
+#include "browser/search/ContentScan.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList names(const ContentScan::Result &result, const QString &root)
+{
+    QStringList out;
+    for (const FindOnMac::Hit &hit : result.hits)
+        out.append(hit.path.mid(root.size() + 1));
+    out.sort();
+    return out;
+}
+
+TEST(ContentScan, MatchesEveryWordFoldedAndPassesOverBinaries)
+{
+    const struct {
+        QByteArray bytes;
+        QStringList words;
+        bool holds;
+    } cases[] = {
+        {"The Quarterly BUDGET", {QStringLiteral("budget"), QStringLiteral("quarterly")}, true},
+        {"The Quarterly BUDGET", {QStringLiteral("budget"), QStringLiteral("annual")}, false},
+        {"Mon résumé", {QStringLiteral("resume")}, true},
+        {"ZÜRICH office", {QStringLiteral("zurich")}, true},
+        {"zurich office", {QStringLiteral("zurich")}, true},
+        {QByteArray("budget\0budget", 13), {QStringLiteral("budget")}, false},
+        {"caf\xe9 budget", {QStringLiteral("cafe")}, true},
+        {"", {QStringLiteral("x")}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ContentScan::holdsAll(c.bytes, c.words), c.holds) << c.bytes.constData();
+}
+
+TEST(ContentScan, ScansTheTreeWithinItsCaps)
+{
+    TempHome home;
+    const QString root = home.folder(QStringLiteral("Work"));
+    home.file(QStringLiteral("Work/plan.txt"), "the budget for May");
+    home.file(QStringLiteral("Work/deep/er/notes.md"), "Budget talk");
+    home.file(QStringLiteral("Work/other.txt"), "nothing to see");
+    home.file(QStringLiteral("Work/picture.bin"), QByteArray("budget\0\0\0", 9));
+    home.file(QStringLiteral("Work/node_modules/lib.js"), "budget");
+    home.file(QStringLiteral("Work/.git/HEAD"), "budget");
+    home.file(QStringLiteral("Work/late.log"), QByteArray(64 * 1024, 'x') + "budget");
+    home.link(QStringLiteral("Work/outside"), home.folder(QStringLiteral("Elsewhere")));
+    home.file(QStringLiteral("Elsewhere/budget.txt"), "budget");
+
+    ContentScan::Options options;
+    options.root = root;
+    options.home = home.path();
+    options.words = {QStringLiteral("BUDGET")};
+    options.bytesPerFile = 32 * 1024;
+    const ContentScan::Result result = ContentScan::run(options);
+    EXPECT_EQ(names(result, root), (QStringList{QStringLiteral("deep/er/notes.md"), QStringLiteral("plan.txt")}));
+
+    options.bytesPerFile = 1024 * 1024;
+    EXPECT_EQ(names(ContentScan::run(options), root),
+              (QStringList{QStringLiteral("deep/er/notes.md"), QStringLiteral("late.log"), QStringLiteral("plan.txt")}))
+        << "the word past the first cap is found with a larger one";
+
+    options.limit = 1;
+    EXPECT_EQ(ContentScan::run(options).hits.size(), 1);
+
+    std::atomic_bool cancelled = true;
+    options.cancelled = &cancelled;
+    const ContentScan::Result stopped = ContentScan::run(options);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.hits.isEmpty());
+    EXPECT_EQ(stopped.filesRead, 0);
+}
+
+} // namespace

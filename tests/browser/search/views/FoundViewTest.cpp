@@ -1,0 +1,94 @@
+#include "browser/model/DirectoryModel.h"
+#include "browser/search/FindOnMac.h"
+#include "browser/search/PaneFind.h"
+#include "browser/search/SearchIndex.h"
+#include "browser/search/views/FoundView.h"
+#include "platform/Clock.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+class FoundViewTest : public ::testing::Test {
+protected:
+    FoundViewTest()
+    {
+        Clock::setShared(&clock);
+        home.file(QStringLiteral("Projects/budget 2026.txt"), "draft");
+        home.file(QStringLiteral("Projects/notes/meeting.md"), "We spoke about the Budget, the budget and the BÚDGET.");
+        home.file(QStringLiteral("Projects/.hidden budget.txt"), "budget");
+        pane = std::make_unique<DirectoryModel>(home.path(QStringLiteral("Projects")), nullptr, home.path());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->state().isLoaded(); }));
+    }
+    ~FoundViewTest() override
+    {
+        PaneFind::setIndex(nullptr);
+        pane.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        Clock::setShared(nullptr);
+    }
+    void show(QWidget &view)
+    {
+        view.resize(700, 500);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    ManualClock clock;
+    TempHome home;
+    std::unique_ptr<DirectoryModel> pane;
+};
+
+TEST_F(FoundViewTest, ShowsTheFilesByFolderWithTheHeader)
+{
+    FoundView view(pane.get());
+    show(view);
+    PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), home.path(QStringLiteral("Projects")));
+    EXPECT_EQ(view.headline(), QStringLiteral("Searching inside files…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+    EXPECT_EQ(view.headline(),
+              QStringLiteral("Files with “budget” in the name or inside, in “Projects” and the folders in it: 2"))
+        << "hidden files are left out of a find";
+    QListWidget *list = view.list();
+    QStringList rows;
+    for (int i = 1; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("~/Projects"), QStringLiteral("budget 2026.txt"),
+                                 QStringLiteral("~/Projects/notes"), QStringLiteral("meeting.md")}));
+    EXPECT_EQ(list->item(4)->data(FoundView::kLineRole).toString(),
+              QStringLiteral("We spoke about the Budget, the budget and the BÚDGET."));
+
+    list->item(4)->setSelected(true);
+    EXPECT_EQ(pane->selection(), QSet<QString>{home.path(QStringLiteral("Projects/notes/meeting.md"))});
+    list->item(1)->setSelected(true);
+    EXPECT_EQ(pane->selection().size(), 1) << "headings are not selectable";
+}
+
+TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
+{
+    FoundView view(pane.get());
+    show(view);
+    PaneFind::of(pane.get())->findInContents(QStringLiteral("zebra"), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+    EXPECT_EQ(view.headline(), QStringLiteral("No file has “zebra” in its name or inside"));
+
+    SearchIndex index(SearchIndex::Options{home.path(QStringLiteral(".cache/i.sqlite")), {}, {}, -1, 60});
+    PaneFind::setIndex(&index);
+    PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), std::nullopt);
+    EXPECT_EQ(view.headline(), QStringLiteral("The search index is off on this computer"));
+}
+
+TEST(FoundViewWords, PicksOutEveryOccurrenceOfEveryWord)
+{
+    const QString line = QStringLiteral("Budget: the budget, BÚDGET and plan");
+    const QList<std::pair<int, int>> runs = FindOnMac::occurrences(line, QStringLiteral("budget plan"));
+    EXPECT_EQ(runs, (QList<std::pair<int, int>>{{0, 6}, {12, 6}, {20, 6}, {31, 4}}));
+}
+
+} // namespace
