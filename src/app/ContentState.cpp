@@ -6,6 +6,7 @@
 #include "app/WindowTitles.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
+#include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
@@ -46,6 +47,7 @@ ContentState::ContentState(AppSettings &settings, const QString &startFolder, QO
     for (auto signal : {&Panes::markdownChanged, &Panes::arrangementChanged, &Panes::sidebarDraftChanged,
                         &Panes::addingLinkChanged, &Panes::workspacePickerChanged})
         connect(m_panes.get(), signal, this, &ContentState::stateChanged);
+    connect(m_panes.get(), &Panes::sidebarDraftChanged, this, &ContentState::draftShown);
     connect(m_panes.get(), &Panes::activeIndexChanged, this, &ContentState::watchActivePane);
     connect(m_panes.get(), &Panes::modelsChanged, this, [this] {
         watchActivePane();
@@ -366,16 +368,9 @@ void ContentState::takeRequests()
     case WindowRequest::Kind::smartClean:
         setSmartClean(true);
         break;
-    case WindowRequest::Kind::newWorkspace: {
-        SidebarDraft draft;
-        draft.id = QUuid::createUuid();
-        draft.kind = SidebarDraft::Kind::workspace;
-        draft.colour = StoreLookups::shared().newWorkspaceColour();
-        draft.symbol = QStringLiteral("rectangle.stack");
-        draft.start = SidebarDraft::Start::empty;
-        m_panes->setSidebarDraft(draft);
+    case WindowRequest::Kind::newWorkspace:
+        m_panes->setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
         break;
-    }
     }
 }
 
@@ -574,6 +569,20 @@ void ContentState::setDraftValue(const SidebarDraft &captured, const SidebarDraf
         m_panes->setSidebarDraft(next);
 }
 
+void ContentState::draftShown()
+{
+    const auto draft = m_panes->sidebarDraft();
+    const std::optional<QUuid> id = draft ? std::optional<QUuid>(draft->id) : std::nullopt;
+    if (id == m_shownDraft)
+        return;
+    m_shownDraft = id;
+    // A new collection's card is filled in beside the Bookmarks section: show it.
+    if (draft && draft->kind == SidebarDraft::Kind::collection) {
+        setSidebarShown(true);
+        m_settings.setSidebarSection(QStringLiteral("Bookmarks"), true);
+    }
+}
+
 void ContentState::cancelDraft()
 {
     m_panes->setSidebarDraft(std::nullopt);
@@ -592,10 +601,10 @@ void ContentState::createFromDraft()
         return;
     m_panes->setOpenWorkspace(id);
     if (draft->start == SidebarDraft::Start::folders) {
-        // After the workspace page is in place.
+        // Once the card has gone and the workspace page is in place.
         QPointer<ContentState> self(this);
         const QUuid workspace = *id;
-        QTimer::singleShot(0, this, [self, workspace] {
+        Clock::shared().after(SidebarDrafts::kAfterDraftCloses, this, [self, workspace] {
             if (self)
                 self->m_panes->setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
         });
@@ -612,6 +621,15 @@ std::optional<WorkspaceSheetRequest> ContentState::workspaceSheet(DirectoryModel
 
 void ContentState::setWorkspaceSheet(DirectoryModel *pane, const std::optional<WorkspaceSheetRequest> &request)
 {
+    if (request && !request->renaming) {
+        // A new workspace is made in place: the request becomes the window's card, and
+        // no sheet opens.
+        QList<QUrl> folders;
+        for (const QString &folder : request->folders)
+            folders << QUrl::fromLocalFile(folder);
+        m_panes->setSidebarDraft(SidebarDrafts::newWorkspace(folders, StoreLookups::shared().newWorkspaceColour()));
+        return;
+    }
     if (workspaceSheet(pane) == request)
         return;
     if (request)

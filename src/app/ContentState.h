@@ -119,6 +119,8 @@ public:
     SidebarDraft draftValue(const SidebarDraft &captured) const;
     void setDraftValue(const SidebarDraft &captured, const SidebarDraft &next);
     void cancelDraft();
+    // Saves the draft; a new workspace's page opens, and for its start "folders" the Add
+    // to Workspace picker follows once the card has closed.
     void createFromDraft();
     std::optional<WorkspaceSheetRequest> workspaceSheet(DirectoryModel *pane) const;
     void setWorkspaceSheet(DirectoryModel *pane, const std::optional<WorkspaceSheetRequest> &request);
@@ -149,6 +151,7 @@ private:
     void paneFoldersChanged();
     void openWorkspacePage(const std::optional<QUuid> &id);
     void pageShown();
+    void draftShown();
     void smartCleanChanged();
     void startPreviewDelay();
     void previewTick();
@@ -168,6 +171,7 @@ private:
     QString m_workspaceQuery;
     bool m_isPreviewShown = false;
     bool m_sidebarShown = true;
+    std::optional<QUuid> m_shownDraft;
     bool m_sidebarBeforeFullScreen = true;
     bool m_markdownFullScreen = false;
     int m_searchRequests = 0;

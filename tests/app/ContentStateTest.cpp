@@ -6,6 +6,7 @@
 #include "app/WindowRequests.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
+#include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
@@ -287,15 +288,80 @@ TEST_F(ContentStateTest, DismissingOnePanesSheetClearsOnlyThatPanesRequest)
     ASSERT_EQ(state->panes().models().size(), 2);
     DirectoryModel *left = state->panes().models().at(0);
     DirectoryModel *right = state->panes().models().at(1);
-    const QUuid renamed = QUuid::createUuid();
-    state->setWorkspaceSheet(left, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {}});
-    state->setWorkspaceSheet(right, WorkspaceSheetRequest{QUuid::createUuid(), renamed, {}});
+    state->setWorkspaceSheet(left, WorkspaceSheetRequest{QUuid::createUuid(), QUuid::createUuid(), {}});
+    state->setWorkspaceSheet(right, WorkspaceSheetRequest{QUuid::createUuid(), QUuid::createUuid(), {}});
     const auto sheet = state->editSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->first, right);
-    state->closeWorkspaceSheet(right);
-    EXPECT_FALSE(state->editSheet());
-    EXPECT_TRUE(state->workspaceSheet(left)) << "the other pane's request stays";
+    EXPECT_EQ(sheet->first, left);
+    state->closeWorkspaceSheet(left);
+    ASSERT_TRUE(state->editSheet());
+    EXPECT_EQ(state->editSheet()->first, right) << "the other pane's request stays";
+    EXPECT_FALSE(state->workspaceSheet(left));
+}
+
+TEST_F(ContentStateTest, ANewWorkspaceRequestBecomesTheWindowsCardAndAnEditStaysASheet)
+{
+    auto state = window();
+    DirectoryModel *pane = state->active();
+    const QString a = home.folder(QStringLiteral("A"));
+    const QString b = home.folder(QStringLiteral("B"));
+    state->setWorkspaceSheet(pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {a, b}});
+    EXPECT_FALSE(state->workspaceSheet(pane)) << "no New Workspace sheet opens";
+    const auto draft = state->panes().sidebarDraft();
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->kind, SidebarDraft::Kind::workspace);
+    EXPECT_EQ(draft->folders, QList<QUrl>({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
+    EXPECT_TRUE(draft->name.isEmpty());
+
+    const WorkspaceSheetRequest edit{QUuid::createUuid(), QUuid::createUuid(), {}};
+    state->setWorkspaceSheet(pane, edit);
+    EXPECT_EQ(state->workspaceSheet(pane), edit);
+    EXPECT_EQ(state->panes().sidebarDraft()->id, draft->id) << "an edit leaves the card alone";
+}
+
+TEST_F(ContentStateTest, ANewCollectionsCardShowsTheSidebarWithBookmarksUnfolded)
+{
+    const QString bookmarks = QStringLiteral("Bookmarks");
+    struct Case {
+        SidebarDraft::Kind kind;
+        bool shows;
+    };
+    for (const Case c : {Case{SidebarDraft::Kind::workspace, false}, Case{SidebarDraft::Kind::collection, true}}) {
+        auto state = window();
+        state->setSidebarShown(false);
+        settings->setSidebarSection(bookmarks, false);
+        SidebarDraft draft{QUuid::createUuid(), c.kind, {}, {}, 0, {}, {}, {}, {}};
+        state->panes().setSidebarDraft(draft);
+        EXPECT_EQ(state->sidebarShown(), c.shows);
+        EXPECT_EQ(!settings->isSidebarSectionFolded(bookmarks), c.shows);
+        // Editing the same card does not show what the user hid again.
+        state->setSidebarShown(false);
+        draft.name = QStringLiteral("Reading");
+        state->panes().setSidebarDraft(draft);
+        EXPECT_FALSE(state->sidebarShown());
+    }
+}
+
+TEST_F(ContentStateTest, ThePickerFollowsANewWorkspaceOnceItsCardHasClosed)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    auto state = window();
+    const QUuid made = QUuid::createUuid();
+    ContentState::Services services;
+    services.commitDraft = [made](const SidebarDraft &) { return std::optional<QUuid>(made); };
+    state->setServices(services);
+    SidebarDraft draft{QUuid::createUuid(), SidebarDraft::Kind::workspace, QStringLiteral("Trip"), {}, 0, {}, {}, {}, {}};
+    draft.start = SidebarDraft::Start::folders;
+    state->panes().setSidebarDraft(draft);
+    state->createFromDraft();
+    EXPECT_FALSE(state->panes().sidebarDraft());
+    EXPECT_EQ(state->panes().openWorkspace(), made);
+    clock.advance(SidebarDrafts::kAfterDraftCloses - 0.01);
+    EXPECT_FALSE(state->panes().workspacePicker());
+    clock.advance(0.02);
+    ASSERT_TRUE(state->panes().workspacePicker());
+    EXPECT_EQ(state->panes().workspacePicker()->workspace, made);
 }
 
 TEST_F(ContentStateTest, TheToastShownIsTheActivePanesElseTheNextOnes)

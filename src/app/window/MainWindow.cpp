@@ -23,6 +23,7 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/preview/views/PeekOverlay.h"
+#include "browser/sidebar/SidebarDrafts.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
@@ -318,6 +319,7 @@ void MainWindow::wireServices()
 
     ContentState::Services services;
     services.anyBrowserWindow = [] { return !BrowserWindows::all().isEmpty(); };
+    services.commitDraft = [](const SidebarDraft &draft) { return SidebarDrafts::commit(draft, DraftStores::shared()); };
     m_state->setServices(services);
 }
 

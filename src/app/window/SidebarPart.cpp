@@ -8,6 +8,7 @@
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/PathTrail.h"
 #include "browser/sidebar/SavedFolders.h"
+#include "browser/sidebar/SidebarDrafts.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Volumes.h"
@@ -103,24 +104,13 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
     }
     if (window.parts().draftCard) {
         hooks.startNewWorkspace = [state] {
-            if (!state)
-                return;
-            SidebarDraft draft;
-            draft.id = QUuid::createUuid();
-            draft.kind = SidebarDraft::Kind::workspace;
-            draft.colour = StoreLookups::shared().newWorkspaceColour();
-            draft.symbol = QStringLiteral("rectangle.stack");
-            state->panes().setSidebarDraft(draft);
+            if (state)
+                state->panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
         };
+        // The window shows the sidebar and unfolds Bookmarks for a collection's card.
         hooks.startNewCollection = [state] {
-            if (!state)
-                return;
-            SidebarDraft draft;
-            draft.id = QUuid::createUuid();
-            draft.kind = SidebarDraft::Kind::collection;
-            draft.symbol = QStringLiteral("rectangle.stack");
-            state->panes().setSidebarDraft(draft);
-            state->settings().setSidebarSection(QStringLiteral("Bookmarks"), true);
+            if (state)
+                state->panes().setSidebarDraft(SidebarDrafts::newCollection());
         };
     }
     auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);

@@ -14,6 +14,35 @@ QString draftText(const char *source, const char *comment)
 
 }
 
+DraftStores &DraftStores::shared()
+{
+    static DraftStores stores;
+    return stores;
+}
+
+SidebarDraft SidebarDrafts::newWorkspace(const QList<QUrl> &folders, quint32 colour)
+{
+    SidebarDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.kind = SidebarDraft::Kind::workspace;
+    draft.colour = colour;
+    draft.symbol = QStringLiteral("rectangle.stack");
+    draft.start = SidebarDraft::Start::empty;
+    draft.folders = folders;
+    return draft;
+}
+
+SidebarDraft SidebarDrafts::newCollection(const std::optional<QUrl> &link)
+{
+    SidebarDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.kind = SidebarDraft::Kind::collection;
+    draft.symbol = QStringLiteral("rectangle.stack");
+    draft.start = SidebarDraft::Start::empty;
+    draft.link = link;
+    return draft;
+}
+
 QString SidebarDrafts::summary(const SidebarDraft &draft)
 {
     if (draft.kind == SidebarDraft::Kind::collection)

@@ -20,10 +20,22 @@ struct DraftStores {
         insertWorkspace;
     // Makes a collection; its id.
     std::function<std::optional<QUuid>(const QString &name, const QString &symbol)> addCollection;
+
+    // The stores of the running program; each feature fills in its hooks when it starts.
+    static DraftStores &shared();
 };
 
 // The rules of a draft shown in the window's New Workspace / New Collection card.
 namespace SidebarDrafts {
+
+// Seconds a follow-up of a new workspace waits, so the card's closing ends before the
+// next panel opens.
+constexpr double kAfterDraftCloses = 0.25;
+
+// A new workspace draft starting with `folders`, in the given colour.
+SidebarDraft newWorkspace(const QList<QUrl> &folders, quint32 colour);
+// A new collection draft, with the link that goes into it once it exists.
+SidebarDraft newCollection(const std::optional<QUrl> &link = std::nullopt);
 
 // The line that says what a new workspace starts with ("Starts with 2 folders and 1 file.
 // Nothing is moved."); empty for a collection. Reads the disk: call off the main thread.

@@ -94,3 +94,22 @@ TEST(SidebarDrafts, ACollectionNeedsANameAndWithoutAStoreNothingCommits)
 }
 
 }
+
+TEST(SidebarDrafts, EveryNewDraftIsAFreshCardOfItsKind)
+{
+    const QUrl link(QStringLiteral("https://example.org/a"));
+    const SidebarDraft collection = SidebarDrafts::newCollection(link);
+    EXPECT_EQ(collection.kind, SidebarDraft::Kind::collection);
+    EXPECT_EQ(collection.link, link);
+    EXPECT_EQ(collection.colour, 0u);
+    EXPECT_EQ(collection.symbol, QStringLiteral("rectangle.stack"));
+    EXPECT_NE(SidebarDrafts::newCollection(link).id, collection.id);
+
+    const QList<QUrl> folders{QUrl::fromLocalFile(QStringLiteral("/data/a"))};
+    const SidebarDraft workspace = SidebarDrafts::newWorkspace(folders, 0x0F9D8A);
+    EXPECT_EQ(workspace.kind, SidebarDraft::Kind::workspace);
+    EXPECT_EQ(workspace.folders, folders);
+    EXPECT_EQ(workspace.colour, 0x0F9D8Au);
+    EXPECT_EQ(workspace.start, SidebarDraft::Start::empty);
+    EXPECT_TRUE(workspace.name.isEmpty() && workspace.description.isEmpty());
+}
