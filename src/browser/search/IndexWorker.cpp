@@ -43,18 +43,11 @@ int kindOf(FolderEntries::Type type)
     }
 }
 
-// The bounds of "everything below `path`" in byte order: path + "/" up to path + "0".
-std::pair<QByteArray, QByteArray> belowBounds(const QByteArray &path)
-{
-    const QByteArray base = path.endsWith('/') ? path.chopped(1) : path;
-    return {QByteArray(base + '/'), QByteArray(base + '0')};
-}
-
 const char *const kSchema = R"sql(
 CREATE TABLE entries(
     id INTEGER PRIMARY KEY,
     parent INTEGER NOT NULL,
-    path BLOB NOT NULL UNIQUE,
+    path BLOB NOT NULL,
     folded TEXT NOT NULL,
     kind INTEGER NOT NULL,
     size INTEGER NOT NULL,
@@ -63,7 +56,7 @@ CREATE TABLE entries(
 CREATE INDEX entries_parent ON entries(parent);
 CREATE INDEX entries_folded ON entries(folded);
 CREATE INDEX entries_recent ON entries(modified);
-CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram');
+CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram case_sensitive 1', detail='none');
 CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
     INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
 END;
@@ -157,8 +150,10 @@ bool IndexWorker::openDatabase()
                     && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
                 sqlite3_finalize(statement);
             }
-            if (sound && (version == kFormat || createSchema()) && prepare())
+            if (sound && (version == kFormat || createSchema()) && prepare()) {
+                loadFolders();
                 return true;
+            }
         }
         // Unreadable, damaged, or of another format: keep it aside and start a new one.
         closeDatabase();
@@ -202,8 +197,10 @@ bool IndexWorker::prepare()
         {&m_update, "UPDATE entries SET kind = ?2, size = ?3, modified = ?4 WHERE id = ?1"},
         {&m_children, "SELECT id, path, kind, size, modified FROM entries WHERE parent = ?1"},
         {&m_deleteOne, "DELETE FROM entries WHERE id = ?1"},
-        {&m_deleteBelow, "DELETE FROM entries WHERE path >= ?1 AND path < ?2"},
-        {&m_byPath, "SELECT id FROM entries WHERE path = ?1"},
+        {&m_deleteBelow, "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE parent = ?1 UNION ALL "
+                         "SELECT e.id FROM entries e JOIN below b ON e.parent = b.id) "
+                         "DELETE FROM entries WHERE id IN below"},
+        {&m_folders, "SELECT id, path FROM entries WHERE kind = 1"},
     };
     for (const auto &[slot, sql] : statements)
         if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK)
@@ -213,7 +210,7 @@ bool IndexWorker::prepare()
 
 void IndexWorker::finalize()
 {
-    for (sqlite3_stmt **slot : {&m_insert, &m_update, &m_children, &m_deleteOne, &m_deleteBelow, &m_byPath}) {
+    for (sqlite3_stmt **slot : {&m_insert, &m_update, &m_children, &m_deleteOne, &m_deleteBelow, &m_folders}) {
         sqlite3_finalize(*slot);
         *slot = nullptr;
     }
@@ -313,13 +310,20 @@ void IndexWorker::reconcile()
 
 qint64 IndexWorker::idOf(const QByteArray &path)
 {
-    if (!m_byPath)
-        return 0;
-    sqlite3_reset(m_byPath);
-    sqlite3_bind_blob(m_byPath, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-    const qint64 id = sqlite3_step(m_byPath) == SQLITE_ROW ? sqlite3_column_int64(m_byPath, 0) : 0;
-    sqlite3_reset(m_byPath);
-    return id;
+    return m_folderIds.value(path);
+}
+
+void IndexWorker::loadFolders()
+{
+    m_folderIds.clear();
+    if (!m_folders)
+        return;
+    sqlite3_reset(m_folders);
+    while (sqlite3_step(m_folders) == SQLITE_ROW)
+        m_folderIds.insert(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_folders, 1)),
+                                      sqlite3_column_bytes(m_folders, 1)),
+                           sqlite3_column_int64(m_folders, 0));
+    sqlite3_reset(m_folders);
 }
 
 qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
@@ -336,18 +340,25 @@ qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArr
     const int code = sqlite3_step(m_insert);
     sqlite3_reset(m_insert);
     ++m_pendingWrites;
-    return failed(code) ? 0 : sqlite3_last_insert_rowid(m_db);
+    if (failed(code))
+        return 0;
+    const qint64 id = sqlite3_last_insert_rowid(m_db);
+    if (kind == kindFolder)
+        m_folderIds.insert(path, id);
+    return id;
 }
 
 void IndexWorker::removeSubtree(qint64 id, const QByteArray &path, int kind)
 {
     if (kind == kindFolder) {
-        const auto [from, to] = belowBounds(path);
         sqlite3_reset(m_deleteBelow);
-        sqlite3_bind_blob(m_deleteBelow, 1, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(m_deleteBelow, 2, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(m_deleteBelow, 1, id);
         failed(sqlite3_step(m_deleteBelow));
         sqlite3_reset(m_deleteBelow);
+        const QByteArray below = path + '/';
+        m_folderIds.remove(path);
+        for (auto it = m_folderIds.begin(); it != m_folderIds.end();)
+            it = it.key().startsWith(below) ? m_folderIds.erase(it) : std::next(it);
     }
     sqlite3_reset(m_deleteOne);
     sqlite3_bind_int64(m_deleteOne, 1, id);

@@ -31,7 +31,7 @@ public:
     ~IndexWorker() override;
 
     // Database format; a file of another format is moved aside and built anew.
-    static constexpr int kFormat = 1;
+    static constexpr int kFormat = 2;
 
     // Any thread: the crawl under way ends at its next folder.
     void abort() { m_aborted = true; }
@@ -67,6 +67,7 @@ private:
     qint64 insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size, qint64 modified);
     void removeSubtree(qint64 id, const QByteArray &path, int kind);
     qint64 idOf(const QByteArray &path);
+    void loadFolders();
     void begin();
     void commit(bool force);
 
@@ -84,7 +85,9 @@ private:
     sqlite3_stmt *m_children = nullptr;
     sqlite3_stmt *m_deleteOne = nullptr;
     sqlite3_stmt *m_deleteBelow = nullptr;
-    sqlite3_stmt *m_byPath = nullptr;
+    sqlite3_stmt *m_folders = nullptr;
+    // Every indexed folder's id by its path, for the watches' events and the crawl.
+    QHash<QByteArray, qint64> m_folderIds;
     bool m_inTransaction = false;
     int m_pendingWrites = 0;
     bool m_broken = false;

@@ -181,15 +181,20 @@ qint64 SearchIndex::entryCount() const
     return count;
 }
 
-QString SearchIndex::ftsExpression(const QStringList &foldedWords)
+QString SearchIndex::globPattern(const QString &foldedWord)
 {
-    QStringList quoted;
-    for (const QString &word : foldedWords) {
-        QString escaped = word;
-        escaped.replace(u'"', QStringLiteral("\"\""));
-        quoted.append(u'"' + escaped + u'"');
+    QString pattern = QStringLiteral("*");
+    for (const QChar c : foldedWord) {
+        if (c == u'*' || c == u'?' || c == u'[') {
+            pattern.append(u'[');
+            pattern.append(c);
+            pattern.append(u']');
+        } else {
+            pattern.append(c);
+        }
     }
-    return quoted.join(QStringLiteral(" AND "));
+    pattern.append(u'*');
+    return pattern;
 }
 
 QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
@@ -240,8 +245,11 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
     if (query.match == IndexQuery::Match::contains) {
         Bound contains;
         if (!longWords.isEmpty()) {
+            // The trigram table narrows by the longest word; the filters check every word.
+            const QString longest = *std::max_element(longWords.cbegin(), longWords.cend(),
+                                                      [](const QString &a, const QString &b) { return a.size() < b.size(); });
             contains.sql = "SELECT e.path, e.kind, e.modified FROM names JOIN entries e ON e.id = names.rowid"
-                           " WHERE names MATCH " + contains.next(ftsExpression(longWords));
+                           " WHERE names.folded GLOB " + contains.next(globPattern(longest));
         } else {
             // Only short words: a bounded scan, stopped by the limit.
             contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE 1";

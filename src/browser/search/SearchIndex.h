@@ -72,9 +72,9 @@ public:
     QList<FindOnMac::Hit> find(const IndexQuery &query) const;
     qint64 entryCount() const;
 
-    // The FTS5 query for folded words of three characters or more: each word one quoted
-    // string, so no word is ever read as FTS5 syntax.
-    static QString ftsExpression(const QStringList &foldedWords);
+    // The trigram table's pattern for a folded word anywhere in a name: the word's own
+    // "*", "?" and "[" stand for themselves, so no typed character is read as a wildcard.
+    static QString globPattern(const QString &foldedWord);
 
 Q_SIGNALS:
     void stateChanged();

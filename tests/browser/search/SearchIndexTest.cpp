@@ -146,8 +146,7 @@ TEST_F(SearchIndexTest, TypedWordsNeverChangeWhatTheQueryDoes)
         expected.sort();
         EXPECT_EQ(names(*index, c.text), expected) << c.text.toStdString();
     }
-    EXPECT_EQ(SearchIndex::ftsExpression({QStringLiteral("a\"b"), QStringLiteral("or")}),
-              QStringLiteral("\"a\"\"b\" AND \"or\""));
+    EXPECT_EQ(SearchIndex::globPattern(QStringLiteral("a*b?[c]")), QStringLiteral("*a[*]b[?][[]c]*"));
     EXPECT_GT(index->entryCount(), 0);
 }
 
