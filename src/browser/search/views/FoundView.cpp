@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/FindOnMac.h"
 #include "browser/search/PaneFind.h"
+#include "browser/search/SearchIndex.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
@@ -316,6 +317,15 @@ void FoundView::fillList()
     header->setData(kKindRole, int(RowKind::header));
     header->setFlags(Qt::ItemIsEnabled);
     m_list->addItem(header);
+    // The system's limit on watches left some folders to be looked at only now and then: say
+    // so, rather than let a missing new file look like a file that isn't there.
+    if (SearchIndex *index = PaneFind::index(); index && index->unwatchedFolders() > 0) {
+        auto *late = new QListWidgetItem(tr("Some folders are looked at again only every minute, so a file "
+                                            "changed there just now may be missing."));
+        late->setData(kKindRole, int(RowKind::header));
+        late->setFlags(Qt::ItemIsEnabled);
+        m_list->addItem(late);
+    }
     const QSet<QString> selection = m_pane->selection();
     for (const PaneFind::FolderGroup &group : groups) {
         auto *folder = new QListWidgetItem(shortPath(group.folder));

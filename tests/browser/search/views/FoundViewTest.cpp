@@ -84,6 +84,34 @@ TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
     EXPECT_EQ(view.headline(), QStringLiteral("The search index is off on this computer"));
 }
 
+TEST_F(FoundViewTest, SaysWhenSomeFoldersAreOnlyLookedAtNowAndThen)
+{
+    const struct {
+        int watchBudget;
+        bool noted;
+    } cases[] = {{-1, false}, {0, true}};
+    for (const auto &c : cases) {
+        SearchIndex::Options options{home.path(QStringLiteral(".cache/w%1.sqlite").arg(c.watchBudget)), {home.path()},
+                                     home.path(), c.watchBudget, 60};
+        SearchIndex index(options);
+        index.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return index.state() == SearchIndex::State::ready; }, 20000));
+        PaneFind::setIndex(&index);
+        FoundView view(pane.get());
+        PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), home.path(QStringLiteral("Projects")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+        QStringList rows;
+        for (int i = 0; i < view.list()->count(); ++i)
+            rows.append(view.list()->item(i)->text());
+        EXPECT_EQ(rows.contains(QStringLiteral("Some folders are looked at again only every minute, so a file changed "
+                                               "there just now may be missing.")),
+                  c.noted)
+            << c.watchBudget;
+        EXPECT_TRUE(rows.contains(QStringLiteral("meeting.md"))) << c.watchBudget;
+        PaneFind::setIndex(nullptr);
+    }
+}
+
 TEST(FoundViewWords, PicksOutEveryOccurrenceOfEveryWord)
 {
     const QString line = QStringLiteral("Budget: the budget, BÚDGET and plan");
