@@ -2,10 +2,15 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/views/SidebarMacSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/sidebar/views/SidebarView.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -14,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -277,6 +283,26 @@ TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheC
             places << row->entry().path;
     EXPECT_EQ(places, QStringList({home.path(), QStringLiteral("/"), home.path(QStringLiteral("Trash"))}))
         << "no removable drive: the home folder, the startup disk and the Trash";
+}
+
+TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAtOnce)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(view->macRow(), &enter);
+    EXPECT_FALSE(view->macSummary()->isVisible());
+    clock.advance(SidebarMacHover::kOpensAfter + 0.01);
+    EXPECT_TRUE(view->macSummary()->isVisible());
+    EXPECT_LE(view->macSummary()->geometry().bottom(), view->macRow()->geometry().top() + 6) << "above the row";
+    EXPECT_TRUE(view->macSummary()->texts().contains(PlatformWords::systemName()));
+
+    QTest::mouseClick(view->macRow(), Qt::LeftButton);
+    EXPECT_FALSE(view->macSummary()->isVisible()) << "gone without waiting for its delay";
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::aboutMac));
+    clock.advance(1);
+    EXPECT_FALSE(view->macSummary()->isVisible());
+    Clock::setShared(nullptr);
 }
 
 TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)

@@ -1,6 +1,7 @@
 #include "browser/sidebar/views/SidebarMacRow.h"
 
 #include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -49,7 +50,7 @@ void SidebarMacRow::setScale(double scale)
 void SidebarMacRow::factsChanged()
 {
     const auto disk = m_facts.disk();
-    const QString name = m_facts.modelName();
+    const QString name = SidebarMacTexts::splitModelName(m_facts.modelName()).first;
     setAccessibleName(disk ? name + QStringLiteral(", ") + SidebarMacFacts::freeSpaceText(disk) : name);
     update();
 }
@@ -84,7 +85,7 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
                        Symbols::pixmap(QStringLiteral("desktopcomputer"), side, icon, devicePixelRatioF()));
 
     const double x = pictureRect.right() + 10;
-    const QString name = m_facts.modelName().section(QStringLiteral(" ("), 0, 0);
+    const QString name = SidebarMacTexts::splitModelName(m_facts.modelName()).first;
     QFont nameFont = themedFont(12.5 * m_scale, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(primary);
@@ -114,25 +115,44 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
 void SidebarMacRow::enterEvent(QEnterEvent *event)
 {
     update();
+    if (m_hover)
+        m_hover->setOverLine(true);
     QWidget::enterEvent(event);
 }
 
 void SidebarMacRow::leaveEvent(QEvent *event)
 {
     update();
+    if (m_hover)
+        m_hover->setOverLine(false);
     QWidget::leaveEvent(event);
+}
+
+void SidebarMacRow::hideEvent(QHideEvent *event)
+{
+    if (m_hover)
+        m_hover->close();
+    QWidget::hideEvent(event);
+}
+
+void SidebarMacRow::open()
+{
+    // The card goes at once, without waiting for its delay.
+    if (m_hover)
+        m_hover->close();
+    Q_EMIT clicked();
 }
 
 void SidebarMacRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
+        open();
 }
 
 void SidebarMacRow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        Q_EMIT clicked();
+        open();
         return;
     }
     QWidget::keyPressEvent(event);

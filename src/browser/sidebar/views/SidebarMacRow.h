@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class SidebarMacFacts;
+class SidebarMacHover;
 
 // The computer's row at the foot of the sidebar: its model name and a bar with the free
 // space of the startup disk. A click opens About This Computer.
@@ -12,6 +13,8 @@ public:
     SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *parent = nullptr);
     void setOpen(bool open);
     void setScale(double scale);
+    // The summary card's timing this row reports the pointer to.
+    void setHover(SidebarMacHover *hover) { m_hover = hover; }
 
 Q_SIGNALS:
     void clicked();
@@ -23,12 +26,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void factsChanged();
+    void open();
 
     SidebarMacFacts &m_facts;
     double m_scale;
     bool m_open = false;
-    bool m_hovered = false;
+    SidebarMacHover *m_hover = nullptr;
 };

@@ -2,8 +2,10 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarHeader.h"
 #include "browser/sidebar/views/SidebarMacRow.h"
+#include "browser/sidebar/views/SidebarMacSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/views/ItemDrag.h"
@@ -26,6 +28,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString SidebarView::kLocationMime = QStringLiteral("application/x-com.quendoapp.quendo.location");
 const QString SidebarView::kFavoriteMime = QStringLiteral("application/x-com.quendoapp.quendo.favorite");
@@ -82,6 +86,20 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_macRow->setAccessibleName(tr("This computer"));
     connect(m_macRow, &SidebarMacRow::clicked, this,
             [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac)); });
+    m_macHover = new SidebarMacHover(this);
+    m_macRow->setHover(m_macHover);
+    m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
+    m_macSummary->hide();
+    connect(m_macSummary, &SidebarMacSummary::openClicked, this, [this] {
+        m_macHover->close();
+        m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
+    });
+    connect(m_macHover, &SidebarMacHover::showsChanged, this, [this] {
+        placeMacSummary();
+        m_macSummary->setVisible(m_macHover->shows());
+        if (m_macHover->shows())
+            m_macSummary->raise();
+    });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -134,6 +152,20 @@ void SidebarView::showEvent(QShowEvent *event)
         if (self)
             self->m_model.saved().refreshIfStale(Clock::shared().now());
     });
+}
+
+void SidebarView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeMacSummary();
+}
+
+void SidebarView::placeMacSummary()
+{
+    // Floats just above the computer row, as wide as the sidebar less a margin.
+    const int width = std::max(0, this->width() - 20);
+    m_macSummary->resize(width, m_macSummary->heightFor(width));
+    m_macSummary->move(10, m_macRow->y() + 6 - m_macSummary->height());
 }
 
 void SidebarView::rebuild()

@@ -16,7 +16,9 @@ class QDropEvent;
 class QScrollArea;
 class QVBoxLayout;
 class SidebarHeader;
+class SidebarMacHover;
 class SidebarMacRow;
+class SidebarMacSummary;
 class SidebarRow;
 
 // The sidebar column of a browser window: the brand and search bar on top, the sections
@@ -37,6 +39,10 @@ public:
     // The rows now shown (tests and screenshots).
     QList<SidebarRow *> rows() const { return m_rows; }
     SidebarRow *rowFor(const SidebarSelection &selection) const;
+    SidebarMacRow *macRow() const { return m_macRow; }
+    SidebarMacHover &macHover() const { return *m_macHover; }
+    // The summary card over the computer row; shown while the hover says so.
+    SidebarMacSummary *macSummary() const { return m_macSummary; }
     // The menu a row or header would show (tests).
     QMenu *menuFor(SidebarRow *row);
 
@@ -53,6 +59,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
@@ -66,6 +73,7 @@ private:
     void showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source);
     void clearDropFeedback();
     double scale() const;
+    void placeMacSummary();
 
     SidebarModel &m_model;
     SidebarHeader *m_header;
@@ -73,6 +81,8 @@ private:
     QWidget *m_list;
     QVBoxLayout *m_rowsLayout;
     SidebarMacRow *m_macRow;
+    SidebarMacHover *m_macHover;
+    SidebarMacSummary *m_macSummary;
     QList<SidebarRow *> m_rows;
     QList<SidebarEntry> m_entries;
     double m_builtScale = 0;

@@ -1,0 +1,195 @@
+#include "browser/sidebar/views/SidebarMacSummary.h"
+
+#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarMacHover.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A thin capsule showing a share, in its row's colour.
+class SummaryBar : public QWidget {
+public:
+    SummaryBar(double fraction, const QColor &colour, QWidget *parent)
+        : QWidget(parent)
+        , m_fraction(std::clamp(fraction, 0.0, 1.0))
+        , m_colour(colour)
+    {
+        setFixedHeight(4);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ViewColours::withAlpha(ViewColours::primary(this), 0.08));
+        painter.drawRoundedRect(rect(), 2, 2);
+        painter.setBrush(m_colour);
+        painter.drawRoundedRect(QRectF(0, 0, std::max(width() * m_fraction, 3.0), height()), 2, 2);
+    }
+
+private:
+    double m_fraction;
+    QColor m_colour;
+};
+
+QLabel *label(const QString &text, double points, QFont::Weight weight, bool secondary, QWidget *parent)
+{
+    auto *item = new QLabel(text, parent);
+    item->setFont(themedFont(points, weight));
+    // The card is as narrow as the sidebar: a long system name or label wraps rather
+    // than being cut.
+    item->setWordWrap(true);
+    if (secondary) {
+        QPalette colours = item->palette();
+        colours.setColor(QPalette::WindowText, ViewColours::secondary(parent));
+        item->setPalette(colours);
+    }
+    return item;
+}
+
+}
+
+SidebarMacSummary::SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &facts, QWidget *parent)
+    : QWidget(parent)
+    , m_hover(hover)
+    , m_facts(facts)
+    , m_layout(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(PlatformWords::adapt(tr("About This Mac")));
+    m_layout->setContentsMargins(12, 12, 12, 12);
+    connect(&m_hover, &SidebarMacHover::detailsChanged, this, &SidebarMacSummary::fill);
+    connect(&m_facts, &SidebarMacFacts::changed, this, &SidebarMacSummary::fill);
+    fill();
+}
+
+void SidebarMacSummary::fill()
+{
+    delete m_content;
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const auto [title, detail] = SidebarMacTexts::splitModelName(m_facts.modelName());
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto *picture = new QLabel(m_content);
+    const QColor icon = ThemePalette::current().sidebarIcon.color(SystemLook::shared().isDark());
+    picture->setPixmap(Symbols::pixmap(QStringLiteral("desktopcomputer"), 40, icon, devicePixelRatioF()));
+    picture->setFixedSize(52, 40);
+    picture->setAlignment(Qt::AlignCenter);
+    header->addWidget(picture);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(1);
+    names->addWidget(label(title, 13, QFont::Bold, false, m_content));
+    if (!detail.isEmpty())
+        names->addWidget(label(detail, 11, QFont::Normal, true, m_content));
+    names->addWidget(label(PlatformWords::systemName(), 11, QFont::Normal, true, m_content));
+    header->addLayout(names, 1);
+    column->addLayout(header);
+
+    const std::optional<SidebarMacDetails> details = m_hover.details();
+    if (!details) {
+        column->addSpacing(12);
+        column->addWidget(label(PlatformWords::adapt(tr("Reading this Mac…")), 11.5, QFont::Normal, true, m_content));
+    } else {
+        const auto row = [&](const QString &name, const QString &value, std::optional<double> fraction, const QColor &colour) {
+            column->addSpacing(10);
+            auto *line = new QHBoxLayout;
+            line->setSpacing(8);
+            line->addWidget(label(name, 11.5, QFont::Normal, true, m_content));
+            line->addStretch(1);
+            QLabel *figure = label(value, 11.5, QFont::DemiBold, false, m_content);
+            figure->setWordWrap(false);
+            line->addWidget(figure);
+            column->addLayout(line);
+            if (fraction) {
+                column->addSpacing(5);
+                column->addWidget(new SummaryBar(*fraction, colour, m_content));
+            }
+        };
+        if (details->bootTime) {
+            const qint64 seconds = std::max<qint64>(0, details->bootTime->secsTo(QDateTime::currentDateTimeUtc()));
+            row(tr("Since it last restarted"), SidebarMacTexts::sinceText(seconds), std::nullopt, {});
+        }
+        if (details->memory && details->memoryUsed)
+            row(tr("Memory"), SidebarMacTexts::memoryText(*details->memoryUsed, *details->memory),
+                double(*details->memoryUsed) / double(std::max<qint64>(*details->memory, 1)), QColor(0x2F, 0x6F, 0xDB));
+        if (details->diskTotal && details->diskFree) {
+            const SidebarMacFacts::Disk disk{*details->diskTotal, *details->diskFree};
+            row(tr("Startup disk"), SidebarMacFacts::freeSpaceText(disk), SidebarMacFacts::usedFraction(disk),
+                QColor(0xF5, 0x9E, 0x0B));
+        }
+    }
+    column->addSpacing(13);
+    auto *open = new QPushButton(PlatformWords::adapt(tr("About This Mac")), m_content);
+    open->setFont(themedFont(12.5, QFont::DemiBold));
+    open->setDefault(true);
+    connect(open, &QPushButton::clicked, this, &SidebarMacSummary::openClicked);
+    column->addWidget(open);
+    m_layout->addWidget(m_content);
+    resize(width(), heightFor(width()));
+}
+
+int SidebarMacSummary::heightFor(int width) const
+{
+    // Wrapped lines make the card taller as it gets narrower.
+    return m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width) : m_layout->totalSizeHint().height();
+}
+
+QStringList SidebarMacSummary::texts() const
+{
+    QStringList list;
+    for (const QLabel *item : m_content->findChildren<QLabel *>())
+        if (!item->text().isEmpty())
+            list << item->text();
+    for (const QPushButton *button : m_content->findChildren<QPushButton *>())
+        list << button->text();
+    return list;
+}
+
+void SidebarMacSummary::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -3);
+    // A soft edge below stands for the card's shadow.
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.translated(0, 2), 14, 14);
+    painter.fillPath(shadow, QColor(0, 0, 0, 40));
+    QPainterPath path;
+    path.addRoundedRect(card, 14, 14);
+    painter.fillPath(path, palette().color(QPalette::Base));
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
+    painter.drawPath(path);
+}
+
+void SidebarMacSummary::enterEvent(QEnterEvent *event)
+{
+    m_hover.setOverSummary(true);
+    QWidget::enterEvent(event);
+}
+
+void SidebarMacSummary::leaveEvent(QEvent *event)
+{
+    m_hover.setOverSummary(false);
+    QWidget::leaveEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QVBoxLayout;
+class SidebarMacFacts;
+class SidebarMacHover;
+
+// The card that floats above the computer row while the pointer rests there: the model,
+// the system's name, how long since the last restart, memory in use and the startup
+// disk's free space, and a button to About This Computer.
+class SidebarMacSummary : public QWidget {
+    Q_OBJECT
+public:
+    SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &facts, QWidget *parent = nullptr);
+
+    // The card's height at a width.
+    int heightFor(int width) const;
+    // The texts now shown, top to bottom (tests).
+    QStringList texts() const;
+
+Q_SIGNALS:
+    void openClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void fill();
+
+    SidebarMacHover &m_hover;
+    SidebarMacFacts &m_facts;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_layout;
+};

@@ -1,0 +1,118 @@
+#include "support/TempHome.h"
+
+#include "browser/sidebar/SidebarMacHover.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+class MacHoverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        hover = std::make_unique<SidebarMacHover>();
+        hover->setRead([] {
+            SidebarMacDetails details;
+            details.memory = 16;
+            details.memoryUsed = 4;
+            return details;
+        });
+    }
+    void TearDown() override
+    {
+        hover.reset();
+        Clock::setShared(nullptr);
+    }
+    ManualClock clock;
+    std::unique_ptr<SidebarMacHover> hover;
+};
+
+TEST_F(MacHoverTest, TheCardOpensOnlyAfterThePointerRestsAndCrossingToItKeepsItOpen)
+{
+    hover->setOverLine(true);
+    EXPECT_TRUE(hover->isReading()) << "the details are read while the card waits to open";
+    clock.advance(0.3);
+    hover->setOverLine(false);
+    clock.advance(1);
+    EXPECT_FALSE(hover->shows()) << "a pass shorter than the delay opens nothing";
+    EXPECT_FALSE(hover->isReading());
+
+    hover->setOverLine(true);
+    clock.advance(SidebarMacHover::kOpensAfter + 0.05);
+    EXPECT_TRUE(hover->shows());
+    hover->setOverLine(false); // across the gap to the card
+    clock.advance(SidebarMacHover::kClosesAfter - 0.05);
+    hover->setOverSummary(true);
+    clock.advance(1);
+    EXPECT_TRUE(hover->shows());
+
+    hover->setOverSummary(false);
+    clock.advance(SidebarMacHover::kClosesAfter + 0.01);
+    EXPECT_FALSE(hover->shows());
+    EXPECT_FALSE(hover->isReading());
+}
+
+TEST_F(MacHoverTest, ClosingHidesAtOnceAndCancelsAPendingOpening)
+{
+    hover->setOverLine(true);
+    clock.advance(SidebarMacHover::kOpensAfter + 0.01);
+    ASSERT_TRUE(hover->shows());
+    hover->close();
+    EXPECT_FALSE(hover->shows());
+    hover->setOverLine(true);
+    hover->close();
+    clock.advance(1);
+    EXPECT_FALSE(hover->shows()) << "a click before the delay ends keeps the card shut";
+    EXPECT_EQ(hover->readsStarted(), 2);
+}
+
+TEST_F(MacHoverTest, DetailsArriveFromTheWorker)
+{
+    QSignalSpy arrived(hover.get(), &SidebarMacHover::detailsChanged);
+    hover->setOverLine(true);
+    ASSERT_TRUE(arrived.wait(5000));
+    ASSERT_TRUE(hover->details());
+    EXPECT_EQ(hover->details()->memoryUsed, 4);
+}
+
+TEST(MacDetails, AreReadFromProc)
+{
+    TempHome home;
+    home.file(QStringLiteral("proc/stat"), "cpu  1 2 3\nbtime 1700000000\nprocesses 5\n");
+    home.file(QStringLiteral("proc/meminfo"), "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:   12000000 kB\n");
+    const SidebarMacDetails details = SidebarMacDetails::readFrom(home.path(QStringLiteral("proc")), home.path());
+    EXPECT_EQ(details.bootTime, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    EXPECT_EQ(details.memory, 16000000LL * 1024);
+    EXPECT_EQ(details.memoryUsed, 4000000LL * 1024);
+    EXPECT_TRUE(details.diskTotal && details.diskFree);
+
+    const SidebarMacDetails none = SidebarMacDetails::readFrom(home.path(QStringLiteral("nothing")), home.path(QStringLiteral("nothing")));
+    EXPECT_FALSE(none.bootTime || none.memory || none.memoryUsed || none.diskTotal);
+}
+
+TEST(MacTexts, SayHowLongAndSplitTheModelName)
+{
+    const std::pair<qint64, const char *> since[] = {
+        {0, "less than a minute"}, {59, "less than a minute"}, {60, "1 minute"}, {150, "2 minutes"},
+        {3600, "1 hour"},          {7300, "2 hours"},          {86400, "1 day"}, {5 * 86400 + 7200, "5 days"},
+    };
+    for (const auto &[seconds, text] : since)
+        EXPECT_EQ(SidebarMacTexts::sinceText(seconds), QString::fromUtf8(text)) << seconds;
+
+    const std::tuple<const char *, const char *, const char *> names[] = {
+        {"MacBook Pro (14-inch, 2023)", "MacBook Pro", "14-inch, 2023"},
+        {"ThinkPad X1", "ThinkPad X1", ""},
+        {"Odd name)", "Odd name)", ""},
+    };
+    for (const auto &[name, shortName, detail] : names) {
+        const auto split = SidebarMacTexts::splitModelName(QString::fromUtf8(name));
+        EXPECT_EQ(split.first, QString::fromUtf8(shortName));
+        EXPECT_EQ(split.second, QString::fromUtf8(detail));
+    }
+}
+
+}
