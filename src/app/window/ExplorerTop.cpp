@@ -1,8 +1,9 @@
 #include "app/window/ExplorerTop.h"
 
 #include "app/ContentState.h"
-#include "app/window/ExplorerButton.h"
+#include "browser/views/ExplorerButton.h"
 #include "app/window/MenuRow.h"
+#include "app/window/WindowParts.h"
 #include "app/window/SortToolbarMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
@@ -264,6 +265,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
 
     column->addWidget(rowBox);
     column->addWidget(line(this));
+    m_column = column;
 
     connect(&window, &ContentState::stateChanged, this, &ExplorerTop::refresh);
     connect(&window, &ContentState::searchRequestsChanged, this, &ExplorerTop::focusSearch);
@@ -299,8 +301,27 @@ void ExplorerTop::focusSearch()
     m_searchBox->selectAll();
 }
 
+void ExplorerTop::updateAddress()
+{
+    // One pane: its path bar is the address row. Several panes carry compact bars of their own.
+    const WindowParts::PaneFactory pathBar = WindowParts::panePart(WindowParts::PanePart::pathBar);
+    DirectoryModel *wanted = pathBar && m_window.panes().models().size() == 1 ? m_window.active() : nullptr;
+    if (wanted == m_addressModel && (wanted == nullptr) == m_address.isNull())
+        return;
+    delete m_address;
+    delete m_addressLine;
+    m_addressModel = wanted;
+    if (!wanted)
+        return;
+    m_address = pathBar(m_window, *wanted, this);
+    m_addressLine = line(this);
+    m_column->addWidget(m_address);
+    m_column->addWidget(m_addressLine);
+}
+
 void ExplorerTop::refresh()
 {
+    updateAddress();
     DirectoryModel *pane = m_window.active();
     Panes &panes = m_window.panes();
     const bool twoPanes = panes.models().size() >= 2;

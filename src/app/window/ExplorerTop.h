@@ -3,9 +3,12 @@
 #include "settings/ThemePalette.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class ContentState;
+class DirectoryModel;
+class QVBoxLayout;
 class ExplorerButton;
 class MenuRow;
 class QLineEdit;
@@ -26,6 +29,8 @@ public:
     ExplorerButton *button(const QString &name) const { return m_buttons.value(name); }
     QLineEdit *searchBox() const { return m_searchBox; }
     MenuRow *menuRow() const { return m_menuRow; }
+    // The address row: the single pane's path bar; none while several panes show.
+    QWidget *address() const { return m_address; }
 
     static QString viewSymbol(int viewMode);
 
@@ -36,6 +41,7 @@ protected:
 private:
     ExplorerButton *addButton(const QString &name);
     void refresh();
+    void updateAddress();
     void focusSearch();
     void goBack();
 
@@ -45,4 +51,8 @@ private:
     QHash<QString, ExplorerButton *> m_buttons;
     QLineEdit *m_searchBox = nullptr;
     QToolButton *m_clear = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_address;
+    QPointer<QWidget> m_addressLine;
+    DirectoryModel *m_addressModel = nullptr;
 };

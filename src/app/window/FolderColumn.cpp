@@ -38,7 +38,8 @@ FolderColumn::FolderColumn(ContentState &window, DirectoryModel &pane, QWidget *
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    if (!ThemePalette::current().explorer) {
+    // The retro look's top brings the single pane's address row; panes of a grid keep their own bars.
+    if (!ThemePalette::current().explorer || inGrid) {
         if (QWidget *pathBar = panePart(WindowParts::PanePart::pathBar, window, pane, this)) {
             column->addWidget(pathBar);
             column->addWidget(divider(this, false));

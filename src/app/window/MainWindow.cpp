@@ -25,6 +25,7 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/views/PaneActions.h"
+#include "platform/FileManagerReveal.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/Volumes.h"
@@ -98,21 +99,6 @@ void sendToText(FileCommands::TextAction action)
     }
     }
     QMetaObject::invokeMethod(focus, slot);
-}
-
-// Shows items in this desktop's file manager over its standard interface; nothing when
-// none answers.
-void revealInFileManager(const QStringList &paths)
-{
-    QStringList uris;
-    for (const QString &path : paths)
-        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
-    call << uris << QString();
-    QDBusConnection::sessionBus().asyncCall(call);
 }
 
 // Whether a file manager answers on the session bus (running, or started on demand). Asked
@@ -199,7 +185,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
             m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
-    context.revealInFileManager = &revealInFileManager;
+    context.revealInFileManager = &FileManagerReveal::showItems;
     context.canRevealInFileManager = [] { return fileManagerAnswers(); };
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();

@@ -11,6 +11,7 @@
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
+#include "platform/FileManagerReveal.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -53,19 +54,6 @@ void hookPanes(Panes &panes)
     }
 }
 
-void revealInFileManager(const QStringList &paths)
-{
-    QStringList uris;
-    for (const QString &path : paths)
-        uris << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       QStringLiteral("org.freedesktop.FileManager1"),
-                                                       QStringLiteral("ShowItems"));
-    call << uris << QString();
-    QDBusConnection::sessionBus().asyncCall(call);
-}
-
 QWidget *makeSidebar(ContentState &window, QWidget *parent)
 {
     Panes &panes = window.panes();
@@ -84,7 +72,7 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
             if (state)
                 state->openSearch();
         };
-    hooks.reveal = &revealInFileManager;
+    hooks.reveal = &FileManagerReveal::showItems;
     hooks.eject = [state](const QString &mountPoint, std::function<void()> done) {
         DriveNotices::announceLeaving(mountPoint);
         Volumes::shared().eject(mountPoint, state, [state, mountPoint, done](const QString &error) {

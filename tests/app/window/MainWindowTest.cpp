@@ -8,8 +8,10 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/EmptyPage.h"
-#include "app/window/ExplorerButton.h"
+#include "browser/views/ExplorerButton.h"
 #include "app/window/ExplorerTop.h"
+#include "browser/panes/views/AddressField.h"
+#include "browser/panes/views/PathBar.h"
 #include "app/window/FolderColumn.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -275,6 +278,41 @@ TEST(RetroWindow, ShowsItsOwnTopInPlaceOfTheMenuBarAndToolbar)
     window.state().panes().toggleDualPane();
     EXPECT_TRUE(top->button(QStringLiteral("swap"))->isVisible());
     EXPECT_FALSE(top->button(QStringLiteral("preview"))->isEnabled());
+}
+
+TEST(RetroWindow, TheSinglePanesPathBarIsTheAddressRowAndItsGoButtonStartsTyping)
+{
+    registerBrowserParts();
+    TempHome home;
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("retroBlue"));
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    ExplorerTop *top = window.content()->explorerTop();
+    ASSERT_TRUE(top);
+    auto *address = qobject_cast<PathBar *>(top->address());
+    ASSERT_TRUE(address) << "one pane: its path bar sits in the retro top";
+    EXPECT_EQ(window.findChildren<PathBar *>().size(), 1) << "the pane's column leaves its own bar out";
+    ASSERT_TRUE(address->findChild<AddressField *>());
+    EXPECT_TRUE(address->findChild<AddressField *>()->isFramed());
+    ExplorerButton *go = address->goButton();
+    ASSERT_TRUE(go);
+    DirectoryModel *pane = window.state().active();
+    EXPECT_FALSE(pane->isEditingPath());
+    go->click();
+    EXPECT_TRUE(pane->isEditingPath());
+    EXPECT_EQ(go->toolTip(), QStringLiteral("Go to this path"));
+    pane->setEditingPath(false);
+    address->findChild<QAbstractButton *>(QStringLiteral("addressList"))->click();
+    EXPECT_TRUE(pane->isEditingPath()) << "the drop-down of the address box starts typing too";
+    pane->setEditingPath(false);
+
+    window.state().panes().toggleDualPane();
+    EXPECT_FALSE(top->address()) << "several panes carry compact bars of their own";
+    EXPECT_EQ(window.findChildren<PathBar *>().size(), 2);
+    window.state().panes().toggleDualPane();
+    EXPECT_TRUE(top->address());
+    Defaults::shared().remove(QStringLiteral("theme"));
 }
 
 }

@@ -1,7 +1,7 @@
 #include "support/TempHome.h"
 
-#include "app/window/AddressField.h"
-#include "app/window/ExplorerButton.h"
+#include "browser/panes/views/AddressField.h"
+#include "browser/views/ExplorerButton.h"
 #include "browser/views/ItemTile.h"
 #include "app/window/TaskPane.h"
 #include "platform/FileItem.h"

@@ -5,6 +5,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/DualPaneView.h"
 #include "browser/panes/views/GitChip.h"
+#include "browser/panes/views/PathBar.h"
 #include "browser/panes/views/PaneActionBar.h"
 #include "browser/panes/views/PaneColumn.h"
 #include "browser/panes/views/TransferStrip.h"
@@ -12,6 +13,8 @@
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
 
 #include <QApplication>
 #include <QLabel>
@@ -298,4 +301,23 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
     EXPECT_EQ(details->findChild<QLabel *>(QStringLiteral("gitStatusText"))->text(), QStringLiteral("12 uncommitted changes"));
 }
 
+}
+
+TEST(PathBarTest, AClickOnTheGitChipOpensItsDetailsWithoutStartingToType)
+{
+    TempHome home;
+    const QString project = home.folder(QStringLiteral("p"));
+    home.file(QStringLiteral("p/a.txt"), "a");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), project}), 0);
+    DirectoryModel model(project, nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    QTRY_VERIFY_WITH_TIMEOUT(bar.chip()->isVisible() && bar.chip()->width() > 0, 5000);
+    QTest::mouseClick(bar.chip(), Qt::LeftButton, {}, bar.chip()->rect().center());
+    EXPECT_TRUE(bar.chip()->showsDetails());
+    EXPECT_FALSE(model.isEditingPath()) << "the chip's click stays with the chip";
+    bar.chip()->setShowsDetails(false);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 40, bar.height() / 2));
+    EXPECT_TRUE(model.isEditingPath()) << "a click beside the crumbs starts typing";
 }

@@ -193,6 +193,12 @@ void GitChip::paintEvent(QPaintEvent *)
     }
 }
 
+void GitChip::mousePressEvent(QMouseEvent *event)
+{
+    // Kept here: the path bar under the chip starts typing on a press that reaches it.
+    event->accept();
+}
+
 void GitChip::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))

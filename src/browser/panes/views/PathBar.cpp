@@ -2,13 +2,16 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
+#include "browser/panes/views/AddressField.h"
 #include "browser/panes/PathField.h"
 #include "browser/panes/views/GitChip.h"
+#include "browser/views/ExplorerButton.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
+#include "settings/ShortcutAction.h"
 #include "settings/ThemePalette.h"
 
 #include <QApplication>
@@ -155,7 +158,34 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(10, 0, 10, 0);
     m_stack = new QStackedLayout;
-    outer->addLayout(m_stack);
+    if (const auto look = ThemePalette::current().explorer) {
+        // The retro look frames the path as its address box and adds a Go button.
+        auto *host = new QWidget(this);
+        auto *hostRow = new QHBoxLayout(host);
+        hostRow->setContentsMargins(0, 0, 0, 0);
+        hostRow->addLayout(m_stack);
+        auto *address = new AddressField(host, look, [this] {
+            if (m_model)
+                m_model->setEditingPath(true);
+        }, this);
+        outer->setSpacing(8);
+        outer->addWidget(address, 1);
+        m_go = new ExplorerButton(this);
+        m_go->setObjectName(QStringLiteral("pathGo"));
+        m_go->setLabel(tr("Go"), QStringLiteral("arrow.right.circle.fill"), look->go, 17);
+        m_go->setAccessibleName(tr("Go"));
+        connect(m_go, &QToolButton::clicked, this, [this] {
+            if (!m_model)
+                return;
+            if (m_model->isEditingPath())
+                go();
+            else
+                m_model->setEditingPath(true);
+        });
+        outer->addWidget(m_go);
+    } else {
+        outer->addLayout(m_stack);
+    }
 
     m_crumbs = new QWidget(this);
     m_crumbs->setObjectName(QStringLiteral("crumbs"));
@@ -295,6 +325,9 @@ void PathBar::editingChanged()
 {
     if (!m_model)
         return;
+    if (m_go)
+        m_go->setToolTip(m_model->isEditingPath() ? tr("Go to this path")
+                                                  : ShortcutActions::withShortcut(tr("Type a path"), ShortcutAction::typePath));
     if (m_model->isEditingPath()) {
         m_stack->setCurrentWidget(m_typing);
         m_field->setContext(m_model->currentFolder(), m_model->showHidden());

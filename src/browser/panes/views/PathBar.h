@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DirectoryModel;
+class ExplorerButton;
 class GitChip;
 class GitStatus;
 class PathField;
@@ -32,6 +33,8 @@ public:
     GitStatus *git() const { return m_git; }
     GitChip *chip() const { return m_chip; }
     QWidget *panel() const { return m_panel; }
+    // The retro look's Go button; none in the other looks.
+    ExplorerButton *goButton() const { return m_go; }
     // Runs what was typed (Return).
     void go();
 
@@ -66,5 +69,6 @@ private:
     GitStatus *m_git;
     GitChip *m_chip;
     QWidget *m_panel;
+    ExplorerButton *m_go = nullptr;
     bool m_settingText = false;
 };

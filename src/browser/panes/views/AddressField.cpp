@@ -1,4 +1,4 @@
-#include "app/window/AddressField.h"
+#include "browser/panes/views/AddressField.h"
 
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -84,6 +84,14 @@ AddressField::AddressField(QWidget *content, const std::optional<ExplorerLook> &
 
     auto *box = new AddressBox(look->field.color(), this);
     box->setFixedHeight(24);
+    box->setObjectName(QStringLiteral("addressBox"));
+    // Dark words on the white box, whatever the desktop's scheme.
+    QPalette colours = box->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(role, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 110));
+    box->setPalette(colours);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(5, 0, 2, 0);
     row->setSpacing(5);

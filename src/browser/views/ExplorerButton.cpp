@@ -1,4 +1,4 @@
-#include "app/window/ExplorerButton.h"
+#include "browser/views/ExplorerButton.h"
 
 #include "platform/Symbols.h"
 
