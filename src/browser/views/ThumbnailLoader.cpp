@@ -1,6 +1,7 @@
 #include "browser/views/ThumbnailLoader.h"
 
 #include "browser/preview/PreviewCache.h"
+#include "platform/DecoderLock.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 #include "platform/SystemThumbnailers.h"
@@ -42,14 +43,9 @@ QString folderFor(int side)
 // The sides of the cache's folders, smallest first.
 constexpr int kCacheSides[] = {128, 256, 512, 1024};
 
-// The PDF library carries its own copies of the picture libraries and keeps global state:
-// a document made, loaded or destroyed while another document or a picture decoder works
-// on another thread corrupts memory. So a PDF page is drawn alone, while pictures may be
-// decoded side by side.
 QReadWriteLock &decoders()
 {
-    static QReadWriteLock lock;
-    return lock;
+    return decoderLock();
 }
 
 // The URI keeps the name's bytes (a byte that is not UTF-8 as its own %XX), as other

@@ -18,8 +18,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -44,7 +46,7 @@ const char *const kRowLabels[] = {
     QT_TRANSLATE_NOOP("PreviewPane", "Where"),
 };
 
-QLabel *selectable(QWidget *parent)
+QLabel *paneSelectable(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -52,7 +54,7 @@ QLabel *selectable(QWidget *parent)
     return label;
 }
 
-QPushButton *button(const QString &text, QWidget *parent)
+QPushButton *paneButton(const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setAccessibleName(text);
@@ -177,6 +179,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(paneText("Scroll the preview"));
     auto *page = new QWidget(m_scroll);
     page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(page);
@@ -187,7 +190,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
 
     m_nameBlock = new QVBoxLayout;
     m_nameBlock->setSpacing(3);
-    m_name = selectable(page);
+    m_name = paneSelectable(page);
     m_name->setFont(ViewLook::headlineFont());
     m_kind = new QLabel(page);
     m_kind->setForegroundRole(QPalette::PlaceholderText);
@@ -205,7 +208,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
         label->setFont(callout);
         label->setForegroundRole(QPalette::PlaceholderText);
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-        auto *value = selectable(page);
+        auto *value = paneSelectable(page);
         value->setFont(callout);
         const int row = int(m_rows.size());
         grid->addWidget(label, row, 0);
@@ -221,11 +224,11 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     auto *rowTwo = new QHBoxLayout;
     rowOne->setSpacing(8);
     rowTwo->setSpacing(8);
-    m_open = button(paneText("Open"), page);
+    m_open = paneButton(paneText("Open"), page);
     m_open->setDefault(true);
-    m_reveal = button(PlatformWords::adapt(paneText("Show in Finder")), page);
-    m_rename = button(paneText("Rename", "the button that starts renaming the item"), page);
-    m_copyName = button(paneText("Copy Name", "the button that copies the item's name"), page);
+    m_reveal = paneButton(PlatformWords::adapt(paneText("Show in Finder")), page);
+    m_rename = paneButton(paneText("Rename", "the button that starts renaming the item"), page);
+    m_copyName = paneButton(paneText("Copy Name", "the button that copies the item's name"), page);
     rowOne->addWidget(m_open);
     rowOne->addWidget(m_reveal);
     rowTwo->addWidget(m_rename);

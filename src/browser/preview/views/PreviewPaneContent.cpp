@@ -8,7 +8,7 @@
 
 namespace {
 
-QString paneText(const char *text, const char *comment = nullptr)
+QString contentText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PreviewPane", text, comment);
 }
@@ -25,13 +25,13 @@ PreviewPaneContent PreviewPaneContent::of(const DirectoryModel &model)
         return content;
     }
     if (content.selectedCount < 2) {
-        content.title = paneText("No selection");
+        content.title = contentText("No selection");
         content.symbol = QStringLiteral("eye");
-        content.description = paneText("Select a file to preview it. Press Space for Quick Look.");
+        content.description = contentText("Select a file to preview it. Press Space for Quick Look.");
         return content;
     }
     content.kind = Kind::several;
-    content.title = QString::number(content.selectedCount) + paneText(" items selected");
+    content.title = QString::number(content.selectedCount) + contentText(" items selected");
     content.symbol = QStringLiteral("square.stack.3d.up");
     content.description = totalSizeText(model.selectedItems());
     return content;
@@ -49,7 +49,7 @@ QString PreviewPaneContent::totalSizeText(const QList<FileItem> &items)
     }
     if (!any)
         return {};
-    return paneText("%1 in total", "the size of the selected items together").arg(SizeText::byteCount(sum));
+    return contentText("%1 in total", "the size of the selected items together").arg(SizeText::byteCount(sum));
 }
 
 QString PreviewPaneContent::placeText(const QString &path, const QString &home)
