@@ -23,7 +23,7 @@ QString drawerText(const char *text)
 }
 
 // The placeholder's rows: the width of each value bar.
-constexpr int kPlaceholderWidths[] = {110, 70, 130, 90, 100};
+constexpr int kInfoPlaceholderWidths[] = {110, 70, 130, 90, 100};
 
 // Grey bars where the facts will be.
 class InfoPlaceholder : public QWidget {
@@ -31,7 +31,7 @@ public:
     explicit InfoPlaceholder(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedHeight(int(std::size(kPlaceholderWidths)) * 19);
+        setFixedHeight(int(std::size(kInfoPlaceholderWidths)) * 19);
         setAccessibleName(drawerText("Reading its details"));
     }
 
@@ -45,7 +45,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(bar);
         int y = 0;
-        for (int width : kPlaceholderWidths) {
+        for (int width : kInfoPlaceholderWidths) {
             painter.drawRoundedRect(QRectF(0, y, 64, 10), 4, 4);
             painter.drawRoundedRect(QRectF(76, y, width, 10), 4, 4);
             y += 19;

@@ -33,13 +33,13 @@ QString paneText(const char *text, const char *comment = nullptr)
 }
 
 // The picture box is this tall; the picture inside it this big.
-constexpr int kPictureBoxHeight = 200;
-constexpr int kPictureSide = 170;
+constexpr int kPanePictureBoxHeight = 200;
+constexpr int kPanePictureSide = 170;
 // A file without a thumbnail shows its type's icon this big meanwhile.
-constexpr int kIconSide = 96;
+constexpr int kPaneIconSide = 96;
 
 // The four rows under the name, in order.
-const char *const kRowLabels[] = {
+const char *const kPaneRowLabels[] = {
     QT_TRANSLATE_NOOP("PreviewPane", "Created"),
     QT_TRANSLATE_NOOP("PreviewPane", "Modified"),
     QT_TRANSLATE_NOOP("PreviewPane", "Added"),
@@ -71,7 +71,7 @@ public:
     explicit PreviewPicture(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedHeight(kPictureBoxHeight);
+        setFixedHeight(kPanePictureBoxHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
             if (m_item && path == m_item->path())
@@ -109,7 +109,7 @@ protected:
         const QPointF centre = QRectF(rect()).center();
         if (m_item->isFolder) {
             FolderIcon folder;
-            folder.width = kPictureSide * 0.8;
+            folder.width = kPanePictureSide * 0.8;
             folder.palette = TilePainter::folderPalette(m_item->pickedColour);
             folder.symbol = TilePainter::folderSymbol(*m_item);
             folder.flat = look.palette.flatFolders;
@@ -119,16 +119,16 @@ protected:
         }
         if (TilePainter::showsThumbnail(*m_item)) {
             const qint64 mtime = m_item->modified ? m_item->modified->toSecsSinceEpoch() : 0;
-            const QSize pixels = (QSizeF(kPictureSide, kPictureSide) * devicePixelRatioF()).toSize();
+            const QSize pixels = (QSizeF(kPanePictureSide, kPanePictureSide) * devicePixelRatioF()).toSize();
             if (const auto image = ThumbnailLoader::shared().thumbnail(m_item->path(), mtime, pixels)) {
                 QSizeF size = QSizeF(image->size());
-                size.scale(kPictureSide, kPictureSide, Qt::KeepAspectRatio);
+                size.scale(kPanePictureSide, kPanePictureSide, Qt::KeepAspectRatio);
                 painter.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), *image);
                 return;
             }
         }
         SystemFolderIcon::fileIconForName(m_item->name)
-            .paint(&painter, QRectF(centre - QPointF(kIconSide / 2.0, kIconSide / 2.0), QSizeF(kIconSide, kIconSide))
+            .paint(&painter, QRectF(centre - QPointF(kPaneIconSide / 2.0, kPaneIconSide / 2.0), QSizeF(kPaneIconSide, kPaneIconSide))
                                  .toAlignedRect());
     }
 
@@ -203,7 +203,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(7);
     const QFont callout = ViewLook::font(12);
-    for (const char *text : kRowLabels) {
+    for (const char *text : kPaneRowLabels) {
         auto *label = new QLabel(paneText(text), page);
         label->setFont(callout);
         label->setForegroundRole(QPalette::PlaceholderText);
