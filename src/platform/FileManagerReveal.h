@@ -2,10 +2,15 @@
 
 #include <QStringList>
 
+// "Show in File Manager": the desktop's file manager, reached over its standard
+// org.freedesktop.FileManager1 interface on the session bus. Main thread.
 namespace FileManagerReveal {
 
-// Shows items in this desktop's file manager over its standard bus interface; nothing
-// happens when none answers. Never waits.
+// Shows the items in the file manager; nothing happens when none answers.
 void showItems(const QStringList &paths);
+// Whether a file manager answers (running, or started on demand); false until ask() hears.
+bool answers();
+// Asks the bus once, without waiting.
+void ask();
 
 }

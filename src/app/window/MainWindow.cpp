@@ -3,6 +3,7 @@
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
 #include "app/FileCommands.h"
+#include "platform/FileManagerReveal.h"
 #include "app/WindowCommands.h"
 #include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
@@ -11,6 +12,7 @@
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
 #include "app/window/PaneParts.h"
+#include "app/window/PreviewPart.h"
 #include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
@@ -35,10 +37,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -101,40 +99,6 @@ void sendToText(FileCommands::TextAction action)
     QMetaObject::invokeMethod(focus, slot);
 }
 
-// Whether a file manager answers on the session bus (running, or started on demand). Asked
-// once, without waiting; until the answer comes "Show in File Manager" stays greyed out.
-bool &fileManagerAnswers()
-{
-    static bool answers = false;
-    return answers;
-}
-
-void askForFileManager()
-{
-    static bool asked = false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (asked || !bus.isConnected())
-        return;
-    asked = true;
-    const QString service = QStringLiteral("org.freedesktop.FileManager1");
-    for (const char *method : {"NameHasOwner", "ListActivatableNames"}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                           QStringLiteral("/org/freedesktop/DBus"),
-                                                           QStringLiteral("org.freedesktop.DBus"),
-                                                           QString::fromLatin1(method));
-        if (qstrcmp(method, "NameHasOwner") == 0)
-            call << service;
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [service](QDBusPendingCallWatcher *w) {
-            const QDBusMessage reply = w->reply();
-            const QVariant first = reply.arguments().value(0);
-            if (first.typeId() == QMetaType::Bool ? first.toBool() : first.toStringList().contains(service))
-                fileManagerAnswers() = true;
-            w->deleteLater();
-        });
-    }
-}
-
 // Features registered as parts of the window count as installed for the commands and
 // buttons that show them.
 void installRegisteredFeatures()
@@ -162,8 +126,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     PaneParts::registerAll();
     SidebarPart::install();
+    PreviewPart::install();
     installRegisteredFeatures();
-    askForFileManager();
+    FileManagerReveal::ask();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
@@ -186,7 +151,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
     context.revealInFileManager = &FileManagerReveal::showItems;
-    context.canRevealInFileManager = [] { return fileManagerAnswers(); };
+    context.canRevealInFileManager = &FileManagerReveal::answers;
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };

@@ -1,6 +1,10 @@
 #include "browser/views/ThumbnailLoader.h"
 
+#include "browser/preview/PreviewCache.h"
+#include "platform/DecoderLock.h"
+#include "platform/PathText.h"
 #include "platform/SharedInstances.h"
+#include "platform/SystemThumbnailers.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,6 +19,9 @@
 #include <QPdfDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QMutex>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -27,22 +34,25 @@ QString cacheRoot()
 
 QString folderFor(int side)
 {
-    return side <= 128 ? QStringLiteral("normal") : side <= 256 ? QStringLiteral("large") : QStringLiteral("x-large");
+    return side <= 128   ? QStringLiteral("normal")
+        : side <= 256    ? QStringLiteral("large")
+        : side <= 512    ? QStringLiteral("x-large")
+                         : QStringLiteral("xx-large");
 }
 
-// The PDF library carries its own copies of the picture libraries and keeps global state:
-// a document made, loaded or destroyed while another document or a picture decoder works
-// on another thread corrupts memory. So a PDF page is drawn alone, while pictures may be
-// decoded side by side.
+// The sides of the cache's folders, smallest first.
+constexpr int kCacheSides[] = {128, 256, 512, 1024};
+
 QReadWriteLock &decoders()
 {
-    static QReadWriteLock lock;
-    return lock;
+    return decoderLock();
 }
 
+// The URI keeps the name's bytes (a byte that is not UTF-8 as its own %XX), as other
+// programs write it, so both find the same file in the cache.
 QByteArray uriOf(const QString &path)
 {
-    return QUrl::fromLocalFile(path).toEncoded();
+    return PathText::fileUrl(path).toEncoded();
 }
 
 // A cached thumbnail that belongs to this file as it is now.
@@ -104,6 +114,39 @@ QImage renderPdf(const QString &path, int side)
     return page_;
 }
 
+// The desktop's thumbnailers, read again only when the folders searched change.
+QList<SystemThumbnailers::Entry> thumbnailers()
+{
+    static QMutex lock;
+    static QStringList folders;
+    static QList<SystemThumbnailers::Entry> all;
+    const QMutexLocker locker(&lock);
+    const QStringList now = SystemThumbnailers::folders();
+    if (now != folders) {
+        folders = now;
+        all = SystemThumbnailers::entries(folders);
+    }
+    return all;
+}
+
+// A video's picture from the desktop's thumbnailer for its type, written into a private
+// folder (mode 0700) and decoded like any picture.
+QImage runThumbnailer(const QString &path, const QString &mimeType, int side, const std::atomic<bool> *stop)
+{
+    const auto entry = SystemThumbnailers::forMimeType(thumbnailers(), mimeType);
+    if (!entry)
+        return {};
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    QDir().mkpath(cache);
+    const QTemporaryDir scratch(cache + QStringLiteral("/quendo-thumbnailer-XXXXXX"));
+    if (!scratch.isValid())
+        return {};
+    const QString output = scratch.filePath(QStringLiteral("thumbnail.png"));
+    if (!SystemThumbnailers::produce(*entry, path, output, side, stop))
+        return {};
+    return decodePicture(output, side);
+}
+
 void writeCache(const QString &file, const QImage &image, const QByteArray &uri, qint64 mtime)
 {
     QDir().mkpath(QFileInfo(file).path());
@@ -150,14 +193,23 @@ QString ThumbnailLoader::cachePath(const QString &path, int side)
 int ThumbnailLoader::cacheSide(const QSize &pixels)
 {
     const int longest = std::max(pixels.width(), pixels.height());
-    return longest <= 128 ? 128 : longest <= 256 ? 256 : 512;
+    for (int side : kCacheSides) {
+        if (longest <= side)
+            return side;
+    }
+    return kCacheSides[std::size(kCacheSides) - 1];
 }
 
-QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side)
+int ThumbnailLoader::concurrentLoads()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side, const std::atomic<bool> *stop)
 {
     const QByteArray uri = uriOf(path);
     // Each cache size is good for this size and smaller ones.
-    for (int s : {128, 256, 512}) {
+    for (int s : kCacheSides) {
         if (s < side)
             continue;
         const QImage cached = readCached(cachePath(path, s), uri, mtime);
@@ -177,40 +229,33 @@ QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side)
         image = renderPdf(path, side);
     else if (type.name().startsWith(QLatin1String("image/")))
         image = decodePicture(path, side);
-    if (image.isNull())
+    else if (type.name().startsWith(QLatin1String("video/")))
+        image = runThumbnailer(path, type.name(), side, stop);
+    if (image.isNull() || (stop && stop->load()))
         return {};
     writeCache(cachePath(path, side), image, uri, mtime);
     return image;
 }
 
-QString ThumbnailLoader::keyOf(const QString &path, qint64 mtime, int side)
-{
-    return path + QLatin1Char('|') + QString::number(mtime) + QLatin1Char('|') + QString::number(side);
-}
-
 std::optional<QImage> ThumbnailLoader::thumbnail(const QString &path, qint64 mtime, const QSize &pixels)
 {
     const int side = cacheSide(pixels);
-    const QString key = keyOf(path, mtime, side);
-    const auto found = m_images.constFind(key);
-    if (found != m_images.cend()) {
-        m_order.remove(key);
-        m_order.push_back(key);
-        return found.value();
-    }
+    const QString key = PreviewCache::key(path, QSizeF(pixels), double(mtime));
+    if (std::optional<QImage> found = PreviewCache::shared().image(key))
+        return found;
     if (m_failed.contains(key) || m_running.contains(key))
         return std::nullopt;
     if (m_queued.contains(key)) {
         // Asked again: it is on screen now, so it goes to the front.
         for (int i = 0; i < m_queue.size(); ++i) {
-            if (keyOf(m_queue.at(i).path, m_queue.at(i).mtime, m_queue.at(i).side) == key) {
+            if (m_queue.at(i).key == key) {
                 m_queue.append(m_queue.takeAt(i));
                 break;
             }
         }
         return std::nullopt;
     }
-    m_queue.append({path, mtime, side});
+    m_queue.append({key, path, mtime, side});
     m_queued.insert(key);
     pump();
     return std::nullopt;
@@ -240,57 +285,47 @@ void ThumbnailLoader::prune()
         if (paths.contains(request.path))
             kept.append(request);
         else
-            m_queued.remove(keyOf(request.path, request.mtime, request.side));
+            m_queued.remove(request.key);
     }
     m_queue = kept;
-    for (auto it = m_order.begin(); it != m_order.end();) {
-        const QString path = it->section(QLatin1Char('|'), 0, -3);
-        if (!paths.contains(path)) {
-            m_bytes -= m_images.value(*it).sizeInBytes();
-            m_images.remove(*it);
-            it = m_order.erase(it);
-        } else {
-            ++it;
-        }
+    // Work for a picture no view shows any more stops where it can.
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        if (!paths.contains(PreviewCache::pathOf(it.key())))
+            it.value()->store(true);
     }
+    PreviewCache::shared().removeIf([&paths](const QString &key) { return !paths.contains(PreviewCache::pathOf(key)); });
 }
 
 void ThumbnailLoader::pump()
 {
-    while (m_running.size() < kConcurrentLoads && !m_queue.isEmpty()) {
+    while (m_running.size() < concurrentLoads() && !m_queue.isEmpty()) {
         const Request request = m_queue.takeLast();
-        const QString key = keyOf(request.path, request.mtime, request.side);
-        m_queued.remove(key);
-        m_running.insert(key);
+        m_queued.remove(request.key);
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        m_running.insert(request.key, stop);
         const QPointer<ThumbnailLoader> self(this);
-        (void)QtConcurrent::run([self, request, key] {
-            const QImage image = make(request.path, request.mtime, request.side);
+        (void)QtConcurrent::run([self, request, stop] {
+            const QImage image = make(request.path, request.mtime, request.side, stop.get());
             QMetaObject::invokeMethod(
                 qApp,
-                [self, key, path = request.path, image] {
+                [self, request, image, stopped = stop->load()] {
                     if (self)
-                        self->finished(key, path, image);
+                        self->finished(request.key, request.path, image, stopped);
                 },
                 Qt::QueuedConnection);
         });
     }
 }
 
-void ThumbnailLoader::finished(const QString &key, const QString &path, const QImage &image)
+void ThumbnailLoader::finished(const QString &key, const QString &path, const QImage &image, bool stopped)
 {
     m_running.remove(key);
     if (image.isNull()) {
-        m_failed.insert(key);
+        // A stopped load may be asked for again; a failed one is not.
+        if (!stopped)
+            m_failed.insert(key);
     } else {
-        m_images.insert(key, image);
-        m_order.push_back(key);
-        m_bytes += image.sizeInBytes();
-        while (m_bytes > kMemoryBudget && m_order.size() > 1) {
-            const QString oldest = m_order.front();
-            m_order.pop_front();
-            m_bytes -= m_images.value(oldest).sizeInBytes();
-            m_images.remove(oldest);
-        }
+        PreviewCache::shared().insert(image, key);
         Q_EMIT ready(path);
     }
     pump();

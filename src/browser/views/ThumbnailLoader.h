@@ -7,17 +7,20 @@
 #include <QSize>
 #include <QString>
 
-#include <list>
+#include <atomic>
+#include <memory>
 #include <optional>
 
-// Thumbnails of files for the file cards, through the freedesktop thumbnail cache
-// (~/.cache/thumbnails/{normal,large,x-large}/<md5 of the file URI>.png, checked against
-// Thumb::URI and Thumb::MTime). A missing or stale thumbnail is made off the main thread
-// from pictures (QImageReader, scaled while decoding, within an allocation limit) and
-// PDFs (first page, QtPdf), and written back atomically; no outside thumbnailer runs.
-// Only what the views ask for is loaded: a view asks for the cards it draws and lets go
-// of the rest, which also drops their queued work. Main thread; the work runs on the
-// global thread pool.
+// The program's one loader of file thumbnails, through the freedesktop thumbnail cache
+// (~/.cache/thumbnails/{normal,large,x-large,xx-large}/<md5 of the file URI>.png, checked
+// against Thumb::URI and Thumb::MTime, so other programs' thumbnails are used and ours are
+// theirs). A missing or stale thumbnail is made off the main thread from pictures
+// (QImageReader, scaled while decoding, within an allocation limit), PDFs (first page,
+// QtPdf) and videos (the desktop's thumbnailer programs), and written back atomically.
+// Decoded thumbnails are kept in PreviewCache. Only what the views ask for is loaded: a
+// view asks for the cards it draws and lets go of the rest, which drops their queued work
+// and stops their running work. Main thread; the work runs on the global thread pool, at
+// most one load per core at a time.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -34,20 +37,18 @@ public:
 
     // The cache file of a file for a thumbnail of at most `side` pixels.
     static QString cachePath(const QString &path, int side);
-    // The cache folder size for a side: normal 128, large 256, x-large 512.
+    // The cache folder size for a side: normal 128, large 256, x-large 512, xx-large 1024.
     static int cacheSide(const QSize &pixels);
     // Makes the thumbnail of a file now (blocking): from a fresh cache entry, else decoded
-    // and written to the cache. A null image when none can be made.
-    static QImage make(const QString &path, qint64 mtime, int side);
+    // and written to the cache. A null image when none can be made or `stop` turned true.
+    static QImage make(const QString &path, qint64 mtime, int side, const std::atomic<bool> *stop = nullptr);
+    // How many loads may run at once: one per core.
+    static int concurrentLoads();
 
     // Largest decode, in MB, that a picture may ask for.
     static constexpr int kAllocationLimitMB = 256;
     // Files larger than this are not decoded here.
     static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
-    // At most this many loads run at once, the most recent request first.
-    static constexpr int kConcurrentLoads = 3;
-    // Images kept in memory, in bytes.
-    static constexpr qint64 kMemoryBudget = 32LL * 1024 * 1024;
 
 Q_SIGNALS:
     void ready(const QString &path);
@@ -55,20 +56,17 @@ Q_SIGNALS:
 private:
     ThumbnailLoader() = default;
     struct Request {
+        QString key;
         QString path;
         qint64 mtime = 0;
         int side = 0;
     };
-    static QString keyOf(const QString &path, qint64 mtime, int side);
     void pump();
-    void finished(const QString &key, const QString &path, const QImage &image);
+    void finished(const QString &key, const QString &path, const QImage &image, bool stopped);
 
-    QHash<QString, QImage> m_images;     // key → image
-    std::list<QString> m_order;          // least recently used first
-    qint64 m_bytes = 0;
     QSet<QString> m_failed;              // keys with no thumbnail
     QList<Request> m_queue;              // newest last
-    QSet<QString> m_running;             // keys being made
+    QHash<QString, std::shared_ptr<std::atomic<bool>>> m_running; // key → its stop flag
     QSet<QString> m_queued;
     QHash<const void *, QSet<QString>> m_kept; // per view
     void prune();

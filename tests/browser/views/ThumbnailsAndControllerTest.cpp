@@ -2,7 +2,9 @@
 
 #include "browser/views/PaneController.h"
 #include "browser/views/ThumbnailLoader.h"
+#include "platform/PathText.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -89,6 +91,110 @@ TEST_F(Thumbnails, LoadsOffTheMainThreadAndLetsGoOfWhatIsNotShown)
     EXPECT_TRUE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
     loader.keepOnly(&view, {});
     EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
+    loader.release(&view);
+}
+
+TEST_F(Thumbnails, CacheFilesAreNamedByTheMd5OfTheFileUriInTheFolderOfTheirSize)
+{
+    struct Case {
+        QSize pixels;
+        int side;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {{64, 64}, 128, "normal"},     {{128, 90}, 128, "normal"},   {{129, 50}, 256, "large"},
+        {{200, 256}, 256, "large"},    {{300, 300}, 512, "x-large"}, {{513, 100}, 1024, "xx-large"},
+        {{4000, 4000}, 1024, "xx-large"},
+    };
+    // The URI escapes spaces and non-ASCII bytes, as every program of the desktop does.
+    const QString path = home.path(QStringLiteral("My Pictures/caf\u00e9.png"));
+    const QByteArray uri = "file://" + QFile::encodeName(home.path()).replace(' ', "%20")
+        + "/My%20Pictures/caf%C3%A9.png";
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(ThumbnailLoader::cacheSide(c.pixels), c.side);
+        EXPECT_EQ(ThumbnailLoader::cachePath(path, c.side),
+                  home.path(QStringLiteral(".cache/thumbnails/%1/%2.png").arg(QLatin1String(c.folder), md5)));
+    }
+    // A name whose bytes are not UTF-8 keeps its own byte in the URI, as other programs write it.
+    const QString latin = home.path(QStringLiteral("My Pictures/")) + PathText::decode(QByteArray("caf\xe9.png"));
+    const QByteArray latinUri = "file://" + QFile::encodeName(home.path()).replace(' ', "%20") + "/My%20Pictures/caf%E9.png";
+    EXPECT_EQ(ThumbnailLoader::cachePath(latin, 128),
+              home.path(QStringLiteral(".cache/thumbnails/normal/%1.png")
+                            .arg(QString::fromLatin1(QCryptographicHash::hash(latinUri, QCryptographicHash::Md5).toHex()))));
+}
+
+TEST_F(Thumbnails, AnotherProgramsThumbnailIsReadWhileItsTimeMatches)
+{
+    // The file itself cannot be decoded, so a picture can only come from the cache.
+    const QString film = home.file(QStringLiteral("films/holiday.mkv"), "not a film");
+    const qint64 mtime = mtimeOf(film);
+    const QString cached = ThumbnailLoader::cachePath(film, 256);
+    QDir().mkpath(QFileInfo(cached).path());
+    QImage theirs(256, 144, QImage::Format_ARGB32);
+    theirs.fill(Qt::magenta);
+    theirs.setText(QStringLiteral("Thumb::URI"), QUrl::fromLocalFile(film).toString(QUrl::FullyEncoded));
+    theirs.setText(QStringLiteral("Thumb::MTime"), QString::number(mtime));
+    theirs.setText(QStringLiteral("Software"), QStringLiteral("Another File Manager"));
+    ASSERT_TRUE(theirs.save(cached, "PNG"));
+    struct Case {
+        qint64 mtime;
+        int side;
+        bool found;
+    };
+    const Case cases[] = {{mtime, 256, true}, {mtime, 128, true}, {mtime, 512, false}, {mtime + 1, 256, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mtime - mtime);
+        SCOPED_TRACE(c.side);
+        const QImage image = ThumbnailLoader::make(film, c.mtime, c.side);
+        EXPECT_EQ(!image.isNull(), c.found);
+        if (c.found) {
+            EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::magenta));
+        }
+    }
+}
+
+TEST_F(Thumbnails, VideosAreDrawnByTheDesktopsThumbnailer)
+{
+    QImage frame(640, 360, QImage::Format_RGB32);
+    frame.fill(QColor(10, 200, 30));
+    const QString still = home.path(QStringLiteral("still.png"));
+    ASSERT_TRUE(frame.save(still));
+    // The program gets the input and the output as arguments, and the size asked for.
+    const QString program = home.file(QStringLiteral("bin/vidthumb"), "#!/bin/sh\n[ \"$3\" = 256 ] || exit 4\ncp '"
+                                          + QFile::encodeName(still) + "' \"$2\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.file(QStringLiteral(".local/share/thumbnailers/vid.thumbnailer"),
+              "[Thumbnailer Entry]\nExec=" + QFile::encodeName(program) + " %i %o %s\nMimeType=video/mp4;\n");
+    const QString clip = home.file(QStringLiteral("films/clip one.mp4"), "frames");
+    const QImage thumb = ThumbnailLoader::make(clip, mtimeOf(clip), 256);
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(256, 144));
+    const QImage stamped(ThumbnailLoader::cachePath(clip, 256));
+    EXPECT_EQ(stamped.text(QStringLiteral("Thumb::URI")), QUrl::fromLocalFile(clip).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(stamped.text(QStringLiteral("Thumb::MTime")).toLongLong(), mtimeOf(clip));
+    // Another kind of video has no thumbnailer here.
+    const QString other = home.file(QStringLiteral("films/clip.webm"), "frames");
+    EXPECT_TRUE(ThumbnailLoader::make(other, mtimeOf(other), 256).isNull());
+}
+
+TEST_F(Thumbnails, ANewModificationTimeAsksAgainInsteadOfServingTheOldPicture)
+{
+    const QString photo = picture(home, QStringLiteral("pics/b.png"), QSize(300, 300), "PNG");
+    ThumbnailLoader &loader = ThumbnailLoader::shared();
+    QSignalSpy ready(&loader, &ThumbnailLoader::ready);
+    int view = 0;
+    loader.keepOnly(&view, {photo});
+    const qint64 before = mtimeOf(photo);
+    EXPECT_FALSE(loader.thumbnail(photo, before, QSize(100, 100)).has_value());
+    ASSERT_TRUE(ready.wait(10000));
+    ASSERT_EQ(loader.thumbnail(photo, before, QSize(100, 100))->size(), QSize(128, 128));
+    picture(home, QStringLiteral("pics/b.png"), QSize(300, 150), "PNG");
+    TempHome::setModified(photo, QDateTime::currentDateTimeUtc().addSecs(120));
+    EXPECT_FALSE(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100)).has_value());
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_EQ(loader.thumbnail(photo, mtimeOf(photo), QSize(100, 100))->size(), QSize(128, 64));
     loader.release(&view);
 }
 

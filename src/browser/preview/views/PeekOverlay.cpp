@@ -4,9 +4,11 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/preview/PeekKeys.h"
 #include "browser/preview/PeekTexts.h"
+#include "browser/preview/views/PeekInfo.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
 #include "platform/Symbols.h"
+#include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QApplication>
@@ -104,6 +106,16 @@ public:
         names->addWidget(m_subtitle);
         header->addLayout(names, 1);
         header->addSpacing(12);
+        m_infoSwitch = new QToolButton(this);
+        m_infoSwitch->setCheckable(true);
+        m_infoSwitch->setText(peekText("Info"));
+        m_infoSwitch->setIcon(Symbols::icon(QStringLiteral("info.circle")));
+        m_infoSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_infoSwitch->setToolTip(peekText("Show or hide the file's details"));
+        m_infoSwitch->setAccessibleName(peekText("Info"));
+        m_infoSwitch->setFocusPolicy(Qt::NoFocus);
+        m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
+        header->addWidget(m_infoSwitch);
         m_open = new QPushButton(peekText("Open"), this);
         m_open->setToolTip(peekText("Open it (Return)"));
         m_open->setDefault(true);
@@ -126,7 +138,19 @@ public:
         auto *content = new QHBoxLayout;
         content->setContentsMargins(16, 16, 16, 16);
         content->addWidget(m_stage);
+        m_info = new PeekInfo(this);
+        content->addWidget(m_info);
         column->addLayout(content, 1);
+        // The drawer shows while the setting says so; hidden, it reads nothing.
+        m_info->setVisible(m_infoSwitch->isChecked());
+        connect(m_infoSwitch, &QToolButton::toggled, this, [](bool on) { AppSettings::shared().setPeekShowsInfo(on); });
+        connect(&AppSettings::shared(), &AppSettings::peekShowsInfoChanged, this, [this] {
+            const bool on = AppSettings::shared().peekShowsInfo();
+            m_infoSwitch->setChecked(on);
+            m_info->setVisible(on);
+            if (on && m_model)
+                m_info->setItem(m_item);
+        });
         column->addWidget(divider(this));
 
         auto *footer = new QHBoxLayout;
@@ -170,6 +194,8 @@ public:
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
         setAccessibleName(peekText("Peek: %1").arg(item.name));
         m_stage->setItem(item);
+        if (m_info->isVisibleTo(this))
+            m_info->setItem(item);
     }
 
     // "Kind · 3 items · 12 KB · Today, 10:32"
@@ -185,6 +211,8 @@ public:
     }
 
     PeekStage *stage() const { return m_stage; }
+    PeekInfo *info() const { return m_info; }
+    QToolButton *infoSwitch() const { return m_infoSwitch; }
     QToolButton *previous() const { return m_previous; }
     QToolButton *next() const { return m_next; }
     QToolButton *close() const { return m_close; }
@@ -226,6 +254,8 @@ private:
     QPushButton *m_open = nullptr;
     QToolButton *m_close = nullptr;
     PeekStage *m_stage = nullptr;
+    PeekInfo *m_info = nullptr;
+    QToolButton *m_infoSwitch = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_next = nullptr;
@@ -273,6 +303,16 @@ PeekOverlay::~PeekOverlay()
 PeekStage *PeekOverlay::stage() const
 {
     return m_panel->stage();
+}
+
+PeekInfo *PeekOverlay::info() const
+{
+    return m_panel->info();
+}
+
+QToolButton *PeekOverlay::infoSwitch() const
+{
+    return m_panel->infoSwitch();
 }
 
 QWidget *PeekOverlay::panel() const

@@ -7,7 +7,9 @@
 
 class DirectoryModel;
 class PeekPanel;
+class PeekInfo;
 class PeekStage;
+class QToolButton;
 
 // Peek over a browser window: a dimmed backdrop over the whole window with a rounded
 // panel in the middle holding the shown file's header, its stage and Previous and Next.
@@ -29,6 +31,9 @@ public:
     static QRect panelRect(const QSize &space);
 
     PeekStage *stage() const;
+    // The Info drawer and its switch.
+    PeekInfo *info() const;
+    QToolButton *infoSwitch() const;
     QWidget *panel() const;
 
 protected:

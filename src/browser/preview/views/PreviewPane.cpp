@@ -1,0 +1,343 @@
+#include "browser/preview/views/PreviewPane.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/ListRows.h"
+#include "browser/views/RenameField.h"
+#include "browser/views/SizeText.h"
+#include "browser/views/ThumbnailLoader.h"
+#include "browser/views/TilePainter.h"
+#include "browser/views/ViewLook.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "settings/FolderIcon.h"
+#include "settings/SystemFolderIcon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString paneText(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("PreviewPane", text, comment);
+}
+
+// The picture box is this tall; the picture inside it this big.
+constexpr int kPanePictureBoxHeight = 200;
+constexpr int kPanePictureSide = 170;
+// A file without a thumbnail shows its type's icon this big meanwhile.
+constexpr int kPaneIconSide = 96;
+
+// The four rows under the name, in order.
+const char *const kPaneRowLabels[] = {
+    QT_TRANSLATE_NOOP("PreviewPane", "Created"),
+    QT_TRANSLATE_NOOP("PreviewPane", "Modified"),
+    QT_TRANSLATE_NOOP("PreviewPane", "Added"),
+    QT_TRANSLATE_NOOP("PreviewPane", "Where"),
+};
+
+QLabel *paneSelectable(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *paneButton(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setAccessibleName(text);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
+}
+
+// The rounded box with the item's picture: a folder's icon, a file's thumbnail, or its
+// type's icon until the thumbnail comes (and when none can be made).
+class PreviewPicture : public QWidget {
+public:
+    explicit PreviewPicture(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(kPanePictureBoxHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
+            if (m_item && path == m_item->path())
+                update();
+        });
+    }
+    ~PreviewPicture() override { ThumbnailLoader::shared().release(this); }
+
+    void setItem(const std::optional<FileItem> &item)
+    {
+        if (item == m_item)
+            return;
+        m_item = item;
+        ThumbnailLoader::shared().keepOnly(this, m_item && !m_item->isFolder ? QSet<QString>{m_item->path()} : QSet<QString>{});
+        setAccessibleName(m_item ? paneText("Picture of %1").arg(m_item->name) : QString());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const ViewLook look = ViewLook::current(this);
+        const qreal radius = 10 * look.roundness;
+        QColor back = look.primary;
+        back.setAlphaF(0.05);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(box, back);
+        if (!m_item)
+            return;
+        painter.setClipPath(box);
+        const QPointF centre = QRectF(rect()).center();
+        if (m_item->isFolder) {
+            FolderIcon folder;
+            folder.width = kPanePictureSide * 0.8;
+            folder.palette = TilePainter::folderPalette(m_item->pickedColour);
+            folder.symbol = TilePainter::folderSymbol(*m_item);
+            folder.flat = look.palette.flatFolders;
+            folder.devicePixelRatio = devicePixelRatioF();
+            folder.paint(&painter, centre - QPointF(folder.width / 2, folder.height() / 2));
+            return;
+        }
+        if (TilePainter::showsThumbnail(*m_item)) {
+            const qint64 mtime = m_item->modified ? m_item->modified->toSecsSinceEpoch() : 0;
+            const QSize pixels = (QSizeF(kPanePictureSide, kPanePictureSide) * devicePixelRatioF()).toSize();
+            if (const auto image = ThumbnailLoader::shared().thumbnail(m_item->path(), mtime, pixels)) {
+                QSizeF size = QSizeF(image->size());
+                size.scale(kPanePictureSide, kPanePictureSide, Qt::KeepAspectRatio);
+                painter.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), *image);
+                return;
+            }
+        }
+        SystemFolderIcon::fileIconForName(m_item->name)
+            .paint(&painter, QRectF(centre - QPointF(kPaneIconSide / 2.0, kPaneIconSide / 2.0), QSizeF(kPaneIconSide, kPaneIconSide))
+                                 .toAlignedRect());
+    }
+
+private:
+    std::optional<FileItem> m_item;
+};
+
+PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
+    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("previewPane"));
+    setAccessibleName(paneText("Preview"));
+    setAutoFillBackground(true);
+    const ThemePalette palette = ThemePalette::current();
+    QPalette colours = this->palette();
+    colours.setColor(QPalette::Window, palette.panel ? palette.panel->color() : colours.color(QPalette::AlternateBase));
+    setPalette(colours);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    outer->addWidget(m_stack);
+
+    // The empty states: nothing picked, or several items.
+    auto *empty = new QWidget(m_stack);
+    auto *emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setContentsMargins(24, 24, 24, 24);
+    emptyColumn->setSpacing(8);
+    emptyColumn->addStretch();
+    m_emptySymbol = new QLabel(empty);
+    m_emptySymbol->setAlignment(Qt::AlignCenter);
+    m_emptyTitle = new QLabel(empty);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyTitle->setFont(ViewLook::font(15, QFont::DemiBold));
+    m_emptyTitle->setWordWrap(true);
+    m_emptyDescription = new QLabel(empty);
+    m_emptyDescription->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setWordWrap(true);
+    m_emptyDescription->setForegroundRole(QPalette::PlaceholderText);
+    emptyColumn->addWidget(m_emptySymbol);
+    emptyColumn->addWidget(m_emptyTitle);
+    emptyColumn->addWidget(m_emptyDescription);
+    emptyColumn->addStretch();
+    m_stack->addWidget(empty);
+
+    // One item: picture, name block, dates, buttons and the hint.
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(paneText("Scroll the preview"));
+    auto *page = new QWidget(m_scroll);
+    page->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    m_picture = new PreviewPicture(page);
+    column->addWidget(m_picture);
+
+    m_nameBlock = new QVBoxLayout;
+    m_nameBlock->setSpacing(3);
+    m_name = paneSelectable(page);
+    m_name->setFont(ViewLook::headlineFont());
+    m_kind = new QLabel(page);
+    m_kind->setForegroundRole(QPalette::PlaceholderText);
+    m_kind->setWordWrap(true);
+    m_nameBlock->addWidget(m_name);
+    m_nameBlock->addWidget(m_kind);
+    column->addLayout(m_nameBlock);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(7);
+    const QFont callout = ViewLook::font(12);
+    for (const char *text : kPaneRowLabels) {
+        auto *label = new QLabel(paneText(text), page);
+        label->setFont(callout);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        auto *value = paneSelectable(page);
+        value->setFont(callout);
+        const int row = int(m_rows.size());
+        grid->addWidget(label, row, 0);
+        grid->addWidget(value, row, 1);
+        m_rows.append(qMakePair(label, value));
+    }
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(8);
+    auto *rowOne = new QHBoxLayout;
+    auto *rowTwo = new QHBoxLayout;
+    rowOne->setSpacing(8);
+    rowTwo->setSpacing(8);
+    m_open = paneButton(paneText("Open"), page);
+    m_open->setDefault(true);
+    m_reveal = paneButton(PlatformWords::adapt(paneText("Show in Finder")), page);
+    m_rename = paneButton(paneText("Rename", "the button that starts renaming the item"), page);
+    m_copyName = paneButton(paneText("Copy Name", "the button that copies the item's name"), page);
+    rowOne->addWidget(m_open);
+    rowOne->addWidget(m_reveal);
+    rowTwo->addWidget(m_rename);
+    rowTwo->addWidget(m_copyName);
+    buttons->addLayout(rowOne);
+    buttons->addLayout(rowTwo);
+    auto *buttonBox = new QWidget(page);
+    buttonBox->setLayout(buttons);
+    buttonBox->setMaximumWidth(360);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buttonBox, 0, Qt::AlignHCenter);
+
+    auto *hint = new QLabel(paneText("Space for Quick Look · right-click for more"), page);
+    hint->setFont(ViewLook::captionFont());
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    column->addStretch();
+    m_scroll->setWidget(page);
+    m_stack->addWidget(m_scroll);
+
+    connect(m_open, &QPushButton::clicked, this, [this] {
+        if (m_model && m_content.item)
+            m_model->open(*m_content.item);
+    });
+    connect(m_reveal, &QPushButton::clicked, this, [this] {
+        if (m_hooks.reveal && m_content.item)
+            m_hooks.reveal({m_content.item->path()});
+    });
+    connect(m_rename, &QPushButton::clicked, this, [this] {
+        if (m_model && m_content.item)
+            m_model->startRename(m_content.item->path(), true);
+    });
+    connect(m_copyName, &QPushButton::clicked, this, [this] {
+        if (m_model && m_content.item)
+            m_model->copyName(m_content.item->path());
+    });
+
+    if (m_model) {
+        connect(m_model, &DirectoryModel::selectionChanged, this, &PreviewPane::refresh);
+        connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
+        // The model tells whether a rename runs in this pane only after it reports the rename.
+        connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
+    }
+    refresh();
+}
+
+QString PreviewPane::rowValue(const QString &label) const
+{
+    for (const auto &[name, value] : m_rows) {
+        if (name->text() == label)
+            return value->text();
+    }
+    return {};
+}
+
+void PreviewPane::refresh()
+{
+    if (!m_model)
+        return;
+    m_content = PreviewPaneContent::of(*m_model);
+    if (!m_content.item) {
+        m_picture->setItem(std::nullopt);
+        const QColor secondary = palette().color(QPalette::PlaceholderText);
+        m_emptySymbol->setPixmap(Symbols::pixmap(m_content.symbol, 40, secondary, devicePixelRatioF()));
+        m_emptyTitle->setText(m_content.title);
+        m_emptyDescription->setText(m_content.description);
+        m_emptyDescription->setVisible(!m_content.description.isEmpty());
+        m_stack->setCurrentIndex(0);
+        updateRenaming();
+        return;
+    }
+    showFile(*m_content.item);
+    m_stack->setCurrentIndex(1);
+}
+
+void PreviewPane::showFile(const FileItem &item)
+{
+    m_picture->setItem(item);
+    m_name->setText(item.name);
+    m_kind->setText(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk));
+    const QString values[] = {
+        ListRows::listDateText(item.created),
+        ListRows::listDateText(item.modified),
+        ListRows::listDateText(item.added),
+        PreviewPaneContent::placeText(item.path(), QDir::homePath()),
+    };
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        m_rows.at(i).second->setText(values[i]);
+    m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
+    m_rename->setEnabled(PreviewPaneContent::canRename(*m_model, item));
+    updateRenaming();
+}
+
+void PreviewPane::updateRenaming()
+{
+    const bool editing = m_model && m_content.item && m_model->renamesInPane()
+        && m_model->renaming() == m_content.item->path();
+    if (editing && !m_renameField) {
+        m_renameField = new RenameField(m_model, *m_content.item, 14, false, m_name->parentWidget());
+        m_renameField->setAccessibleName(paneText("Name"));
+        m_nameBlock->insertWidget(0, m_renameField);
+        m_name->hide();
+        m_renameField->setFocus();
+    } else if (!editing && m_renameField) {
+        // The field may be the one reporting the end of the rename: it goes once that is over.
+        m_renameField->hide();
+        m_renameField->deleteLater();
+        m_renameField = nullptr;
+        m_name->show();
+    }
+}

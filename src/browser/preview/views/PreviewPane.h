@@ -1,0 +1,74 @@
+#pragma once
+
+#include "browser/preview/views/PreviewPaneContent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class DirectoryModel;
+class PreviewPicture;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class RenameField;
+
+// The side pane of a browser pane that describes what is picked in its folder view: one
+// file or folder (its picture, name, kind and size, dates, place and buttons), several
+// items (how many, their size together) or nothing. It follows the pane model's selection
+// and reads only what the model already holds; the picture comes from the thumbnail
+// loader. The host gives it its width. Main thread.
+class PreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Shows items in the desktop's file manager; none: the button is disabled.
+        std::function<void(const QStringList &paths)> reveal;
+        std::function<bool()> canReveal;
+    };
+
+    PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent = nullptr);
+
+    const PreviewPaneContent &content() const { return m_content; }
+
+    // The pieces, for tests and the accessibility checks.
+    QPushButton *openButton() const { return m_open; }
+    QPushButton *revealButton() const { return m_reveal; }
+    QPushButton *renameButton() const { return m_rename; }
+    QPushButton *copyNameButton() const { return m_copyName; }
+    QLabel *emptyTitle() const { return m_emptyTitle; }
+    QLabel *emptyDescription() const { return m_emptyDescription; }
+    QLabel *nameLabel() const { return m_name; }
+    QLabel *kindLabel() const { return m_kind; }
+    RenameField *renameField() const { return m_renameField; }
+    // The value beside a date row's label ("Created", "Modified", "Added", "Where").
+    QString rowValue(const QString &label) const;
+
+private:
+    void refresh();
+    void showFile(const FileItem &item);
+    void updateRenaming();
+
+    QPointer<DirectoryModel> m_model;
+    Hooks m_hooks;
+    PreviewPaneContent m_content;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_emptySymbol = nullptr;
+    QLabel *m_emptyTitle = nullptr;
+    QLabel *m_emptyDescription = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    PreviewPicture *m_picture = nullptr;
+    QVBoxLayout *m_nameBlock = nullptr;
+    QLabel *m_name = nullptr;
+    RenameField *m_renameField = nullptr;
+    QLabel *m_kind = nullptr;
+    QList<QPair<QLabel *, QLabel *>> m_rows;
+    QPushButton *m_open = nullptr;
+    QPushButton *m_reveal = nullptr;
+    QPushButton *m_rename = nullptr;
+    QPushButton *m_copyName = nullptr;
+};

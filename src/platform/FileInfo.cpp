@@ -1,0 +1,208 @@
+#include "platform/FileInfo.h"
+
+#include "platform/DecoderLock.h"
+#include "platform/PathText.h"
+#include "platform/Xattr.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QPdfDocument>
+#include <QReadWriteLock>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <exiv2/exiv2.hpp>
+
+#include <mutex>
+
+namespace {
+
+QString infoText(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("FileInfo", text, comment);
+}
+
+// The origin URL is one line of text; anything longer is not one.
+constexpr int kMaxOriginBytes = 8192;
+
+std::mutex &infoXmpMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void lockInfoXmp(void *, bool lock)
+{
+    if (lock)
+        infoXmpMutex().lock();
+    else
+        infoXmpMutex().unlock();
+}
+
+// The XMP toolkit takes the lock given by whichever caller initialises it first.
+void setUpExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(lockInfoXmp, nullptr);
+#if defined(EXV_ENABLE_BMFF) && EXIV2_TEST_VERSION(0, 27, 4)
+        Exiv2::enableBMFF(true); // HEIC and AVIF pictures
+#endif
+    });
+}
+
+QString exifText(const Exiv2::ExifData &exif, const char *key)
+{
+    const auto found = exif.findKey(Exiv2::ExifKey(key));
+    if (found == exif.end())
+        return {};
+    return QString::fromStdString(found->toString());
+}
+
+}
+
+void FileInfo::addRow(const QString &label, const QString &value, const QUrl &link)
+{
+    static const QRegularExpression blank(QStringLiteral("^[ \\t]*$"));
+    if (value.isEmpty() || blank.match(value).hasMatch())
+        return;
+    rows.append({label, value, link});
+}
+
+FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::optional<qint64> folderSize,
+                        const Texts &texts, const QString &home)
+{
+    FileInfo info;
+    const QFileInfo file(path);
+    const bool exists = file.exists();
+    const bool folder = exists && file.isDir();
+    static const QMimeDatabase mimes;
+    const QMimeType type = exists ? mimes.mimeTypeForFile(path) : QMimeType();
+    if (exists)
+        info.addRow(infoText("Kind"), folder ? infoText("Folder") : type.comment());
+    if (folder) {
+        if (itemCount)
+            info.addRow(infoText("Items"), *itemCount == 1 ? infoText("1 item")
+                                                           : infoText("%1 items").arg(QLocale().toString(*itemCount)));
+        if (folderSize)
+            info.addRow(infoText("Size"), texts.bytes(*folderSize));
+    } else if (exists) {
+        info.addRow(infoText("Size"), texts.bytes(file.size()));
+        if (type.name().startsWith(QLatin1String("image/")))
+            info.addPictureRows(path, texts);
+        else if (type.inherits(QStringLiteral("application/pdf")))
+            info.addPdfRows(path);
+        else if (type.inherits(QStringLiteral("text/plain")) && file.size() <= kTextLimit)
+            info.addTextRows(path);
+    }
+    if (const std::optional<QString> origin = recordedOrigin(path)) {
+        const QUrl url(*origin);
+        const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+        info.addRow(infoText("Where from"), whereFromText(*origin), web ? url : QUrl());
+    }
+    if (exists) {
+        info.addRow(infoText("Created"), texts.date(file.birthTime().isValid() ? std::optional(file.birthTime()) : std::nullopt));
+        info.addRow(infoText("Modified"), texts.date(file.lastModified()));
+    }
+    QString where = file.absolutePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && (where == home || where.startsWith(home + QLatin1Char('/'))))
+        where = QLatin1Char('~') + where.mid(home.size());
+    info.addRow(infoText("Where"), where);
+    return info;
+}
+
+void FileInfo::addPictureRows(const QString &path, const Texts &texts)
+{
+    if (QFileInfo(path).size() > kDocumentLimit)
+        return;
+    setUpExiv2();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(PathText::encode(path).toStdString());
+        if (!image.get())
+            return;
+        image->readMetadata();
+        if (image->pixelWidth() > 0 && image->pixelHeight() > 0)
+            addRow(infoText("Dimensions"), QString::number(image->pixelWidth()) + QStringLiteral(" × ")
+                                             + QString::number(image->pixelHeight()));
+        const Exiv2::ExifData &exif = image->exifData();
+        const QString make = exifText(exif, "Exif.Image.Make").trimmed();
+        const QString model = exifText(exif, "Exif.Image.Model");
+        QString camera;
+        if (!model.isEmpty())
+            camera = make.isEmpty() || model.startsWith(make) ? model : make + QLatin1Char(' ') + model;
+        bool whole = false;
+        const int focal = exifText(exif, "Exif.Photo.FocalLengthIn35mmFilm").toInt(&whole);
+        QStringList parts;
+        if (!camera.trimmed().isEmpty())
+            parts << camera;
+        if (whole && focal > 0)
+            parts << QString::number(focal) + QStringLiteral(" mm");
+        addRow(infoText("Camera"), parts.join(QStringLiteral(" · ")));
+        const QDateTime taken = QDateTime::fromString(exifText(exif, "Exif.Photo.DateTimeOriginal"),
+                                                      QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        if (taken.isValid())
+            addRow(infoText("Taken"), texts.date(taken));
+    } catch (...) {
+        // A damaged picture has no facts beyond the common ones.
+    }
+}
+
+void FileInfo::addPdfRows(const QString &path)
+{
+    if (QFileInfo(path).size() > kDocumentLimit || PathText::hasKeptBytes(path))
+        return;
+    const QWriteLocker lock(&decoderLock());
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None)
+        return;
+    addRow(infoText("Pages"), QString::number(document.pageCount()));
+    addRow(infoText("Title"), document.metaData(QPdfDocument::MetaDataField::Title).toString());
+    addRow(infoText("Author"), document.metaData(QPdfDocument::MetaDataField::Author).toString());
+    addRow(infoText("Made with"), document.metaData(QPdfDocument::MetaDataField::Creator).toString());
+}
+
+void FileInfo::addTextRows(const QString &path)
+{
+    QFile file(PathText::hasKeptBytes(path) ? QString() : path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kTextLimit)
+        return;
+    const QByteArray bytes = file.read(kTextLimit + 1);
+    if (bytes.size() > kTextLimit)
+        return;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const qsizetype words = text.split(space, Qt::SkipEmptyParts).size();
+    qsizetype lines = 0;
+    if (!text.isEmpty())
+        lines = text.count(QLatin1Char('\n')) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
+    const QLocale locale;
+    addRow(infoText("Words"), locale.toString(qlonglong(words)));
+    addRow(infoText("Lines"), locale.toString(qlonglong(lines)));
+}
+
+QString FileInfo::whereFromText(const QString &recorded)
+{
+    const QUrl url(recorded, QUrl::StrictMode);
+    if (url.isValid() && !url.host().isEmpty()) {
+        QString host = url.host();
+        if (host.startsWith(QLatin1String("www.")))
+            host = host.mid(4);
+        return host;
+    }
+    return recorded;
+}
+
+std::optional<QString> FileInfo::recordedOrigin(const QString &path)
+{
+    const std::optional<QByteArray> value = Xattr::read(path, QStringLiteral("xdg.origin.url"));
+    if (!value || value->isEmpty() || value->size() > kMaxOriginBytes)
+        return std::nullopt;
+    return QString::fromUtf8(*value).trimmed();
+}
