@@ -44,7 +44,12 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
     return path;
 }
 
-bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each)
+static Status statusOf(const struct stat &st)
+{
+    return {typeOfMode(st.st_mode), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+}
+
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -73,6 +78,15 @@ bool read(const QByteArray &folder, const std::function<void(const Entry &)> &ea
             }
             default: entry.type = Type::other; break;
             }
+            entry.hasStatus = false;
+            if (withStatus) {
+                struct stat st;
+                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                    entry.status = statusOf(st);
+                    entry.type = entry.status.type;
+                    entry.hasStatus = true;
+                }
+            }
             each(entry);
         }
     }
@@ -85,9 +99,7 @@ bool status(const QByteArray &path, Status &out)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
         return false;
-    out.type = typeOfMode(st.st_mode);
-    out.size = st.st_size;
-    out.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    out = statusOf(st);
     return true;
 }
 

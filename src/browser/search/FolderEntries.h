@@ -11,22 +11,26 @@ namespace FolderEntries {
 
 enum class Type : quint8 { file, folder, link, other };
 
+struct Status {
+    Type type = Type::other;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+};
+
 struct Entry {
     QByteArray name;
     Type type = Type::other;
+    Status status;          // read only when asked for
+    bool hasStatus = false;
 };
 
 // `folder` + "/" + `name` (no doubled "/" after the root).
 QByteArray joined(const QByteArray &folder, const QByteArray &name);
 
 // Calls `each` for every entry but "." and ".."; false when the folder cannot be opened.
-bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each);
-
-struct Status {
-    Type type = Type::other;
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
-};
+// With `withStatus`, each entry's own status is read beside the folder's handle (an entry
+// whose status cannot be read comes with hasStatus false).
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus = false);
 // The entry's own status (a link is not followed); false when it cannot be read.
 bool status(const QByteArray &path, Status &out);
 

@@ -393,9 +393,9 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
         const QByteArray path = FolderEntries::joined(folder, entry.name);
         if (skipsWhenScanning(QFile::decodeName(path), m_setup.home))
             return;
-        FolderEntries::Status status;
-        if (!FolderEntries::status(path, status))
+        if (!entry.hasStatus)
             return;
+        const FolderEntries::Status &status = entry.status;
         const int kind = kindOf(status.type);
         const qint64 size = kind == kindFile ? status.size : 0;
         const auto it = known.constFind(path);
@@ -423,7 +423,7 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
         const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs);
         if (kind == kindFolder && id)
             folders.append({path, id, true});
-    });
+    }, true);
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         removeSubtree(it->id, it.key(), it->kind);
     commit(false);
