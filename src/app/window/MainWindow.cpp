@@ -3,7 +3,6 @@
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
 #include "app/FileCommands.h"
-#include "platform/FileManagerReveal.h"
 #include "app/WindowCommands.h"
 #include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
