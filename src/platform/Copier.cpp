@@ -2,6 +2,7 @@
 
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
+#include "platform/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,7 +251,7 @@ void writeNote(const QString &partial)
     QDir().mkpath(notesFolder());
     QFile note(noteFor(partial));
     if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        note.write(QByteArray::number(qint64(::getpid())) + '\n' + QFile::encodeName(partial));
+        note.write(QByteArray::number(qint64(::getpid())) + '\n' + PathText::encode(partial));
         note.flush();
         ::fsync(note.handle());
     }
@@ -258,7 +259,7 @@ void writeNote(const QString &partial)
 
 void forgetNote(const QString &partial)
 {
-    ::unlink(QFile::encodeName(noteFor(partial)).constData());
+    ::unlink(PathText::encode(noteFor(partial)).constData());
 }
 
 bool isRunningQuendo(qint64 pid)
@@ -278,7 +279,7 @@ int Copier::copyAside(const QString &from, const QString &to, const Options &opt
 {
     const QString target = QDir::cleanPath(to);
     struct stat status;
-    if (::lstat(QFile::encodeName(from).constData(), &status) != 0)
+    if (::lstat(PathText::encode(from).constData(), &status) != 0)
         return errno;
     const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QStringLiteral(".") : target.left(std::max<qsizetype>(slash, 1));
@@ -288,10 +289,10 @@ int Copier::copyAside(const QString &from, const QString &to, const Options &opt
         + QLatin1Char('-');
     const QString partial = folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/"))
         + NameFit::fitted(name, [&](const QString &s) -> QString { return prefix + s; }, NameFit::maxBytes(folder));
-    const QByteArray partialPath = QFile::encodeName(partial);
+    const QByteArray partialPath = PathText::encode(partial);
     writeNote(partial);
     Job job {options};
-    const int error = copyEntry(QFile::encodeName(from), partialPath, job);
+    const int error = copyEntry(PathText::encode(from), partialPath, job);
     if (error) {
         removeTree(partialPath);
         forgetNote(partial);
@@ -306,14 +307,14 @@ int Copier::place(const QString &partial, const QString &to)
 {
     const int error = Mover::move(partial, QDir::cleanPath(to));
     if (error)
-        removeTree(QFile::encodeName(partial));
+        removeTree(PathText::encode(partial));
     forgetNote(partial);
     return error;
 }
 
 void Copier::discard(const QString &partial)
 {
-    removeTree(QFile::encodeName(partial));
+    removeTree(PathText::encode(partial));
     forgetNote(partial);
 }
 
@@ -331,16 +332,16 @@ int Copier::clearLeftoverPartials()
         const qint64 pid = text.left(newline).toLongLong();
         if (newline < 0 || isRunningQuendo(pid))
             continue;
-        const QString partial = QFile::decodeName(text.mid(newline + 1));
+        const QString partial = PathText::decode(text.mid(newline + 1));
         // Only ever a partial copy by its name, never whatever a damaged note names.
         if (QDir::isAbsolutePath(partial) && partial.section(QLatin1Char('/'), -1).startsWith(partialPrefix())) {
             struct stat status;
-            if (::lstat(QFile::encodeName(partial).constData(), &status) == 0) {
-                removeTree(QFile::encodeName(partial));
+            if (::lstat(PathText::encode(partial).constData(), &status) == 0) {
+                removeTree(PathText::encode(partial));
                 ++cleared;
             }
         }
-        ::unlink(QFile::encodeName(notes.filePath(entry)).constData());
+        ::unlink(PathText::encode(notes.filePath(entry)).constData());
     }
     return cleared;
 }

@@ -1,9 +1,9 @@
 #include "platform/Mover.h"
 
 #include "platform/Copier.h"
+#include "platform/PathText.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -65,13 +65,13 @@ int moveOverPlaceholder(const QByteArray &from, const QByteArray &to, bool isDir
 bool Mover::isFree(const QString &path)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT;
+    return ::lstat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
 int Mover::move(const QString &from, const QString &to, const Copier::Options &options)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = PathText::encode(from);
+    const QByteArray target = PathText::encode(to);
     struct stat status;
     if (::lstat(source.constData(), &status) != 0)
         return errno;

@@ -1,6 +1,7 @@
 #include "platform/NameFit.h"
 
-#include <QFile>
+#include "platform/PathText.h"
+
 #include <QTextBoundaryFinder>
 
 #include <climits>
@@ -8,21 +9,21 @@
 
 int NameFit::maxBytes(const QString &folder)
 {
-    const QByteArray path = QFile::encodeName(folder);
+    const QByteArray path = PathText::encode(folder);
     const long max = path.isEmpty() ? -1 : ::pathconf(path.constData(), _PC_NAME_MAX);
     return max > 0 && max < NAME_MAX ? int(max) : NAME_MAX;
 }
 
 QString NameFit::cut(const QString &name, int maxBytes)
 {
-    if (name.toUtf8().size() <= maxBytes)
+    if (PathText::encode(name).size() <= maxBytes)
         return name;
     // The longest run of whole characters from the start that fits.
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
     qsizetype end = 0;
     qsizetype bytes = 0;
     for (qsizetype next = graphemes.toNextBoundary(); next > 0; next = graphemes.toNextBoundary()) {
-        bytes += QStringView(name).mid(end, next - end).toUtf8().size();
+        bytes += PathText::encode(QStringView(name).mid(end, next - end)).size();
         if (bytes > maxBytes)
             break;
         end = next;
@@ -33,9 +34,9 @@ QString NameFit::cut(const QString &name, int maxBytes)
 QString NameFit::fitted(const QString &stem, const std::function<QString(const QString &)> &made, int maxBytes)
 {
     QString name = made(stem);
-    if (name.toUtf8().size() <= maxBytes)
+    if (PathText::encode(name).size() <= maxBytes)
         return name;
-    const qsizetype spare = maxBytes - made(QString()).toUtf8().size();
+    const qsizetype spare = maxBytes - PathText::encode(made(QString())).size();
     if (spare <= 0)
         return made(QString());
     return made(cut(stem, int(spare)));

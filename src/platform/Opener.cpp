@@ -1,5 +1,7 @@
 #include "platform/Opener.h"
 
+#include "platform/DetachedProcess.h"
+#include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -9,13 +11,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Content sniffing reads no more than this from the start of a file.
+constexpr qsizetype kSniffBytes = 4096;
 
 // Types whose files run code when "opened" by their usual handler.
 const char *const kRiskyTypes[] = {
@@ -32,7 +39,7 @@ QString text(const char *source)
 
 QString displayName(const QString &path)
 {
-    return QFileInfo(path).fileName();
+    return PathText::shown(QFileInfo(path).fileName());
 }
 
 QStringList splitPaths(const QString &value, const QStringList &fallback)
@@ -72,7 +79,7 @@ StatResult statPath(const QString &path)
 {
     struct stat buffer {};
     StatResult result;
-    if (::stat(QFile::encodeName(path).constData(), &buffer) != 0)
+    if (::stat(PathText::encode(path).constData(), &buffer) != 0)
         return result;
     result.exists = true;
     result.regular = S_ISREG(buffer.st_mode);
@@ -81,10 +88,41 @@ StatResult statPath(const QString &path)
     return result;
 }
 
+// The first bytes of a file, read by the path's bytes (Qt's file classes cannot open a
+// name that is not valid UTF-8).
+QByteArray fileStart(const QString &path, qsizetype size)
+{
+    QByteArray data;
+    const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return data;
+    data.resize(size);
+    ssize_t got;
+    while ((got = ::read(fd, data.data(), size_t(size))) < 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    data.resize(got > 0 ? got : 0);
+    return data;
+}
+
+// The type by name and content; the content read here, never by Qt from the path.
+QMimeType typeOfFile(const QString &path)
+{
+    static const QMimeDatabase database;
+    struct stat status {};
+    if (::stat(PathText::encode(path).constData(), &status) != 0)
+        return database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (S_ISDIR(status.st_mode))
+        return database.mimeTypeForName(QStringLiteral("inode/directory"));
+    if (!S_ISREG(status.st_mode))
+        return database.mimeTypeForFile(path);
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    return database.mimeTypeForFileNameAndData(name, fileStart(path, kSniffBytes));
+}
+
 bool startsWithShebang(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(2) == "#!";
+    return fileStart(path, 2) == "#!";
 }
 
 bool isDesktopFile(const QString &path)
@@ -92,20 +130,6 @@ bool isDesktopFile(const QString &path)
     return path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
 }
 
-bool defaultLaunch(const QString &program, const QStringList &arguments, const QString &workingDirectory,
-                   QString *error)
-{
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (process.startDetached())
-        return true;
-    if (error)
-        *error = process.errorString();
-    return false;
-}
 
 struct AssociationList {
     QHash<QString, QStringList> defaults;
@@ -263,7 +287,7 @@ Opener &Opener::shared()
 
 Opener::Opener(Locations locations, Launcher launcher)
     : m_locations(std::move(locations))
-    , m_launcher(launcher ? std::move(launcher) : Launcher(defaultLaunch))
+    , m_launcher(launcher ? std::move(launcher) : Launcher(DetachedProcess::start))
 {
 }
 
@@ -340,8 +364,7 @@ std::shared_ptr<const Opener::Index> Opener::index() const
 
 QString Opener::mimeTypeOf(const QString &path)
 {
-    static const QMimeDatabase database;
-    return database.mimeTypeForFile(path).name();
+    return typeOfFile(path).name();
 }
 
 bool Opener::isLaunchRisk(const QString &path)
@@ -351,8 +374,7 @@ bool Opener::isLaunchRisk(const QString &path)
         return false;
     if (found.executable || isDesktopFile(path) || path.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive))
         return true;
-    static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(path);
+    const QMimeType type = typeOfFile(path);
     for (const char *risky : kRiskyTypes)
         if (type.inherits(QLatin1String(risky)))
             return true;

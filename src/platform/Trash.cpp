@@ -2,10 +2,9 @@
 
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
+#include "platform/PathText.h"
 
 #include <QDir>
-#include <QFile>
-#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,6 +15,8 @@ namespace {
 
 // Names tried in one trash folder before giving up.
 constexpr int kMaxNameAttempts = 10000;
+// An info file is a few lines; anything longer is not read further.
+constexpr qsizetype kMaxInfoBytes = 64 * 1024;
 
 QString dataHome()
 {
@@ -27,7 +28,7 @@ QString dataHome()
 
 bool lstatOf(const QString &path, struct stat *status)
 {
-    return ::lstat(QFile::encodeName(path).constData(), status) == 0;
+    return ::lstat(PathText::encode(path).constData(), status) == 0;
 }
 
 // The device of the nearest existing folder at or above `path`.
@@ -35,7 +36,7 @@ dev_t deviceOfNearest(QString path)
 {
     struct stat status;
     while (!path.isEmpty()) {
-        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        if (::stat(PathText::encode(path).constData(), &status) == 0)
             return status.st_dev;
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
         if (slash <= 0)
@@ -72,7 +73,7 @@ QString mountTop(const QString &path, dev_t device)
             return top;
         const QString up = parentOf(top);
         struct stat status;
-        if (::stat(QFile::encodeName(up).constData(), &status) != 0 || status.st_dev != device)
+        if (::stat(PathText::encode(up).constData(), &status) != 0 || status.st_dev != device)
             return top;
         top = up;
     }
@@ -80,7 +81,7 @@ QString mountTop(const QString &path, dev_t device)
 
 bool makePrivateFolder(const QString &path)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(PathText::encode(path).constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat status;
     return lstatOf(path, &status) && S_ISDIR(status.st_mode) && status.st_uid == ::getuid();
@@ -110,7 +111,7 @@ QString topTrash(const QString &top, bool create)
         // Usable when it is there as our own folder, or can be made.
         if (lstatOf(own, &status))
             return S_ISDIR(status.st_mode) && status.st_uid == ::getuid() ? own : QString();
-        return ::access(QFile::encodeName(top).constData(), W_OK) == 0 ? own : QString();
+        return ::access(PathText::encode(top).constData(), W_OK) == 0 ? own : QString();
     }
     if (makePrivateFolder(own))
         return own;
@@ -154,12 +155,24 @@ QString topOfTrash(const QString &trash)
 QHash<QString, QString> readInfo(const QString &trashedPath)
 {
     QHash<QString, QString> values;
-    QFile file(infoPathFor(trashedPath));
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by its bytes: the trashed name may not be valid UTF-8.
+    const int fd = ::open(PathText::encode(infoPathFor(trashedPath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return values;
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) != 0 && text.size() < kMaxInfoBytes;) {
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        text.append(buffer, got);
+    }
+    ::close(fd);
     bool inSection = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
         if (line.startsWith('[')) {
             inSection = line == "[Trash Info]";
             continue;
@@ -234,7 +247,7 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         const QString top = topOfTrash(trash);
         recordedPath = QDir(top).relativeFilePath(clean);
     }
-    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(recordedPath, "/") + "\nDeletionDate="
+    const QByteArray info = "[Trash Info]\nPath=" + PathText::encode(recordedPath).toPercentEncoding("/") + "\nDeletionDate="
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
     const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
     const int maxBytes = std::min(NameFit::maxBytes(filesFolder), NameFit::maxBytes(infoFolder));
@@ -244,7 +257,7 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         if (!Mover::isFree(target))
             continue; // left without its info by someone else: not ours to reuse
         // The info first, with O_EXCL: it claims the name.
-        const QByteArray infoPath = QFile::encodeName(join(infoFolder, candidate + QStringLiteral(".trashinfo")));
+        const QByteArray infoPath = PathText::encode(join(infoFolder, candidate + QStringLiteral(".trashinfo")));
         const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -283,7 +296,8 @@ QString Trash::originalPath(const QString &trashedPath)
     const QString recorded = readInfo(clean).value(QStringLiteral("Path"));
     if (recorded.isEmpty())
         return {};
-    const QString decoded = QUrl::fromPercentEncoding(recorded.toLatin1());
+    // The Path holds the name's bytes percent-encoded, whatever their encoding.
+    const QString decoded = PathText::decode(QByteArray::fromPercentEncoding(recorded.toLatin1()));
     if (QDir::isAbsolutePath(decoded))
         return QDir::cleanPath(decoded);
     const QString trash = parentOf(parentOf(clean));
@@ -308,6 +322,6 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
     const int moved = Mover::move(clean, original, options); // EEXIST when the place is taken again
     if (moved != 0)
         return moved;
-    ::unlink(QFile::encodeName(infoPathFor(clean)).constData());
+    ::unlink(PathText::encode(infoPathFor(clean)).constData());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileItem.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -205,9 +206,13 @@ QString BatchRename::duplicateProblem(const QString &newName)
     return tr("Two would be called “%1”.").arg(newName);
 }
 
-BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows)
+BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows,
+                                          const std::function<void(const TransferProgress &)> &progress)
 {
     Outcome outcome;
+    TransferProgress done;
+    done.itemsTotal = int(std::count_if(rows.cbegin(), rows.cend(),
+                                        [](const BatchRenameRow &row) { return row.changes() && !row.problem; }));
     struct Moved {
         QString from;
         QString temporary;
@@ -231,6 +236,11 @@ BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows)
     }
     QList<FileMove> intoPlace;
     for (const Moved &item : std::as_const(moved)) {
+        if (progress) {
+            done.currentName = PathText::shown(nameOf(item.to));
+            progress(done);
+        }
+        ++done.itemsDone;
         if (Mover::move(item.temporary, item.to) == 0) {
             outcome.moves.append({item.from, item.to});
             outcome.record.moves.append({item.from, item.temporary});
@@ -240,6 +250,8 @@ BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows)
         }
     }
     outcome.record.moves += intoPlace;
+    if (progress)
+        progress(done);
     return outcome;
 }
 

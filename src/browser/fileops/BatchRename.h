@@ -1,12 +1,14 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "browser/fileops/FileTransfer.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct FileItem;
@@ -64,8 +66,9 @@ QString duplicateProblem(const QString &newName);
 
 // Renames the rows that change and have no problem, in two steps through hidden
 // temporary names, so names can pass between the items; a failure in the first step
-// puts everything back.
-Outcome perform(const QList<BatchRenameRow> &rows);
+// puts everything back. `progress` hears of each item as it reaches its new name.
+Outcome perform(const QList<BatchRenameRow> &rows,
+                const std::function<void(const TransferProgress &)> &progress = {});
 // Puts a batch rename back; the names (before the undo) of items that could not be.
 QStringList revert(const QList<FileMove> &moves);
 

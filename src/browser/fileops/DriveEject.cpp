@@ -1,6 +1,7 @@
 #include "browser/fileops/DriveEject.h"
 
 #include "browser/fileops/DriveWork.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,8 @@ bool liesOn(const QString &path, const QString &mountPoint)
 QString linkTarget(const QString &path)
 {
     char buffer[PATH_MAX + 1];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, PATH_MAX);
-    return length > 0 ? QFile::decodeName(QByteArray(buffer, int(length))) : QString();
+    const ssize_t length = ::readlink(PathText::encode(path).constData(), buffer, PATH_MAX);
+    return length > 0 ? PathText::decode(QByteArray(buffer, int(length))) : QString();
 }
 
 }

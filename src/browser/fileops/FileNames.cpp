@@ -1,6 +1,7 @@
 #include "browser/fileops/FileNames.h"
 
 #include "platform/NameFit.h"
+#include "platform/PathText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,7 +26,7 @@ bool isTaken(const QString &folder, const QString &name, const QSet<QString> &al
     if (alsoTaken.contains(name))
         return true;
     struct stat status;
-    return ::lstat(QFile::encodeName(join(folder, name)).constData(), &status) == 0;
+    return ::lstat(PathText::encode(join(folder, name)).constData(), &status) == 0;
 }
 
 QString withExtension(const QString &stem, const QString &extension)
@@ -85,7 +86,7 @@ std::optional<QString> FileNames::nameProblem(const QString &name)
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
         //: A new name was refused: it holds a slash.
         return QCoreApplication::translate("FileNames", "A name can't contain “/”.");
-    if (name.toUtf8().size() >= 256)
+    if (PathText::encode(name).size() >= 256)
         //: A new name was refused: too long.
         return QCoreApplication::translate("FileNames", "That name is too long.");
     return std::nullopt;

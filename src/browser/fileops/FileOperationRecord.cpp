@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileTrash.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -72,6 +73,6 @@ QStringList FileOperationRecord::undo() const
     for (const QString &path : relock)
         FileTrash::lockAgain(path);
     for (const QString &folder : createdFolders)
-        ::rmdir(QFile::encodeName(folder).constData()); // only when empty
+        ::rmdir(PathText::encode(folder).constData()); // only when empty
     return failed;
 }

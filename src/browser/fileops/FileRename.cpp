@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileNames.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,15 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool isSameItem(const QString &a, const QString &b)
-{
-    struct stat first;
-    struct stat second;
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0 && ::lstat(QFile::encodeName(a).constData(), &first) == 0
-        && ::lstat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-        && first.st_ino == second.st_ino;
-}
 
 // Source to a hidden name, then to the target; when the second step fails the item goes
 // back to its name, or, when even that fails, `strandedAt` says where it is.
@@ -50,7 +42,7 @@ RenameResult FileRename::rename(const QString &path, const QString &newName)
     }
     QString target;
     result.error = Mover::rename(clean, name, &target);
-    if (result.error == EEXIST && isSameItem(clean, target)) {
+    if (result.error == EEXIST && FileRename::isSameItem(clean, target)) {
         // Only the letter case changes, on a file system that ignores case: through a
         // hidden temporary name in the same folder.
         result.error = renameThroughTemporary(clean, target, &result.strandedAt);
@@ -61,6 +53,15 @@ RenameResult FileRename::rename(const QString &path, const QString &newName)
     if (target != clean)
         result.record.moves.append({clean, target});
     return result;
+}
+
+bool FileRename::isSameItem(const QString &a, const QString &b)
+{
+    struct stat first;
+    struct stat second;
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0 && ::lstat(PathText::encode(a).constData(), &first) == 0
+        && ::lstat(PathText::encode(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
 }
 
 std::pair<int, int> FileRename::nameStemRange(const QString &name, bool isFolder)

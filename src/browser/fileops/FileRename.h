@@ -24,6 +24,10 @@ namespace FileRename {
 // name back (or `strandedAt` names where it is).
 RenameResult rename(const QString &path, const QString &newName);
 
+// True when `other` is `path`'s own item under another letter case (a file system that
+// ignores case): that name is not taken by something else.
+bool isSameItem(const QString &path, const QString &other);
+
 // The part of a name selected when a rename starts: for a file up to its last "."
 // (the whole name when there is no dot or only a leading one), for a folder all of it.
 std::pair<int, int> nameStemRange(const QString &name, bool isFolder); // start, length

@@ -5,6 +5,7 @@
 #include "platform/Copier.h"
 #include "platform/FileCategory.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/Trash.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ QString join(const QString &folder, const QString &name)
 bool exists(const QString &path)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(PathText::encode(path).constData(), &status) == 0;
 }
 
 thread_local qint64 walkedBytes = 0;
@@ -164,7 +165,7 @@ QString FileTransfer::keepBothName(const QString &name, const QString &folder)
 QString FileTransfer::failureLine(const QString &name, int error)
 {
     //: Listed after “Couldn't copy:” or “Couldn't move:”; the values are the item's name and the system's reason
-    return tr("%1 (%2)").arg(name, QString::fromLocal8Bit(std::strerror(error)));
+    return tr("%1 (%2)").arg(PathText::shown(name), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString FileTransfer::trashItem(const QString &path, int *error, const std::function<void(qint64)> &onBytes,
@@ -182,7 +183,7 @@ QString FileTransfer::trashItem(const QString &path, int *error, const std::func
 qint64 FileTransfer::byteSize(const QString &path)
 {
     struct stat status;
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = PathText::encode(path);
     if (::lstat(encoded.constData(), &status) != 0)
         return 0;
     if (S_ISREG(status.st_mode))
@@ -198,8 +199,8 @@ bool FileTransfer::sameVolume(const QString &a, const QString &b)
 {
     struct stat first;
     struct stat second;
-    return ::lstat(QFile::encodeName(a).constData(), &first) == 0
-        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+    return ::lstat(PathText::encode(a).constData(), &first) == 0
+        && ::stat(PathText::encode(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
 }
 
 TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices,
@@ -230,7 +231,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             break;
         }
         const QString name = nameOf(item.source);
-        progress.currentName = name;
+        progress.currentName = PathText::shown(name);
         reporter.report(progress, true);
         QString destination = item.destination;
         bool replacing = false;
@@ -259,7 +260,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
 
         if (isMove && sameVolume(item.source, plan.folder)) {
             if (!trashTheOneThere()) {
-                result.failures.append(thereText.arg(name));
+                result.failures.append(thereText.arg(PathText::shown(name)));
             } else if (const int error = Mover::move(item.source, destination)) {
                 result.failures.append(failureLine(name, error));
             } else {
@@ -295,7 +296,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
         }
         if (!trashTheOneThere()) {
             Copier::discard(partial);
-            result.failures.append(thereText.arg(name));
+            result.failures.append(thereText.arg(PathText::shown(name)));
             ++progress.itemsDone;
             continue;
         }

@@ -3,6 +3,7 @@
 #include "browser/fileops/FileTransfer.h"
 #include "browser/fileops/TrashProgress.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 
@@ -37,7 +38,7 @@ QString parentOf(const QString &path)
 // The flags word of an inode; none for links and where the file system has none.
 std::optional<int> flagsOf(const QString &path, int *fdOut = nullptr)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     int flags = 0;
@@ -68,10 +69,10 @@ TrashRefusal refusalFor(const QString &path, int error)
 {
     if (FileTrash::isLocked(path))
         return {TrashRefusal::Why::locked, {}};
-    if (::access(QFile::encodeName(parentOf(path)).constData(), W_OK) != 0)
+    if (::access(PathText::encode(parentOf(path)).constData(), W_OK) != 0)
         return {TrashRefusal::Why::folderCantChange, {}};
     const QString trash = Trash::trashFor(path);
-    if (QFileInfo::exists(trash) && ::access(QFile::encodeName(trash).constData(), W_OK) != 0)
+    if (QFileInfo::exists(trash) && ::access(PathText::encode(trash).constData(), W_OK) != 0)
         return {TrashRefusal::Why::trashCantBeWritten, {}};
     return {TrashRefusal::Why::other, QString::fromLocal8Bit(std::strerror(error))};
 }

@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileNames.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -38,10 +39,10 @@ std::optional<QString> NewFolder::nameProblem(const QString &typedName, const QS
     if (name.startsWith(QLatin1Char('.')))
         return PlatformWords::adapt(
             QCoreApplication::translate("NewFolder", "Names starting with “.” are hidden on a Mac. Choose another name."));
-    if (name.toUtf8().size() >= 256)
+    if (PathText::encode(name).size() >= 256)
         return QCoreApplication::translate("NewFolder", "That name is too long.");
     if (!Mover::isFree(join(folder, name)))
-        return QCoreApplication::translate("NewFolder", "“%1” is already in this folder.").arg(name);
+        return QCoreApplication::translate("NewFolder", "“%1” is already in this folder.").arg(PathText::shown(name));
     return std::nullopt;
 }
 
@@ -54,7 +55,7 @@ NewFolderResult NewFolder::create(const QString &folder, const QString &typedNam
         return result;
     }
     const QString path = join(folder, name);
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+    if (::mkdir(PathText::encode(path).constData(), 0777) != 0) {
         result.error = errno;
         return result;
     }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "platform/PathText.h"
+
 #include <QDir>
 #include <QString>
 
 // Small path and name helpers the pane's file operations share for their texts and plans.
 namespace OperationNames {
 
-// “name”: how the program's alerts and toasts quote a name.
+// “name”: how the program's alerts and toasts quote a name (bytes that are not text as
+// a visible replacement mark).
 inline QString quoted(const QString &text)
 {
-    return QStringLiteral("“") + text + QStringLiteral("”");
+    return QStringLiteral("“") + PathText::shown(text) + QStringLiteral("”");
 }
 
 inline QString nameOf(const QString &path)

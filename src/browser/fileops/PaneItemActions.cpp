@@ -4,10 +4,12 @@
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/InstalledApps.h"
 #include "browser/fileops/OperationNames.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
@@ -66,6 +68,18 @@ void inBackground(DirectoryModel *pane, Work work, Apply apply)
             },
             Qt::QueuedConnection);
     });
+}
+
+// The same, shown in the pane's transfer strip as `start` and then as `work` reports.
+template <typename Result, typename Work, typename Apply>
+void inStrip(DirectoryModel *pane, const TransferStatus &start, Work work, Apply apply)
+{
+    PaneTransfers::of(pane)->runFileWork(
+        start, [work = std::move(work), apply = std::move(apply)](const PaneTransfers::WorkProgress &progress) {
+            Result result = work(progress);
+            return PaneTransfers::WorkDone(
+                [apply, result = std::move(result)](DirectoryModel &model) { apply(model, result); });
+        });
 }
 
 std::optional<QString> commonFolder(const QStringList &paths)
@@ -144,8 +158,11 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &rows)
     setBatchRename(std::nullopt);
     if (!m_pane)
         return;
-    inBackground<BatchRename::Outcome>(
-        m_pane, [rows] { return BatchRename::perform(rows); },
+    TransferStatus start;
+    start.kind = TransferKind::move;
+    start.renaming = true;
+    inStrip<BatchRename::Outcome>(
+        m_pane, start, [rows](const PaneTransfers::WorkProgress &progress) { return BatchRename::perform(rows, progress); },
         [](DirectoryModel &pane, const BatchRename::Outcome &outcome) {
             if (outcome.error != 0) {
                 pane.setAlertMessage(tr("Nothing was renamed: %1", "An alert when renaming several items failed; the value is the system's reason")
@@ -199,12 +216,12 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
         }
         for (const QString &path : items) {
             struct stat status;
-            if (!problem && ::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+            if (!problem && ::lstat(PathText::encode(path).constData(), &status) != 0) {
                 problem = tr("%1 isn't there any more.").arg(quoted(nameOf(path)));
                 break;
             }
         }
-        if (!problem && ::access(QFile::encodeName(*folder).constData(), W_OK) != 0)
+        if (!problem && ::access(PathText::encode(*folder).constData(), W_OK) != 0)
             problem = tr("This folder can't be changed, so no folder can be made in it.");
     }
     if (problem) {
@@ -218,28 +235,36 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
         QStringList failed;
     };
     const QString base = tr("New Folder With Items", "The folder New Folder with Selection makes; numbered when taken");
-    inBackground<Made>(
-        m_pane,
-        [items, parent = *folder, base] {
+    TransferStatus start;
+    start.kind = TransferKind::move;
+    start.progress.itemsTotal = int(items.size());
+    inStrip<Made>(
+        m_pane, start,
+        [items, parent = *folder, base](const PaneTransfers::WorkProgress &progress) {
             const DriveWork::Scope work({parent});
+            TransferProgress done;
+            done.itemsTotal = int(items.size());
             Made made;
             made.folder = join(parent, FileNames::freeName(parent, base));
-            if (::mkdir(QFile::encodeName(made.folder).constData(), 0777) != 0) {
+            if (::mkdir(PathText::encode(made.folder).constData(), 0777) != 0) {
                 made.error = errno;
                 return made;
             }
             int firstError = 0;
             for (const QString &item : items) {
+                done.currentName = PathText::shown(nameOf(item));
+                progress(done);
+                ++done.itemsDone;
                 const QString to = join(made.folder, nameOf(item));
                 if (const int error = Mover::move(item, to)) {
-                    made.failed.append(nameOf(item));
+                    made.failed.append(PathText::shown(nameOf(item)));
                     firstError = firstError ? firstError : error;
                 } else {
                     made.record.moves.append({item, to});
                 }
             }
             if (made.record.moves.isEmpty()) {
-                ::rmdir(QFile::encodeName(made.folder).constData());
+                ::rmdir(PathText::encode(made.folder).constData());
                 made.error = firstError ? firstError : EIO;
                 return made;
             }
@@ -297,15 +322,15 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
                         NameFit::maxBytes(folder));
                     struct stat status;
                     if (!given.contains(candidate)
-                        && ::lstat(QFile::encodeName(join(folder, candidate)).constData(), &status) != 0) {
+                        && ::lstat(PathText::encode(join(folder, candidate)).constData(), &status) != 0) {
                         alias = candidate;
                         break;
                     }
                 }
                 // A relative link for an item beside it: it keeps working when the folder moves.
                 const QString path = join(folder, alias);
-                if (::symlink(QFile::encodeName(name).constData(), QFile::encodeName(path).constData()) != 0) {
-                    made.failed.append(name);
+                if (::symlink(PathText::encode(name).constData(), PathText::encode(path).constData()) != 0) {
+                    made.failed.append(PathText::shown(name));
                     continue;
                 }
                 given.insert(alias);

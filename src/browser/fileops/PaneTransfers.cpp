@@ -18,6 +18,10 @@
 
 namespace {
 
+// Reports of file work reach the strip at most ten times a second: a rename of thousands
+// of items would otherwise flood the main thread.
+constexpr auto kWorkReportInterval = std::chrono::milliseconds(100);
+
 QString tr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PaneTransfers", text, comment);
@@ -109,9 +113,14 @@ QString QueuedTransfer::statusText() const
 
 QString TransferStatus::statusText() const
 {
-    if (progress.currentName.isEmpty())
+    if (progress.currentName.isEmpty() && !renaming)
         return kind == TransferKind::copy ? tr("Getting ready to copy…", "Status bar while a copy starts")
                                           : tr("Getting ready to move…", "Status bar while a move starts");
+    if (renaming && progress.currentName.isEmpty())
+        return tr("Getting ready to rename…", "Status bar while a rename of several items starts");
+    if (renaming)
+        return tr("Renaming %1", "Status bar while several items are renamed; the value is the item's new name")
+            .arg(quoted(progress.currentName));
     if (toTrash)
         return tr("Moving %1 to the Trash", "Status bar while an item is copied to the Trash; the value is its name")
             .arg(quoted(progress.currentName));
@@ -178,7 +187,9 @@ PaneTransfers *PaneTransfers::of(DirectoryModel *pane)
 
 std::optional<TransferStatus> PaneTransfers::status() const
 {
-    return m_transfer ? m_transfer : m_trashStatus;
+    if (m_transfer)
+        return m_transfer;
+    return m_trashStatus ? m_trashStatus : m_workStatus;
 }
 
 void PaneTransfers::setStatus(const std::optional<TransferStatus> &status)
@@ -197,6 +208,16 @@ void PaneTransfers::setTrashing(const std::optional<TransferStatus> &status)
         return;
     const auto before = this->status();
     m_trashStatus = status;
+    if (before != this->status())
+        Q_EMIT statusChanged();
+}
+
+void PaneTransfers::setWorkStatus(const std::optional<TransferStatus> &status)
+{
+    if (m_workStatus == status)
+        return;
+    const auto before = this->status();
+    m_workStatus = status;
     if (before != this->status())
         Q_EMIT statusChanged();
 }
@@ -548,6 +569,45 @@ void PaneTransfers::trashInBackground(const QStringList &paths, std::function<vo
                 self->m_trashCancel.reset();
                 self->setTrashing(std::nullopt);
                 done(outcome);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// ---- Other file work ----
+
+void PaneTransfers::runFileWork(const TransferStatus &start, std::function<WorkDone(const WorkProgress &)> work)
+{
+    ++m_works;
+    setWorkStatus(start);
+    const QPointer<PaneTransfers> self(this);
+    QThreadPool::globalInstance()->start([self, start, work = std::move(work)] {
+        auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        const WorkProgress report = [self, start, &last](const TransferProgress &progress) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - last < kWorkReportInterval)
+                return;
+            last = now;
+            TransferStatus status = start;
+            status.progress = progress;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, status] {
+                    if (self && self->m_works > 0)
+                        self->setWorkStatus(status);
+                },
+                Qt::QueuedConnection);
+        };
+        WorkDone done = work(report);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done = std::move(done)] {
+                if (!self)
+                    return;
+                if (--self->m_works == 0)
+                    self->setWorkStatus(std::nullopt);
+                if (self->m_pane && done)
+                    done(*self->m_pane);
             },
             Qt::QueuedConnection);
     });

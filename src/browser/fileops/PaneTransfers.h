@@ -37,7 +37,9 @@ struct TransferStatus {
     QString folderName;        // the destination's display name
     TransferProgress progress; // the latest report
     bool toTrash = false;      // a Move to Trash that copies to the home Trash
-    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Getting ready to copy…".
+    bool renaming = false;     // a rename of several items
+    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Renaming “a”", "Getting
+    // ready to copy…".
     QString statusText() const;
     // "3 of 10" while no bytes are known, else "12 MB of 1 GB"; the bar's fraction (0…1),
     // none while no bytes are known (a spinner then).
@@ -83,7 +85,7 @@ public:
     // True while neither a transfer runs nor a clash question is open.
     bool isIdle() const { return !m_transfer && !m_clashPrompt; }
     // True while anything is running, asked or waiting (the pane cannot close).
-    bool isBusy() const { return !isIdle() || !m_waiting.isEmpty() || m_trashing; }
+    bool isBusy() const { return !isIdle() || !m_waiting.isEmpty() || m_trashing || m_works > 0; }
 
     // ---- The entry ----
     void transfer(const QStringList &paths, const QString &folder, TransferKind kind, bool fromCut = false,
@@ -120,6 +122,14 @@ public:
     // main thread while the pane exists.
     void trashInBackground(const QStringList &paths, std::function<void(const TrashOutcome &)> done);
 
+    // ---- Other file work off the main thread ----
+    // Runs `work` on a worker, shown in the strip as `start` and then as `work` reports
+    // through the function it is given (at most ten reports a second reach the strip). What
+    // `work` returns runs on the main thread while the pane exists.
+    using WorkProgress = std::function<void(const TransferProgress &)>;
+    using WorkDone = std::function<void(DirectoryModel &)>;
+    void runFileWork(const TransferStatus &start, std::function<WorkDone(const WorkProgress &)> work);
+
     // ---- The record of items dragged out of the program's views ----
     // Notes paths handed to a drag; cleared at the next mouse press anywhere in the
     // program and when it goes to the background.
@@ -143,6 +153,7 @@ private:
     explicit PaneTransfers(DirectoryModel *pane);
     void setStatus(const std::optional<TransferStatus> &status);
     void setTrashing(const std::optional<TransferStatus> &status);
+    void setWorkStatus(const std::optional<TransferStatus> &status);
     void setClashPrompt(const std::optional<ClashPrompt> &prompt);
     void start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut);
     void finish(const TransferPlan &plan, const TransferResult &result, bool fromCut);
@@ -150,6 +161,8 @@ private:
     QPointer<DirectoryModel> m_pane;
     std::optional<TransferStatus> m_transfer;
     std::optional<TransferStatus> m_trashStatus;
+    std::optional<TransferStatus> m_workStatus; // the latest report of other file work
+    int m_works = 0;                            // other file work running
     bool m_trashing = false;
     std::shared_ptr<TransferCancellation> m_cancel;
     std::shared_ptr<TransferCancellation> m_trashCancel;

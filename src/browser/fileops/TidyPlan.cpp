@@ -5,6 +5,7 @@
 #include "browser/fileops/FileTransfer.h"
 #include "browser/model/FileGroups.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/UserDirs.h"
 
 #include <QCollator>
@@ -38,7 +39,7 @@ QString nameOf(const QString &path)
 bool exists(const QString &path)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(PathText::encode(path).constData(), &status) == 0;
 }
 
 QCollator nameCollator()

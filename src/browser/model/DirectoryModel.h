@@ -454,10 +454,6 @@ private:
         QString name;
         std::shared_ptr<PaneUndoEntry> entry;
     };
-    struct PendingDuplicate {
-        QStringList items;
-        QString folder;
-    };
 
     // Change fan-out to the row signals.
     enum class Rows : quint8 { shown, display };
@@ -555,7 +551,6 @@ private:
     void setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
                          const QStringList &folders);
     void registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous);
-    void runNextDuplicate();
     void openFile(const FileItem &item, bool single);
     void launch(const QStringList &paths);
     void reportOpenProblems(QStringList problems);
@@ -659,8 +654,6 @@ private:
     std::optional<LastRecord> m_lastRecord;
     std::shared_ptr<PaneUndoEntry> m_lastSymbolUndo;
     std::shared_ptr<PaneUndoEntry> m_toastUndo; // the change the shown toast reports
-    QList<PendingDuplicate> m_duplicates;
-    bool m_duplicating = false;
 
     QString m_renaming;
     std::optional<QString> m_renameProblem;

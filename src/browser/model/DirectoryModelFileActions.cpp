@@ -25,7 +25,7 @@ namespace {
 QString displayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
-    return name.isEmpty() ? path : name;
+    return PathText::shown(name.isEmpty() ? path : name);
 }
 
 // Makes `path` with its missing parents; 0 or the errno of the step that failed.
@@ -47,7 +47,7 @@ void DirectoryModel::copyName(const QString &path)
     const QString name = PaneModel::fileName(path);
     if (m_services.setClipboardText)
         m_services.setClipboardText(name);
-    showToast(PaneToast::make(tr("Copied “%1”", "Toast after Copy Name; the value is the item's name").arg(name)));
+    showToast(PaneToast::make(tr("Copied “%1”", "Toast after Copy Name; the value is the item's name").arg(PathText::shown(name))));
 }
 
 void DirectoryModel::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)

@@ -1,6 +1,7 @@
 // Folder symbol and colour changes: several folders at once, one Undo for all of them, an
 // alert naming the folders that could not be changed, a toast, and a fresh listing.
 #include "browser/model/DirectoryModel.h"
+#include "platform/PathText.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
@@ -40,7 +41,7 @@ std::optional<quint32> decodeColour(const std::optional<QString> &text)
 QString displayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
-    return name.isEmpty() ? path : name;
+    return PathText::shown(name.isEmpty() ? path : name);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Add to Sidebar, Pin to Drop Shelf, Add to Quick Access, Tidy with nothing to tidy, and
 // the notice that a folder the system keeps in place stays where it is.
 #include "browser/model/DirectoryModel.h"
+#include "platform/PathText.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/PaneUndo.h"
@@ -21,7 +22,7 @@ constexpr double kUndoToastSeconds = 8;
 QString displayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
-    return name.isEmpty() ? path : name;
+    return PathText::shown(name.isEmpty() ? path : name);
 }
 
 } // namespace

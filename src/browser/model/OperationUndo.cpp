@@ -1,5 +1,6 @@
 #include "browser/model/OperationUndo.h"
 
+#include "browser/fileops/FileRename.h"
 #include "browser/fileops/FileTrash.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
@@ -11,6 +12,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -30,8 +33,15 @@ std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTr
     using Failure = OperationUndo::Failure;
     if (!exists(move.to))
         return Failure{lastComponent(move.to), Failure::Why::gone, ENOENT};
-    if (!Mover::isFree(move.from))
-        return Failure{lastComponent(move.from), Failure::Why::placeTaken, EEXIST};
+    if (!Mover::isFree(move.from)) {
+        if (fromTrash || !FileRename::isSameItem(move.to, move.from))
+            return Failure{lastComponent(move.from), Failure::Why::placeTaken, EEXIST};
+        // A change of letter case alone, on a file system that ignores case.
+        const RenameResult back = FileRename::rename(move.to, lastComponent(move.from));
+        if (back.ok())
+            return std::nullopt;
+        return Failure{lastComponent(move.from), Failure::Why::failed, back.error};
+    }
     const int error = fromTrash && !Trash::originalPath(move.to).isEmpty() ? Trash::putBack(move.to)
                                                                            : Mover::move(move.to, move.from);
     if (error == 0)
@@ -41,6 +51,24 @@ std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTr
     if (error == ENOENT)
         return Failure{lastComponent(move.from), Failure::Why::gone, error};
     return Failure{lastComponent(move.from), Failure::Why::failed, error};
+}
+
+// Whether the folder holds nothing; none when it is not there (or not a folder).
+std::optional<bool> isEmptyFolder(const QString &path)
+{
+    DIR *folder = ::opendir(PathText::encode(path).constData());
+    if (!folder)
+        return errno == ENOENT || errno == ENOTDIR ? std::nullopt : std::optional<bool>(false);
+    bool empty = true;
+    while (const dirent *entry = ::readdir(folder)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        empty = false;
+        break;
+    }
+    ::closedir(folder);
+    return empty;
 }
 
 QString tr(const char *text, const char *comment)
@@ -71,19 +99,46 @@ QList<Failure> undo(const FileOperationRecord &record)
             failures.append(*failure);
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
-    for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it)
-        ::rmdir(PathText::encode(*it).constData()); // only when empty
+    // A folder the operation made goes to the Trash only while empty: what was put in it
+    // since is the user's, and stays.
+    for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it) {
+        const std::optional<bool> empty = isEmptyFolder(*it);
+        if (!empty)
+            continue; // gone already
+        if (!*empty) {
+            failures.append({lastComponent(*it), Failure::Why::notEmpty, ENOTEMPTY});
+            continue;
+        }
+        const Trash::Result trashed = Trash::moveToTrash(*it);
+        if (!trashed.ok())
+            failures.append({lastComponent(*it), Failure::Why::failed, trashed.error});
+    }
     return failures;
 }
 
 QString alertText(const QList<Failure> &failures)
 {
+    const bool allKept = !failures.isEmpty() && std::all_of(failures.cbegin(), failures.cend(), [](const Failure &f) {
+        return f.why == Failure::Why::notEmpty;
+    });
+    if (allKept) {
+        QStringList names;
+        for (const Failure &failure : failures)
+            names.append(u'“' + PathText::shown(failure.name) + u'”');
+        return failures.size() == 1
+            ? tr("%1 was left where it is because items were put in it since.",
+                 "Alert after Undo of a new folder; the value is the folder's name in quotes")
+                  .arg(names.first())
+            : tr("%1 were left where they are because items were put in them since.",
+                 "Alert after Undo of new folders; the value is the folders' names in quotes, joined by commas")
+                  .arg(names.join(QStringLiteral(", ")));
+    }
     const bool allTaken = std::all_of(failures.cbegin(), failures.cend(),
                                       [](const Failure &f) { return f.why == Failure::Why::placeTaken; });
     QStringList parts;
     for (const Failure &failure : failures) {
         if (allTaken) {
-            parts.append(failure.name);
+            parts.append(PathText::shown(failure.name));
             continue;
         }
         QString reason;
@@ -97,8 +152,11 @@ QString alertText(const QList<Failure> &failures)
         case Failure::Why::failed:
             reason = QString::fromLocal8Bit(std::strerror(failure.error));
             break;
+        case Failure::Why::notEmpty:
+            reason = tr("items were put in it since, so it stays", "Why Undo left a folder it had made");
+            break;
         }
-        parts.append(u'“' + failure.name + QStringLiteral("”: ") + reason);
+        parts.append(u'“' + PathText::shown(failure.name) + QStringLiteral("”: ") + reason);
     }
     if (allTaken)
         return tr("Some items couldn't be put back because something else is in their place: %1",

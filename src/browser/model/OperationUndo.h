@@ -11,7 +11,8 @@
 namespace OperationUndo {
 
 struct Failure {
-    enum class Why : quint8 { gone, placeTaken, failed };
+    // notEmpty: a folder the operation made holds items added since, so it stays.
+    enum class Why : quint8 { gone, placeTaken, failed, notEmpty };
     QString name;  // the item's name
     Why why = Why::failed;
     int error = 0; // errno, for failed

@@ -9,6 +9,7 @@
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
@@ -94,7 +95,7 @@ QVariant RowsModel::data(const QModelIndex &index, int role) const
         return {};
     case Row::Kind::item:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
-            return row->item().name;
+            return PathText::shown(row->item().name);
         if (role == Qt::AccessibleDescriptionRole)
             return row->item().kind;
         return {};
@@ -214,7 +215,7 @@ public:
             painter->setPen(ink);
             const QRectF text(iconBox.right() + 7, slot.top(), right - iconBox.right() - 7, slot.height());
             painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                              metrics.elidedText(item.name, Qt::ElideMiddle, text.width()));
+                              metrics.elidedText(PathText::shown(item.name), Qt::ElideMiddle, text.width()));
         }
         painter->restore();
     }
@@ -552,7 +553,7 @@ void PreviewColumn::setItem(const FileItem &item)
 {
     m_item = item;
     // Drawn by hand: readers get what it shows as its name and description.
-    setAccessibleName(item.name);
+    setAccessibleName(PathText::shown(item.name));
     setAccessibleDescription(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk)
                              + QStringLiteral(", ") + ListRows::listDateText(item.modified));
     update();
@@ -586,7 +587,7 @@ void PreviewColumn::paintEvent(QPaintEvent *)
     QFont nameFont = ViewLook::font(13, QFont::DemiBold);
     painter.setFont(nameFont);
     painter.setPen(look.primary);
-    const QStringList lines = NameText::lines(ItemNames::breakableName(m_item.name), nameFont, width() - 40, 2);
+    const QStringList lines = NameText::lines(ItemNames::breakableName(PathText::shown(m_item.name)), nameFont, width() - 40, 2);
     y += NameText::drawLines(painter, QRectF(20, y, width() - 40, 40), lines, nameFont, look.primary, true);
     QFont detailFont = ViewLook::font(11);
     painter.setFont(detailFont);

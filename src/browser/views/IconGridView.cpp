@@ -11,6 +11,7 @@
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/ThumbnailLoader.h"
+#include "platform/PathText.h"
 #include "settings/AppSettings.h"
 
 #include <QAccessible>
@@ -298,7 +299,7 @@ void IconGridView::paintEvent(QPaintEvent *event)
             const bool hovered = row == m_hoverRow;
             TilePainter::paintFolderCard(painter, tile, *item, selected, hovered, editing, m_metrics, look);
             if (m_metrics.spec.countUnderName && (selected || hovered) && !editing)
-                pills.append({m_metrics.folderLabelRect(tile), item->name, selected});
+                pills.append({m_metrics.folderLabelRect(tile), PathText::shown(item->name), selected});
         } else {
             QImage thumbnail;
             if (TilePainter::showsThumbnail(*item) && isVisible()) {

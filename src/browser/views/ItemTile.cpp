@@ -5,6 +5,7 @@
 #include "browser/views/TilePainter.h"
 #include "platform/Counts.h"
 #include "platform/FileItem.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
@@ -92,7 +93,7 @@ void paint(QPainter &painter, const QRectF &tile, const FileItem &item, bool sel
     const QFontMetricsF metrics(font);
     QRectF line = nameRect(tile, icon);
     if (!editing) {
-        const QString name = metrics.elidedText(item.name, Qt::ElideMiddle, line.width() - 6);
+        const QString name = metrics.elidedText(PathText::shown(item.name), Qt::ElideMiddle, line.width() - 6);
         const QRectF pill(line.left(), line.top(), std::min(line.width(), metrics.horizontalAdvance(name) + 6), line.height());
         if (selected) {
             QPainterPath shape;

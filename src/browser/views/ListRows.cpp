@@ -5,6 +5,7 @@
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -129,7 +130,7 @@ QString groupAccessibleText(const FileGroup &group)
 QString itemText(const FileItem &item, Column column)
 {
     switch (column) {
-    case Column::name: return item.name;
+    case Column::name: return PathText::shown(item.name);
     case Column::dateModified: return listDateText(item.modified);
     case Column::dateAdded: return listDateText(itemAdded(item));
     case Column::size:

@@ -5,6 +5,8 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/NameEditing.h"
 #include "platform/Counts.h"
+#include "platform/Mover.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@ namespace {
 
 QString quoted(const QString &name)
 {
-    return QStringLiteral("“") + name + QStringLiteral("”");
+    return QStringLiteral("“") + PathText::shown(name) + QStringLiteral("”");
 }
 
 QString errorText(int error)
@@ -72,9 +74,11 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     // ":" is an ordinary character in names here.
     if (name.startsWith(QLatin1Char('.')) && !current.startsWith(QLatin1Char('.')))
         return PlatformWords::adapt(tr("Names starting with “.” are hidden on a Mac. Choose another name."));
-    if (name.toUtf8().size() >= 256)
+    if (PathText::encode(name).size() >= 256)
         return tr("That name is too long.");
-    if (name.toLower() != current.toLower() && QFileInfo::exists(folder + QLatin1Char('/') + name))
+    // Names differ by letter case here; a dangling link holds its name too.
+    const QString target = folder + QLatin1Char('/') + name;
+    if (name != current && !Mover::isFree(target) && !FileRename::isSameItem(path, target))
         return tr("%1 is already in this folder.").arg(quoted(name));
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "browser/views/FolderCaptions.h"
 #include "browser/views/ItemNames.h"
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 
 #include <QCoreApplication>
 
@@ -494,21 +495,21 @@ QVariant PaneItemModel::data(const QModelIndex &index, int role) const
         if (column != ListRows::Column::name)
             return {};
         if (m_layout == Layout::icons && item && !item->isFolder)
-            return QString(item->name + QLatin1Char('\n') + ItemNames::shortKind(item->kind) + QStringLiteral(" · ")
+            return QString(PathText::shown(item->name) + QLatin1Char('\n') + ItemNames::shortKind(item->kind) + QStringLiteral(" · ")
                            + SizeText::itemSize(item->size, item->isDirectoryOnDisk));
         if (group)
             return QCoreApplication::translate("IconGrid", "Open %1").arg(group->title);
-        return item->name;
+        return PathText::shown(item->name);
     case Qt::AccessibleTextRole:
         if (group)
             return column == ListRows::Column::name ? ListRows::groupAccessibleText(*group)
                                                      : ListRows::groupText(*group, column);
         if (m_layout == Layout::icons && item->isFolder)
-            return QString(item->name + QCoreApplication::translate("IconGrid", ", folder, ")
+            return QString(PathText::shown(item->name) + QCoreApplication::translate("IconGrid", ", folder, ")
                            + FolderCaptions::countText(*item) + QStringLiteral(", ")
                            + FolderCaptions::sizeCaption(*item));
         if (m_layout == Layout::icons)
-            return QString(item->name + QStringLiteral(", ") + ItemNames::shortKind(item->kind) + QStringLiteral(" · ")
+            return QString(PathText::shown(item->name) + QStringLiteral(", ") + ItemNames::shortKind(item->kind) + QStringLiteral(" · ")
                            + SizeText::itemSize(item->size, item->isDirectoryOnDisk));
         return ListRows::itemText(*item, column);
     case Qt::AccessibleDescriptionRole:

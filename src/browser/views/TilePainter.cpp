@@ -6,6 +6,7 @@
 #include "browser/views/ItemNames.h"
 #include "browser/views/SizeText.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderStyle.h"
@@ -355,7 +356,7 @@ void paintFolderCard(QPainter &painter, const QRectF &tile, const FileItem &item
     const QRectF label = m.folderLabelRect(tile);
     const bool pillShown = m.spec.countUnderName && (selected || hovered) && !editing;
     if (!editing && !pillShown)
-        paintNameLabel(painter, label, item.name, selected, m, look);
+        paintNameLabel(painter, label, PathText::shown(item.name), selected, m, look);
     if (m.spec.countUnderName) {
         const QRectF captionRect(tile.center().x() - (w + 14) / 2, label.bottom() + kNameToCaption, w + 14,
                                  lineHeight(m.caption));
@@ -527,7 +528,7 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
     const QRectF nameRect = m.fileNameRect(tile);
     const QFontMetricsF nameMetrics(m.fileName);
     if (!editing) {
-        const QString name = nameMetrics.elidedText(item.name, Qt::ElideMiddle, nameRect.width() - 8);
+        const QString name = nameMetrics.elidedText(PathText::shown(item.name), Qt::ElideMiddle, nameRect.width() - 8);
         if (selected) {
             const qreal width = std::min(nameRect.width(), nameMetrics.horizontalAdvance(name) + 8);
             const QRectF pill(nameRect.left(), nameRect.top() - 1.5, width, nameRect.height() + 3);

@@ -1,4 +1,5 @@
 #include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/fileops/TidyPlan.h"
 #include "browser/model/DirectoryModelFixture.h"
 
@@ -49,6 +50,19 @@ TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
     EXPECT_FALSE(QFileInfo::exists(p("New Folder With Items")));
 }
 
+TEST_F(ItemActions, UndoLeavesAMadeFolderThatHoldsNewItemsAndSaysSo)
+{
+    actions->newFolderWithSelection({p("report.pdf")});
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("New Folder With Items/report.pdf")); }));
+    home.file(QStringLiteral("W/New Folder With Items/added since.txt"), "keep me");
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->alertMessage(),
+              QStringLiteral("“New Folder With Items” was left where it is because items were put in it since."));
+    EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(p("New Folder With Items/added since.txt")));
+}
+
 TEST_F(ItemActions, NewFolderWithSelectionRefusals)
 {
     const QString other = home.file(QStringLiteral("Other/x.txt"), "x");
@@ -96,6 +110,53 @@ TEST_F(ItemActions, RenameSelectionOpensBatchRenameForSeveral)
     pane->undoFromToast();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("photo.png")) && QFileInfo::exists(p("notes.txt")); }));
     ASSERT_TRUE(waitFor([&] { return pane->toast()->message == QStringLiteral("Undid Rename"); }));
+}
+
+// Renames of several items and New Folder with Selection work on a worker, shown in the
+// pane's transfer strip while they run, and leave it when done.
+TEST_F(ItemActions, FileWorkOfSeveralItemsShowsInTheTransferStrip)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        QString ready;     // the strip's first line
+        QString reportOf;  // how a report of an item starts
+    };
+    const QList<Case> cases {
+        {"rename",
+         [&] {
+             BatchRenameRule rule;
+             rule.name = QStringLiteral("Holiday");
+             actions->renameSelection({p("photo.png"), p("notes.txt")});
+             actions->applyBatchRename(BatchRename::rows(rule, BatchRename::itemsOf(actions->batchRename()->items),
+                                                         actions->listedNames()));
+         },
+         QStringLiteral("Getting ready to rename…"), QStringLiteral("Renaming “Holiday")},
+        {"new folder with selection", [&] { actions->newFolderWithSelection({p("report.pdf"), p("setup.deb")}); },
+         QStringLiteral("Getting ready to move…"), QStringLiteral("Moving “")},
+    };
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        pane->setAlertMessage(std::nullopt);
+        QStringList lines;
+        const auto connection = QObject::connect(transfers, &PaneTransfers::statusChanged, [&] {
+            if (transfers->status())
+                lines.append(transfers->status()->statusText());
+        });
+        const int before = stack.count();
+        c.act();
+        ASSERT_TRUE(transfers->status().has_value());
+        EXPECT_EQ(transfers->status()->statusText(), c.ready);
+        EXPECT_TRUE(transfers->isBusy());
+        ASSERT_TRUE(waitFor([&] { return stack.count() == before + 1; }));
+        QObject::disconnect(connection);
+        EXPECT_FALSE(transfers->status().has_value());
+        EXPECT_FALSE(transfers->isBusy());
+        EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.startsWith(c.reportOf); }))
+            << lines.join(u'|').toStdString();
+        EXPECT_FALSE(pane->alertMessage().has_value());
+    }
 }
 
 TEST_F(ItemActions, TidyPlansMovesAndUndoes)

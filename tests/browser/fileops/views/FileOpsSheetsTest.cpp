@@ -7,10 +7,12 @@
 #include "browser/fileops/views/TransferBar.h"
 #include "browser/model/DirectoryModelFixture.h"
 #include "browser/views/PaneActions.h"
+#include "support/ByteNames.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QWidget>
 
 namespace {
@@ -187,6 +189,51 @@ TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
     EXPECT_FALSE(actions->extensionPrompt().has_value());
     EXPECT_TRUE(QFileInfo::exists(d("notes.TXT")));
     EXPECT_FALSE(QFileInfo::exists(d("notes.md")));
+}
+
+
+// Names differ by letter case here: a case-only rename is a plain rename, undoable, and
+// refused only when something else already has the new name (a dangling link too).
+TEST_F(Sheets, ACaseOnlyRenameRenamesUnlessAnotherItemHasTheName)
+{
+    enum class There { nothing, otherFile, danglingLink };
+    struct Case {
+        const char *what;
+        There there;
+    };
+    for (const Case &c : {Case {"free", There::nothing}, Case {"another file", There::otherFile},
+                          Case {"a dangling link", There::danglingLink}}) {
+        SCOPED_TRACE(c.what);
+        const QString relative = QStringLiteral("Case ") + QLatin1String(c.what);
+        const QString folder = home.folder(relative);
+        const QString from = home.file(relative + QStringLiteral("/notes.txt"), "mine");
+        const QString to = folder + QStringLiteral("/Notes.txt");
+        if (c.there == There::otherFile)
+            home.file(relative + QStringLiteral("/Notes.txt"), "theirs");
+        if (c.there == There::danglingLink)
+            home.link(relative + QStringLiteral("/Notes.txt"), QStringLiteral("nowhere"));
+        auto casePane = open(folder);
+        QUndoStack stack;
+        casePane->setUndoStack(&stack);
+        PaneActions *actions = PaneActions::of(casePane.get());
+        casePane->startRename(from);
+        const auto outcome = actions->commitRename(from, QStringLiteral("Notes.txt"));
+        if (c.there != There::nothing) {
+            EXPECT_EQ(outcome.kind, PaneActions::RenameOutcome::Kind::problem);
+            EXPECT_EQ(outcome.text, QStringLiteral("“Notes.txt” is already in this folder."));
+            EXPECT_EQ(ByteNames::contents(from), QByteArray("mine"));
+            EXPECT_EQ(stack.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(outcome.kind, PaneActions::RenameOutcome::Kind::renamed);
+        EXPECT_EQ(ByteNames::contents(to), QByteArray("mine"));
+        EXPECT_FALSE(QFileInfo::exists(from));
+        ASSERT_EQ(stack.undoText(), QStringLiteral("Rename"));
+        stack.undo();
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(from); }));
+        EXPECT_EQ(ByteNames::contents(from), QByteArray("mine"));
+        EXPECT_FALSE(QFileInfo::exists(to));
+    }
 }
 
 }
