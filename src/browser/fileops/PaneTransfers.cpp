@@ -112,6 +112,9 @@ QString TransferStatus::statusText() const
     if (progress.currentName.isEmpty())
         return kind == TransferKind::copy ? tr("Getting ready to copy…", "Status bar while a copy starts")
                                           : tr("Getting ready to move…", "Status bar while a move starts");
+    if (unpacking)
+        return tr("Unpacking %1…", "Status bar while an archive is unpacked; the value is its name")
+            .arg(quoted(progress.currentName));
     if (toTrash)
         return tr("Moving %1 to the Trash", "Status bar while an item is copied to the Trash; the value is its name")
             .arg(quoted(progress.currentName));
@@ -178,7 +181,11 @@ PaneTransfers *PaneTransfers::of(DirectoryModel *pane)
 
 std::optional<TransferStatus> PaneTransfers::status() const
 {
-    return m_transfer ? m_transfer : m_trashStatus;
+    if (m_transfer)
+        return m_transfer;
+    if (m_trashStatus || m_sideWork.isEmpty())
+        return m_trashStatus;
+    return m_sideWork.first().status;
 }
 
 void PaneTransfers::setStatus(const std::optional<TransferStatus> &status)
@@ -312,6 +319,27 @@ void PaneTransfers::cancel()
         m_cancel->cancel();
     else if (m_trashCancel)
         m_trashCancel->cancel();
+    else if (!m_sideWork.isEmpty() && m_sideWork.first().cancel)
+        m_sideWork.first().cancel->cancel();
+}
+
+void PaneTransfers::setSideWork(const QUuid &id, const std::optional<TransferStatus> &status,
+                                const std::shared_ptr<TransferCancellation> &cancel)
+{
+    const auto before = this->status();
+    const auto found = std::find_if(m_sideWork.begin(), m_sideWork.end(), [&id](const SideWork &work) { return work.id == id; });
+    if (!status) {
+        if (found != m_sideWork.end())
+            m_sideWork.erase(found);
+    } else if (found != m_sideWork.end()) {
+        found->status = *status;
+        if (cancel)
+            found->cancel = cancel;
+    } else {
+        m_sideWork.append({id, *status, cancel});
+    }
+    if (before != this->status())
+        Q_EMIT statusChanged();
 }
 
 void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut)

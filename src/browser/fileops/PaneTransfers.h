@@ -37,7 +37,9 @@ struct TransferStatus {
     QString folderName;        // the destination's display name
     TransferProgress progress; // the latest report
     bool toTrash = false;      // a Move to Trash that copies to the home Trash
-    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Getting ready to copy…".
+    bool unpacking = false;    // an archive (its name in progress.currentName) being unpacked
+    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Unpacking “a.zip”…",
+    // "Getting ready to copy…".
     QString statusText() const;
     // "3 of 10" while no bytes are known, else "12 MB of 1 GB"; the bar's fraction (0…1),
     // none while no bytes are known (a spinner then).
@@ -120,6 +122,12 @@ public:
     // main thread while the pane exists.
     void trashInBackground(const QStringList &paths, std::function<void(const TrashOutcome &)> done);
 
+    // ---- Work beside the transfers (unpacking) ----
+    // The strip shows the earliest such work while no transfer or Move to Trash is shown,
+    // and its Cancel sets `cancel`. A status of none ends the work `id`.
+    void setSideWork(const QUuid &id, const std::optional<TransferStatus> &status,
+                     const std::shared_ptr<TransferCancellation> &cancel = {});
+
     // ---- The record of items dragged out of the program's views ----
     // Notes paths handed to a drag; cleared at the next mouse press anywhere in the
     // program and when it goes to the background.
@@ -155,4 +163,10 @@ private:
     std::shared_ptr<TransferCancellation> m_trashCancel;
     QList<QueuedTransfer> m_waiting;
     std::optional<ClashPrompt> m_clashPrompt;
+    struct SideWork {
+        QUuid id;
+        TransferStatus status;
+        std::shared_ptr<TransferCancellation> cancel;
+    };
+    QList<SideWork> m_sideWork;
 };
