@@ -54,7 +54,7 @@ bool ArchiveFixture::write(const QString &path, Format format, const QList<Entry
             break;
         case Entry::Type::folder:
             archive_entry_set_filetype(raw, AE_IFDIR);
-            archive_entry_set_perm(raw, 0755);
+            archive_entry_set_perm(raw, entry.perm ? mode_t(entry.perm) : 0755);
             break;
         case Entry::Type::symlink:
             archive_entry_set_filetype(raw, AE_IFLNK);

@@ -20,9 +20,10 @@ struct Entry {
     Type type = Type::file;
     QByteArray target;     // a link's target
     std::optional<qint64> modified; // seconds since 1970
+    int perm = 0;                   // 0: 0644 for files, 0755 for folders
 
     static Entry file(const QByteArray &path, const QByteArray &data = {}) { return {path, data, Type::file, {}, {}}; }
-    static Entry folder(const QByteArray &path) { return {path, {}, Type::folder, {}, {}}; }
+    static Entry folder(const QByteArray &path, int perm = 0) { return {path, {}, Type::folder, {}, {}, perm}; }
     static Entry symlink(const QByteArray &path, const QByteArray &target) { return {path, {}, Type::symlink, target, {}}; }
     static Entry hardlink(const QByteArray &path, const QByteArray &target) { return {path, {}, Type::hardlink, target, {}}; }
 };

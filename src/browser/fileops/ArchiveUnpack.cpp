@@ -7,6 +7,7 @@
 #include "platform/NameFit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -30,6 +31,19 @@ std::optional<qint64> availableBytes(const QString &folder)
 bool leftOutOfTop(const QString &name)
 {
     return name == QLatin1String(".DS_Store") || name.startsWith(QLatin1String("._"));
+}
+
+// Removes a half-unpacked folder even where the archive made read-only folders inside.
+void removeUnpacked(const QString &folder)
+{
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    QDirIterator inside(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (inside.hasNext()) {
+        const QFileInfo found(inside.next());
+        if (!found.isSymLink())
+            ::chmod(QFile::encodeName(found.filePath()).constData(), 0700);
+    }
+    QDir(folder).removeRecursively();
 }
 
 // A name made from bytes on disk is used only when it turns back into the same bytes.
@@ -72,7 +86,7 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
     // Whatever way this ends, the hidden folder goes with what is left in it.
     const auto cleanUp = qScopeGuard([&staging] {
         if (QFileInfo::exists(staging))
-            QDir(staging).removeRecursively();
+            removeUnpacked(staging);
     });
 
     if (const std::optional<Failure> failure = Archive::extract(archive, staging, cap, cancel, progress))

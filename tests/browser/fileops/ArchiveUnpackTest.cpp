@@ -209,11 +209,14 @@ TEST_F(Unpack, CancelLeavesNoPartialUnderTheFinalName)
     EXPECT_EQ(everything(parent), QStringList{QStringLiteral("many.zip")});
 }
 
-TEST_F(Unpack, EmptyArchiveIsEmpty)
+TEST_F(Unpack, EmptyArchiveIsEmptyAndLeavesNothingEvenWithReadOnlyFolders)
 {
     const QString zip = make(QStringLiteral("nothing.zip"), {Entry::file(".DS_Store", "d")});
     EXPECT_EQ(failureOf(run(zip)), std::optional<Kind>(Kind::empty));
-    EXPECT_EQ(everything(parent), QStringList{QStringLiteral("nothing.zip")});
+    const QString tar = make(QStringLiteral("companions.tar"),
+                             {Entry::folder("._meta/", 0555), Entry::file("._meta/x", "x")}, Format::pax);
+    EXPECT_EQ(failureOf(run(tar)), std::optional<Kind>(Kind::empty));
+    EXPECT_EQ(everything(parent), (QStringList{QStringLiteral("companions.tar"), QStringLiteral("nothing.zip")}));
 }
 
 }
