@@ -124,6 +124,8 @@ TEST_F(ArchiveTest, FailureSentences)
     EXPECT_EQ(Archive::Failure::of(Kind::notFound).description(), QStringLiteral("It's no longer in the archive."));
     EXPECT_EQ(Archive::Failure::of(Kind::empty).description(), QStringLiteral("There's nothing in it."));
     EXPECT_FALSE(Archive::Failure::of(Kind::unavailable).description().contains(QLatin1String("Mac")));
+    EXPECT_EQ(Archive::Failure::of(Kind::locked).description(),
+              QStringLiteral("It's locked with a password. Open unpacks it with the archive manager, which asks for it."));
     EXPECT_TRUE(Archive::Failure::of(Kind::tooBig, 4'000'000'000).description().startsWith(QLatin1String("It's bigger than 4")));
 }
 
