@@ -41,6 +41,7 @@ constexpr Word kWords[] = {
     {"macOS", nullptr},
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
+    {"Archive Utility", "the archive manager"},
     {"Mac", "computer"},
 };
 
@@ -111,7 +112,8 @@ QString PlatformWords::adapt(const QString &text)
 {
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
-        && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight")))
+        && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
+        && !text.contains(QLatin1String("Archive Utility")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

@@ -97,13 +97,21 @@ bool isOctal(char c)
 }
 
 // Calls `done` once, later, on the main thread, unless `context` is gone.
-void finishLater(QObject *context, const Volumes::Done &done, const QString &error)
+void finishLater(QObject *context, const Volumes::EjectDone &done, const QString &error)
 {
     QPointer<QObject> guard(context);
     QTimer::singleShot(0, QCoreApplication::instance(), [guard, done, error, hadContext = context != nullptr] {
         if ((!hadContext || guard) && done)
-            done(error);
+            done(error, false);
     });
+}
+
+Volumes::EjectDone withoutBusy(Volumes::Done done)
+{
+    return [done = std::move(done)](const QString &error, bool) {
+        if (done)
+            done(error);
+    };
 }
 
 QString notAvailable()
@@ -522,15 +530,20 @@ void Volumes::updateSizes()
 
 void Volumes::unmount(const QString &mountPoint, QObject *context, Done done)
 {
-    release(mountPoint, false, context, std::move(done));
+    release(mountPoint, false, false, context, withoutBusy(std::move(done)));
 }
 
 void Volumes::eject(const QString &mountPoint, QObject *context, Done done)
 {
-    release(mountPoint, true, context, std::move(done));
+    release(mountPoint, true, false, context, withoutBusy(std::move(done)));
 }
 
-void Volumes::release(const QString &mountPoint, bool ejectAfter, QObject *context, Done done)
+void Volumes::eject(const QString &mountPoint, bool force, QObject *context, EjectDone done)
+{
+    release(mountPoint, true, force, context, std::move(done));
+}
+
+void Volumes::release(const QString &mountPoint, bool ejectAfter, bool force, QObject *context, EjectDone done)
 {
     const std::optional<Volume> volume = volumeAt(mountPoint);
     if (!volume) {
@@ -550,11 +563,11 @@ void Volumes::release(const QString &mountPoint, bool ejectAfter, QObject *conte
         QDBusConnection bus;
         QPointer<QObject> context;
         bool hadContext;
-        Done done;
-        void finish(const QString &error) const
+        EjectDone done;
+        void finish(const QString &error, bool busy = false) const
         {
             if ((!hadContext || context) && done)
-                done(error);
+                done(error, busy);
         }
     };
     auto job = std::make_shared<Job>(Job{bus, context, context != nullptr, std::move(done)});
@@ -566,7 +579,7 @@ void Volumes::release(const QString &mountPoint, bool ejectAfter, QObject *conte
                                                           QStringLiteral("ResolveDevice"));
     resolve << QVariantMap{{QStringLiteral("path"), device}} << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(resolve), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, job, ejectAfter, name](QDBusPendingCallWatcher *call) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, job, ejectAfter, force, name](QDBusPendingCallWatcher *call) {
         call->deleteLater();
         const QDBusPendingReply<QList<QDBusObjectPath>> objects = *call;
         if (objects.isError() && isMissingService(objects.error())) {
@@ -581,13 +594,17 @@ void Volumes::release(const QString &mountPoint, bool ejectAfter, QObject *conte
         QDBusMessage unmountCall = QDBusMessage::createMethodCall(kUDisksService, object,
                                                                   QStringLiteral("org.freedesktop.UDisks2.Filesystem"),
                                                                   QStringLiteral("Unmount"));
-        unmountCall << QVariantMap();
+        QVariantMap unmountOptions;
+        if (force)
+            unmountOptions.insert(QStringLiteral("force"), true);
+        unmountCall << unmountOptions;
         auto *unmounting = new QDBusPendingCallWatcher(job->bus.asyncCall(unmountCall, 5 * 60 * 1000), this);
         connect(unmounting, &QDBusPendingCallWatcher::finished, this, [this, job, ejectAfter, name, object](QDBusPendingCallWatcher *call) {
             call->deleteLater();
             const QDBusPendingReply<> reply = *call;
             if (reply.isError()) {
-                job->finish(text("“%1” couldn't be unmounted: %2").arg(name, dbusError(reply.error())));
+                job->finish(text("“%1” couldn't be unmounted: %2").arg(name, dbusError(reply.error())),
+                            reply.error().name() == QLatin1String("org.freedesktop.UDisks2.Error.DeviceBusy"));
                 return;
             }
             refresh();

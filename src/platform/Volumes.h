@@ -117,6 +117,10 @@ public:
     void unmount(const QString &mountPoint, QObject *context, Done done);
     // Unmounts, then asks the drive to eject its medium where it has one.
     void eject(const QString &mountPoint, QObject *context, Done done);
+    // The same, `force` unmounting even while files on it are open; `done` also tells
+    // whether the unmount was refused because the drive is busy.
+    using EjectDone = std::function<void(const QString &error, bool busy)>;
+    void eject(const QString &mountPoint, bool force, QObject *context, EjectDone done);
 
 Q_SIGNALS:
     void volumeMounted(const QString &mountPoint);
@@ -129,7 +133,7 @@ Q_SIGNALS:
 private:
     void startWatching();
     void onMountTableChanged();
-    void release(const QString &mountPoint, bool ejectAfter, QObject *context, Done done);
+    void release(const QString &mountPoint, bool ejectAfter, bool force, QObject *context, EjectDone done);
     void askDiskService();
 
     QByteArray m_lastTable;

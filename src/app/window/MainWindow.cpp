@@ -7,6 +7,7 @@
 #include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/ContentView.h"
+#include "app/window/DriveEjectAlerts.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
@@ -17,7 +18,6 @@
 #include "app/window/WindowParts.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
-#include "browser/fileops/DriveEject.h"
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
@@ -44,7 +44,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QThreadPool>
 #include <QUndoStack>
 
 namespace {
@@ -154,35 +153,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };
-    context.eject = [this](const QString &mountPoint) {
-        // Refused while the program's own copies, moves or Tidy run on the drive.
-        const QString title = QDir(mountPoint).dirName();
-        if (const std::optional<QString> busy = DriveEject::busyNotice(mountPoint, title)) {
-            m_state->active()->setAlertMessage(*busy);
-            return;
-        }
-        DriveNotices::announceLeaving(mountPoint);
-        QPointer<MainWindow> self(this);
-        Volumes::shared().eject(mountPoint, this, [self, mountPoint, title](const QString &error) {
-            if (!self)
-                return;
-            if (error.isEmpty()) {
-                self->m_drives->ejected();
-                return;
-            }
-            // Busy: name the programs holding it, found off the main thread.
-            QThreadPool::globalInstance()->start([self, mountPoint, title, error] {
-                const QList<DriveEject::Holder> holders = DriveEject::holders(mountPoint);
-                QMetaObject::invokeMethod(qApp, [self, title, error, holders] {
-                    if (!self)
-                        return;
-                    self->m_state->active()->setAlertMessage(
-                        holders.isEmpty() ? tr("Couldn't eject “%1”: %2").arg(title, error)
-                                          : DriveEject::inUseText(title, holders));
-                });
-            });
-        });
-    };
+    context.eject = [this](const QString &mountPoint) { DriveEjectAlerts::eject(*m_state, this, mountPoint); };
     m_menus = new MenuBar(*this, context, this);
     m_menus->setWindowActions(makeWindowActions());
 

@@ -2,6 +2,7 @@
 
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
+#include "app/window/DriveEjectAlerts.h"
 #include "browser/panes/StoreLookups.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
@@ -73,14 +74,12 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
                 state->openSearch();
         };
     hooks.reveal = &FileManagerReveal::showItems;
-    hooks.eject = [state](const QString &mountPoint, std::function<void()> done) {
-        DriveNotices::announceLeaving(mountPoint);
-        Volumes::shared().eject(mountPoint, state, [state, mountPoint, done](const QString &error) {
-            if (done)
-                done();
-            if (state && !error.isEmpty() && state->active())
-                state->active()->setAlertMessage(QObject::tr("Couldn't eject “%1”: %2").arg(QDir(mountPoint).dirName(), error));
-        });
+    QPointer<QWidget> alertParent(parent);
+    hooks.eject = [state, alertParent](const QString &mountPoint, std::function<void()> done) {
+        if (state)
+            DriveEjectAlerts::eject(*state, alertParent ? alertParent->window() : nullptr, mountPoint, std::move(done));
+        else if (done)
+            done();
     };
     if (StoreLookups::shared().activeWorkspaces) {
         hooks.workspaces = [] {

@@ -118,6 +118,9 @@ QString TransferStatus::statusText() const
                                           : tr("Getting ready to move…", "Status bar while a move starts");
     if (renaming && progress.currentName.isEmpty())
         return tr("Getting ready to rename…", "Status bar while a rename of several items starts");
+    if (unpacking)
+        return tr("Unpacking %1…", "Status bar while an archive is unpacked; the value is its name")
+            .arg(quoted(progress.currentName));
     if (renaming)
         return tr("Renaming %1", "Status bar while several items are renamed; the value is the item's new name")
             .arg(quoted(progress.currentName));
@@ -189,7 +192,13 @@ std::optional<TransferStatus> PaneTransfers::status() const
 {
     if (m_transfer)
         return m_transfer;
-    return m_trashStatus ? m_trashStatus : m_workStatus;
+    if (m_trashStatus)
+        return m_trashStatus;
+    if (m_workStatus)
+        return m_workStatus;
+    if (!m_sideWork.isEmpty())
+        return m_sideWork.first().status;
+    return std::nullopt;
 }
 
 void PaneTransfers::setStatus(const std::optional<TransferStatus> &status)
@@ -333,6 +342,27 @@ void PaneTransfers::cancel()
         m_cancel->cancel();
     else if (m_trashCancel)
         m_trashCancel->cancel();
+    else if (!m_sideWork.isEmpty() && m_sideWork.first().cancel)
+        m_sideWork.first().cancel->cancel();
+}
+
+void PaneTransfers::setSideWork(const QUuid &id, const std::optional<TransferStatus> &status,
+                                const std::shared_ptr<TransferCancellation> &cancel)
+{
+    const auto before = this->status();
+    const auto found = std::find_if(m_sideWork.begin(), m_sideWork.end(), [&id](const SideWork &work) { return work.id == id; });
+    if (!status) {
+        if (found != m_sideWork.end())
+            m_sideWork.erase(found);
+    } else if (found != m_sideWork.end()) {
+        found->status = *status;
+        if (cancel)
+            found->cancel = cancel;
+    } else {
+        m_sideWork.append({id, *status, cancel});
+    }
+    if (before != this->status())
+        Q_EMIT statusChanged();
 }
 
 void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices, bool fromCut)

@@ -38,8 +38,9 @@ struct TransferStatus {
     TransferProgress progress; // the latest report
     bool toTrash = false;      // a Move to Trash that copies to the home Trash
     bool renaming = false;     // a rename of several items
-    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Renaming “a”", "Getting
-    // ready to copy…".
+    bool unpacking = false;    // an archive (its name in progress.currentName) being unpacked
+    // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Renaming “a”", "Unpacking
+    // “a.zip”…", "Getting ready to copy…".
     QString statusText() const;
     // "3 of 10" while no bytes are known, else "12 MB of 1 GB"; the bar's fraction (0…1),
     // none while no bytes are known (a spinner then).
@@ -130,6 +131,12 @@ public:
     using WorkDone = std::function<void(DirectoryModel &)>;
     void runFileWork(const TransferStatus &start, std::function<WorkDone(const WorkProgress &)> work);
 
+    // ---- Work beside the transfers (unpacking) ----
+    // The strip shows the earliest such work while no transfer or Move to Trash is shown,
+    // and its Cancel sets `cancel`. A status of none ends the work `id`.
+    void setSideWork(const QUuid &id, const std::optional<TransferStatus> &status,
+                     const std::shared_ptr<TransferCancellation> &cancel = {});
+
     // ---- The record of items dragged out of the program's views ----
     // Notes paths handed to a drag; cleared at the next mouse press anywhere in the
     // program and when it goes to the background.
@@ -168,4 +175,10 @@ private:
     std::shared_ptr<TransferCancellation> m_trashCancel;
     QList<QueuedTransfer> m_waiting;
     std::optional<ClashPrompt> m_clashPrompt;
+    struct SideWork {
+        QUuid id;
+        TransferStatus status;
+        std::shared_ptr<TransferCancellation> cancel;
+    };
+    QList<SideWork> m_sideWork;
 };

@@ -1,6 +1,7 @@
 #include "browser/panes/Panes.h"
 
 #include "browser/panes/StoreLookups.h"
+#include "browser/fileops/ArchiveActions.h"
 #include "browser/fileops/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
@@ -87,9 +88,14 @@ void Panes::adoptPane(DirectoryModel *pane)
     services.openWithSystem = &openWithPlatform;
     services.isLaunchRisk = [](const QString &path) { return Opener::isLaunchRisk(path); };
     // Tidy plans from the pane's listing and opens its sheet when anything would move.
-    QPointer<DirectoryModel> tidied(pane);
+    QPointer<DirectoryModel> tidied(pane); // the pane, for the actions that outlive this call
     services.proposeTidy = [tidied](const QList<FileItem> &, const QString &) {
         return tidied && PaneItemActions::of(tidied)->proposeTidy();
+    };
+    // Opening an archive unpacks it beside itself; the system opens it when that fails.
+    services.unpack = [tidied](const QString &path, bool openWithSystemOnFailure) {
+        if (tidied)
+            ArchiveActions::of(tidied)->unpack(path, std::nullopt, openWithSystemOnFailure);
     };
     if (m_services.prepareUninstall) {
         services.opensUninstall = [self](const QString &path) {

@@ -1,0 +1,160 @@
+#include "browser/fileops/ArchiveActions.h"
+
+#include "browser/fileops/ArchiveUnpack.h"
+#include "browser/fileops/OperationNames.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/FileCategory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <limits>
+
+namespace {
+
+QString archiveActionsTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("ArchiveActions", text, comment);
+}
+
+// Runs `apply` on the main thread, in the order the worker asked.
+template <typename Apply>
+void archiveOnMain(Apply apply)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(apply), Qt::QueuedConnection);
+}
+
+}
+
+ArchiveActions::ArchiveActions(DirectoryModel *pane)
+    : QObject(pane)
+    , m_pane(pane)
+{
+    setObjectName(QStringLiteral("ArchiveActions"));
+}
+
+ArchiveActions *ArchiveActions::of(DirectoryModel *pane)
+{
+    if (!pane)
+        return nullptr;
+    if (auto *existing = pane->findChild<ArchiveActions *>(QStringLiteral("ArchiveActions"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ArchiveActions(pane);
+}
+
+void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Listing> &listing,
+                            bool openWithSystemOnFailure)
+{
+    if (!m_pane)
+        return;
+    const QString name = OperationNames::nameOf(path);
+    if (FileCategories::classify(name, QString(), false) == FileCategory::downloading) {
+        m_pane->setAlertMessage(archiveActionsTr("%1 is still downloading.", "An archive cannot be unpacked yet; the value is its name")
+                                    .arg(OperationNames::quoted(name)));
+        return;
+    }
+    m_pane->showToast(PaneToast::make(
+        archiveActionsTr("Unpacking %1…", "While an archive is unpacked; the value is its name").arg(OperationNames::quoted(name))));
+
+    const QUuid id = QUuid::createUuid();
+    const auto cancel = std::make_shared<TransferCancellation>();
+    TransferStatus status;
+    status.unpacking = true;
+    status.folderName = OperationNames::nameOf(OperationNames::parentOf(path));
+    status.progress.currentName = name;
+    const QPointer<PaneTransfers> strip(PaneTransfers::of(m_pane));
+    strip->setSideWork(id, status, cancel);
+    const QPointer<DirectoryModel> guard(m_pane);
+
+    QThreadPool::globalInstance()->start([=]() mutable {
+        std::optional<Archive::Listing> read = listing;
+        std::optional<Archive::Failure> failure;
+        if (!read) {
+            auto listed = Archive::listing(path, std::numeric_limits<qint64>::max(), cancel->flag());
+            if (auto *problem = std::get_if<Archive::Failure>(&listed))
+                failure = *problem;
+            else
+                read = std::get<Archive::Listing>(std::move(listed));
+        }
+        std::optional<ArchiveUnpack::Unpacked> unpacked;
+        if (read) {
+            status.progress.bytesTotal = read->unpackedSize.value_or(0);
+            status.progress.itemsTotal = read->fileCount + read->folderCount;
+            archiveOnMain([strip, id, status] {
+                if (strip)
+                    strip->setSideWork(id, status);
+            });
+            auto outcome = ArchiveUnpack::unpack(path, read->unpackedSize, read->hasLocked, cancel->flag(),
+                                                 [&](const Archive::Progress &progress) {
+                                                     status.progress.bytesDone = progress.bytesDone;
+                                                     status.progress.itemsDone =
+                                                         std::min(progress.entriesDone, status.progress.itemsTotal);
+                                                     archiveOnMain([strip, id, status] {
+                                                         if (strip)
+                                                             strip->setSideWork(id, status);
+                                                     });
+                                                 });
+            if (auto *problem = std::get_if<Archive::Failure>(&outcome))
+                failure = *problem;
+            else
+                unpacked = std::get<ArchiveUnpack::Unpacked>(std::move(outcome));
+        }
+        archiveOnMain([=] {
+            if (strip)
+                strip->setSideWork(id, std::nullopt);
+            if (!guard)
+                return;
+            DirectoryModel &pane = *guard;
+            if (failure) {
+                if (failure->kind == Archive::Failure::Kind::cancelled) {
+                    pane.showToast(PaneToast::make(archiveActionsTr("Unpacking cancelled")));
+                    return;
+                }
+                // The system's application is tried first when asked; when it cannot open
+                // the archive either, the failure is still shown.
+                if (openWithSystemOnFailure && pane.services().openWithSystem
+                    && pane.services().openWithSystem(path, OpenWay::normal).isEmpty())
+                    return;
+                pane.setAlertMessage(archiveActionsTr("Couldn't unpack %1: %2",
+                                                      "The values are the archive's name and the reason")
+                                         .arg(OperationNames::quoted(name), failure->description()));
+                return;
+            }
+            pane.registerUndo(unpacked->record, archiveActionsTr("Unpack", "The undo action's name"));
+            pane.showToast(PaneToast::make(
+                archiveActionsTr("Unpacked to %1", "The value is the new folder's name").arg(OperationNames::quoted(OperationNames::nameOf(unpacked->folder))),
+                std::nullopt, true));
+            if (OperationNames::parentOf(unpacked->folder) == QDir::cleanPath(pane.currentFolder()))
+                pane.setPendingSelection(QDir::cleanPath(unpacked->folder));
+            pane.reload(false);
+        });
+    });
+}
+
+void ArchiveActions::openEntry(const QString &id, const QString &name, const QString &archive)
+{
+    if (!m_pane)
+        return;
+    const QPointer<DirectoryModel> guard(m_pane);
+    QThreadPool::globalInstance()->start([=] {
+        const QString folder = Archive::copiesFolder();
+        const Archive::Result<QString> copy = folder.isEmpty()
+                                                  ? Archive::Result<QString>(Archive::Failure::system(EACCES))
+                                                  : Archive::copyOut(id, archive, kOpenLimit, folder, true);
+        archiveOnMain([=] {
+            if (!guard)
+                return;
+            if (const auto *failure = std::get_if<Archive::Failure>(&copy)) {
+                guard->setAlertMessage(archiveActionsTr("Couldn't open %1: %2",
+                                                        "The values are the name of the file inside an archive and the reason")
+                                           .arg(OperationNames::quoted(name), failure->description()));
+                return;
+            }
+            if (guard->services().openWithSystem)
+                guard->services().openWithSystem(std::get<QString>(copy), OpenWay::normal);
+        });
+    });
+}

@@ -1,0 +1,608 @@
+#include "platform/Archive.h"
+
+#include "platform/PlatformWords.h"
+#include "platform/SortKeys.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString archiveTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("Archive", text, comment);
+}
+
+constexpr int kArchiveBlock = 65536;
+// Deeper paths cannot be made on disk anyway; they would only make the tree deep.
+constexpr int kArchiveMaxDepth = 2048;
+
+bool archiveOk(int status)
+{
+    return status >= ARCHIVE_WARN;
+}
+
+QString archiveError(archive *handle)
+{
+    const char *text = archive_error_string(handle);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+bool archiveCancelled(const std::atomic_bool *cancel)
+{
+    return cancel && cancel->load();
+}
+
+struct ArchiveReadFree {
+    void operator()(archive *handle) const { archive_read_free(handle); }
+};
+struct ArchiveWriteFree {
+    void operator()(archive *handle) const { archive_write_free(handle); }
+};
+using ArchiveReader = std::unique_ptr<archive, ArchiveReadFree>;
+using ArchiveWriter = std::unique_ptr<archive, ArchiveWriteFree>;
+
+Archive::Result<ArchiveReader> openArchive(const QString &path)
+{
+    ArchiveReader handle(archive_read_new());
+    if (!handle)
+        return Archive::Failure::of(Archive::Failure::Kind::unavailable);
+    archive_read_support_filter_all(handle.get());
+    archive_read_support_format_all(handle.get());
+    if (!archiveOk(archive_read_open_filename(handle.get(), QFile::encodeName(path).constData(), kArchiveBlock)))
+        return Archive::Failure::unreadable(archiveError(handle.get()));
+    return handle;
+}
+
+enum class HeaderKind : quint8 { file, folder, other };
+
+struct Header {
+    archive_entry *raw = nullptr;
+    QString path;
+    HeaderKind kind = HeaderKind::other;
+    std::optional<qint64> size;
+    std::optional<QDateTime> modified;
+    bool isLocked = false;
+};
+
+// The next header; none at the end of the archive.
+Archive::Result<std::optional<Header>> nextHeader(archive *handle)
+{
+    archive_entry *raw = nullptr;
+    const int status = archive_read_next_header(handle, &raw);
+    if (status == ARCHIVE_EOF)
+        return std::optional<Header>();
+    if (!archiveOk(status) || !raw)
+        return Archive::Failure::unreadable(archiveError(handle));
+    Header entry;
+    entry.raw = raw;
+    const char *utf8 = archive_entry_pathname_utf8(raw);
+    const char *plain = utf8 ? utf8 : archive_entry_pathname(raw);
+    entry.path = plain ? QString::fromUtf8(plain) : QString();
+    switch (archive_entry_filetype(raw) & 0xF000) {
+    case 0x8000: entry.kind = HeaderKind::file; break;
+    case 0x4000: entry.kind = HeaderKind::folder; break;
+    case 0: entry.kind = entry.path.endsWith(QLatin1Char('/')) ? HeaderKind::folder : HeaderKind::other; break;
+    default: entry.kind = HeaderKind::other; break;
+    }
+    if (archive_entry_size_is_set(raw))
+        entry.size = archive_entry_size(raw);
+    if (archive_entry_mtime_is_set(raw))
+        entry.modified = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(raw));
+    entry.isLocked = archive_entry_is_encrypted(raw) != 0;
+    return std::optional<Header>(std::move(entry));
+}
+
+// A data read failure: a passphrase asked for is a lock.
+Archive::Failure dataFailure(archive *handle)
+{
+    const QString text = archiveError(handle);
+    if (text.contains(QLatin1String("passphrase"), Qt::CaseInsensitive))
+        return Archive::Failure::of(Archive::Failure::Kind::locked);
+    return Archive::Failure::unreadable(text);
+}
+
+// ---- The tree of a listing ----
+
+struct TreeBuilder {
+    QString name;
+    QString path;
+    bool isFolder = true;
+    std::optional<qint64> size = 0;
+    std::optional<QDateTime> modified;
+    bool isLocked = false;
+    std::map<QString, std::unique_ptr<TreeBuilder>> children;
+
+    void insert(const QStringList &parts, const Header &entry)
+    {
+        TreeBuilder *at = this;
+        for (const QString &part : parts) {
+            auto found = at->children.find(part);
+            if (found == at->children.end()) {
+                auto child = std::make_unique<TreeBuilder>();
+                child->name = part;
+                child->path = at->path.isEmpty() ? part : at->path + QLatin1Char('/') + part;
+                found = at->children.emplace(part, std::move(child)).first;
+            }
+            at = found->second.get();
+        }
+        at->isFolder = entry.kind == HeaderKind::folder;
+        if (!at->isFolder)
+            at->size = entry.size;
+        at->modified = entry.modified;
+        at->isLocked = entry.isLocked;
+    }
+
+    QList<Archive::Node> nodes() const
+    {
+        QList<Archive::Node> list;
+        list.reserve(qsizetype(children.size()));
+        for (const auto &[name, child] : children)
+            list.append(child->node());
+        std::stable_sort(list.begin(), list.end(), [](const Archive::Node &a, const Archive::Node &b) {
+            if (a.isFolder != b.isFolder)
+                return a.isFolder;
+            return SortKeys::compareTexts(a.name, b.name) < 0;
+        });
+        return list;
+    }
+
+    Archive::Node node() const
+    {
+        Archive::Node node;
+        node.id = path;
+        node.name = name;
+        node.isFolder = isFolder;
+        node.modified = modified;
+        if (!isFolder) {
+            node.size = size;
+            node.isLocked = isLocked;
+            node.fileCount = 1;
+            return node;
+        }
+        node.children = nodes();
+        node.size = totalSize(node.children);
+        for (const Archive::Node &child : std::as_const(node.children)) {
+            node.isLocked = node.isLocked || child.isLocked;
+            node.fileCount += child.fileCount;
+        }
+        return node;
+    }
+
+    int folderCount() const
+    {
+        int count = 0;
+        for (const auto &[name, child] : children)
+            if (child->isFolder)
+                count += 1 + child->folderCount();
+        return count;
+    }
+
+    static std::optional<qint64> totalSize(const QList<Archive::Node> &nodes)
+    {
+        qint64 total = 0;
+        for (const Archive::Node &node : nodes) {
+            if (!node.size)
+                return std::nullopt;
+            total += *node.size;
+        }
+        return total;
+    }
+};
+
+// ---- Unpacking ----
+
+// The entry's path as the archive holds it, in bytes (the names it makes keep them).
+QByteArray entryBytes(const char *path)
+{
+    return path ? QByteArray(path) : QByteArray();
+}
+
+// A path is safe to write under the folder: relative, no ".." part.
+bool staysInside(const QByteArray &path)
+{
+    if (path.isEmpty() || path.startsWith('/'))
+        return false;
+    for (const QByteArray &part : path.split('/'))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// None of the places on the way to `path` below `root` is a symbolic link; with
+// `includingLast` the last part neither.
+bool reachesWithoutLinks(const QByteArray &root, const QByteArray &path, bool includingLast)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    if (!includingLast && !parts.isEmpty())
+        parts.removeLast();
+    QByteArray at = root;
+    for (const QByteArray &part : std::as_const(parts)) {
+        at += '/' + part;
+        struct stat status;
+        if (::lstat(at.constData(), &status) != 0)
+            return true; // nothing there yet: it will be made as a folder
+        if (S_ISLNK(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
+QString outsideText(const QByteArray &path)
+{
+    return archiveTr("It holds “%1”, which would be written outside the unpacked folder.",
+                     "Why an archive is not unpacked; the value is the entry's path inside it")
+        .arg(QString::fromUtf8(path));
+}
+
+}
+
+// ---- Public ----
+
+const QSet<QString> &Archive::extensions()
+{
+    static const QSet<QString> set{
+        QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
+        QStringLiteral("tgz"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("txz"),
+        QStringLiteral("gz"),  QStringLiteral("bz2"), QStringLiteral("xz"),
+    };
+    return set;
+}
+
+bool Archive::hasArchiveExtension(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && extensions().contains(fileName.mid(dot + 1).toLower());
+}
+
+QString Archive::Failure::description() const
+{
+    const auto size = [](qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); };
+    switch (kind) {
+    case Kind::unreadable:
+        return text.isEmpty() ? archiveTr("It may be damaged or not finished downloading.") : text;
+    case Kind::tooBig:
+        return archiveTr("It's bigger than %1 unpacked. Unpack the archive to open it.").arg(size(bytes));
+    case Kind::noRoom:
+        return archiveTr("There isn't room: it needs %1 unpacked.").arg(size(bytes));
+    case Kind::unavailable:
+        return PlatformWords::adapt(archiveTr("This Mac can't read archives here."));
+    case Kind::locked:
+        return PlatformWords::adapt(
+            archiveTr("It's locked with a password. Open unpacks it with Archive Utility, which asks for it."));
+    case Kind::notFound:
+        return archiveTr("It's no longer in the archive.");
+    case Kind::empty:
+        return archiveTr("There's nothing in it.");
+    case Kind::cancelled:
+        return archiveTr("It was stopped.");
+    case Kind::system:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return {};
+}
+
+std::optional<QStringList> Archive::pathParts(const QString &path)
+{
+    QStringList parts;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part != QLatin1String("."))
+            parts.append(part);
+    if (parts.isEmpty() || parts.contains(QLatin1String("__MACOSX")) || parts.last().startsWith(QLatin1String("._"))
+        || parts.last() == QLatin1String(".DS_Store"))
+        return std::nullopt;
+    return parts;
+}
+
+Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
+                                                   const std::atomic_bool *cancel)
+{
+    auto opened = openArchive(archivePath);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
+    const qint64 cap = std::max<qint64>(limit, 0);
+    TreeBuilder root;
+    qint64 accepted = 0;
+    Listing result;
+    for (;;) {
+        auto next = nextHeader(handle.get());
+        if (auto *failure = std::get_if<Failure>(&next))
+            return *failure;
+        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+        if (!entry)
+            break;
+        if (archiveCancelled(cancel))
+            return Failure::of(Failure::Kind::cancelled);
+        if (entry->kind == HeaderKind::other)
+            continue;
+        const std::optional<QStringList> parts = pathParts(entry->path);
+        if (!parts || parts->size() > kArchiveMaxDepth)
+            continue;
+        if (accepted == cap) {
+            result.isCut = true;
+            break;
+        }
+        result.hasLocked = result.hasLocked || entry->isLocked;
+        ++accepted;
+        root.insert(*parts, *entry);
+    }
+    result.nodes = root.nodes();
+    for (const Node &node : std::as_const(result.nodes))
+        result.fileCount += node.isFolder ? node.fileCount : 1;
+    result.folderCount = root.folderCount();
+    result.unpackedSize = TreeBuilder::totalSize(result.nodes);
+    return result;
+}
+
+std::optional<Archive::Failure> Archive::extract(const QString &archivePath, const QString &folder, qint64 cap,
+                                                 const std::atomic_bool *cancel,
+                                                 const std::function<void(const Progress &)> &progress)
+{
+    // Links on the way to the folder itself are resolved first, so the checks below see
+    // only what the archive made.
+    const QByteArray root = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
+    if (root.isEmpty())
+        return Failure::system(ENOENT);
+    auto opened = openArchive(archivePath);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    const ArchiveReader in = std::move(std::get<ArchiveReader>(opened));
+    ArchiveWriter out(archive_write_disk_new());
+    if (!out)
+        return Failure::of(Failure::Kind::unavailable);
+    // A failure leaves the entry being written as it is: without this, freeing the writer
+    // would finish it, growing a cut-off file to the size its header claims.
+    bool whole = false;
+    const auto dropOnFailure = qScopeGuard([&] {
+        if (!whole)
+            archive_write_fail(out.get());
+    });
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS
+                                                  | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+
+    Progress done;
+    qint64 written = 0;
+    auto lastReport = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    const auto report = [&](bool force) {
+        if (!progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && now - lastReport < std::chrono::milliseconds(100))
+            return;
+        lastReport = now;
+        progress(done);
+    };
+
+    for (;;) {
+        if (archiveCancelled(cancel))
+            return Failure::of(Failure::Kind::cancelled);
+        auto next = nextHeader(in.get());
+        if (auto *failure = std::get_if<Failure>(&next))
+            return *failure;
+        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+        if (!entry)
+            break;
+        archive_entry *raw = entry->raw;
+        const char *named = archive_entry_pathname(raw);
+        const QByteArray path = entryBytes(named ? named : archive_entry_pathname_utf8(raw));
+        if (!staysInside(path) || !reachesWithoutLinks(root, path, false))
+            return Failure::unreadable(outsideText(path));
+        const mode_t type = archive_entry_filetype(raw) & AE_IFMT;
+        const char *hardlink = archive_entry_hardlink(raw);
+        if (hardlink) {
+            const QByteArray target = entryBytes(hardlink);
+            const QByteArray onDisk = QByteArray(root + '/' + target);
+            struct stat status;
+            if (!staysInside(target) || !reachesWithoutLinks(root, target, true)
+                || ::lstat(onDisk.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+                return Failure::unreadable(outsideText(path));
+            archive_entry_set_hardlink(raw, onDisk.constData());
+        } else if (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK
+                   && !(type == 0 && path.endsWith('/'))) {
+            continue; // devices, pipes and sockets are not made
+        } else if (type == 0) {
+            archive_entry_set_filetype(raw, AE_IFDIR);
+        }
+        if (entry->isLocked)
+            return Failure::of(Failure::Kind::locked);
+        archive_entry_set_pathname(raw, QByteArray(root + '/' + path).constData());
+        // Only the permission bits: never set-id or sticky from an archive.
+        archive_entry_set_perm(raw, archive_entry_perm(raw) & 0777);
+        done.currentName = QString::fromUtf8(path).section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+        report(true);
+        if (!archiveOk(archive_write_header(out.get(), raw)))
+            return Failure::unreadable(archiveError(out.get()));
+        for (;;) {
+            const void *block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int status = archive_read_data_block(in.get(), &block, &size, &offset);
+            if (status == ARCHIVE_EOF)
+                break;
+            if (!archiveOk(status))
+                return dataFailure(in.get());
+            if (archiveCancelled(cancel))
+                return Failure::of(Failure::Kind::cancelled);
+            written += qint64(size);
+            if (written > cap)
+                return Failure::of(Failure::Kind::noRoom, written);
+            if (archive_write_data_block(out.get(), block, size, offset) < ARCHIVE_WARN)
+                return Failure::unreadable(archiveError(out.get()));
+            done.bytesDone = written;
+            report(false);
+        }
+        if (!archiveOk(archive_write_finish_entry(out.get())))
+            return Failure::unreadable(archiveError(out.get()));
+        ++done.entriesDone;
+    }
+    if (!archiveOk(archive_write_close(out.get())))
+        return Failure::unreadable(archiveError(out.get()));
+    whole = true;
+    report(true);
+    return std::nullopt;
+}
+
+QString Archive::copyName(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString name = parts.isEmpty() ? QString() : parts.last();
+    name.replace(QLatin1Char(':'), QLatin1Char('-'));
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("file");
+    return name;
+}
+
+Archive::Result<QString> Archive::copyOut(const QString &id, const QString &archivePath, qint64 limit,
+                                          const QString &folder, bool readOnly, const std::atomic_bool *cancel)
+{
+    auto opened = openArchive(archivePath);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
+    std::optional<Header> wanted;
+    for (;;) {
+        auto next = nextHeader(handle.get());
+        if (auto *failure = std::get_if<Failure>(&next))
+            return *failure;
+        std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+        if (!entry)
+            return Failure::of(Failure::Kind::notFound);
+        if (archiveCancelled(cancel))
+            return Failure::of(Failure::Kind::cancelled);
+        if (entry->kind != HeaderKind::file)
+            continue;
+        const std::optional<QStringList> parts = pathParts(entry->path);
+        if (parts && parts->join(QLatin1Char('/')) == id) {
+            wanted = std::move(entry);
+            break;
+        }
+    }
+    if (wanted->isLocked)
+        return Failure::of(Failure::Kind::locked);
+    if (wanted->size && *wanted->size > limit)
+        return Failure::of(Failure::Kind::tooBig, limit);
+
+    const QString own = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0)
+        return Failure::system(errno);
+    const auto giveUp = [&own](int fd, const Failure &failure) -> Result<QString> {
+        if (fd >= 0)
+            ::close(fd);
+        QDir(own).removeRecursively();
+        return failure;
+    };
+    const QString copy = QDir(own).filePath(copyName(wanted->path));
+    const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return giveUp(-1, Failure::unreadable({}));
+    QByteArray buffer(kArchiveBlock, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const la_ssize_t count = archive_read_data(handle.get(), buffer.data(), size_t(buffer.size()));
+        if (count == 0)
+            break;
+        if (count < 0)
+            return giveUp(fd, dataFailure(handle.get()));
+        if (archiveCancelled(cancel))
+            return giveUp(fd, Failure::of(Failure::Kind::cancelled));
+        total += count;
+        if (total > limit)
+            return giveUp(fd, Failure::of(Failure::Kind::tooBig, limit));
+        for (la_ssize_t at = 0; at < count;) {
+            const ssize_t wrote = ::write(fd, buffer.constData() + at, size_t(count - at));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return giveUp(fd, Failure::system(wrote < 0 ? errno : EIO));
+            at += wrote;
+        }
+    }
+    if (wanted->modified) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(wanted->modified->toSecsSinceEpoch()), 0}};
+        ::futimens(fd, times);
+    }
+    if (readOnly)
+        ::fchmod(fd, 0444);
+    ::close(fd);
+    return copy;
+}
+
+QString Archive::copiesFolder()
+{
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString parent = cache + QStringLiteral("/quendo");
+    const QString folder = parent + QStringLiteral("/Quendo Archive Copies");
+    QDir().mkpath(parent);
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat status;
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return {};
+    if ((status.st_mode & 0777) != 0700 && ::chmod(encoded.constData(), 0700) != 0)
+        return {};
+    // Swept the first time each folder is used in a run.
+    static QMutex lock;
+    static QSet<QString> swept;
+    {
+        const QMutexLocker locker(&lock);
+        if (swept.contains(folder))
+            return folder;
+        swept.insert(folder);
+    }
+    sweepCopies(folder, QDateTime::currentDateTimeUtc(), 86400);
+    return folder;
+}
+
+void Archive::sweepCopies(const QString &folder, const QDateTime &now, qint64 maxAgeSeconds)
+{
+    const QFileInfoList items =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &item : items) {
+        QDateTime made = item.birthTime();
+        if (!made.isValid())
+            made = item.metadataChangeTime();
+        if (made.isValid() && made.secsTo(now) <= maxAgeSeconds)
+            continue;
+        if (item.isDir() && !item.isSymLink()) {
+            ::chmod(QFile::encodeName(item.filePath()).constData(), 0700);
+            QDirIterator inside(item.filePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+            while (inside.hasNext()) {
+                const QFileInfo found(inside.next());
+                if (!found.isSymLink())
+                    ::chmod(QFile::encodeName(found.filePath()).constData(), found.isDir() ? 0700 : 0644);
+            }
+            QDir(item.filePath()).removeRecursively();
+        } else {
+            QFile::remove(item.filePath());
+        }
+    }
+}
