@@ -53,7 +53,7 @@ TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
 TEST_F(ItemActions, UndoLeavesAMadeFolderThatHoldsNewItemsAndSaysSo)
 {
     actions->newFolderWithSelection({p("report.pdf")});
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("New Folder With Items/report.pdf")); }));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("New Folder With Items/report.pdf")) && stack.canUndo(); }));
     home.file(QStringLiteral("W/New Folder With Items/added since.txt"), "keep me");
     stack.undo();
     ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
