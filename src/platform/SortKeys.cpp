@@ -10,12 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-// Below this many items a list is not worth spreading across threads.
-constexpr qsizetype kParallelThreshold = 4000;
-
-QCollator makeCollator()
+QCollator SortKeys::nameCollator()
 {
     QLocale locale;
     // The C locale collates by code point and knows no numeric order.
@@ -27,9 +22,14 @@ QCollator makeCollator()
     return collator;
 }
 
+namespace {
+
+// Below this many items a list is not worth spreading across threads.
+constexpr qsizetype kParallelThreshold = 4000;
+
 QCollator &threadCollator()
 {
-    static thread_local QCollator collator = makeCollator();
+    static thread_local QCollator collator = SortKeys::nameCollator();
     return collator;
 }
 

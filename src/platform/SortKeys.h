@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QCollatorSortKey>
 #include <QList>
 #include <QString>
@@ -25,6 +26,10 @@ std::optional<SortField> fromRawValue(const QString &raw);
 // are computed once per item (in the listing worker, or by ensureNameKeys) and may then
 // be compared on any thread without a lock.
 namespace SortKeys {
+
+// A fresh collator for names: the user's locale (English order for the C locale), numeric,
+// case-insensitive. One per thread.
+QCollator nameCollator();
 
 // This thread's collator.
 QCollatorSortKey key(const QString &text);

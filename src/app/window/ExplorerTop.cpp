@@ -4,6 +4,7 @@
 #include "browser/views/ExplorerButton.h"
 #include "app/window/MenuRow.h"
 #include "app/window/WindowParts.h"
+#include "browser/panes/views/AddressField.h"
 #include "app/window/SortToolbarMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
@@ -53,23 +54,6 @@ QWidget *separator(QWidget *parent)
     return box;
 }
 
-// The search box: white, with a one-point border in the look's field colour.
-class SearchBox : public QWidget {
-public:
-    SearchBox(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(m_border);
-        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-
-private:
-    QColor m_border;
-};
 
 QPixmap folderPicture(double width, const QString &symbol, qreal ratio)
 {
@@ -234,7 +218,7 @@ ExplorerTop::ExplorerTop(ContentState &window, const ExplorerLook &look, QWidget
     row->addSpacing(12);
 
     // The search box: 230 × 24 points on white, with a clear button while it holds text.
-    auto *box = new SearchBox(look.field.color(), rowBox);
+    auto *box = new FieldBox(look.field.color(), rowBox);
     box->setObjectName(QStringLiteral("explorerSearch"));
     box->setFixedSize(230, 24);
     auto *boxRow = new QHBoxLayout(box);

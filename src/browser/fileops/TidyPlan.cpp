@@ -4,6 +4,7 @@
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTransfer.h"
 #include "browser/model/FileGroups.h"
+#include "platform/SortKeys.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
 #include "platform/UserDirs.h"
@@ -40,17 +41,6 @@ bool exists(const QString &path)
 {
     struct stat status;
     return ::lstat(PathText::encode(path).constData(), &status) == 0;
-}
-
-QCollator nameCollator()
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
 }
 
 }
@@ -110,7 +100,7 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
         }
         planned[item.category].append(item);
     }
-    const QCollator collator = nameCollator();
+    const QCollator collator = SortKeys::nameCollator();
     for (FileCategory category : FileCategories::all()) {
         QList<FileItem> files = planned.value(category);
         if (files.isEmpty())

@@ -4,6 +4,7 @@
 #include "browser/search/views/FoundView.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
+#include "browser/views/NotePage.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
@@ -33,57 +34,6 @@
 
 namespace {
 
-// A centred note: a symbol, a title, a line of text and an optional button.
-QWidget *notePage(QWidget *parent, const QString &symbol, const QString &title, const QString &text,
-                  const QString &button = {}, std::function<void()> action = {})
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(32, 32, 32, 32);
-    layout->setSpacing(10);
-    layout->addStretch(1);
-    const ViewLook look = ViewLook::current(page);
-    auto *icon = new QLabel(page);
-    icon->setPixmap(Symbols::pixmap(symbol, 40, look.secondary, page->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    layout->addWidget(icon);
-    auto *heading = new QLabel(title, page);
-    heading->setFont(ViewLook::font(17, QFont::Bold));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setWordWrap(true);
-    heading->setObjectName(QStringLiteral("title"));
-    layout->addWidget(heading);
-    if (!text.isEmpty()) {
-        auto *body = new QLabel(text, page);
-        body->setAlignment(Qt::AlignCenter);
-        body->setWordWrap(true);
-        body->setTextFormat(Qt::PlainText);
-        body->setMaximumWidth(440);
-        body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        body->setObjectName(QStringLiteral("description"));
-        QPalette palette = body->palette();
-        palette.setColor(QPalette::WindowText, look.secondary);
-        body->setPalette(palette);
-        // Between stretches rather than aligned, so the text gets its whole width and the
-        // height its lines need.
-        auto *row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(body, 100);
-        row->addStretch(1);
-        layout->addLayout(row);
-    }
-    if (!button.isEmpty()) {
-        auto *push = new QPushButton(button, page);
-        QObject::connect(push, &QPushButton::clicked, page, [action] {
-            if (action)
-                action();
-        });
-        layout->addSpacing(4);
-        layout->addWidget(push, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch(1);
-    return page;
-}
 
 }
 
@@ -212,7 +162,7 @@ void BrowserContent::build(Page page)
             ? m_pane->currentFolder()
             : QFileInfo(m_pane->currentFolder()).fileName();
         QPointer<DirectoryModel> pane = m_pane;
-        m_widget = notePage(this, QStringLiteral("lock.fill"), tr("Quendo needs access to “%1”").arg(title), QString(),
+        m_widget = NotePage::make(this, QStringLiteral("lock.fill"), tr("Quendo needs access to “%1”").arg(title), QString(),
                             tr("Try Again"), [pane] {
                                 if (pane)
                                     pane->reload(false);
@@ -220,7 +170,7 @@ void BrowserContent::build(Page page)
         break;
     }
     case Page::failed:
-        m_widget = notePage(this, QStringLiteral("exclamationmark.triangle"), tr("Couldn't open this folder"),
+        m_widget = NotePage::make(this, QStringLiteral("exclamationmark.triangle"), tr("Couldn't open this folder"),
                             m_pane->state().message);
         break;
     case Page::found:
@@ -229,10 +179,10 @@ void BrowserContent::build(Page page)
     case Page::empty: {
         const QString search = m_pane->searchText();
         if (!search.isEmpty())
-            m_widget = notePage(this, QStringLiteral("magnifyingglass"), tr("No Results for “%1”").arg(search),
+            m_widget = NotePage::make(this, QStringLiteral("magnifyingglass"), tr("No Results for “%1”").arg(search),
                                 tr("Check the spelling or try a new search."));
         else
-            m_widget = notePage(this, QStringLiteral("folder"), tr("This folder is empty"),
+            m_widget = NotePage::make(this, QStringLiteral("folder"), tr("This folder is empty"),
                                 tr("Files you add here will show up straight away."));
         // A right-click anywhere on the page opens the folder's menu.
         m_widget->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -44,23 +44,6 @@ private:
     ExplorerLook m_look;
 };
 
-// The white box with a one-point border in the field colour.
-class AddressBox : public QWidget {
-public:
-    AddressBox(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(m_border);
-        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-
-private:
-    QColor m_border;
-};
 
 }
 
@@ -82,7 +65,7 @@ AddressField::AddressField(QWidget *content, const std::optional<ExplorerLook> &
     word->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(word);
 
-    auto *box = new AddressBox(look->field.color(), this);
+    auto *box = new FieldBox(look->field.color(), this);
     box->setFixedHeight(24);
     box->setObjectName(QStringLiteral("addressBox"));
     // Dark words on the white box, whatever the desktop's scheme.
@@ -111,4 +94,14 @@ AddressField::AddressField(QWidget *content, const std::optional<ExplorerLook> &
     });
     row->addWidget(drop);
     layout->addWidget(box, 1);
+}
+
+FieldBox::FieldBox(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border) {}
+
+void FieldBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(m_border);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }

@@ -23,3 +23,16 @@ private:
     QWidget *m_content;
     bool m_framed = false;
 };
+
+// The retro look's white field with a one-point border drawn inside its edge (the address
+// box, the search box).
+class FieldBox : public QWidget {
+public:
+    FieldBox(const QColor &border, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_border;
+};

@@ -4,6 +4,7 @@
 #include "browser/search/FindOnMac.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
+#include "browser/views/NotePage.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
@@ -44,39 +45,6 @@ QString shortPath(const QString &path)
     return path;
 }
 
-// A centred notice: a symbol, a title and a line of text.
-QWidget *foundNotice(QWidget *parent, const QString &symbol, const QString &title, const QString &text)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(32, 32, 32, 32);
-    layout->setSpacing(10);
-    layout->addStretch(1);
-    const ViewLook look = ViewLook::current(page);
-    auto *icon = new QLabel(page);
-    icon->setPixmap(Symbols::pixmap(symbol, 40, look.secondary, page->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setAccessibleName(title);
-    layout->addWidget(icon);
-    auto *heading = new QLabel(title, page);
-    heading->setObjectName(QStringLiteral("title"));
-    heading->setFont(ViewLook::font(17, QFont::Bold));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setWordWrap(true);
-    heading->setTextFormat(Qt::PlainText);
-    layout->addWidget(heading);
-    auto *body = new QLabel(text, page);
-    body->setObjectName(QStringLiteral("description"));
-    body->setAlignment(Qt::AlignCenter);
-    body->setWordWrap(true);
-    body->setTextFormat(Qt::PlainText);
-    QPalette palette = body->palette();
-    palette.setColor(QPalette::WindowText, look.secondary);
-    body->setPalette(palette);
-    layout->addWidget(body);
-    layout->addStretch(1);
-    return page;
-}
 
 // Draws the list's three kinds of rows: the header, a folder's heading and a found file
 // with its name, its matching line (the words picked out) and its date.
@@ -271,7 +239,7 @@ void FoundView::refresh()
     if (m_find->indexOff()) {
         if (m_notice)
             m_notice->deleteLater();
-        m_notice = foundNotice(this, QStringLiteral("magnifyingglass"),
+        m_notice = NotePage::make(this, QStringLiteral("magnifyingglass"),
                                PlatformWords::adapt(tr("Spotlight is off on this Mac")),
                                PlatformWords::adapt(tr("Quendo searches the words inside files with Spotlight, macOS's own "
                                                        "index. Turn Spotlight on in System Settings › Spotlight, then "
@@ -286,7 +254,7 @@ void FoundView::refresh()
     } else {
         if (m_notice)
             m_notice->deleteLater();
-        m_notice = foundNotice(this, QStringLiteral("doc.text.magnifyingglass"),
+        m_notice = NotePage::make(this, QStringLiteral("doc.text.magnifyingglass"),
                                tr("No file has “%1” in its name or inside").arg(words()),
                                PlatformWords::adapt(tr("Quendo looked with Spotlight. Folders Spotlight doesn't index, "
                                                        "and words inside pictures, aren't searched.")));
