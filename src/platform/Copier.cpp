@@ -318,6 +318,16 @@ void Copier::discard(const QString &partial)
     forgetNote(partial);
 }
 
+void Copier::notePartial(const QString &partial)
+{
+    writeNote(partial);
+}
+
+void Copier::forgetPartial(const QString &partial)
+{
+    forgetNote(partial);
+}
+
 int Copier::clearLeftoverPartials()
 {
     int cleared = 0;

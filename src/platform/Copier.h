@@ -35,6 +35,11 @@ public:
     static int place(const QString &partial, const QString &to);
     static void discard(const QString &partial);
 
+    // Other work built under a partial name (an unpacked archive): noted like a copy, so
+    // the next start clears it when the work never ended; forgetPartial ends the note.
+    static void notePartial(const QString &partial);
+    static void forgetPartial(const QString &partial);
+
     // Removes the partial copies left by a copy that never ended (the program was killed
     // or crashed), as noted under the state folder; a partial of a running program is
     // left alone. Blocking: run it off the main thread at start.

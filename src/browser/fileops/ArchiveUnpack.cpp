@@ -81,12 +81,18 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
     const DriveWork::Scope work({parent});
     const QString staging = QDir(parent).filePath(Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces)
                                                   + QStringLiteral("-unpack"));
-    if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0)
-        return Failure::system(errno);
+    // Noted before it exists, so a crash at any point leaves nothing the next start misses.
+    Copier::notePartial(staging);
+    if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0) {
+        const int error = errno;
+        Copier::forgetPartial(staging);
+        return Failure::system(error);
+    }
     // Whatever way this ends, the hidden folder goes with what is left in it.
     const auto cleanUp = qScopeGuard([&staging] {
         if (QFileInfo::exists(staging))
             removeUnpacked(staging);
+        Copier::forgetPartial(staging);
     });
 
     if (const std::optional<Failure> failure = Archive::extract(archive, staging, cap, cancel, progress))

@@ -209,6 +209,24 @@ TEST_F(Unpack, CancelLeavesNoPartialUnderTheFinalName)
     EXPECT_EQ(everything(parent), QStringList{QStringLiteral("many.zip")});
 }
 
+TEST_F(Unpack, TheHiddenFolderIsNotedForTheNextStartWhileItExists)
+{
+    const QString zip = make(QStringLiteral("noted.zip"), {Entry::file("a.txt", "a"), Entry::file("b.txt", "b")});
+    const QDir notes(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/quendo/partials"));
+    QStringList notedWhileRunning;
+    const auto result = run(zip, nullptr, [&](const Archive::Progress &) {
+        for (const QString &entry : notes.entryList(QDir::Files | QDir::Hidden)) {
+            QFile note(notes.filePath(entry));
+            if (note.open(QIODevice::ReadOnly))
+                notedWhileRunning.append(QFile::decodeName(note.readAll().split('\n').value(1)));
+        }
+    });
+    EXPECT_EQ(folderOf(result), parent + QStringLiteral("/noted"));
+    ASSERT_FALSE(notedWhileRunning.isEmpty());
+    EXPECT_TRUE(notedWhileRunning.first().startsWith(parent + QStringLiteral("/.quendo-partial-")));
+    EXPECT_TRUE(notes.entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(Unpack, EmptyArchiveIsEmptyAndLeavesNothingEvenWithReadOnlyFolders)
 {
     const QString zip = make(QStringLiteral("nothing.zip"), {Entry::file(".DS_Store", "d")});
