@@ -1,4 +1,5 @@
 #include "browser/fileops/BatchRename.h"
+#include "browser/fileops/OperationNames.h"
 
 #include "platform/FileItem.h"
 #include "platform/Mover.h"
@@ -31,12 +32,7 @@ QString nameOf(const QString &path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 // A folder's whole name is its stem; else the last "." that is not the first character
 // starts the extension (the dot included).

@@ -1,4 +1,5 @@
 #include "browser/fileops/FileNames.h"
+#include "browser/fileops/OperationNames.h"
 
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
@@ -11,12 +12,7 @@
 
 namespace {
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 // Taken when anything, a dangling link too, has the name. A name the file system cannot
 // even look up (too long, folder unreadable) counts as free: making it then fails with

@@ -1,5 +1,7 @@
 #include "browser/fileops/FileTransfer.h"
 
+#include "browser/fileops/OperationNames.h"
+
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "platform/Copier.h"
@@ -32,12 +34,7 @@ QString nameOf(const QString &path)
     return path.section(QLatin1Char('/'), -1);
 }
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 // Anything at the path, a dangling link too.
 bool exists(const QString &path)

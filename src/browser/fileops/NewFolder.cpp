@@ -1,5 +1,7 @@
 #include "browser/fileops/NewFolder.h"
 
+#include "browser/fileops/OperationNames.h"
+
 #include "browser/fileops/FileNames.h"
 #include "platform/Mover.h"
 #include "platform/PathText.h"
@@ -13,12 +15,7 @@
 
 namespace {
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 }
 

@@ -15,6 +15,14 @@ inline QString quoted(const QString &text)
     return QStringLiteral("“") + PathText::shown(text) + QStringLiteral("”");
 }
 
+// The path of `name` inside `folder`.
+inline QString join(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
 inline QString nameOf(const QString &path)
 {
     return QDir::cleanPath(path).section(QLatin1Char('/'), -1);

@@ -36,12 +36,7 @@ using OperationNames::nameOf;
 using OperationNames::parentOf;
 using OperationNames::quoted;
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 QString errorText(int error)
 {

@@ -1,5 +1,7 @@
 #include "browser/fileops/TidyPlan.h"
 
+#include "browser/fileops/OperationNames.h"
+
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTransfer.h"
@@ -25,12 +27,7 @@ QString tr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("TidyPlan", text, comment);
 }
 
-QString join(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
+using OperationNames::join;
 
 QString nameOf(const QString &path)
 {
