@@ -44,3 +44,18 @@ std::optional<QString> StoreLookups::findPhoneName(const QString &id) const
 {
     return phoneName ? phoneName(id) : std::nullopt;
 }
+
+QList<StoreLookups::LinkInfo> StoreLookups::links() const
+{
+    return savedLinks ? savedLinks() : QList<LinkInfo>();
+}
+
+QStringList StoreLookups::recentFolderPaths() const
+{
+    return recentFolders ? recentFolders() : QStringList();
+}
+
+QString StoreLookups::descriptionOf(const QUuid &workspace) const
+{
+    return workspaceDescription ? workspaceDescription(workspace) : QString();
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -23,6 +24,13 @@ struct StoreLookups {
         quint32 colour = 0;
         QList<WorkspacePin> pins;
     };
+    // A saved web link as the quick switcher lists it.
+    struct LinkInfo {
+        QUrl url;
+        QString title;                  // the shown title
+        std::optional<QString> siteName;
+        QStringList tags;
+    };
 
     // The workspace with an id among active and archived ones.
     std::function<std::optional<WorkspaceInfo>(const QUuid &)> workspace;
@@ -34,6 +42,12 @@ struct StoreLookups {
     std::function<std::optional<QString>(const QUuid &)> collectionName;
     // The name of an attached phone by its identifier.
     std::function<std::optional<QString>(const QString &)> phoneName;
+    // A workspace's description.
+    std::function<QString(const QUuid &)> workspaceDescription;
+    // The saved web links, in stored order.
+    std::function<QList<LinkInfo>()> savedLinks;
+    // The folders visited lately, most recent first.
+    std::function<QStringList()> recentFolders;
 
     static StoreLookups &shared();
 
@@ -42,4 +56,7 @@ struct StoreLookups {
     quint32 newWorkspaceColour() const;
     std::optional<QString> findCollectionName(const QUuid &id) const;
     std::optional<QString> findPhoneName(const QString &id) const;
+    QString descriptionOf(const QUuid &workspace) const;
+    QList<LinkInfo> links() const;
+    QStringList recentFolderPaths() const;
 };

@@ -200,6 +200,74 @@ QList<Hit> mergeHits(const QList<Hit> &nameHits, const QList<Hit> &contentHits, 
     return out.mid(0, std::max(0, limit));
 }
 
+int tier(const QString &path, const QStringList &folders, const QSet<QString> &favourites,
+         const QHash<QString, int> &recentPositions)
+{
+    const QString p = standardized(path);
+    for (const QString &folder : folders)
+        if (p == folder || (p.startsWith(folder) && p.size() > folder.size() && p.at(folder.size()) == u'/'))
+            return 0;
+    if (favourites.contains(p))
+        return 1;
+    if (recentPositions.contains(p))
+        return 2;
+    return 3;
+}
+
+QList<Hit> rankHits(const QList<Hit> &hits, const QString &text, const RankPlaces &places,
+                    const QSet<QString> &excluded, int n)
+{
+    if (n <= 0)
+        return {};
+    QStringList folders;
+    for (const QString &folder : places.folders)
+        folders.append(standardized(folder));
+    QSet<QString> favourites;
+    for (const QString &favourite : places.favourites)
+        favourites.insert(standardized(favourite));
+    QHash<QString, int> recentPositions;
+    for (int i = 0; i < places.recents.size(); ++i)
+        recentPositions.insert(standardized(places.recents.at(i)), recentPositions.value(standardized(places.recents.at(i)), i));
+    const QString t = folded(trimmedSpacesAndTabs(text));
+
+    // Everything a comparison needs, worked out once per hit.
+    struct Ranked {
+        Hit hit;
+        QString path;   // standardized, canonically normalised
+        int tier;
+        bool exact;
+        int recent;
+        QDateTime recency;
+    };
+    QSet<QString> seen = excluded;
+    QList<Ranked> taken;
+    for (const Hit &hit : hits) {
+        const QString path = standardized(hit.path);
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        const int hitTier = tier(path, folders, favourites, recentPositions);
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        taken.append({hit, path.normalized(QString::NormalizationForm_C), hitTier, folded(name) == t,
+                      recentPositions.value(path, -1), hit.recency()});
+    }
+    std::sort(taken.begin(), taken.end(), [](const Ranked &a, const Ranked &b) {
+        if (a.tier != b.tier)
+            return a.tier < b.tier;
+        if (a.exact != b.exact)
+            return a.exact;
+        if (a.tier == 2 && a.recent >= 0 && b.recent >= 0 && a.recent != b.recent)
+            return a.recent < b.recent;
+        if (a.recency != b.recency)
+            return a.recency > b.recency;
+        return a.path < b.path;
+    });
+    QList<Hit> out;
+    for (int i = 0; i < taken.size() && i < n; ++i)
+        out.append(taken.at(i).hit);
+    return out;
+}
+
 QList<std::pair<int, int>> occurrences(const QString &text, const QString &words)
 {
     QList<int> map;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,24 @@ bool prefixFirst(const QString &foldedText, const Hit &a, const Hit &b);
 // Name hits (each path once, names beginning with the text first), then the content hits
 // not already listed (newest first); the name hits are capped at `limit`.
 QList<Hit> mergeHits(const QList<Hit> &nameHits, const QList<Hit> &contentHits, const QString &text, int limit);
+
+// What a short list already knows of the user's places, for ranking hits nearest to them.
+struct RankPlaces {
+    QStringList folders;     // folders whose insides come first
+    QStringList favourites;  // places that come second when a hit is exactly one of them
+    QStringList recents;     // places that come third, earlier entries first
+};
+
+// 0: inside (or equal to) one of `folders`; 1: exactly a favourite; 2: exactly a recent
+// place; 3: anything else. Paths are standardized.
+int tier(const QString &path, const QStringList &folders, const QSet<QString> &favourites,
+         const QHash<QString, int> &recentPositions);
+
+// The hits not excluded (standardized paths) and each path once (the first), ordered by
+// tier, an exact name match of the typed text, position among the recent places, recency
+// and path, and cut to `n`. A total order: the incoming order does not matter.
+QList<Hit> rankHits(const QList<Hit> &hits, const QString &text, const RankPlaces &places,
+                    const QSet<QString> &excluded, int n);
 
 // Every occurrence of every word of `words` in `text` (folded), as (start, length) in
 // `text`, in order of start; overlapping runs are merged. For picking out the words.
