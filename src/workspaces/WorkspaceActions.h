@@ -1,0 +1,37 @@
+#pragma once
+
+#include "workspaces/Workspaces.h"
+
+#include <QList>
+#include <QUrl>
+#include <QUuid>
+
+class DirectoryModel;
+class Panes;
+
+// The actions of a workspace page (and of the sidebar's workspace rows) that change the
+// store: each makes its change, registers its Undo on the pane's undo stack under a fixed
+// name and shows its toast over the pane, the toast's Undo bound to that change. A refusal
+// of the store does nothing and says nothing. Main thread only.
+namespace WorkspaceActions {
+
+void archiveWorkspace(const QUuid &workspace, DirectoryModel &pane);
+void restoreWorkspace(const QUuid &workspace, DirectoryModel &pane);
+// Closes the window's page of the workspace when it shows it.
+void deleteWorkspace(const QUuid &workspace, DirectoryModel &pane, Panes &panes);
+// Takes the sample away with the saved links placed in it (SampleWorkspace::Links);
+// Undo puts back only what it took.
+void removeSample(const QUuid &workspace, DirectoryModel &pane, Panes &panes);
+void removeFolder(const WorkspaceFolder &folder, const QUuid &workspace, DirectoryModel &pane);
+void removeFile(const WorkspaceFile &file, const QUuid &workspace, DirectoryModel &pane);
+// Unpins a pinned file, else pins it; a full row or a folder is said in a toast.
+void togglePin(const QUrl &url, const QUuid &workspace, DirectoryModel &pane);
+// Points a missing item at `chosen` (from the views' Open dialog); on success checks the
+// workspace again and runs `done` once the check is in. False when the store refuses.
+bool locate(const WorkspaceItem &item, bool isFolder, const QUuid &workspace, const QUrl &chosen,
+            std::function<void()> done = {});
+// Adds dropped or chosen items and shows the added toast. A drop is always a copy or a
+// link: nothing is moved. Returns the counts (nothing added when all were refused).
+Workspaces::AddCounts addItems(const QList<QUrl> &urls, const QUuid &workspace, DirectoryModel &pane);
+
+}

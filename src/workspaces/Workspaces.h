@@ -1,0 +1,175 @@
+#pragma once
+
+#include "workspaces/Workspace.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Defaults;
+class Volumes;
+
+// Every workspace, kept in the settings under "workspaces" (JSON, record by record: one
+// damaged record is skipped and logged, and the stored value is kept aside before a save
+// that would drop it). Folders, files and pins are kept as their path beside a file
+// bookmark (platform/FileBookmark) that follows a move or rename on the same file system.
+// Main thread only; the disk checks of `check` run on a worker with a time limit per item.
+class Workspaces : public QObject {
+    Q_OBJECT
+public:
+    // Undo records, kept by the callers that register Undo.
+    struct Removed {
+        Workspace workspace;
+        int index = 0;
+        QHash<QUuid, QByteArray> bookmarks;
+    };
+    struct RemovedItem {
+        QUuid workspaceID;
+        WorkspaceItem item;
+        int index = 0;
+        std::optional<QByteArray> bookmark;
+    };
+    using RemovedFolder = RemovedItem;
+    using RemovedFile = RemovedItem;
+
+    // What one add did: new folders and files, and what was turned away.
+    struct AddCounts {
+        int foldersAdded = 0;
+        int filesAdded = 0;
+        int alreadyThere = 0;
+        int overLimit = 0;
+        int stillDownloading = 0;
+        int added() const { return foldersAdded + filesAdded; }
+        bool operator==(const AddCounts &) const = default;
+    };
+    enum class PinResult : quint8 { pinned, alreadyPinned, full, notAFile, noWorkspace };
+
+    // What the store needs of the machine; tests pass their own.
+    struct Environment {
+        QString trash;             // the user's Trash "files" folder; empty: none
+        QStringList driveFolders;  // where drives are mounted (/media/$USER, /run/media/$USER, /mnt)
+        // Whether a path exists (the drive is mounted); default: a stat on a worker.
+        std::function<bool(const QString &)> exists;
+    };
+    static Environment defaultEnvironment();
+
+    // The store of the running program, over Defaults::shared(), watching Volumes::shared().
+    static Workspaces &shared();
+    Workspaces(Defaults &defaults, Environment environment, QObject *parent = nullptr);
+    ~Workspaces() override;
+
+    // ---- Lookups ----
+    const QList<Workspace> &all() const { return m_all; }
+    // Replaces the list; notifies only when it differs.
+    void setAll(const QList<Workspace> &all);
+    std::optional<Workspace> workspace(const QUuid &id) const;
+    const Workspace *find(const QUuid &id) const;
+    std::optional<int> index(const QUuid &id) const;
+    QList<Workspace> active() const;
+    QList<Workspace> archived() const;
+    const QHash<QUuid, QByteArray> &bookmarks() const { return m_bookmarks; }
+
+    // ---- Names, descriptions, colours ----
+    std::optional<QString> nameProblem(const QString &name, const std::optional<QUuid> &except = std::nullopt) const;
+    static QString cleanDescription(const QString &text);
+    static std::optional<QString> descriptionProblem(const QString &text);
+    quint32 nextColour() const;
+
+    // ---- Creating and editing ----
+    // A new workspace after the active ones, starting with `items` (added as add() does);
+    // none when the name or description has a problem.
+    std::optional<QUuid> create(const QString &name, const QString &description, quint32 colour,
+                                const QList<QUrl> &items = {});
+    bool rename(const QUuid &id, const QString &name);
+    bool setDescription(const QUuid &id, const QString &text);
+    void setColour(const QUuid &id, quint32 colour);
+
+    // ---- Order and archive ----
+    bool archive(const QUuid &id, const QDateTime &when);
+    bool unarchive(const QUuid &id);
+    void keepArchivedLast();
+    // Moves the workspaces at `positions` before the one at `destination` (the end when it
+    // equals the count), keeping their relative order.
+    void move(const QList<int> &positions, int destination);
+    void moveFolder(const QUuid &folder, const QUuid &workspace, int offset);
+
+    // ---- Deleting and undo ----
+    std::optional<Removed> remove(const QUuid &id);
+    void restore(const Removed &record);
+    std::optional<RemovedFolder> removeFolder(const QUuid &folder, const QUuid &workspace);
+    std::optional<RemovedFile> removeFile(const QUuid &file, const QUuid &workspace);
+    void restoreFolder(const RemovedFolder &record);
+    void restoreFile(const RemovedFile &record);
+
+    // ---- Adding, pins, relinking ----
+    // A directory that is not a package; the item's own attributes (links not followed).
+    static bool isFolder(const QString &path);
+    // A regular file or a package; false for a link or what cannot be read.
+    static bool isFile(const QString &path);
+    // The same-item key: the path made standard, links resolved, Unicode composed.
+    static QString resolvedPath(const QString &path);
+    AddCounts add(const QList<QUrl> &urls, const QUuid &workspace, bool save = true);
+    PinResult pin(const QUrl &url, const QUuid &workspace);
+    bool isPinned(const QUrl &url, const QUuid &workspace) const;
+    void unpin(const QUrl &url, const QUuid &workspace);
+    void removePin(const QUuid &pin, const QUuid &workspace);
+    bool relinkFolder(const QUuid &folder, const QUuid &workspace, const QUrl &url);
+    bool relinkFile(const QUuid &file, const QUuid &workspace, const QUrl &url);
+
+    // ---- Checking against the disk ----
+    // Finds every item of the workspace again by path or bookmark on a worker, then applies
+    // the states, moves and renewed bookmarks here; saves only when something stored
+    // changed. `done` runs on the main thread once the result is applied (also when the
+    // workspace is gone). One item that hangs (a dead network mount) counts as away after
+    // kCheckItemSeconds; the window never waits.
+    void check(const QUuid &id, std::function<void()> done = {});
+    // The name of the drive a path lies on, or none on the system disk.
+    std::optional<QString> volumeName(const QString &path) const;
+    // Checks every workspace with an item on the drive mounted at `mountPoint`.
+    void volumeChanged(const QString &mountPoint);
+    // volumeChanged now, and after an unmount once more kRecheckSeconds later.
+    void driveChanged(const QString &mountPoint, bool unmounted);
+    // Follows mounts and unmounts of `volumes` (once per store).
+    void watchDrives(Volumes &volumes);
+    // Checks still running (tests wait on checksFinished()).
+    int runningChecks() const { return m_runningChecks; }
+
+    // ---- Persistence ----
+    void save();
+    // Where a stored value that could not be read whole was kept, empty when none was.
+    QString setAsideKey() const { return m_setAsideKey; }
+
+    static constexpr const char *kKey = "workspaces";
+    static constexpr const char *kSetAsideKey = "workspaces.unreadable";
+    static constexpr double kRecheckSeconds = 1.5;
+    static constexpr double kCheckItemSeconds = 3;
+
+Q_SIGNALS:
+    // `all` changed: a workspace, its items, their order or their states.
+    void changed();
+    void checksFinished();
+
+private:
+    struct CheckPlan;
+    struct CheckOutcome;
+    void load();
+    void keepAsideIfNeeded();
+    Workspace *findMutable(const QUuid &id);
+    void commit(QList<Workspace> all); // assigns and notifies when different
+    void makeBookmark(const QUuid &id, const QString &path);
+    void applyCheck(const QUuid &id, const QList<CheckOutcome> &outcomes);
+    bool inTrash(const QString &path) const;
+
+    Defaults &m_defaults;
+    Environment m_env;
+    QList<Workspace> m_all;
+    QHash<QUuid, QByteArray> m_bookmarks;
+    QByteArray m_unreadRaw;      // the stored value, while some of it could not be read
+    QString m_setAsideKey;
+    int m_runningChecks = 0;
+    bool m_watching = false;
+};
