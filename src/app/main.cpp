@@ -13,6 +13,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "workspaces/WorkspaceParts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,6 +75,7 @@ int main(int argc, char **argv)
     new AppLook(&app);
     DemoFolderCards::install();
     registerBrowserParts();
+    registerWorkspaceParts();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

@@ -52,8 +52,9 @@ public:
     struct Environment {
         QString trash;             // the user's Trash "files" folder; empty: none
         QStringList driveFolders;  // where drives are mounted (/media/$USER, /run/media/$USER, /mnt)
-        // Whether a path exists (the drive is mounted); default: a stat on a worker.
-        std::function<bool(const QString &)> exists;
+        // The mount points of the machine, read on the main thread when a check starts
+        // (default: Volumes::shared()); a drive whose folder is not among them is away.
+        std::function<QStringList()> mountPoints;
     };
     static Environment defaultEnvironment();
 
@@ -106,6 +107,28 @@ public:
     void restoreFile(const RemovedFile &record);
 
     // ---- Adding, pins, relinking ----
+    // What add() reads of the disk for each URL; safe on any thread.
+    struct Candidate {
+        enum class Kind : quint8 { folder, file, neither };
+        QString path;      // the standard form of the URL's path (links kept)
+        QString resolved;  // resolvedPath()
+        Kind kind = Kind::neither;
+        bool downloading = false;
+        std::optional<QByteArray> bookmark;
+    };
+    struct Prepared {
+        QList<Candidate> candidates;
+        QHash<QString, QString> existingKeys; // an item's stored path → resolvedPath()
+    };
+    // Reads the URLs and the same-item keys of `existing` (the paths already in the workspace).
+    static Prepared prepare(const QList<QUrl> &urls, const QStringList &existing = {});
+    // Adds prepared candidates; reads the disk only for an existing path not prepared.
+    AddCounts add(const Prepared &prepared, const QUuid &workspace, bool save = true);
+    // The paths of the workspace's folders and files, for prepare().
+    QStringList itemPaths(const QUuid &workspace) const;
+    // prepare() on a worker, then add(); `done` gets the counts on the main thread.
+    void addLater(const QList<QUrl> &urls, const QUuid &workspace, QObject *context,
+                  std::function<void(const AddCounts &)> done);
     // A directory that is not a package; the item's own attributes (links not followed).
     static bool isFolder(const QString &path);
     // A regular file or a package; false for a link or what cannot be read.
@@ -152,6 +175,8 @@ Q_SIGNALS:
     // `all` changed: a workspace, its items, their order or their states.
     void changed();
     void checksFinished();
+    // The list was written to the settings.
+    void saved();
 
 private:
     struct CheckPlan;

@@ -84,8 +84,14 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
     if (StoreLookups::shared().activeWorkspaces) {
         hooks.workspaces = [] {
             QList<SidebarWindow::Workspace> list;
-            for (const StoreLookups::WorkspaceInfo &info : StoreLookups::shared().active())
-                list.append({info.id, info.name, info.colour, {}});
+            for (const StoreLookups::WorkspaceInfo &info : StoreLookups::shared().active()) {
+                SidebarWindow::Workspace row{info.id, info.name, info.colour, {}};
+                if (StoreLookups::shared().workspaceFolders) {
+                    for (const StoreLookups::WorkspaceFolder &folder : StoreLookups::shared().workspaceFolders(info.id))
+                        row.folders.append({folder.id, folder.path, folder.found});
+                }
+                list.append(row);
+            }
             return list;
         };
     }
@@ -104,6 +110,8 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
     auto *view = new SidebarView(*model, parent);
     model->setParent(view);
     QObject::connect(&window, &ContentState::stateChanged, model, &SidebarModel::changed);
+    if (StoreLookups::shared().watchWorkspaces)
+        StoreLookups::shared().watchWorkspaces(model, [model] { Q_EMIT model->changed(); });
     return view;
 }
 

@@ -18,6 +18,11 @@ struct StoreLookups {
         QUrl url;
         bool found = true; // false: missing or not connected
     };
+    struct WorkspaceFolder {
+        QUuid id;
+        QString path;
+        bool found = true; // false: missing or not connected
+    };
     struct WorkspaceInfo {
         QUuid id;
         QString name;
@@ -38,6 +43,11 @@ struct StoreLookups {
     std::function<QList<WorkspaceInfo>()> activeWorkspaces;
     // The colour for a new workspace.
     std::function<quint32()> nextWorkspaceColour;
+    // The folders of a workspace, in the user's order.
+    std::function<QList<WorkspaceFolder>(const QUuid &)> workspaceFolders;
+    // Calls `changed` on the main thread after every change of the workspaces, until
+    // `context` is destroyed; unset while no store exists.
+    std::function<void(QObject *context, std::function<void()> changed)> watchWorkspaces;
     // The name of a bookmark collection.
     std::function<std::optional<QString>(const QUuid &)> collectionName;
     // The name of an attached phone by its identifier.

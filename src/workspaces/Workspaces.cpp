@@ -1,0 +1,973 @@
+#include "workspaces/Workspaces.h"
+
+#include "platform/Defaults.h"
+#include "platform/FileBookmark.h"
+#include "platform/FileCategory.h"
+#include "platform/LogText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
+#include <QTimeZone>
+#include <QThreadPool>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The archiving moment is stored as seconds since the first moment of 2001, UTC.
+const QDateTime &referenceDate()
+{
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+QString storeText(const char *source, const char *comment)
+{
+    return QCoreApplication::translate("Workspaces", source, comment);
+}
+
+int graphemes(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString foldedName(const QString &name)
+{
+    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString cleanPath(const QString &path)
+{
+    return QDir::cleanPath(path);
+}
+
+QUrl urlOf(const QString &path)
+{
+    return QUrl::fromLocalFile(cleanPath(path));
+}
+
+// ---- Reading the stored value, record by record ----
+
+std::optional<QUuid> uuidOf(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QUuid id = QUuid::fromString(value.toString());
+    return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
+}
+
+struct ReadItem {
+    WorkspaceItem item;
+    std::optional<QByteArray> bookmark;
+};
+
+std::optional<ReadItem> readItem(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const std::optional<QUuid> id = uuidOf(object.value(QLatin1String("id")));
+    const QJsonValue path = object.value(QLatin1String("path"));
+    if (!id || !path.isString() || !path.toString().startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    ReadItem read;
+    read.item = {*id, urlOf(path.toString()), WorkspaceItemState::found()};
+    const QJsonValue bookmark = object.value(QLatin1String("bookmark"));
+    if (bookmark.isString()) {
+        const auto decoded = QByteArray::fromBase64Encoding(bookmark.toString().toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            read.bookmark = *decoded;
+    } else if (!bookmark.isUndefined() && !bookmark.isNull()) {
+        return std::nullopt;
+    }
+    return read;
+}
+
+// Reads one list of items; false when the list is malformed. Malformed items are skipped
+// and counted in `dropped`.
+bool readItems(const QJsonObject &object, const char *key, bool required, QList<ReadItem> &out, int &dropped)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return !required;
+    if (!value.isArray())
+        return false;
+    for (const QJsonValue &element : value.toArray()) {
+        if (const std::optional<ReadItem> item = readItem(element))
+            out.append(*item);
+        else
+            ++dropped;
+    }
+    return true;
+}
+
+struct ReadWorkspace {
+    Workspace workspace;
+    QHash<QUuid, std::optional<QByteArray>> bookmarks;
+};
+
+std::optional<ReadWorkspace> readWorkspace(const QJsonValue &value, int &droppedItems)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const std::optional<QUuid> id = uuidOf(object.value(QLatin1String("id")));
+    const QJsonValue name = object.value(QLatin1String("name"));
+    const QJsonValue colour = object.value(QLatin1String("colour"));
+    const QJsonValue description = object.value(QLatin1String("description"));
+    const QJsonValue archived = object.value(QLatin1String("archived"));
+    if (!id || !name.isString() || !colour.isDouble())
+        return std::nullopt;
+    const double colourValue = colour.toDouble();
+    if (colourValue < 0 || colourValue > 4294967295.0 || colourValue != std::floor(colourValue))
+        return std::nullopt;
+    if (!description.isUndefined() && !description.isString())
+        return std::nullopt;
+    if (!archived.isUndefined() && !archived.isDouble())
+        return std::nullopt;
+    QList<ReadItem> folders;
+    QList<ReadItem> files;
+    QList<ReadItem> pins;
+    int dropped = 0;
+    if (!readItems(object, "folders", true, folders, dropped) || !readItems(object, "files", false, files, dropped)
+        || !readItems(object, "pins", false, pins, dropped))
+        return std::nullopt;
+    droppedItems += dropped;
+
+    ReadWorkspace read;
+    Workspace &w = read.workspace;
+    w.id = *id;
+    w.name = name.toString();
+    w.description = description.toString();
+    w.colour = quint32(colourValue);
+    if (archived.isDouble())
+        w.archived = referenceDate().addMSecs(qint64(std::llround(archived.toDouble() * 1000.0)));
+    const auto take = [&read](const QList<ReadItem> &items, QList<WorkspaceItem> &list) {
+        for (const ReadItem &item : items) {
+            list.append(item.item);
+            read.bookmarks.insert(item.item.id, item.bookmark);
+        }
+    };
+    take(folders, w.folders);
+    take(files, w.files);
+    take(pins, w.pins);
+    return read;
+}
+
+QJsonObject storedItem(const WorkspaceItem &item, const QHash<QUuid, QByteArray> &bookmarks)
+{
+    QJsonObject object;
+    object.insert(QLatin1String("id"), uuidText(item.id));
+    const auto bookmark = bookmarks.constFind(item.id);
+    if (bookmark != bookmarks.cend())
+        object.insert(QLatin1String("bookmark"), QString::fromLatin1(bookmark->toBase64()));
+    QString path = item.path();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    object.insert(QLatin1String("path"), path);
+    return object;
+}
+
+QJsonArray storedItems(const QList<WorkspaceItem> &items, const QHash<QUuid, QByteArray> &bookmarks)
+{
+    QJsonArray array;
+    for (const WorkspaceItem &item : items)
+        array.append(storedItem(item, bookmarks));
+    return array;
+}
+
+// Adds the items' bookmark entries to `out` and takes them out of `table`.
+void moveBookmarks(const QList<WorkspaceItem> &items, QHash<QUuid, QByteArray> &table, QHash<QUuid, QByteArray> &out)
+{
+    for (const WorkspaceItem &item : items) {
+        const auto found = table.find(item.id);
+        if (found != table.end()) {
+            out.insert(item.id, *found);
+            table.erase(found);
+        }
+    }
+}
+
+}
+
+Workspaces::Workspaces(Defaults &defaults, Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_env(std::move(environment))
+{
+    load();
+}
+
+Workspaces::~Workspaces() = default;
+
+// ---- Persistence ----
+
+void Workspaces::load()
+{
+    QByteArray raw;
+    switch (m_defaults.kind(QString::fromLatin1(kKey))) {
+    case Defaults::Kind::Data: raw = *m_defaults.data(QString::fromLatin1(kKey)); break;
+    case Defaults::Kind::Text: raw = m_defaults.text(QString::fromLatin1(kKey))->toUtf8(); break;
+    case Defaults::Kind::Absent: return;
+    default:
+        qWarning("Workspaces: the stored workspaces are not JSON data; starting without them");
+        m_unreadRaw = m_defaults.value(QString::fromLatin1(kKey)).toString().toUtf8();
+        if (m_unreadRaw.isEmpty())
+            m_unreadRaw = QByteArrayLiteral("(a value of another kind)");
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(raw, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        qWarning("Workspaces: the stored workspaces cannot be read (%s); they are kept aside",
+                 qUtf8Printable(error.errorString()));
+        m_unreadRaw = raw;
+        return;
+    }
+    QList<Workspace> all;
+    QSet<QUuid> ids;
+    int droppedWorkspaces = 0;
+    int droppedItems = 0;
+    for (const QJsonValue &value : document.array()) {
+        std::optional<ReadWorkspace> read = readWorkspace(value, droppedItems);
+        if (!read || ids.contains(read->workspace.id)) {
+            ++droppedWorkspaces;
+            continue;
+        }
+        ids.insert(read->workspace.id);
+        for (auto it = read->bookmarks.cbegin(); it != read->bookmarks.cend(); ++it) {
+            if (it.value())
+                m_bookmarks.insert(it.key(), *it.value());
+            else
+                m_bookmarks.remove(it.key());
+        }
+        all.append(read->workspace);
+    }
+    if (droppedWorkspaces > 0 || droppedItems > 0) {
+        qWarning("Workspaces: skipped %d unreadable workspaces and %d unreadable items; the stored value is kept aside",
+                 droppedWorkspaces, droppedItems);
+        m_unreadRaw = raw;
+    }
+    m_all = all;
+    keepArchivedLast();
+}
+
+void Workspaces::keepAsideIfNeeded()
+{
+    if (m_unreadRaw.isEmpty())
+        return;
+    // A key of its own per occasion, so an older kept value is never overwritten.
+    m_setAsideKey = QString::fromLatin1(kSetAsideKey) + QLatin1Char('-')
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    m_defaults.setData(m_setAsideKey, m_unreadRaw);
+    m_unreadRaw.clear();
+}
+
+void Workspaces::save()
+{
+    QJsonArray array;
+    for (const Workspace &w : std::as_const(m_all)) {
+        QJsonObject object;
+        object.insert(QLatin1String("id"), uuidText(w.id));
+        object.insert(QLatin1String("name"), w.name);
+        object.insert(QLatin1String("description"), w.description);
+        object.insert(QLatin1String("colour"), double(w.colour));
+        object.insert(QLatin1String("folders"), storedItems(w.folders, m_bookmarks));
+        object.insert(QLatin1String("files"), storedItems(w.files, m_bookmarks));
+        if (w.archived)
+            object.insert(QLatin1String("archived"), double(referenceDate().msecsTo(*w.archived)) / 1000.0);
+        object.insert(QLatin1String("pins"), storedItems(w.pins, m_bookmarks));
+        array.append(object);
+    }
+    QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    // Slashes are written escaped, as the stored format has them; readers take both.
+    json.replace("/", "\\/");
+    keepAsideIfNeeded();
+    m_defaults.setData(QString::fromLatin1(kKey), json);
+    Q_EMIT saved();
+}
+
+// ---- Lookups ----
+
+void Workspaces::setAll(const QList<Workspace> &all)
+{
+    commit(all);
+}
+
+void Workspaces::commit(QList<Workspace> all)
+{
+    if (all == m_all)
+        return;
+    m_all = std::move(all);
+    Q_EMIT changed();
+}
+
+const Workspace *Workspaces::find(const QUuid &id) const
+{
+    for (const Workspace &w : m_all) {
+        if (w.id == id)
+            return &w;
+    }
+    return nullptr;
+}
+
+std::optional<Workspace> Workspaces::workspace(const QUuid &id) const
+{
+    const Workspace *w = find(id);
+    return w ? std::optional<Workspace>(*w) : std::nullopt;
+}
+
+std::optional<int> Workspaces::index(const QUuid &id) const
+{
+    for (int i = 0; i < m_all.size(); ++i) {
+        if (m_all.at(i).id == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QList<Workspace> Workspaces::active() const
+{
+    QList<Workspace> list;
+    for (const Workspace &w : m_all) {
+        if (!w.isArchived())
+            list.append(w);
+    }
+    return list;
+}
+
+QList<Workspace> Workspaces::archived() const
+{
+    QList<Workspace> list;
+    for (const Workspace &w : m_all) {
+        if (w.isArchived())
+            list.append(w);
+    }
+    return list;
+}
+
+// ---- Names, descriptions, colours ----
+
+std::optional<QString> Workspaces::nameProblem(const QString &name, const std::optional<QUuid> &except) const
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return storeText("Give the workspace a name.",
+                         "Under the name field of the New or rename Workspace form when it is empty");
+    if (graphemes(trimmed) > Workspace::kMaxNameLength)
+        return storeText("Keep it to %1 characters.",
+                         "Under the name field when the name is too long; the value is the longest a name can be")
+            .arg(Workspace::kMaxNameLength);
+    const QString folded = foldedName(trimmed);
+    for (const Workspace &w : m_all) {
+        if (except && w.id == *except)
+            continue;
+        if (foldedName(w.name) == folded)
+            return storeText("There’s already a workspace called “%1”.",
+                             "Under the name field: another workspace has that name; the value is the name")
+                .arg(trimmed);
+    }
+    return std::nullopt;
+}
+
+QString Workspaces::cleanDescription(const QString &text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    QStringList lines;
+    for (const QString &line : text.split(lineBreaks)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed);
+    }
+    return lines.join(QLatin1Char(' ')).trimmed();
+}
+
+std::optional<QString> Workspaces::descriptionProblem(const QString &text)
+{
+    if (graphemes(cleanDescription(text)) <= Workspace::kMaxDescriptionLength)
+        return std::nullopt;
+    return storeText("Keep the description to %1 characters.",
+                     "Under the description field of the New and Edit Workspace forms; the value is the longest a "
+                     "description can be")
+        .arg(Workspace::kMaxDescriptionLength);
+}
+
+quint32 Workspaces::nextColour() const
+{
+    for (const quint32 colour : WorkspaceSwatches::kColours) {
+        const bool used = std::any_of(m_all.cbegin(), m_all.cend(), [colour](const Workspace &w) { return w.colour == colour; });
+        if (!used)
+            return colour;
+    }
+    return WorkspaceSwatches::kColours[size_t(m_all.size()) % WorkspaceSwatches::kColours.size()];
+}
+
+// ---- Creating and editing ----
+
+std::optional<QUuid> Workspaces::create(const QString &name, const QString &description, quint32 colour,
+                                        const QList<QUrl> &items)
+{
+    if (nameProblem(name) || descriptionProblem(description))
+        return std::nullopt;
+    Workspace w;
+    w.id = QUuid::createUuid();
+    w.name = name.trimmed();
+    w.description = cleanDescription(description);
+    w.colour = colour & 0xFFFFFF;
+    QList<Workspace> all = m_all;
+    all.insert(active().size(), w);
+    commit(all);
+    if (!items.isEmpty())
+        add(items, w.id, false);
+    save();
+    return w.id;
+}
+
+Workspace *Workspaces::findMutable(const QUuid &id)
+{
+    for (Workspace &w : m_all) {
+        if (w.id == id)
+            return &w;
+    }
+    return nullptr;
+}
+
+bool Workspaces::rename(const QUuid &id, const QString &name)
+{
+    if (!find(id) || nameProblem(name, id))
+        return false;
+    QList<Workspace> all = m_all;
+    all[*index(id)].name = name.trimmed();
+    commit(all);
+    save();
+    return true;
+}
+
+bool Workspaces::setDescription(const QUuid &id, const QString &text)
+{
+    const Workspace *w = find(id);
+    if (!w || descriptionProblem(text))
+        return false;
+    const QString cleaned = cleanDescription(text);
+    if (cleaned == w->description)
+        return true;
+    QList<Workspace> all = m_all;
+    all[*index(id)].description = cleaned;
+    commit(all);
+    save();
+    return true;
+}
+
+void Workspaces::setColour(const QUuid &id, quint32 colour)
+{
+    const Workspace *w = find(id);
+    if (!w || w->colour == colour)
+        return;
+    QList<Workspace> all = m_all;
+    all[*index(id)].colour = colour;
+    commit(all);
+    save();
+}
+
+// ---- Order and archive ----
+
+bool Workspaces::archive(const QUuid &id, const QDateTime &when)
+{
+    const std::optional<int> at = index(id);
+    if (!at || m_all.at(*at).isArchived())
+        return false;
+    QList<Workspace> all = m_all;
+    Workspace w = all.takeAt(*at);
+    w.archived = when;
+    all.append(w);
+    commit(all);
+    save();
+    return true;
+}
+
+bool Workspaces::unarchive(const QUuid &id)
+{
+    const std::optional<int> at = index(id);
+    if (!at || !m_all.at(*at).isArchived())
+        return false;
+    QList<Workspace> all = m_all;
+    Workspace w = all.takeAt(*at);
+    w.archived.reset();
+    const auto activeCount = std::count_if(all.cbegin(), all.cend(), [](const Workspace &x) { return !x.isArchived(); });
+    all.insert(activeCount, w);
+    commit(all);
+    save();
+    return true;
+}
+
+void Workspaces::keepArchivedLast()
+{
+    QList<Workspace> ordered;
+    QList<Workspace> archivedOnes;
+    for (const Workspace &w : std::as_const(m_all))
+        (w.isArchived() ? archivedOnes : ordered).append(w);
+    if (archivedOnes.isEmpty())
+        return;
+    ordered.append(archivedOnes);
+    commit(ordered);
+}
+
+void Workspaces::move(const QList<int> &positions, int destination)
+{
+    QList<int> sorted;
+    for (const int position : positions) {
+        if (position >= 0 && position < m_all.size() && !sorted.contains(position))
+            sorted.append(position);
+    }
+    if (sorted.isEmpty() || destination < 0 || destination > m_all.size())
+        return;
+    std::sort(sorted.begin(), sorted.end());
+    QList<Workspace> moving;
+    QList<Workspace> rest;
+    int before = 0;
+    for (int i = 0; i < m_all.size(); ++i) {
+        if (sorted.contains(i)) {
+            moving.append(m_all.at(i));
+            if (i < destination)
+                ++before;
+        } else {
+            rest.append(m_all.at(i));
+        }
+    }
+    const int at = destination - before;
+    for (int i = 0; i < moving.size(); ++i)
+        rest.insert(at + i, moving.at(i));
+    commit(rest);
+    save();
+}
+
+void Workspaces::moveFolder(const QUuid &folder, const QUuid &workspace, int offset)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceFolder> &folders = all[*at].folders;
+    for (int i = 0; i < folders.size(); ++i) {
+        if (folders.at(i).id != folder)
+            continue;
+        const int target = i + offset;
+        if (target < 0 || target >= folders.size())
+            return;
+        folders.swapItemsAt(i, target);
+        commit(all);
+        save();
+        return;
+    }
+}
+
+// ---- Deleting and undo ----
+
+std::optional<Workspaces::Removed> Workspaces::remove(const QUuid &id)
+{
+    const std::optional<int> at = index(id);
+    if (!at)
+        return std::nullopt;
+    QList<Workspace> all = m_all;
+    Removed record;
+    record.workspace = all.takeAt(*at);
+    record.index = *at;
+    moveBookmarks(record.workspace.folders, m_bookmarks, record.bookmarks);
+    moveBookmarks(record.workspace.files, m_bookmarks, record.bookmarks);
+    moveBookmarks(record.workspace.pins, m_bookmarks, record.bookmarks);
+    commit(all);
+    save();
+    return record;
+}
+
+void Workspaces::restore(const Removed &record)
+{
+    if (find(record.workspace.id))
+        return;
+    QList<Workspace> all = m_all;
+    all.insert(std::min<qsizetype>(record.index, all.size()), record.workspace);
+    for (auto it = record.bookmarks.cbegin(); it != record.bookmarks.cend(); ++it) {
+        if (!m_bookmarks.contains(it.key()))
+            m_bookmarks.insert(it.key(), it.value());
+    }
+    commit(all);
+    keepArchivedLast();
+    save();
+}
+
+namespace {
+
+enum class ItemList : quint8 { folders, files };
+
+QList<WorkspaceItem> &listOf(Workspace &w, ItemList list)
+{
+    return list == ItemList::folders ? w.folders : w.files;
+}
+
+}
+
+std::optional<Workspaces::RemovedItem> Workspaces::removeFolder(const QUuid &folder, const QUuid &workspace)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return std::nullopt;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceItem> &items = all[*at].folders;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).id != folder)
+            continue;
+        RemovedItem record{workspace, items.takeAt(i), i, std::nullopt};
+        if (m_bookmarks.contains(folder))
+            record.bookmark = m_bookmarks.take(folder);
+        commit(all);
+        save();
+        return record;
+    }
+    return std::nullopt;
+}
+
+std::optional<Workspaces::RemovedItem> Workspaces::removeFile(const QUuid &file, const QUuid &workspace)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return std::nullopt;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceItem> &items = all[*at].files;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).id != file)
+            continue;
+        RemovedItem record{workspace, items.takeAt(i), i, std::nullopt};
+        if (m_bookmarks.contains(file))
+            record.bookmark = m_bookmarks.take(file);
+        commit(all);
+        save();
+        return record;
+    }
+    return std::nullopt;
+}
+
+void Workspaces::restoreFolder(const RemovedItem &record)
+{
+    const std::optional<int> at = index(record.workspaceID);
+    if (!at)
+        return;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::folders);
+    if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
+        return;
+    items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
+    if (record.bookmark)
+        m_bookmarks.insert(record.item.id, *record.bookmark);
+    else
+        m_bookmarks.remove(record.item.id);
+    commit(all);
+    save();
+}
+
+void Workspaces::restoreFile(const RemovedItem &record)
+{
+    const std::optional<int> at = index(record.workspaceID);
+    if (!at)
+        return;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceItem> &items = listOf(all[*at], ItemList::files);
+    if (std::any_of(items.cbegin(), items.cend(), [&](const WorkspaceItem &i) { return i.id == record.item.id; }))
+        return;
+    items.insert(std::min<qsizetype>(record.index, items.size()), record.item);
+    if (record.bookmark)
+        m_bookmarks.insert(record.item.id, *record.bookmark);
+    else
+        m_bookmarks.remove(record.item.id);
+    commit(all);
+    save();
+}
+
+// ---- Adding, pins, relinking ----
+
+namespace {
+
+std::optional<struct stat> ownAttributes(const QString &path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
+}
+
+// No directory is shown as one document here, so no folder counts as a package.
+bool Workspaces::isFolder(const QString &path)
+{
+    const auto st = ownAttributes(path);
+    return st && S_ISDIR(st->st_mode);
+}
+
+bool Workspaces::isFile(const QString &path)
+{
+    const auto st = ownAttributes(path);
+    return st && S_ISREG(st->st_mode);
+}
+
+QString Workspaces::resolvedPath(const QString &path)
+{
+    const QString standard = cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    const QString canonical = QFileInfo(standard).canonicalFilePath();
+    return (canonical.isEmpty() ? standard : canonical).normalized(QString::NormalizationForm_C);
+}
+
+QStringList Workspaces::itemPaths(const QUuid &workspace) const
+{
+    QStringList paths;
+    if (const Workspace *w = find(workspace)) {
+        for (const WorkspaceItem &item : w->folders + w->files)
+            paths.append(item.path());
+    }
+    return paths;
+}
+
+Workspaces::Prepared Workspaces::prepare(const QList<QUrl> &urls, const QStringList &existing)
+{
+    Prepared prepared;
+    for (const QString &path : existing)
+        prepared.existingKeys.insert(path, resolvedPath(path));
+    QList<Candidate> &list = prepared.candidates;
+    for (const QUrl &url : urls) {
+        Candidate c;
+        c.path = url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+        if (!c.path.isEmpty()) {
+            c.resolved = resolvedPath(c.path);
+            if (isFolder(c.path))
+                c.kind = Candidate::Kind::folder;
+            else if (isFile(c.path))
+                c.kind = Candidate::Kind::file;
+            if (c.kind != Candidate::Kind::neither) {
+                c.downloading = c.kind == Candidate::Kind::file
+                    && FileCategories::classify(QFileInfo(c.path).fileName(), QString(), false) == FileCategory::downloading;
+                c.bookmark = FileBookmark::make(c.path);
+            }
+        }
+        list.append(c);
+    }
+    return prepared;
+}
+
+Workspaces::AddCounts Workspaces::add(const QList<QUrl> &urls, const QUuid &workspace, bool save)
+{
+    if (!find(workspace))
+        return {};
+    return add(prepare(urls, itemPaths(workspace)), workspace, save);
+}
+
+Workspaces::AddCounts Workspaces::add(const Prepared &prepared, const QUuid &workspace, bool saveAfter)
+{
+    AddCounts counts;
+    if (!find(workspace))
+        return counts;
+    // Found items block a second entry of the same item; missing ones do not.
+    const auto keysOf = [&prepared](const QList<WorkspaceItem> &items) {
+        QSet<QString> keys;
+        for (const WorkspaceItem &item : items) {
+            if (!item.state.isFound())
+                continue;
+            const auto known = prepared.existingKeys.constFind(item.path());
+            keys.insert(known != prepared.existingKeys.cend() ? *known : resolvedPath(item.path()));
+        }
+        return keys;
+    };
+    QSet<QString> fileKeys = keysOf(find(workspace)->files);
+    QSet<QString> folderKeys = keysOf(find(workspace)->folders);
+    for (const Candidate &c : prepared.candidates) {
+        if (c.kind == Candidate::Kind::folder) {
+            if (folderKeys.contains(c.resolved)) {
+                ++counts.alreadyThere;
+                continue;
+            }
+            folderKeys.insert(c.resolved);
+            QList<Workspace> all = m_all;
+            const WorkspaceItem item{QUuid::createUuid(), urlOf(c.path), WorkspaceItemState::found()};
+            all[*index(workspace)].folders.append(item);
+            if (c.bookmark)
+                m_bookmarks.insert(item.id, *c.bookmark);
+            commit(all);
+            ++counts.foldersAdded;
+            continue;
+        }
+        if (c.kind != Candidate::Kind::file)
+            continue;
+        if (c.downloading) {
+            ++counts.stillDownloading;
+            continue;
+        }
+        if (fileKeys.contains(c.resolved)) {
+            ++counts.alreadyThere;
+            continue;
+        }
+        fileKeys.insert(c.resolved);
+        if (find(workspace)->files.size() >= Workspace::kMaxFiles) {
+            ++counts.overLimit;
+            continue;
+        }
+        QList<Workspace> all = m_all;
+        const WorkspaceItem item{QUuid::createUuid(), urlOf(c.path), WorkspaceItemState::found()};
+        all[*index(workspace)].files.append(item);
+        if (c.bookmark)
+            m_bookmarks.insert(item.id, *c.bookmark);
+        commit(all);
+        ++counts.filesAdded;
+    }
+    if (saveAfter && counts.added() > 0)
+        save();
+    return counts;
+}
+
+void Workspaces::addLater(const QList<QUrl> &urls, const QUuid &workspace, QObject *context,
+                          std::function<void(const AddCounts &)> done)
+{
+    QPointer<Workspaces> self(this);
+    QPointer<QObject> guard(context);
+    const QStringList existing = itemPaths(workspace);
+    QThreadPool::globalInstance()->start([self, guard, urls, existing, workspace, done = std::move(done)] {
+        Prepared candidates = prepare(urls, existing);
+        QMetaObject::invokeMethod(
+            self.data() ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+            [self, guard, candidates = std::move(candidates), workspace, done] {
+                if (!self)
+                    return;
+                const AddCounts counts = self->add(candidates, workspace, true);
+                if (done && guard)
+                    done(counts);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+Workspaces::PinResult Workspaces::pin(const QUrl &url, const QUuid &workspace)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return PinResult::noWorkspace;
+    const QString path = url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+    if (!isFile(path))
+        return PinResult::notAFile;
+    if (isPinned(url, workspace))
+        return PinResult::alreadyPinned;
+    if (m_all.at(*at).pins.size() >= Workspace::kMaxPins)
+        return PinResult::full;
+    QList<Workspace> all = m_all;
+    const WorkspaceItem pin{QUuid::createUuid(), urlOf(path), WorkspaceItemState::found()};
+    all[*at].pins.append(pin);
+    if (const auto bookmark = FileBookmark::make(path))
+        m_bookmarks.insert(pin.id, *bookmark);
+    commit(all);
+    save();
+    return PinResult::pinned;
+}
+
+bool Workspaces::isPinned(const QUrl &url, const QUuid &workspace) const
+{
+    const Workspace *w = find(workspace);
+    if (!w || !url.isLocalFile())
+        return false;
+    const QString key = resolvedPath(url.toLocalFile());
+    return std::any_of(w->pins.cbegin(), w->pins.cend(),
+                       [&key](const WorkspaceItem &pin) { return resolvedPath(pin.path()) == key; });
+}
+
+void Workspaces::unpin(const QUrl &url, const QUuid &workspace)
+{
+    const Workspace *w = find(workspace);
+    if (!w || !url.isLocalFile())
+        return;
+    const QString key = resolvedPath(url.toLocalFile());
+    for (const WorkspaceItem &pin : w->pins) {
+        if (resolvedPath(pin.path()) == key) {
+            removePin(pin.id, workspace);
+            return;
+        }
+    }
+}
+
+void Workspaces::removePin(const QUuid &pin, const QUuid &workspace)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return;
+    QList<Workspace> all = m_all;
+    QList<WorkspaceItem> &pins = all[*at].pins;
+    for (int i = 0; i < pins.size(); ++i) {
+        if (pins.at(i).id == pin) {
+            pins.removeAt(i);
+            m_bookmarks.remove(pin);
+            commit(all);
+            save();
+            return;
+        }
+    }
+}
+
+void Workspaces::makeBookmark(const QUuid &id, const QString &path)
+{
+    if (const auto bookmark = FileBookmark::make(path))
+        m_bookmarks.insert(id, *bookmark);
+    else
+        m_bookmarks.remove(id);
+}
+
+bool Workspaces::relinkFolder(const QUuid &folder, const QUuid &workspace, const QUrl &url)
+{
+    const QString path = url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+    const std::optional<int> at = index(workspace);
+    if (!isFolder(path) || !at)
+        return false;
+    QList<Workspace> all = m_all;
+    for (WorkspaceItem &item : all[*at].folders) {
+        if (item.id != folder)
+            continue;
+        makeBookmark(folder, path);
+        item.url = urlOf(path);
+        item.state = WorkspaceItemState::found();
+        commit(all);
+        save();
+        return true;
+    }
+    return false;
+}
+
+bool Workspaces::relinkFile(const QUuid &file, const QUuid &workspace, const QUrl &url)
+{
+    const QString path = url.isLocalFile() ? cleanPath(url.toLocalFile()) : QString();
+    const std::optional<int> at = index(workspace);
+    if (!isFile(path) || !at)
+        return false;
+    QList<Workspace> all = m_all;
+    for (WorkspaceItem &item : all[*at].files) {
+        if (item.id != file)
+            continue;
+        makeBookmark(file, path);
+        item.url = urlOf(path);
+        item.state = WorkspaceItemState::found();
+        commit(all);
+        save();
+        return true;
+    }
+    return false;
+}
