@@ -17,6 +17,7 @@ inline constexpr int kDefaultBudget = 20000;
 struct Resolved {
     QString path;
     bool stale = false; // the path changed: make the bookmark again
+    bool operator==(const Resolved &) const = default;
 };
 
 // None when the item cannot be read.
