@@ -6,6 +6,71 @@
 #include "browser/views/BrowserContent.h"
 #include "browser/views/PaneActions.h"
 #include "browser/views/StatusBar.h"
+#include "app/ContentState.h"
+#include "browser/panes/StoreLookups.h"
+#include "browser/search/PaneFind.h"
+#include "browser/search/RecentFiles.h"
+#include "browser/search/SwitchRouting.h"
+#include "browser/search/SwitcherSearch.h"
+#include "browser/search/views/QuickSwitcherView.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "platform/Defaults.h"
+
+#include <QDesktopServices>
+#include <QDir>
+
+namespace {
+
+// The quick switcher over a window: made afresh from the stores each time it shows; a pick
+// closes it and changes the window.
+QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
+{
+    ContentState *state = &window;
+    auto makeModel = [state](QObject *owner) {
+        QuickSwitcherModel::Inputs inputs;
+        const StoreLookups &stores = StoreLookups::shared();
+        inputs.workspaces = stores.active();
+        for (const StoreLookups::WorkspaceInfo &workspace : inputs.workspaces)
+            inputs.descriptions.append(stores.descriptionOf(workspace.id));
+        inputs.current = state->panes().openWorkspace();
+        inputs.recentFolders = stores.recentFolderPaths();
+        for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites())
+            inputs.favourites.append(favourite.path);
+        inputs.home = QDir::homePath();
+        return std::make_unique<QuickSwitcherModel>(inputs, SwitcherSearch::sources(PaneFind::index()), Defaults::shared(), owner);
+    };
+    // Files the panes open with another application join the program's recent files.
+    const auto noteOpens = [state] {
+        for (DirectoryModel *pane : state->panes().models()) {
+            if (pane->property("notesRecentOpens").toBool())
+                continue;
+            pane->setProperty("notesRecentOpens", true);
+            PaneServices services = pane->services();
+            services.openWithSystem = [open = services.openWithSystem](const QString &path, OpenWay way) {
+                const QString failure = open ? open(path, way) : QString();
+                if (failure.isEmpty())
+                    RecentFiles::noteOpened(path);
+                return failure;
+            };
+            pane->setServices(std::move(services));
+        }
+    };
+    noteOpens();
+    QObject::connect(&state->panes(), &Panes::modelsChanged, state, noteOpens);
+    auto *view = new QuickSwitcherView(makeModel, parent);
+    QObject::connect(state, &ContentState::switcherChanged, view, [state, view] { view->setShown(state->showsSwitcher()); });
+    QObject::connect(view, &QuickSwitcherView::closeRequested, state, [state] { state->setShowsSwitcher(false); });
+    QObject::connect(view, &QuickSwitcherView::openRequested, state, [state](const QuickSwitchItem &item, QuickSwitchAction action) {
+        state->setShowsSwitcher(false);
+        SwitchRouting::Hooks hooks;
+        hooks.leaveSmartClean = [state] { state->setSmartClean(false); };
+        hooks.openLink = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        SwitchRouting::open(state->panes(), item, action, hooks);
+    });
+    return view;
+}
+
+}
 
 void registerBrowserParts()
 {
@@ -17,6 +82,7 @@ void registerBrowserParts()
                                   [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
                                       return new StatusBar(&pane, parent);
                                   });
+    WindowParts::registerWindowPart(WindowParts::WindowPart::quickSwitcher, &makeQuickSwitcher);
     CommandHandlers::install(QStringLiteral("newFolder"),
                              {[](DirectoryModel &pane) { return pane.state().isLoaded(); },
                               [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});

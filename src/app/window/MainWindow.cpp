@@ -178,6 +178,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
         if (on != isFullScreen())
             on ? showFullScreen() : showNormal();
     });
+    // The quick switcher lies over the whole window while it shows.
+    if (const WindowParts::WindowFactory switcher = WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher))
+        switcher(*m_state, this);
     BrowserWindows::add(this);
     stateChanged();
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "browser/search/QuickSwitcherModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class SwitcherCell;
+class SwitcherChip;
+
+// The quick switcher over a window: a dimmed backdrop and, 60 points below the top, a panel
+// with the search field, the kind chips, the sections of results (rows, folder cards, media
+// tiles) and a footer of hints. Each showing starts from a fresh QuickSwitcherModel made by
+// `makeModel`. While shown it reads every key press of its own window before any other
+// widget does (keys of other windows are left alone). Main thread.
+class QuickSwitcherView : public QWidget {
+    Q_OBJECT
+public:
+    using ModelFactory = std::function<std::unique_ptr<QuickSwitcherModel>(QObject *parent)>;
+
+    QuickSwitcherView(ModelFactory makeModel, QWidget *window);
+    ~QuickSwitcherView() override;
+
+    // Shows the switcher afresh, or hides it.
+    void setShown(bool shown);
+    bool isShown() const { return m_model != nullptr; }
+    QuickSwitcherModel *model() const { return m_model.get(); }
+    QLineEdit *field() const { return m_field; }
+    QWidget *panel() const { return m_panel; }
+    // The cells on screen, in flat order (for tests and accessibility checks).
+    QList<SwitcherCell *> cells() const { return m_cells; }
+    QList<SwitcherChip *> chips() const { return m_chips; }
+    // Whether "Tab switches" shows beside the chips (only when they all fit).
+    bool isHintShown() const;
+
+Q_SIGNALS:
+    void openRequested(const QuickSwitchItem &item, QuickSwitchAction action);
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void build();
+    void refresh();
+    void rebuildSections(const QList<QuickSwitchSection> &sections);
+    void updateHighlight(const QList<QuickSwitchSection> &sections);
+    void placePanel();
+    bool handleKeyEvent(QKeyEvent *event);
+    bool isOwnWindowEvent(QObject *watched) const;
+
+    ModelFactory m_makeModel;
+    std::unique_ptr<QuickSwitcherModel> m_model;
+    QWidget *m_panel = nullptr;
+    QLineEdit *m_field = nullptr;
+    QToolButton *m_clear = nullptr;
+    QLabel *m_glass = nullptr;
+    QWidget *m_chipsRow = nullptr;
+    QScrollArea *m_chipsScroll = nullptr;
+    QLabel *m_tabHint = nullptr;
+    QList<SwitcherChip *> m_chips;
+    QWidget *m_chipsDivider = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    QLabel *m_empty = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_hints = nullptr;
+    QList<SwitcherCell *> m_cells;
+    QStringList m_shownIds;
+    std::optional<int> m_lastShown;
+    bool m_composing = false;
+};

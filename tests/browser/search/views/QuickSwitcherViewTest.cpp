@@ -1,0 +1,242 @@
+#include "browser/search/views/QuickSwitcherView.h"
+#include "browser/search/views/SwitcherCells.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+using Item = QuickSwitchItem;
+
+Item fileRow(const QString &path)
+{
+    Item item;
+    item.kind = Item::Kind::file;
+    item.path = path;
+    item.title = path.mid(path.lastIndexOf(u'/') + 1);
+    item.category = FileCategory::documents;
+    item.detail = QStringLiteral("~/Docs");
+    return item;
+}
+
+class QuickSwitcherViewTest : public ::testing::Test {
+protected:
+    QuickSwitcherViewTest()
+    {
+        Clock::setShared(&clock);
+        docs = home.folder(QStringLiteral("Docs"));
+        home.file(QStringLiteral("Docs/a.txt"));
+        home.file(QStringLiteral("Docs/b.txt"));
+        home.file(QStringLiteral("Docs/.hidden"));
+        window.resize(900, 600);
+        view = new QuickSwitcherView([this](QObject *owner) {
+            QuickSwitcherModel::Inputs inputs;
+            inputs.home = home.path();
+            inputs.workspaces = {{QUuid::createUuid(), QStringLiteral("Work"), 0x336699, {{QUrl::fromLocalFile(docs), true}}}};
+            QuickSwitcherModel::Sources sources;
+            sources.findPlaces = [](const QString &, const QSet<QString> &, const QuickSwitcherModel::Inputs &,
+                                    QuickSwitcherModel::Done done) { done({}); };
+            sources.findFiles = [this](const QString &text, QuickSwitcherModel::Done done) {
+                done({fileRow(home.path(QStringLiteral("Docs/") + text + QStringLiteral(" notes.txt")))});
+            };
+            return std::make_unique<QuickSwitcherModel>(inputs, sources, defaults, owner);
+        }, &window);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    ~QuickSwitcherViewTest() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        Clock::setShared(nullptr);
+    }
+
+    QStringList cellNames() const
+    {
+        QStringList out;
+        for (SwitcherCell *cell : view->cells())
+            out.append(cell->accessibleName());
+        return out;
+    }
+    int highlightedCell() const
+    {
+        const QList<SwitcherCell *> cells = view->cells();
+        for (int i = 0; i < cells.size(); ++i)
+            if (cells.at(i)->isHighlighted())
+                return i;
+        return -1;
+    }
+
+    ManualClock clock;
+    TempHome home;
+    QString docs;
+    Defaults defaults{home.path(QStringLiteral("defaults.json"))};
+    QWidget window;
+    QuickSwitcherView *view = nullptr;
+};
+
+TEST_F(QuickSwitcherViewTest, TypingShowsSectionsAndKeysMoveAndOpen)
+{
+    view->setShown(true);
+    ASSERT_TRUE(view->isVisible());
+    QSignalSpy opened(view, &QuickSwitcherView::openRequested);
+    EXPECT_EQ(view->panel()->width(), 760);
+    EXPECT_EQ(view->panel()->y(), 60);
+    EXPECT_FALSE(view->chips().first()->isVisible()) << "no chips before anything is typed";
+
+    QTest::keyClicks(view->field(), QStringLiteral("tax"));
+    clock.advance(0.25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->filesFor() == QStringLiteral("tax"); }));
+    EXPECT_TRUE(view->chips().first()->isVisible());
+    EXPECT_EQ(cellNames(), (QStringList{QStringLiteral("File tax notes.txt, ~/Docs"), QStringLiteral("Show all files for \u201ctax\u201d")}));
+    EXPECT_EQ(highlightedCell(), 0);
+    EXPECT_EQ(view->chips().at(int(Item::Chip::documents))->count(), 1);
+
+    QTest::keyClick(view->field(), Qt::Key_Down);
+    EXPECT_EQ(highlightedCell(), 1);
+    EXPECT_EQ(view->field()->text(), QStringLiteral("tax")) << "arrows move the highlight, not the text";
+    QTest::keyClick(view->field(), Qt::Key_Up);
+    QTest::keyClick(view->field(), Qt::Key_Return, Qt::AltModifier);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().at(0).value<QuickSwitchItem>().path, home.path(QStringLiteral("Docs/tax notes.txt")));
+    EXPECT_EQ(opened.first().at(1).value<QuickSwitchAction>(), QuickSwitchAction::alternate);
+}
+
+TEST_F(QuickSwitcherViewTest, ActsOnlyOnKeysOfItsOwnWindow)
+{
+    view->setShown(true);
+    QSignalSpy closed(view, &QuickSwitcherView::closeRequested);
+    QWidget other;
+    auto *otherField = new QLineEdit(&other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::keyClick(otherField, Qt::Key_Escape);
+    QTest::keyClicks(otherField, QStringLiteral("xy"));
+    EXPECT_TRUE(closed.isEmpty()) << "Escape in another window is that window's";
+    EXPECT_EQ(otherField->text(), QStringLiteral("xy"));
+    EXPECT_TRUE(view->model()->query().isEmpty()) << "typing in another window never reaches the switcher";
+
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_EQ(closed.size(), 1);
+}
+
+TEST_F(QuickSwitcherViewTest, FolderCardsCountTheirVisibleItemsAndShowingAgainStartsAfresh)
+{
+    view->setShown(true);
+    const QList<SwitcherCell *> cells = view->cells();
+    ASSERT_FALSE(cells.isEmpty()) << "the workspace row shows with nothing typed";
+    view->setShown(false);
+
+    view->setShown(true);
+    QTest::keyClicks(view->field(), QStringLiteral("docs"));
+    clock.advance(0.25);
+    SwitcherCell *card = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (SwitcherCell *cell : view->cells())
+            if (cell->style() == QuickSwitchSection::Style::cards && cell->count())
+                card = cell;
+        return card != nullptr;
+    }));
+    EXPECT_EQ(card->count(), 2);
+    EXPECT_EQ(card->detailLine(), QStringLiteral("Work · ~/Docs · 2 items"));
+    view->setShown(false);
+    view->setShown(true);
+    EXPECT_TRUE(view->field()->text().isEmpty());
+    EXPECT_TRUE(view->model()->query().isEmpty());
+}
+
+TEST(SwitcherCells, RunningTimesAndFolderCounts)
+{
+    const struct {
+        double seconds;
+        const char *text;
+    } times[] = {{3599.5, "1:00:00"}, {3599.4, "59:59"}, {0.4, "0:00"}, {3 * 3600 + 5 * 60 + 7, "3:05:07"}, {61, "1:01"}};
+    for (const auto &t : times)
+        EXPECT_EQ(SwitcherCell::lengthText(t.seconds), QString::fromLatin1(t.text)) << t.seconds;
+
+    TempHome home;
+    const QString empty = home.folder(QStringLiteral("empty"));
+    home.file(QStringLiteral("hidden/.only"));
+    EXPECT_EQ(SwitcherCell::itemCount(empty), 0);
+    EXPECT_EQ(SwitcherCell::itemCount(home.path(QStringLiteral("hidden"))), 0);
+    EXPECT_EQ(SwitcherCell::itemCount(home.path(QStringLiteral("missing"))), std::nullopt);
+    EXPECT_EQ(SwitcherCell::itemCount(home.file(QStringLiteral("plain.txt"))), std::nullopt);
+}
+
+}
+
+namespace {
+
+TEST_F(QuickSwitcherViewTest, TheWindowDimsBehindThePanelAndAClickThereCloses)
+{
+    window.setStyleSheet(QStringLiteral("background: white;"));
+    const QImage before = window.grab().toImage();
+    view->setShown(true);
+    const QImage after = window.grab().toImage();
+    const QPoint outside(20, window.height() - 20);
+    EXPECT_LT(qGray(after.pixel(outside)), qGray(before.pixel(outside))) << "the backdrop dims the window";
+    QSignalSpy closed(view, &QuickSwitcherView::closeRequested);
+    QTest::mouseClick(view, Qt::LeftButton, {}, outside);
+    EXPECT_EQ(closed.size(), 1);
+    QTest::mouseClick(view->field(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1) << "a click inside the panel keeps it";
+}
+
+}
+
+namespace {
+
+TEST_F(QuickSwitcherViewTest, ChipsAreNeverSqueezedAndTheHintGoesWhereTheyDoNotFit)
+{
+    window.resize(640, 500);
+    view->setShown(true);
+    QTest::keyClicks(view->field(), QStringLiteral("tax"));
+    clock.advance(0.25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->filesFor() == QStringLiteral("tax"); }));
+    EXPECT_EQ(view->panel()->width(), 640 - 48);
+    EXPECT_FALSE(view->isHintShown());
+    for (SwitcherChip *chip : view->chips())
+        EXPECT_EQ(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+    const int before = view->panel()->height();
+    EXPECT_GT(before, 48 + 40 + 2 * 46) << "the list is as tall as its rows";
+}
+
+}
+
+namespace {
+
+TEST_F(QuickSwitcherViewTest, ThePanelHidesWhatIsBehindIt)
+{
+    auto *behind = new QWidget(&window);
+    behind->setAutoFillBackground(true);
+    QPalette red = behind->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    behind->setPalette(red);
+    behind->setGeometry(window.rect());
+    behind->show();
+    view->raise();
+    view->setShown(true);
+    QTest::keyClicks(view->field(), QStringLiteral("tax"));
+    clock.advance(0.25);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->model()->filesFor() == QStringLiteral("tax"); }));
+    const QImage shot = window.grab().toImage();
+    const QRect panel = view->panel()->geometry();
+    int reddish = 0;
+    // Inside the rounded corners.
+    for (int y = panel.top() + 16; y < panel.bottom() - 16; y += 3)
+        for (int x = panel.left() + 16; x < panel.right() - 16; x += 3) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                ++reddish;
+        }
+    EXPECT_EQ(reddish, 0);
+}
+
+}
