@@ -276,6 +276,8 @@ void QuickSwitcherView::placePanel()
     m_scroll->setFixedHeight(m_scroll->isVisible() || m_shownIds.size() ? std::max(listHeight, 1) : 0);
     m_panel->adjustSize();
     m_panel->move((this->width() - width) / 2, kPanelTop);
+    // The shadow around the panel follows its size.
+    update();
 }
 
 void QuickSwitcherView::refresh()

@@ -1,0 +1,120 @@
+// Typing in the quick switcher with 300,000 names in the index: the longest main-thread turn
+// per keystroke (the key itself, the search that starts on the main thread, each answer
+// applied, and working out what the panel shows after each change).
+#include "browser/search/QuickSwitcherModel.h"
+#include "browser/search/SearchIndex.h"
+#include "browser/search/SwitcherSearch.h"
+#include "platform/Defaults.h"
+#include "support/BenchFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFiles = 300000;
+// Names of the tree are "top-N/sub-M/fK.dat": a file name and a folder name, typed key by key.
+const char *const kTyped[] = {"f1234", "sub-19"};
+
+void spin(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "switcher-typing: no temporary folder\n");
+        return 1;
+    }
+    const QString home = dir.path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    BenchFixtures::makeTree(home, kFiles);
+    qputenv("HOME", QFile::encodeName(home));
+
+    SearchIndex::Options options;
+    options.databasePath = dir.path() + QStringLiteral("/index.sqlite");
+    options.roots = {home};
+    options.home = home;
+    SearchIndex index(options);
+    index.start();
+    QElapsedTimer crawl;
+    crawl.start();
+    while (index.state() != SearchIndex::State::ready && crawl.elapsed() < 600000)
+        spin(20);
+    if (index.state() != SearchIndex::State::ready) {
+        std::fprintf(stderr, "switcher-typing: the crawl did not finish\n");
+        return 1;
+    }
+
+    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    QuickSwitcherModel::Inputs inputs;
+    inputs.home = home;
+    QList<double> turns;
+    QElapsedTimer timer;
+    const auto timed = [&](const std::function<void()> &work) {
+        timer.start();
+        work();
+        turns.append(double(timer.nsecsElapsed()) / 1e6);
+    };
+    QuickSwitcherModel::Sources sources = SwitcherSearch::sources(&index);
+    const auto findPlaces = sources.findPlaces;
+    const auto findFiles = sources.findFiles;
+    // Each answer is applied in a turn of its own; the search's own main-thread part as well.
+    sources.findPlaces = [&](const QString &text, const QSet<QString> &offered, const QuickSwitcherModel::Inputs &in,
+                             QuickSwitcherModel::Done done) {
+        timed([&] { findPlaces(text, offered, in, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }); }); });
+    };
+    sources.findFiles = [&](const QString &text, QuickSwitcherModel::Done done) {
+        timed([&] { findFiles(text, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }); }); });
+    };
+    QuickSwitcherModel model(inputs, sources, defaults);
+    // What the panel works out on every change.
+    QObject::connect(&model, &QuickSwitcherModel::changed, &model, [&] {
+        timed([&] {
+            const QuickSwitch::WorkspaceRows rows = model.workspaceRows();
+            (void)model.sections(rows);
+            for (QuickSwitchItem::Chip chip : QuickSwitch::chips())
+                (void)model.chipCount(chip, rows);
+        });
+    });
+    model.appear();
+    double longest = 0;
+    QList<double> all;
+    int keys = 0;
+    for (const char *word : kTyped) {
+    const QString typed = QString::fromUtf8(word);
+    timed([&] { model.setQuery(QString()); });
+    for (int i = 1; i <= typed.size(); ++i, ++keys) {
+        turns.clear();
+        timed([&] { model.setQuery(typed.left(i)); });
+        // A pause as long as a slow typist's, so both searches run for each key.
+        QElapsedTimer pause;
+        pause.start();
+        while (model.filesFor() != model.trimmedQuery() && pause.elapsed() < 5000)
+            spin(5);
+        for (double turn : turns)
+            longest = std::max(longest, turn);
+        all.append(turns);
+    }
+    }
+    std::sort(all.begin(), all.end());
+    std::printf("switcher-typing: longest main-thread turn %.2f ms, median %.2f ms over %lld turns for %lld keys "
+                "with %lld names indexed (goal at most 16 ms)\n",
+                longest, all.isEmpty() ? 0.0 : all.at(all.size() / 2), qint64(all.size()), qint64(keys),
+                index.entryCount());
+    return 0;
+}
