@@ -279,9 +279,10 @@ void DirectoryModel::startRename(const QString &path, bool inPane)
         withoutProtectedFolders({item->path()});
         return;
     }
+    // Set before the announcement: views ask on it whether the field is theirs.
+    m_renamesInPane = inPane;
     assign(m_renaming, item->path(), &DirectoryModel::renamingChanged);
     assign(m_renameProblem, std::optional<QString>(), &DirectoryModel::renameProblemChanged);
-    m_renamesInPane = inPane;
 }
 
 void DirectoryModel::endRename()

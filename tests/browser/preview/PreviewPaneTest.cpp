@@ -155,10 +155,17 @@ TEST_F(PreviewPaneTest, TheButtonsActOnThePickedItem)
 TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
 {
     const QString notes = path(QStringLiteral("pane/notes.txt"));
+    // Views decide on the announcement whether the field is theirs, so the place is set by then.
+    std::optional<bool> inPaneWhenAnnounced;
+    QObject::connect(pane.get(), &DirectoryModel::renamingChanged, view.get(), [&] {
+        if (!pane->renaming().isEmpty())
+            inPaneWhenAnnounced = pane->renamesInPane();
+    });
     pane->setSelection({notes});
     ASSERT_TRUE(view->renameButton()->isEnabled());
     view->renameButton()->click();
     EXPECT_EQ(pane->renaming(), notes);
+    EXPECT_EQ(inPaneWhenAnnounced, true);
     ASSERT_TRUE(waitFor([&] { return view->renameField() != nullptr; }));
     EXPECT_FALSE(view->nameLabel()->isVisible());
     EXPECT_FALSE(view->renameButton()->isEnabled());
@@ -168,6 +175,7 @@ TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
     EXPECT_TRUE(view->renameButton()->isEnabled());
     // A rename running elsewhere (the list's own field) disables it too, without a field here.
     pane->startRename(notes, false);
+    EXPECT_EQ(inPaneWhenAnnounced, false);
     ASSERT_TRUE(waitFor([&] { return !view->renameButton()->isEnabled(); }));
     EXPECT_EQ(view->renameField(), nullptr);
     pane->endRename();
