@@ -1,5 +1,6 @@
 #include "browser/views/ViewFixture.h"
 
+#include "browser/preview/views/FolderPreview.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
@@ -7,6 +8,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -110,8 +112,13 @@ TEST_F(PreviewPaneTest, TheSelectionChoosesWhatShows)
         SCOPED_TRACE(c.title.toStdString() + " " + std::to_string(c.selection.size()));
         pane->setSelection(c.selection);
         EXPECT_EQ(view->content().kind, c.kind);
-        if (c.kind == PreviewPaneContent::Kind::file || c.kind == PreviewPaneContent::Kind::folder) {
+        if (c.kind == PreviewPaneContent::Kind::file) {
             EXPECT_TRUE(view->openButton()->isVisible());
+            EXPECT_FALSE(view->emptyTitle()->isVisible());
+            EXPECT_EQ(view->folderPreview(), nullptr);
+        } else if (c.kind == PreviewPaneContent::Kind::folder) {
+            ASSERT_NE(view->folderPreview(), nullptr);
+            EXPECT_TRUE(view->folderPreview()->openButton()->isVisible());
             EXPECT_FALSE(view->emptyTitle()->isVisible());
         } else {
             EXPECT_TRUE(view->emptyTitle()->isVisible());
@@ -196,4 +203,82 @@ TEST_F(PreviewPaneTest, WithoutAFileManagerShowIsDisabled)
     silent.canReveal = [] { return false; };
     PreviewPane unanswered(pane.get(), silent);
     EXPECT_FALSE(unanswered.revealButton()->isEnabled());
+}
+
+TEST(FolderPreviewRows, FlattensTheTreeWithItsGuides)
+{
+    using G = FolderPreviewRows::Guide;
+    using K = FolderPreviewRows::Row::Kind;
+    auto node = [](const QString &path, QList<FolderTree::Node> children = {}, int more = 0) {
+        return FolderTree::Node{path, path.section(QLatin1Char('/'), -1), 1, children, more};
+    };
+    FolderTree tree;
+    tree.folders = {node("/r/a", {node("/r/a/x"), node("/r/a/y")}, 10), node("/r/b", {node("/r/b/z")})};
+    struct Case {
+        int more;
+        int files;
+        QSet<QString> open;
+        QList<std::tuple<QString, K, QList<G>>> rows;
+    };
+    const Case cases[] = {
+        // The last folder's elbow is last only when nothing follows it.
+        {0, 0, {}, {{"/r/a", K::folder, {G::elbow}}, {"/r/b", K::folder, {G::lastElbow}}}},
+        {0, 3, {"/r/b"},
+         {{"/r/a", K::folder, {G::elbow}}, {"/r/b", K::folder, {G::elbow}}, {"/r/b/z", K::folder, {G::line, G::lastElbow}},
+          {"#files", K::files, {G::lastElbow}}}},
+        {0, 0, {"/r/b"},
+         {{"/r/a", K::folder, {G::elbow}}, {"/r/b", K::folder, {G::lastElbow}}, {"/r/b/z", K::folder, {G::blank, G::lastElbow}}}},
+        // A branch with folders left out ends with its own "more" row, which opens that folder.
+        {5, 0, {"/r/a"},
+         {{"/r/a", K::folder, {G::elbow}}, {"/r/a/x", K::folder, {G::line, G::elbow}}, {"/r/a/y", K::folder, {G::line, G::elbow}},
+          {"/r/a#more", K::more, {G::line, G::lastElbow}}, {"/r/b", K::folder, {G::elbow}}, {"#more", K::more, {G::lastElbow}}}},
+    };
+    for (const Case &c : cases) {
+        tree.moreFolders = c.more;
+        tree.fileCount = c.files;
+        const QList<FolderPreviewRows::Row> rows = FolderPreviewRows::rows(tree, c.open, QStringLiteral("/r"));
+        QList<std::tuple<QString, K, QList<G>>> got;
+        for (const FolderPreviewRows::Row &row : rows)
+            got.append({row.id, row.kind, row.guides});
+        EXPECT_EQ(got, c.rows);
+        for (const FolderPreviewRows::Row &row : rows) {
+            if (row.id == QLatin1String("/r/a#more")) {
+                EXPECT_EQ(row.in, QStringLiteral("/r/a"));
+            } else if (row.id == QLatin1String("#more")) {
+                EXPECT_EQ(row.in, QStringLiteral("/r"));
+            }
+        }
+    }
+    EXPECT_EQ(FolderPreviewRows::rootCount(7, std::nullopt), 7);
+    EXPECT_EQ(FolderPreviewRows::rootCount(std::nullopt, tree), 2 + 5 + 0);
+    EXPECT_EQ(FolderPreviewRows::rootCount(std::nullopt, std::nullopt), std::nullopt);
+}
+
+TEST_F(PreviewPaneTest, AFolderShowsItsTreeAndOpensWhatIsClicked)
+{
+    home.folder(QStringLiteral("pane/Letters/2023/Jan"));
+    home.folder(QStringLiteral("pane/Letters/2024"));
+    home.file(QStringLiteral("pane/Letters/cover.txt"));
+    const QString letters = path(QStringLiteral("pane/Letters"));
+    pane->setSelection({letters});
+    ASSERT_NE(view->folderPreview(), nullptr);
+    FolderPreview *folder = view->folderPreview();
+    ASSERT_TRUE(waitFor([&] { return !folder->isReading(); }));
+    ASSERT_TRUE(folder->tree());
+    QStringList names;
+    for (FolderTreeRow *row : folder->treeRows())
+        names.append(row->spec().name);
+    // The root, both years, 2023 open at first (it has a branch), and the file.
+    EXPECT_EQ(names, (QStringList{"Letters", "2023", "Jan", "2024", "1 file"}));
+    // The chevron closes the branch.
+    FolderTreeRow *year = folder->treeRows().at(1);
+    ASSERT_NE(year->chevronButton(), nullptr);
+    EXPECT_EQ(year->chevronButton()->accessibleName(), QStringLiteral("Hide the folders in 2023"));
+    year->chevronButton()->click();
+    ASSERT_TRUE(waitFor([&] { return folder->treeRows().size() == 4; }));
+    EXPECT_EQ(folder->treeRows().at(2)->spec().name, QStringLiteral("2024"));
+    EXPECT_EQ(folder->treeRows().at(2)->chevronButton(), nullptr);
+    // A click on a listed folder opens it in the pane.
+    folder->treeRows().at(2)->click();
+    EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters/2024")); }));
 }

@@ -1,6 +1,7 @@
 #include "browser/preview/views/PreviewPane.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/views/FolderPreview.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
@@ -250,6 +251,14 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     m_scroll->setWidget(page);
     m_stack->addWidget(m_scroll);
 
+    // One folder: its own page, made anew for each folder.
+    m_folderScroll = new QScrollArea(m_stack);
+    m_folderScroll->setWidgetResizable(true);
+    m_folderScroll->setFrameShape(QFrame::NoFrame);
+    m_folderScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_folderScroll->verticalScrollBar()->setAccessibleName(paneText("Scroll the preview"));
+    m_stack->addWidget(m_folderScroll);
+
     connect(m_open, &QPushButton::clicked, this, [this] {
         if (m_model && m_content.item)
             m_model->open(*m_content.item);
@@ -270,7 +279,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     if (m_model) {
         connect(m_model, &DirectoryModel::selectionChanged, this, &PreviewPane::refresh);
         connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
-        // The model tells whether a rename runs in this pane only after it reports the rename.
+        // Queued: the rename field reporting the end of a rename must outlive its report.
         connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
     }
     refresh();
@@ -301,8 +310,30 @@ void PreviewPane::refresh()
         updateRenaming();
         return;
     }
+    if (m_content.item->isFolder && !m_renameField && !(m_model->renamesInPane() && m_model->renaming() == m_content.item->path())) {
+        showFolder(*m_content.item);
+        return;
+    }
     showFile(*m_content.item);
     m_stack->setCurrentIndex(1);
+}
+
+FolderPreview *PreviewPane::folderPreview() const
+{
+    return m_stack->currentWidget() == m_folderScroll ? m_folder.data() : nullptr;
+}
+
+void PreviewPane::showFolder(const FileItem &item)
+{
+    m_picture->setItem(std::nullopt);
+    if (m_folder && m_folder->item().path() == item.path()) {
+        m_folder->update(item);
+    } else {
+        FolderPreview::Hooks hooks{m_hooks.reveal, m_hooks.canReveal};
+        m_folder = new FolderPreview(m_model, item, hooks);
+        m_folderScroll->setWidget(m_folder); // deletes the previous folder's page
+    }
+    m_stack->setCurrentIndex(2);
 }
 
 void PreviewPane::showFile(const FileItem &item)

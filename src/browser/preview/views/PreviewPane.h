@@ -8,6 +8,7 @@
 #include <functional>
 
 class DirectoryModel;
+class FolderPreview;
 class PreviewPicture;
 class QGridLayout;
 class QLabel;
@@ -45,12 +46,15 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QLabel *kindLabel() const { return m_kind; }
     RenameField *renameField() const { return m_renameField; }
+    // The page shown for one folder; nullptr while something else shows.
+    FolderPreview *folderPreview() const;
     // The value beside a date row's label ("Created", "Modified", "Added", "Where").
     QString rowValue(const QString &label) const;
 
 private:
     void refresh();
     void showFile(const FileItem &item);
+    void showFolder(const FileItem &item);
     void updateRenaming();
 
     QPointer<DirectoryModel> m_model;
@@ -61,6 +65,8 @@ private:
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyDescription = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QScrollArea *m_folderScroll = nullptr;
+    QPointer<FolderPreview> m_folder;
     PreviewPicture *m_picture = nullptr;
     QVBoxLayout *m_nameBlock = nullptr;
     QLabel *m_name = nullptr;
