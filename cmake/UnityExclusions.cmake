@@ -52,6 +52,7 @@ set(quendo_unity_exclusions
   src/settings/SidebarTool.cpp
   src/settings/ThemePalette.cpp
   src/settings/views/ToastView.cpp
+  src/browser/search/views/QuickSwitcherView.cpp
   tests/app/DetailRoutingTest.cpp
   tests/app/WindowTitlesTest.cpp
   tests/browser/fileops/FileTrashTest.cpp
