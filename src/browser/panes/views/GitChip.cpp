@@ -232,7 +232,6 @@ void GitChip::setShowsDetails(bool shown)
         m_details->setObjectName(QStringLiteral("gitDetails"));
         m_details->setFrameShape(QFrame::StyledPanel);
         m_details->setFixedWidth(340);
-        connect(m_details, &QObject::destroyed, this, [this] { m_details = nullptr; });
     }
     rebuildDetails();
     m_details->move(mapToGlobal(QPoint(0, height() + 4)));

@@ -47,5 +47,5 @@ private:
     GitStatus &m_status;
     QPointer<DirectoryModel> m_model;
     bool m_compact;
-    QFrame *m_details = nullptr;
+    QPointer<QFrame> m_details; // a child: goes with the chip
 };
