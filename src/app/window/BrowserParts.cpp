@@ -7,6 +7,7 @@
 #include "browser/views/PaneActions.h"
 #include "browser/views/StatusBar.h"
 #include "app/ContentState.h"
+#include "browser/panes/PathField.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/RecentFiles.h"
@@ -21,22 +22,31 @@
 
 namespace {
 
+// The user's own places, which found folders are ranked by: the workspaces, the sidebar's
+// favourites and the folders visited lately.
+QuickSwitcherModel::Inputs userPlaces()
+{
+    QuickSwitcherModel::Inputs inputs;
+    const StoreLookups &stores = StoreLookups::shared();
+    inputs.workspaces = stores.active();
+    inputs.recentFolders = stores.recentFolderPaths();
+    for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites())
+        inputs.favourites.append(favourite.path);
+    inputs.home = QDir::homePath();
+    return inputs;
+}
+
 // The quick switcher over a window: made afresh from the stores each time it shows; a pick
 // closes it and changes the window.
 QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
 {
     ContentState *state = &window;
     auto makeModel = [state](QObject *owner) {
-        QuickSwitcherModel::Inputs inputs;
+        QuickSwitcherModel::Inputs inputs = userPlaces();
         const StoreLookups &stores = StoreLookups::shared();
-        inputs.workspaces = stores.active();
         for (const StoreLookups::WorkspaceInfo &workspace : inputs.workspaces)
             inputs.descriptions.append(stores.descriptionOf(workspace.id));
         inputs.current = state->panes().openWorkspace();
-        inputs.recentFolders = stores.recentFolderPaths();
-        for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites())
-            inputs.favourites.append(favourite.path);
-        inputs.home = QDir::homePath();
         return std::make_unique<QuickSwitcherModel>(inputs, SwitcherSearch::sources(PaneFind::index()), Defaults::shared(), owner);
     };
     // Files the panes open with another application join the program's recent files.
@@ -74,6 +84,18 @@ QWidget *makeQuickSwitcher(ContentState &window, QWidget *parent)
 
 void registerBrowserParts()
 {
+    // A bare name typed in a path bar also offers the folders of that name, as the quick
+    // switcher finds them.
+    PathField::setNamedSearch([](const QString &name, const QSet<QString> &excluded,
+                                 std::function<void(const QStringList &)> done) {
+        SwitcherSearch::findPlaces(PaneFind::index(), name, excluded, userPlaces(),
+                                   [done](const QList<QuickSwitchItem> &rows) {
+                                       QStringList folders;
+                                       for (const QuickSwitchItem &row : rows)
+                                           folders.append(row.path);
+                                       done(folders);
+                                   });
+    });
     WindowParts::registerPanePart(WindowParts::PanePart::browserContent,
                                   [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
                                       return new BrowserContent(&pane, parent);

@@ -1,5 +1,8 @@
 #include "browser/panes/PathField.h"
 
+#include "browser/search/FindOnMac.h"
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
@@ -32,6 +35,30 @@ QString tildePath(const QString &path, const QString &home)
     return path;
 }
 
+// The typed text with spaces and tabs trimmed from both ends; line breaks stay.
+QString namedQuery(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+PathField::NamedSearch &namedSearchHook()
+{
+    static PathField::NamedSearch hook;
+    return hook;
+}
+
+}
+
+void PathField::setNamedSearch(NamedSearch search)
+{
+    namedSearchHook() = std::move(search);
 }
 
 struct PathField::Computed {
@@ -117,6 +144,7 @@ void PathField::apply(quint64 generation, const Computed &computed)
     m_picked = false;
     updateReturnRow();
     Q_EMIT rowsChanged();
+    startNamedSearch();
     if (m_goWanted) {
         m_goWanted = false;
         if (const auto action = returnAction())
@@ -200,4 +228,45 @@ void PathField::go()
         return;
     }
     m_goWanted = true;
+}
+
+void PathField::startNamedSearch()
+{
+    const QString query = namedQuery(m_text);
+    if (!FindOnMac::looksLikeSearch(query) || !namedSearchHook())
+        return;
+    const quint64 generation = m_generation;
+    QPointer<PathField> self(this);
+    // A newer text moves the generation on, which drops this search at every step.
+    Clock::shared().after(kNamedPause, this, [self, generation, query] {
+        if (!self || generation != self->m_generation)
+            return;
+        QSet<QString> excluded;
+        for (const PathBarRow &row : std::as_const(self->m_rows))
+            if (row.kind == PathBarRow::Kind::path)
+                excluded.insert(FindOnMac::standardized(row.suggestion.path));
+        namedSearchHook()(query, excluded, [self, generation, query](const QStringList &folders) {
+            if (self)
+                self->addNamed(generation, query, folders);
+        });
+    });
+}
+
+void PathField::addNamed(quint64 generation, const QString &query, const QStringList &folders)
+{
+    if (generation != m_generation || namedQuery(m_text) != query)
+        return;
+    for (const QString &folder : folders.mid(0, kNamedLimit)) {
+        PathBarRow row;
+        row.kind = PathBarRow::Kind::named;
+        // Found by name, listed as folders: the search asks for folders only.
+        row.suggestion = PathResolver::Suggestion{folder, true};
+        m_rows.append(row);
+    }
+    PathBarRow inside;
+    inside.kind = PathBarRow::Kind::searchInside;
+    inside.words = query;
+    m_rows.append(inside);
+    updateReturnRow();
+    Q_EMIT rowsChanged();
 }

@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The state of a pane's typed path field: the text, the suggestion rows under it, the
@@ -51,6 +53,16 @@ public:
     // The text that starts typing in `folder`: the path with the home as "~", then "/".
     static QString startText(const QString &folder, const QString &home);
 
+    // Folders named like a bare name, nearest the user's places first: at most
+    // kNamedLimit, leaving out `excluded` (standardized paths). Answers through `done` on
+    // the main thread, later or at once. Installed by the program; none: no named rows.
+    using NamedSearch = std::function<void(const QString &name, const QSet<QString> &excluded,
+                                           std::function<void(const QStringList &folders)> done)>;
+    static void setNamedSearch(NamedSearch search);
+    static constexpr int kNamedLimit = 8;
+    // Typing pauses this long before the named search starts (seconds).
+    static constexpr double kNamedPause = 0.15;
+
 Q_SIGNALS:
     void textChanged();
     void rowsChanged();
@@ -62,6 +74,8 @@ private:
     void refresh();
     void apply(quint64 generation, const Computed &computed);
     void updateReturnRow();
+    void startNamedSearch();
+    void addNamed(quint64 generation, const QString &query, const QStringList &folders);
 
     QString m_folder;
     bool m_showHidden = false;

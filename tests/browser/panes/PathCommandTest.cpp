@@ -3,6 +3,7 @@
 #include "browser/panes/OpenInCatalogue.h"
 #include "browser/panes/PathCommand.h"
 #include "browser/panes/PathField.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +237,61 @@ TEST(PathFieldStart, HomeIsWrittenAsTilde)
     EXPECT_EQ(PathField::startText(QStringLiteral("/home/meat"), QStringLiteral("/home/me")), QStringLiteral("/home/meat/"));
 }
 
+}
+
+TEST_F(PathFieldTest, ABareNameAddsTheFoldersOfThatNameThenASearchInsideRow)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    struct Asked {
+        QString name;
+        QSet<QString> excluded;
+        std::function<void(const QStringList &)> done;
+    };
+    QList<Asked> asked;
+    PathField::setNamedSearch([&](const QString &name, const QSet<QString> &excluded,
+                                  std::function<void(const QStringList &)> done) { asked.append({name, excluded, done}); });
+    const auto restore = qScopeGuard([] {
+        PathField::setNamedSearch({});
+        Clock::setShared(nullptr);
+    });
+    PathField field;
+    field.setContext(projects, false);
+
+    field.setText(QStringLiteral("  src\t"));
+    settle(field);
+    ASSERT_EQ(field.rows().size(), 1);
+    clock.advance(0.1);
+    EXPECT_TRUE(asked.isEmpty()); // typing has not paused long enough
+    clock.advance(0.1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().name, QStringLiteral("src"));
+    EXPECT_EQ(asked.first().excluded, QSet<QString>{projects + QStringLiteral("/src")}); // already a path row
+    asked.first().done({QStringLiteral("/srv/src"), QStringLiteral("/opt/src")});
+    ASSERT_EQ(field.rows().size(), 4);
+    EXPECT_EQ(field.rows().at(1).id(), QStringLiteral("named:/srv/src"));
+    EXPECT_EQ(field.rows().at(2).id(), QStringLiteral("named:/opt/src"));
+    EXPECT_EQ(field.rows().at(3).kind, PathBarRow::Kind::searchInside);
+    EXPECT_EQ(field.rows().at(3).words, QStringLiteral("src"));
+    EXPECT_EQ(field.returnAction()->kind, ReturnAction::Kind::open); // a path that exists still wins
+    field.moveHighlight(-1);
+    EXPECT_EQ(field.returnAction()->kind, ReturnAction::Kind::search);
+
+    // An answer for a text that changed meanwhile is dropped.
+    field.setText(QStringLiteral("zzq"));
+    settle(field);
+    clock.advance(0.2);
+    ASSERT_EQ(asked.size(), 2);
+    field.setText(QStringLiteral("zzqx"));
+    settle(field);
+    asked.at(1).done({QStringLiteral("/old/zzq")});
+    EXPECT_TRUE(field.rows().isEmpty());
+
+    // Paths are not names: nothing is searched.
+    for (const char *text : {"~/Docs", "./src", "src/", "   "}) {
+        field.setText(QString::fromUtf8(text));
+        settle(field);
+        clock.advance(0.2);
+    }
+    EXPECT_EQ(asked.size(), 2); // "zzqx" was overtaken before typing paused
 }

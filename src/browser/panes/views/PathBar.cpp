@@ -5,6 +5,7 @@
 #include "browser/panes/views/AddressField.h"
 #include "browser/panes/PathField.h"
 #include "browser/panes/views/GitChip.h"
+#include "browser/search/PaneFind.h"
 #include "browser/views/ExplorerButton.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
@@ -431,8 +432,29 @@ void PathBar::rebuildPanel()
             auto *icon = passive(new QLabel(button));
             icon->setFixedWidth(18);
             switch (row.kind) {
+            case PathBarRow::Kind::named: {
+                FolderIcon folder;
+                folder.width = 18;
+                folder.flat = ThemePalette::current().flatFolders;
+                folder.devicePixelRatio = devicePixelRatioF();
+                icon->setPixmap(folder.pixmap());
+                line->setSpacing(6);
+                line->addWidget(icon);
+                // The place, cut at its head when long, then the name, which keeps its room first.
+                const QString parent = QFileInfo(row.suggestion.path).path();
+                auto *place = textLabel(tilde(parent) + QLatin1Char('/'), secondary, medium, button);
+                place->setMinimumWidth(1);
+                place->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                QFont semibold = medium;
+                semibold.setWeight(QFont::DemiBold);
+                auto *name = textLabel(lastPart(row.suggestion.path), text, semibold, button);
+                line->setSpacing(0);
+                line->addSpacing(6);
+                line->addWidget(place);
+                line->addWidget(name);
+                break;
+            }
             case PathBarRow::Kind::path:
-            case PathBarRow::Kind::named:
                 if (row.suggestion.isFolder) {
                     FolderIcon folder;
                     folder.width = 18;
@@ -468,9 +490,21 @@ void PathBar::rebuildPanel()
                                           secondary, code, button));
                 break;
             }
-            case PathBarRow::Kind::searchInside:
+            case PathBarRow::Kind::searchInside: {
+                const QColor colour = highlighted ? look.onAccent : look.accent;
+                icon->setPixmap(Symbols::pixmap(QStringLiteral("doc.text.magnifyingglass"), 16, colour, devicePixelRatioF()));
+                line->addWidget(icon);
+                line->addWidget(textLabel(tr("Search inside files for “%1”").arg(row.words), colour, medium, button));
                 break;
             }
+            }
+            // A reader hears what the row shows, not its id.
+            QStringList spoken;
+            for (const QLabel *label : button->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (!label->text().isEmpty())
+                    spoken.append(label->text());
+            if (!spoken.isEmpty())
+                button->setAccessibleName(spoken.join(row.kind == PathBarRow::Kind::named ? QString() : QStringLiteral(", ")));
             line->addStretch(1);
             if (returnRow == i)
                 line->addWidget(textLabel(QStringLiteral("↵"), secondary, caption, button));
@@ -590,9 +624,13 @@ void PathBar::act(const ReturnAction &action)
         }, Qt::QueuedConnection);
         break;
     }
-    case ReturnAction::Kind::search:
+    case ReturnAction::Kind::search: {
+        QPointer<DirectoryModel> model(m_model);
         endTyping();
+        if (model)
+            PaneFind::of(model)->findInContents(action.words, std::nullopt);
         break;
+    }
     case ReturnAction::Kind::refuse:
         QApplication::beep();
         break;
