@@ -60,6 +60,10 @@ set(quendo_unity_exclusions
   tests/platform/TrashTest.cpp
   tests/settings/StoredRecordsTest.cpp
 )
+# The saved-links feature's sources each keep their small helpers to themselves.
+file(GLOB_RECURSE quendo_bookmarks_sources RELATIVE ${CMAKE_SOURCE_DIR}
+  ${CMAKE_SOURCE_DIR}/src/bookmarks/*.cpp ${CMAKE_SOURCE_DIR}/tests/bookmarks/*.cpp)
+list(APPEND quendo_unity_exclusions ${quendo_bookmarks_sources})
 list(TRANSFORM quendo_unity_exclusions PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${quendo_unity_exclusions}
   DIRECTORY ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests

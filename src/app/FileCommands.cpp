@@ -363,6 +363,20 @@ MenuCommand FileCommands::copy() const
 
 MenuCommand FileCommands::paste() const
 {
+    // A Bookmarks page takes Paste for a copied link, never for files.
+    const std::optional<PanesPage> page = panes() ? panes()->page() : std::nullopt;
+    const bool text = m_context.textFocused && m_context.textFocused();
+    if (!text && model() && page && page->kind == PanesPage::Kind::bookmarks && CommandHandlers::find(QStringLiteral("pasteLink"))) {
+        MenuCommand c;
+        c.title = tr("Paste");
+        QPointer<ContentState> window(m_context.window);
+        c.perform = [window] {
+            const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("pasteLink"));
+            if (window && window->active() && h && h->perform)
+                h->perform(*window->active());
+        };
+        return c;
+    }
     return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
 }
 

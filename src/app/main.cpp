@@ -8,6 +8,7 @@
 #include "app/window/BrowserWindows.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
+#include "bookmarks/views/BookmarkParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     DemoFolderCards::install();
     registerBrowserParts();
     registerWorkspaceParts();
+    registerBookmarkParts();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

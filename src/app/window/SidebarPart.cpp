@@ -1,5 +1,7 @@
 #include "app/window/SidebarPart.h"
 
+#include "app/FileCommands.h"
+
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
 #include "app/window/DriveEjectAlerts.h"
@@ -104,6 +106,13 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
         hooks.startNewCollection = [state] {
             if (state)
                 state->panes().setSidebarDraft(SidebarDrafts::newCollection());
+        };
+    } else if (CommandHandlers::find(QStringLiteral("newCollection"))) {
+        // Without the window's card, the bookmarks feature names the collection in its sheet.
+        hooks.startNewCollection = [state] {
+            const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newCollection"));
+            if (state && state->active() && h && h->perform)
+                h->perform(*state->active());
         };
     }
     auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);

@@ -1,0 +1,90 @@
+#include "bookmarks/Bookmark.h"
+
+QString Bookmark::bareHost() const
+{
+    QString host = url.host();
+    if (host.isEmpty())
+        host = url.toString();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+QString Bookmark::title() const
+{
+    if (customTitle)
+        return *customTitle;
+    if (pageTitle)
+        return *pageTitle;
+    return bareHost();
+}
+
+QString Bookmark::site() const
+{
+    return siteName ? *siteName : bareHost();
+}
+
+namespace BookmarkKinds {
+
+const QStringList &imageExtensions()
+{
+    static const QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                  QStringLiteral("gif"),  QStringLiteral("webp"), QStringLiteral("heic"),
+                                  QStringLiteral("heif"), QStringLiteral("svg"),  QStringLiteral("tif"),
+                                  QStringLiteral("tiff"), QStringLiteral("bmp"),  QStringLiteral("avif")};
+    return list;
+}
+
+const QStringList &fileExtensions()
+{
+    static const QStringList list = QStringLiteral("pdf zip dmg pkg key pages numbers doc docx xls xlsx ppt pptx csv "
+                                                   "txt rtf md epub sketch fig psd ai rar 7z gz tar")
+                                        .split(QLatin1Char(' '));
+    return list;
+}
+
+const QStringList &videoSites()
+{
+    static const QStringList list{QStringLiteral("youtube.com"), QStringLiteral("youtu.be"),
+                                  QStringLiteral("vimeo.com"),   QStringLiteral("loom.com"),
+                                  QStringLiteral("twitch.tv"),   QStringLiteral("dailymotion.com"),
+                                  QStringLiteral("wistia.com")};
+    return list;
+}
+
+std::optional<BookmarkKind> of(const Bookmark &link)
+{
+    const QString last = link.url.path().section(QLatin1Char('/'), -1);
+    const int dot = last.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : last.mid(dot + 1).toLower();
+    if (!extension.isEmpty() && imageExtensions().contains(extension))
+        return BookmarkKind::image;
+    if (!extension.isEmpty() && fileExtensions().contains(extension))
+        return BookmarkKind::file;
+    const QString kind = link.pageKind.value_or(QString()).toLower();
+    const QString host = link.bareHost().toLower();
+    if (kind.startsWith(QLatin1String("video")))
+        return BookmarkKind::video;
+    for (const QString &site : videoSites()) {
+        if (host == site || host.endsWith(QLatin1Char('.') + site))
+            return BookmarkKind::video;
+    }
+    if (kind == QLatin1String("article"))
+        return BookmarkKind::article;
+    return std::nullopt;
+}
+
+}
+
+const QStringList &BookmarkCollection::symbols()
+{
+    static const QStringList list =
+        QStringLiteral("rectangle.stack link newspaper star heart bookmark flag lightbulb sparkles briefcase house "
+                       "building.2 person person.2 graduationcap book books.vertical doc.text tray.full archivebox "
+                       "shippingbox photo camera film music.note mic paintbrush pencil hammer wrench.and.screwdriver "
+                       "chevron.left.forwardslash.chevron.right terminal cube gamecontroller chart.bar "
+                       "dollarsign.circle creditcard cart gift airplane car leaf pawprint lock cloud globe calendar "
+                       "clock")
+            .split(QLatin1Char(' '));
+    return list;
+}

@@ -1,0 +1,138 @@
+#include "bookmarks/BookmarkPictures.h"
+
+#include "platform/SharedInstances.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace {
+BookmarkPictures *g_shared = nullptr;
+// Decoded images kept for the views.
+constexpr int kCachedImages = 120;
+}
+
+BookmarkPictures &BookmarkPictures::shared()
+{
+    if (!g_shared) {
+        g_shared = new BookmarkPictures(defaultFolder());
+        SharedInstances::registerReset([] {
+            delete g_shared;
+            g_shared = nullptr;
+        });
+    }
+    return *g_shared;
+}
+
+BookmarkPictures::BookmarkPictures(const QString &folder) : m_folder(folder)
+{
+    m_cache.setMaxCost(kCachedImages);
+}
+
+QString BookmarkPictures::defaultFolder()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/quendo/Bookmarks");
+}
+
+QString BookmarkPictures::filePath(bool icon, const QUuid &link) const
+{
+    return m_folder + QLatin1Char('/') + link.toString(QUuid::WithoutBraces).toUpper()
+         + (icon ? QStringLiteral("-icon.png") : QStringLiteral("-picture.png"));
+}
+
+bool BookmarkPictures::save(const QByteArray &data, bool icon, const QUuid &link)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    const QSize size = reader.size();
+    // A picture that claims more pixels than any page needs is refused before decoding.
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels)
+        return false;
+    const int side = icon ? kIconSide : kPictureSide;
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QDir().mkpath(m_folder);
+    const QString path = filePath(icon, link);
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+    QMutexLocker lock(&m_mutex);
+    m_cache.remove(path);
+    m_missing.remove(path);
+    if (written)
+        m_writtenThisRun.insert(link);
+    return written;
+}
+
+QImage BookmarkPictures::image(bool icon, const QUuid &link)
+{
+    const QString path = filePath(icon, link);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (QImage *cached = m_cache.object(path))
+            return *cached;
+    }
+    QImageReader reader(path, "png");
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    const QImage image = reader.read();
+    QMutexLocker lock(&m_mutex);
+    if (image.isNull()) {
+        m_missing.insert(path);
+        return {};
+    }
+    m_cache.insert(path, new QImage(image), 1);
+    return image;
+}
+
+std::optional<QImage> BookmarkPictures::cached(bool icon, const QUuid &link, QObject *context, std::function<void()> done)
+{
+    const QString path = filePath(icon, link);
+    QMutexLocker lock(&m_mutex);
+    if (QImage *image = m_cache.object(path))
+        return *image;
+    if (m_missing.contains(path) || m_reading.contains(path))
+        return std::nullopt;
+    m_reading.insert(path);
+    QThreadPool::globalInstance()->start([this, icon, link, path, guard = QPointer<QObject>(context), done] {
+        image(icon, link);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_reading.remove(path);
+        }
+        if (guard)
+            QMetaObject::invokeMethod(guard.data(), [guard, done] { if (guard && done) done(); }, Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+void BookmarkPictures::prune(const QSet<QUuid> &keeping)
+{
+    const QDir dir(m_folder);
+    if (!dir.exists())
+        return;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QUuid id = QUuid::fromString(name.left(36));
+        if (id.isNull() || keeping.contains(id))
+            continue;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_writtenThisRun.contains(id))
+                continue;
+        }
+        QFile::remove(dir.filePath(name));
+    }
+}

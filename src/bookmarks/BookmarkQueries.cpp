@@ -1,0 +1,312 @@
+#include "bookmarks/BookmarkQueries.h"
+
+#include "platform/SortKeys.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QCoreApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+
+QString tr(const char *text, const char *comment)
+{
+    return QCoreApplication::translate("Bookmarks", text, comment);
+}
+
+struct FilterRow {
+    BookmarkFilter filter;
+    const char *raw;
+    const char *title;
+    const char *comment;
+};
+const FilterRow kFilters[] = {
+    {BookmarkFilter::all, "all", QT_TRANSLATE_NOOP("Bookmarks", "All"), "Bookmarks: the filter under a page's title; every link"},
+    {BookmarkFilter::article, "article", QT_TRANSLATE_NOOP("Bookmarks", "Articles"), "Bookmarks: the filter under a page's title; links to articles"},
+    {BookmarkFilter::video, "video", QT_TRANSLATE_NOOP("Bookmarks", "Videos"), "Bookmarks: the filter under a page's title; links to videos"},
+    {BookmarkFilter::image, "image", QT_TRANSLATE_NOOP("Bookmarks", "Images"), "Bookmarks: the filter under a page's title; links to pictures"},
+    {BookmarkFilter::file, "file", QT_TRANSLATE_NOOP("Bookmarks", "Files"), "Bookmarks: the filter under a page's title; links to files (PDFs, zips…)"},
+    {BookmarkFilter::favourites, "favourites", QT_TRANSLATE_NOOP("Bookmarks", "Favourites"), "Bookmarks: the filter under a page's title; the starred links"},
+};
+
+struct SortRow {
+    BookmarkSort sort;
+    const char *raw;
+    const char *title;
+    const char *comment;
+};
+const SortRow kSorts[] = {
+    {BookmarkSort::newest, "newest", QT_TRANSLATE_NOOP("Bookmarks", "Newest First"), "Bookmarks: a sort order, by when each link was saved"},
+    {BookmarkSort::oldest, "oldest", QT_TRANSLATE_NOOP("Bookmarks", "Oldest First"), "Bookmarks: a sort order, by when each link was saved"},
+    {BookmarkSort::name, "name", QT_TRANSLATE_NOOP("Bookmarks", "Name"), "Bookmarks: a sort order, by the link's title"},
+    {BookmarkSort::site, "site", QT_TRANSLATE_NOOP("Bookmarks", "Site"), "Bookmarks: a sort order, by the link's website"},
+};
+
+// Sort keys and folded texts are kept between keystrokes; both caches are dropped whole
+// when they grow past what a large store needs.
+constexpr int kCacheLimit = 60000;
+
+const QCollatorSortKey &sortKey(const QString &text)
+{
+    static QCollator collator = SortKeys::nameCollator();
+    static QHash<QString, QCollatorSortKey> cache;
+    if (cache.size() > kCacheLimit)
+        cache.clear();
+    auto it = cache.find(text);
+    if (it == cache.end())
+        it = cache.insert(text, collator.sortKey(text));
+    return *it;
+}
+
+const QString &searchText(const Bookmark &link)
+{
+    static QHash<QString, QString> cache;
+    if (cache.size() > kCacheLimit)
+        cache.clear();
+    QString raw = link.title() + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + link.site();
+    for (const QString &tag : link.tags)
+        raw += QLatin1Char(' ') + tag;
+    auto it = cache.find(raw);
+    if (it == cache.end())
+        it = cache.insert(raw, BookmarkQueries::folded(raw));
+    return *it;
+}
+
+}
+
+namespace BookmarkFilters {
+
+const QList<BookmarkFilter> &all()
+{
+    static const QList<BookmarkFilter> list = [] {
+        QList<BookmarkFilter> l;
+        for (const FilterRow &row : kFilters)
+            l.append(row.filter);
+        return l;
+    }();
+    return list;
+}
+
+QString rawValue(BookmarkFilter filter)
+{
+    return QLatin1String(kFilters[int(filter)].raw);
+}
+
+std::optional<BookmarkFilter> fromRawValue(const QString &raw)
+{
+    for (const FilterRow &row : kFilters) {
+        if (raw == QLatin1String(row.raw))
+            return row.filter;
+    }
+    return std::nullopt;
+}
+
+QString title(BookmarkFilter filter)
+{
+    return tr(kFilters[int(filter)].title, kFilters[int(filter)].comment);
+}
+
+bool passes(const Bookmark &link, BookmarkFilter filter)
+{
+    switch (filter) {
+    case BookmarkFilter::all: return true;
+    case BookmarkFilter::favourites: return link.isFavourite;
+    case BookmarkFilter::article: return BookmarkKinds::of(link) == BookmarkKind::article;
+    case BookmarkFilter::video: return BookmarkKinds::of(link) == BookmarkKind::video;
+    case BookmarkFilter::image: return BookmarkKinds::of(link) == BookmarkKind::image;
+    case BookmarkFilter::file: return BookmarkKinds::of(link) == BookmarkKind::file;
+    }
+    return true;
+}
+
+}
+
+namespace BookmarkSorts {
+
+const QList<BookmarkSort> &all()
+{
+    static const QList<BookmarkSort> list{BookmarkSort::newest, BookmarkSort::oldest, BookmarkSort::name,
+                                          BookmarkSort::site};
+    return list;
+}
+
+QString rawValue(BookmarkSort sort)
+{
+    return QLatin1String(kSorts[int(sort)].raw);
+}
+
+std::optional<BookmarkSort> fromRawValue(const QString &raw)
+{
+    for (const SortRow &row : kSorts) {
+        if (raw == QLatin1String(row.raw))
+            return row.sort;
+    }
+    return std::nullopt;
+}
+
+QString title(BookmarkSort sort)
+{
+    return tr(kSorts[int(sort)].title, kSorts[int(sort)].comment);
+}
+
+}
+
+namespace BookmarkQueries {
+
+QString folded(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+QList<Bookmark> inScope(const QList<Bookmark> &links, const BookmarkScope &scope)
+{
+    if (scope.kind == BookmarkScope::Kind::all)
+        return links;
+    QList<Bookmark> out;
+    for (const Bookmark &link : links) {
+        bool in = false;
+        switch (scope.kind) {
+        case BookmarkScope::Kind::all: in = true; break;
+        case BookmarkScope::Kind::unsorted: in = link.collections.isEmpty(); break;
+        case BookmarkScope::Kind::favourites: in = link.isFavourite; break;
+        case BookmarkScope::Kind::collection: in = link.collections.contains(scope.collection); break;
+        case BookmarkScope::Kind::tag: in = link.tags.contains(scope.tag); break;
+        }
+        if (in)
+            out.append(link);
+    }
+    return out;
+}
+
+QList<Bookmark> filtered(const QList<Bookmark> &links, BookmarkFilter filter)
+{
+    if (filter == BookmarkFilter::all)
+        return links;
+    QList<Bookmark> out;
+    for (const Bookmark &link : links) {
+        if (BookmarkFilters::passes(link, filter))
+            out.append(link);
+    }
+    return out;
+}
+
+QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query)
+{
+    QStringList words;
+    for (QString word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        while (word.startsWith(QLatin1Char('#')))
+            word.remove(0, 1);
+        if (!word.isEmpty())
+            words.append(folded(word));
+    }
+    if (words.isEmpty())
+        return links;
+    QList<Bookmark> out;
+    for (const Bookmark &link : links) {
+        const QString &text = searchText(link);
+        if (std::all_of(words.cbegin(), words.cend(), [&](const QString &w) { return text.contains(w); }))
+            out.append(link);
+    }
+    return out;
+}
+
+QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort)
+{
+    switch (sort) {
+    case BookmarkSort::newest:
+        std::stable_sort(links.begin(), links.end(), [](const Bookmark &a, const Bookmark &b) { return a.saved > b.saved; });
+        break;
+    case BookmarkSort::oldest:
+        std::stable_sort(links.begin(), links.end(), [](const Bookmark &a, const Bookmark &b) { return a.saved < b.saved; });
+        break;
+    case BookmarkSort::name:
+    case BookmarkSort::site: {
+        // Keys once per link, then a stable sort over indices.
+        struct Keyed {
+            int index;
+            const QCollatorSortKey *site;
+            const QCollatorSortKey *title;
+        };
+        QList<Keyed> keyed;
+        keyed.reserve(links.size());
+        for (int i = 0; i < links.size(); ++i)
+            keyed.append({i, sort == BookmarkSort::site ? &sortKey(links.at(i).site()) : nullptr,
+                          &sortKey(links.at(i).title())});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.site) {
+                const int c = a.site->compare(*b.site);
+                if (c != 0)
+                    return c < 0;
+            }
+            return a.title->compare(*b.title) < 0;
+        });
+        QList<Bookmark> out;
+        out.reserve(links.size());
+        for (const Keyed &k : keyed)
+            out.append(links.at(k.index));
+        return out;
+    }
+    }
+    return links;
+}
+
+QList<Bookmark> visible(const QList<Bookmark> &links, const BookmarkScope &scope, BookmarkFilter filter,
+                        const QString &query, BookmarkSort sort)
+{
+    return sorted(matching(filtered(inScope(links, scope), filter), query), sort);
+}
+
+QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale)
+{
+    const QDate today = now.date();
+    const QTimeZone zone = now.timeZone();
+    auto startOf = [&](const QDate &day) { return QDateTime(day, QTime(0, 0), zone); };
+    const int offset = (today.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7;
+    const QString month = locale.standaloneMonthName(today.month(), QLocale::LongFormat);
+    const std::pair<QString, QDateTime> starts[] = {
+        {tr("Today", "Bookmarks: a group of links saved today"), startOf(today)},
+        {tr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved"), startOf(today.addDays(-1))},
+        {tr("Earlier this week", "Bookmarks: a group of links saved this week, before yesterday"), startOf(today.addDays(-offset))},
+        {tr("Earlier in %1", "Bookmarks: a group of links saved this month, before this week; the value is the month's name (November)").arg(month),
+         startOf(QDate(today.year(), today.month(), 1))},
+        {tr("Before", "Bookmarks: a group of links saved before this month"), QDateTime()},
+    };
+    const QList<Bookmark> newest = sorted(links, BookmarkSort::newest);
+    QList<DayGroup> groups;
+    qsizetype next = 0;
+    for (const auto &[title, start] : starts) {
+        DayGroup group{title, {}};
+        while (next < newest.size() && (!start.isValid() || newest.at(next).saved >= start))
+            group.links.append(newest.at(next++));
+        if (!group.links.isEmpty())
+            groups.append(group);
+    }
+    return groups;
+}
+
+QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &locale)
+{
+    const QDateTime local = saved.toTimeZone(now.timeZone());
+    const QDate day = local.date();
+    if (day == now.date())
+        return locale.toString(local.time(), QLocale::ShortFormat);
+    if (day == now.date().addDays(-1))
+        return tr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved");
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    const bool dayFirst = shortFormat.indexOf(QLatin1Char('d')) < shortFormat.indexOf(QLatin1Char('M'));
+    QString format = dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d");
+    if (day.year() != now.date().year())
+        format += dayFirst ? QStringLiteral(" yyyy") : QStringLiteral(", yyyy");
+    return locale.toString(day, format);
+}
+
+}

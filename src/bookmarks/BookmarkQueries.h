@@ -1,0 +1,61 @@
+#pragma once
+
+#include "bookmarks/Bookmark.h"
+#include "browser/panes/PanesPage.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// The kind filters under the Bookmarks page's title, in chip order.
+enum class BookmarkFilter : quint8 { all, article, video, image, file, favourites };
+// The orders of the sort menu.
+enum class BookmarkSort : quint8 { newest, oldest, name, site };
+
+namespace BookmarkFilters {
+const QList<BookmarkFilter> &all();
+QString rawValue(BookmarkFilter filter);
+std::optional<BookmarkFilter> fromRawValue(const QString &raw);
+QString title(BookmarkFilter filter);
+bool passes(const Bookmark &link, BookmarkFilter filter);
+}
+
+namespace BookmarkSorts {
+const QList<BookmarkSort> &all();
+QString rawValue(BookmarkSort sort);
+std::optional<BookmarkSort> fromRawValue(const QString &raw);
+QString title(BookmarkSort sort);
+}
+
+// The pure rules by which the Bookmarks page chooses, narrows, orders and groups links.
+// Main thread (the text caches are not shared across threads).
+namespace BookmarkQueries {
+
+QList<Bookmark> inScope(const QList<Bookmark> &links, const BookmarkScope &scope);
+QList<Bookmark> filtered(const QList<Bookmark> &links, BookmarkFilter filter);
+// Every word of the query (leading "#" dropped) in the title, URL, site and tags, without
+// regard to case or diacritics.
+QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query);
+QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort);
+// Scope, filter, search and sort, in that order.
+QList<Bookmark> visible(const QList<Bookmark> &links, const BookmarkScope &scope, BookmarkFilter filter,
+                        const QString &query, BookmarkSort sort);
+
+struct DayGroup {
+    QString title;
+    QList<Bookmark> links;
+    bool operator==(const DayGroup &) const = default;
+};
+// Newest first under "Today", "Yesterday", "Earlier this week", "Earlier in <month>",
+// "Before"; empty groups left out. `now` is in the user's time zone.
+QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale = QLocale());
+// The short "when saved" text of cards and rows.
+QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &locale = QLocale());
+
+// Text without case and diacritics, for the search.
+QString folded(const QString &text);
+
+}

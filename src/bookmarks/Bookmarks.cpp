@@ -1,0 +1,813 @@
+#include "bookmarks/Bookmarks.h"
+
+#include "bookmarks/LinkDetector.h"
+#include "platform/Defaults.h"
+#include "platform/SharedInstances.h"
+#include "platform/SortKeys.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+Q_LOGGING_CATEGORY(lcBookmarks, "quendo.bookmarks")
+
+namespace {
+
+Bookmarks *g_shared = nullptr;
+
+// Dates are stored as seconds since 2001-01-01 00:00:00 UTC.
+constexpr double kReferenceEpoch = 978307200.0;
+
+double storedDate(const QDateTime &date)
+{
+    return double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceEpoch;
+}
+
+QDateTime dateFromStored(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + kReferenceEpoch) * 1000.0), Qt::UTC);
+}
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QJsonArray uuidArray(const QList<QUuid> &ids)
+{
+    QJsonArray array;
+    for (const QUuid &id : ids)
+        array.append(uuidText(id));
+    return array;
+}
+
+QJsonObject linkObject(const Bookmark &link)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), uuidText(link.id));
+    o.insert(QStringLiteral("url"), QString::fromUtf8(link.url.toEncoded()));
+    if (link.pageTitle)
+        o.insert(QStringLiteral("pageTitle"), *link.pageTitle);
+    if (link.siteName)
+        o.insert(QStringLiteral("siteName"), *link.siteName);
+    if (link.customTitle)
+        o.insert(QStringLiteral("customTitle"), *link.customTitle);
+    o.insert(QStringLiteral("saved"), storedDate(link.saved));
+    o.insert(QStringLiteral("collections"), uuidArray(link.collections));
+    o.insert(QStringLiteral("workspaces"), uuidArray(link.workspaces));
+    o.insert(QStringLiteral("read"), link.read);
+    o.insert(QStringLiteral("hasPicture"), link.hasPicture);
+    o.insert(QStringLiteral("hasIcon"), link.hasIcon);
+    o.insert(QStringLiteral("tags"), QJsonArray::fromStringList(link.tags));
+    o.insert(QStringLiteral("isFavourite"), link.isFavourite);
+    if (link.pageKind)
+        o.insert(QStringLiteral("pageKind"), *link.pageKind);
+    return o;
+}
+
+QByteArray collectionBytes(const BookmarkCollection &c)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), uuidText(c.id));
+    o.insert(QStringLiteral("name"), c.name);
+    if (c.symbol)
+        o.insert(QStringLiteral("symbol"), *c.symbol);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray assemble(const QList<QByteArray> &links, const QList<BookmarkCollection> &collections)
+{
+    QByteArray out;
+    qsizetype size = 32;
+    for (const QByteArray &l : links)
+        size += l.size() + 1;
+    out.reserve(size + collections.size() * 96);
+    out += "{\"links\":[";
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        if (i)
+            out += ',';
+        out += links.at(i);
+    }
+    out += "],\"collections\":[";
+    for (qsizetype i = 0; i < collections.size(); ++i) {
+        if (i)
+            out += ',';
+        out += collectionBytes(collections.at(i));
+    }
+    out += "]}";
+    return out;
+}
+
+// Reading: each helper gives false for a value of the wrong type.
+bool readUuid(const QJsonValue &v, QUuid &out)
+{
+    if (!v.isString())
+        return false;
+    const QString text = v.toString();
+    if (text.size() != 36)
+        return false;
+    out = QUuid::fromString(text);
+    return !out.isNull() || text == QLatin1String("00000000-0000-0000-0000-000000000000");
+}
+
+bool readOptionalText(const QJsonObject &o, const char *key, std::optional<QString> &out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isString())
+        return false;
+    out = v.toString();
+    return true;
+}
+
+bool readFlag(const QJsonObject &o, const char *key, bool &out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isBool())
+        return false;
+    out = v.toBool();
+    return true;
+}
+
+bool readUuids(const QJsonObject &o, const char *key, QList<QUuid> &out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull())
+        return true;
+    if (!v.isArray())
+        return false;
+    for (const QJsonValue &item : v.toArray()) {
+        QUuid id;
+        if (!readUuid(item, id))
+            return false;
+        out.append(id);
+    }
+    return true;
+}
+
+std::optional<Bookmark> readLink(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    Bookmark link;
+    if (!readUuid(o.value(QLatin1String("id")), link.id))
+        return std::nullopt;
+    const QJsonValue url = o.value(QLatin1String("url"));
+    if (!url.isString())
+        return std::nullopt;
+    link.url = QUrl(url.toString(), QUrl::StrictMode);
+    if (!link.url.isValid() || link.url.isEmpty())
+        return std::nullopt;
+    const QJsonValue saved = o.value(QLatin1String("saved"));
+    if (!saved.isDouble())
+        return std::nullopt;
+    link.saved = dateFromStored(saved.toDouble());
+    const QJsonValue tags = o.value(QLatin1String("tags"));
+    if (!tags.isUndefined() && !tags.isNull()) {
+        if (!tags.isArray())
+            return std::nullopt;
+        for (const QJsonValue &t : tags.toArray()) {
+            if (!t.isString())
+                return std::nullopt;
+            link.tags.append(t.toString());
+        }
+    }
+    if (!readOptionalText(o, "pageTitle", link.pageTitle) || !readOptionalText(o, "siteName", link.siteName)
+        || !readOptionalText(o, "customTitle", link.customTitle) || !readOptionalText(o, "pageKind", link.pageKind)
+        || !readUuids(o, "collections", link.collections) || !readUuids(o, "workspaces", link.workspaces)
+        || !readFlag(o, "read", link.read) || !readFlag(o, "hasPicture", link.hasPicture)
+        || !readFlag(o, "hasIcon", link.hasIcon) || !readFlag(o, "isFavourite", link.isFavourite))
+        return std::nullopt;
+    return link;
+}
+
+std::optional<BookmarkCollection> readCollection(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    BookmarkCollection c;
+    if (!readUuid(o.value(QLatin1String("id")), c.id))
+        return std::nullopt;
+    const QJsonValue name = o.value(QLatin1String("name"));
+    if (!name.isString())
+        return std::nullopt;
+    c.name = name.toString();
+    if (!readOptionalText(o, "symbol", c.symbol))
+        return std::nullopt;
+    return c;
+}
+
+// Trimmed and cut to `length` user-visible characters.
+QString cutCharacters(const QString &text, int length)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++count == length)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+QString cutName(const QString &name)
+{
+    return cutCharacters(name.trimmed(), Bookmarks::kCollectionNameLength);
+}
+
+std::optional<QString> allowedSymbol(const std::optional<QString> &symbol)
+{
+    if (!symbol || *symbol == BookmarkCollection::defaultSymbol() || !BookmarkCollection::symbols().contains(*symbol))
+        return std::nullopt;
+    return symbol;
+}
+
+QCollator &nameCollator()
+{
+    static thread_local QCollator collator = SortKeys::nameCollator();
+    return collator;
+}
+
+}
+
+Bookmarks &Bookmarks::shared()
+{
+    if (!g_shared) {
+        g_shared = new Bookmarks(Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete g_shared;
+            g_shared = nullptr;
+        });
+    }
+    return *g_shared;
+}
+
+Bookmarks::Bookmarks(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+{
+    load();
+}
+
+void Bookmarks::load()
+{
+    const std::optional<QByteArray> data = m_defaults.data(QLatin1String(kKey));
+    if (!data)
+        return;
+    Decoded decoded = decode(*data);
+    m_links = std::move(decoded.links);
+    m_collections = std::move(decoded.collections);
+    if (decoded.unreadable || decoded.skipped > 0) {
+        m_damaged = *data;
+        qCWarning(lcBookmarks, "bookmarks: %d damaged records skipped%s; the stored value is kept aside before the next save",
+                  decoded.skipped, decoded.unreadable ? " (the value is unreadable)" : "");
+    }
+}
+
+Bookmarks::Decoded Bookmarks::decode(const QByteArray &data)
+{
+    Decoded out;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        out.unreadable = true;
+        return out;
+    }
+    const QJsonObject root = doc.object();
+    const QJsonValue links = root.value(QLatin1String("links"));
+    const QJsonValue collections = root.value(QLatin1String("collections"));
+    if (!links.isArray() || !collections.isArray())
+        out.skipped += 1; // a missing list counts as one damaged record
+    const QJsonArray linkArray = links.toArray();
+    out.links.reserve(linkArray.size());
+    for (const QJsonValue &value : linkArray) {
+        if (auto link = readLink(value))
+            out.links.append(std::move(*link));
+        else
+            ++out.skipped;
+    }
+    for (const QJsonValue &value : collections.toArray()) {
+        if (auto c = readCollection(value))
+            out.collections.append(std::move(*c));
+        else
+            ++out.skipped;
+    }
+    return out;
+}
+
+QByteArray Bookmarks::encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections)
+{
+    QList<QByteArray> parts;
+    parts.reserve(links.size());
+    for (const Bookmark &link : links)
+        parts.append(QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact));
+    return assemble(parts, collections);
+}
+
+void Bookmarks::save()
+{
+    if (!m_damaged.isEmpty()) {
+        // The damaged value stays readable beside the store instead of being replaced.
+        m_keptAsideKey = QStringLiteral("bookmarks.damaged-%1")
+                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        m_defaults.setData(m_keptAsideKey, m_damaged);
+        m_damaged.clear();
+    }
+    QList<QByteArray> parts;
+    parts.reserve(m_links.size());
+    QHash<QUuid, std::pair<Bookmark, QByteArray>> next;
+    next.reserve(m_links.size());
+    for (const Bookmark &link : m_links) {
+        auto it = m_encoded.constFind(link.id);
+        QByteArray bytes = it != m_encoded.cend() && it->first == link
+                               ? it->second
+                               : QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact);
+        parts.append(bytes);
+        next.insert(link.id, {link, std::move(bytes)});
+    }
+    m_encoded = std::move(next);
+    m_defaults.setData(QLatin1String(kKey), assemble(parts, m_collections));
+}
+
+void Bookmarks::setLinks(const QList<Bookmark> &links)
+{
+    if (links == m_links)
+        return;
+    m_links = links;
+    Q_EMIT linksChanged();
+}
+
+void Bookmarks::setCollections(const QList<BookmarkCollection> &collections)
+{
+    if (collections == m_collections)
+        return;
+    m_collections = collections;
+    Q_EMIT collectionsChanged();
+}
+
+int Bookmarks::indexOf(const QUuid &id) const
+{
+    for (int i = 0; i < m_links.size(); ++i) {
+        if (m_links.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+int Bookmarks::collectionIndex(const QUuid &id) const
+{
+    for (int i = 0; i < m_collections.size(); ++i) {
+        if (m_collections.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+bool Bookmarks::isWebLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+QString Bookmarks::linkKey(const QUrl &url)
+{
+    if (!url.isValid())
+        return url.toString();
+    QUrl key = url;
+    key.setScheme(url.scheme().toLower());
+    if (!url.host().isEmpty())
+        key.setHost(url.host().toLower());
+    key.setFragment(QString());
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    key.setPath(path, QUrl::TolerantMode);
+    const QString text = key.toString(QUrl::FullyEncoded);
+    return text.isEmpty() ? url.toString() : text;
+}
+
+std::optional<QUrl> Bookmarks::webLink(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QUrl direct(trimmed, QUrl::StrictMode);
+    if (direct.isValid() && isWebLink(direct))
+        return direct;
+    for (const QUrl &url : LinkDetector::find(trimmed)) {
+        if (isWebLink(url))
+            return url;
+    }
+    return std::nullopt;
+}
+
+QStringList Bookmarks::tags(const QString &text)
+{
+    QStringList out;
+    QString piece;
+    auto flush = [&] {
+        const QString clean = cutCharacters(piece.simplified().toLower(), kTagLength);
+        piece.clear();
+        if (!clean.isEmpty() && !out.contains(clean))
+            out.append(clean);
+    };
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case ',': case '#': case '\n': case '\v': case '\f': case '\r': case 0x85: case 0x2028: case 0x2029:
+            flush();
+            break;
+        default:
+            piece.append(c);
+        }
+    }
+    flush();
+    return out;
+}
+
+std::optional<Bookmarks::Added> Bookmarks::add(const QUrl &url, const std::optional<QUuid> &collection,
+                                               const std::optional<QUuid> &workspace, const QDateTime &saved)
+{
+    if (!isWebLink(url))
+        return std::nullopt;
+    const QString key = linkKey(url);
+    for (int i = 0; i < m_links.size(); ++i) {
+        if (linkKey(m_links.at(i).url) != key)
+            continue;
+        Bookmark &link = m_links[i];
+        bool changed = false;
+        if (collection && !link.collections.contains(*collection)) {
+            link.collections.append(*collection);
+            changed = true;
+        }
+        if (workspace && !link.workspaces.contains(*workspace)) {
+            link.workspaces.append(*workspace);
+            changed = true;
+        }
+        if (changed)
+            Q_EMIT linksChanged();
+        save();
+        return Added{Added::Kind::alreadySaved, link.id};
+    }
+    Bookmark link;
+    link.id = QUuid::createUuid();
+    link.url = url;
+    link.saved = saved.isValid() ? saved : QDateTime::currentDateTimeUtc();
+    if (collection)
+        link.collections.append(*collection);
+    if (workspace)
+        link.workspaces.append(*workspace);
+    m_links.prepend(link);
+    Q_EMIT linksChanged();
+    save();
+    if (readPage)
+        readPage(link);
+    return Added{Added::Kind::saved, link.id};
+}
+
+std::optional<Bookmark> Bookmarks::link(const QUuid &id) const
+{
+    const int i = indexOf(id);
+    return i < 0 ? std::nullopt : std::optional<Bookmark>(m_links.at(i));
+}
+
+void Bookmarks::rename(const QUuid &id, const QString &title)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    Bookmark &link = m_links[i];
+    const QString trimmed = title.trimmed();
+    std::optional<QString> custom;
+    if (!trimmed.isEmpty() && !(link.pageTitle && *link.pageTitle == trimmed))
+        custom = trimmed;
+    if (link.customTitle != custom) {
+        link.customTitle = custom;
+        Q_EMIT linksChanged();
+    }
+    save();
+}
+
+void Bookmarks::setCollection(const QUuid &linkId, const QUuid &collection, bool on)
+{
+    const int i = indexOf(linkId);
+    if (i < 0)
+        return;
+    QList<QUuid> list = m_links.at(i).collections;
+    list.removeAll(collection);
+    if (on)
+        list.append(collection);
+    if (list != m_links.at(i).collections) {
+        m_links[i].collections = list;
+        Q_EMIT linksChanged();
+    }
+    save();
+}
+
+void Bookmarks::setWorkspace(const QUuid &linkId, const QUuid &workspace, bool on)
+{
+    const int i = indexOf(linkId);
+    if (i < 0)
+        return;
+    QList<QUuid> list = m_links.at(i).workspaces;
+    list.removeAll(workspace);
+    if (on)
+        list.append(workspace);
+    if (list != m_links.at(i).workspaces) {
+        m_links[i].workspaces = list;
+        Q_EMIT linksChanged();
+    }
+    save();
+}
+
+void Bookmarks::setFavourite(const QUuid &id, bool on)
+{
+    const int i = indexOf(id);
+    if (i < 0 || m_links.at(i).isFavourite == on)
+        return;
+    m_links[i].isFavourite = on;
+    Q_EMIT linksChanged();
+    save();
+}
+
+void Bookmarks::setTags(const QUuid &id, const QStringList &list)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    const QStringList clean = tags(list.join(QLatin1Char(',')));
+    if (clean == m_links.at(i).tags)
+        return;
+    m_links[i].tags = clean;
+    Q_EMIT linksChanged();
+    save();
+}
+
+QList<std::pair<QString, int>> Bookmarks::allTags() const
+{
+    QHash<QString, int> counts;
+    for (const Bookmark &link : m_links) {
+        for (const QString &tag : link.tags)
+            counts[tag] += 1;
+    }
+    QList<std::pair<QString, int>> out;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out.append({it.key(), it.value()});
+    QCollator &collator = nameCollator();
+    std::sort(out.begin(), out.end(), [&](const auto &a, const auto &b) {
+        const int c = collator.compare(a.first, b.first);
+        return c != 0 ? c < 0 : a.first < b.first;
+    });
+    return out;
+}
+
+BookmarksSnapshot Bookmarks::remove(const QSet<QUuid> &ids)
+{
+    const BookmarksSnapshot before = snapshot();
+    QList<Bookmark> kept;
+    kept.reserve(m_links.size());
+    for (const Bookmark &link : m_links) {
+        if (!ids.contains(link.id))
+            kept.append(link);
+    }
+    setLinks(kept);
+    save();
+    return before;
+}
+
+std::optional<BookmarkCollection> Bookmarks::collection(const QUuid &id) const
+{
+    const int i = collectionIndex(id);
+    return i < 0 ? std::nullopt : std::optional<BookmarkCollection>(m_collections.at(i));
+}
+
+QString Bookmarks::uniqueCollectionName(const QString &name) const
+{
+    QSet<QString> taken;
+    for (const BookmarkCollection &c : m_collections)
+        taken.insert(c.name.toLower());
+    if (!taken.contains(name.toLower()))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString candidate = name + QLatin1Char(' ') + QString::number(n);
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
+QUuid Bookmarks::addCollection(const QString &name, const std::optional<QString> &symbol)
+{
+    QString clean = cutName(name);
+    if (clean.isEmpty())
+        clean = QCoreApplication::translate("Bookmarks", "New Collection",
+                                            "Bookmarks: the name a new collection gets when none is typed; the user can rename it");
+    BookmarkCollection c{QUuid::createUuid(), uniqueCollectionName(clean), allowedSymbol(symbol)};
+    m_collections.append(c);
+    Q_EMIT collectionsChanged();
+    save();
+    return c.id;
+}
+
+bool Bookmarks::renameCollection(const QUuid &id, const QString &name)
+{
+    const QString clean = cutName(name);
+    const int i = collectionIndex(id);
+    if (clean.isEmpty() || i < 0)
+        return false;
+    if (m_collections.at(i).name == clean)
+        return true;
+    m_collections[i].name = uniqueCollectionName(clean);
+    Q_EMIT collectionsChanged();
+    save();
+    return true;
+}
+
+void Bookmarks::setCollectionSymbol(const QUuid &id, const std::optional<QString> &symbol)
+{
+    const int i = collectionIndex(id);
+    if (i < 0)
+        return;
+    const std::optional<QString> clean = allowedSymbol(symbol);
+    if (m_collections.at(i).symbol == clean)
+        return;
+    m_collections[i].symbol = clean;
+    Q_EMIT collectionsChanged();
+    save();
+}
+
+void Bookmarks::moveCollections(const QList<int> &from, int to)
+{
+    QList<BookmarkCollection> moved;
+    QList<BookmarkCollection> rest;
+    int before = 0;
+    for (int i = 0; i < m_collections.size(); ++i) {
+        if (from.contains(i)) {
+            moved.append(m_collections.at(i));
+            if (i < to)
+                ++before;
+        } else {
+            rest.append(m_collections.at(i));
+        }
+    }
+    const int at = std::clamp(to - before, 0, int(rest.size()));
+    for (int i = 0; i < moved.size(); ++i)
+        rest.insert(at + i, moved.at(i));
+    setCollections(rest);
+    save();
+}
+
+BookmarksSnapshot Bookmarks::deleteCollection(const QUuid &id)
+{
+    const BookmarksSnapshot before = snapshot();
+    QList<Bookmark> kept;
+    for (const Bookmark &link : m_links) {
+        if (!link.collections.contains(id))
+            kept.append(link);
+    }
+    QList<BookmarkCollection> collections;
+    for (const BookmarkCollection &c : m_collections) {
+        if (c.id != id)
+            collections.append(c);
+    }
+    setLinks(kept);
+    setCollections(collections);
+    save();
+    return before;
+}
+
+void Bookmarks::applyPage(const QUuid &id, const std::optional<QString> &pageTitle,
+                          const std::optional<QString> &siteName, bool hasPicture, bool hasIcon,
+                          const std::optional<QString> &pageKind)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    Bookmark link = m_links.at(i);
+    link.pageTitle = pageTitle;
+    link.siteName = siteName;
+    link.hasPicture = hasPicture;
+    link.hasIcon = hasIcon;
+    link.pageKind = pageKind;
+    link.read = true;
+    if (!(link == m_links.at(i))) {
+        m_links[i] = link;
+        Q_EMIT linksChanged();
+    }
+    save();
+}
+
+QList<Bookmark> Bookmarks::links(const std::optional<QUuid> &inCollection) const
+{
+    if (!inCollection)
+        return m_links;
+    QList<Bookmark> out;
+    for (const Bookmark &link : m_links) {
+        if (link.collections.contains(*inCollection))
+            out.append(link);
+    }
+    return out;
+}
+
+QList<Bookmark> Bookmarks::linksInWorkspace(const QUuid &workspace) const
+{
+    QList<Bookmark> out;
+    for (const Bookmark &link : m_links) {
+        if (link.workspaces.contains(workspace))
+            out.append(link);
+    }
+    return out;
+}
+
+namespace {
+
+template <typename T>
+QHash<QUuid, int> indexById(const QList<T> &list)
+{
+    QHash<QUuid, int> index;
+    index.reserve(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        index.insert(list.at(i).id, i);
+    return index;
+}
+
+// The generic part of putting back: items the change added go; items it removed return
+// beside their old neighbours (before the first later one still there, else after the
+// nearest earlier one), so links saved since keep their places.
+template <typename T>
+void restoreMembers(QList<T> &current, const QList<T> &before, const QList<T> &after)
+{
+    const QHash<QUuid, int> inBefore = indexById(before);
+    const QHash<QUuid, int> inAfter = indexById(after);
+    QList<T> kept;
+    for (const T &item : current) {
+        if (inAfter.contains(item.id) && !inBefore.contains(item.id))
+            continue; // the change added it
+        kept.append(item);
+    }
+    for (int i = 0; i < before.size(); ++i) {
+        const T &item = before.at(i);
+        if (inAfter.contains(item.id))
+            continue;
+        const QHash<QUuid, int> present = indexById(kept);
+        if (present.contains(item.id))
+            continue;
+        qsizetype at = -1;
+        for (int j = i + 1; j < before.size() && at < 0; ++j)
+            at = present.value(before.at(j).id, -1);
+        for (int j = i - 1; j >= 0 && at < 0; --j) {
+            const int earlier = present.value(before.at(j).id, -1);
+            if (earlier >= 0)
+                at = earlier + 1;
+        }
+        kept.insert(at < 0 ? kept.size() : at, item);
+    }
+    current = kept;
+}
+
+}
+
+void Bookmarks::putBack(const BookmarksSnapshot &before, const BookmarksSnapshot &after)
+{
+    QList<Bookmark> links = m_links;
+    restoreMembers(links, before.links, after.links);
+    // Fields the change altered on links it kept.
+    const QHash<QUuid, int> inBefore = indexById(before.links);
+    const QHash<QUuid, int> inAfter = indexById(after.links);
+    for (Bookmark &link : links) {
+        const auto b = inBefore.constFind(link.id);
+        const auto a = inAfter.constFind(link.id);
+        if (b == inBefore.cend() || a == inAfter.cend())
+            continue;
+        const Bookmark &was = before.links.at(*b);
+        const Bookmark &left = after.links.at(*a);
+        if (was == left)
+            continue;
+        if (link == left) {
+            link = was;
+            continue;
+        }
+        if (link.collections == left.collections)
+            link.collections = was.collections;
+        if (link.workspaces == left.workspaces)
+            link.workspaces = was.workspaces;
+    }
+    QList<BookmarkCollection> collections = m_collections;
+    restoreMembers(collections, before.collections, after.collections);
+    const QHash<QUuid, int> cBefore = indexById(before.collections);
+    const QHash<QUuid, int> cAfter = indexById(after.collections);
+    for (BookmarkCollection &c : collections) {
+        const auto b = cBefore.constFind(c.id);
+        const auto a = cAfter.constFind(c.id);
+        if (b != cBefore.cend() && a != cAfter.cend() && c == after.collections.at(*a))
+            c = before.collections.at(*b);
+    }
+    setLinks(links);
+    setCollections(collections);
+    save();
+}

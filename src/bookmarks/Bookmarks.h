@@ -1,0 +1,114 @@
+#pragma once
+
+#include "bookmarks/Bookmark.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class Defaults;
+
+// The one store of saved web links and their collections, kept as one JSON value under the
+// settings key "bookmarks". Every change is written back before it returns (the settings
+// file itself is written atomically a moment later). Loading goes record by record: a
+// damaged link or collection is skipped and logged, and the stored value is kept aside under
+// another key before the first save, so one bad record never empties the store. Main thread.
+class Bookmarks : public QObject {
+    Q_OBJECT
+public:
+    // The result of saving a link.
+    struct Added {
+        enum class Kind : quint8 { saved, alreadySaved };
+        Kind kind = Kind::saved;
+        QUuid id;
+        bool operator==(const Added &) const = default;
+    };
+
+    static Bookmarks &shared();
+    explicit Bookmarks(Defaults &defaults, QObject *parent = nullptr);
+
+    static constexpr const char *kKey = "bookmarks";
+    static constexpr int kCollectionNameLength = 40;
+    static constexpr int kTagLength = 30;
+
+    const QList<Bookmark> &links() const { return m_links; }
+    const QList<BookmarkCollection> &collections() const { return m_collections; }
+    // Whole-list assignment; an equal list notifies nobody. Call save() after.
+    void setLinks(const QList<Bookmark> &links);
+    void setCollections(const QList<BookmarkCollection> &collections);
+    void save();
+
+    // Called with each link saved for the first time, after it is stored.
+    std::function<void(const Bookmark &)> readPage;
+
+    std::optional<Added> add(const QUrl &url, const std::optional<QUuid> &collection = std::nullopt,
+                             const std::optional<QUuid> &workspace = std::nullopt, const QDateTime &saved = {});
+    std::optional<Bookmark> link(const QUuid &id) const;
+    void rename(const QUuid &id, const QString &title);
+    void setCollection(const QUuid &link, const QUuid &collection, bool on);
+    void setWorkspace(const QUuid &link, const QUuid &workspace, bool on);
+    void setFavourite(const QUuid &id, bool on);
+    void setTags(const QUuid &id, const QStringList &tags);
+    // Every tag in use with the number of links carrying it, by tag in name order.
+    QList<std::pair<QString, int>> allTags() const;
+    BookmarksSnapshot remove(const QSet<QUuid> &ids);
+
+    std::optional<BookmarkCollection> collection(const QUuid &id) const;
+    QUuid addCollection(const QString &name, const std::optional<QString> &symbol);
+    bool renameCollection(const QUuid &id, const QString &name);
+    void setCollectionSymbol(const QUuid &id, const std::optional<QString> &symbol);
+    void moveCollections(const QList<int> &from, int to);
+    BookmarksSnapshot deleteCollection(const QUuid &id);
+    QString uniqueCollectionName(const QString &name) const;
+
+    void applyPage(const QUuid &id, const std::optional<QString> &pageTitle, const std::optional<QString> &siteName,
+                   bool hasPicture, bool hasIcon, const std::optional<QString> &pageKind);
+
+    QList<Bookmark> links(const std::optional<QUuid> &inCollection) const;
+    QList<Bookmark> linksInWorkspace(const QUuid &workspace) const;
+
+    // Puts back what one change took, measured between `before` and `after` (the lists just
+    // before and just after it): removed links and collections return to their old places,
+    // added ones go, and fields the change altered get their old values where they still
+    // hold what the change left. Anything saved or edited since stays.
+    void putBack(const BookmarksSnapshot &before, const BookmarksSnapshot &after);
+    BookmarksSnapshot snapshot() const { return {m_links, m_collections}; }
+
+    // Link rules shared by the intake.
+    static bool isWebLink(const QUrl &url);
+    static QString linkKey(const QUrl &url);
+    static std::optional<QUrl> webLink(const QString &text);
+    static QStringList tags(const QString &text);
+
+    // Stored form (also used by tests and the benchmark).
+    static QByteArray encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections);
+    struct Decoded {
+        QList<Bookmark> links;
+        QList<BookmarkCollection> collections;
+        int skipped = 0; // damaged records left out
+        bool unreadable = false;
+    };
+    static Decoded decode(const QByteArray &data);
+    // The key the last damaged value was kept under, if any.
+    QString keptAsideKey() const { return m_keptAsideKey; }
+
+Q_SIGNALS:
+    void linksChanged();
+    void collectionsChanged();
+
+private:
+    int indexOf(const QUuid &id) const;
+    int collectionIndex(const QUuid &id) const;
+    void load();
+
+    Defaults &m_defaults;
+    QList<Bookmark> m_links;
+    QList<BookmarkCollection> m_collections;
+    QByteArray m_damaged; // the stored value to keep aside before the first save
+    QString m_keptAsideKey;
+    // Encoded link objects by id, so a change re-encodes only what changed.
+    mutable QHash<QUuid, std::pair<Bookmark, QByteArray>> m_encoded;
+};

@@ -1,0 +1,330 @@
+#include "bookmarks/BookmarksUI.h"
+
+#include "bookmarks/Bookmarks.h"
+#include "browser/panes/StoreLookups.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/SharedInstances.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace {
+
+BookmarksUI *g_shared = nullptr;
+
+QString uiText(const char *text, const char *comment)
+{
+    return QCoreApplication::translate("Bookmarks", text, comment);
+}
+
+const char *const kViewKey = "bookmarksView";
+const char *const kSortKey = "bookmarksSort";
+
+struct LayoutRow {
+    BookmarksUI::Layout layout;
+    const char *raw;
+    const char *title;
+};
+const LayoutRow kLayouts[] = {
+    {BookmarksUI::Layout::cards, "cards", QT_TRANSLATE_NOOP("Bookmarks", "Grid")},
+    {BookmarksUI::Layout::headlines, "headlines", QT_TRANSLATE_NOOP("Bookmarks", "Headlines")},
+    {BookmarksUI::Layout::masonry, "masonry", QT_TRANSLATE_NOOP("Bookmarks", "Masonry")},
+    {BookmarksUI::Layout::list, "list", QT_TRANSLATE_NOOP("Bookmarks", "List")},
+};
+
+// Edit › Undo of one change; no redo follows it.
+class PutBackCommand : public QUndoCommand {
+public:
+    PutBackCommand(BookmarksUI &owner, const BookmarksUI::Change &change, const QString &name)
+        : QUndoCommand(name), m_owner(&owner), m_change(change)
+    {
+    }
+    void redo() override {} // the change is already made when it is pushed
+    void undo() override
+    {
+        if (m_owner)
+            m_owner->putBack(m_change);
+        setObsolete(true);
+    }
+
+private:
+    QPointer<BookmarksUI> m_owner;
+    BookmarksUI::Change m_change;
+};
+
+QString siteOf(const QUrl &url)
+{
+    QString host = url.host().isEmpty() ? url.toString() : url.host();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+}
+
+BookmarksUI &BookmarksUI::shared()
+{
+    if (!g_shared) {
+        g_shared = new BookmarksUI(Bookmarks::shared(), Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete g_shared;
+            g_shared = nullptr;
+        });
+    }
+    return *g_shared;
+}
+
+BookmarksUI::BookmarksUI(Bookmarks &bookmarks, Defaults &defaults, QObject *parent)
+    : QObject(parent), m_bookmarks(bookmarks), m_defaults(defaults)
+{
+    m_layout = layoutFromRawValue(defaults.text(QLatin1String(kViewKey)).value_or(QString())).value_or(Layout::cards);
+    m_sort = BookmarkSorts::fromRawValue(defaults.text(QLatin1String(kSortKey)).value_or(QString())).value_or(BookmarkSort::newest);
+}
+
+const QList<BookmarksUI::Layout> &BookmarksUI::layouts()
+{
+    static const QList<Layout> list{Layout::cards, Layout::headlines, Layout::masonry, Layout::list};
+    return list;
+}
+
+QString BookmarksUI::rawValue(Layout layout)
+{
+    return QLatin1String(kLayouts[int(layout)].raw);
+}
+
+std::optional<BookmarksUI::Layout> BookmarksUI::layoutFromRawValue(const QString &raw)
+{
+    for (const LayoutRow &row : kLayouts) {
+        if (raw == QLatin1String(row.raw))
+            return row.layout;
+    }
+    return std::nullopt;
+}
+
+QString BookmarksUI::title(Layout layout)
+{
+    return QCoreApplication::translate("Bookmarks", kLayouts[int(layout)].title);
+}
+
+void BookmarksUI::setLayout(Layout layout)
+{
+    m_defaults.setText(QLatin1String(kViewKey), rawValue(layout)); // written on every set
+    if (layout == m_layout)
+        return;
+    m_layout = layout;
+    Q_EMIT layoutChanged();
+}
+
+void BookmarksUI::setSort(BookmarkSort sort)
+{
+    m_defaults.setText(QLatin1String(kSortKey), BookmarkSorts::rawValue(sort));
+    if (sort == m_sort)
+        return;
+    m_sort = sort;
+    Q_EMIT sortChanged();
+}
+
+void BookmarksUI::setFilter(BookmarkFilter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    Q_EMIT filterChanged();
+}
+
+void BookmarksUI::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+}
+
+void BookmarksUI::highlight(const QUuid &id)
+{
+    Clock::shared().cancel(m_highlightTimer);
+    if (m_highlighted != id) {
+        m_highlighted = id;
+        Q_EMIT highlightedChanged();
+    }
+    m_highlightTimer = Clock::shared().after(kHighlightSeconds, this, [this] {
+        m_highlightTimer = 0;
+        m_highlighted.reset();
+        Q_EMIT highlightedChanged();
+    });
+}
+
+void BookmarksUI::showToast(const QString &text, const std::optional<Change> &undo)
+{
+    Clock::shared().cancel(m_toastTimer);
+    m_toast = Toast{text, undo};
+    Q_EMIT toastChanged();
+    m_toastTimer = Clock::shared().after(undo ? kToastUndoSeconds : kToastSeconds, this, [this] {
+        m_toastTimer = 0;
+        m_toast.reset();
+        Q_EMIT toastChanged();
+    });
+}
+
+void BookmarksUI::undoToast()
+{
+    if (!m_toast || !m_toast->undo)
+        return;
+    const Change change = *m_toast->undo;
+    putBack(change);
+}
+
+void BookmarksUI::putBack(const Change &change)
+{
+    m_bookmarks.putBack(change.before, change.after);
+    showToast(uiText("Put back", "Bookmarks: toast after a change was undone"));
+}
+
+void BookmarksUI::setAdding(const std::optional<AddLinkRequest> &request)
+{
+    if (request == m_adding)
+        return;
+    m_adding = request;
+    Q_EMIT requestsChanged();
+}
+
+void BookmarksUI::setCreatingCollection(const std::optional<CollectionNaming> &request)
+{
+    if (request == m_creatingCollection)
+        return;
+    m_creatingCollection = request;
+    Q_EMIT requestsChanged();
+}
+
+void BookmarksUI::setRenaming(const std::optional<Bookmark> &link)
+{
+    if (link == m_renaming)
+        return;
+    m_renaming = link;
+    Q_EMIT requestsChanged();
+}
+
+void BookmarksUI::setNaming(const std::optional<CollectionNaming> &request)
+{
+    if (request == m_naming)
+        return;
+    m_naming = request;
+    Q_EMIT requestsChanged();
+}
+
+void BookmarksUI::setTagging(const std::optional<Bookmark> &link)
+{
+    if (link == m_tagging)
+        return;
+    m_tagging = link;
+    Q_EMIT requestsChanged();
+}
+
+std::optional<BookmarksUI::Sheets> BookmarksUI::takeSheets(bool windowIsKey)
+{
+    if (!windowIsKey || !hasSheetRequest())
+        return std::nullopt;
+    Sheets sheets{m_renaming, m_naming, m_tagging};
+    m_renaming.reset();
+    m_naming.reset();
+    m_tagging.reset();
+    Q_EMIT requestsChanged();
+    return sheets;
+}
+
+std::optional<QUrl> BookmarksUI::clipboardWebLink()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return std::nullopt;
+    for (const QUrl &url : data->urls()) {
+        if (Bookmarks::isWebLink(url))
+            return url;
+    }
+    if (data->hasText())
+        return Bookmarks::webLink(data->text());
+    return std::nullopt;
+}
+
+bool BookmarksUI::pasteLink(const std::optional<QUuid> &collection, const std::optional<QUuid> &workspace, QUndoStack *undo)
+{
+    const auto link = clipboardWebLink();
+    if (!link)
+        return false;
+    saveLink(*link, collection, workspace, undo);
+    return true;
+}
+
+void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo)
+{
+    const Change change{before, m_bookmarks.snapshot()};
+    showToast(text, change);
+    if (undo)
+        undo->push(new PutBackCommand(*this, change, action));
+}
+
+void BookmarksUI::saveLink(const QUrl &url, const std::optional<QUuid> &collection, const std::optional<QUuid> &workspace,
+                           QUndoStack *undo)
+{
+    const BookmarksSnapshot before = m_bookmarks.snapshot();
+    const auto added = m_bookmarks.add(url, collection, workspace, Clock::shared().now());
+    if (!added)
+        return;
+    if (added->kind == Bookmarks::Added::Kind::alreadySaved) {
+        showToast(uiText("Already saved", "Bookmarks: toast when a pasted link was saved before"));
+        highlight(added->id);
+        return;
+    }
+    finish(uiText("Saved %1", "Bookmarks: toast after a link was saved; the value is its site").arg(siteOf(url)), before,
+           uiText("Save Link", "Undo action name"), undo);
+    highlight(added->id);
+}
+
+void BookmarksUI::removeFromWorkspace(const Bookmark &link, const QUuid &workspace, QUndoStack *undo)
+{
+    const BookmarksSnapshot before = m_bookmarks.snapshot();
+    m_bookmarks.setWorkspace(link.id, workspace, false);
+    const auto found = StoreLookups::shared().findWorkspace(workspace);
+    const QString text = found
+        ? uiText("Removed “%1” from %2; it's still in Bookmarks", "Bookmarks: toast; the link's title and the workspace's name").arg(link.title(), found->name)
+        : uiText("Removed “%1” from the workspace; it's still in Bookmarks", "Bookmarks: toast; the link's title").arg(link.title());
+    finish(text, before, uiText("Remove from Workspace", "Undo action name"), undo);
+}
+
+void BookmarksUI::removeFromCollection(const Bookmark &link, const QUuid &collection, QUndoStack *undo)
+{
+    const BookmarksSnapshot before = m_bookmarks.snapshot();
+    m_bookmarks.setCollection(link.id, collection, false);
+    const auto found = m_bookmarks.collection(collection);
+    const QString text = found
+        ? uiText("Removed “%1” from %2; it's still in Bookmarks", "Bookmarks: toast; the link's title and the collection's name").arg(link.title(), found->name)
+        : uiText("Removed “%1” from the collection; it's still in Bookmarks", "Bookmarks: toast; the link's title").arg(link.title());
+    finish(text, before, uiText("Remove from Collection", "Undo action name"), undo);
+}
+
+void BookmarksUI::removeLink(const Bookmark &link, QUndoStack *undo)
+{
+    const BookmarksSnapshot before = m_bookmarks.remove({link.id});
+    finish(uiText("Removed “%1”", "Bookmarks: toast after a link was removed; its title").arg(link.title()), before,
+           uiText("Remove Link", "Undo action name"), undo);
+}
+
+void BookmarksUI::deleteCollection(const BookmarkCollection &collection, QUndoStack *undo)
+{
+    const BookmarksSnapshot before = m_bookmarks.deleteCollection(collection.id);
+    finish(uiText("Deleted “%1”", "Bookmarks: toast after a collection was deleted; its name").arg(collection.name), before,
+           uiText("Delete Collection", "Undo action name"), undo);
+}
+
+void BookmarksUI::renameFromSheet(const Bookmark &shown, const QString &text)
+{
+    if (!shown.customTitle && text.trimmed() == shown.title())
+        return;
+    m_bookmarks.rename(shown.id, text);
+}

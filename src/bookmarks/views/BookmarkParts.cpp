@@ -1,0 +1,105 @@
+#include "bookmarks/views/BookmarkParts.h"
+
+#include "app/FileCommands.h"
+#include "app/UrlIntake.h"
+#include "app/window/WindowParts.h"
+#include "bookmarks/BookmarkReader.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
+#include "bookmarks/LinkHandOffs.h"
+#include "bookmarks/LinkInbox.h"
+#include "bookmarks/views/BookmarkSheets.h"
+#include "bookmarks/views/BookmarksPage.h"
+#include "bookmarks/views/LinkNotice.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/StoreLookups.h"
+#include "browser/sidebar/SidebarDrafts.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace {
+
+Panes *panesOf(DirectoryModel &pane)
+{
+    return qobject_cast<Panes *>(pane.parent());
+}
+
+void bringBrowserWindowForward()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QMainWindow") && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+}
+
+}
+
+void registerBookmarkParts()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+
+    StoreLookups &lookups = StoreLookups::shared();
+    lookups.collectionName = [](const QUuid &id) -> std::optional<QString> {
+        if (const auto c = Bookmarks::shared().collection(id))
+            return c->name;
+        return std::nullopt;
+    };
+    lookups.savedLinks = [] {
+        QList<StoreLookups::LinkInfo> out;
+        for (const Bookmark &link : Bookmarks::shared().links())
+            out.append({link.url, link.title(), link.siteName, link.tags});
+        return out;
+    };
+    DraftStores::shared().addCollection = [](const QString &name, const QString &symbol) -> std::optional<QUuid> {
+        return Bookmarks::shared().addCollection(name, symbol.isEmpty() ? std::nullopt : std::optional<QString>(symbol));
+    };
+
+    WindowParts::registerPage(DetailRouting::View::bookmarks, [](ContentState &window, QWidget *parent) -> QWidget * {
+        return new BookmarksPage(window, parent);
+    });
+
+    // Add Link shows the add-link bar on the window's Bookmarks page (All Bookmarks when
+    // another page shows); New Collection asks for the collection sheet.
+    CommandHandlers::install(QStringLiteral("addLink"), {{}, [](DirectoryModel &pane) {
+        Panes *panes = panesOf(pane);
+        if (!panes)
+            return;
+        std::optional<QUuid> collection;
+        const auto page = panes->page();
+        if (!page || page->kind != PanesPage::Kind::bookmarks)
+            panes->setPage(PanesPage::bookmarks(BookmarkScope::all()));
+        else if (page->scope.kind == BookmarkScope::Kind::collection)
+            collection = page->scope.collection;
+        BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), collection, std::nullopt});
+    }});
+    CommandHandlers::install(QStringLiteral("newCollection"), {{}, [](DirectoryModel &) {
+        BookmarksUI::shared().setNaming(CollectionNaming{});
+    }});
+    // Paste while a Bookmarks page shows saves a copied link there.
+    CommandHandlers::install(QStringLiteral("pasteLink"), {{}, [](DirectoryModel &pane) {
+        if (BookmarksPage *page = BookmarksPage::forWindowOf(&pane))
+            page->pasteFromClipboard();
+    }});
+    new BookmarkSheetHost(qApp);
+
+    // Links handed over by quendo://save, gathered per burst.
+    auto *handOffs = new LinkHandOffs([](const QList<QUrl> &links) {
+        LinkIntake::receive({}, links, LinkIntake::Source::selection);
+    }, qApp);
+    UrlIntake::setReceiver([handOffs](const QUrl &link) { handOffs->take(link); });
+
+    LinkNoticeController::shared().start();
+    QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {
+        if (BookmarksUI::shared().creatingCollection() && !QApplication::activeWindow())
+            bringBrowserWindowForward();
+    });
+    BookmarkReader::shared().start();
+}

@@ -1,0 +1,544 @@
+#include "bookmarks/views/BookmarksPage.h"
+
+#include "app/ContentState.h"
+#include "bookmarks/BookmarkPictures.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/LinkInbox.h"
+#include "bookmarks/views/LinkWall.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Symbols.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QActionGroup>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+QList<BookmarksPage *> &livePages()
+{
+    static QList<BookmarksPage *> pages;
+    return pages;
+}
+
+QString pasteKeys()
+{
+    return QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+}
+
+struct LayoutLook {
+    BookmarksUI::Layout layout;
+    const char *symbol;
+};
+const LayoutLook kLayoutLooks[] = {
+    {BookmarksUI::Layout::cards, "square.grid.2x2"},
+    {BookmarksUI::Layout::headlines, "text.alignleft"},
+    {BookmarksUI::Layout::masonry, "rectangle.3.group"},
+    {BookmarksUI::Layout::list, "list.bullet"},
+};
+
+const char *const kFilterSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
+
+// The toast's capsule.
+class ToastCapsule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
+        p.setBrush(palette().color(QPalette::Window));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+};
+
+}
+
+BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
+    : QWidget(parent), m_window(window), m_ui(BookmarksUI::shared())
+{
+    livePages().append(this);
+    setAccessibleName(tr("Bookmarks"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(28, 24, 28, 0);
+    outer->setSpacing(18);
+
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    m_symbol = new QLabel(this);
+    m_title = new QLabel(this);
+    m_title->setFont(themedFont(22, QFont::Bold));
+    m_title->setAccessibleName(tr("Page title"));
+    titleRow->addWidget(m_symbol);
+    titleRow->addWidget(m_title);
+    titleRow->addStretch();
+    m_count = new QLabel(this);
+    m_count->setFont(themedFont(12));
+    titles->addLayout(titleRow);
+    titles->addWidget(m_count);
+    header->addLayout(titles, 1);
+    m_hint = new QLabel(tr("%1 pastes a link").arg(pasteKeys()), this);
+    m_hint->setFont(themedFont(12));
+    header->addWidget(m_hint);
+
+    auto *picker = new QWidget(this);
+    picker->setAccessibleName(tr("View"));
+    picker->setToolTip(tr("Show the links as a grid, as headlines, as masonry or as a list"));
+    auto *pickerLayout = new QHBoxLayout(picker);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->setSpacing(0);
+    m_layouts = new QButtonGroup(this);
+    m_layouts->setExclusive(true);
+    for (const LayoutLook &look : kLayoutLooks) {
+        auto *button = new QToolButton(picker);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setIcon(Symbols::icon(QLatin1String(look.symbol)));
+        button->setAccessibleName(BookmarksUI::title(look.layout));
+        button->setToolTip(BookmarksUI::title(look.layout));
+        pickerLayout->addWidget(button);
+        m_layouts->addButton(button, int(look.layout));
+    }
+    connect(m_layouts, &QButtonGroup::idClicked, this, [this](int id) { m_ui.setLayout(BookmarksUI::Layout(id)); });
+    header->addWidget(picker);
+
+    m_sort = new QToolButton(this);
+    m_sort->setPopupMode(QToolButton::InstantPopup);
+    m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_sort->setIcon(Symbols::icon(QStringLiteral("arrow.up.arrow.down")));
+    auto *sortMenu = new QMenu(m_sort);
+    auto *sortGroup = new QActionGroup(sortMenu);
+    sortMenu->addSection(tr("Sort By"));
+    for (BookmarkSort sort : BookmarkSorts::all()) {
+        QAction *action = sortMenu->addAction(BookmarkSorts::title(sort));
+        action->setCheckable(true);
+        action->setData(int(sort));
+        sortGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, sort] { m_ui.setSort(sort); });
+    }
+    m_sort->setMenu(sortMenu);
+    header->addWidget(m_sort);
+
+    m_addLink = new QPushButton(Symbols::icon(QStringLiteral("plus"), QColor(Qt::white)), tr("Add Link"), this);
+    m_addLink->setDefault(false);
+    m_addLink->setAutoDefault(false);
+    connect(m_addLink, &QPushButton::clicked, this, [this] {
+        m_ui.setAdding(AddLinkRequest{QUuid::createUuid(), pageCollection(), std::nullopt});
+    });
+    header->addWidget(m_addLink);
+    outer->addLayout(header);
+
+    // Kind filters.
+    m_filters = new QWidget(this);
+    m_filters->setAccessibleName(tr("Filters"));
+    auto *filterRow = new QHBoxLayout(m_filters);
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filterRow->setSpacing(6);
+    for (BookmarkFilter filter : BookmarkFilters::all()) {
+        if (filter == BookmarkFilter::favourites) {
+            auto *divider = new QFrame(m_filters);
+            divider->setFrameShape(QFrame::VLine);
+            divider->setFixedHeight(16);
+            filterRow->addSpacing(3);
+            filterRow->addWidget(divider);
+            filterRow->addSpacing(3);
+        }
+        auto *chip = new QPushButton(BookmarkFilters::title(filter), m_filters);
+        chip->setCheckable(true);
+        chip->setFixedHeight(26);
+        chip->setFont(themedFont(12, QFont::DemiBold));
+        chip->setCursor(Qt::PointingHandCursor);
+        if (const char *symbol = kFilterSymbols[int(filter)])
+            chip->setIcon(Symbols::icon(QLatin1String(symbol)));
+        // A second click on the selected chip keeps it selected.
+        connect(chip, &QPushButton::clicked, this, [this, filter] {
+            m_ui.setFilter(filter);
+            refresh();
+        });
+        m_filterChips.append(chip);
+        filterRow->addWidget(chip);
+    }
+    filterRow->addStretch();
+    outer->addWidget(m_filters);
+
+    // The add-link bar.
+    m_addBar = new QWidget(this);
+    auto *addRow = new QHBoxLayout(m_addBar);
+    addRow->setContentsMargins(0, 0, 0, 0);
+    m_addField = new QLineEdit(m_addBar);
+    m_addField->setPlaceholderText(QStringLiteral("https://…"));
+    m_addField->setAccessibleName(tr("Link to save"));
+    auto *save = new QPushButton(tr("Save"), m_addBar);
+    auto *cancel = new QPushButton(tr("Cancel"), m_addBar);
+    m_addProblem = new QLabel(m_addBar);
+    m_addProblem->setStyleSheet(QStringLiteral("color: #C62828;"));
+    addRow->addWidget(m_addField, 1);
+    addRow->addWidget(m_addProblem);
+    addRow->addWidget(cancel);
+    addRow->addWidget(save);
+    auto saveTyped = [this] {
+        const QString text = m_addField->text().trimmed();
+        std::optional<QUrl> link = Bookmarks::webLink(text);
+        if (!link && !text.contains(QLatin1Char(' ')))
+            link = LinkIntake::linkFromText(text);
+        if (!link) {
+            m_addProblem->setText(tr("Type a web link (https://…)"));
+            return;
+        }
+        const auto request = m_ui.adding();
+        m_ui.saveLink(*link, request ? request->collection : pageCollection(), request ? request->workspace : std::nullopt,
+                      undoStack());
+        m_ui.setAdding(std::nullopt);
+    };
+    connect(save, &QPushButton::clicked, this, saveTyped);
+    connect(m_addField, &QLineEdit::returnPressed, this, saveTyped);
+    connect(cancel, &QPushButton::clicked, this, [this] { m_ui.setAdding(std::nullopt); });
+    outer->addWidget(m_addBar);
+
+    m_noMatch = new QLabel(this);
+    m_noMatch->setFont(themedFont(13));
+    m_noMatch->setContentsMargins(0, 24, 0, 0);
+    m_noMatch->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    outer->addWidget(m_noMatch);
+
+    m_stack = new QStackedWidget(this);
+    m_wall = new LinkWall(m_ui, m_stack);
+    m_stack->addWidget(m_wall);
+    m_empty = new QWidget(m_stack);
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->setSpacing(14);
+    emptyLayout->setContentsMargins(0, 40, 0, 40);
+    m_emptySymbol = new QLabel(m_empty);
+    m_emptyTitle = new QLabel(m_empty);
+    m_emptyTitle->setFont(themedFont(16, QFont::DemiBold));
+    m_emptyLine = new QLabel(m_empty);
+    m_emptyLine->setFont(themedFont(13));
+    m_emptyPaste = new QPushButton(Symbols::icon(QStringLiteral("plus")), tr("Paste Link"), m_empty);
+    m_emptyPaste->setFixedWidth(260);
+    m_emptyPaste->setToolTip(tr("Copy a link anywhere, then press %1").arg(pasteKeys()));
+    connect(m_emptyPaste, &QPushButton::clicked, this, [this] {
+        m_ui.setAdding(AddLinkRequest{QUuid::createUuid(), pageCollection(), std::nullopt});
+    });
+    for (QWidget *w : {static_cast<QWidget *>(m_emptySymbol), static_cast<QWidget *>(m_emptyTitle),
+                       static_cast<QWidget *>(m_emptyLine), static_cast<QWidget *>(m_emptyPaste)})
+        emptyLayout->addWidget(w, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch();
+    m_stack->addWidget(m_empty);
+    outer->addWidget(m_stack, 1);
+
+    // The toast and the list's picture preview float over the page.
+    m_toast = new ToastCapsule(this);
+    m_toast->setAccessibleName(tr("Notice"));
+    auto *toastRow = new QHBoxLayout(m_toast);
+    toastRow->setContentsMargins(16, 10, 16, 10);
+    toastRow->setSpacing(12);
+    m_toastText = new QLabel(m_toast);
+    m_toastText->setFont(themedFont(13));
+    m_toastUndo = new QPushButton(tr("Undo"), m_toast);
+    m_toastUndo->setFont(themedFont(12, QFont::DemiBold));
+    m_toastUndo->setFixedHeight(22);
+    connect(m_toastUndo, &QPushButton::clicked, this, [this] { m_ui.undoToast(); });
+    toastRow->addWidget(m_toastText);
+    toastRow->addWidget(m_toastUndo);
+    auto *shadow = new QGraphicsDropShadowEffect(m_toast);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, 51));
+    m_toast->setGraphicsEffect(shadow);
+    m_toast->hide();
+    m_preview = new QLabel(this);
+    m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_preview->setFixedSize(280, 168);
+    m_preview->hide();
+
+    Bookmarks &store = m_ui.store();
+    connect(&store, &Bookmarks::linksChanged, this, &BookmarksPage::refresh);
+    connect(&store, &Bookmarks::collectionsChanged, this, &BookmarksPage::refresh);
+    for (auto signal : {&BookmarksUI::layoutChanged, &BookmarksUI::sortChanged, &BookmarksUI::filterChanged,
+                        &BookmarksUI::queryChanged})
+        connect(&m_ui, signal, this, &BookmarksPage::refresh);
+    connect(&m_ui, &BookmarksUI::toastChanged, this, &BookmarksPage::refreshToast);
+    connect(&m_ui, &BookmarksUI::requestsChanged, this, &BookmarksPage::refreshAdding);
+    connect(m_wall, &LinkWall::hoveredLinkChanged, this, &BookmarksPage::updatePreview);
+    connect(&m_window, &ContentState::stateChanged, this, &BookmarksPage::refresh);
+    refresh();
+    refreshToast();
+    refreshAdding();
+}
+
+BookmarksPage::~BookmarksPage()
+{
+    livePages().removeAll(this);
+}
+
+BookmarksPage *BookmarksPage::forWindowOf(const QObject *pane)
+{
+    for (BookmarksPage *page : livePages()) {
+        if (page->m_window.active() == pane && page->isVisible())
+            return page;
+    }
+    return nullptr;
+}
+
+std::optional<QUuid> BookmarksPage::pageCollection() const
+{
+    if (m_scope.kind == BookmarkScope::Kind::collection)
+        return m_scope.collection;
+    return std::nullopt;
+}
+
+QUndoStack *BookmarksPage::undoStack() const
+{
+    DirectoryModel *pane = m_window.active();
+    return pane ? pane->undoStack() : nullptr;
+}
+
+QList<Bookmark> BookmarksPage::visibleLinks() const
+{
+    return BookmarkQueries::visible(m_ui.store().links(), m_scope, m_ui.filter(), m_ui.query(), m_ui.sort());
+}
+
+QString BookmarksPage::title() const
+{
+    switch (m_scope.kind) {
+    case BookmarkScope::Kind::collection:
+        if (const auto c = m_ui.store().collection(m_scope.collection))
+            return c->name;
+        return tr("All Bookmarks");
+    case BookmarkScope::Kind::tag: return QLatin1Char('#') + m_scope.tag;
+    case BookmarkScope::Kind::all: return tr("All Bookmarks");
+    case BookmarkScope::Kind::unsorted: return tr("Unsorted");
+    case BookmarkScope::Kind::favourites: return tr("Favourites");
+    }
+    return {};
+}
+
+bool BookmarksPage::pasteFromClipboard()
+{
+    if (!m_ui.pasteLink(pageCollection(), std::nullopt, undoStack()))
+        m_ui.showToast(tr("No link on the clipboard"));
+    return true;
+}
+
+void BookmarksPage::refresh()
+{
+    const auto page = m_window.panes().page();
+    if (page && page->kind == PanesPage::Kind::bookmarks) {
+        if (m_scopeKnown && !(page->scope == m_scope) && m_ui.filter() != BookmarkFilter::all)
+            m_ui.setFilter(BookmarkFilter::all);
+        m_scope = page->scope;
+        m_scopeKnown = true;
+        m_ui.setQuery(m_window.searchFieldText());
+    }
+    const QList<Bookmark> inScope = BookmarkQueries::inScope(m_ui.store().links(), m_scope);
+    const QList<Bookmark> shown = BookmarkQueries::sorted(
+        BookmarkQueries::matching(BookmarkQueries::filtered(inScope, m_ui.filter()), m_ui.query()), m_ui.sort());
+    refreshHeader(int(shown.size()), int(inScope.size()));
+    m_filters->setVisible(!inScope.isEmpty());
+    for (int i = 0; i < m_filterChips.size(); ++i) {
+        const bool selected = BookmarkFilters::all().at(i) == m_ui.filter();
+        QPushButton *chip = m_filterChips.at(i);
+        chip->setChecked(selected);
+        const QColor accent = ViewColours::accent();
+        const QColor onAccent = ThemePalette::current().onAccent.color();
+        chip->setStyleSheet(selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
+                                           .arg(accent.name(), onAccent.name())
+                                     : QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:rgba(128,128,128,18);}"));
+        if (BookmarkFilters::all().at(i) == BookmarkFilter::favourites)
+            chip->setIcon(Symbols::icon(selected ? QStringLiteral("star.fill") : QStringLiteral("star"), selected ? onAccent : QColor()));
+    }
+    if (inScope.isEmpty()) {
+        m_noMatch->hide();
+        m_stack->setCurrentWidget(m_empty);
+        QString symbol = QStringLiteral("bookmark");
+        QString title;
+        QString line = tr("Copy a link anywhere, then press %1 here, or click Add Link.").arg(pasteKeys());
+        switch (m_scope.kind) {
+        case BookmarkScope::Kind::collection: title = tr("No links in “%1” yet").arg(this->title()); break;
+        case BookmarkScope::Kind::tag:
+            title = tr("No links tagged #%1").arg(m_scope.tag);
+            line = tr("Right-click a link › Tags… to tag it.");
+            break;
+        case BookmarkScope::Kind::all: title = tr("No links yet"); break;
+        case BookmarkScope::Kind::unsorted:
+            symbol = QStringLiteral("tray");
+            title = tr("Every link is in a collection");
+            line = tr("Links you save outside a collection show here.");
+            break;
+        case BookmarkScope::Kind::favourites:
+            symbol = QStringLiteral("star");
+            title = tr("No favourites yet");
+            line = tr("Click a link's star, or right-click it › Add to Favourites.");
+            break;
+        }
+        if (m_scope.kind == BookmarkScope::Kind::collection)
+            if (const auto c = m_ui.store().collection(m_scope.collection))
+                symbol = c->shownSymbol();
+        m_emptySymbol->setPixmap(Symbols::pixmap(symbol, 34, ViewColours::secondary(this), devicePixelRatioF()));
+        m_emptyTitle->setText(title);
+        m_emptyLine->setText(line);
+        m_emptyPaste->setVisible(m_scope.kind == BookmarkScope::Kind::all || m_scope.kind == BookmarkScope::Kind::collection);
+        m_wall->setLinks({}, pageCollection());
+        return;
+    }
+    if (shown.isEmpty()) {
+        static const char *const kEmptyFilter[] = {
+            QT_TR_NOOP("No links here."), QT_TR_NOOP("No articles here."), QT_TR_NOOP("No videos here."),
+            QT_TR_NOOP("No images here."), QT_TR_NOOP("No files here."), QT_TR_NOOP("No favourites here.")};
+        m_noMatch->setText(!m_ui.query().isEmpty() ? tr("No links match “%1”.").arg(m_ui.query())
+                                                   : tr(kEmptyFilter[int(m_ui.filter())]));
+        m_noMatch->show();
+    } else {
+        m_noMatch->hide();
+    }
+    m_stack->setCurrentWidget(m_wall);
+    m_stack->setVisible(!shown.isEmpty());
+    m_wall->setUndoStack(undoStack());
+    m_wall->setLinks(shown, pageCollection());
+    updatePreview();
+}
+
+void BookmarksPage::refreshHeader(int shown, int inScope)
+{
+    Q_UNUSED(inScope);
+    std::optional<QString> symbol;
+    switch (m_scope.kind) {
+    case BookmarkScope::Kind::collection:
+        if (const auto c = m_ui.store().collection(m_scope.collection))
+            symbol = c->shownSymbol();
+        break;
+    case BookmarkScope::Kind::tag: symbol = QStringLiteral("bookmark"); break;
+    case BookmarkScope::Kind::unsorted: symbol = QStringLiteral("tray"); break;
+    case BookmarkScope::Kind::favourites: symbol = QStringLiteral("star"); break;
+    case BookmarkScope::Kind::all: break;
+    }
+    m_symbol->setVisible(bool(symbol));
+    if (symbol)
+        m_symbol->setPixmap(Symbols::pixmap(*symbol, 18, ThemePalette::current().sidebarIcon.color(), devicePixelRatioF()));
+    m_title->setText(title());
+    m_count->setText(shown == 1 ? tr("1 link") : tr("%1 links").arg(shown));
+    if (QAbstractButton *button = m_layouts->button(int(m_ui.layout())))
+        button->setChecked(true);
+    m_sort->setText(tr("Sort: %1").arg(BookmarkSorts::title(m_ui.sort())));
+    m_sort->setToolTip(tr("Sort the links: %1").arg(BookmarkSorts::title(m_ui.sort())));
+    m_sort->setAccessibleName(m_sort->text());
+    for (QAction *action : m_sort->menu()->actions()) {
+        if (action->isCheckable())
+            action->setChecked(action->data().toInt() == int(m_ui.sort()));
+    }
+    const QColor accent = ViewColours::accent();
+    m_addLink->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:6px;padding:5px 12px;}")
+                                 .arg(accent.name(), ThemePalette::current().onAccent.color().name()));
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, ViewColours::secondary(this));
+    m_count->setPalette(secondary);
+    m_hint->setPalette(secondary);
+    m_noMatch->setPalette(secondary);
+    m_emptyLine->setPalette(secondary);
+}
+
+void BookmarksPage::refreshToast()
+{
+    const auto &toast = m_ui.toast();
+    m_toast->setVisible(bool(toast));
+    if (!toast)
+        return;
+    m_toastText->setText(toast->text);
+    m_toastUndo->setVisible(bool(toast->undo));
+    const QColor accent = ViewColours::accent();
+    m_toastUndo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
+                                   .arg(accent.name(), ThemePalette::current().onAccent.color().name()));
+    m_toast->adjustSize();
+    placeOverlays();
+    m_toast->raise();
+}
+
+void BookmarksPage::refreshAdding()
+{
+    const bool adding = bool(m_ui.adding());
+    if (adding && !m_addBar->isVisible()) {
+        m_addField->clear();
+        m_addProblem->clear();
+    }
+    m_addBar->setVisible(adding);
+    if (adding)
+        m_addField->setFocus();
+}
+
+void BookmarksPage::placeOverlays()
+{
+    if (m_toast->isVisible()) {
+        const QSize size = m_toast->sizeHint();
+        m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - 18, size.width(), size.height());
+    }
+    m_preview->move(width() - m_preview->width() - 24, height() - m_preview->height() - 24);
+}
+
+void BookmarksPage::updatePreview()
+{
+    const auto id = m_ui.layout() == BookmarksUI::Layout::list ? m_wall->hoveredLink() : std::nullopt;
+    const auto link = id ? m_ui.store().link(*id) : std::nullopt;
+    std::optional<QImage> image;
+    if (link && link->hasPicture)
+        image = BookmarkPictures::shared().cached(false, link->id, this, [this] { updatePreview(); });
+    if (!image) {
+        m_preview->hide();
+        return;
+    }
+    const QSize size = m_preview->size() * devicePixelRatioF();
+    QPixmap pixmap(size);
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r(QPointF(0, 0), QSizeF(m_preview->size()));
+    QPainterPath clip;
+    clip.addRoundedRect(r, 12, 12);
+    p.setClipPath(clip);
+    const QSizeF filled = QSizeF(image->size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+    p.drawImage(QRectF(r.center() - QPointF(filled.width() / 2, filled.height() / 2), filled), *image);
+    p.setClipping(false);
+    p.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.end();
+    m_preview->setPixmap(pixmap);
+    placeOverlays();
+    m_preview->show();
+    m_preview->raise();
+}
+
+void BookmarksPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void BookmarksPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        refreshHeader(int(m_wall->links().size()), 0);
+}

@@ -1,0 +1,131 @@
+#include "bookmarks/BookmarkPictures.h"
+
+#include "TempHome.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A small PNG whose header claims `width` × `height` pixels.
+QByteArray claimingPng(quint32 width, quint32 height)
+{
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray bytes = png(small);
+    auto put = [&](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put(16, width);
+    put(20, height);
+    put(29, crc32(bytes.mid(12, 17)));
+    return bytes;
+}
+
+TEST(LinkPictures, AreReducedKeepingTheirShapeAndNeverEnlarged)
+{
+    TempHome home;
+    BookmarkPictures pictures(home.path(QStringLiteral("pics")));
+    const QUuid id = QUuid::createUuid();
+    QImage wide(3000, 2000, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(pictures.save(png(wide), false, id));
+    const QImage stored(pictures.filePath(false, id));
+    EXPECT_EQ(stored.width(), 640);
+    EXPECT_NEAR(stored.height(), 427, 1);
+    EXPECT_TRUE(pictures.filePath(false, id).endsWith(id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-picture.png")));
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    ASSERT_TRUE(pictures.save(png(icon), true, id));
+    EXPECT_EQ(QImage(pictures.filePath(true, id)).size(), QSize(32, 32));
+}
+
+TEST(LinkPictures, ANonImageAndAHugeImageAreRefusedAndWriteNothing)
+{
+    TempHome home;
+    BookmarkPictures pictures(home.path(QStringLiteral("pics")));
+    const QUuid id = QUuid::createUuid();
+    EXPECT_FALSE(pictures.save("<html><body>404 Not Found</body></html>", false, id));
+    EXPECT_FALSE(pictures.save(claimingPng(60000, 60000), false, id));
+    EXPECT_FALSE(QFileInfo::exists(pictures.filePath(false, id)));
+    // The same trick with a plausible size still decodes: the refusal is about the size.
+    EXPECT_TRUE(pictures.save(claimingPng(4, 4), false, id));
+}
+
+TEST(LinkPictures, ANewPictureReplacesTheCachedOne)
+{
+    TempHome home;
+    BookmarkPictures pictures(home.path(QStringLiteral("pics")));
+    const QUuid id = QUuid::createUuid();
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(pictures.save(png(red), false, id));
+    EXPECT_EQ(pictures.image(false, id).pixelColor(0, 0), QColor(Qt::red));
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(pictures.save(png(blue), false, id));
+    EXPECT_EQ(pictures.image(false, id).pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST(LinkPictures, PruneDeletesOnlyFilesOfGoneLinksAndNeverOnesSavedThisRun)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("pics"));
+    const QUuid kept = QUuid::createUuid();
+    const QUuid gone = QUuid::createUuid();
+    const QString upper = gone.toString(QUuid::WithoutBraces).toUpper();
+    home.file(QStringLiteral("pics/") + upper + QStringLiteral("-picture.png"), "x");
+    home.file(QStringLiteral("pics/") + upper + QStringLiteral("-icon.png"), "x");
+    home.file(QStringLiteral("pics/") + kept.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-icon.png"), "x");
+    home.file(QStringLiteral("pics/notes.txt"), "x");
+    BookmarkPictures pictures(folder);
+    // A link saved after the prune's list of kept ids was taken: its picture is new.
+    const QUuid savedLater = QUuid::createUuid();
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ASSERT_TRUE(pictures.save(png(image), false, savedLater));
+    pictures.prune({kept});
+    QStringList left = QDir(folder).entryList(QDir::Files);
+    left.sort();
+    QStringList expected{kept.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-icon.png"),
+                         savedLater.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-picture.png"),
+                         QStringLiteral("notes.txt")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
+TEST(LinkPictures, WithoutAFolderNothingIsFoundAndPruneDoesNothing)
+{
+    TempHome home;
+    BookmarkPictures pictures(home.path(QStringLiteral("absent")));
+    EXPECT_TRUE(pictures.image(false, QUuid::createUuid()).isNull());
+    pictures.prune({});
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("absent"))));
+}
+
+}

@@ -1,0 +1,301 @@
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
+#include "bookmarks/LinkInbox.h"
+#include "bookmarks/views/BookmarkMenu.h"
+#include "bookmarks/views/BookmarkSheets.h"
+#include "bookmarks/views/BookmarksPage.h"
+#include "bookmarks/views/LinkNotice.h"
+#include "bookmarks/views/LinkWall.h"
+#include "browser/panes/StoreLookups.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookmarkViews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        settings = std::make_unique<AppSettings>(Defaults::shared());
+        start = home.folder(QStringLiteral("Downloads"));
+    }
+    void TearDown() override
+    {
+        LinkWall::opener() = [](const QUrl &url) { opened << url; };
+        Clock::setShared(nullptr);
+    }
+    QUuid save(const QString &url, const std::optional<QUuid> &collection = std::nullopt)
+    {
+        return Bookmarks::shared().add(QUrl(url), collection, std::nullopt, clock.now())->id;
+    }
+    std::unique_ptr<BookmarksPage> page(const BookmarkScope &scope)
+    {
+        window = std::make_unique<ContentState>(*settings, start);
+        window->panes().setPage(PanesPage::bookmarks(scope));
+        auto p = std::make_unique<BookmarksPage>(*window);
+        p->resize(900, 700);
+        p->show();
+        return p;
+    }
+    static QStringList texts(const QMenu *menu)
+    {
+        QStringList out;
+        for (const QAction *a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("—") : a->text());
+        return out;
+    }
+
+    TempHome home;
+    ManualClock clock{QDateTime(QDate(2026, 11, 12), QTime(12, 0), Qt::LocalTime)};
+    std::unique_ptr<AppSettings> settings;
+    std::unique_ptr<ContentState> window;
+    QString start;
+    static inline QList<QUrl> opened;
+};
+
+TEST_F(BookmarkViews, EachLookLaysOutItsOwnParts)
+{
+    for (int i = 0; i < 5; ++i)
+        save(QStringLiteral("https://site%1.example/").arg(i));
+    auto p = page(BookmarkScope::all());
+    auto parts = [&] {
+        QList<LinkWall::Part> out;
+        for (const auto &item : p->wall()->items())
+            out << item.part;
+        return out;
+    };
+    using P = LinkWall::Part;
+    BookmarksUI &ui = BookmarksUI::shared();
+    ui.setLayout(BookmarksUI::Layout::cards);
+    EXPECT_EQ(parts().first(), P::pasteTile);
+    EXPECT_EQ(parts().count(P::card), 5);
+    ui.setLayout(BookmarksUI::Layout::headlines);
+    EXPECT_EQ(parts(), QList<P>(5, P::headline));
+    ui.setLayout(BookmarksUI::Layout::masonry);
+    EXPECT_EQ(parts(), QList<P>(5, P::tile));
+    ui.setLayout(BookmarksUI::Layout::list);
+    ui.setSort(BookmarkSort::newest);
+    EXPECT_EQ(parts().mid(0, 3), (QList<P>{P::columns, P::pasteRow, P::heading}));
+    EXPECT_EQ(parts().count(P::row), 5);
+    ui.setSort(BookmarkSort::name);
+    EXPECT_EQ(parts().count(P::heading), 0);
+    // Masonry tiles never overlap.
+    ui.setLayout(BookmarksUI::Layout::masonry);
+    const auto &items = p->wall()->items();
+    for (int a = 0; a < items.size(); ++a)
+        for (int b = a + 1; b < items.size(); ++b)
+            EXPECT_FALSE(items.at(a).rect.intersects(items.at(b).rect)) << a << " " << b;
+}
+
+TEST_F(BookmarkViews, TheCountFollowsTheSearchAndAFilterWithNothingSaysSo)
+{
+    const QUuid a = save(QStringLiteral("https://alpha.example/"));
+    save(QStringLiteral("https://beta.example/"));
+    Bookmarks::shared().applyPage(a, QStringLiteral("Alpha page"), std::nullopt, false, false, QStringLiteral("article"));
+    auto p = page(BookmarkScope::all());
+    BookmarksUI &ui = BookmarksUI::shared();
+    window->setSearchFieldText(QStringLiteral("alpha"));
+    EXPECT_EQ(p->visibleLinks().size(), 1);
+    window->setSearchFieldText(QString());
+    ui.setFilter(BookmarkFilter::video);
+    EXPECT_TRUE(p->visibleLinks().isEmpty());
+    bool saysNone = false;
+    for (const QLabel *label : p->findChildren<QLabel *>())
+        saysNone = saysNone || (label->isVisible() && label->text() == QStringLiteral("No videos here."));
+    EXPECT_TRUE(saysNone);
+    // Another scope puts the filter back to All.
+    window->panes().setPage(PanesPage::bookmarks(BookmarkScope::favourites()));
+    EXPECT_EQ(ui.filter(), BookmarkFilter::all);
+}
+
+TEST_F(BookmarkViews, PasteWithoutALinkSaysSoAndPastesNothing)
+{
+    auto p = page(BookmarkScope::all());
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(home.file(QStringLiteral("a.txt"), "x"))});
+    QApplication::clipboard()->setMimeData(data);
+    EXPECT_TRUE(p->pasteFromClipboard());
+    ASSERT_TRUE(BookmarksUI::shared().toast());
+    EXPECT_EQ(BookmarksUI::shared().toast()->text, QStringLiteral("No link on the clipboard"));
+    EXPECT_TRUE(Bookmarks::shared().links().isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("https://pasted.example/a"));
+    p->pasteFromClipboard();
+    EXPECT_EQ(Bookmarks::shared().links().size(), 1);
+}
+
+struct MenuPlace {
+    bool workspace;
+    bool collection;
+    const char *last;
+};
+
+class LinkMenus : public BookmarkViews, public ::testing::WithParamInterface<MenuPlace> {};
+
+TEST_P(LinkMenus, EndWithTheRemovalOfTheirPlace)
+{
+    Bookmark link = *Bookmarks::shared().link(save(QStringLiteral("https://menu.example/")));
+    QMenu *menu = BookmarkMenu::make(link, nullptr, GetParam().workspace ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt,
+                                     GetParam().collection ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt, nullptr);
+    const QStringList entries = texts(menu);
+    EXPECT_EQ(entries.last(), QString::fromUtf8(GetParam().last));
+    EXPECT_EQ(entries.mid(0, 3), (QStringList{"Open in Browser", "Copy Link", "Edit Title…"}));
+    delete menu;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LinkMenus,
+                         ::testing::Values(MenuPlace{true, true, "Remove from Workspace"},
+                                           MenuPlace{false, true, "Remove from Collection"},
+                                           MenuPlace{false, false, "Remove"}));
+
+TEST_F(BookmarkViews, SubmenusWithNothingToOfferSayWhat)
+{
+    Bookmark link = *Bookmarks::shared().link(save(QStringLiteral("https://menu.example/")));
+    std::unique_ptr<QMenu> menu(BookmarkMenu::make(link, nullptr, std::nullopt, std::nullopt, nullptr));
+    QMenu *collections = nullptr;
+    QMenu *workspaces = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->text() == QStringLiteral("Collections"))
+            collections = a->menu();
+        if (a->text() == QStringLiteral("In Workspace"))
+            workspaces = a->menu();
+    }
+    ASSERT_TRUE(collections && workspaces);
+    EXPECT_EQ(texts(collections), QStringList{"New Collection…"});
+    EXPECT_EQ(texts(workspaces), QStringList{"No workspaces yet"});
+    EXPECT_FALSE(workspaces->actions().first()->isEnabled());
+    const QUuid a = Bookmarks::shared().addCollection(QStringLiteral("A"), std::nullopt);
+    Bookmarks::shared().addCollection(QStringLiteral("B"), std::nullopt);
+    Bookmarks::shared().setCollection(link.id, a, true);
+    std::unique_ptr<QMenu> again(BookmarkMenu::make(*Bookmarks::shared().link(link.id), nullptr, std::nullopt, std::nullopt, nullptr));
+    for (QAction *item : again->actions()) {
+        if (item->text() == QStringLiteral("Collections")) {
+            EXPECT_EQ(texts(item->menu()), (QStringList{"A", "B", "—", "New Collection…"}));
+            EXPECT_TRUE(item->menu()->actions().at(0)->isChecked());
+            EXPECT_FALSE(item->menu()->actions().at(1)->isChecked());
+            item->menu()->actions().at(1)->trigger();
+        }
+    }
+    EXPECT_EQ(Bookmarks::shared().link(link.id)->collections.size(), 2);
+}
+
+TEST_F(BookmarkViews, TheTagsSheetSavesCleanTagsAndSuggestsTheOthers)
+{
+    const QUuid other = save(QStringLiteral("https://other.example/"));
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+    Bookmarks::shared().setTags(other, many);
+    const QUuid id = save(QStringLiteral("https://tagged.example/"));
+    TagsSheet sheet(*Bookmarks::shared().link(id));
+    EXPECT_EQ(sheet.suggestions().size(), 24);
+    sheet.field()->setText(QStringLiteral("t00"));
+    EXPECT_EQ(sheet.suggestions().first(), QStringLiteral("t01"));
+    EXPECT_EQ(sheet.suggestions().last(), QStringLiteral("t24"));
+    sheet.field()->setText(QStringLiteral("Recipes  , #Home"));
+    sheet.addSuggestion(QStringLiteral("travel"));
+    EXPECT_EQ(sheet.field()->text(), QStringLiteral("recipes, home, travel"));
+    sheet.field()->setText(QStringLiteral("Design,  Travel Notes ,#news"));
+    sheet.save();
+    EXPECT_EQ(Bookmarks::shared().link(id)->tags, (QStringList{"design", "travel notes", "news"}));
+}
+
+TEST_F(BookmarkViews, TheCollectionSheetMakesTheCollectionWithItsLink)
+{
+    const QUuid link = save(QStringLiteral("https://collect.example/"));
+    CollectionNaming naming;
+    naming.link = link;
+    CollectionSheet sheet(naming);
+    sheet.field()->setText(QStringLiteral("   "));
+    sheet.save();
+    EXPECT_TRUE(Bookmarks::shared().collections().isEmpty());
+    sheet.field()->setText(QString(45, QLatin1Char('n')));
+    sheet.pickSymbol(QStringLiteral("star"));
+    sheet.save();
+    ASSERT_EQ(Bookmarks::shared().collections().size(), 1);
+    const BookmarkCollection made = Bookmarks::shared().collections().first();
+    EXPECT_EQ(made.name, QString(40, QLatin1Char('n')));
+    EXPECT_EQ(made.symbol, QStringLiteral("star"));
+    EXPECT_EQ(Bookmarks::shared().link(link)->collections, QList<QUuid>{made.id});
+}
+
+struct FrameCase {
+    QRect visible;
+    std::optional<QRect> anchor;
+    QRect frame;
+};
+
+class NoticeFrames : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(NoticeFrames, HangUnderTheTrayOrAtTheTopRight)
+{
+    EXPECT_EQ(LinkNoticeController::noticeFrame(QSize(320, 100), GetParam().visible, GetParam().anchor), GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoticeFrames,
+                         ::testing::Values(FrameCase{QRect(0, 24, 1440, 876), std::nullopt, QRect(1110, 34, 320, 100)},
+                                           FrameCase{QRect(0, 24, 1440, 876), QRect(1000, 0, 24, 24), QRect(714, 30, 320, 100)},
+                                           FrameCase{QRect(0, 24, 1440, 876), QRect(1420, 0, 20, 24), QRect(1115, 30, 320, 100)},
+                                           FrameCase{QRect(0, 24, 1440, 876), QRect(100, 0, 20, 24), QRect(10, 30, 320, 100)},
+                                           FrameCase{QRect(0, 0, 1440, 876), QRect(1400, 876, 24, 24), QRect(1114, 770, 320, 100)}));
+
+TEST_F(BookmarkViews, TheNoticeNamesTheArrivalAndHidesOnItsOwn)
+{
+    AppSettings::shared().setWelcomeFinishedInMemory(true);
+    LinkNoticeController &notice = LinkNoticeController::shared();
+    notice.start();
+    LinkIntake::receive({}, {QUrl(QStringLiteral("https://arrived.example/page"))}, LinkIntake::Source::selection);
+    ASSERT_TRUE(notice.isShown());
+    EXPECT_EQ(notice.window()->titleText(), QStringLiteral("Saved to Quendo"));
+    EXPECT_EQ(notice.window()->detailText(), QStringLiteral("arrived.example"));
+    EXPECT_EQ(notice.window()->collectionRows(), 0);
+    EXPECT_TRUE(notice.window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(notice.window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    clock.advance(LinkNoticeController::kShowSeconds - 0.1);
+    EXPECT_TRUE(notice.isShown());
+    clock.advance(0.2);
+    EXPECT_FALSE(notice.isShown());
+    EXPECT_FALSE(LinkInbox::shared().delivery());
+}
+
+TEST_F(BookmarkViews, PickingACollectionInTheNoticeMovesTheLinksAndCloses)
+{
+    AppSettings::shared().setWelcomeFinishedInMemory(true);
+    for (int i = 0; i < 7; ++i)
+        Bookmarks::shared().addCollection(QStringLiteral("C%1").arg(i), std::nullopt);
+    LinkNoticeController &notice = LinkNoticeController::shared();
+    notice.start();
+    LinkIntake::receive({QStringLiteral("https://one.example and https://two.example")}, {}, LinkIntake::Source::selection);
+    ASSERT_TRUE(notice.isShown());
+    EXPECT_EQ(notice.window()->titleText(), QStringLiteral("Saved 2 links"));
+    EXPECT_EQ(notice.window()->collectionRows(), 7);
+    QList<QPushButton *> rows = notice.window()->findChildren<QPushButton *>(QStringLiteral("collectionRow"));
+    bool hasNewCollection = false;
+    for (QPushButton *b : notice.window()->findChildren<QPushButton *>())
+        hasNewCollection = hasNewCollection || b->text() == QStringLiteral("New Collection…");
+    EXPECT_FALSE(hasNewCollection);
+    rows.at(2)->click();
+    EXPECT_EQ(notice.window()->titleText(), QStringLiteral("Saved 2 links to C2"));
+    const QUuid c2 = Bookmarks::shared().collections().at(2).id;
+    for (const Bookmark &link : Bookmarks::shared().links())
+        EXPECT_EQ(link.collections, QList<QUuid>{c2});
+    clock.advance(LinkNoticeController::kAfterPickSeconds + 0.05);
+    EXPECT_FALSE(notice.isShown());
+}
+
+}
