@@ -297,8 +297,12 @@ QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &l
 {
     const QDateTime local = saved.toTimeZone(now.timeZone());
     const QDate day = local.date();
-    if (day == now.date())
-        return locale.toString(local.time(), QLocale::ShortFormat);
+    if (day == now.date()) {
+        // Hours and minutes only, also where the locale's short form carries seconds.
+        QString format = locale.timeFormat(QLocale::ShortFormat);
+        format.remove(QLatin1String(":ss")).remove(QLatin1String(".ss"));
+        return locale.toString(local.time(), format);
+    }
     if (day == now.date().addDays(-1))
         return tr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved");
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);

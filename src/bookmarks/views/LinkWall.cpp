@@ -102,20 +102,21 @@ QString tagLine(const Bookmark &link)
     return shown.join(QLatin1Char(' '));
 }
 
-QList<BookmarkCollection> chipsOf(const Bookmark &link)
+QList<BookmarkCollection> chipsOf(const Bookmark &link, const Bookmarks &store)
 {
     QList<BookmarkCollection> out;
     for (const QUuid &id : link.collections) {
-        if (const auto c = BookmarksUI::shared().store().collection(id))
+        if (const auto c = store.collection(id))
             out << *c;
     }
     return out;
 }
 
 // Collection chips from `left`, at most two and "+N"; returns the width used.
-double drawChips(QPainter &p, const QPointF &at, double maxWidth, const Bookmark &link, const QWidget *widget)
+double drawChips(QPainter &p, const QPointF &at, double maxWidth, const Bookmark &link, const QWidget *widget,
+                 const Bookmarks &store)
 {
-    const QList<BookmarkCollection> chips = chipsOf(link);
+    const QList<BookmarkCollection> chips = chipsOf(link, store);
     if (chips.isEmpty())
         return 0;
     const QFont font = themedFont(10.5, QFont::Medium);
@@ -600,9 +601,9 @@ void LinkWall::paintCard(QPainter &p, const Item &item, const Bookmark &link, bo
     y += 16 + 6;
     drawTwoLines(p, QRectF(left, y, w, 34), link.title(), themedFont(13, QFont::DemiBold), ViewColours::primary(this));
     y += 34;
-    if (!chipsOf(link).isEmpty()) {
+    if (!chipsOf(link, m_ui.store()).isEmpty()) {
         y += 6;
-        drawChips(p, QPointF(left, y), w, link, this);
+        drawChips(p, QPointF(left, y), w, link, this, m_ui.store());
         y += 18;
     }
     if (!link.tags.isEmpty())
@@ -692,7 +693,7 @@ void LinkWall::paintRow(QPainter &p, const Item &item, const Bookmark &link, boo
         p.drawPixmap(QRectF(x + titleWidth + 5, inner.top() + 3, 10, 10).toRect(),
                      Symbols::pixmap(QStringLiteral("star.fill"), 10, favouriteColour(), devicePixelRatioF()));
     drawText(p, QRectF(x, inner.top() + 18, titleRight - x, 14), siteText(link), themedFont(11), ViewColours::secondary(this));
-    drawChips(p, QPointF(right - 28 - 12 - 96 - 12 - 240, inner.center().y() - 9), 240, link, this);
+    drawChips(p, QPointF(right - 28 - 12 - 96 - 12 - 240, inner.center().y() - 9), 240, link, this, m_ui.store());
     QFont saved = themedFont(12);
     drawText(p, QRectF(right - 28 - 12 - 96, inner.top(), 96, inner.height()),
              BookmarkQueries::savedText(link.saved, Clock::shared().now().toLocalTime()), saved, ViewColours::secondary(this));

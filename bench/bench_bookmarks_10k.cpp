@@ -1,0 +1,144 @@
+// A store of 10,000 saved links: how long loading takes, how long one change holds the main
+// thread before its write (the settings file itself is written later, atomically), and how
+// long the Bookmarks page's filter, search and sort take per keystroke and per change of
+// order. Budget: 16 ms for a change and for a keystroke. The peers are a plain JSON parse of
+// the same value and a full re-encode of the store.
+//
+// Prints one line per figure, e.g. "bookmarks-10k save-one: quendo 6 ms, full encode 40 ms, ratio 0.15".
+
+#include "bookmarks/BookmarkQueries.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
+#include "bookmarks/views/LinkWall.h"
+#include "platform/Defaults.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kLinks = 10000;
+constexpr double kBudgetMs = 16;
+
+double timeOf(const std::function<void()> &step, int runs = 3)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+void line(const char *what, double ours, const char *peerName, double peer)
+{
+    std::printf("bookmarks-10k %s: quendo %.1f ms, %s %.1f ms, ratio %.2f%s\n", what, ours, peerName, peer,
+                peer > 0 ? ours / peer : 0.0, ours > kBudgetMs && peerName[0] != 'J' ? "  (over 16 ms)" : "");
+}
+
+QList<Bookmark> makeLinks()
+{
+    static const char *const words[] = {"river", "design", "bread", "colour", "layout", "engine", "notes", "garden",
+                                        "music", "travel", "photo", "code", "history", "space", "recipe", "paper"};
+    QList<Bookmark> links;
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    QList<QUuid> collections;
+    for (int c = 0; c < 12; ++c)
+        collections << QUuid::createUuid();
+    for (int i = 0; i < kLinks; ++i) {
+        Bookmark b;
+        b.id = QUuid::createUuid();
+        b.url = QUrl(QStringLiteral("https://site%1.example/%2/page-%3").arg(i % 700).arg(words[i % 16]).arg(i));
+        b.pageTitle = QStringLiteral("%1 and %2, part %3").arg(QLatin1String(words[(i * 7) % 16]), QLatin1String(words[(i * 3) % 16])).arg(i);
+        if (i % 3)
+            b.siteName = QStringLiteral("Site %1").arg(i % 700);
+        b.saved = start.addSecs(qint64(i) * 3600);
+        if (i % 4 == 0)
+            b.collections << collections.at(i % 12);
+        b.read = true;
+        b.hasPicture = i % 2;
+        b.tags = {QLatin1String(words[i % 16]), QLatin1String(words[(i + 5) % 16])};
+        b.isFavourite = i % 17 == 0;
+        b.pageKind = i % 5 == 0 ? QStringLiteral("article") : QString();
+        links << b;
+    }
+    return links;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing of the real home is read or written.
+    QTemporaryDir dir;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(dir.path()));
+    QApplication app(argc, argv);
+    const QList<Bookmark> links = makeLinks();
+    const QByteArray stored = Bookmarks::encode(links, {});
+    Defaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    defaults.setData(QStringLiteral("bookmarks"), stored);
+
+    std::unique_ptr<Bookmarks> store;
+    const double load = timeOf([&] { store = std::make_unique<Bookmarks>(defaults); });
+    const double parse = timeOf([&] { QJsonDocument::fromJson(stored); });
+    line("load", load, "JSON parse", parse);
+
+    store->save(); // fills the cache of encoded records, as the first change of a run does
+    const QUuid some = store->links().at(kLinks / 2).id;
+    bool on = false;
+    const double change = timeOf([&] { store->setFavourite(some, on = !on); }, 5);
+    const double full = timeOf([&] { Bookmarks::encode(store->links(), store->collections()); });
+    line("save-one", change, "full encode", full);
+    const double write = timeOf([&] { defaults.flush(); }, 1);
+    std::printf("bookmarks-10k settings-write (later, atomic): %.1f ms\n", write);
+
+    // Typing "river des" one key at a time, with and without a kind filter, newest first.
+    const QString typed = QStringLiteral("river des");
+    double worstKey = 0;
+    double worstFiltered = 0;
+    for (int n = 1; n <= typed.size(); ++n) {
+        const QString query = typed.left(n);
+        worstKey = std::max(worstKey, timeOf([&] {
+            BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, query, BookmarkSort::newest);
+        }));
+        worstFiltered = std::max(worstFiltered, timeOf([&] {
+            BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, query, BookmarkSort::name);
+        }));
+    }
+    const double scan = timeOf([&] {
+        int n = 0;
+        for (const Bookmark &b : store->links())
+            n += b.title().contains(QStringLiteral("river"), Qt::CaseInsensitive);
+        Q_UNUSED(n);
+    });
+    line("keystroke (worst, newest)", worstKey, "plain title scan", scan);
+    line("keystroke (worst, articles by name)", worstFiltered, "plain title scan", scan);
+    for (BookmarkSort sort : BookmarkSorts::all()) {
+        const double t = timeOf([&] { BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), sort); });
+        const QString what = QStringLiteral("sort %1").arg(BookmarkSorts::rawValue(sort));
+        line(qPrintable(what), t, "plain title scan", scan);
+    }
+
+    // The page's wall laying out every look over the whole store.
+    BookmarksUI ui(*store, defaults);
+    LinkWall wall(ui);
+    wall.resize(1100, 800);
+    const QList<Bookmark> all = store->links();
+    for (BookmarksUI::Layout layout : BookmarksUI::layouts()) {
+        ui.setLayout(layout);
+        const double t = timeOf([&] { wall.setLinks(all, std::nullopt); });
+        const QString what = QStringLiteral("layout %1").arg(BookmarksUI::rawValue(layout));
+        line(qPrintable(what), t, "plain title scan", scan);
+    }
+    return 0;
+}
