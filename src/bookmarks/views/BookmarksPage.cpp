@@ -541,4 +541,6 @@ void BookmarksPage::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         refreshHeader(int(m_wall->links().size()), 0);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_preview->hide(); // a sheet or another window took over; the pointer is no longer here
 }

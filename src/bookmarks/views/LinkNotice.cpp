@@ -262,7 +262,9 @@ void LinkNoticeController::present()
         screen = QGuiApplication::primaryScreen();
     const QRect visible = screen ? screen->availableGeometry() : QRect();
     const std::optional<QRect> anchor = trayGeometry ? trayGeometry() : std::nullopt;
-    m_window->setGeometry(noticeFrame(m_window->sizeHint(), visible, anchor && anchor->isValid() && !anchor->isEmpty() ? anchor : std::nullopt));
+    m_window->adjustSize();
+    const QSize size(kNoticeWidth, m_window->sizeHint().height());
+    m_window->setGeometry(noticeFrame(size, visible, anchor && anchor->isValid() && !anchor->isEmpty() ? anchor : std::nullopt));
     m_window->show();
     m_window->raise();
     m_hovering = false;

@@ -227,15 +227,14 @@ QAccessibleInterface *LinkWallAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    // One interface per index for the life of the wall's current items.
-    static QHash<std::pair<const QWidget *, int>, QAccessible::Id> ids;
-    const auto key = std::make_pair(static_cast<const QWidget *>(widget()), index);
-    if (const auto it = ids.constFind(key); it != ids.cend()) {
+    // One interface per index while the wall's items stay the same.
+    QHash<int, QAccessible::Id> &ids = wall()->m_accessibleItems;
+    if (const auto it = ids.constFind(index); it != ids.cend()) {
         if (QAccessibleInterface *known = QAccessible::accessibleInterface(*it))
             return known;
     }
     auto *item = new LinkItemAccessible(wall(), index);
-    ids.insert(key, QAccessible::registerAccessibleInterface(item));
+    ids.insert(index, QAccessible::registerAccessibleInterface(item));
     return item;
 }
 
@@ -273,8 +272,21 @@ LinkWall::LinkWall(BookmarksUI &ui, QWidget *parent) : QAbstractScrollArea(paren
     connect(&m_ui, &BookmarksUI::highlightedChanged, viewport(), [this] { viewport()->update(); });
 }
 
+LinkWall::~LinkWall()
+{
+    dropAccessibleItems();
+}
+
+void LinkWall::dropAccessibleItems()
+{
+    for (const QAccessible::Id id : std::as_const(m_accessibleItems))
+        QAccessible::deleteAccessibleInterface(id);
+    m_accessibleItems.clear();
+}
+
 void LinkWall::setLinks(const QList<Bookmark> &links, const std::optional<QUuid> &collection)
 {
+    dropAccessibleItems();
     m_links = links;
     m_collection = collection;
     m_hovered = -1;

@@ -4,6 +4,8 @@
 #include "bookmarks/BookmarksUI.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -28,6 +30,7 @@ public:
     };
 
     LinkWall(BookmarksUI &ui, QWidget *parent = nullptr);
+    ~LinkWall() override;
 
     // What to show; the page calls it after every change of the links or the choices.
     void setLinks(const QList<Bookmark> &links, const std::optional<QUuid> &collection);
@@ -76,6 +79,7 @@ private:
     void activate(int index);
     double tileHeight(const Bookmark &link, double width) const;
     void setHovered(int index);
+    void dropAccessibleItems();
 
     BookmarksUI &m_ui;
     QList<Bookmark> m_links;
@@ -87,4 +91,5 @@ private:
     int m_pressed = -1;
     QPoint m_pressPos;
     QPointer<QUndoStack> m_undo;
+    QHash<int, QAccessible::Id> m_accessibleItems;
 };

@@ -14,6 +14,7 @@
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,21 @@ TEST_F(BookmarkViews, EachLookLaysOutItsOwnParts)
     for (int a = 0; a < items.size(); ++a)
         for (int b = a + 1; b < items.size(); ++b)
             EXPECT_FALSE(items.at(a).rect.intersects(items.at(b).rect)) << a << " " << b;
+}
+
+TEST_F(BookmarkViews, AssistiveTechnologyReadsEachLinkByItsTitle)
+{
+    const QUuid a = save(QStringLiteral("https://alpha.example/"));
+    Bookmarks::shared().applyPage(a, QStringLiteral("Alpha page"), std::nullopt, false, false, std::nullopt);
+    save(QStringLiteral("https://beta.example/"));
+    auto p = page(BookmarkScope::all());
+    BookmarksUI::shared().setLayout(BookmarksUI::Layout::headlines);
+    QAccessibleInterface *wall = QAccessible::queryAccessibleInterface(p->wall());
+    ASSERT_TRUE(wall);
+    ASSERT_EQ(wall->childCount(), 2);
+    EXPECT_EQ(wall->child(0)->text(QAccessible::Name), QStringLiteral("beta.example"));
+    EXPECT_EQ(wall->child(1)->text(QAccessible::Name), QStringLiteral("Alpha page"));
+    EXPECT_EQ(wall->child(1)->role(), QAccessible::ListItem);
 }
 
 TEST_F(BookmarkViews, TheCountFollowsTheSearchAndAFilterWithNothingSaysSo)
@@ -266,6 +283,10 @@ TEST_F(BookmarkViews, TheNoticeNamesTheArrivalAndHidesOnItsOwn)
     EXPECT_EQ(notice.window()->collectionRows(), 0);
     EXPECT_TRUE(notice.window()->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(notice.window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Inside the screen, at its top right.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(notice.window()->geometry().right(), screen.right() - 10);
+    EXPECT_EQ(notice.window()->width(), 320);
     clock.advance(LinkNoticeController::kShowSeconds - 0.1);
     EXPECT_TRUE(notice.isShown());
     clock.advance(0.2);
