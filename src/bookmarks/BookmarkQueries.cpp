@@ -48,7 +48,8 @@ const SortRow kSorts[] = {
 // when they grow past what a large store needs.
 constexpr int kCacheLimit = 60000;
 
-const QCollatorSortKey &sortKey(const QString &text)
+// A copy: the key shares its data, and the cache may grow or be dropped meanwhile.
+QCollatorSortKey sortKey(const QString &text)
 {
     static QCollator collator = SortKeys::nameCollator();
     static QHash<QString, QCollatorSortKey> cache;
@@ -60,18 +61,30 @@ const QCollatorSortKey &sortKey(const QString &text)
     return *it;
 }
 
+// The folded search text of a link, kept by id while the fields it is made of stay the
+// same (making it again means writing out the URL, the costly part).
 const QString &searchText(const Bookmark &link)
 {
-    static QHash<QString, QString> cache;
+    struct Entry {
+        QString title;
+        QUrl url;
+        QString site;
+        QStringList tags;
+        QString folded;
+    };
+    static QHash<QUuid, Entry> cache;
     if (cache.size() > kCacheLimit)
         cache.clear();
-    QString raw = link.title() + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + link.site();
+    const QString title = link.title();
+    const QString site = link.site();
+    auto it = cache.find(link.id);
+    if (it != cache.end() && it->title == title && it->url == link.url && it->site == site && it->tags == link.tags)
+        return it->folded;
+    QString raw = title + QLatin1Char(' ') + link.url.toString() + QLatin1Char(' ') + site;
     for (const QString &tag : link.tags)
         raw += QLatin1Char(' ') + tag;
-    auto it = cache.find(raw);
-    if (it == cache.end())
-        it = cache.insert(raw, BookmarkQueries::folded(raw));
-    return *it;
+    it = cache.insert(link.id, Entry{title, link.url, site, link.tags, BookmarkQueries::folded(raw)});
+    return it->folded;
 }
 
 }
@@ -233,21 +246,21 @@ QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort)
         // Keys once per link, then a stable sort over indices.
         struct Keyed {
             int index;
-            const QCollatorSortKey *site;
-            const QCollatorSortKey *title;
+            std::optional<QCollatorSortKey> site;
+            QCollatorSortKey title;
         };
         QList<Keyed> keyed;
         keyed.reserve(links.size());
         for (int i = 0; i < links.size(); ++i)
-            keyed.append({i, sort == BookmarkSort::site ? &sortKey(links.at(i).site()) : nullptr,
-                          &sortKey(links.at(i).title())});
+            keyed.append({i, sort == BookmarkSort::site ? std::optional<QCollatorSortKey>(sortKey(links.at(i).site())) : std::nullopt,
+                          sortKey(links.at(i).title())});
         std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
             if (a.site) {
                 const int c = a.site->compare(*b.site);
                 if (c != 0)
                     return c < 0;
             }
-            return a.title->compare(*b.title) < 0;
+            return a.title.compare(b.title) < 0;
         });
         QList<Bookmark> out;
         out.reserve(links.size());

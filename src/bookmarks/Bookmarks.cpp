@@ -322,17 +322,19 @@ void Bookmarks::save()
     }
     QList<QByteArray> parts;
     parts.reserve(m_links.size());
-    QHash<QUuid, std::pair<Bookmark, QByteArray>> next;
-    next.reserve(m_links.size());
     for (const Bookmark &link : m_links) {
-        auto it = m_encoded.constFind(link.id);
-        QByteArray bytes = it != m_encoded.cend() && it->first == link
-                               ? it->second
-                               : QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact);
-        parts.append(bytes);
-        next.insert(link.id, {link, std::move(bytes)});
+        auto it = m_encoded.find(link.id);
+        if (it == m_encoded.end() || !(it->first == link))
+            it = m_encoded.insert(link.id, {link, QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact)});
+        parts.append(it->second);
     }
-    m_encoded = std::move(next);
+    if (m_encoded.size() > m_links.size() * 2 + 64) {
+        // Drop what removed links left behind.
+        QHash<QUuid, std::pair<Bookmark, QByteArray>> kept;
+        for (const Bookmark &link : m_links)
+            kept.insert(link.id, m_encoded.value(link.id));
+        m_encoded = std::move(kept);
+    }
     m_defaults.setData(QLatin1String(kKey), assemble(parts, m_collections));
 }
 

@@ -99,6 +99,21 @@ TEST(BookmarkSort, IsStableAndComparesNamesAsPeopleRead)
     EXPECT_EQ(BookmarkQueries::sorted({siteZ, siteA, other}, BookmarkSort::site), (QList<Bookmark>{other, siteA, siteZ}));
 }
 
+TEST(BookmarkSort, HoldsForThousandsOfTitlesSeenForTheFirstTime)
+{
+    // Many new titles grow the kept sort keys while one sort runs.
+    QList<Bookmark> links;
+    for (int i = 0; i < 6000; ++i) {
+        Bookmark b = link("https://x.example/");
+        b.pageTitle = QStringLiteral("Title %1").arg((i * 7919) % 6000);
+        links << b;
+    }
+    const QList<Bookmark> byName = BookmarkQueries::sorted(links, BookmarkSort::name);
+    ASSERT_EQ(byName.size(), 6000);
+    for (int i = 0; i < byName.size(); ++i)
+        ASSERT_EQ(byName.at(i).title(), QStringLiteral("Title %1").arg(i));
+}
+
 struct GroupCase {
     QDate today;
     QList<int> daysAgo;

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -37,6 +38,8 @@ constexpr double kMasonryMinColumn = 200;
 constexpr double kRowHeight = 44;
 constexpr double kHeadingHeight = 34;
 constexpr double kButton = 24;
+// How long pictures that arrive for the masonry wall are gathered before it is laid out again.
+constexpr int kPictureRelayoutMs = 100;
 
 QColor cardColour()
 {
@@ -310,16 +313,36 @@ double LinkWall::tileHeight(const Bookmark &link, double width) const
     double picture = link.read ? 90 : 120;
     if (link.hasPicture) {
         if (const auto image = BookmarkPictures::shared().cached(false, link.id, const_cast<LinkWall *>(this),
-                                                                  [this] { const_cast<LinkWall *>(this)->relayout(); })) {
+                                                                  [this] { const_cast<LinkWall *>(this)->relayoutSoon(); })) {
             const double ratio = image->height() > 0 && image->width() > 0 ? double(image->width()) / image->height() : 4.0 / 3.0;
             picture = width / std::clamp(ratio, 0.5, 2.4);
         } else {
             picture = width * 3.0 / 4.0;
         }
     }
-    const QFontMetricsF title(themedFont(12, QFont::DemiBold));
-    const bool twoLines = title.horizontalAdvance(link.title()) > width - 24;
-    return picture + 7 + title.height() * (twoLines ? 2 : 1) + (link.tags.isEmpty() ? 0 : 7 + 14);
+    return picture + textHeight(link, width);
+}
+
+// The text under a masonry tile's picture. Whether the title takes two lines is judged by
+// the font's average character width: measuring every title would hold a wall of
+// thousands of links for too long.
+double LinkWall::textHeight(const Bookmark &link, double width) const
+{
+    static const QFontMetricsF title(themedFont(12, QFont::DemiBold));
+    const bool twoLines = title.averageCharWidth() * link.title().size() > width - 24;
+    return 7 + title.height() * (twoLines ? 2 : 1) + (link.tags.isEmpty() ? 0 : 7 + 14);
+}
+
+void LinkWall::relayoutSoon()
+{
+    // Pictures arriving one by one relay the wall out once per moment, not once each.
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QTimer::singleShot(kPictureRelayoutMs, this, [this] {
+        m_relayoutPending = false;
+        relayout();
+    });
 }
 
 void LinkWall::relayout()
@@ -660,9 +683,7 @@ void LinkWall::paintTile(QPainter &p, const Item &item, const Bookmark &link, bo
 {
     const QRectF r = item.rect;
     const double titleHeight = QFontMetricsF(themedFont(12, QFont::DemiBold)).height();
-    const double textHeight = 7 + titleHeight * (QFontMetricsF(themedFont(12, QFont::DemiBold)).horizontalAdvance(link.title()) > r.width() - 24 ? 2 : 1)
-                            + (link.tags.isEmpty() ? 0 : 7 + 14);
-    const QRectF picture(r.left(), r.top(), r.width(), r.height() - textHeight);
+    const QRectF picture(r.left(), r.top(), r.width(), r.height() - textHeight(link, r.width()));
     QPainterPath shape;
     shape.addRoundedRect(picture, 12, 12);
     p.save();

@@ -65,6 +65,7 @@ private:
     friend class LinkWallAccessible;
     friend class LinkItemAccessible;
     void relayout();
+    void relayoutSoon();
     int itemAt(const QPointF &viewportPoint) const;
     QPointF toContent(const QPointF &viewportPoint) const;
     void paintItem(QPainter &p, const Item &item) const;
@@ -78,6 +79,7 @@ private:
     void showMenu(int index, const QPoint &globalPos);
     void activate(int index);
     double tileHeight(const Bookmark &link, double width) const;
+    double textHeight(const Bookmark &link, double width) const;
     void setHovered(int index);
     void dropAccessibleItems();
 
@@ -92,4 +94,5 @@ private:
     QPoint m_pressPos;
     QPointer<QUndoStack> m_undo;
     QHash<int, QAccessible::Id> m_accessibleItems;
+    bool m_relayoutPending = false;
 };
