@@ -78,7 +78,11 @@ private:
             // Connect to the address that was checked; the site still sees its own name.
             const QString hostHeader = m_url.port() > 0 ? m_url.host() + QLatin1Char(':') + QString::number(m_url.port())
                                                         : m_url.host();
-            target.setHost(addresses.first().toString());
+            // An IPv4 address first: more networks reach it than an IPv6 one.
+            const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress &a) {
+                return a.protocol() == QAbstractSocket::IPv4Protocol;
+            });
+            target.setHost((v4 != addresses.cend() ? *v4 : addresses.first()).toString());
             request.setRawHeader("Host", hostHeader.toUtf8());
         }
         request.setUrl(target);

@@ -84,6 +84,20 @@ TEST(PageFetcher, FollowsARedirectChainAndSendsItsUserAgent)
     EXPECT_TRUE(server.requests().last().contains("User-Agent: Quendo ("));
 }
 
+TEST(PageFetcher, PlainHttpGoesToTheCheckedAddressUnderTheSitesOwnName)
+{
+    LocalHttpServer server;
+    server.route("/named", LocalHttpServer::html("<title>by name</title>"));
+    PageFetcher fetcher(loopbackOrPublic);
+    const QUrl byName(QStringLiteral("http://localhost:%1/named").arg(server.url("/").port()));
+    const Fetched got = fetch(fetcher, byName);
+    ASSERT_TRUE(got.result);
+    ASSERT_EQ(server.requests().size(), 1);
+    const QByteArray host = "Host: localhost:" + QByteArray::number(byName.port());
+    EXPECT_TRUE(server.requests().first().contains(host))
+        << server.requests().first().constData();
+}
+
 TEST(PageFetcher, RefusesTooManyRedirectsOtherSchemesAndPrivateAddresses)
 {
     LocalHttpServer server;
