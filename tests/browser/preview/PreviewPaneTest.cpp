@@ -1,5 +1,7 @@
 #include "browser/views/ViewFixture.h"
 
+#include "browser/preview/FolderGlance.h"
+#include "browser/preview/views/FolderGlanceView.h"
 #include "browser/preview/views/FolderPreview.h"
 #include "browser/preview/views/PreviewPane.h"
 #include "browser/views/ListRows.h"
@@ -7,6 +9,7 @@
 #include "browser/views/SizeText.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -281,4 +284,43 @@ TEST_F(PreviewPaneTest, AFolderShowsItsTreeAndOpensWhatIsClicked)
     // A click on a listed folder opens it in the pane.
     folder->treeRows().at(2)->click();
     EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters/2024")); }));
+}
+
+TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
+{
+    home.file(QStringLiteral("glance/a.txt"));
+    home.file(QStringLiteral("glance/b.pdf"));
+    home.file(QStringLiteral("glance/c.pdf"));
+    home.folder(QStringLiteral("glance/One"));
+    home.folder(QStringLiteral("glance/Two"));
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    QString opened;
+    bool folderOpened = false;
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [&](const QString &path) { opened = path; };
+    hooks.openFolder = [&] { folderOpened = true; };
+    auto *panel = new FolderGlanceView(path(QStringLiteral("glance")), QStringLiteral("glance"), hover, hooks);
+    const std::unique_ptr<FolderGlanceView> owned(panel);
+    EXPECT_EQ(panel->notice(), QStringLiteral("Loading…"));
+    ASSERT_TRUE(waitFor([&] { return panel->isLoaded(); }));
+    EXPECT_EQ(panel->countText(), QStringLiteral("3 files · 2 folders"));
+    EXPECT_EQ(panel->listedNames().size(), 3);
+    EXPECT_EQ(panel->notice(), QString());
+    panel->filterField()->setText(QStringLiteral("PDF"));
+    EXPECT_EQ(panel->listedNames().size(), 2);
+    panel->filterField()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(panel->notice(), QStringLiteral("Nothing matches"));
+    panel->filterField()->clear();
+    ASSERT_EQ(panel->listedNames().size(), 3);
+    const QString first = panel->listedNames().first();
+    panel->openRow(0);
+    EXPECT_EQ(opened, path(QStringLiteral("glance/")) + first);
+    panel->footerButton()->click();
+    EXPECT_TRUE(folderOpened);
+
+    FolderGlanceView unreadable(path(QStringLiteral("nothing-here")), QStringLiteral("x"), hover, hooks);
+    ASSERT_TRUE(waitFor([&] { return unreadable.isLoaded(); }));
+    EXPECT_EQ(unreadable.notice(), QStringLiteral("Quendo can’t read this folder"));
+    EXPECT_EQ(unreadable.countText(), QString());
 }

@@ -1,6 +1,8 @@
 #include "browser/sidebar/views/SidebarView.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/FolderGlance.h"
+#include "browser/preview/views/FolderGlanceView.h"
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarHeader.h"
@@ -11,6 +13,7 @@
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneActions.h"
 #include "platform/Clock.h"
+#include "platform/Opener.h"
 #include "platform/PlatformWords.h"
 #include "platform/ProcessInfo.h"
 #include "platform/Volumes.h"
@@ -22,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -87,6 +91,8 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     connect(m_macRow, &SidebarMacRow::clicked, this,
             [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac)); });
     m_macHover = new SidebarMacHover(this);
+    m_glanceHover = new FavoriteGlanceHover(this);
+    connect(m_glanceHover, &FavoriteGlanceHover::shownChanged, this, &SidebarView::showGlance);
     m_macRow->setHover(m_macHover);
     m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
     m_macSummary->hide();
@@ -221,6 +227,10 @@ void SidebarView::wireRow(SidebarRow *row)
 {
     QPointer<SidebarRow> guard(row);
     const SidebarEntry entry = row->entry();
+    // A favourite that is there glances into its folder when the pointer rests on it.
+    if (entry.selection && entry.selection->kind == SidebarSelection::Kind::favorite && !entry.secondary)
+        row->installEventFilter(this);
+    connect(row, &SidebarRow::clicked, m_glanceHover, &FavoriteGlanceHover::dismiss);
     connect(row, &SidebarRow::clicked, this, [this, entry] {
         if (entry.type == SidebarEntry::Type::button) {
             if (entry.section == QLatin1String("Workspaces"))
@@ -548,4 +558,48 @@ void SidebarView::dropEvent(QDropEvent *event)
         event->acceptProposedAction();
     else
         event->ignore();
+}
+
+FolderGlanceView *SidebarView::glancePanel() const
+{
+    return m_glance;
+}
+
+bool SidebarView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        if (auto *row = qobject_cast<SidebarRow *>(watched); row && row->entry().selection)
+            m_glanceHover->rowHover(row->entry().selection->id, event->type() == QEvent::Enter);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarView::showGlance()
+{
+    if (m_glance)
+        m_glance->close();
+    const std::optional<QUuid> shown = m_glanceHover->shown();
+    if (!shown)
+        return;
+    const std::optional<SavedFolders::Favorite> favourite = m_model.saved().favorite(*shown);
+    SidebarRow *row = rowFor(SidebarSelection::favorite(*shown));
+    if (!favourite || favourite->missing() || !row || !row->isVisible()) {
+        m_glanceHover->dismiss();
+        return;
+    }
+    const SidebarSelection selection = SidebarSelection::favorite(*shown);
+    FolderGlanceView::Hooks hooks;
+    hooks.openFolder = [this, selection] { m_model.pick(selection); };
+    hooks.openFile = [this, selection](const QString &path) {
+        // A program is never run from here: its folder opens, where opening it asks first.
+        if (Opener::isLaunchRisk(path)) {
+            m_model.pick(selection);
+            return;
+        }
+        const Opener::Result result = Opener::shared().open(path);
+        if (!result.ok())
+            QMessageBox::warning(window(), tr("Couldn't open “%1”").arg(QFileInfo(path).fileName()), result.message);
+    };
+    m_glance = new FolderGlanceView(favourite->resolvedPath(), favourite->name(), *m_glanceHover, hooks, this);
+    m_glance->showBeside(row);
 }

@@ -15,6 +15,8 @@ class QDragMoveEvent;
 class QDropEvent;
 class QScrollArea;
 class QVBoxLayout;
+class FavoriteGlanceHover;
+class FolderGlanceView;
 class SidebarHeader;
 class SidebarMacHover;
 class SidebarMacRow;
@@ -41,6 +43,9 @@ public:
     SidebarRow *rowFor(const SidebarSelection &selection) const;
     SidebarMacRow *macRow() const { return m_macRow; }
     SidebarMacHover &macHover() const { return *m_macHover; }
+    // When a favourite's glance panel opens and closes; the panel now shown, if any.
+    FavoriteGlanceHover &glanceHover() const { return *m_glanceHover; }
+    FolderGlanceView *glancePanel() const;
     // The summary card over the computer row; shown while the hover says so.
     SidebarMacSummary *macSummary() const { return m_macSummary; }
     // The menu a row or header would show (tests).
@@ -60,6 +65,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
@@ -74,6 +80,7 @@ private:
     void clearDropFeedback();
     double scale() const;
     void placeMacSummary();
+    void showGlance();
 
     SidebarModel &m_model;
     SidebarHeader *m_header;
@@ -83,6 +90,8 @@ private:
     SidebarMacRow *m_macRow;
     SidebarMacHover *m_macHover;
     SidebarMacSummary *m_macSummary;
+    FavoriteGlanceHover *m_glanceHover;
+    QPointer<FolderGlanceView> m_glance;
     QList<SidebarRow *> m_rows;
     QList<SidebarEntry> m_entries;
     double m_builtScale = 0;
