@@ -65,10 +65,14 @@ int main(int argc, char **argv)
     inputs.home = home;
     QList<double> turns;
     QElapsedTimer timer;
-    const auto timed = [&](const std::function<void()> &work) {
+    QString typedNow;
+    const auto timed = [&](const std::function<void()> &work, const char *what) {
         timer.start();
         work();
-        turns.append(double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        turns.append(ms);
+        if (ms > 16)
+            std::printf("switcher-typing: %.1f ms in %s after \"%s\"\n", ms, what, qPrintable(typedNow));
     };
     QuickSwitcherModel::Sources sources = SwitcherSearch::sources(&index);
     const auto findPlaces = sources.findPlaces;
@@ -76,10 +80,10 @@ int main(int argc, char **argv)
     // Each answer is applied in a turn of its own; the search's own main-thread part as well.
     sources.findPlaces = [&](const QString &text, const QSet<QString> &offered, const QuickSwitcherModel::Inputs &in,
                              QuickSwitcherModel::Done done) {
-        timed([&] { findPlaces(text, offered, in, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }); }); });
+        timed([&] { findPlaces(text, offered, in, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }, "applying places"); }); }, "the place search");
     };
     sources.findFiles = [&](const QString &text, QuickSwitcherModel::Done done) {
-        timed([&] { findFiles(text, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }); }); });
+        timed([&] { findFiles(text, [&, done](const QList<QuickSwitchItem> &rows) { timed([&] { done(rows); }, "applying files"); }); }, "the file search");
     };
     QuickSwitcherModel model(inputs, sources, defaults);
     // What the panel works out on every change.
@@ -89,7 +93,7 @@ int main(int argc, char **argv)
             (void)model.sections(rows);
             for (QuickSwitchItem::Chip chip : QuickSwitch::chips())
                 (void)model.chipCount(chip, rows);
-        });
+        }, "working out the panel");
     });
     model.appear();
     double longest = 0;
@@ -97,10 +101,11 @@ int main(int argc, char **argv)
     int keys = 0;
     for (const char *word : kTyped) {
     const QString typed = QString::fromUtf8(word);
-    timed([&] { model.setQuery(QString()); });
+    timed([&] { model.setQuery(QString()); }, "clearing");
     for (int i = 1; i <= typed.size(); ++i, ++keys) {
         turns.clear();
-        timed([&] { model.setQuery(typed.left(i)); });
+        typedNow = typed.left(i);
+        timed([&] { model.setQuery(typed.left(i)); }, "the key");
         // A pause as long as a slow typist's, so both searches run for each key.
         QElapsedTimer pause;
         pause.start();

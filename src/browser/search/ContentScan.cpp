@@ -92,6 +92,9 @@ Result run(const Options &options)
 
     // The walk: one thread, cheap (no read of any file yet).
     QList<Candidate> files;
+    // Every folder is judged as the parent of what it holds, the root as well.
+    if (skipsWhenScanning(options.root + QStringLiteral("/x"), options.home))
+        return result;
     QList<QByteArray> folders{QFile::encodeName(options.root)};
     while (!folders.isEmpty() && files.size() < options.maxFiles) {
         if (stopped()) {
@@ -102,14 +105,17 @@ Result run(const Options &options)
         FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
             if (files.size() >= options.maxFiles)
                 return;
-            const QByteArray path = FolderEntries::joined(folder, entry.name);
             if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
                 return;
-            if (skipsWhenScanning(QFile::decodeName(path), options.home))
+            const QByteArray path = FolderEntries::joined(folder, entry.name);
+            if (entry.type == FolderEntries::Type::folder) {
+                if (!skipsWhenScanning(QFile::decodeName(path) + QStringLiteral("/x"), options.home))
+                    folders.append(path);
                 return;
-            if (entry.type == FolderEntries::Type::folder)
-                folders.append(path);
-            else
+            }
+            // The folder holding it was judged when it was entered: of a file only its own
+            // name can still leave it out, without judging its whole path again.
+            if (!entry.name.startsWith('.') && entry.name != "node_modules")
                 files.append({path, 0, false});
         });
     }

@@ -46,6 +46,11 @@ QList<FindOnMac::Hit> switcherFromIndex(SearchIndex *index, const QString &text,
     IndexQuery query;
     query.text = text;
     query.kinds = kinds;
+    // Words of one or two letters have no trigram: looking for them anywhere in a name reads
+    // every name, too slow for a keystroke, so they are looked for at the start of names.
+    const QStringList words = FindOnMac::words(text);
+    if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < kTrigram; }))
+        query.match = IndexQuery::Match::prefix;
     query.limit = limit;
     return index->find(query);
 }

@@ -17,6 +17,8 @@ inline constexpr int kFiles = 40;
 // The walk's time budget while the index cannot answer (seconds).
 inline constexpr double kWalkBudget = 1.0;
 inline constexpr int kWalkDepth = 6;
+// Typed words shorter than this are looked for at the start of names (the index's trigrams).
+inline constexpr int kTrigram = 3;
 
 void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &offered,
                 const QuickSwitcherModel::Inputs &inputs, const QuickSwitcherModel::Done &done);

@@ -1,0 +1,98 @@
+#include "browser/search/SearchIndex.h"
+#include "browser/search/SwitcherSearch.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+QStringList titles(const QList<QuickSwitchItem> &rows)
+{
+    QStringList out;
+    for (const QuickSwitchItem &row : rows)
+        out.append(row.title);
+    out.sort();
+    return out;
+}
+
+class SwitcherSearchTest : public ::testing::Test {
+protected:
+    SwitcherSearchTest()
+    {
+        home.file(QStringLiteral("Docs/report.txt"), "the yearly figures");
+        home.file(QStringLiteral("Docs/core notes.txt"), "nothing");
+        home.file(QStringLiteral("Docs/photo.jpg"));
+        home.folder(QStringLiteral("Reports"));
+        home.folder(QStringLiteral("Docs/Old reports"));
+        SearchIndex::Options options;
+        options.databasePath = home.path(QStringLiteral("index.sqlite"));
+        options.roots = {home.path()};
+        options.home = home.path();
+        index = std::make_unique<SearchIndex>(options);
+        index->start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == SearchIndex::State::ready; }, 60000));
+        inputs.home = home.path();
+    }
+    ~SwitcherSearchTest() override
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        index.reset();
+    }
+
+    QList<QuickSwitchItem> files(const QString &text)
+    {
+        std::optional<QList<QuickSwitchItem>> answer;
+        SwitcherSearch::findFiles(index.get(), text, [&](const QList<QuickSwitchItem> &rows) { answer = rows; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+        return answer.value_or(QList<QuickSwitchItem>());
+    }
+    QList<QuickSwitchItem> places(const QString &text, const QSet<QString> &offered = {})
+    {
+        std::optional<QList<QuickSwitchItem>> answer;
+        SwitcherSearch::findPlaces(index.get(), text, offered, inputs, [&](const QList<QuickSwitchItem> &rows) { answer = rows; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
+        return answer.value_or(QList<QuickSwitchItem>());
+    }
+
+    TempHome home;
+    std::unique_ptr<SearchIndex> index;
+    QuickSwitcherModel::Inputs inputs;
+};
+
+TEST_F(SwitcherSearchTest, ShortWordsMatchTheStartOfNamesLongerOnesAnywhere)
+{
+    const struct {
+        QString text;
+        QStringList files;
+    } cases[] = {
+        {QStringLiteral("re"), {QStringLiteral("report.txt")}},
+        {QStringLiteral("RE"), {QStringLiteral("report.txt")}},
+        {QStringLiteral("ore"), {QStringLiteral("core notes.txt")}},
+        {QStringLiteral("co no"), {QStringLiteral("core notes.txt")}},
+        {QStringLiteral("port"), {QStringLiteral("report.txt")}},
+        {QStringLiteral("zzz"), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(titles(files(c.text)), c.files) << c.text.toStdString();
+}
+
+TEST_F(SwitcherSearchTest, FilesCarryTheirKindAndTheirLineAndFoldersLeaveOutWhatIsOffered)
+{
+    const QList<QuickSwitchItem> found = files(QStringLiteral("report"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().category, FileCategory::documents);
+    EXPECT_EQ(found.first().detail, QStringLiteral("~/Docs"));
+    const QList<QuickSwitchItem> photo = files(QStringLiteral("photo"));
+    ASSERT_EQ(photo.size(), 1);
+    EXPECT_EQ(photo.first().category, FileCategory::images);
+    EXPECT_EQ(files(QStringLiteral("yearly")).size(), 0) << "the quick search looks at names";
+
+    EXPECT_EQ(titles(places(QStringLiteral("reports"))), (QStringList{QStringLiteral("Old reports"), QStringLiteral("Reports")}));
+    EXPECT_EQ(titles(places(QStringLiteral("reports"), {home.path(QStringLiteral("Reports"))})),
+              QStringList{QStringLiteral("Old reports")});
+}
+
+}
