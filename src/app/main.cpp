@@ -14,7 +14,10 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "settings/AppSettings.h"
+#include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
+#include "workspaces/Workspaces.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +88,9 @@ int main(int argc, char **argv)
         startFolder = first.isDir() ? first.filePath() : first.absolutePath();
     }
     MainWindow *window = BrowserWindows::open(startFolder);
+    // The sample workspace is retired once a browser window shows.
+    SampleWorkspace::remove(AppSettings::shared(), Workspaces::shared(), SampleWorkspace::Links::shared(),
+                            SampleWorkspace::folder());
     if (!launch.paths.isEmpty() && !QFileInfo(launch.paths.first()).isDir())
         window->reveal(launch.paths.first());
     for (int i = 1; i < launch.paths.size(); ++i)

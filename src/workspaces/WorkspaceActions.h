@@ -33,5 +33,9 @@ bool locate(const WorkspaceItem &item, bool isFolder, const QUuid &workspace, co
 // Adds dropped or chosen items and shows the added toast. A drop is always a copy or a
 // link: nothing is moved. Returns the counts (nothing added when all were refused).
 Workspaces::AddCounts addItems(const QList<QUrl> &urls, const QUuid &workspace, DirectoryModel &pane);
+// The same with the items read off the main thread (drops and Open panels use it); the
+// toast shows, and `done` runs, once they are in.
+void addItemsLater(const QList<QUrl> &urls, const QUuid &workspace, DirectoryModel &pane,
+                   std::function<void(const Workspaces::AddCounts &)> done = {});
 
 }

@@ -145,7 +145,6 @@ private:
     void setResults(const std::optional<QList<Row>> &rows);
     void runSearch();
     void startLoad(const QStringList &toSummarise, const QStringList &toScan);
-    Card *cardFor(const QString &folderPath);
 
     QUuid m_workspaceID;
     Workspaces &m_store;

@@ -245,6 +245,8 @@ public:
     // ---- Toasts and folder quick actions ----
     std::optional<PaneToast> toast() const { return m_toast; }
     void showToast(const PaneToast &toast);
+    // Shows a toast whose Undo runs `undo` (a change another model registered).
+    void showToast(const PaneToast &toast, const std::shared_ptr<PaneUndoEntry> &undo);
     void clearToast();
     QStringList folderTargets(const QSet<QString> &paths) const;
     bool canAddToSavedFolders(SavedFolderList list) const

@@ -43,6 +43,13 @@ void DirectoryModel::showToast(const PaneToast &toast)
     });
 }
 
+void DirectoryModel::showToast(const PaneToast &toast, const std::shared_ptr<PaneUndoEntry> &undo)
+{
+    showToast(toast);
+    if (toast.canUndo)
+        m_toastUndo = undo;
+}
+
 void DirectoryModel::clearToast()
 {
     cancelTimer(m_toastTimer);
