@@ -35,19 +35,6 @@ QString tildePath(const QString &path, const QString &home)
     return path;
 }
 
-// The typed text with spaces and tabs trimmed from both ends; line breaks stay.
-QString namedQuery(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 PathField::NamedSearch &namedSearchHook()
 {
     static PathField::NamedSearch hook;
@@ -232,7 +219,7 @@ void PathField::go()
 
 void PathField::startNamedSearch()
 {
-    const QString query = namedQuery(m_text);
+    const QString query = FindOnMac::trimmedSpacesAndTabs(m_text);
     if (!FindOnMac::looksLikeSearch(query) || !namedSearchHook())
         return;
     const quint64 generation = m_generation;
@@ -254,7 +241,7 @@ void PathField::startNamedSearch()
 
 void PathField::addNamed(quint64 generation, const QString &query, const QStringList &folders)
 {
-    if (generation != m_generation || namedQuery(m_text) != query)
+    if (generation != m_generation || FindOnMac::trimmedSpacesAndTabs(m_text) != query)
         return;
     for (const QString &folder : folders.mid(0, kNamedLimit)) {
         PathBarRow row;

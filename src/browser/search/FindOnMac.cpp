@@ -65,17 +65,6 @@ bool isLineBreak(QChar c)
     }
 }
 
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // Moves `position` by `count` user-perceived characters (negative: backwards), within the text.
 int stepGraphemes(const QString &text, int position, int count)
 {
@@ -102,6 +91,17 @@ bool looksLikeText(const QString &path, const QByteArray &head)
 }
 
 } // namespace
+
+QString trimmedSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
+        ++start;
+    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
 
 QDateTime Hit::recency() const
 {

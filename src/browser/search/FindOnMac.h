@@ -34,6 +34,9 @@ QString folded(const QString &text);
 // Whether every folded word occurs in the folded text.
 bool matchesAll(const QString &foldedText, const QStringList &foldedWords);
 
+// The text with spaces and tabs trimmed from both ends; line breaks stay (they are typed).
+QString trimmedSpacesAndTabs(const QString &text);
+
 // True for text that is a search rather than a path: not blank after trimming, no "/",
 // not starting with "~" or ".".
 bool looksLikeSearch(const QString &text);

@@ -76,17 +76,6 @@ QString switchHeading(const char *text)
     return QCoreApplication::translate("QuickSwitcher", text);
 }
 
-QString switchTrimmed(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 bool switchIsMedia(const Item &item)
 {
     return item.category == FileCategory::images || item.category == FileCategory::screenshots
@@ -145,7 +134,7 @@ QList<QuickSwitchSection> sections(const SectionInputs &in)
     append(QStringLiteral("documents"), all ? switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Documents and music")) : title(chip),
            S::rows, cut(documents, kDocumentRows));
     if (chip != Chip::workspaces && chip != Chip::folders && chip != Chip::bookmarks)
-        append(QStringLiteral("show-all"), QString(), S::rows, {showAllFiles(switchTrimmed(in.query))});
+        append(QStringLiteral("show-all"), QString(), S::rows, {showAllFiles(FindOnMac::trimmedSpacesAndTabs(in.query))});
     return out;
 }
 

@@ -8,17 +8,6 @@
 
 namespace {
 
-QString switcherTrimmed(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text.at(start) == u' ' || text.at(start) == u'\t'))
-        ++start;
-    while (end > start && (text.at(end - 1) == u' ' || text.at(end - 1) == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // Control characters and the private-use block where keyboards put function keys.
 bool switcherIsControlText(const QString &text)
 {
@@ -124,7 +113,7 @@ void QuickSwitcherModel::pickChip(Chip chip)
 
 QString QuickSwitcherModel::trimmedQuery() const
 {
-    return switcherTrimmed(m_query);
+    return FindOnMac::trimmedSpacesAndTabs(m_query);
 }
 
 QuickSwitch::WorkspaceRows QuickSwitcherModel::workspaceRows() const
