@@ -61,10 +61,12 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
                 const QuickSwitcherModel::Inputs &inputs, const QuickSwitcherModel::Done &done)
 {
     FindOnMac::RankPlaces places;
+    // Found folders inside a workspace's own folders come first.
+    const StoreLookups &stores = StoreLookups::shared();
     for (const StoreLookups::WorkspaceInfo &workspace : inputs.workspaces)
-        for (const StoreLookups::WorkspacePin &pin : workspace.pins)
-            if (pin.url.isLocalFile())
-                places.folders.append(pin.url.toLocalFile());
+        if (stores.workspaceFolders)
+            for (const StoreLookups::WorkspaceFolder &folder : stores.workspaceFolders(workspace.id))
+                places.folders.append(folder.path);
     places.favourites = inputs.favourites;
     places.recents = inputs.recentFolders;
     const QString home = inputs.home;

@@ -95,4 +95,24 @@ TEST_F(SwitcherSearchTest, FilesCarryTheirKindAndTheirLineAndFoldersLeaveOutWhat
               QStringList{QStringLiteral("Old reports")});
 }
 
+TEST_F(SwitcherSearchTest, FoldersInsideAWorkspacesFoldersComeFirst)
+{
+    // Without a workspace the exact name leads.
+    ASSERT_EQ(places(QStringLiteral("reports")).first().title, QStringLiteral("Reports"));
+    const QUuid id = QUuid::createUuid();
+    StoreLookups::WorkspaceInfo workspace;
+    workspace.id = id;
+    inputs.workspaces = {workspace};
+    StoreLookups &stores = StoreLookups::shared();
+    const auto saved = stores.workspaceFolders;
+    stores.workspaceFolders = [&](const QUuid &of) {
+        return of == id ? QList<StoreLookups::WorkspaceFolder>{{id, home.path(QStringLiteral("Docs")), true}}
+                        : QList<StoreLookups::WorkspaceFolder>{};
+    };
+    const QList<QuickSwitchItem> ranked = places(QStringLiteral("reports"));
+    stores.workspaceFolders = saved;
+    ASSERT_EQ(ranked.size(), 2);
+    EXPECT_EQ(ranked.first().title, QStringLiteral("Old reports"));
+}
+
 }
