@@ -13,6 +13,9 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -353,7 +356,7 @@ Defaults &Defaults::shared()
 Defaults::Defaults(const QString &filePath, QObject *parent) : QObject(parent), m_filePath(filePath)
 {
     m_writeTimer = new ClockTimer(this);
-    connect(m_writeTimer, &ClockTimer::timeout, this, [this] { flush(); });
+    connect(m_writeTimer, &ClockTimer::timeout, this, [this] { writeInBackground(); });
     load();
 }
 
@@ -524,17 +527,26 @@ void Defaults::scheduleWrite()
         m_writeTimer->start(kWriteDelay);
 }
 
-bool Defaults::flush()
+namespace {
+
+// Writes are done one at a time, in the order they were asked for, on a thread of their own.
+QThreadPool &defaultsWriter()
 {
-    m_writeTimer->stop();
-    if (!m_dirty)
-        return true;
-    if (m_readOnly)
-        return false;
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        made->setExpiryTimeout(-1);
+        return made;
+    }();
+    return *pool;
+}
+
+bool writeDefaults(const QVariantMap &values, const QString &filePath)
+{
     // Kept texts go in through a stand-in no stored text can be.
     KeptTexts texts{QStringLiteral("\u0001kept-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)), {}};
     QJsonObject object;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
         object.insert(it.key(), encode(it.value(), texts));
     QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
     for (qsizetype i = 0; i < texts.kept.size(); ++i) {
@@ -542,17 +554,58 @@ bool Defaults::flush()
             QJsonDocument(QJsonArray{QString(texts.standIn + QString::number(i))}).toJson(QJsonDocument::Compact);
         text.replace(quoted.mid(1, quoted.size() - 2), texts.kept.at(i));
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
+        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
         return false;
     }
     file.write(text);
     if (!file.commit()) {
-        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
+        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+void Defaults::writeInBackground()
+{
+    if (!m_dirty || m_readOnly)
+        return;
+    // The values are shared copies: later changes do not touch the snapshot being written.
+    const QVariantMap snapshot = m_values;
+    const QString path = m_filePath;
+    m_dirty = false;
+    QPointer<Defaults> self(this);
+    (void)QtConcurrent::run(&defaultsWriter(), [snapshot, path, self] {
+        if (writeDefaults(snapshot, path))
+            return;
+        // Try again with the next change, or at the latest at quit.
+        QMetaObject::invokeMethod(qApp, [self] {
+            if (self)
+                self->m_dirty = true;
+        }, Qt::QueuedConnection);
+    });
+}
+
+void Defaults::waitForWrites()
+{
+    defaultsWriter().waitForDone();
+}
+
+bool Defaults::flush()
+{
+    m_writeTimer->stop();
+    // A write still running lands first, so this one is the last word.
+    waitForWrites();
+    if (!m_dirty)
+        return true;
+    if (m_readOnly)
+        return false;
+    if (!writeDefaults(m_values, m_filePath))
+        return false;
     m_dirty = false;
     return true;
 }

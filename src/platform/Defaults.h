@@ -60,8 +60,11 @@ public:
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
 
-    // Writes now if anything changed. Returns false when the write failed.
+    // Writes now if anything changed, after any write still running. Returns false when the
+    // write failed. A burst of changes is otherwise written on a thread of its own.
     bool flush();
+    // Waits until the writes already started are on disk (tests, quitting).
+    static void waitForWrites();
     // Where the unreadable file was moved at load, if it was.
     QString setAsidePath() const { return m_setAsidePath; }
 
@@ -76,6 +79,7 @@ Q_SIGNALS:
 private:
     void load();
     void scheduleWrite();
+    void writeInBackground();
 
     QString m_filePath;
     QVariantMap m_values;

@@ -101,12 +101,27 @@ TEST_F(DefaultsTest, ABurstOfChangesIsWrittenOnceAMomentLater)
     store.setInteger(QStringLiteral("b"), 2);
     EXPECT_FALSE(QFile::exists(storePath()));
     clock.advance(Defaults::kWriteDelay / 2 + 0.01);
+    Defaults::waitForWrites(); // written on a thread of its own
     ASSERT_TRUE(QFile::exists(storePath()));
     const QJsonObject object = QJsonDocument::fromJson(fileBytes()).object();
     EXPECT_EQ(object.value(QStringLiteral("a")).toInt(), 1);
     EXPECT_EQ(object.value(QStringLiteral("b")).toInt(), 2);
     // Nothing left in the folder but the store: the write went through a file beside it.
     EXPECT_EQ(QDir(QFileInfo(storePath()).absolutePath()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DefaultsTest, AChangeMadeWhileABurstIsBeingWrittenIsTheLastWord)
+{
+    Defaults store(storePath());
+    for (int round = 0; round < 20; ++round) {
+        store.setInteger(QStringLiteral("a"), round);
+        clock.advance(Defaults::kWriteDelay + 0.01); // the burst goes to the writer
+        store.setInteger(QStringLiteral("b"), round);
+        ASSERT_TRUE(store.flush());
+        const QJsonObject object = QJsonDocument::fromJson(fileBytes()).object();
+        ASSERT_EQ(object.value(QStringLiteral("a")).toInt(), round);
+        ASSERT_EQ(object.value(QStringLiteral("b")).toInt(), round) << "an older write landed after the newer one";
+    }
 }
 
 TEST_F(DefaultsTest, SettingTheSameValueWritesAndSignalsNothing)
