@@ -18,6 +18,7 @@
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
+#include "workspaces/views/WorkspaceViews.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,6 +82,7 @@ int main(int argc, char **argv)
     registerBrowserParts();
     registerWorkspaceParts();
     registerBookmarkParts();
+    registerWorkspaceViews();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

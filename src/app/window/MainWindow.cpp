@@ -131,6 +131,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
     parts.pathBar = bool(WindowParts::panePart(WindowParts::PanePart::pathBar));
+    parts.workspaceSheet = bool(WindowParts::windowPart(WindowParts::WindowPart::workspaceSheet));
+    parts.draftCard = bool(WindowParts::windowPart(WindowParts::WindowPart::draftCard));
     m_state->setParts(parts);
     wireServices();
 
@@ -159,6 +161,10 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
+    // The Edit Workspace sheet and the New Workspace card, when the program has them.
+    for (const auto part : {WindowParts::WindowPart::workspaceSheet, WindowParts::WindowPart::draftCard})
+        if (const WindowParts::WindowFactory make = WindowParts::windowPart(part))
+            make(*m_state, m_content);
     auto *peek = new PeekOverlay(m_content, [state = QPointer<ContentState>(m_state)] { return state ? state->peekModel() : nullptr; });
     connect(m_state, &ContentState::stateChanged, peek, &PeekOverlay::refresh);
     applyThemeColours();

@@ -1,0 +1,275 @@
+#include "workspaces/views/SideCard.h"
+
+#include "platform/Symbols.h"
+#include "settings/MotionStyle.h"
+#include "settings/ThemePalette.h"
+#include "settings/views/ViewColours.h"
+#include "workspaces/views/WorkspaceLook.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+struct SideCardRow {
+    IconSize size;
+    double iconColumn, nameSize, detailSize, placeSize, documentIcon, columnMinimum;
+};
+constexpr SideCardRow kSideCardRows[] = {
+    {IconSize::tiny, 40, 13.5, 11.5, 11, 36.8, 230},  {IconSize::extraSmall, 40, 13.5, 11.5, 11, 36.8, 230},
+    {IconSize::small, 40, 13.5, 11.5, 11, 36.8, 230}, {IconSize::medium, 50, 15, 12, 11.5, 46, 300},
+    {IconSize::large, 60, 16.5, 13, 12.5, 55.2, 380},
+};
+
+const SideCardRow &sideRow(IconSize size)
+{
+    for (const SideCardRow &row : kSideCardRows)
+        if (row.size == size)
+            return row;
+    return kSideCardRows[3];
+}
+
+constexpr double kSidePadV = 14;
+constexpr double kSidePadH = 16;
+constexpr double kSideGap = 14;
+constexpr double kSideCorner = 14;
+constexpr double kSideLift = 2;
+// Room kept for the lifted shadow under the card.
+constexpr double kSideShadowRoom = 6;
+
+}
+
+double SideCard::iconColumn(IconSize size) { return sideRow(size).iconColumn; }
+double SideCard::nameSize(IconSize size) { return sideRow(size).nameSize; }
+double SideCard::detailSize(IconSize size) { return sideRow(size).detailSize; }
+double SideCard::placeSize(IconSize size) { return sideRow(size).placeSize; }
+double SideCard::columnMinimum(IconSize size) { return sideRow(size).columnMinimum; }
+double SideCard::documentIcon(IconSize size) { return sideRow(size).documentIcon; }
+
+SideCard::SideCard(std::function<void()> tap, std::function<void()> doubleTap, WorkspaceMenu menu, QWidget *parent)
+    : QWidget(parent), m_tap(std::move(tap)), m_doubleTap(std::move(doubleTap)), m_menu(std::move(menu)),
+      m_more(new QToolButton(this))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_more->setAutoRaise(true);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more->setFixedSize(24, 24);
+    m_more->setToolTip(tr("More", "Help tag of a side card's More button"));
+    m_more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; background: %1; }"
+                                         "QToolButton::menu-indicator { image: none; width: 0; }")
+                              .arg(ViewColours::withAlpha(ViewColours::primary(this), 0.08).name(QColor::HexArgb)));
+    m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ViewColours::primary(this)));
+    m_more->setIconSize(QSize(14, 14));
+    auto *moreMenu = new QMenu(m_more);
+    connect(moreMenu, &QMenu::aboutToShow, this, [this, moreMenu] {
+        moreMenu->clear();
+        if (m_menu)
+            m_menu(*moreMenu);
+    });
+    m_more->setMenu(moreMenu);
+    m_more->setVisible(false);
+}
+
+void SideCard::set(IconSize size, const QPixmap &icon, const Lines &lines, bool dimmed, bool selected)
+{
+    m_size = size;
+    m_icon = icon;
+    m_lines = lines;
+    m_dimmed = dimmed;
+    m_selected = selected;
+    //: Accessibility: a side card's More button; the value is the item's name
+    m_more->setAccessibleName(tr("More for %1").arg(lines.name));
+    updateGeometry();
+    update();
+}
+
+QStringList SideCard::nameLines(double width) const
+{
+    QFont font = WorkspaceLook::font(nameSize(m_size), QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
+    QTextLayout layout(m_lines.name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(10.0, width));
+        if (lines.size() == 1) {
+            lines.append(QFontMetricsF(font).elidedText(m_lines.name.mid(line.textStart()), Qt::ElideMiddle, width));
+            break;
+        }
+        lines.append(m_lines.name.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int SideCard::heightForWidth(int width) const
+{
+    const double textWidth = width - 2 * kSidePadH - iconColumn(m_size) - kSideGap - 22;
+    const int nameCount = std::max<qsizetype>(1, nameLines(textWidth).size());
+    const double name = QFontMetricsF(WorkspaceLook::font(nameSize(m_size), QFont::Bold)).height() * nameCount;
+    const double detail = QFontMetricsF(WorkspaceLook::font(detailSize(m_size))).height();
+    const double place = QFontMetricsF(WorkspaceLook::font(placeSize(m_size))).height();
+    const double text = name + 3 + detail + 3 + place;
+    return int(std::ceil(std::max(text, iconColumn(m_size)) + 2 * kSidePadV + kSideLift + kSideShadowRoom));
+}
+
+QSize SideCard::sizeHint() const
+{
+    const int w = int(columnMinimum(m_size));
+    return {w, heightForWidth(w)};
+}
+
+void SideCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_more->move(width() - 8 - m_more->width(), int(kSideLift) + 8);
+}
+
+void SideCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = WorkspaceLook::isDark();
+    const bool lifted = m_hovered && !MotionStyles::reduceMotion();
+    QRectF card(0.5, kSideLift + 0.5, width() - 1, height() - kSideLift - kSideShadowRoom - 1);
+    if (lifted)
+        card.translate(0, -kSideLift);
+    // A soft shadow: a few widening, fading outlines below the card.
+    const double shadowAlpha = lifted ? (dark ? 0.30 : 0.12) : (dark ? 0.18 : 0.06);
+    const double drop = lifted ? 5 : 3;
+    for (int i = 3; i >= 1; --i) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, int(255 * shadowAlpha / (i + 1))));
+        painter.drawRoundedRect(card.translated(0, drop).adjusted(-i, -i + 2, i, i), kSideCorner + i, kSideCorner + i);
+    }
+    painter.setBrush(WorkspaceLook::cardFill());
+    if (m_selected)
+        painter.setPen(QPen(ViewColours::accent(), 2));
+    else
+        painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), dark ? 0.08 : 0.07), 1));
+    painter.drawRoundedRect(m_selected ? card.adjusted(0.5, 0.5, -0.5, -0.5) : card, kSideCorner, kSideCorner);
+    if (hasFocus()) {
+        painter.setPen(QPen(ViewColours::accent(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), kSideCorner - 3, kSideCorner - 3);
+    }
+
+    const QRectF content = card.adjusted(kSidePadH, kSidePadV, -kSidePadH, -kSidePadV);
+    const double column = iconColumn(m_size);
+    painter.setOpacity(m_dimmed ? 0.7 : 1);
+    if (!m_icon.isNull()) {
+        const QSizeF iconSize = QSizeF(m_icon.size()) / m_icon.devicePixelRatio();
+        painter.drawPixmap(QPointF(content.left() + (column - iconSize.width()) / 2,
+                                   content.center().y() - iconSize.height() / 2),
+                           m_icon);
+    }
+    painter.setOpacity(m_dimmed ? 0.8 : 1);
+    const double textLeft = content.left() + column + kSideGap;
+    const double textWidth = content.right() - textLeft;
+    QFont nameFont = WorkspaceLook::font(nameSize(m_size), QFont::Bold);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
+    const QFont detailFont = WorkspaceLook::font(detailSize(m_size));
+    const QFont placeFont = WorkspaceLook::font(placeSize(m_size));
+    const QStringList names = nameLines(textWidth - 22);
+    const double nameLine = QFontMetricsF(nameFont).height();
+    const double detailLine = QFontMetricsF(detailFont).height();
+    const double placeLine = QFontMetricsF(placeFont).height();
+    const double total = nameLine * names.size() + 3 + detailLine + 3 + placeLine;
+    double y = content.center().y() - total / 2;
+    painter.setFont(nameFont);
+    painter.setPen(ViewColours::primary(this));
+    for (const QString &line : names) {
+        painter.drawText(QRectF(textLeft, y, textWidth - 22, nameLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += nameLine;
+    }
+    y += 3;
+    const QColor secondary = ViewColours::secondary(this);
+    painter.setFont(detailFont);
+    painter.setPen(secondary);
+    painter.drawText(QRectF(textLeft, y, textWidth, detailLine), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(detailFont).elidedText(m_lines.detail, Qt::ElideRight, textWidth));
+    y += detailLine + 3;
+    painter.setFont(placeFont);
+    painter.setPen(ViewColours::withAlpha(secondary, 0.85));
+    const QFontMetricsF placeMetrics(placeFont);
+    double whenWidth = 0;
+    if (m_lines.when) {
+        whenWidth = placeMetrics.horizontalAdvance(*m_lines.when) + 1;
+        painter.drawText(QRectF(content.right() - whenWidth, y, whenWidth, placeLine), Qt::AlignRight | Qt::AlignVCenter,
+                         *m_lines.when);
+    }
+    const double placeWidth = textWidth - (whenWidth > 0 ? whenWidth + 6 : 0);
+    painter.drawText(QRectF(textLeft, y, placeWidth, placeLine), Qt::AlignLeft | Qt::AlignVCenter,
+                     placeMetrics.elidedText(m_lines.place, Qt::ElideMiddle, placeWidth));
+}
+
+void SideCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_tap)
+        m_tap();
+    QWidget::mousePressEvent(event);
+}
+
+void SideCard::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_doubleTap) {
+        m_doubleTap();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void SideCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_doubleTap)
+            m_doubleTap();
+        else if (m_tap)
+            m_tap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SideCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_menu)
+        return;
+    QMenu menu(this);
+    m_menu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void SideCard::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    m_more->setVisible(bool(m_menu));
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SideCard::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    m_more->setVisible(m_more->menu() && m_more->menu()->isVisible());
+    update();
+    QWidget::leaveEvent(event);
+}

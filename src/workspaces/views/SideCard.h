@@ -1,0 +1,71 @@
+#pragma once
+
+#include "settings/IconSize.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QToolButton;
+
+// A wide rounded card with an icon on the leading side and three short lines (name,
+// detail, place with when), lifted a little under the pointer, with a round More button
+// that shows in its top trailing corner on hover. Folders and documents of a workspace
+// page are drawn as these. A click calls `tap`, a double click `doubleTap`; the context
+// menu and the More button show `menu`.
+class SideCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Lines {
+        QString name;
+        QString detail;
+        QString place;
+        std::optional<QString> when;
+    };
+    // The measures of the cards by icon size.
+    static double iconColumn(IconSize size);
+    static double nameSize(IconSize size);
+    static double detailSize(IconSize size);
+    static double placeSize(IconSize size);
+    static double columnMinimum(IconSize size);
+    static double documentIcon(IconSize size);
+
+    SideCard(std::function<void()> tap, std::function<void()> doubleTap, WorkspaceMenu menu, QWidget *parent = nullptr);
+
+    void set(IconSize size, const QPixmap &icon, const Lines &lines, bool dimmed, bool selected);
+    const Lines &lines() const { return m_lines; }
+    bool isDimmed() const { return m_dimmed; }
+    bool isSelected() const { return m_selected; }
+    QToolButton *moreButton() const { return m_more; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QStringList nameLines(double width) const;
+
+    std::function<void()> m_tap;
+    std::function<void()> m_doubleTap;
+    WorkspaceMenu m_menu;
+    IconSize m_size = IconSize::medium;
+    QPixmap m_icon;
+    Lines m_lines;
+    bool m_dimmed = false;
+    bool m_selected = false;
+    bool m_hovered = false;
+    QToolButton *m_more;
+};

@@ -1,0 +1,752 @@
+#include "workspaces/views/WorkspaceView.h"
+
+#include "app/ContentState.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "browser/views/Spinner.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+#include "settings/SystemFolderIcon.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+#include "workspaces/SampleWorkspace.h"
+#include "workspaces/WorkspaceTexts.h"
+#include "workspaces/Workspaces.h"
+#include "workspaces/views/AddItemsCard.h"
+#include "workspaces/views/ArchivedBanner.h"
+#include "workspaces/views/DocumentList.h"
+#include "workspaces/views/ImageShelf.h"
+#include "workspaces/views/PinnedFilesRow.h"
+#include "workspaces/views/SampleViews.h"
+#include "workspaces/views/SideCard.h"
+#include "workspaces/views/WorkspaceCover.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
+#include "workspaces/views/WorkspaceGrid.h"
+#include "workspaces/views/WorkspaceLook.h"
+#include "workspaces/views/WorkspaceRecentColumn.h"
+#include "workspaces/views/WorkspaceRows.h"
+#include "workspaces/views/WorkspaceTabBar.h"
+
+#include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kPageSide = 28;
+constexpr int kContentSpacing = 24;
+
+bool g_pickerInstalled = false;
+
+QLabel *pageLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (secondary) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, ViewColours::secondary(parent));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QString capitalsPlace(const Workspace &workspace, WorkspaceTab tab)
+{
+    const QString name = workspace.name.toUpper();
+    if (tab == WorkspaceTab::overview)
+        return name;
+    return name + QStringLiteral(" › ") + WorkspaceTabs::title(tab).toUpper();
+}
+
+QString emptySearchText(WorkspaceTab tab, const QString &query)
+{
+    switch (tab) {
+    case WorkspaceTab::overview:
+        return WorkspaceView::tr("Nothing in this workspace matches “%1”.", "A workspace search without hits").arg(query);
+    case WorkspaceTab::folders:
+        return WorkspaceView::tr("Nothing in this workspace’s folders matches “%1”.", "A workspace search without hits")
+            .arg(query);
+    case WorkspaceTab::images:
+        return WorkspaceView::tr("Nothing in this workspace’s images matches “%1”.", "A workspace search without hits")
+            .arg(query);
+    case WorkspaceTab::documents:
+        return WorkspaceView::tr("Nothing in this workspace’s documents matches “%1”.", "A workspace search without hits")
+            .arg(query);
+    case WorkspaceTab::links:
+        return WorkspaceView::tr("Nothing in this workspace’s links matches “%1”.", "A workspace search without hits")
+            .arg(query);
+    }
+    return {};
+}
+
+QString trimSpacesAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+}
+
+void WorkspaceView::setPickerInstalled(bool installed)
+{
+    g_pickerInstalled = installed;
+}
+
+bool WorkspaceView::pickerInstalled()
+{
+    return g_pickerInstalled;
+}
+
+WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage> page, QWidget *parent)
+    : QWidget(parent), m_window(window), m_page(std::move(page)), m_store(m_page->store()), m_id(m_page->workspaceID())
+{
+    setObjectName(QStringLiteral("workspaceView"));
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (const auto w = workspace())
+        setAccessibleName(w->name);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *main = new QWidget(this);
+    auto *mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *scrolled = new QWidget;
+    scrolled->setAutoFillBackground(false);
+    auto *scrolledColumn = new QVBoxLayout(scrolled);
+    scrolledColumn->setContentsMargins(0, 0, 0, 0);
+    scrolledColumn->setSpacing(0);
+    m_cover = new WorkspaceCover(scrolled);
+    m_cover->addAction(coverActions());
+    scrolledColumn->addWidget(m_cover);
+    m_tabBarHolder = new QWidget(scrolled);
+    auto *tabRow = new QVBoxLayout(m_tabBarHolder);
+    tabRow->setContentsMargins(kPageSide, 14, kPageSide, 0);
+    m_tabBar = new WorkspaceTabBar([this](WorkspaceTab tab) { m_page->setTab(tab); }, m_tabBarHolder);
+    tabRow->addWidget(m_tabBar);
+    scrolledColumn->addWidget(m_tabBarHolder);
+    m_content = new QWidget(scrolled);
+    m_content->setObjectName(QStringLiteral("workspaceContent"));
+    scrolledColumn->addWidget(m_content);
+    scrolledColumn->addStretch(1);
+    m_scroll->setWidget(scrolled);
+    mainColumn->addWidget(m_scroll);
+    row->addWidget(main, 1);
+
+    m_divider = new QWidget(this);
+    m_divider->setFixedWidth(1);
+    m_divider->setAutoFillBackground(true);
+    QPalette dividerPalette = m_divider->palette();
+    dividerPalette.setColor(QPalette::Window, ViewColours::withAlpha(ViewColours::primary(this), 0.12));
+    m_divider->setPalette(dividerPalette);
+    row->addWidget(m_divider);
+    m_recentColumn = new WorkspaceRecentColumn([this](const WorkspacePage::Row &r) { reveal(r.url); },
+                                               [this](QMenu &menu, const WorkspacePage::Row &r) { fillRowMenu(menu, r); },
+                                               this);
+    row->addWidget(m_recentColumn);
+
+    m_deleted = new QWidget(this);
+    auto *deletedColumn = new QVBoxLayout(m_deleted);
+    deletedColumn->addStretch(1);
+    auto *deletedSymbol = new QLabel(m_deleted);
+    deletedSymbol->setPixmap(Symbols::pixmap(QStringLiteral("square.stack.3d.up.slash"), 44, ViewColours::secondary(this),
+                                             devicePixelRatioF()));
+    deletedSymbol->setAlignment(Qt::AlignCenter);
+    deletedColumn->addWidget(deletedSymbol);
+    auto *deletedTitle = pageLabel(tr("This workspace was deleted", "The page of a workspace deleted while it showed"),
+                                   WorkspaceLook::font(17, QFont::Bold), false, m_deleted);
+    deletedTitle->setAlignment(Qt::AlignCenter);
+    deletedTitle->setObjectName(QStringLiteral("deletedTitle"));
+    deletedColumn->addWidget(deletedTitle);
+    deletedColumn->addStretch(1);
+    row->addWidget(m_deleted, 1);
+    m_deleted->hide();
+
+    // Every change the page shows redraws it once, on the next turn.
+    for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
+                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
+        connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
+    connect(&m_store, &Workspaces::changed, this, &WorkspaceView::watchStore);
+    AppSettings &settings = m_window.settings();
+    for (auto signal : {&AppSettings::showsWorkspaceRecentChanged, &AppSettings::workspaceDocumentsAsTilesChanged,
+                        &AppSettings::workspaceTilesAsCardsChanged, &AppSettings::workspaceLinksAsTilesChanged,
+                        &AppSettings::workspaceFolderSizeChanged})
+        connect(&settings, signal, this, &WorkspaceView::scheduleRedraw);
+    // The window's search field edits the page's query.
+    connect(&m_window, &ContentState::stateChanged, this, [this] { m_page->setQuery(m_window.searchFieldText()); });
+    m_page->setQuery(m_window.searchFieldText());
+
+    if (const auto w = workspace()) {
+        for (const WorkspaceFolder &f : w->folders) {
+            m_watchedFolders.append(f.id);
+            m_watchedStates.append(f.state);
+        }
+        for (const WorkspaceFile &f : w->files) {
+            m_watchedFiles.append(f.id);
+            m_watchedStates.append(f.state);
+        }
+    }
+    redraw();
+}
+
+WorkspaceView::~WorkspaceView()
+{
+    m_page->stop();
+}
+
+std::optional<Workspace> WorkspaceView::workspace() const
+{
+    return m_store.workspace(m_id);
+}
+
+QList<WorkspaceTab> WorkspaceView::tabsShown() const
+{
+    QMap<WorkspaceTab, int> counts = m_page->tabCounts();
+    counts.insert(WorkspaceTab::links, 0); // the links of a workspace arrive with saved links
+    return WorkspaceTabs::shown(counts);
+}
+
+WorkspaceTab WorkspaceView::tabInForce() const
+{
+    return WorkspaceTabs::resolved(m_page->tab(), tabsShown());
+}
+
+bool WorkspaceView::isWide() const
+{
+    return m_window.settings().showsWorkspaceRecent() && width() >= kWideWidth;
+}
+
+QString WorkspaceView::trimmedQuery() const
+{
+    return trimSpacesAndTabs(m_page->query());
+}
+
+bool WorkspaceView::isSearching() const
+{
+    return trimmedQuery().size() >= 2;
+}
+
+DirectoryModel *WorkspaceView::activePane() const
+{
+    return m_window.panes().active();
+}
+
+void WorkspaceView::scheduleRedraw()
+{
+    if (m_redrawPending)
+        return;
+    m_redrawPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_redrawPending)
+            redraw();
+    });
+}
+
+void WorkspaceView::redrawNow()
+{
+    redraw();
+}
+
+// The change watchers: only the folder and file ids and the items' states refresh the page
+// model; a new name, description, colour or pin only redraws.
+void WorkspaceView::watchStore()
+{
+    QList<QUuid> folders;
+    QList<QUuid> files;
+    QList<WorkspaceItemState> states;
+    if (const auto w = workspace()) {
+        for (const WorkspaceFolder &f : w->folders) {
+            folders.append(f.id);
+            states.append(f.state);
+        }
+        for (const WorkspaceFile &f : w->files) {
+            files.append(f.id);
+            states.append(f.state);
+        }
+    }
+    if (folders != m_watchedFolders || files != m_watchedFiles || states != m_watchedStates) {
+        m_watchedFolders = folders;
+        m_watchedFiles = files;
+        m_watchedStates = states;
+        m_page->refresh();
+    }
+    scheduleRedraw();
+}
+
+void WorkspaceView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isWide() != m_wasWide)
+        scheduleRedraw();
+    if (m_peek)
+        m_peek->setGeometry(rect());
+}
+
+void WorkspaceView::paintEvent(QPaintEvent *)
+{
+    if (!m_dropTargeted)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), ViewColours::withAlpha(ViewColours::accent(), 0.06));
+}
+
+void WorkspaceView::buildDeleted()
+{
+    m_scroll->parentWidget()->hide();
+    m_divider->hide();
+    m_recentColumn->hide();
+    m_deleted->show();
+    setAcceptDrops(false);
+}
+
+void WorkspaceView::redraw()
+{
+    m_redrawPending = false;
+    const std::optional<Workspace> w = workspace();
+    if (!w) {
+        buildDeleted();
+        Q_EMIT redrawn();
+        return;
+    }
+    setAccessibleName(w->name);
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<std::optional<qint64>> sizes;
+    for (const WorkspacePage::Card &card : m_page->cards())
+        if (card.folder.state.isFound())
+            sizes.append(card.size);
+    for (const WorkspacePage::FileEntry &entry : m_page->files())
+        if (entry.file.state.isFound())
+            sizes.append(entry.size);
+    const QString stats = WorkspaceTexts::coverStats(int(m_page->cards().size()), int(m_page->files().size()), sizes,
+                                                     m_page->lastChange(), now);
+    m_cover->set(w->name, w->colour, w->description, stats, [this] { editWorkspace(); });
+    if (m_addButton) {
+        WorkspaceLook::tintButton(m_addButton, w->colour);
+        m_addButton->setEnabled(pickerInstalled());
+    }
+
+    const QList<WorkspaceTab> tabs = tabsShown();
+    const WorkspaceTab tab = tabInForce();
+    m_tabBarHolder->setVisible(!tabs.isEmpty());
+    if (!tabs.isEmpty()) {
+        QMap<WorkspaceTab, int> counts = m_page->tabCounts();
+        counts.insert(WorkspaceTab::links, 0);
+        m_tabBar->set(tabs, counts, tab, w->colour);
+    }
+    buildContent(*w);
+    m_wasWide = isWide();
+    m_divider->setVisible(m_wasWide);
+    m_recentColumn->setVisible(m_wasWide);
+    if (m_wasWide)
+        updateRecentColumn();
+    Q_EMIT redrawn();
+}
+
+void WorkspaceView::updateRecentColumn()
+{
+    const bool hasItems = !m_page->cards().isEmpty() || !m_page->files().isEmpty();
+    m_recentColumn->set(m_page->recent(), hasItems, QDateTime::currentDateTime());
+}
+
+void WorkspaceView::buildContent(const Workspace &workspace)
+{
+    delete m_content->layout();
+    for (QWidget *child : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    auto *column = new QVBoxLayout(m_content);
+    const bool tabBar = m_tabBarHolder->isVisibleTo(this) || !tabsShown().isEmpty();
+    column->setContentsMargins(kPageSide, tabBar ? 22 : 34, kPageSide, 24);
+    column->setSpacing(kContentSpacing);
+    const WorkspaceTab tab = tabInForce();
+
+    if (workspace.isArchived())
+        column->addWidget(new ArchivedBanner(workspace.colour, [this] { restoreWorkspace(); }, m_content));
+    if (SampleWorkspace::isSample(workspace.id, m_window.settings()))
+        column->addWidget(new SampleBanner([this] { removeSample(); }, [this] { startOwnWorkspace(); }, m_content));
+    if (isSearching()) {
+        addSearchResults(column, workspace, tab);
+        return;
+    }
+    if (tab == WorkspaceTab::overview && !workspace.pins.isEmpty()) {
+        auto modified = [this](const WorkspaceFile &pin) -> std::optional<qint64> {
+            for (const WorkspacePage::FileEntry &entry : m_page->files())
+                if (entry.file.url == pin.url && entry.modified)
+                    return entry.modified->toSecsSinceEpoch();
+            return std::nullopt;
+        };
+        column->addWidget(new PinnedFilesRow(
+            workspace.pins, modified, [this](const WorkspaceFile &pin) { openFile(pin.url); },
+            [this](const QUrl &url) { reveal(url); },
+            [this](const WorkspaceFile &pin) { m_store.removePin(pin.id, m_id); }, m_content));
+    }
+    addSections(column, workspace, tab);
+}
+
+QWidget *WorkspaceView::sectionTitle(const QString &title, int count)
+{
+    auto *row = new QWidget(m_content);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(7);
+    layout->addWidget(pageLabel(title, WorkspaceLook::font(13, QFont::DemiBold), false, row), 0, Qt::AlignBaseline);
+    QFont countFont = WorkspaceLook::font(12);
+    layout->addWidget(pageLabel(QLocale().toString(count), countFont, true, row), 0, Qt::AlignBaseline);
+    layout->addStretch(1);
+    row->setAccessibleName(title);
+    return row;
+}
+
+void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab)
+{
+    const bool overview = tab == WorkspaceTab::overview;
+    // Each section's title sits 12 points over its view inside the 24-point stack.
+    auto section = [&](QWidget *title, QWidget *view) {
+        auto *box = new QWidget(m_content);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        if (title)
+            layout->addWidget(title);
+        layout->addWidget(view);
+        column->addWidget(box);
+    };
+    if (overview || tab == WorkspaceTab::folders) {
+        QWidget *title = overview && !m_page->files().isEmpty()
+                             ? sectionTitle(tr("Folders", "The title of a workspace page's folders"), int(m_page->cards().size()))
+                             : nullptr;
+        section(title, folderView(workspace));
+    }
+    const QList<WorkspacePage::FileEntry> images = m_page->images();
+    if ((overview || tab == WorkspaceTab::images) && !images.isEmpty()) {
+        auto *shelf = new ImageShelf(
+            images, m_selectedFile, tab == WorkspaceTab::images,
+            [this](const WorkspacePage::FileEntry &e) { selectFile(e.file.id); },
+            [this](const WorkspacePage::FileEntry &e) { openOrLocateFile(e.file); },
+            pickerInstalled() ? std::function<void()>([this] { openPicker(); }) : std::function<void()>(),
+            [this](QMenu &menu, const WorkspacePage::FileEntry &e) { fillFileMenu(menu, e); }, m_content);
+        if (!pickerInstalled())
+            for (auto *add : shelf->findChildren<AddItemsCard *>())
+                add->setEnabled(false);
+        section(overview ? sectionTitle(tr("Images", "The title of a workspace page's images"), int(images.size())) : nullptr,
+                shelf);
+    }
+    const QList<WorkspacePage::FileEntry> documents = m_page->documents();
+    if ((overview || tab == WorkspaceTab::documents) && !documents.isEmpty())
+        section(overview ? sectionTitle(tr("Documents", "The title of a workspace page's files that aren't images"),
+                                        int(documents.size()))
+                         : nullptr,
+                documentsView(documents));
+    if (overview && m_window.settings().showsWorkspaceRecent() && !isWide() &&
+        (!m_page->cards().isEmpty() || !m_page->files().isEmpty()))
+        addChangedLately(column);
+}
+
+QWidget *WorkspaceView::folderView(const Workspace &workspace)
+{
+    AppSettings &settings = m_window.settings();
+    const IconSize size = settings.workspaceFolderSize();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (workspace.folders.isEmpty() && workspace.files.isEmpty()) {
+        auto *card = AddItemsCard::folders(m_content);
+        card->setEnabled(pickerInstalled());
+        connect(card, &QAbstractButton::clicked, this, [this] { openPicker(); });
+        return card;
+    }
+    const QList<WorkspacePage::Card> cards = m_page->cards();
+    if (settings.workspaceDocumentsAsTiles() && settings.workspaceTilesAsCards()) {
+        auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, SideCard::columnMinimum(size), 100000, 16, 16, m_content);
+        for (const WorkspacePage::Card &card : cards) {
+            const WorkspaceFolder folder = card.folder;
+            auto *side = new SideCard([this, folder] { openOrLocateFolder(folder); }, {},
+                                      [this, card](QMenu &menu) { fillFolderMenu(menu, card, false); });
+            const bool found = folder.state.isFound();
+            const QString name = WorkspaceTexts::displayName(folder.path());
+            SideCard::Lines lines;
+            lines.name = name;
+            if (found) {
+                lines.place = card.place.text;
+                WorkspaceFolderCard probe({}, {});
+                probe.set(card, workspace.colour, size, now);
+                lines.detail = probe.countText();
+                if (card.size)
+                    lines.detail += QStringLiteral(" · ") + probe.sizeCaption();
+                if (card.changed)
+                    lines.when = WorkspaceTexts::changedAgo(*card.changed, now);
+                side->setToolTip(folder.path());
+                side->setAccessibleName(tr("%1, folder, %2", "Accessibility: a workspace folder card").arg(name, lines.detail));
+            } else if (folder.state.kind == WorkspaceItemState::Kind::missing) {
+                lines.detail = tr("Can’t find it", "A workspace folder that has gone missing");
+                lines.place = placeCellText(folder.state, card.place);
+                side->setToolTip(tr("Can’t find “%1”. Click to locate it.", "Help tag of a missing workspace folder").arg(name));
+                side->setAccessibleName(tr("%1, folder, can’t be found", "Accessibility: a workspace folder that can't be reached").arg(name));
+            } else {
+                lines.detail = tr("Not connected", "A workspace folder on an unplugged drive");
+                lines.place = placeCellText(folder.state, card.place);
+                side->setToolTip(tr("Plug in the drive to see “%1”.", "Help tag of a workspace folder on an unplugged drive").arg(name));
+                side->setAccessibleName(tr("%1, folder, can’t be found", "Accessibility: a workspace folder that can't be reached").arg(name));
+            }
+            FolderIcon icon;
+            icon.width = SideCard::iconColumn(size);
+            icon.palette = FolderPalette::fromBase(found ? card.colour.value_or(workspace.colour) : WorkspaceLook::kUnreachableGrey);
+            if (found && card.symbol)
+                icon.symbol = *card.symbol;
+            icon.flat = ThemePalette::current().flatFolders;
+            icon.devicePixelRatio = devicePixelRatioF();
+            side->set(size, icon.pixmap(), lines, !found, false);
+            grid->addItem(side);
+        }
+        return grid;
+    }
+    if (!settings.workspaceDocumentsAsTiles()) {
+        // The folders as list rows, in the list's columns.
+        auto *list = new QWidget(m_content);
+        auto *layout = new QVBoxLayout(list);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, WorkspaceFolderCard::tileWidth(IconSize::small),
+                                       WorkspaceFolderCard::tileWidth(IconSize::small), 8, 8, list);
+        for (const WorkspacePage::Card &card : cards) {
+            const WorkspaceFolder folder = card.folder;
+            auto *tile = new WorkspaceFolderCard([this, folder] { openOrLocateFolder(folder); },
+                                                 [this, card](QMenu &menu) { fillFolderMenu(menu, card, true); });
+            tile->set(card, workspace.colour, IconSize::small, now);
+            grid->addItem(tile);
+        }
+        layout->addWidget(grid);
+        return list;
+    }
+    auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, WorkspaceFolderCard::tileWidth(size),
+                                   WorkspaceFolderCard::tileWidth(size), 8, 8, m_content);
+    for (const WorkspacePage::Card &card : cards) {
+        const WorkspaceFolder folder = card.folder;
+        auto *tile = new WorkspaceFolderCard([this, folder] { openOrLocateFolder(folder); },
+                                             [this, card](QMenu &menu) { fillFolderMenu(menu, card, false); });
+        tile->set(card, workspace.colour, size, now);
+        grid->addItem(tile);
+    }
+    auto *holder = new QWidget(m_content);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(-21, -10, 0, -10);
+    layout->addWidget(grid);
+    return holder;
+}
+
+QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &documents)
+{
+    AppSettings &settings = m_window.settings();
+    const auto select = [this](const WorkspacePage::FileEntry &e) { selectFile(e.file.id); };
+    const auto open = [this](const WorkspacePage::FileEntry &e) { openOrLocateFile(e.file); };
+    const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_store.isPinned(e.file.url, m_id); };
+    const auto pin = [this](const WorkspacePage::FileEntry &e) { togglePin(e.file.url); };
+    const auto menu = [this](QMenu &m, const WorkspacePage::FileEntry &e) { fillFileMenu(m, e); };
+    if (!settings.workspaceDocumentsAsTiles())
+        return new DocumentList(documents, m_selectedFile, QDateTime::currentDateTime(), select, open, isPinned, pin, menu,
+                                m_content);
+    const IconSize size = settings.workspaceFolderSize();
+    const QDateTime now = QDateTime::currentDateTime();
+    auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, SideCard::columnMinimum(size), 100000, 16, 16, m_content);
+    for (const WorkspacePage::FileEntry &entry : documents) {
+        auto *card = new SideCard([select, entry] { select(entry); }, [open, entry] { open(entry); },
+                                  [menu, entry](QMenu &m) { menu(m, entry); });
+        const bool found = entry.file.state.isFound();
+        SideCard::Lines lines;
+        lines.name = QFileInfo(entry.file.path()).fileName();
+        lines.place = found ? entry.place.text : placeCellText(entry.file.state, entry.place);
+        if (!found)
+            lines.detail = tr("Can’t find it", "A workspace file that can't be reached");
+        if (found) {
+            DocumentRow probe(entry, false, false, now, {});
+            lines.detail = QFileInfo(entry.file.path()).suffix().toUpper();
+            if (entry.size)
+                lines.detail += (lines.detail.isEmpty() ? QString() : QStringLiteral(" · ")) + probe.sizeText();
+            if (entry.modified)
+                lines.when = probe.changedText();
+        }
+        const int side = int(SideCard::documentIcon(size));
+        const QPixmap icon = SystemFolderIcon::fileIconForName(lines.name).pixmap(QSize(side, side), devicePixelRatioF());
+        card->set(size, icon, lines, !found, m_selectedFile == entry.file.id);
+        card->setToolTip(entry.file.path());
+        card->setAccessibleName(lines.name + QStringLiteral(", ") + lines.place);
+        grid->addItem(card);
+    }
+    return grid;
+}
+
+void WorkspaceView::addChangedLately(QVBoxLayout *column)
+{
+    auto *box = new QWidget(m_content);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(pageLabel(tr("CHANGED LATELY, IN THIS WORKSPACE", "All-capitals title of the files changed lately in a workspace's folders"),
+                                WorkspaceLook::font(11, QFont::DemiBold), true, box));
+    const auto &recent = m_page->recent();
+    if (!recent) {
+        auto *spinner = new Spinner(box, 14, 2);
+        spinner->setFixedSize(16, 28);
+        layout->addWidget(spinner);
+    } else if (recent->isEmpty()) {
+        auto *label = pageLabel(tr("Nothing has changed in these folders lately.", "Changed lately on a narrow workspace page"),
+                                font(), true, box);
+        label->setContentsMargins(0, 6, 0, 6);
+        layout->addWidget(label);
+    } else {
+        layout->addWidget(new WorkspaceRowList(
+            *recent, QDateTime::currentDateTime(), [this](const WorkspacePage::Row &r) { reveal(r.url); },
+            [this](QMenu &menu, const WorkspacePage::Row &r) { fillRowMenu(menu, r); }, box));
+    }
+    column->addWidget(box);
+}
+
+void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab)
+{
+    auto *box = new QWidget(m_content);
+    box->setObjectName(QStringLiteral("searchResults"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QString place = capitalsPlace(workspace, tab);
+    const QFont capitals = WorkspaceLook::font(11, QFont::DemiBold);
+    const QString query = trimmedQuery();
+    const auto &results = m_page->results();
+    if (tab == WorkspaceTab::links || !results) {
+        if (tab == WorkspaceTab::links) {
+            //: All-capitals title of a workspace search; the values are how many and where
+            layout->addWidget(pageLabel(tr("%1 RESULTS IN %2").arg(0).arg(place), capitals, true, box));
+            layout->addWidget(pageLabel(emptySearchText(tab, query), font(), true, box));
+        } else {
+            //: All-capitals title while a workspace search runs; the value is where
+            layout->addWidget(pageLabel(tr("SEARCHING %1…").arg(place), capitals, true, box));
+            auto *spinner = new Spinner(box, 14, 2);
+            spinner->setFixedSize(16, 28);
+            layout->addWidget(spinner);
+        }
+        column->addWidget(box);
+        return;
+    }
+    QSet<QString> imagePaths;
+    for (const WorkspacePage::FileEntry &entry : m_page->images())
+        imagePaths.insert(QFileInfo(entry.file.path()).absoluteFilePath());
+    const QList<WorkspacePage::Row> rows = WorkspacePage::rows(*results, tab, imagePaths);
+    //: All-capitals title of a workspace search; the values are how many and where
+    auto *title = pageLabel(tr("%1 RESULTS IN %2").arg(rows.size()).arg(place), capitals, true, box);
+    title->setObjectName(QStringLiteral("resultsTitle"));
+    layout->addWidget(title);
+    if (rows.isEmpty()) {
+        auto *empty = pageLabel(emptySearchText(tab, query), font(), true, box);
+        empty->setObjectName(QStringLiteral("resultsEmpty"));
+        empty->setContentsMargins(0, 6, 0, 6);
+        layout->addWidget(empty);
+    } else {
+        layout->addWidget(new WorkspaceRowList(
+            rows, QDateTime::currentDateTime(), [this](const WorkspacePage::Row &r) { reveal(r.url); },
+            [this](QMenu &menu, const WorkspacePage::Row &r) { fillRowMenu(menu, r); }, box));
+    }
+    column->addWidget(box);
+}
+
+QWidget *WorkspaceView::coverActions()
+{
+    auto *box = new QWidget;
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *add = new QPushButton(Symbols::icon(QStringLiteral("plus"), Qt::white), tr("Add", "The Add button on a workspace's cover"), box);
+    add->setObjectName(QStringLiteral("addButton"));
+    add->setToolTip(tr("Add folders, files, images or links; they stay where they are. %1 on the page pastes a copied link",
+                       "Help tag of a workspace's Add button; the value is the Paste key")
+                        .arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
+    add->setAccessibleName(add->text());
+    connect(add, &QPushButton::clicked, this, [this] { openPicker(); });
+    m_addButton = add;
+    row->addWidget(add);
+    auto *more = new QToolButton(box);
+    more->setObjectName(QStringLiteral("moreButton"));
+    more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ViewColours::primary(this)));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setFixedSize(30, 30);
+    more->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 15px; }"
+                                       "QToolButton::menu-indicator { image: none; width: 0; }")
+                            .arg(ViewColours::withAlpha(ViewColours::primary(this), 0.2).name(QColor::HexArgb)));
+    more->setToolTip(tr("Edit, archive or delete this workspace", "Help tag of a workspace's More button"));
+    if (const auto w = workspace())
+        more->setAccessibleName(tr("More for %1", "Accessibility: a workspace's More button").arg(w->name));
+    auto *menu = new QMenu(more);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        fillMoreMenu(*menu);
+    });
+    more->setMenu(menu);
+    row->addWidget(more);
+    return box;
+}
+
+void WorkspaceView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && toggleQuickLook())
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void WorkspaceView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!workspace() || !event->mimeData()->hasUrls())
+        return;
+    // Items are only referred to: the drop is a link, never a move.
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+    m_dropTargeted = true;
+    update();
+}
+
+void WorkspaceView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+}
+
+void WorkspaceView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_dropTargeted = false;
+    update();
+    QWidget::dragLeaveEvent(event);
+}
+
+void WorkspaceView::dropEvent(QDropEvent *event)
+{
+    m_dropTargeted = false;
+    update();
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->setDropAction(Qt::LinkAction);
+    event->accept();
+    dropUrls(event->mimeData()->urls());
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "workspaces/WorkspacePage.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ContentState;
+class DirectoryModel;
+class PeekOverlay;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QVBoxLayout;
+class WorkspaceCover;
+class WorkspaceRecentColumn;
+class WorkspaceTabBar;
+class Workspaces;
+
+// The page of one workspace in a browser window: its cover with Add and More, the tab bar
+// when it holds more than one kind of item, and a scrolling column with the archived notice,
+// the sample's banner, pinned files and the sections of folders, images and documents (or
+// the search results while the window's search field holds two characters or more); on a
+// wide page the changed-lately column stands on the right. It takes dropped files and
+// folders (always as references: nothing is moved), previews the selected file with Space,
+// and owns its page model, which it refreshes when the workspace's items or their states
+// change. Main thread.
+class WorkspaceView : public QWidget {
+    Q_OBJECT
+public:
+    // Pages are wide from this width on: changed lately moves into its own column.
+    static constexpr int kWideWidth = 760;
+
+    // Takes `page`. The window's state gives the panes, the settings and the search text.
+    WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage> page, QWidget *parent = nullptr);
+    ~WorkspaceView() override;
+
+    // Whether an Add to Workspace picker answers the page's Add requests; without one the
+    // add controls are disabled and dropping is the way to add.
+    static void setPickerInstalled(bool installed);
+    static bool pickerInstalled();
+
+    WorkspacePage &page() const { return *m_page; }
+    std::optional<Workspace> workspace() const;
+    WorkspaceTab tabInForce() const;
+    QList<WorkspaceTab> tabsShown() const;
+    bool isWide() const;
+    bool isSearching() const;
+    QString trimmedQuery() const;
+    std::optional<QUuid> selectedFile() const { return m_selectedFile; }
+    WorkspaceCover *cover() const { return m_cover; }
+    WorkspaceTabBar *tabBar() const { return m_tabBar; }
+    WorkspaceRecentColumn *recentColumn() const { return m_recentColumn; }
+    QWidget *content() const { return m_content; }
+    // Redraws now instead of on the next turn (tests).
+    void redrawNow();
+
+    // ---- Item actions (the menus and views call these)
+    void selectFile(const QUuid &file);
+    void openFile(const QUrl &url);
+    void openOrLocateFile(const WorkspaceFile &file);
+    void openOrLocateFolder(const WorkspaceFolder &folder);
+    void locate(const WorkspaceItem &item, bool isFolder);
+    void reveal(const QUrl &url);
+    void showInFileManager(const QUrl &url);
+    void copyFile(const QUrl &url);
+    void togglePin(const QUrl &url);
+    void openInOtherPane(const WorkspaceFolder &folder, DirectoryModel *other);
+    void openPicker();
+    void editWorkspace();
+    void archiveWorkspace();
+    void restoreWorkspace();
+    void confirmDelete();
+    void deleteWorkspace();
+    void removeSample();
+    void startOwnWorkspace();
+    // Quick Look of an entry: selects it and opens Peek on it.
+    void quickLook(const WorkspacePage::FileEntry &entry);
+    // Space: Peek of the selected file opens, or closes when open; false when there is no
+    // found selected file (the key goes on).
+    bool toggleQuickLook();
+    bool isQuickLookOpen() const;
+    // Adds dropped items as references; returns how many were added.
+    int dropUrls(const QList<QUrl> &urls);
+
+    // ---- Menus
+    void fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card, bool vertical);
+    void fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &entry);
+    void fillRowMenu(QMenu &menu, const WorkspacePage::Row &row);
+    void fillMoreMenu(QMenu &menu);
+    void addPinEntry(QMenu &menu, const QUrl &url);
+
+Q_SIGNALS:
+    // The page was drawn again (tests wait on it).
+    void redrawn();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void scheduleRedraw();
+    void redraw();
+    void watchStore();
+    void buildDeleted();
+    void buildContent(const Workspace &workspace);
+    void addSections(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab);
+    void addSearchResults(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab);
+    void addChangedLately(QVBoxLayout *column);
+    QWidget *folderView(const Workspace &workspace);
+    QWidget *documentsView(const QList<WorkspacePage::FileEntry> &documents);
+    QWidget *sectionTitle(const QString &title, int count);
+    void updateRecentColumn();
+    DirectoryModel *activePane() const;
+    QWidget *coverActions();
+
+    ContentState &m_window;
+    std::unique_ptr<WorkspacePage> m_page;
+    Workspaces &m_store;
+    QUuid m_id;
+    WorkspaceCover *m_cover = nullptr;
+    QWidget *m_tabBarHolder = nullptr;
+    WorkspaceTabBar *m_tabBar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_divider = nullptr;
+    WorkspaceRecentColumn *m_recentColumn = nullptr;
+    QWidget *m_deleted = nullptr;
+    QPointer<QWidget> m_addButton;
+    std::optional<QUuid> m_selectedFile;
+    bool m_dropTargeted = false;
+    bool m_redrawPending = false;
+    bool m_wasWide = false;
+    // What the change watchers compare: folder ids, file ids, and every item's state.
+    QList<QUuid> m_watchedFolders;
+    QList<QUuid> m_watchedFiles;
+    QList<WorkspaceItemState> m_watchedStates;
+    // The hidden pane whose Peek shows the selected file over the page.
+    QPointer<DirectoryModel> m_peekModel;
+    PeekOverlay *m_peek = nullptr;
+    QString m_peekPath;
+};

@@ -1,0 +1,405 @@
+// What the workspace page does when the user acts on it: opening, locating, revealing and
+// previewing items, their menus, and the workspace-wide actions of the More menu.
+#include "workspaces/views/WorkspaceView.h"
+
+#include "app/ContentState.h"
+#include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "browser/sidebar/SidebarDrafts.h"
+#include "browser/panes/StoreLookups.h"
+#include "platform/FileManagerReveal.h"
+#include "platform/Opener.h"
+#include "platform/PlatformWords.h"
+#include "settings/AppSettings.h"
+#include "settings/MarkdownOpener.h"
+#include "workspaces/WorkspaceActions.h"
+#include "workspaces/WorkspaceTexts.h"
+#include "workspaces/Workspaces.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+bool isMarkdown(const QUrl &url)
+{
+    static const QStringList extensions{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("mdown"),
+                                        QStringLiteral("mkd")};
+    return extensions.contains(QFileInfo(url.toLocalFile()).suffix().toLower());
+}
+
+QString showInFileManagerTitle()
+{
+    return PlatformWords::adapt(WorkspaceView::tr("Show in Finder", "Menu entry that shows an item in the file manager"));
+}
+
+}
+
+void WorkspaceView::selectFile(const QUuid &file)
+{
+    m_selectedFile = file;
+    setFocus(Qt::OtherFocusReason);
+    scheduleRedraw();
+}
+
+void WorkspaceView::openFile(const QUrl &url)
+{
+    const QString path = url.toLocalFile();
+    if (isMarkdown(url) && m_window.settings().markdownOpener().kind() == MarkdownOpener::Kind::quendo &&
+        WindowParts::page(DetailRouting::View::markdown)) {
+        m_window.panes().openMarkdown(url, workspace() ? std::optional<QUuid>(m_id) : std::nullopt);
+        return;
+    }
+    // The application is looked up and started off the main thread; a file that would run
+    // code asks first, and a failure becomes the pane's alert.
+    QPointer<WorkspaceView> self(this);
+    auto run = [self, path](Opener::Confirmation confirmation) {
+        QThreadPool::globalInstance()->start([self, path, confirmation] {
+            const Opener::Result result = Opener::shared().open(path, confirmation);
+            QMetaObject::invokeMethod(qApp, [self, path, result] {
+                if (!self || result.ok())
+                    return;
+                if (result.status == Opener::Status::NeedsConfirmation) {
+                    QMessageBox box(QMessageBox::Warning, QString(), result.message, QMessageBox::Cancel, self);
+                    QPushButton *open = box.addButton(WorkspaceView::tr("Open", "Confirms running a program"),
+                                                      QMessageBox::AcceptRole);
+                    box.exec();
+                    if (box.clickedButton() == open)
+                        QThreadPool::globalInstance()->start([path] { Opener::shared().open(path, Opener::Confirmation::Given); });
+                    return;
+                }
+                if (DirectoryModel *pane = self->activePane())
+                    pane->setAlertMessage(result.message);
+            });
+        });
+    };
+    run(Opener::Confirmation::NotAsked);
+}
+
+void WorkspaceView::openOrLocateFile(const WorkspaceFile &file)
+{
+    switch (file.state.kind) {
+    case WorkspaceItemState::Kind::found:
+        openFile(file.url);
+        break;
+    case WorkspaceItemState::Kind::missing:
+        locate(file, false);
+        break;
+    case WorkspaceItemState::Kind::notConnected:
+        break;
+    }
+}
+
+void WorkspaceView::openOrLocateFolder(const WorkspaceFolder &folder)
+{
+    switch (folder.state.kind) {
+    case WorkspaceItemState::Kind::found:
+        if (DirectoryModel *pane = activePane()) {
+            pane->navigate(folder.path(), true);
+            m_window.panes().setOpenWorkspace(std::nullopt);
+        }
+        break;
+    case WorkspaceItemState::Kind::missing:
+        locate(folder, true);
+        break;
+    case WorkspaceItemState::Kind::notConnected:
+        break;
+    }
+}
+
+void WorkspaceView::locate(const WorkspaceItem &item, bool isFolder)
+{
+    const QString name = WorkspaceTexts::displayName(item.path());
+    const QString title = tr("Where is “%1” now?", "The title of the dialog that finds a missing workspace item").arg(name);
+    // Start in the old parent folder, or the nearest folder above it that is still there.
+    QString start = QFileInfo(item.path()).path();
+    QFileDialog dialog(this, title, start);
+    dialog.setFileMode(isFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    if (isFolder)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, tr("Choose", "The button of the dialog that finds a missing workspace item"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return;
+    QPointer<WorkspacePage> page(m_page.get());
+    WorkspaceActions::locate(item, isFolder, m_id, dialog.selectedUrls().first(), [page] {
+        if (page)
+            page->refresh();
+    });
+}
+
+void WorkspaceView::reveal(const QUrl &url)
+{
+    if (DirectoryModel *pane = activePane()) {
+        pane->goTo(url.toLocalFile());
+        m_window.panes().setOpenWorkspace(std::nullopt);
+    }
+}
+
+void WorkspaceView::showInFileManager(const QUrl &url)
+{
+    FileManagerReveal::showItems({url.toLocalFile()});
+}
+
+void WorkspaceView::copyFile(const QUrl &url)
+{
+    auto *data = new QMimeData;
+    data->setUrls({url});
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void WorkspaceView::togglePin(const QUrl &url)
+{
+    if (DirectoryModel *pane = activePane())
+        WorkspaceActions::togglePin(url, m_id, *pane);
+}
+
+void WorkspaceView::openInOtherPane(const WorkspaceFolder &folder, DirectoryModel *other)
+{
+    m_window.panes().setOpenWorkspace(std::nullopt);
+    if (other)
+        other->navigate(folder.path(), true);
+}
+
+void WorkspaceView::openPicker()
+{
+    if (!pickerInstalled())
+        return;
+    m_window.panes().setWorkspacePicker(WorkspacePickerRequest{m_id, std::nullopt});
+}
+
+void WorkspaceView::editWorkspace()
+{
+    if (DirectoryModel *pane = activePane())
+        m_window.setWorkspaceSheet(pane, WorkspaceSheetRequest{QUuid::createUuid(), m_id, {}});
+}
+
+void WorkspaceView::archiveWorkspace()
+{
+    if (DirectoryModel *pane = activePane())
+        WorkspaceActions::archiveWorkspace(m_id, *pane);
+}
+
+void WorkspaceView::restoreWorkspace()
+{
+    if (DirectoryModel *pane = activePane())
+        WorkspaceActions::restoreWorkspace(m_id, *pane);
+}
+
+void WorkspaceView::confirmDelete()
+{
+    const auto w = workspace();
+    if (!w)
+        return;
+    QMessageBox box(QMessageBox::Warning,
+                    tr("Delete the workspace “%1”?", "The title of the delete confirmation").arg(w->name),
+                    tr("Delete the workspace “%1”?", "The title of the delete confirmation").arg(w->name),
+                    QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Its folders and files stay where they are. You can undo this.",
+                              "The message of the delete confirmation"));
+    QPushButton *remove = box.addButton(tr("Delete Workspace", "The destructive button of the delete confirmation"),
+                                        QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == remove)
+        deleteWorkspace();
+}
+
+void WorkspaceView::deleteWorkspace()
+{
+    if (DirectoryModel *pane = activePane())
+        WorkspaceActions::deleteWorkspace(m_id, *pane, m_window.panes());
+}
+
+void WorkspaceView::removeSample()
+{
+    if (DirectoryModel *pane = activePane())
+        WorkspaceActions::removeSample(m_id, *pane, m_window.panes());
+}
+
+void WorkspaceView::startOwnWorkspace()
+{
+    m_window.panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
+}
+
+void WorkspaceView::quickLook(const WorkspacePage::FileEntry &entry)
+{
+    m_selectedFile = entry.file.id;
+    setFocus(Qt::OtherFocusReason);
+    if (!isQuickLookOpen())
+        toggleQuickLook();
+    scheduleRedraw();
+}
+
+bool WorkspaceView::isQuickLookOpen() const
+{
+    return m_peekModel && m_peekModel->peek().has_value();
+}
+
+bool WorkspaceView::toggleQuickLook()
+{
+    const WorkspacePage::FileEntry *selected = nullptr;
+    for (const WorkspacePage::FileEntry &entry : m_page->files())
+        if (m_selectedFile && entry.file.id == *m_selectedFile) {
+            selected = &entry;
+            break;
+        }
+    if (!selected || !selected->file.state.isFound())
+        return false;
+    if (isQuickLookOpen()) {
+        m_peekModel->closePeek();
+        return true;
+    }
+    // Peek shows over the page from a hidden pane of the file's folder, the file picked.
+    const QString path = selected->file.path();
+    const QString folder = QFileInfo(path).path();
+    if (!m_peekModel || m_peekModel->currentFolder() != folder) {
+        delete m_peekModel;
+        delete m_peek;
+        m_peekModel = new DirectoryModel(folder, nullptr, QDir::homePath(), this);
+        m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); });
+        m_peek->setGeometry(rect());
+        connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
+    }
+    m_peekPath = path;
+    m_peekModel->setPendingSelection(path, true);
+    m_peekModel->navigate(folder, false);
+    if (!m_peekModel->peek()) {
+        m_peekModel->setSelection(QSet<QString>{path});
+        m_peekModel->togglePeek();
+    }
+    m_peek->refresh();
+    return true;
+}
+
+int WorkspaceView::dropUrls(const QList<QUrl> &urls)
+{
+    DirectoryModel *pane = activePane();
+    if (!pane || !workspace())
+        return 0;
+    return WorkspaceActions::addItems(urls, m_id, *pane).added();
+}
+
+// ---- Menus
+
+void WorkspaceView::fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card, bool vertical)
+{
+    const WorkspaceFolder folder = card.folder;
+    switch (folder.state.kind) {
+    case WorkspaceItemState::Kind::found: {
+        menu.addAction(tr("Open", "Menu entry of a workspace folder"), this, [this, folder] { openOrLocateFolder(folder); });
+        if (const auto next = m_window.panes().nextPaneIndex()) {
+            QPointer<DirectoryModel> other = m_window.panes().models().value(*next);
+            menu.addAction(tr("Open in Other Pane", "Menu entry of a workspace folder"), this,
+                           [this, folder, other] { openInOtherPane(folder, other); });
+        }
+        QAction *show = menu.addAction(showInFileManagerTitle(), this, [this, folder] { showInFileManager(folder.url); });
+        show->setEnabled(FileManagerReveal::answers());
+        break;
+    }
+    case WorkspaceItemState::Kind::missing:
+        menu.addAction(tr("Locate…", "Menu entry of a missing workspace item"), this, [this, folder] { locate(folder, true); });
+        break;
+    case WorkspaceItemState::Kind::notConnected:
+        break;
+    }
+    menu.addSeparator();
+    int position = 0;
+    int count = 0;
+    bool known = false;
+    if (const auto w = workspace()) {
+        count = int(w->folders.size());
+        for (int i = 0; i < w->folders.size(); ++i)
+            if (w->folders.at(i).id == folder.id) {
+                position = i;
+                known = true;
+                break;
+            }
+    }
+    QAction *before = menu.addAction(vertical ? tr("Move Up", "Menu entry of a workspace folder in a list")
+                                              : tr("Move Left", "Menu entry of a workspace folder card"),
+                                     this, [this, folder] { m_store.moveFolder(folder.id, m_id, -1); });
+    before->setEnabled(known && position > 0);
+    QAction *after = menu.addAction(vertical ? tr("Move Down", "Menu entry of a workspace folder in a list")
+                                             : tr("Move Right", "Menu entry of a workspace folder card"),
+                                    this, [this, folder] { m_store.moveFolder(folder.id, m_id, +1); });
+    after->setEnabled(position < count - 1);
+    menu.addSeparator();
+    menu.addAction(tr("Remove from Workspace", "Menu entry of a workspace item"), this, [this, folder] {
+        if (DirectoryModel *pane = activePane())
+            WorkspaceActions::removeFolder(folder, m_id, *pane);
+    });
+}
+
+void WorkspaceView::addPinEntry(QMenu &menu, const QUrl &url)
+{
+    const bool pinned = m_store.isPinned(url, m_id);
+    menu.addAction(pinned ? tr("Unpin", "Menu entry of a pinned workspace file")
+                          : tr("Pin to Top", "Menu entry that pins a file to the top of its workspace's page"),
+                   this, [this, url] { togglePin(url); });
+}
+
+void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &entry)
+{
+    const WorkspaceFile file = entry.file;
+    switch (file.state.kind) {
+    case WorkspaceItemState::Kind::found: {
+        menu.addAction(tr("Open", "Menu entry of a workspace file"), this, [this, file] { openOrLocateFile(file); });
+        menu.addAction(tr("Quick Look", "Menu entry that previews a workspace file"), this,
+                       [this, entry] { quickLook(entry); });
+        menu.addSeparator();
+        menu.addAction(tr("Show in Folder", "Menu entry of a workspace file"), this, [this, file] { reveal(file.url); });
+        QAction *show = menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });
+        show->setEnabled(FileManagerReveal::answers());
+        menu.addAction(tr("Copy", "Menu entry that copies a workspace file"), this, [this, file] { copyFile(file.url); });
+        menu.addSeparator();
+        addPinEntry(menu, file.url);
+        break;
+    }
+    case WorkspaceItemState::Kind::missing:
+        menu.addAction(tr("Locate…", "Menu entry of a missing workspace item"), this, [this, file] { locate(file, false); });
+        break;
+    case WorkspaceItemState::Kind::notConnected:
+        break;
+    }
+    menu.addSeparator();
+    menu.addAction(tr("Remove from Workspace", "Menu entry of a workspace item"), this, [this, file] {
+        if (DirectoryModel *pane = activePane())
+            WorkspaceActions::removeFile(file, m_id, *pane);
+    });
+}
+
+void WorkspaceView::fillRowMenu(QMenu &menu, const WorkspacePage::Row &row)
+{
+    const QUrl url = row.url;
+    menu.addAction(tr("Show in Its Folder", "Menu entry of a changed file on a workspace page"), this,
+                   [this, url] { reveal(url); });
+    menu.addAction(tr("Open", "Menu entry of a changed file on a workspace page"), this, [this, url] { openFile(url); });
+    if (workspace()) {
+        menu.addSeparator();
+        addPinEntry(menu, url);
+    }
+}
+
+void WorkspaceView::fillMoreMenu(QMenu &menu)
+{
+    const auto w = workspace();
+    if (!w)
+        return;
+    menu.addAction(tr("Edit Workspace…", "More menu of a workspace page"), this, [this] { editWorkspace(); });
+    menu.addSeparator();
+    if (w->isArchived())
+        menu.addAction(tr("Restore Workspace", "More menu of a workspace page"), this, [this] { restoreWorkspace(); });
+    else
+        menu.addAction(tr("Archive Workspace", "More menu of a workspace page"), this, [this] { archiveWorkspace(); });
+    menu.addAction(tr("Delete Workspace…", "More menu of a workspace page"), this, [this] { confirmDelete(); });
+}
