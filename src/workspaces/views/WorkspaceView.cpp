@@ -28,6 +28,7 @@
 #include "workspaces/views/WorkspaceRecentColumn.h"
 #include "workspaces/views/WorkspaceRows.h"
 #include "workspaces/views/WorkspaceTabBar.h"
+#include "workspaces/views/WorkspaceViewPickers.h"
 
 #include <QBoxLayout>
 #include <QDragEnterEvent>
@@ -145,11 +146,16 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_cover = new WorkspaceCover(scrolled);
     m_cover->addAction(coverActions());
     scrolledColumn->addWidget(m_cover);
+    // The tab bar, and on its right the page's look, for every workspace page (the toolbar
+    // has no room for page items).
     m_tabBarHolder = new QWidget(scrolled);
-    auto *tabRow = new QVBoxLayout(m_tabBarHolder);
+    auto *tabRow = new QHBoxLayout(m_tabBarHolder);
     tabRow->setContentsMargins(kPageSide, 14, kPageSide, 0);
+    tabRow->setSpacing(16);
     m_tabBar = new WorkspaceTabBar([this](WorkspaceTab tab) { m_page->setTab(tab); }, m_tabBarHolder);
-    tabRow->addWidget(m_tabBar);
+    tabRow->addWidget(m_tabBar, 1);
+    m_pickers = new WorkspaceViewPickers(m_window.settings(), workspace() ? workspace()->colour : 0, m_tabBarHolder);
+    tabRow->addWidget(m_pickers, 0, Qt::AlignBottom);
     scrolledColumn->addWidget(m_tabBarHolder);
     m_content = new QWidget(scrolled);
     m_content->setObjectName(QStringLiteral("workspaceContent"));
@@ -353,7 +359,7 @@ void WorkspaceView::redraw()
 
     const QList<WorkspaceTab> tabs = tabsShown();
     const WorkspaceTab tab = tabInForce();
-    m_tabBarHolder->setVisible(!tabs.isEmpty());
+    m_tabBar->setVisible(!tabs.isEmpty());
     if (!tabs.isEmpty()) {
         QMap<WorkspaceTab, int> counts = m_page->tabCounts();
         counts.insert(WorkspaceTab::links, 0);
@@ -380,7 +386,7 @@ void WorkspaceView::buildContent(const Workspace &workspace)
     for (QWidget *child : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
     auto *column = new QVBoxLayout(m_content);
-    const bool tabBar = m_tabBarHolder->isVisibleTo(this) || !tabsShown().isEmpty();
+    const bool tabBar = !tabsShown().isEmpty();
     column->setContentsMargins(kPageSide, tabBar ? 22 : 34, kPageSide, 24);
     column->setSpacing(kContentSpacing);
     const WorkspaceTab tab = tabInForce();

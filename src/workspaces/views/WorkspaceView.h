@@ -19,6 +19,7 @@ class QVBoxLayout;
 class WorkspaceCover;
 class WorkspaceRecentColumn;
 class WorkspaceTabBar;
+class WorkspaceViewPickers;
 class Workspaces;
 
 // The page of one workspace in a browser window: its cover with Add and More, the tab bar
@@ -130,6 +131,7 @@ private:
     WorkspaceCover *m_cover = nullptr;
     QWidget *m_tabBarHolder = nullptr;
     WorkspaceTabBar *m_tabBar = nullptr;
+    WorkspaceViewPickers *m_pickers = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_divider = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class AppSettings;
+class QButtonGroup;
+class QToolButton;
+
+// How every workspace page looks, chosen on the page: the size of folders and cards (only
+// while they are tiles or cards), folders and documents as a list, tiles or cards, and
+// whether the changed-lately column shows. They are app-wide settings; the controls show
+// them as they are and follow changes from other windows.
+class WorkspaceViewPickers : public QWidget {
+    Q_OBJECT
+public:
+    enum class Look : quint8 { list, tiles, cards };
+
+    WorkspaceViewPickers(AppSettings &settings, quint32 colour, QWidget *parent = nullptr);
+
+    // The look the settings give: list without tiles, else cards or tiles.
+    static Look lookOf(const AppSettings &settings);
+    // Writes a look as the picker does: documents and links together, cards only for tiles or cards.
+    static void choose(AppSettings &settings, Look look);
+
+    QList<QToolButton *> sizeButtons() const;
+    QList<QToolButton *> lookButtons() const;
+    QToolButton *changedLatelyButton() const { return m_changedLately; }
+    QWidget *sizePicker() const { return m_sizes; }
+
+private:
+    void refresh();
+
+    AppSettings &m_settings;
+    QWidget *m_sizes;
+    QButtonGroup *m_sizeGroup;
+    QButtonGroup *m_lookGroup;
+    QToolButton *m_changedLately;
+};
