@@ -1,0 +1,63 @@
+#include "workspaces/views/WorkspaceViewPickers.h"
+
+#include "TempHome.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+namespace {
+
+using Look = WorkspaceViewPickers::Look;
+
+struct ChooseCase {
+    const char *name;
+    bool cardsBefore;
+    Look chosen;
+    bool documents, links, cards;
+};
+
+class PickerChoices : public ::testing::TestWithParam<ChooseCase> {
+protected:
+    TempHome home;
+};
+
+TEST_P(PickerChoices, WritesDocumentsAndLinksTogetherAndKeepsCardsForList)
+{
+    const ChooseCase c = GetParam();
+    AppSettings settings(Defaults::shared());
+    settings.setWorkspaceTilesAsCards(c.cardsBefore);
+    WorkspaceViewPickers::choose(settings, c.chosen);
+    EXPECT_EQ(settings.workspaceDocumentsAsTiles(), c.documents);
+    EXPECT_EQ(settings.workspaceLinksAsTiles(), c.links);
+    EXPECT_EQ(settings.workspaceTilesAsCards(), c.cards);
+    EXPECT_EQ(WorkspaceViewPickers::lookOf(settings), c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PickerChoices,
+                         ::testing::Values(ChooseCase{"listKeepsCards", true, Look::list, false, false, true},
+                                           ChooseCase{"listKeepsTiles", false, Look::list, false, false, false},
+                                           ChooseCase{"tiles", true, Look::tiles, true, true, false},
+                                           ChooseCase{"cards", false, Look::cards, true, true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WorkspaceViewPickers, SizePickerLeavesWithTheListAndFollowsOtherWindows)
+{
+    TempHome home;
+    AppSettings settings(Defaults::shared());
+    WorkspaceViewPickers pickers(settings, 0x2F6FDB);
+    EXPECT_TRUE(pickers.sizePicker()->isVisibleTo(&pickers));
+    EXPECT_TRUE(pickers.lookButtons().at(int(Look::cards))->isChecked());
+    pickers.lookButtons().at(int(Look::list))->click();
+    EXPECT_FALSE(settings.workspaceDocumentsAsTiles());
+    EXPECT_FALSE(pickers.sizePicker()->isVisibleTo(&pickers));
+    // A change made elsewhere shows at once.
+    settings.setShowsWorkspaceRecent(false);
+    EXPECT_FALSE(pickers.changedLatelyButton()->isChecked());
+    pickers.changedLatelyButton()->click();
+    EXPECT_TRUE(settings.showsWorkspaceRecent());
+}
+
+}
