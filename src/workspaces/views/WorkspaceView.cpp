@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/views/Spinner.h"
+#include "browser/views/ToastOverlay.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -193,6 +194,9 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     deletedColumn->addStretch(1);
     row->addWidget(m_deleted, 1);
     m_deleted->hide();
+    // The toasts of the page's actions show over the page, from the active pane.
+    if (DirectoryModel *pane = activePane())
+        m_toasts = new ToastOverlay(pane, 12, this);
 
     // Every change the page shows redraws it once, on the next turn.
     for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
@@ -312,6 +316,10 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
         scheduleRedraw();
     if (m_peek)
         m_peek->setGeometry(rect());
+    if (m_toasts) {
+        m_toasts->setGeometry(rect());
+        m_toasts->raise();
+    }
 }
 
 void WorkspaceView::paintEvent(QPaintEvent *)

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
+class ToastOverlay;
 class WorkspaceCover;
 class WorkspaceRecentColumn;
 class WorkspaceTabBar;
@@ -149,5 +150,6 @@ private:
     // The hidden pane whose Peek shows the selected file over the page.
     QPointer<DirectoryModel> m_peekModel;
     PeekOverlay *m_peek = nullptr;
+    ToastOverlay *m_toasts = nullptr;
     QString m_peekPath;
 };
