@@ -320,6 +320,7 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
         m_toasts->setGeometry(rect());
         m_toasts->raise();
     }
+    placeTips();
 }
 
 void WorkspaceView::paintEvent(QPaintEvent *)
@@ -374,12 +375,46 @@ void WorkspaceView::redraw()
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
     buildContent(*w);
+    updateTips(SampleWorkspace::isSample(w->id, m_window.settings()));
     m_wasWide = isWide();
     m_divider->setVisible(m_wasWide);
     m_recentColumn->setVisible(m_wasWide);
     if (m_wasWide)
         updateRecentColumn();
     Q_EMIT redrawn();
+}
+
+void WorkspaceView::updateTips(bool sample)
+{
+    delete m_tips;
+    if (!sample || m_tipsHidden)
+        return;
+    m_tips = new SampleTipCard(
+        m_tip,
+        [this](int tip) {
+            m_tip = tip;
+            scheduleRedraw();
+        },
+        [this] {
+            m_tipsHidden = true;
+            scheduleRedraw();
+        },
+        this);
+    m_tips->show();
+    placeTips();
+}
+
+// The tips card sits over the main column's bottom-trailing corner, 20 points in.
+void WorkspaceView::placeTips()
+{
+    if (!m_tips)
+        return;
+    m_tips->adjustSize();
+    const int right = m_scroll->parentWidget()->geometry().right();
+    m_tips->move(right - 20 - m_tips->width(), height() - 20 - m_tips->height());
+    m_tips->raise();
+    if (m_toasts)
+        m_toasts->raise();
 }
 
 void WorkspaceView::updateRecentColumn()

@@ -122,6 +122,8 @@ private:
     QWidget *documentsView(const QList<WorkspacePage::FileEntry> &documents);
     QWidget *sectionTitle(const QString &title, int count);
     void updateRecentColumn();
+    void updateTips(bool sample);
+    void placeTips();
     DirectoryModel *activePane() const;
     QWidget *coverActions();
 
@@ -151,5 +153,9 @@ private:
     QPointer<DirectoryModel> m_peekModel;
     PeekOverlay *m_peek = nullptr;
     ToastOverlay *m_toasts = nullptr;
+    // The sample's tips card: the tip shown, and whether it was closed for this page.
+    QPointer<QWidget> m_tips;
+    int m_tip = 0;
+    bool m_tipsHidden = false;
     QString m_peekPath;
 };
