@@ -195,7 +195,8 @@ TEST_F(WorkspaceViewTest, ADropIsTakenAsALinkAndMovesNothing)
     data.setUrls({QUrl::fromLocalFile(report)});
     QDropEvent drop(QPointF(50, 50), Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, {});
     drop.setDropAction(Qt::MoveAction);
-    QApplication::sendEvent(view.get(), &drop);
+    // Straight to the page: the application routes drops only during a real drag.
+    static_cast<QObject *>(view.get())->event(&drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::LinkAction);
     EXPECT_TRUE(QFileInfo::exists(report));
