@@ -89,6 +89,7 @@ NewWorkspaceCard::NewWorkspaceCard(ContentState &window, const SidebarDraft &dra
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
     m_name->setFont(nameFont);
     m_name->setFrame(false);
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_name->setPlaceholderText(tr("Untitled", "Placeholder of a new workspace's name"));
     m_name->setAccessibleName(tr("New workspace's name", "Accessibility: the New Workspace card's name field"));
     m_name->setText(draft.name);
@@ -98,6 +99,7 @@ NewWorkspaceCard::NewWorkspaceCard(ContentState &window, const SidebarDraft &dra
     rows->addSpacing(6);
     m_description->setFont(WorkspaceLook::font(14));
     m_description->setFrame(false);
+    m_description->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_description->setPlaceholderText(tr("Add a description", "Placeholder of a new workspace's description"));
     m_description->setAccessibleName(tr("New workspace's description", "Accessibility: the New Workspace card's description field"));
     m_description->setText(draft.description);
@@ -153,7 +155,7 @@ NewWorkspaceCard::NewWorkspaceCard(ContentState &window, const SidebarDraft &dra
         auto *segments = new QHBoxLayout;
         segments->setSpacing(0);
         for (const StartChoice &choice : choices) {
-            auto *button = new QPushButton(Symbols::icon(WorkspaceLook::symbol(choice.symbol, QStringLiteral("arrow.uturn.left"))),
+            auto *button = new QPushButton(Symbols::icon(WorkspaceLook::symbol(choice.symbol, QStringLiteral("square"))),
                                            choice.title, m_body);
             button->setCheckable(true);
             button->setEnabled(choice.available);

@@ -155,7 +155,9 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     tabRow->setSpacing(16);
     m_tabBar = new WorkspaceTabBar([this](WorkspaceTab tab) { m_page->setTab(tab); }, m_tabBarHolder);
     tabRow->addWidget(m_tabBar, 1);
+    tabRow->addStretch(0);
     m_pickers = new WorkspaceViewPickers(m_window.settings(), workspace() ? workspace()->colour : 0, m_tabBarHolder);
+    m_pickers->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     tabRow->addWidget(m_pickers, 0, Qt::AlignBottom);
     scrolledColumn->addWidget(m_tabBarHolder);
     m_content = new QWidget(scrolled);
@@ -540,10 +542,11 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
             lines.name = name;
             if (found) {
                 lines.place = card.place.text;
+                // "Empty", or the count and, once measured, the size.
                 WorkspaceFolderCard probe({}, {});
                 probe.set(card, workspace.colour, size, now);
-                lines.detail = probe.countText();
-                if (card.size)
+                lines.detail = card.itemCount == 0 ? probe.sizeCaption() : probe.countText();
+                if (card.itemCount.value_or(0) > 0 && card.size)
                     lines.detail += QStringLiteral(" · ") + probe.sizeCaption();
                 if (card.changed)
                     lines.when = WorkspaceTexts::changedAgo(*card.changed, now);
