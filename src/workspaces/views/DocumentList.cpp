@@ -59,6 +59,28 @@ QToolButton *rowButton(const QString &symbol, const QString &name, QWidget *pare
 
 }
 
+QWidget *makeDocumentListHeader(QWidget *parent)
+{
+    return new DocumentListHeader(parent);
+}
+
+void paintDocumentListLook(QWidget *list, const QList<QWidget *> &rows)
+{
+    QPainter painter(list);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(list->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(WorkspaceLook::cardFill());
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(list), 0.08), 1));
+    painter.drawRoundedRect(card, kListCorner, kListCorner);
+    // The line under the header across the full width, and inset lines between rows.
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(list), 0.1), 1));
+    painter.drawLine(QPointF(1, kHeaderHeight + 1.5), QPointF(list->width() - 1, kHeaderHeight + 1.5));
+    for (int i = 0; i + 1 < rows.size(); ++i) {
+        const double y = rows.at(i)->geometry().bottom() + 0.5;
+        painter.drawLine(QPointF(14, y), QPointF(list->width() - 1, y));
+    }
+}
+
 DocumentColumns DocumentColumns::forWidth(double width)
 {
     DocumentColumns c;
@@ -298,18 +320,5 @@ DocumentList::DocumentList(const QList<WorkspacePage::FileEntry> &entries, const
 
 void DocumentList::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setBrush(WorkspaceLook::cardFill());
-    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.08), 1));
-    painter.drawRoundedRect(card, kListCorner, kListCorner);
-    // The line under the header across the full width, and inset lines between rows.
-    const QColor line = ViewColours::withAlpha(ViewColours::primary(this), 0.1);
-    painter.setPen(QPen(line, 1));
-    painter.drawLine(QPointF(1, kHeaderHeight + 1.5), QPointF(width() - 1, kHeaderHeight + 1.5));
-    for (int i = 0; i + 1 < m_rows.size(); ++i) {
-        const double y = m_rows.at(i)->geometry().bottom() + 0.5;
-        painter.drawLine(QPointF(14, y), QPointF(width() - 1, y));
-    }
+    paintDocumentListLook(this, QList<QWidget *>(m_rows.cbegin(), m_rows.cend()));
 }

@@ -18,6 +18,11 @@ struct DocumentColumns {
     static DocumentColumns forWidth(double width);
 };
 
+// The header of the workspace lists (Name, Where it lives, Changed, Size), and the card
+// look both lists wear with lines between their rows.
+QWidget *makeDocumentListHeader(QWidget *parent);
+void paintDocumentListLook(QWidget *list, const QList<QWidget *> &rows);
+
 // The place cell of a list row: where the item lives, "Was in …" when it is missing, or
 // "Backup isn’t connected".
 QString placeCellText(const WorkspaceItemState &state, const WorkspacePlace::Place &place);

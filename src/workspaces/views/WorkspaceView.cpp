@@ -18,6 +18,7 @@
 #include "workspaces/views/AddItemsCard.h"
 #include "workspaces/views/ArchivedBanner.h"
 #include "workspaces/views/DocumentList.h"
+#include "workspaces/views/FolderList.h"
 #include "workspaces/views/ImageShelf.h"
 #include "workspaces/views/PinnedFilesRow.h"
 #include "workspaces/views/SampleViews.h"
@@ -575,24 +576,11 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
         }
         return grid;
     }
-    if (!settings.workspaceDocumentsAsTiles()) {
-        // The folders as list rows, in the list's columns.
-        auto *list = new QWidget(m_content);
-        auto *layout = new QVBoxLayout(list);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, WorkspaceFolderCard::tileWidth(IconSize::small),
-                                       WorkspaceFolderCard::tileWidth(IconSize::small), 8, 8, list);
-        for (const WorkspacePage::Card &card : cards) {
-            const WorkspaceFolder folder = card.folder;
-            auto *tile = new WorkspaceFolderCard([this, folder] { openOrLocateFolder(folder); },
-                                                 [this, card](QMenu &menu) { fillFolderMenu(menu, card, true); });
-            tile->set(card, workspace.colour, IconSize::small, now);
-            grid->addItem(tile);
-        }
-        layout->addWidget(grid);
-        return list;
-    }
+    if (!settings.workspaceDocumentsAsTiles())
+        return new FolderList(
+            cards, workspace.colour, now, [this](const WorkspacePage::Card &c) { openOrLocateFolder(c.folder); },
+            [this](const WorkspacePage::Card &c) { locate(c.folder, true); },
+            [this](QMenu &menu, const WorkspacePage::Card &c) { fillFolderMenu(menu, c, true); }, m_content);
     auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, WorkspaceFolderCard::tileWidth(size),
                                    WorkspaceFolderCard::tileWidth(size), 8, 8, m_content);
     for (const WorkspacePage::Card &card : cards) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "workspaces/WorkspacePage.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+class WorkspacePill;
+
+// One folder of the folder list: its icon, name (with its count, or a pill and Locate… when
+// it can't be reached), place, when it changed and its size, and a menu button. A click
+// opens it; there is no selection.
+class FolderRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 50;
+
+    FolderRow(const WorkspacePage::Card &card, quint32 colour, const QDateTime &now, std::function<void()> open,
+              std::function<void()> locate, WorkspaceMenu menu, QWidget *parent = nullptr);
+
+    const WorkspacePage::Card &card() const { return m_card; }
+    QString countText() const;
+    QString sizeText() const;
+    QString changedText() const { return m_changed; }
+    WorkspacePill *pill() const { return m_pill; }
+    QPushButton *locateButton() const { return m_locate; }
+
+    QSize sizeHint() const override { return {600, kHeight}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    WorkspacePage::Card m_card;
+    quint32 m_colour;
+    QString m_changed;
+    std::function<void()> m_open;
+    WorkspaceMenu m_menu;
+    bool m_hovered = false;
+    WorkspacePill *m_pill = nullptr;
+    QPushButton *m_locate = nullptr;
+    QToolButton *m_more;
+};
+
+// A workspace's folders as a list on a card, in the document list's columns.
+class FolderList : public QWidget {
+    Q_OBJECT
+public:
+    FolderList(const QList<WorkspacePage::Card> &cards, quint32 colour, const QDateTime &now,
+               std::function<void(const WorkspacePage::Card &)> open, std::function<void(const WorkspacePage::Card &)> locate,
+               std::function<void(QMenu &, const WorkspacePage::Card &)> menu, QWidget *parent = nullptr);
+    QList<FolderRow *> rows() const { return m_rows; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<FolderRow *> m_rows;
+};
