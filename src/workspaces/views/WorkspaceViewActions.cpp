@@ -7,6 +7,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
+#include "browser/panes/OpenInCatalogue.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/Opener.h"
@@ -301,6 +302,23 @@ void WorkspaceView::fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card,
             QPointer<DirectoryModel> other = m_window.panes().models().value(*next);
             menu.addAction(tr("Open in Other Pane", "Menu entry of a workspace folder"), this,
                            [this, folder, other] { openInOtherPane(folder, other); });
+        }
+        // The chosen terminal, then the chosen code editor, when one is installed.
+        const QList<OpenInCatalogue::Installed> &installed = OpenInCatalogue::Store::shared().installed();
+        const AppSettings &settings = m_window.settings();
+        for (const auto &[role, preferred] :
+             {std::pair{OpenInCatalogue::Role::terminal, settings.openInTerminal()},
+              std::pair{OpenInCatalogue::Role::editor, settings.openInEditor()}}) {
+            const auto app = OpenInCatalogue::choose(role, installed, preferred);
+            if (!app)
+                continue;
+            menu.addAction(tr("Open in %1", "Menu entry of a workspace folder; the value is an application").arg(app->app.name),
+                           this, [this, folder, app = *app] {
+                               QString error;
+                               if (!OpenInCatalogue::start(OpenInCatalogue::launchFor(app, folder.path(), true), &error))
+                                   if (DirectoryModel *pane = activePane())
+                                       pane->setAlertMessage(error);
+                           });
         }
         QAction *show = menu.addAction(showInFileManagerTitle(), this, [this, folder] { showInFileManager(folder.url); });
         show->setEnabled(FileManagerReveal::answers());

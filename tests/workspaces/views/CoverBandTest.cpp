@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CoverShadesColours,
                              // Greys keep no hue: one 0.12 lighter, one 0.04 (dark: 0.02) darker.
                              ShadeCase{0x808080, false, 0x9F9F9F, 0x767676}, ShadeCase{0x808080, true, 0x9F9F9F, 0x7B7B7B},
                              // White stays white, black stays black.
-                             ShadeCase{0xFFFFFF, false, 0xFFFFFF, 0xF5F5F5}, ShadeCase{0x000000, false, 0x1F1F1F, 0x000000}));
+                             ShadeCase{0xFFFFFF, false, 0xFFFFFF, 0xF5F5F5}, ShadeCase{0x000000, false, 0x1F1F1F, 0x000000}),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
 
 struct TurnCase {
     double hue;
@@ -73,7 +74,8 @@ TEST_P(CoverShadesTurn, HueTurnsTheWayOfItsFamily)
 INSTANTIATE_TEST_SUITE_P(Table, CoverShadesTurn,
                          ::testing::Values(TurnCase{0, 338, 352}, TurnCase{220, 242, 228}, TurnCase{100.5, 122.5, 108.5},
                                            TurnCase{99, 77, 91}, TurnCase{300.5, 278.5, 292.5},
-                                           TurnCase{299, 321, 307}));
+                                           TurnCase{299, 321, 307}),
+                         [](const auto &info) { return "hue" + std::to_string(int(info.param.hue * 10)); });
 
 TEST(CoverShades, HslRoundTripsAndWrapsNegativeHues)
 {

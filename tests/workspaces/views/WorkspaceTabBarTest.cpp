@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{{{T::folders, 3}, {T::images, 5}, {T::documents, 2}, {T::links, 1}}, T::overview, 11},
         CountCase{{{T::folders, 3}, {T::images, 5}}, T::images, 5},
         // A tab without a count shows 0.
-        CountCase{{{T::folders, 3}, {T::images, 5}}, T::documents, 0}, CountCase{{}, T::overview, 0}));
+        CountCase{{{T::folders, 3}, {T::images, 5}}, T::documents, 0}, CountCase{{}, T::overview, 0}),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
 
 class TabBarTest : public ::testing::Test {
 protected:
