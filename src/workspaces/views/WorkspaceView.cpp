@@ -32,6 +32,7 @@
 #include "workspaces/views/WorkspaceTabBar.h"
 #include "workspaces/views/WorkspaceViewPickers.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -48,6 +49,8 @@ namespace {
 
 constexpr int kPageSide = 28;
 constexpr int kContentSpacing = 24;
+// How often a redraw held back by an open menu or dialog looks again.
+constexpr int kRedrawRetryMs = 150;
 
 bool g_pickerInstalled = false;
 
@@ -345,6 +348,15 @@ void WorkspaceView::buildDeleted()
 
 void WorkspaceView::redraw()
 {
+    // A menu or dialog may belong to an item the redraw would replace: wait until it closes.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        m_redrawPending = true;
+        QTimer::singleShot(kRedrawRetryMs, this, [this] {
+            if (m_redrawPending)
+                redraw();
+        });
+        return;
+    }
     m_redrawPending = false;
     const std::optional<Workspace> w = workspace();
     if (!w) {

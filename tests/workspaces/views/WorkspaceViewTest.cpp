@@ -233,6 +233,26 @@ TEST_F(WorkspaceViewTest, ActionsThatLeaveThePageCloseIt)
     EXPECT_EQ(window->panes().active()->currentFolder(), QFileInfo(notes).path());
 }
 
+TEST_F(WorkspaceViewTest, ARedrawWaitsWhileAnItemsMenuIsOpen)
+{
+    const QUuid id = make(QStringLiteral("Taxes"), {alpha, notes});
+    open(id);
+    view->show();
+    QPointer<QWidget> section = view->content()->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(section);
+    // An item's menu is open: rebuilding now would delete the item under it.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Open"));
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    view->redrawNow();
+    EXPECT_TRUE(section);
+    QSignalSpy redrawn(view.get(), &WorkspaceView::redrawn);
+    menu.close();
+    ASSERT_TRUE(redrawn.wait(2000));
+    EXPECT_FALSE(section);
+}
+
 struct FolderMenuCase {
     const char *name;
     State state;
