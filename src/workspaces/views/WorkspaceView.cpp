@@ -18,6 +18,7 @@
 #include "workspaces/views/AddItemsCard.h"
 #include "workspaces/views/ArchivedBanner.h"
 #include "workspaces/views/DocumentList.h"
+#include "workspaces/views/DocumentTiles.h"
 #include "workspaces/views/FolderList.h"
 #include "workspaces/views/ImageShelf.h"
 #include "workspaces/views/PinnedFilesRow.h"
@@ -622,6 +623,21 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
                                 m_content);
     const IconSize size = settings.workspaceFolderSize();
     const QDateTime now = QDateTime::currentDateTime();
+    if (!settings.workspaceTilesAsCards()) {
+        auto *tiles = new WorkspaceGrid(WorkspaceGrid::Mode::columns, 220, 100000, 10, 10, m_content);
+        tiles->setObjectName(QStringLiteral("documentTiles"));
+        for (const WorkspacePage::FileEntry &entry : documents) {
+            DocumentRow::Actions actions;
+            actions.select = [select, entry] { select(entry); };
+            actions.open = [open, entry] { open(entry); };
+            actions.togglePin = [pin, entry] { pin(entry); };
+            actions.menu = [menu, entry](QMenu &m) { menu(m, entry); };
+            const WorkspaceFile file = entry.file;
+            tiles->addItem(new DocumentTile(entry, m_selectedFile == entry.file.id, isPinned(entry), now, std::move(actions),
+                                            [this, file] { locate(file, false); }));
+        }
+        return tiles;
+    }
     auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, SideCard::columnMinimum(size), 100000, 16, 16, m_content);
     for (const WorkspacePage::FileEntry &entry : documents) {
         auto *card = new SideCard([select, entry] { select(entry); }, [open, entry] { open(entry); },

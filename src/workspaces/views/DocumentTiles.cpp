@@ -1,0 +1,234 @@
+#include "workspaces/views/DocumentTiles.h"
+
+#include "platform/Symbols.h"
+#include "settings/SystemFolderIcon.h"
+#include "settings/views/ViewColours.h"
+#include "workspaces/WorkspaceTexts.h"
+#include "workspaces/views/WorkspaceLook.h"
+#include "workspaces/views/WorkspacePill.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr double kTileLead = 12;
+constexpr double kTileTrail = 6;
+constexpr int kTileIcon = 32;
+constexpr double kTileCornerRadius = 12;
+
+QToolButton *tileButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    button->setIconSize(QSize(12, 12));
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    return button;
+}
+
+}
+
+DocumentTile::DocumentTile(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
+                           DocumentRow::Actions actions, std::function<void()> locate, QWidget *parent)
+    : QWidget(parent), m_entry(entry), m_selected(selected), m_pinned(pinned), m_actions(std::move(actions)),
+      m_more(tileButton(this))
+{
+    setFixedHeight(kHeight);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(entry.file.path());
+    const QString name = QFileInfo(entry.file.path()).fileName();
+    using Kind = WorkspaceItemState::Kind;
+    switch (entry.file.state.kind) {
+    case Kind::found:
+        m_detail = entry.place.text;
+        if (entry.modified)
+            m_detail += QStringLiteral(" · ") + WorkspaceTexts::changedAgo(*entry.modified, now);
+        break;
+    case Kind::notConnected:
+        m_detail = placeCellText(entry.file.state, entry.place);
+        break;
+    case Kind::missing:
+        m_pill = new WorkspacePill(this);
+        m_pill->set(tr("Can’t find it", "Pill on a workspace's folder or file that has gone missing"), std::nullopt,
+                    QStringLiteral("exclamationmark.triangle"), WorkspacePill::Style::warning);
+        m_locate = new QPushButton(tr("Locate…", "The button of a missing document's tile"), this);
+        m_locate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 6px; }"));
+        connect(m_locate, &QPushButton::clicked, this, [locate] {
+            if (locate)
+                locate();
+        });
+        break;
+    }
+    setAccessibleName(name + QStringLiteral(", ") + (m_pill ? m_pill->text() : m_detail));
+    setAccessibleDescription(selected ? tr("Selected", "Accessibility: the chosen document") : QString());
+    if (m_actions.togglePin) {
+        m_pin = tileButton(this);
+        connect(m_pin, &QToolButton::clicked, this, [this] { m_actions.togglePin(); });
+    }
+    m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), ViewColours::secondary(this)));
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    //: Accessibility: the menu button of a workspace list row; the value is the item's name
+    m_more->setAccessibleName(tr("More for %1").arg(WorkspaceTexts::displayName(entry.file.path())));
+    auto *menu = new QMenu(m_more);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        if (m_actions.menu)
+            m_actions.menu(*menu);
+    });
+    m_more->setMenu(menu);
+    updateButtons();
+}
+
+void DocumentTile::updateButtons()
+{
+    const QString name = WorkspaceTexts::displayName(m_entry.file.path());
+    if (m_pin) {
+        m_pin->setVisible(m_entry.file.state.isFound() && (m_pinned || m_hovered));
+        m_pin->setIcon(Symbols::icon(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")),
+                                     m_pinned ? ViewColours::accent() : ViewColours::secondary(this)));
+        m_pin->setToolTip(m_pinned ? tr("Unpin", "Help tag of a document's pin button")
+                                   : tr("Pin to the top of the page", "Help tag of a document's pin button"));
+        m_pin->setAccessibleName(m_pinned ? tr("Unpin %1", "Accessibility: a document's pin button").arg(name)
+                                          : tr("Pin %1 to the top", "Accessibility: a document's pin button").arg(name));
+    }
+    m_more->setVisible(m_hovered || (m_more->menu() && m_more->menu()->isVisible()));
+}
+
+void DocumentTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int y = (kHeight - 24) / 2;
+    const int right = int(width() - kTileTrail);
+    m_more->move(right - 24, y);
+    if (m_pin)
+        m_pin->move(right - 48, y);
+    const double textLeft = kTileLead + kTileIcon + 10;
+    const double lineY = kHeight / 2.0 + 1;
+    if (m_pill) {
+        m_pill->setGeometry(int(textLeft), int(lineY), m_pill->sizeHint().width(), WorkspacePill::kHeight);
+        if (m_locate) {
+            m_locate->adjustSize();
+            m_locate->move(m_pill->geometry().right() + 7, int(lineY + (WorkspacePill::kHeight - m_locate->height()) / 2));
+        }
+    }
+}
+
+void DocumentTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor primary = ViewColours::primary(this);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(WorkspaceLook::cardFill());
+    painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
+    if (m_selected || m_hovered) {
+        painter.setBrush(m_selected ? ViewColours::withAlpha(ViewColours::accent(), 0.12) : ViewColours::withAlpha(primary, 0.035));
+        painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(m_selected ? ViewColours::accent() : ViewColours::withAlpha(primary, 0.08), m_selected ? 1.5 : 1));
+    painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
+    if (hasFocus()) {
+        painter.setPen(QPen(ViewColours::accent(), 1.5));
+        painter.drawRoundedRect(shape.adjusted(2, 2, -2, -2), kTileCornerRadius - 2, kTileCornerRadius - 2);
+    }
+    const bool found = m_entry.file.state.isFound();
+    const QString name = QFileInfo(m_entry.file.path()).fileName();
+    painter.save();
+    painter.setOpacity(found ? 1 : 0.55);
+    painter.drawPixmap(QPointF(kTileLead, (kHeight - kTileIcon) / 2.0),
+                       SystemFolderIcon::fileIconForName(name).pixmap(QSize(kTileIcon, kTileIcon), devicePixelRatioF()));
+    painter.restore();
+    const double left = kTileLead + kTileIcon + 10;
+    const double right = width() - kTileTrail - (m_pin ? 48 : 24) - 4;
+    const QFont nameFont = WorkspaceLook::font(12.5, QFont::DemiBold);
+    const QFontMetricsF nameMetrics(nameFont);
+    painter.setFont(nameFont);
+    painter.setPen(primary);
+    painter.drawText(QRectF(left, kHeight / 2.0 - 1 - nameMetrics.height(), right - left, nameMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, nameMetrics.elidedText(name, Qt::ElideMiddle, right - left));
+    if (m_pill)
+        return;
+    const QFont detailFont = WorkspaceLook::font(11);
+    const QFontMetricsF detailMetrics(detailFont);
+    painter.setFont(detailFont);
+    painter.setPen(ViewColours::secondary(this));
+    painter.drawText(QRectF(left, kHeight / 2.0 + 1, right - left, detailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     detailMetrics.elidedText(m_detail, Qt::ElideMiddle, right - left));
+}
+
+void DocumentTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->position().toPoint();
+        if (m_actions.select)
+            m_actions.select();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DocumentTile::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_actions.open) {
+        m_actions.open();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void DocumentTile::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+void DocumentTile::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
+        m_actions.open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DocumentTile::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_actions.menu)
+        return;
+    QMenu menu(this);
+    m_actions.menu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void DocumentTile::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    updateButtons();
+    update();
+    QWidget::enterEvent(event);
+}
+
+void DocumentTile::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    updateButtons();
+    update();
+    QWidget::leaveEvent(event);
+}
