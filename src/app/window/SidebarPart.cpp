@@ -102,6 +102,10 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
             if (state)
                 state->panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
         };
+    }
+    // A collection's card belongs to the saved links; without their store no draft is left
+    // that nothing would show.
+    if (window.parts().draftCard && DraftStores::shared().addCollection) {
         // The window shows the sidebar and unfolds Bookmarks for a collection's card.
         hooks.startNewCollection = [state] {
             if (state)
