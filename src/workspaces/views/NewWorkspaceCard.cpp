@@ -323,7 +323,10 @@ void NewWorkspaceCardHost::update()
     const auto draft = m_window.panes().sidebarDraft();
     const bool wanted = draft && draft->kind == SidebarDraft::Kind::workspace;
     if (m_card && (!wanted || m_card->draftId() != draft->id)) {
-        delete m_card;
+        // The card may be the one that asked for this (Create, Esc): it goes once its
+        // handler has returned.
+        m_card->hide();
+        m_card->deleteLater();
         m_card = nullptr;
     }
     if (wanted && !m_card) {

@@ -2,6 +2,7 @@
 
 #include "browser/panes/WindowDrafts.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ContentState;
@@ -75,5 +76,5 @@ private:
 
     ContentState &m_window;
     QWidget *m_host;
-    NewWorkspaceCard *m_card = nullptr;
+    QPointer<NewWorkspaceCard> m_card;
 };

@@ -28,13 +28,16 @@ private:
     {
         const auto edit = m_window.editSheet();
         if (!edit) {
-            if (m_sheet)
+            if (m_sheet && m_sheet->isVisible())
                 m_sheet->reject();
             return;
         }
         if (m_sheet && m_sheet->request() == edit->second)
             return;
-        delete m_sheet;
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+        }
         m_sheet = new WorkspaceSheet(edit->second, Workspaces::shared(), parentWidget()->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_sheet, &QDialog::finished, this, [this] {
