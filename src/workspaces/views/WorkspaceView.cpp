@@ -426,7 +426,8 @@ void WorkspaceView::placeTips()
     if (!m_tips)
         return;
     m_tips->adjustSize();
-    const int right = m_scroll->parentWidget()->geometry().right();
+    // The main column ends where the changed-lately column begins on a wide page.
+    const int right = isWide() ? width() - WorkspaceRecentColumn::kWidth - 1 : width();
     m_tips->move(right - 20 - m_tips->width(), height() - 20 - m_tips->height());
     m_tips->raise();
     if (m_toasts)
