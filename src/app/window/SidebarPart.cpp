@@ -103,22 +103,8 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
                 state->panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
         };
     }
-    // A collection's card belongs to the saved links; without their store no draft is left
-    // that nothing would show.
-    if (window.parts().draftCard && DraftStores::shared().addCollection) {
-        // The window shows the sidebar and unfolds Bookmarks for a collection's card.
-        hooks.startNewCollection = [state] {
-            if (state)
-                state->panes().setSidebarDraft(SidebarDrafts::newCollection());
-        };
-    } else if (CommandHandlers::find(QStringLiteral("newCollection"))) {
-        // Without the window's card, the bookmarks feature names the collection in its sheet.
-        hooks.startNewCollection = [state] {
-            const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newCollection"));
-            if (state && state->active() && h && h->perform)
-                h->perform(*state->active());
-        };
-    }
+    // A new collection's card is the saved links' own; the window shows only the New
+    // Workspace card, so no collection draft is left that nothing would show.
     auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);
     auto *view = new SidebarView(*model, parent);
     model->setParent(view);
