@@ -103,8 +103,15 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
                 state->panes().setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
         };
     }
-    // A new collection's card is the saved links' own; the window shows only the New
-    // Workspace card, so no collection draft is left that nothing would show.
+    // The window's card makes workspaces only: a new collection is named in the saved
+    // links' own sheet.
+    if (CommandHandlers::find(QStringLiteral("newCollection"))) {
+        hooks.startNewCollection = [state] {
+            const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newCollection"));
+            if (state && state->active() && h && h->perform)
+                h->perform(*state->active());
+        };
+    }
     auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);
     auto *view = new SidebarView(*model, parent);
     model->setParent(view);
