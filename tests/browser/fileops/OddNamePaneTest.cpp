@@ -98,6 +98,8 @@ TEST_F(OddNamePane, NewFolderWithSelectionTakesTheItemAndUndoPutsItBack)
     ASSERT_TRUE(waitFor([&] { return ByteNames::exists(moved); }));
     EXPECT_FALSE(ByteNames::exists(odd));
     expectNeighbourUntouched();
+    // The item lands before the work is over and its Undo is recorded: wait for both.
+    ASSERT_TRUE(waitFor([&] { return stack.count() >= 1 && PaneTransfers::of(pane.get())->isIdle(); }));
     stack.undo();
     ASSERT_TRUE(waitFor([&] { return ByteNames::exists(odd) && !ByteNames::exists(moved); }));
     EXPECT_EQ(ByteNames::contents(odd), QByteArray("the odd one"));
