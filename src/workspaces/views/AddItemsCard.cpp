@@ -29,6 +29,8 @@ AddItemsCard *AddItemsCard::folders(QWidget *parent)
     look.title = tr("Add folders or files", "The title of the card that adds items to an empty workspace");
     look.hint = tr("Drag them here, or click to choose. They stay where they are.",
                    "The hint on the card that adds items to an empty workspace");
+    look.dropHint = tr("Drag them here. They stay where they are.",
+                       "The hint on the card that adds items to an empty workspace, while only drops add");
     look.titleFont = themeWeight(themedFont(TextStyle::body), QFont::Medium);
     auto *card = new AddItemsCard(look, parent);
     card->setObjectName(QStringLiteral("addFolderCard"));
@@ -92,17 +94,19 @@ void AddItemsCard::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), m_look.corner - 2, m_look.corner - 2);
     }
 
-    // Title and hint, laid out as one centred column with the plus above.
+    // Title and hint, laid out as one centred column with the plus above. A card that
+    // cannot be clicked does not promise a click.
+    const QString hint = isEnabled() || m_look.dropHint.isEmpty() ? m_look.hint : m_look.dropHint;
     const double inner = width() - 28;
     const QFontMetricsF titleMetrics(m_look.titleFont);
     const QFont hintFont = themedFont(TextStyle::caption);
     QRectF hintBox;
-    if (!m_look.hint.isEmpty())
+    if (!hint.isEmpty())
         hintBox = QFontMetricsF(hintFont).boundingRect(QRectF(0, 0, inner, 1000), Qt::AlignHCenter | Qt::TextWordWrap,
-                                                      m_look.hint);
-    const double spacing = m_look.hint.isEmpty() ? 8 : 10;
+                                                      hint);
+    const double spacing = hint.isEmpty() ? 8 : 10;
     double total = m_look.circle + spacing + titleMetrics.height();
-    if (!m_look.hint.isEmpty())
+    if (!hint.isEmpty())
         total += spacing + hintBox.height();
     double y = (height() - total) / 2;
     const QRectF circle((width() - m_look.circle) / 2, y, m_look.circle, m_look.circle);
@@ -111,17 +115,17 @@ void AddItemsCard::paintEvent(QPaintEvent *)
     painter.drawEllipse(circle);
     const int plus = int(m_look.symbol + 3);
     painter.drawPixmap(QPointF(circle.center().x() - plus / 2.0, circle.center().y() - plus / 2.0),
-                       Symbols::pixmap(QStringLiteral("plus"), plus, m_look.hint.isEmpty() ? secondary : primary,
+                       Symbols::pixmap(QStringLiteral("plus"), plus, hint.isEmpty() ? secondary : primary,
                                        devicePixelRatioF()));
     y += m_look.circle + spacing;
     painter.setFont(m_look.titleFont);
-    painter.setPen(m_look.hint.isEmpty() ? secondary : primary);
+    painter.setPen(hint.isEmpty() ? secondary : primary);
     painter.drawText(QRectF(14, y, inner, titleMetrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                      titleMetrics.elidedText(m_look.title, Qt::ElideRight, inner));
-    if (!m_look.hint.isEmpty()) {
+    if (!hint.isEmpty()) {
         y += titleMetrics.height() + spacing;
         painter.setFont(hintFont);
         painter.setPen(secondary);
-        painter.drawText(QRectF(14, y, inner, hintBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, m_look.hint);
+        painter.drawText(QRectF(14, y, inner, hintBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, hint);
     }
 }

@@ -11,6 +11,7 @@ public:
     struct Look {
         QString title;
         QString hint;       // empty: none
+        QString dropHint;   // while clicking chooses nothing: the hint without the click
         double circle = 42; // the plus's circle, points
         double symbol = 17; // the plus, points
         double corner = 18;
