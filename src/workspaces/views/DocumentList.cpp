@@ -121,11 +121,82 @@ QString placeCellText(const WorkspaceItemState &state, const WorkspacePlace::Pla
     return place.text;
 }
 
+DocumentItem::DocumentItem(const WorkspacePage::FileEntry &entry, Actions actions, QWidget *parent)
+    : QWidget(parent), m_entry(entry), m_actions(std::move(actions))
+{
+}
+
+void DocumentItem::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->position().toPoint();
+        if (m_actions.select)
+            m_actions.select();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DocumentItem::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_actions.open) {
+        m_actions.open();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void DocumentItem::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+void DocumentItem::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
+        m_actions.open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DocumentItem::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_actions.menu)
+        return;
+    QMenu menu(this);
+    m_actions.menu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void DocumentItem::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    hoverChanged();
+    update();
+    QWidget::enterEvent(event);
+}
+
+void DocumentItem::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    hoverChanged();
+    update();
+    QWidget::leaveEvent(event);
+}
+
 DocumentRow::DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
                          Actions actions, QWidget *parent)
-    : QWidget(parent), m_entry(entry), m_selected(selected), m_pinned(pinned),
+    : DocumentItem(entry, std::move(actions), parent), m_selected(selected), m_pinned(pinned),
       m_changed(entry.modified ? WorkspaceTexts::changedAgo(*entry.modified, now) : QStringLiteral("--")),
-      m_actions(std::move(actions)), m_pin(nullptr), m_more(nullptr)
+      m_pin(nullptr), m_more(nullptr)
 {
     setFixedHeight(kHeight);
     setFocusPolicy(Qt::TabFocus);
@@ -224,70 +295,9 @@ void DocumentRow::paintEvent(QPaintEvent *)
     painter.drawText(columns.size, Qt::AlignVCenter | Qt::AlignRight, sizeText());
 }
 
-void DocumentRow::mousePressEvent(QMouseEvent *event)
+void DocumentRow::hoverChanged()
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressAt = event->position().toPoint();
-        if (m_actions.select)
-            m_actions.select();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DocumentRow::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_actions.open) {
-        m_actions.open();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void DocumentRow::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-        return;
-    auto *drag = new QDrag(this);
-    auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
-}
-
-void DocumentRow::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
-        m_actions.open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DocumentRow::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_actions.menu)
-        return;
-    QMenu menu(this);
-    m_actions.menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void DocumentRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
     updatePin();
-    update();
-    QWidget::enterEvent(event);
-}
-
-void DocumentRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    updatePin();
-    update();
-    QWidget::leaveEvent(event);
 }
 
 DocumentList::DocumentList(const QList<WorkspacePage::FileEntry> &entries, const std::optional<QUuid> &selected,

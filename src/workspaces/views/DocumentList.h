@@ -27,10 +27,10 @@ void paintDocumentListLook(QWidget *list, const QList<QWidget *> &rows);
 // "Backup isn’t connected".
 QString placeCellText(const WorkspaceItemState &state, const WorkspacePlace::Place &place);
 
-// One document of the list: icon, name, place, changed, size, and a pin button (while
-// hovered or pinned) beside the row's menu button. A click selects, a double click opens
-// (or locates a missing file), dragging hands over the file.
-class DocumentRow : public QWidget {
+// What a workspace document's list row and tile share: a press selects, a double click or
+// Return opens, dragging hands over the file (a copy or a link, never a move), a right
+// click shows its menu, and the pointer's hover.
+class DocumentItem : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
@@ -39,12 +39,39 @@ public:
         std::function<void()> togglePin; // none: no pin button
         WorkspaceMenu menu;
     };
+
+    const WorkspacePage::FileEntry &entry() const { return m_entry; }
+
+protected:
+    DocumentItem(const WorkspacePage::FileEntry &entry, Actions actions, QWidget *parent);
+    // The hover changed: show or hide what only a hovered item shows.
+    virtual void hoverChanged() {}
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+    WorkspacePage::FileEntry m_entry;
+    Actions m_actions;
+    bool m_hovered = false;
+    QPoint m_pressAt;
+};
+
+// One document of the list: icon, name, place, changed, size, and a pin button (while
+// hovered or pinned) beside the row's menu button. A click selects, a double click opens
+// (or locates a missing file), dragging hands over the file.
+class DocumentRow : public DocumentItem {
+    Q_OBJECT
+public:
     static constexpr int kHeight = 44;
 
     DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now, Actions actions,
                 QWidget *parent = nullptr);
 
-    const WorkspacePage::FileEntry &entry() const { return m_entry; }
     bool isSelected() const { return m_selected; }
     QToolButton *pinButton() const { return m_pin; }
     QToolButton *menuButton() const { return m_more; }
@@ -57,24 +84,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void hoverChanged() override;
 
 private:
     void updatePin();
 
-    WorkspacePage::FileEntry m_entry;
     bool m_selected;
     bool m_pinned;
     QString m_changed;
-    Actions m_actions;
-    bool m_hovered = false;
-    QPoint m_pressAt;
     QToolButton *m_pin;
     QToolButton *m_more;
 };

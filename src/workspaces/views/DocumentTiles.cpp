@@ -39,7 +39,7 @@ QToolButton *tileButton(QWidget *parent)
 
 DocumentTile::DocumentTile(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
                            DocumentRow::Actions actions, std::function<void()> locate, QWidget *parent)
-    : QWidget(parent), m_entry(entry), m_selected(selected), m_pinned(pinned), m_actions(std::move(actions)),
+    : DocumentItem(entry, std::move(actions), parent), m_selected(selected), m_pinned(pinned),
       m_more(tileButton(this))
 {
     setFixedHeight(kHeight);
@@ -167,68 +167,7 @@ void DocumentTile::paintEvent(QPaintEvent *)
                      detailMetrics.elidedText(m_detail, Qt::ElideMiddle, right - left));
 }
 
-void DocumentTile::mousePressEvent(QMouseEvent *event)
+void DocumentTile::hoverChanged()
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressAt = event->position().toPoint();
-        if (m_actions.select)
-            m_actions.select();
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void DocumentTile::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_actions.open) {
-        m_actions.open();
-        return;
-    }
-    QWidget::mouseDoubleClickEvent(event);
-}
-
-void DocumentTile::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-        return;
-    auto *drag = new QDrag(this);
-    auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
-}
-
-void DocumentTile::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
-        m_actions.open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DocumentTile::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_actions.menu)
-        return;
-    QMenu menu(this);
-    m_actions.menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void DocumentTile::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
     updateButtons();
-    update();
-    QWidget::enterEvent(event);
-}
-
-void DocumentTile::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    updateButtons();
-    update();
-    QWidget::leaveEvent(event);
 }

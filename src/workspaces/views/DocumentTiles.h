@@ -16,7 +16,7 @@ class WorkspacePill;
 // it changed (or that its drive isn't connected, or a pill and Locate… when it is missing),
 // a pin button while pinned or hovered and the menu button while hovered. A click selects,
 // a double click opens, dragging hands over the file.
-class DocumentTile : public QWidget {
+class DocumentTile : public DocumentItem {
     Q_OBJECT
 public:
     static constexpr int kHeight = 58;
@@ -24,7 +24,6 @@ public:
     DocumentTile(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
                  DocumentRow::Actions actions, std::function<void()> locate, QWidget *parent = nullptr);
 
-    const WorkspacePage::FileEntry &entry() const { return m_entry; }
     bool isSelected() const { return m_selected; }
     QString detailText() const { return m_detail; }
     QToolButton *pinButton() const { return m_pin; }
@@ -38,24 +37,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void hoverChanged() override;
 
 private:
     void updateButtons();
 
-    WorkspacePage::FileEntry m_entry;
     bool m_selected;
     bool m_pinned;
     QString m_detail;
-    DocumentRow::Actions m_actions;
-    bool m_hovered = false;
-    QPoint m_pressAt;
     QToolButton *m_pin = nullptr;
     QToolButton *m_more;
     WorkspacePill *m_pill = nullptr;
