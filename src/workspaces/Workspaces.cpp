@@ -624,19 +624,19 @@ QList<WorkspaceItem> &listOf(Workspace &w, ItemList list)
 
 }
 
-std::optional<Workspaces::RemovedItem> Workspaces::removeFolder(const QUuid &folder, const QUuid &workspace)
+std::optional<Workspaces::RemovedItem> Workspaces::removeItem(const QUuid &item, const QUuid &workspace, bool folder)
 {
     const std::optional<int> at = index(workspace);
     if (!at)
         return std::nullopt;
     QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = all[*at].folders;
+    QList<WorkspaceItem> &items = listOf(all[*at], folder ? ItemList::folders : ItemList::files);
     for (int i = 0; i < items.size(); ++i) {
-        if (items.at(i).id != folder)
+        if (items.at(i).id != item)
             continue;
         RemovedItem record{workspace, items.takeAt(i), i, std::nullopt};
-        if (m_bookmarks.contains(folder))
-            record.bookmark = m_bookmarks.take(folder);
+        if (m_bookmarks.contains(item))
+            record.bookmark = m_bookmarks.take(item);
         commit(all);
         save();
         return record;
@@ -644,24 +644,14 @@ std::optional<Workspaces::RemovedItem> Workspaces::removeFolder(const QUuid &fol
     return std::nullopt;
 }
 
+std::optional<Workspaces::RemovedItem> Workspaces::removeFolder(const QUuid &folder, const QUuid &workspace)
+{
+    return removeItem(folder, workspace, true);
+}
+
 std::optional<Workspaces::RemovedItem> Workspaces::removeFile(const QUuid &file, const QUuid &workspace)
 {
-    const std::optional<int> at = index(workspace);
-    if (!at)
-        return std::nullopt;
-    QList<Workspace> all = m_all;
-    QList<WorkspaceItem> &items = all[*at].files;
-    for (int i = 0; i < items.size(); ++i) {
-        if (items.at(i).id != file)
-            continue;
-        RemovedItem record{workspace, items.takeAt(i), i, std::nullopt};
-        if (m_bookmarks.contains(file))
-            record.bookmark = m_bookmarks.take(file);
-        commit(all);
-        save();
-        return record;
-    }
-    return std::nullopt;
+    return removeItem(file, workspace, false);
 }
 
 void Workspaces::restoreFolder(const RemovedItem &record)

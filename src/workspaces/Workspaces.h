@@ -179,6 +179,8 @@ Q_SIGNALS:
     void saved();
 
 private:
+    // A folder or file taken out of a workspace, with what puts it back.
+    std::optional<RemovedItem> removeItem(const QUuid &item, const QUuid &workspace, bool folder);
     struct CheckPlan;
     struct CheckOutcome;
     void load();
