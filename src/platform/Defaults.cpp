@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -532,12 +533,7 @@ namespace {
 // Writes are done one at a time, in the order they were asked for, on a thread of their own.
 QThreadPool &defaultsWriter()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
+    static QThreadPool *pool = WorkerPools::make(1, -1);
     return *pool;
 }
 

@@ -4,6 +4,7 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
+#include "platform/WorkerPools.h"
 #include "settings/InterfaceSounds.h"
 
 #include <QClipboard>
@@ -398,9 +399,8 @@ QThreadPool &releasePool()
 {
     // One thread of its own: the global pool may be busy measuring folders, and lists
     // waiting there to be freed would add up.
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return *pool;
 }
 
 QHash<QString, int> positionsByName(const QList<FileItem> &items, const QString &folder)

@@ -2,6 +2,7 @@
 
 #include "browser/model/FolderStatisticsDetail.h"
 #include "platform/PathText.h"
+#include "platform/WorkerPools.h"
 
 #include <QFile>
 #include <QThreadPool>
@@ -89,12 +90,7 @@ bool isSystemMirrorPath(const QString &path)
 
 QThreadPool *FolderStatsDetail::workPool()
 {
-    static QThreadPool *pool = [] {
-        auto *created = new QThreadPool();
-        created->setMaxThreadCount(kWorkThreads);
-        created->setExpiryTimeout(10000);
-        return created;
-    }();
+    static QThreadPool *pool = WorkerPools::make(kWorkThreads, 10000);
     return pool;
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/search/FindOnMac.h"
 #include "platform/Clock.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,12 +16,7 @@ namespace {
 // main thread nor the global pool.
 QThreadPool &fieldPool()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(2);
-        made->setExpiryTimeout(30000);
-        return made;
-    }();
+    static QThreadPool *pool = WorkerPools::make(2, 30000);
     return *pool;
 }
 
