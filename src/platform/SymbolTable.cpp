@@ -123,6 +123,10 @@ constexpr Symbols::TableRow kRows[] = {
     {"doc.zipper",                              "application-x-archive"},
     {"shippingbox.fill",                        "package"},
     {"house.fill",                              "go-home"},
+    {"pin",                                     "pin window-pin"},
+    // Breeze has no filled pin: the pinned look is the white pin on the accent circle.
+    {"pin.fill",                                "window-pin pin"},
+    {"return",                                  "key-enter"},
     {"star",                                    "draw-star"},
     {"star.fill",                               "favorite"},
     {"bookmark",                                "bookmarks bookmark-new"},

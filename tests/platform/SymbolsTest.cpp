@@ -62,7 +62,7 @@ TEST(Symbols, NamesTheFeaturesUseAreKnown)
                              "shippingbox", "archivebox", "film", "music.note", "doc.text", "ellipsis",
                              "photo", "trash", "square.grid.2x2", "house", "lock", "tray",
                              "chevron.left.forwardslash.chevron.right", "magnifyingglass", "xmark", "suitcase",
-                             "exclamationmark.triangle"})
+                             "exclamationmark.triangle", "pin", "pin.fill", "return"})
         EXPECT_TRUE(Symbols::isKnown(QString::fromLatin1(name))) << name;
 }
 
