@@ -62,7 +62,8 @@ QString WorkspaceTexts::changedAgo(const QDateTime &when, const QDateTime &now)
 }
 
 QString WorkspaceTexts::coverStats(int folders, int files, const QList<std::optional<qint64>> &sizes,
-                                   const std::optional<QDateTime> &lastChange, const QDateTime &now)
+                                   const std::optional<QDateTime> &lastChange, const QDateTime &now,
+                                   const std::function<QString(qint64)> &byteCount)
 {
     if (folders < 1 && files < 1)
         return text("Nothing in it yet", "Under a workspace's name on its cover: it holds nothing");
@@ -76,7 +77,7 @@ QString WorkspaceTexts::coverStats(int folders, int files, const QList<std::opti
         qint64 total = 0;
         for (const auto &size : sizes)
             total += *size;
-        parts.append(QLocale().formattedDataSize(total, 1, QLocale::DataSizeSIFormat));
+        parts.append(byteCount(total));
     }
     if (lastChange)
         parts.append(text("changed %1", "Under a workspace's name: when it last changed").arg(changedAgo(*lastChange, now)));

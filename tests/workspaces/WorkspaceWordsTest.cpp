@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "browser/views/SizeText.h"
 #include "platform/Defaults.h"
 #include "workspaces/WorkspacePlace.h"
 #include "workspaces/WorkspaceTab.h"
@@ -102,9 +103,11 @@ TEST(WorkspaceTextsTest, ChangedAgoAndTheCoverLine)
         {3, 12, {1000000, 200000}, now.addSecs(-300), QStringLiteral("3 folders · 12 files · 1.2 MB · changed 5 min. ago")},
         {1, 0, {1000000, std::nullopt}, std::nullopt, QStringLiteral("1 folder")},
         {0, 1, {}, std::nullopt, QStringLiteral("1 file")},
+        // The total reads as the file lists write sizes: whole kilobytes, no "kB".
+        {0, 2, {500000, 256500}, std::nullopt, QStringLiteral("2 files · 757 KB")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WorkspaceTexts::coverStats(c.folders, c.files, c.sizes, c.changed, now), c.line);
+        EXPECT_EQ(WorkspaceTexts::coverStats(c.folders, c.files, c.sizes, c.changed, now, &SizeText::byteCount), c.line);
 }
 
 TEST(WorkspaceTextsTest, TheAddedToastSaysWhatWentInAndWhatDidNot)

@@ -122,18 +122,17 @@ QString placeCellText(const WorkspaceItemState &state, const WorkspacePlace::Pla
 }
 
 DocumentItem::DocumentItem(const WorkspacePage::FileEntry &entry, Actions actions, QWidget *parent)
-    : QWidget(parent), m_entry(entry), m_actions(std::move(actions))
+    : PageItem(actions.menu, parent), m_entry(entry), m_actions(std::move(actions))
 {
+    setActivate(m_actions.open, Click::none);
+    setDragUrl(QUrl::fromLocalFile(entry.file.path()));
 }
 
 void DocumentItem::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressAt = event->position().toPoint();
-        if (m_actions.select)
-            m_actions.select();
-    }
-    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && m_actions.select)
+        m_actions.select();
+    PageItem::mousePressEvent(event);
 }
 
 void DocumentItem::mouseDoubleClickEvent(QMouseEvent *event)
@@ -143,53 +142,6 @@ void DocumentItem::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     QWidget::mouseDoubleClickEvent(event);
-}
-
-void DocumentItem::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
-        return;
-    auto *drag = new QDrag(this);
-    auto *data = new QMimeData;
-    data->setUrls({QUrl::fromLocalFile(m_entry.file.path())});
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
-}
-
-void DocumentItem::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_actions.open) {
-        m_actions.open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DocumentItem::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_actions.menu)
-        return;
-    QMenu menu(this);
-    m_actions.menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void DocumentItem::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    hoverChanged();
-    update();
-    QWidget::enterEvent(event);
-}
-
-void DocumentItem::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    hoverChanged();
-    update();
-    QWidget::leaveEvent(event);
 }
 
 DocumentRow::DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
@@ -205,19 +157,11 @@ DocumentRow::DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, b
     setAccessibleDescription(selected ? tr("Selected", "Accessibility: the chosen document") : QString());
     setToolTip(entry.file.path());
     if (m_actions.togglePin) {
-        m_pin = rowButton(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")), QString(), this);
+        m_pin = rowButton(QStringLiteral("pin.fill"), QString(), this);
         connect(m_pin, &QToolButton::clicked, this, [this] { m_actions.togglePin(); });
     }
     //: Accessibility: the menu button of a workspace list row; the value is the item's name
-    m_more = rowButton(QStringLiteral("ellipsis.circle"), tr("More for %1").arg(name), this);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(m_more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        if (m_actions.menu)
-            m_actions.menu(*menu);
-    });
-    m_more->setMenu(menu);
+    m_more = makeMenuButton(QStringLiteral("ellipsis.circle"), tr("More for %1").arg(name));
     updatePin();
 }
 
@@ -236,7 +180,7 @@ void DocumentRow::updatePin()
     if (!m_pin)
         return;
     m_pin->setVisible(m_entry.file.state.isFound() && (m_pinned || m_hovered));
-    m_pin->setIcon(Symbols::icon(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")),
+    m_pin->setIcon(Symbols::icon(QStringLiteral("pin.fill"),
                                  m_pinned ? ViewColours::accent() : ViewColours::secondary(this)));
     m_pin->setToolTip(m_pinned ? tr("Unpin", "A workspace row's pin button") : tr("Pin to Top", "A workspace row's pin button"));
     m_pin->setAccessibleName(m_pin->toolTip());

@@ -30,7 +30,7 @@ QString placeCellText(const WorkspaceItemState &state, const WorkspacePlace::Pla
 // What a workspace document's list row and tile share: a press selects, a double click or
 // Return opens, dragging hands over the file (a copy or a link, never a move), a right
 // click shows its menu, and the pointer's hover.
-class DocumentItem : public QWidget {
+class DocumentItem : public PageItem {
     Q_OBJECT
 public:
     struct Actions {
@@ -44,21 +44,12 @@ public:
 
 protected:
     DocumentItem(const WorkspacePage::FileEntry &entry, Actions actions, QWidget *parent);
-    // The hover changed: show or hide what only a hovered item shows.
-    virtual void hoverChanged() {}
 
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
     WorkspacePage::FileEntry m_entry;
     Actions m_actions;
-    bool m_hovered = false;
-    QPoint m_pressAt;
 };
 
 // One document of the list: icon, name, place, changed, size, and a pin button (while

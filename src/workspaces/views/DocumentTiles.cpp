@@ -39,8 +39,7 @@ QToolButton *tileButton(QWidget *parent)
 
 DocumentTile::DocumentTile(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
                            DocumentRow::Actions actions, std::function<void()> locate, QWidget *parent)
-    : DocumentItem(entry, std::move(actions), parent), m_selected(selected), m_pinned(pinned),
-      m_more(tileButton(this))
+    : DocumentItem(entry, std::move(actions), parent), m_selected(selected), m_pinned(pinned)
 {
     setFixedHeight(kHeight);
     setFocusPolicy(Qt::TabFocus);
@@ -74,17 +73,10 @@ DocumentTile::DocumentTile(const WorkspacePage::FileEntry &entry, bool selected,
         m_pin = tileButton(this);
         connect(m_pin, &QToolButton::clicked, this, [this] { m_actions.togglePin(); });
     }
-    m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), ViewColours::secondary(this)));
-    m_more->setPopupMode(QToolButton::InstantPopup);
     //: Accessibility: the menu button of a workspace list row; the value is the item's name
-    m_more->setAccessibleName(tr("More for %1").arg(WorkspaceTexts::displayName(entry.file.path())));
-    auto *menu = new QMenu(m_more);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        menu->clear();
-        if (m_actions.menu)
-            m_actions.menu(*menu);
-    });
-    m_more->setMenu(menu);
+    m_more = makeMenuButton(QStringLiteral("ellipsis.circle"), tr("More for %1").arg(WorkspaceTexts::displayName(entry.file.path())));
+    m_more->setFixedSize(24, 24);
+    m_more->setIconSize(QSize(12, 12));
     updateButtons();
 }
 
@@ -93,7 +85,7 @@ void DocumentTile::updateButtons()
     const QString name = WorkspaceTexts::displayName(m_entry.file.path());
     if (m_pin) {
         m_pin->setVisible(m_entry.file.state.isFound() && (m_pinned || m_hovered));
-        m_pin->setIcon(Symbols::icon(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")),
+        m_pin->setIcon(Symbols::icon(QStringLiteral("pin.fill"),
                                      m_pinned ? ViewColours::accent() : ViewColours::secondary(this)));
         m_pin->setToolTip(m_pinned ? tr("Unpin", "Help tag of a document's pin button")
                                    : tr("Pin to the top of the page", "Help tag of a document's pin button"));

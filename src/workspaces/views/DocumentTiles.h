@@ -46,7 +46,7 @@ private:
     bool m_pinned;
     QString m_detail;
     QToolButton *m_pin = nullptr;
-    QToolButton *m_more;
+    QToolButton *m_more = nullptr;
     WorkspacePill *m_pill = nullptr;
     QPushButton *m_locate = nullptr;
 };

@@ -21,9 +21,9 @@
 
 FolderRow::FolderRow(const WorkspacePage::Card &card, quint32 colour, const QDateTime &now, std::function<void()> open,
                      std::function<void()> locate, WorkspaceMenu menu, QWidget *parent)
-    : QWidget(parent), m_card(card), m_colour(colour), m_open(std::move(open)), m_menu(std::move(menu)),
-      m_more(new QToolButton(this))
+    : PageItem(std::move(menu), parent), m_card(card), m_colour(colour)
 {
+    setActivate(std::move(open), Click::activates);
     setFixedHeight(kHeight);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -57,21 +57,10 @@ FolderRow::FolderRow(const WorkspacePage::Card &card, quint32 colour, const QDat
                                          : tr("%1, folder", "Accessibility: a workspace folder").arg(name));
         break;
     }
-    m_more->setAutoRaise(true);
-    m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis.circle"), ViewColours::secondary(this)));
+    //: Accessibility: the menu button of a workspace list row; the value is the item's name
+    m_more = makeMenuButton(QStringLiteral("ellipsis.circle"), tr("More for %1").arg(name));
     m_more->setIconSize(QSize(14, 14));
     m_more->setFixedSize(22, 22);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    //: Accessibility: the menu button of a workspace list row; the value is the item's name
-    m_more->setAccessibleName(tr("More for %1").arg(name));
-    auto *moreMenu = new QMenu(m_more);
-    connect(moreMenu, &QMenu::aboutToShow, this, [this, moreMenu] {
-        moreMenu->clear();
-        if (m_menu)
-            m_menu(*moreMenu);
-    });
-    m_more->setMenu(moreMenu);
 }
 
 QString FolderRow::countText() const
@@ -171,48 +160,6 @@ void FolderRow::paintEvent(QPaintEvent *)
     painter.drawText(columns.changed, Qt::AlignVCenter | Qt::AlignLeft,
                      cellMetrics.elidedText(m_changed, Qt::ElideRight, columns.changed.width()));
     painter.drawText(columns.size, Qt::AlignVCenter | Qt::AlignRight, sizeText());
-}
-
-void FolderRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open) {
-        m_open();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void FolderRow::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_open) {
-        m_open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void FolderRow::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_menu)
-        return;
-    QMenu menu(this);
-    m_menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void FolderRow::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void FolderRow::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 FolderList::FolderList(const QList<WorkspacePage::Card> &cards, quint32 colour, const QDateTime &now,

@@ -14,7 +14,7 @@ class WorkspacePill;
 // One folder of the folder list: its icon, name (with its count, or a pill and Locate… when
 // it can't be reached), place, when it changed and its size, and a menu button. A click
 // opens it; there is no selection.
-class FolderRow : public QWidget {
+class FolderRow : public PageItem {
     Q_OBJECT
 public:
     static constexpr int kHeight = 50;
@@ -34,22 +34,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     WorkspacePage::Card m_card;
     quint32 m_colour;
     QString m_changed;
-    std::function<void()> m_open;
-    WorkspaceMenu m_menu;
-    bool m_hovered = false;
     WorkspacePill *m_pill = nullptr;
     QPushButton *m_locate = nullptr;
-    QToolButton *m_more;
+    QToolButton *m_more = nullptr;
 };
 
 // A workspace's folders as a list on a card, in the document list's columns.

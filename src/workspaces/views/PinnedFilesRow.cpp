@@ -235,7 +235,7 @@ PinnedFilesRow::PinnedFilesRow(const QList<WorkspaceFile> &pins,
     auto *heading = new QHBoxLayout;
     heading->setSpacing(6);
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(Symbols::pixmap(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")), 11,
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("pin.fill"), 11,
                                       ViewColours::accent(), devicePixelRatioF()));
     heading->addWidget(symbol);
     auto *title = new QLabel(tr("Pinned", "The heading of a workspace's pinned files"), this);

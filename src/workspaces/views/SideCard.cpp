@@ -20,12 +20,12 @@ namespace {
 
 struct SideCardRow {
     IconSize size;
-    double iconColumn, nameSize, detailSize, placeSize, documentIcon, columnMinimum;
+    double iconColumn, nameSize, detailSize, placeSize, documentIcon, columnMinimum, linkIcon;
 };
 constexpr SideCardRow kSideCardRows[] = {
-    {IconSize::tiny, 40, 13.5, 11.5, 11, 36.8, 230},  {IconSize::extraSmall, 40, 13.5, 11.5, 11, 36.8, 230},
-    {IconSize::small, 40, 13.5, 11.5, 11, 36.8, 230}, {IconSize::medium, 50, 15, 12, 11.5, 46, 300},
-    {IconSize::large, 60, 16.5, 13, 12.5, 55.2, 380},
+    {IconSize::tiny, 40, 13.5, 11.5, 11, 36.8, 230, 32},  {IconSize::extraSmall, 40, 13.5, 11.5, 11, 36.8, 230, 32},
+    {IconSize::small, 40, 13.5, 11.5, 11, 36.8, 230, 32}, {IconSize::medium, 50, 15, 12, 11.5, 46, 300, 40},
+    {IconSize::large, 60, 16.5, 13, 12.5, 55.2, 380, 48},
 };
 
 const SideCardRow &sideRow(IconSize size)
@@ -52,18 +52,18 @@ double SideCard::detailSize(IconSize size) { return sideRow(size).detailSize; }
 double SideCard::placeSize(IconSize size) { return sideRow(size).placeSize; }
 double SideCard::columnMinimum(IconSize size) { return sideRow(size).columnMinimum; }
 double SideCard::documentIcon(IconSize size) { return sideRow(size).documentIcon; }
+double SideCard::linkIcon(IconSize size) { return sideRow(size).linkIcon; }
 
 SideCard::SideCard(std::function<void()> tap, std::function<void()> doubleTap, WorkspaceMenu menu, QWidget *parent)
-    : QWidget(parent), m_tap(std::move(tap)), m_doubleTap(std::move(doubleTap)), m_menu(std::move(menu)),
-      m_more(new QToolButton(this))
+    : PageItem(std::move(menu), parent), m_tap(std::move(tap)), m_doubleTap(std::move(doubleTap))
 {
+    setActivate(m_doubleTap ? m_doubleTap : m_tap, Click::none);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_more->setAutoRaise(true);
-    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more = makeMenuButton(QStringLiteral("ellipsis"), QString());
     m_more->setFixedSize(24, 24);
     m_more->setToolTip(tr("More", "Help tag of a side card's More button"));
     m_more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 12px; background: %1; }"
@@ -71,13 +71,6 @@ SideCard::SideCard(std::function<void()> tap, std::function<void()> doubleTap, W
                               .arg(ViewColours::withAlpha(ViewColours::primary(this), 0.08).name(QColor::HexArgb)));
     m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ViewColours::primary(this)));
     m_more->setIconSize(QSize(14, 14));
-    auto *moreMenu = new QMenu(m_more);
-    connect(moreMenu, &QMenu::aboutToShow, this, [this, moreMenu] {
-        moreMenu->clear();
-        if (m_menu)
-            m_menu(*moreMenu);
-    });
-    m_more->setMenu(moreMenu);
     m_more->setVisible(false);
 }
 
@@ -224,7 +217,7 @@ void SideCard::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_tap)
         m_tap();
-    QWidget::mousePressEvent(event);
+    PageItem::mousePressEvent(event);
 }
 
 void SideCard::mouseDoubleClickEvent(QMouseEvent *event)
@@ -236,40 +229,16 @@ void SideCard::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void SideCard::keyPressEvent(QKeyEvent *event)
+
+void SideCard::hoverChanged()
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_doubleTap)
-            m_doubleTap();
-        else if (m_tap)
-            m_tap();
+    m_more->setVisible(m_hovered ? bool(m_menu) : (m_more->menu() && m_more->menu()->isVisible()));
+}
+
+void SideCard::setSelected(bool selected)
+{
+    if (m_selected == selected)
         return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void SideCard::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_menu)
-        return;
-    QMenu menu(this);
-    m_menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void SideCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    m_more->setVisible(bool(m_menu));
+    m_selected = selected;
     update();
-    QWidget::enterEvent(event);
-}
-
-void SideCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    m_more->setVisible(m_more->menu() && m_more->menu()->isVisible());
-    update();
-    QWidget::leaveEvent(event);
 }

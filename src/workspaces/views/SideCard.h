@@ -16,7 +16,7 @@ class QToolButton;
 // that shows in its top trailing corner on hover. Folders and documents of a workspace
 // page are drawn as these. A click calls `tap`, a double click `doubleTap`; the context
 // menu and the More button show `menu`.
-class SideCard : public QWidget {
+class SideCard : public PageItem {
     Q_OBJECT
 public:
     struct Lines {
@@ -32,10 +32,12 @@ public:
     static double placeSize(IconSize size);
     static double columnMinimum(IconSize size);
     static double documentIcon(IconSize size);
+    static double linkIcon(IconSize size);
 
     SideCard(std::function<void()> tap, std::function<void()> doubleTap, WorkspaceMenu menu, QWidget *parent = nullptr);
 
     void set(IconSize size, const QPixmap &icon, const Lines &lines, bool dimmed, bool selected);
+    void setSelected(bool selected);
     const Lines &lines() const { return m_lines; }
     bool isDimmed() const { return m_dimmed; }
     bool isSelected() const { return m_selected; }
@@ -49,10 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    void hoverChanged() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -60,12 +59,10 @@ private:
 
     std::function<void()> m_tap;
     std::function<void()> m_doubleTap;
-    WorkspaceMenu m_menu;
     IconSize m_size = IconSize::medium;
     QPixmap m_icon;
     Lines m_lines;
     bool m_dimmed = false;
     bool m_selected = false;
-    bool m_hovered = false;
-    QToolButton *m_more;
+    QToolButton *m_more = nullptr;
 };

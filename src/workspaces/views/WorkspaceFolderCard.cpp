@@ -97,23 +97,15 @@ double WorkspaceFolderCard::nameFontSize(IconSize size)
 }
 
 WorkspaceFolderCard::WorkspaceFolderCard(std::function<void()> open, WorkspaceMenu menu, QWidget *parent)
-    : QWidget(parent), m_open(std::move(open)), m_menu(std::move(menu)), m_pill(new WorkspacePill(this)),
-      m_more(new QToolButton(this))
+    : PageItem(std::move(menu), parent), m_pill(new WorkspacePill(this))
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
-    m_more->setAutoRaise(true);
-    m_more->setPopupMode(QToolButton::InstantPopup);
+    setActivate(std::move(open), Click::activates, true);
+    m_more = makeMenuButton(QStringLiteral("ellipsis"), QString());
     m_more->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
                                          "QToolButton::menu-indicator { image: none; width: 0; }"));
     m_more->setToolTip(tr("More for this folder", "Help tag of a workspace folder card's More button"));
-    auto *moreMenu = new QMenu(m_more);
-    connect(moreMenu, &QMenu::aboutToShow, this, [this, moreMenu] {
-        moreMenu->clear();
-        if (m_menu)
-            m_menu(*moreMenu);
-    });
-    m_more->setMenu(moreMenu);
 }
 
 void WorkspaceFolderCard::set(const WorkspacePage::Card &card, quint32 workspaceColour, IconSize size,
@@ -321,42 +313,3 @@ void WorkspaceFolderCard::paintEvent(QPaintEvent *)
                      placeMetrics.elidedText(m_card.place.text, Qt::ElideMiddle, placeText + 1));
 }
 
-void WorkspaceFolderCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
-        m_open();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void WorkspaceFolderCard::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && m_open) {
-        m_open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void WorkspaceFolderCard::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_menu)
-        return;
-    QMenu menu(this);
-    m_menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void WorkspaceFolderCard::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void WorkspaceFolderCard::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}

@@ -2,6 +2,7 @@
 
 #include "settings/IconSize.h"
 #include "workspaces/WorkspacePage.h"
+#include "workspaces/views/PageItem.h"
 
 #include <QWidget>
 
@@ -11,15 +12,12 @@ class QMenu;
 class QToolButton;
 class WorkspacePill;
 
-// The menu of an item, filled when it is shown.
-using WorkspaceMenu = std::function<void(QMenu &)>;
-
 // One folder of a workspace as a large drawn folder in its colour, with its item count and
 // size on its face, its name and where it lives under it, and a pill saying when something
 // in it changed, or that it is missing or on a drive that isn't connected (drawn grey and
 // faded then). A click on the folder or its name calls `open`; the context menu (and, on
 // large cards, the More button) shows `menu`.
-class WorkspaceFolderCard : public QWidget {
+class WorkspaceFolderCard : public PageItem {
     Q_OBJECT
 public:
     // The folder's drawn width at a size.
@@ -37,7 +35,6 @@ public:
     QString sizeCaption() const;
     WorkspacePill *pill() const { return m_pill; }
     QToolButton *moreButton() const { return m_more; }
-    bool isHovered() const { return m_hovered; }
     // The colour the folder is drawn in: grey when unreachable, else its own, else the workspace's.
     quint32 drawnColour() const;
     bool usesFixedPurple() const;
@@ -46,11 +43,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -59,12 +51,9 @@ private:
     bool large() const { return IconSizes::isLarge(m_size); }
     int nameHeight() const;
 
-    std::function<void()> m_open;
-    WorkspaceMenu m_menu;
     WorkspacePage::Card m_card;
     quint32 m_colour = 0;
     IconSize m_size = IconSize::medium;
     WorkspacePill *m_pill;
-    QToolButton *m_more;
-    bool m_hovered = false;
+    QToolButton *m_more = nullptr;
 };

@@ -38,9 +38,10 @@ QString WorkspaceRowButton::placeText(const WorkspacePage::Row &row)
 WorkspaceRowButton::WorkspaceRowButton(Look look, const WorkspacePage::Row &row, const QDateTime &now,
                                        std::function<void(const WorkspacePage::Row &)> open, WorkspaceMenu menu,
                                        QWidget *parent)
-    : QWidget(parent), m_look(look), m_row(row), m_changed(WorkspaceTexts::changedAgo(row.modified, now)),
-      m_open(std::move(open)), m_menu(std::move(menu))
+    : PageItem(std::move(menu), parent), m_look(look), m_row(row), m_changed(WorkspaceTexts::changedAgo(row.modified, now))
 {
+    if (open)
+        setActivate([open = std::move(open), row] { open(row); }, Click::activates);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Show it in its folder", "Help tag of a file row on a workspace page"));
@@ -95,7 +96,7 @@ void WorkspaceRowButton::paintEvent(QPaintEvent *)
         if (m_row.addedFrom) {
             const int pin = 9;
             painter.drawPixmap(QPointF(placeLeft, y + (captionMetrics.height() - pin) / 2),
-                               Symbols::pixmap(WorkspaceLook::symbol(QStringLiteral("pin.fill"), QStringLiteral("star.fill")),
+                               Symbols::pixmap(QStringLiteral("pin.fill"),
                                                pin, ViewColours::accent(), devicePixelRatioF()));
             placeLeft += pin + 3;
             placeWidth -= pin + 3;
@@ -129,48 +130,6 @@ void WorkspaceRowButton::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(placeRight - placeWidth, 0, placeWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                      calloutMetrics.elidedText(place, m_row.addedFrom ? Qt::ElideMiddle : Qt::ElideLeft, placeWidth));
     painter.drawText(QRectF(inner.right() - whenWidth, 0, whenWidth, height()), Qt::AlignRight | Qt::AlignVCenter, m_changed);
-}
-
-void WorkspaceRowButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open) {
-        m_open(m_row);
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void WorkspaceRowButton::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_open) {
-        m_open(m_row);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void WorkspaceRowButton::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (!m_menu)
-        return;
-    QMenu menu(this);
-    m_menu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
-}
-
-void WorkspaceRowButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void WorkspaceRowButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 WorkspaceRowList::WorkspaceRowList(const QList<WorkspacePage::Row> &rows, const QDateTime &now,

@@ -11,7 +11,7 @@
 // (name, then where it lives and when it changed) on a hover-tinted rounded rectangle; the
 // `file` look is one 34-point line with the place and the time in columns. A click calls
 // `open` with the row; the context menu shows `menu`.
-class WorkspaceRowButton : public QWidget {
+class WorkspaceRowButton : public PageItem {
     Q_OBJECT
 public:
     enum class Look : quint8 { recent, file };
@@ -30,19 +30,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     Look m_look;
     WorkspacePage::Row m_row;
     QString m_changed;
-    std::function<void(const WorkspacePage::Row &)> m_open;
-    WorkspaceMenu m_menu;
-    bool m_hovered = false;
 };
 
 // Rows of the `file` look in one framed list: the search results and the changed-lately
