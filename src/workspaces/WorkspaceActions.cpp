@@ -147,14 +147,11 @@ void WorkspaceActions::removeFile(const WorkspaceFile &file, const QUuid &worksp
              actionText("The file itself is untouched", "Toast detail after taking a file out of a workspace"));
 }
 
-void WorkspaceActions::togglePin(const QUrl &url, const QUuid &workspace, DirectoryModel &pane)
+namespace {
+
+void announcePin(DirectoryModel &pane, Workspaces::PinResult result)
 {
-    Workspaces &store = Workspaces::shared();
-    if (store.isPinned(url, workspace)) {
-        store.unpin(url, workspace);
-        return;
-    }
-    switch (store.pin(url, workspace)) {
+    switch (result) {
     case Workspaces::PinResult::full:
         pane.showToast(PaneToast::failure(
             actionText("Up to %1 pinned files", "Toast when pinning to a workspace that has the most pins; the value is that most")
@@ -170,6 +167,27 @@ void WorkspaceActions::togglePin(const QUrl &url, const QUuid &workspace, Direct
     case Workspaces::PinResult::alreadyPinned:
     case Workspaces::PinResult::noWorkspace: break;
     }
+}
+
+}
+
+void WorkspaceActions::togglePin(const QUrl &url, const QUuid &workspace, DirectoryModel &pane)
+{
+    Workspaces &store = Workspaces::shared();
+    if (store.isPinned(url, workspace)) {
+        store.unpin(url, workspace);
+        return;
+    }
+    announcePin(pane, store.pin(url, workspace));
+}
+
+void WorkspaceActions::togglePinLater(const QUrl &url, const QUuid &workspace, DirectoryModel &pane)
+{
+    QPointer<DirectoryModel> guard(&pane);
+    Workspaces::shared().togglePinLater(url, workspace, &pane, [guard](std::optional<Workspaces::PinResult> result) {
+        if (guard && result)
+            announcePin(*guard, *result);
+    });
 }
 
 bool WorkspaceActions::locate(const WorkspaceItem &item, bool isFolder, const QUuid &workspace, const QUrl &chosen,

@@ -26,6 +26,8 @@ void removeFolder(const WorkspaceFolder &folder, const QUuid &workspace, Directo
 void removeFile(const WorkspaceFile &file, const QUuid &workspace, DirectoryModel &pane);
 // Unpins a pinned file, else pins it; a full row or a folder is said in a toast.
 void togglePin(const QUrl &url, const QUuid &workspace, DirectoryModel &pane);
+// The same with the disk read off the main thread; the toast shows once the change is in.
+void togglePinLater(const QUrl &url, const QUuid &workspace, DirectoryModel &pane);
 // Points a missing item at `chosen` (from the views' Open dialog); on success checks the
 // workspace again and runs `done` once the check is in. False when the store refuses.
 bool locate(const WorkspaceItem &item, bool isFolder, const QUuid &workspace, const QUrl &chosen,

@@ -896,6 +896,72 @@ void Workspaces::unpin(const QUrl &url, const QUuid &workspace)
     }
 }
 
+Workspaces::PinPrepared Workspaces::preparePin(const QUrl &url, const QStringList &pinPaths)
+{
+    PinPrepared prepared;
+    if (url.isLocalFile()) {
+        prepared.path = cleanPath(url.toLocalFile());
+        prepared.resolved = resolvedPath(prepared.path);
+        prepared.isFile = isFile(prepared.path);
+        if (prepared.isFile)
+            prepared.bookmark = FileBookmark::make(prepared.path);
+    }
+    for (const QString &path : pinPaths)
+        prepared.pinKeys.insert(path, resolvedPath(path));
+    return prepared;
+}
+
+std::optional<Workspaces::PinResult> Workspaces::togglePin(const PinPrepared &prepared, const QUuid &workspace)
+{
+    const std::optional<int> at = index(workspace);
+    if (!at)
+        return PinResult::noWorkspace;
+    // A pin made since the read is compared by its standard path.
+    for (const WorkspaceItem &pin : m_all.at(*at).pins) {
+        const QString key = prepared.pinKeys.value(pin.path(), cleanPath(pin.path()));
+        if (!prepared.path.isEmpty() && (key == prepared.resolved || pin.path() == prepared.path)) {
+            removePin(pin.id, workspace);
+            return std::nullopt;
+        }
+    }
+    if (!prepared.isFile)
+        return PinResult::notAFile;
+    if (m_all.at(*at).pins.size() >= Workspace::kMaxPins)
+        return PinResult::full;
+    QList<Workspace> all = m_all;
+    const WorkspaceItem pin{QUuid::createUuid(), urlOf(prepared.path), WorkspaceItemState::found()};
+    all[*at].pins.append(pin);
+    if (prepared.bookmark)
+        m_bookmarks.insert(pin.id, *prepared.bookmark);
+    commit(all);
+    save();
+    return PinResult::pinned;
+}
+
+void Workspaces::togglePinLater(const QUrl &url, const QUuid &workspace, QObject *context,
+                                std::function<void(std::optional<PinResult>)> done)
+{
+    QPointer<Workspaces> self(this);
+    QPointer<QObject> guard(context);
+    QStringList pinPaths;
+    if (const Workspace *w = find(workspace))
+        for (const WorkspaceItem &pin : w->pins)
+            pinPaths.append(pin.path());
+    QThreadPool::globalInstance()->start([self, guard, url, pinPaths, workspace, done = std::move(done)] {
+        PinPrepared prepared = preparePin(url, pinPaths);
+        QMetaObject::invokeMethod(
+            self.data() ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+            [self, guard, prepared = std::move(prepared), workspace, done] {
+                if (!self)
+                    return;
+                const std::optional<PinResult> result = self->togglePin(prepared, workspace);
+                if (done && guard)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void Workspaces::removePin(const QUuid &pin, const QUuid &workspace)
 {
     const std::optional<int> at = index(workspace);

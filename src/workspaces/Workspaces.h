@@ -137,6 +137,20 @@ public:
     static QString resolvedPath(const QString &path);
     AddCounts add(const QList<QUrl> &urls, const QUuid &workspace, bool save = true);
     PinResult pin(const QUrl &url, const QUuid &workspace);
+    // What a pin or unpin reads of the disk, read ahead; safe on any thread.
+    struct PinPrepared {
+        QString path;      // the URL's path made standard; empty for a URL that is no file
+        QString resolved;  // resolvedPath() of it
+        bool isFile = false;
+        std::optional<QByteArray> bookmark;
+        QHash<QString, QString> pinKeys; // a pin's stored path → resolvedPath()
+    };
+    static PinPrepared preparePin(const QUrl &url, const QStringList &pinPaths);
+    // Unpins the URL when it is pinned (none), else pins it, from what was read ahead.
+    std::optional<PinResult> togglePin(const PinPrepared &prepared, const QUuid &workspace);
+    // preparePin() on a worker, then togglePin(); `done` gets the result on the main thread.
+    void togglePinLater(const QUrl &url, const QUuid &workspace, QObject *context,
+                        std::function<void(std::optional<PinResult>)> done);
     bool isPinned(const QUrl &url, const QUuid &workspace) const;
     void unpin(const QUrl &url, const QUuid &workspace);
     void removePin(const QUuid &pin, const QUuid &workspace);

@@ -9,6 +9,8 @@
 #include "workspaces/Workspaces.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -144,6 +146,30 @@ TEST_F(WorkspaceActionsTest, PinRefusalsAreShownAsFailures)
     EXPECT_TRUE(pane.toast()->isError);
     WorkspaceActions::togglePin(QUrl::fromLocalFile(home.path(QStringLiteral("0.txt"))), id, pane);
     EXPECT_EQ(Workspaces::shared().workspace(id)->pins.size(), 5); // a pinned file unpins
+}
+
+TEST_F(WorkspaceActionsTest, PinsReadOffTheMainThreadAreRefusedAndToggledAlike)
+{
+    const QUuid id = workspaceWith(QStringLiteral("Launch"));
+    auto pins = [&] { return Workspaces::shared().workspace(id)->pins.size(); };
+    WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.folder(QStringLiteral("Site"))), id, pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast().has_value(); }, 5000));
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Only files can be pinned"));
+    EXPECT_EQ(pins(), 0);
+    for (int i = 0; i < 6; ++i) {
+        WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.file(QStringLiteral("%1.txt").arg(i), "x")), id, pane);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pins() == i + 1; }, 5000)) << i;
+    }
+    pane.showToast(PaneToast::make(QStringLiteral("cleared")));
+    WorkspaceActions::togglePinLater(QUrl::fromLocalFile(home.file(QStringLiteral("7.txt"), "x")), id, pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast() && pane.toast()->message != QStringLiteral("cleared"); }, 5000));
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Up to 6 pinned files"));
+    EXPECT_EQ(pins(), 6);
+    // A pinned file reached through a symbolic link is the same file: it unpins.
+    const QString alias = home.path(QStringLiteral("alias.txt"));
+    ASSERT_TRUE(QFile::link(home.path(QStringLiteral("0.txt")), alias));
+    WorkspaceActions::togglePinLater(QUrl::fromLocalFile(alias), id, pane);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pins() == 5; }, 5000));
 }
 
 TEST_F(WorkspaceActionsTest, ADropOfOnlyRefusedItemsSaysNothingWasAdded)
