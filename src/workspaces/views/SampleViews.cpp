@@ -1,12 +1,15 @@
 #include "workspaces/views/SampleViews.h"
 
 #include "platform/Symbols.h"
+#include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/views/WorkspaceLook.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -161,4 +164,66 @@ void SampleTipCard::paintEvent(QPaintEvent *)
     painter.setBrush(WorkspaceLook::cardFill());
     painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
     painter.drawRoundedRect(card, 14, 14);
+}
+
+SampleRing::SampleRing(QWidget *target, QWidget *host) : QWidget(host), m_target(target), m_host(host)
+{
+    setObjectName(QStringLiteral("sampleRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    // Every move or resize of the target or of an ancestor below the host can move it.
+    for (QWidget *w = target; w && w != host; w = w->parentWidget())
+        w->installEventFilter(this);
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    follow();
+    show();
+    raise();
+    if (!MotionStyles::reduceMotion()) {
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setDuration(200);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toDouble();
+            update();
+        });
+        m_opacity = 0;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+bool SampleRing::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        follow();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SampleRing::follow()
+{
+    if (!m_target || !m_host)
+        return;
+    setVisible(m_target->isVisibleTo(m_host));
+    const QPoint at = m_target->mapTo(m_host.data(), QPoint(0, 0));
+    setGeometry(QRect(at, m_target->size()).adjusted(-kOutset, -kOutset, kOutset, kOutset));
+    raise();
+}
+
+void SampleRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setPen(QPen(ViewColours::withAlpha(ViewColours::accent(), 0.85), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
 }

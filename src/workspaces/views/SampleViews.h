@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,4 +41,27 @@ protected:
 private:
     int m_tip;
     QPushButton *m_next;
+};
+
+// The outline the sample's tips put around the part of the page the current tip speaks of:
+// a rounded accent line 6 points outside `target`, drawn in `host` (an ancestor of the
+// target) so nothing clips it. It takes no clicks, follows the target as the page lays out,
+// and fades in over 0.2 s unless motion is reduced.
+class SampleRing : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kOutset = 6;
+    SampleRing(QWidget *target, QWidget *host);
+    QWidget *target() const { return m_target; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_host;
+    double m_opacity = 1;
 };

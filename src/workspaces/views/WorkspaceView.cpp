@@ -1,8 +1,11 @@
 #include "workspaces/views/WorkspaceView.h"
 
 #include "app/ContentState.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
+#include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ToastOverlay.h"
 #include "platform/Symbols.h"
@@ -13,6 +16,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/SampleWorkspace.h"
+#include "workspaces/WorkspaceLinks.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
@@ -27,6 +31,7 @@
 #include "workspaces/views/WorkspaceCover.h"
 #include "workspaces/views/WorkspaceFolderCard.h"
 #include "workspaces/views/WorkspaceGrid.h"
+#include "workspaces/views/WorkspaceLinkViews.h"
 #include "workspaces/views/WorkspaceLook.h"
 #include "workspaces/views/WorkspaceRecentColumn.h"
 #include "workspaces/views/WorkspaceRows.h"
@@ -35,6 +40,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -123,7 +129,8 @@ bool WorkspaceView::pickerInstalled()
 }
 
 WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage> page, QWidget *parent)
-    : QWidget(parent), m_window(window), m_page(std::move(page)), m_store(m_page->store()), m_id(m_page->workspaceID())
+    : QWidget(parent), m_window(window), m_page(std::move(page)), m_store(m_page->store()),
+      m_bookmarksUI(BookmarksUI::shared()), m_bookmarks(m_bookmarksUI.store()), m_id(m_page->workspaceID())
 {
     setObjectName(QStringLiteral("workspaceView"));
     setAcceptDrops(true);
@@ -145,6 +152,7 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *scrolled = new QWidget;
+    m_scrolled = scrolled;
     scrolled->setAutoFillBackground(false);
     auto *scrolledColumn = new QVBoxLayout(scrolled);
     scrolledColumn->setContentsMargins(0, 0, 0, 0);
@@ -204,12 +212,16 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     // The toasts of the page's actions show over the page, from the active pane.
     if (DirectoryModel *pane = activePane())
         m_toasts = new ToastOverlay(pane, 12, this);
+    // The toast of a pasted link.
+    m_linkToast = new LinkToast(m_bookmarksUI, this);
 
     // Every change the page shows redraws it once, on the next turn.
     for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
                         &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
     connect(&m_store, &Workspaces::changed, this, &WorkspaceView::watchStore);
+    // Links saved into the workspace, or taken out, show at once.
+    connect(&m_bookmarks, &Bookmarks::linksChanged, this, &WorkspaceView::scheduleRedraw);
     AppSettings &settings = m_window.settings();
     for (auto signal : {&AppSettings::showsWorkspaceRecentChanged, &AppSettings::workspaceDocumentsAsTilesChanged,
                         &AppSettings::workspaceTilesAsCardsChanged, &AppSettings::workspaceLinksAsTilesChanged,
@@ -242,10 +254,15 @@ std::optional<Workspace> WorkspaceView::workspace() const
     return m_store.workspace(m_id);
 }
 
+QList<Bookmark> WorkspaceView::links() const
+{
+    return m_bookmarks.linksInWorkspace(m_id);
+}
+
 QList<WorkspaceTab> WorkspaceView::tabsShown() const
 {
     QMap<WorkspaceTab, int> counts = m_page->tabCounts();
-    counts.insert(WorkspaceTab::links, 0); // the links of a workspace arrive with saved links
+    counts.insert(WorkspaceTab::links, int(links().size()));
     return WorkspaceTabs::shown(counts);
 }
 
@@ -327,6 +344,8 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
         m_toasts->setGeometry(rect());
         m_toasts->raise();
     }
+    if (m_linkToast && m_linkToast->isVisible())
+        m_linkToast->place();
     placeTips();
 }
 
@@ -375,7 +394,7 @@ void WorkspaceView::redraw()
         if (entry.file.state.isFound())
             sizes.append(entry.size);
     const QString stats = WorkspaceTexts::coverStats(int(m_page->cards().size()), int(m_page->files().size()), sizes,
-                                                     m_page->lastChange(), now);
+                                                     m_page->lastChange(), now, &SizeText::byteCount);
     m_cover->set(w->name, w->colour, w->description, stats, [this] { editWorkspace(); });
     if (m_addButton) {
         WorkspaceLook::tintButton(m_addButton, w->colour);
@@ -387,11 +406,13 @@ void WorkspaceView::redraw()
     m_tabBar->setVisible(!tabs.isEmpty());
     if (!tabs.isEmpty()) {
         QMap<WorkspaceTab, int> counts = m_page->tabCounts();
-        counts.insert(WorkspaceTab::links, 0);
+        counts.insert(WorkspaceTab::links, int(links().size()));
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
     buildContent(*w);
-    updateTips(SampleWorkspace::isSample(w->id, m_window.settings()));
+    const bool sample = SampleWorkspace::isSample(w->id, m_window.settings());
+    updateTips(sample);
+    updateRings(sample);
     m_wasWide = isWide();
     m_divider->setVisible(m_wasWide);
     m_recentColumn->setVisible(m_wasWide);
@@ -445,6 +466,9 @@ void WorkspaceView::buildContent(const Workspace &workspace)
     delete m_content->layout();
     for (QWidget *child : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
+    for (QPointer<QWidget> &target : m_ringTargets)
+        target = nullptr;
+    m_ringTargets[4] = m_moreButton;
     auto *column = new QVBoxLayout(m_content);
     const bool tabBar = !tabsShown().isEmpty();
     column->setContentsMargins(kPageSide, tabBar ? 22 : 34, kPageSide, 24);
@@ -466,10 +490,12 @@ void WorkspaceView::buildContent(const Workspace &workspace)
                     return entry.modified->toSecsSinceEpoch();
             return std::nullopt;
         };
-        column->addWidget(new PinnedFilesRow(
+        auto *pins = new PinnedFilesRow(
             workspace.pins, modified, [this](const WorkspaceFile &pin) { openFile(pin.url); },
             [this](const QUrl &url) { reveal(url); },
-            [this](const WorkspaceFile &pin) { m_store.removePin(pin.id, m_id); }, m_content));
+            [this](const WorkspaceFile &pin) { m_store.removePin(pin.id, m_id); }, m_content);
+        column->addWidget(pins);
+        m_ringTargets[1] = pins;
     }
     addSections(column, workspace, tab);
 }
@@ -506,7 +532,9 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
         QWidget *title = overview && !m_page->files().isEmpty()
                              ? sectionTitle(tr("Folders", "The title of a workspace page's folders"), int(m_page->cards().size()))
                              : nullptr;
-        section(title, folderView(workspace));
+        QWidget *folders = folderView(workspace);
+        m_ringTargets[0] = folders;
+        section(title, folders);
     }
     const QList<WorkspacePage::FileEntry> images = m_page->images();
     if ((overview || tab == WorkspaceTab::images) && !images.isEmpty()) {
@@ -528,6 +556,13 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
                                         int(documents.size()))
                          : nullptr,
                 documentsView(documents));
+    const QList<Bookmark> saved = links();
+    if ((overview || tab == WorkspaceTab::links) && !saved.isEmpty()) {
+        QWidget *view = linksView(saved);
+        m_ringTargets[2] = view;
+        section(overview ? sectionTitle(tr("Links", "The title of a workspace page's saved links"), int(saved.size())) : nullptr,
+                view);
+    }
     if (overview && m_window.settings().showsWorkspaceRecent() && !isWide() &&
         (!m_page->cards().isEmpty() || !m_page->files().isEmpty()))
         addChangedLately(column);
@@ -661,10 +696,37 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         const QPixmap icon = SystemFolderIcon::fileIconForName(lines.name).pixmap(QSize(side, side), devicePixelRatioF());
         card->set(size, icon, lines, !found, m_selectedFile == entry.file.id);
         card->setToolTip(entry.file.path());
+        card->setDragUrl(QUrl::fromLocalFile(entry.file.path()));
         card->setAccessibleName(lines.name + QStringLiteral(", ") + lines.place);
         grid->addItem(card);
     }
     return grid;
+}
+
+QWidget *WorkspaceView::linksView(const QList<Bookmark> &links)
+{
+    AppSettings &settings = m_window.settings();
+    LinkViewActions actions;
+    actions.open = [this](const Bookmark &link) { openLink(link); };
+    actions.menu = [this](QMenu &menu, const Bookmark &link) { fillLinkMenu(menu, link); };
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!settings.workspaceLinksAsTiles())
+        return new WorkspaceLinkList(links, now, actions, m_bookmarksUI, m_content);
+    if (settings.workspaceTilesAsCards())
+        return new LinkSideCards(links, settings.workspaceFolderSize(), now, actions, m_bookmarksUI, m_content);
+    return new WorkspaceLinkTiles(links, now, actions, m_bookmarksUI, m_content);
+}
+
+// The sample's rings: while its tips show, the part the current tip speaks of is outlined.
+void WorkspaceView::updateRings(bool sample)
+{
+    for (const QPointer<QWidget> &ring : std::as_const(m_rings))
+        delete ring.data();
+    m_rings.clear();
+    if (!sample || m_tipsHidden || m_tip < 0 || m_tip >= int(std::size(m_ringTargets)))
+        return;
+    if (QWidget *target = m_ringTargets[m_tip])
+        m_rings.append(new SampleRing(target, target == m_moreButton ? m_scrolled : m_content));
 }
 
 void WorkspaceView::addChangedLately(QVBoxLayout *column)
@@ -706,9 +768,20 @@ void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &works
     const auto &results = m_page->results();
     if (tab == WorkspaceTab::links || !results) {
         if (tab == WorkspaceTab::links) {
+            // Links are filtered at once; the page model's results are not theirs.
+            const QList<Bookmark> matching = WorkspaceLinks::matching(links(), query);
             //: All-capitals title of a workspace search; the values are how many and where
-            layout->addWidget(pageLabel(tr("%1 RESULTS IN %2").arg(0).arg(place), capitals, true, box));
-            layout->addWidget(pageLabel(emptySearchText(tab, query), font(), true, box));
+            auto *title = pageLabel(tr("%1 RESULTS IN %2").arg(matching.size()).arg(place), capitals, true, box);
+            title->setObjectName(QStringLiteral("resultsTitle"));
+            layout->addWidget(title);
+            if (matching.isEmpty()) {
+                auto *empty = pageLabel(emptySearchText(tab, query), font(), true, box);
+                empty->setObjectName(QStringLiteral("resultsEmpty"));
+                empty->setContentsMargins(0, 6, 0, 6);
+                layout->addWidget(empty);
+            } else {
+                layout->addWidget(linksView(matching));
+            }
         } else {
             //: All-capitals title while a workspace search runs; the value is where
             layout->addWidget(pageLabel(tr("SEARCHING %1…").arg(place), capitals, true, box));
@@ -773,12 +846,29 @@ QWidget *WorkspaceView::coverActions()
     });
     more->setMenu(menu);
     row->addWidget(more);
+    m_moreButton = more;
     return box;
+}
+
+bool WorkspaceView::event(QEvent *event)
+{
+    // Paste with a web link on the clipboard belongs to the page, ahead of the window's
+    // Paste of files.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste) && workspace() && BookmarksUI::clipboardWebLink()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void WorkspaceView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && toggleQuickLook())
+        return;
+    if (event->matches(QKeySequence::Paste) && workspace() && pasteLink())
         return;
     QWidget::keyPressEvent(event);
 }
@@ -818,4 +908,12 @@ void WorkspaceView::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::LinkAction);
     event->accept();
     dropUrls(event->mimeData()->urls());
+}
+
+bool WorkspaceView::pasteLink()
+{
+    if (!workspace())
+        return false;
+    // No undo manager: the save has its toast's Undo only.
+    return m_bookmarksUI.pasteLink(std::nullopt, m_id, nullptr);
 }

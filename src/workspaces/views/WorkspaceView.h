@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks/Bookmark.h"
 #include "workspaces/WorkspacePage.h"
 
 #include <QPointer>
@@ -9,8 +10,11 @@
 #include <memory>
 #include <optional>
 
+class Bookmarks;
+class BookmarksUI;
 class ContentState;
 class DirectoryModel;
+class LinkToast;
 class PeekOverlay;
 class QLabel;
 class QMenu;
@@ -25,10 +29,11 @@ class Workspaces;
 
 // The page of one workspace in a browser window: its cover with Add and More, the tab bar
 // when it holds more than one kind of item, and a scrolling column with the archived notice,
-// the sample's banner, pinned files and the sections of folders, images and documents (or
+// the sample's banner, pinned files and the sections of folders, images, documents and links (or
 // the search results while the window's search field holds two characters or more); on a
 // wide page the changed-lately column stands on the right. It takes dropped files and
 // folders (always as references: nothing is moved), previews the selected file with Space,
+// saves a copied web link into the workspace on Paste,
 // and owns its page model, which it refreshes when the workspace's items or their states
 // change. Main thread.
 class WorkspaceView : public QWidget {
@@ -54,6 +59,9 @@ public:
     bool isSearching() const;
     QString trimmedQuery() const;
     std::optional<QUuid> selectedFile() const { return m_selectedFile; }
+    // The saved links placed in this workspace, in the store's order.
+    QList<Bookmark> links() const;
+    LinkToast *linkToast() const { return m_linkToast; }
     WorkspaceCover *cover() const { return m_cover; }
     WorkspaceTabBar *tabBar() const { return m_tabBar; }
     WorkspaceRecentColumn *recentColumn() const { return m_recentColumn; }
@@ -86,8 +94,12 @@ public:
     // found selected file (the key goes on).
     bool toggleQuickLook();
     bool isQuickLookOpen() const;
-    // Adds dropped items as references; returns how many were added.
-    int dropUrls(const QList<QUrl> &urls);
+    // Adds dropped items as references, reading them off the main thread; `done` gets how
+    // many were added once they are in.
+    void dropUrls(const QList<QUrl> &urls, std::function<void(int)> done = {});
+    // Paste: saves the web link on the clipboard into this workspace; false when there is none.
+    bool pasteLink();
+    void openLink(const Bookmark &link);
 
     // ---- Menus
     void fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card, bool vertical);
@@ -95,12 +107,14 @@ public:
     void fillRowMenu(QMenu &menu, const WorkspacePage::Row &row);
     void fillMoreMenu(QMenu &menu);
     void addPinEntry(QMenu &menu, const QUrl &url);
+    void fillLinkMenu(QMenu &menu, const Bookmark &link);
 
 Q_SIGNALS:
     // The page was drawn again (tests wait on it).
     void redrawn();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -120,6 +134,8 @@ private:
     void addChangedLately(QVBoxLayout *column);
     QWidget *folderView(const Workspace &workspace);
     QWidget *documentsView(const QList<WorkspacePage::FileEntry> &documents);
+    QWidget *linksView(const QList<Bookmark> &links);
+    void updateRings(bool sample);
     QWidget *sectionTitle(const QString &title, int count);
     void updateRecentColumn();
     void updateTips(bool sample);
@@ -130,6 +146,8 @@ private:
     ContentState &m_window;
     std::unique_ptr<WorkspacePage> m_page;
     Workspaces &m_store;
+    BookmarksUI &m_bookmarksUI;
+    Bookmarks &m_bookmarks;
     QUuid m_id;
     WorkspaceCover *m_cover = nullptr;
     QWidget *m_tabBarHolder = nullptr;
@@ -153,6 +171,12 @@ private:
     QPointer<DirectoryModel> m_peekModel;
     PeekOverlay *m_peek = nullptr;
     ToastOverlay *m_toasts = nullptr;
+    LinkToast *m_linkToast = nullptr;
+    // What the sample's rings go around, by tip: folders, pins, links, (search), More.
+    QWidget *m_scrolled = nullptr;
+    QPointer<QWidget> m_moreButton;
+    QPointer<QWidget> m_ringTargets[5];
+    QList<QPointer<QWidget>> m_rings;
     // The sample's tips card: the tip shown, and whether it was closed for this page.
     QPointer<QWidget> m_tips;
     int m_tip = 0;

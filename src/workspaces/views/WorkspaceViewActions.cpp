@@ -4,6 +4,8 @@
 
 #include "app/ContentState.h"
 #include "app/window/WindowParts.h"
+#include "bookmarks/views/BookmarkMenu.h"
+#include "bookmarks/views/LinkWall.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
@@ -161,7 +163,22 @@ void WorkspaceView::copyFile(const QUrl &url)
 void WorkspaceView::togglePin(const QUrl &url)
 {
     if (DirectoryModel *pane = activePane())
-        WorkspaceActions::togglePin(url, m_id, *pane);
+        WorkspaceActions::togglePinLater(url, m_id, *pane);
+}
+
+void WorkspaceView::openLink(const Bookmark &link)
+{
+    // The saved links' one opener: the browser, or what a test puts there.
+    LinkWall::opener()(link.url);
+}
+
+// The saved link's own menu, shown in this workspace: its last entry takes the link out of
+// the workspace rather than removing it.
+void WorkspaceView::fillLinkMenu(QMenu &menu, const Bookmark &link)
+{
+    DirectoryModel *pane = activePane();
+    QMenu *made = BookmarkMenu::make(link, pane ? pane->undoStack() : nullptr, m_id, std::nullopt, &menu);
+    menu.addActions(made->actions());
 }
 
 void WorkspaceView::openInOtherPane(const WorkspaceFolder &folder, DirectoryModel *other)
@@ -282,12 +299,15 @@ bool WorkspaceView::toggleQuickLook()
     return true;
 }
 
-int WorkspaceView::dropUrls(const QList<QUrl> &urls)
+void WorkspaceView::dropUrls(const QList<QUrl> &urls, std::function<void(int)> done)
 {
     DirectoryModel *pane = activePane();
     if (!pane || !workspace())
-        return 0;
-    return WorkspaceActions::addItems(urls, m_id, *pane).added();
+        return;
+    WorkspaceActions::addItemsLater(urls, m_id, *pane, [done = std::move(done)](const Workspaces::AddCounts &counts) {
+        if (done)
+            done(counts.added());
+    });
 }
 
 // ---- Menus

@@ -2,6 +2,9 @@
 
 #include "TempHome.h"
 #include "app/ContentState.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
+#include "bookmarks/views/LinkWall.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Defaults.h"
@@ -9,12 +12,16 @@
 #include "settings/AppSettings.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/ArchivedBanner.h"
+#include "workspaces/views/SampleViews.h"
+#include "workspaces/views/SideCard.h"
 #include "workspaces/views/WorkspaceCover.h"
+#include "workspaces/views/WorkspaceLinkViews.h"
 #include "workspaces/views/WorkspaceTabBar.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -199,6 +206,8 @@ TEST_F(WorkspaceViewTest, ADropIsTakenAsALinkAndMovesNothing)
     static_cast<QObject *>(view.get())->event(&drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(drop.dropAction(), Qt::LinkAction);
+    // The dropped items are read off the main thread, then added.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store().workspace(id)->files.isEmpty(); }, 5000));
     EXPECT_TRUE(QFileInfo::exists(report));
     const auto files = store().workspace(id)->files;
     ASSERT_EQ(files.size(), 1);
@@ -323,6 +332,179 @@ TEST_F(WorkspaceViewTest, CoverSaysWhatTheWorkspaceHolds)
     EXPECT_EQ(view->cover()->name(), QStringLiteral("Empty"));
     EXPECT_EQ(view->cover()->stats(), QStringLiteral("Nothing in it yet"));
     EXPECT_NE(view->content()->findChild<QWidget *>(QStringLiteral("addFolderCard")), nullptr);
+}
+
+// A link saved into a workspace through the real saved-links store, two days ago.
+QUuid saveLink(const QUuid &workspace, const QString &url)
+{
+    const auto added = Bookmarks::shared().add(QUrl(url), std::nullopt, workspace, QDateTime::currentDateTime().addDays(-2));
+    EXPECT_TRUE(added.has_value());
+    return added ? added->id : QUuid();
+}
+
+struct LinkLook {
+    const char *name;
+    bool linksAsTiles;
+    bool asCards;
+    const char *view;
+};
+
+class WorkspaceLinkLookTest : public WorkspaceViewTest, public ::testing::WithParamInterface<LinkLook> {};
+
+TEST_P(WorkspaceLinkLookTest, TheWorkspacesLinksShowInTheChosenLook)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    saveLink(id, QStringLiteral("https://www.example.org/a"));
+    saveLink(id, QStringLiteral("https://sample.net/b"));
+    Bookmarks::shared().add(QUrl(QStringLiteral("https://elsewhere.test/"))); // in no workspace
+    settings->setWorkspaceLinksAsTiles(GetParam().linksAsTiles);
+    settings->setWorkspaceTilesAsCards(GetParam().asCards);
+    open(id);
+    // Folders and links: two kinds, so the tab bar offers the links with their count.
+    EXPECT_EQ(view->tabsShown(), (QList<WorkspaceTab>{WorkspaceTab::overview, WorkspaceTab::folders, WorkspaceTab::links}));
+    EXPECT_EQ(view->tabBar()->button(WorkspaceTab::links)->count(), 2);
+    QWidget *links = find<QWidget>(QString::fromLatin1(GetParam().view));
+    ASSERT_NE(links, nullptr);
+    QStringList shown;
+    for (auto *tile : links->findChildren<WorkspaceLinkItem *>())
+        shown << tile->siteText();
+    for (auto *card : links->findChildren<SideCard *>())
+        shown << card->lines().detail;
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("example.org"), QStringLiteral("sample.net")}));
+    // Only the links tab: the folders leave, the links stay.
+    view->page().setTab(WorkspaceTab::links);
+    view->redrawNow();
+    EXPECT_NE(find<QWidget>(QString::fromLatin1(GetParam().view)), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("folderList")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, WorkspaceLinkLookTest,
+                         ::testing::Values(LinkLook{"cards", true, true, "linkCards"},
+                                           LinkLook{"tiles", true, false, "linkTiles"},
+                                           LinkLook{"list", false, true, "linkList"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceViewTest, PasteSavesACopiedWebLinkIntoTheWorkspace)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    open(id);
+    auto shortcutTaken = [&] {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier);
+        override.ignore();
+        QApplication::sendEvent(view.get(), &override);
+        return override.isAccepted();
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("just some words"));
+    EXPECT_FALSE(shortcutTaken()); // the window's Paste goes its own way
+    EXPECT_FALSE(view->pasteLink());
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://www.example.org/page"));
+    EXPECT_TRUE(shortcutTaken());
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    const QList<Bookmark> saved = Bookmarks::shared().linksInWorkspace(id);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().url, QUrl(QStringLiteral("https://www.example.org/page")));
+    EXPECT_TRUE(view->linkToast()->text().startsWith(QStringLiteral("Saved")));
+    // The page shows it at once, picked out as just saved.
+    view->redrawNow();
+    auto *cards = find<LinkSideCards>();
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->cards().size(), 1);
+    EXPECT_TRUE(cards->cards().first()->isSelected());
+    BookmarksUI::shared().highlight(QUuid::createUuid());
+    EXPECT_FALSE(cards->cards().first()->isSelected());
+    // Pasting it again saves nothing new.
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
+}
+
+TEST_F(WorkspaceViewTest, AClickOnALinkTileOpensItAndItsMenuTakesItOutOfTheWorkspace)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    const QUuid link = saveLink(id, QStringLiteral("https://sample.net/b"));
+    settings->setWorkspaceTilesAsCards(false);
+    open(id);
+    view->show();
+    QList<QUrl> opened;
+    const auto previous = LinkWall::opener();
+    LinkWall::opener() = [&opened](const QUrl &url) { opened << url; };
+    auto *tiles = find<WorkspaceLinkTiles>();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->tiles().size(), 1);
+    WorkspaceLinkTile *tile = tiles->tiles().first();
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    LinkWall::opener() = previous;
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://sample.net/b"))}));
+    EXPECT_FALSE(tile->isHighlighted()); // a click selects nothing
+
+    QMenu menu;
+    view->fillLinkMenu(menu, *Bookmarks::shared().link(link));
+    QAction *remove = menu.actions().last();
+    EXPECT_EQ(remove->text(), kRemove);
+    remove->trigger();
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+    EXPECT_TRUE(Bookmarks::shared().link(link).has_value()); // still saved, only not here
+}
+
+TEST_F(WorkspaceViewTest, SearchingTheLinksTabFiltersTheLinksAtOnce)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    saveLink(id, QStringLiteral("https://www.example.org/a"));
+    saveLink(id, QStringLiteral("https://sample.net/b"));
+    open(id);
+    view->page().setTab(WorkspaceTab::links);
+    window->setSearchFieldText(QStringLiteral("SAMPLE"));
+    view->redrawNow();
+    auto *title = find<QLabel>(QStringLiteral("resultsTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().startsWith(QStringLiteral("1 RESULTS IN")));
+    auto *cards = find<LinkSideCards>();
+    ASSERT_NE(cards, nullptr);
+    ASSERT_EQ(cards->cards().size(), 1);
+    EXPECT_EQ(cards->cards().first()->lines().detail, QStringLiteral("sample.net"));
+    window->setSearchFieldText(QStringLiteral("nowhere"));
+    view->redrawNow();
+    EXPECT_EQ(find<LinkSideCards>(), nullptr);
+    EXPECT_NE(find<QLabel>(QStringLiteral("resultsEmpty")), nullptr);
+}
+
+TEST_F(WorkspaceViewTest, TheSampleTipRingsItsSectionAndLetsClicksThrough)
+{
+    const QUuid id = make(QStringLiteral("Sample"), {alpha, beta});
+    saveLink(id, QStringLiteral("https://sample.net/b"));
+    settings->setSampleWorkspaceID(id);
+    open(id);
+    view->show();
+    auto ringOf = [&] { return find<SampleRing>(QStringLiteral("sampleRing")); };
+    SampleRing *ring = ringOf();
+    ASSERT_NE(ring, nullptr); // the first tip speaks of the folders
+    QWidget *target = ring->target();
+    ASSERT_NE(target, nullptr);
+    auto around = [&] {
+        return QRect(target->mapTo(ring->parentWidget(), QPoint(0, 0)), target->size())
+            .adjusted(-SampleRing::kOutset, -SampleRing::kOutset, SampleRing::kOutset, SampleRing::kOutset);
+    };
+    // It follows the target as the page lays out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return target->height() > 20; }, 5000));
+    EXPECT_EQ(ring->geometry(), around());
+    EXPECT_TRUE(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A click inside the ring reaches what it outlines.
+    QWidget *hit = ring->parentWidget()->childAt(target->mapTo(ring->parentWidget(), target->rect().center()));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == target || target->isAncestorOf(hit));
+
+    // The third tip speaks of the links: the ring moves to them.
+    auto *tips = find<SampleTipCard>();
+    ASSERT_NE(tips, nullptr);
+    tips->nextButton()->click();
+    view->redrawNow();
+    find<SampleTipCard>()->nextButton()->click();
+    view->redrawNow();
+    ring = ringOf();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->target()->objectName(), QStringLiteral("linkCards"));
 }
 
 }
