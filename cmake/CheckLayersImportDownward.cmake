@@ -3,7 +3,7 @@
 # file may include its own layer and any layer below it; the program's start-up
 # (app/main.cpp) puts everything together and may include any layer.
 set(layers platform settings browser app)
-set(pages workspaces bookmarks shelf home tools about welcome tour share)
+set(pages workspaces bookmarks shelf home tools about welcome tour share integration)
 
 function(layer_rank folder out)
   list(FIND layers ${folder} rank)

@@ -10,6 +10,7 @@
 #include "app/window/MainWindow.h"
 #include "bookmarks/views/BookmarkParts.h"
 #include "browser/views/ViewAccessibility.h"
+#include "integration/DesktopIntegration.h"
 #include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
@@ -21,6 +22,7 @@
 #include "workspaces/views/WorkspaceViews.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -103,5 +105,9 @@ int main(int argc, char **argv)
     PaneFind::setIndex(&SearchIndex::shared());
     SearchIndex::shared().start();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { SearchIndex::shared().stop(); });
+    // Workspaces, collections and links in the desktop's search, and the program's methods
+    // on the session bus.
+    DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
+                               [](const QUrl &url) { QDesktopServices::openUrl(url); }});
     return app.exec();
 }

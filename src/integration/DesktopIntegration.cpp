@@ -1,0 +1,68 @@
+#include "integration/DesktopIntegration.h"
+
+#include "bookmarks/BookmarkPictures.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/LinkInbox.h"
+#include "integration/AppActions.h"
+#include "integration/AppBusObjects.h"
+#include "integration/SearchProviderWriter.h"
+#include "integration/SpotlightIndex.h"
+#include "platform/AppBus.h"
+#include "settings/AppSettings.h"
+#include "workspaces/Workspaces.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDesktopIntegration, "quendo.integration")
+
+namespace DesktopIntegration {
+
+void start(Hooks hooks)
+{
+    QObject *owner = QCoreApplication::instance();
+    auto *actions = new AppActions(Workspaces::shared(), Bookmarks::shared(),
+                                   {{}, hooks.showMainWindow, hooks.openLink});
+    QObject::connect(owner, &QObject::destroyed, [actions] { delete actions; });
+
+    SearchProviderWriter::Hooks writerHooks;
+    writerHooks.open = [actions](const SpotlightItem &item) { actions->open(item); };
+    writerHooks.showProgram = hooks.showMainWindow;
+    writerHooks.iconFolder = BookmarkPictures::shared().folder();
+    auto writer = std::make_shared<SearchProviderWriter>(writerHooks);
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto *actionsBus = new ActionsBus(*actions, owner);
+        auto *entitiesBus = new EntitiesBus(
+            {[] {
+                 return SpotlightIndex::Contents{Workspaces::shared().all(), Bookmarks::shared().collections(),
+                                                 Bookmarks::shared().links()};
+             },
+             {}, BookmarkPictures::shared().folder()},
+            owner);
+        const bool published = AppBus::publishSearch(bus, *writer, owner)
+            && AppBus::publishObject(bus, AppBus::kActionsPath, actionsBus)
+            && AppBus::publishObject(bus, AppBus::kEntitiesPath, entitiesBus);
+        if (!published)
+            qCWarning(lcDesktopIntegration, "the program's objects could not be put on the session bus");
+        AppBus::claimName(bus, owner, [](bool owned) {
+            if (!owned)
+                qCWarning(lcDesktopIntegration, "the name %s on the session bus is taken",
+                          qUtf8Printable(AppBus::kService));
+        });
+    } else {
+        qCInfo(lcDesktopIntegration, "no session bus: the desktop's search cannot ask for workspaces and links");
+    }
+
+    // The index runs with or without a bus, from the end of the welcome on.
+    auto startIndex = [writer] { SpotlightIndex::shared().start(writer); };
+    const std::function<bool()> &gate = LinkIntake::welcomeGate();
+    if (gate && !gate())
+        AppSettings::shared().whenWelcomeDone(startIndex);
+    else
+        startIndex();
+}
+
+}

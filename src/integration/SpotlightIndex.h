@@ -1,0 +1,85 @@
+#pragma once
+
+#include "integration/SpotlightItem.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class Bookmarks;
+class ClockTimer;
+class Defaults;
+class Workspaces;
+
+// Where the index hands its items: the desktop's search provider in the program, a test's
+// recorder in tests. Each operation calls `done` once on the main thread, failures dropped;
+// the lists passed are never empty.
+class SpotlightWriting {
+public:
+    using Done = std::function<void()>;
+    virtual ~SpotlightWriting() = default;
+    virtual void removeAll(Done done) = 0;
+    virtual void remove(const QList<SpotlightItem> &items, Done done) = 0;
+    virtual void index(const QList<SpotlightItem> &items, Done done) = 0;
+};
+
+// Decides which of the program's workspaces, collections and links the desktop's search
+// offers: builds their items from the stores, remembers what it handed on last, and after
+// a change hands on only the difference. A burst of store changes is written once, a quiet
+// second after the last one (on the shared Clock). Each kind has a switch in the settings
+// ("spotlightWorkspaces", "spotlightCollections", "spotlightLinks"; missing or not a Bool
+// means on). Keeps nothing on disk but the switches. Main thread.
+class SpotlightIndex : public QObject {
+    Q_OBJECT
+public:
+    struct Contents {
+        QList<Workspace> workspaces;
+        QList<BookmarkCollection> collections;
+        QList<Bookmark> links;
+    };
+    using Source = std::function<Contents()>;
+
+    // The index of the running program, over the shared settings and stores.
+    static SpotlightIndex &shared();
+    SpotlightIndex(Defaults &defaults, Source source, QObject *parent = nullptr);
+    ~SpotlightIndex() override;
+
+    // A quiet second after the last noticed change before a refresh.
+    static constexpr double kCoalesceSeconds = 1.0;
+
+    static QString defaultsKey(SpotlightItem::Kind kind);
+
+    const QSet<SpotlightItem::Kind> &kinds() const { return m_kinds; }
+    // Switches a kind on or off, writes its switch and refreshes at once.
+    void setKind(SpotlightItem::Kind kind, bool on);
+
+    // Takes the writer for good: clears what the desktop held, hands on every item of the
+    // switched-on kinds, then follows the stores. False (nothing done) when started before
+    // or with no writer.
+    bool start(std::shared_ptr<SpotlightWriting> writer);
+    bool isStarted() const { return m_writer != nullptr; }
+    // Follows these stores' change signals (once per store pair).
+    void watch(Workspaces &workspaces, Bookmarks &bookmarks);
+    // A store changed: refresh once the changes have been quiet for kCoalesceSeconds.
+    void scheduleRefresh();
+    // Hands on the difference now (nothing when not started or nothing differs).
+    void refresh();
+
+    // What was last handed to the writer, by identifier.
+    const QHash<QString, SpotlightItem> &indexed() const { return m_indexed; }
+
+Q_SIGNALS:
+    void kindsChanged();
+
+private:
+    Defaults &m_defaults;
+    Source m_source;
+    QSet<SpotlightItem::Kind> m_kinds;
+    std::shared_ptr<SpotlightWriting> m_writer;
+    QHash<QString, SpotlightItem> m_indexed;
+    ClockTimer *m_waiting = nullptr;
+    bool m_watching = false;
+};

@@ -1,0 +1,164 @@
+#include "IntegrationFixture.h"
+
+#include "integration/SearchProviderWriter.h"
+#include "integration/SpotlightPictures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace {
+
+QImage decoded(const QByteArray &png)
+{
+    QImage image;
+    image.loadFromData(png, "PNG");
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class SpotlightPicturesTest : public IntegrationFixture {
+protected:
+    SpotlightPicturesTest() { SpotlightPictures::clearCache(); }
+    ~SpotlightPicturesTest() override { SpotlightPictures::clearCache(); }
+};
+
+TEST_F(SpotlightPicturesTest, DrawnPicturesAreSquarePngsCachedPerColourAndSymbol)
+{
+    SpotlightItem purple;
+    purple.kind = SpotlightItem::Kind::workspace;
+    purple.colour = 0x6B56DC;
+    SpotlightItem plain = purple;
+    plain.colour.reset();
+    const std::optional<QByteArray> a = SpotlightPictures::picture(purple);
+    const std::optional<QByteArray> b = SpotlightPictures::picture(plain);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(decoded(*a).size(), QSize(256, 256));
+
+    SpotlightItem collection;
+    collection.kind = SpotlightItem::Kind::collection;
+    const std::optional<QByteArray> tile = SpotlightPictures::picture(collection);
+    ASSERT_TRUE(tile);
+    const QImage image = decoded(*tile);
+    ASSERT_EQ(image.size(), QSize(256, 256));
+    // An 8-point (16-pixel) clear margin around the tile's square, the square filled.
+    EXPECT_EQ(qAlpha(image.pixel(8, 128)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(128, 8)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(247, 128)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(20, 128)), 255);
+    EXPECT_EQ(SpotlightPictures::cachedKeys(),
+              (QStringList{QStringLiteral("folder-7034588"), QStringLiteral("tile-rectangle.stack")}));
+}
+
+TEST_F(SpotlightPicturesTest, PicturesFromDiskAreDecodedBoundedAndEncodedAgain)
+{
+    QImage big(1000, 500, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const std::optional<QByteArray> scaled = SpotlightPictures::reencoded(encoded(big, "JPG"));
+    ASSERT_TRUE(scaled);
+    EXPECT_TRUE(scaled->startsWith("\x89PNG"));
+    EXPECT_EQ(decoded(*scaled).size(), QSize(256, 128));
+
+    QImage huge(SpotlightPictures::kMaxSourceSide + 1, 4, QImage::Format_RGB32);
+    huge.fill(Qt::blue);
+    EXPECT_EQ(SpotlightPictures::reencoded(encoded(huge, "PNG")), std::nullopt);
+    EXPECT_EQ(SpotlightPictures::reencoded(QByteArray("<svg onload='x'/>")), std::nullopt);
+    EXPECT_EQ(SpotlightPictures::reencoded(QByteArray()), std::nullopt);
+
+    // A site icon file: re-encoded, never handed on as its bytes.
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    const QByteArray gif = encoded(icon, "BMP");
+    const QString file = home.file(QStringLiteral("icons/icon.png"), gif);
+    const std::optional<QByteArray> read = SpotlightPictures::linkIcon(file);
+    ASSERT_TRUE(read);
+    EXPECT_NE(*read, gif);
+    EXPECT_EQ(decoded(*read).size(), QSize(32, 32));
+    EXPECT_EQ(SpotlightPictures::linkIcon(home.path(QStringLiteral("icons/missing.png"))), std::nullopt);
+    EXPECT_EQ(SpotlightPictures::linkIcon(home.folder(QStringLiteral("icons/folder.png"))), std::nullopt);
+}
+
+class SearchProviderWriterTest : public IntegrationFixture {
+protected:
+    SearchProviderWriter::Hooks hooks()
+    {
+        SearchProviderWriter::Hooks h;
+        h.open = [this](const SpotlightItem &item) { picked.append(item); };
+        h.showProgram = [this] { ++shown; };
+        h.iconFolder = home.folder(QStringLiteral("icons"));
+        return h;
+    }
+    void indexAndWait(SearchProviderWriter &writer, const QList<SpotlightItem> &items)
+    {
+        bool done = false;
+        writer.index(items, [&] { done = true; });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+    }
+    QList<SpotlightItem> picked;
+    int shown = 0;
+};
+
+TEST_F(SearchProviderWriterTest, FindsPublishedItemsByEveryWordFolded)
+{
+    newWorkspace(QStringLiteral("Zürich trip"), QStringLiteral("Hotels and trains"));
+    newWorkspace(QStringLiteral("Zurich"));
+    newLink(QStringLiteral("https://www.zurich.example/tickets"));
+    SearchProviderWriter writer(hooks());
+    indexAndWait(writer, SpotlightItems::make(workspaces->all(), {}, bookmarks->links(),
+                                             {SpotlightItem::Kind::workspace, SpotlightItem::Kind::link}));
+    ASSERT_EQ(writer.count(), 3);
+
+    QStringList names;
+    for (const DesktopSearchResult &result : writer.describe(writer.find({QStringLiteral("ZURICH")})))
+        names.append(result.name);
+    // The name as typed first, then names that begin with it, then the rest.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Zurich"), QStringLiteral("Zürich trip"), QStringLiteral("zurich.example")}));
+    EXPECT_EQ(writer.find({QStringLiteral("zurich"), QStringLiteral("trains")}).size(), 1);
+    EXPECT_TRUE(writer.find({QStringLiteral("zurich"), QStringLiteral("planes")}).isEmpty());
+    const QList<DesktopSearchResult> described = writer.describe({QStringLiteral("workspace:NOT-AN-ID")});
+    EXPECT_TRUE(described.isEmpty());
+
+    const QString id = writer.find({QStringLiteral("example")}).value(0);
+    ASSERT_FALSE(id.isEmpty());
+    const DesktopSearchResult link = writer.describe({id}).value(0);
+    EXPECT_EQ(link.description, QStringLiteral("Bookmark \u00B7 zurich.example"));
+    EXPECT_EQ(decoded(link.picture).size(), QSize(256, 256)); // no icon saved: the link tile
+    writer.activate(id);
+    writer.activate(QStringLiteral("link:0A1B2C3D-0000-4000-8000-00000000000A"));
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().kind, SpotlightItem::Kind::link);
+}
+
+TEST_F(SearchProviderWriterTest, ARemovalWinsOverAnIconStillBeingRead)
+{
+    const QUuid id = newLink(QStringLiteral("https://example.org"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::green);
+    home.file(QStringLiteral("icons/") + SpotlightItem::idText(id) + QStringLiteral("-icon.png"), encoded(icon, "PNG"));
+    SearchProviderWriter writer(hooks());
+    const QList<SpotlightItem> items = SpotlightItems::make({}, {}, bookmarks->links(), {SpotlightItem::Kind::link});
+
+    bool indexed = false;
+    writer.index(items, [&] { indexed = true; });
+    writer.remove(items, [] {});
+    ASSERT_TRUE(waitFor([&] { return indexed; }));
+    EXPECT_EQ(writer.count(), 0);
+
+    indexAndWait(writer, items);
+    ASSERT_EQ(writer.count(), 1);
+    EXPECT_EQ(decoded(writer.describe({items.first().identifier()}).value(0).picture).size(), QSize(16, 16));
+    bool cleared = false;
+    writer.removeAll([&] { cleared = true; });
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(writer.count(), 0);
+}
+
+}
