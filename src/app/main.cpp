@@ -19,6 +19,7 @@
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
+#include "workspaces/picker/views/WorkspacePickerSheet.h"
 #include "workspaces/views/WorkspaceViews.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     registerWorkspaceParts();
     registerBookmarkParts();
     registerWorkspaceViews();
+    registerWorkspacePicker();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {

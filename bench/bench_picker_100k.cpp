@@ -1,0 +1,81 @@
+// The Add to Workspace picker listing a folder of 100,000 entries: the time from opening the
+// folder to its first rows applied on the main thread (goal: within 200 ms), against ls -l
+// on the same folder in the same run, and the statx calls made per entry (goal: at most one).
+#include "platform/Defaults.h"
+#include "support/BenchFixtures.h"
+#include "bookmarks/Bookmarks.h"
+#include "workspaces/Workspaces.h"
+#include "workspaces/picker/WorkspacePickerModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kEntries = 100000;
+constexpr int kRuns = 5; // median of five, after one warm-up
+
+std::atomic<long> g_statxCalls{0};
+
+}
+
+// Counts every statx of the program on its way to the C library.
+extern "C" int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer)
+{
+    using Real = int (*)(int, const char *, int, unsigned int, struct statx *);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "statx"));
+    g_statxCalls.fetch_add(1, std::memory_order_relaxed);
+    return real(dirfd, path, flags, mask, buffer);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "picker-100k: no temporary folder\n");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    const QString folder = dir.path() + QStringLiteral("/Many");
+    BenchFixtures::makeFlatFolder(folder, kEntries);
+    const QString ls = QStandardPaths::findExecutable(QStringLiteral("ls"));
+
+    Defaults defaults(dir.path() + QStringLiteral("/store.json"));
+    Workspaces workspaces(defaults, Workspaces::Environment{});
+    Bookmarks bookmarks(defaults);
+    const QUuid workspace = *workspaces.create(QStringLiteral("Bench"), {}, 0x6B56DC);
+
+    // From open() to the first rows applied, through the event loop as the window runs it.
+    int listed = 0;
+    long statxPerRun = 0;
+    const auto firstRows = [&] {
+        WorkspacePickerModel model(workspace, std::nullopt, workspaces, bookmarks, PickerSource::standard(), {});
+        QEventLoop loop;
+        QObject::connect(&model, &WorkspacePickerModel::listedChanged, &loop, &QEventLoop::quit);
+        const long before = g_statxCalls.load();
+        model.open(PickerPlace::folderAt(folder));
+        loop.exec();
+        statxPerRun = g_statxCalls.load() - before;
+        listed = int(model.listed().size());
+    };
+    firstRows(); // warm: inodes, MIME database, collators
+    BenchFixtures::runPeer(ls, {QStringLiteral("-l"), folder});
+    const double quendo = BenchFixtures::medianMs(kRuns, firstRows);
+    const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(ls, {QStringLiteral("-l"), folder}); });
+    std::printf("picker-100k: quendo %.0f ms to the first %d rows, ls -l %.0f ms, ratio %.2f (goal within 200 ms)\n",
+                quendo, listed, peer, quendo / peer);
+    std::printf("picker-100k-statx: %.3f statx per entry (%ld for %d entries; goal at most 1)\n",
+                double(statxPerRun) / kEntries, statxPerRun, kEntries);
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "workspaces/picker/PickerSource.h"
+
+#include "browser/search/FindOnMac.h"
+#include "browser/search/LiveWalk.h"
+#include "browser/search/RecentFiles.h"
+#include "browser/search/ScanFilter.h"
+#include "browser/search/SearchIndex.h"
+#include "platform/Clock.h"
+#include "platform/SortKeys.h"
+#include "workspaces/picker/PickerPlaces.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+// Found files and folders as items, each path once, what searches leave out dropped; at
+// most `limit`, in the order found.
+QList<PickerItem> pickerItemsOf(const QList<FindOnMac::Hit> &hits, const QString &home, int limit)
+{
+    QList<PickerItem> items;
+    QSet<QString> seen;
+    for (const FindOnMac::Hit &hit : hits) {
+        if (items.size() >= limit)
+            break;
+        if (skipsWhenScanning(hit.path, home) || seen.contains(hit.path))
+            continue;
+        seen.insert(hit.path);
+        items.append(PickerPlaces::fromHit(hit));
+    }
+    return items;
+}
+
+// Runs `work` on a worker and hands its items to `done` on the main thread.
+void pickerOffMain(std::function<QList<PickerItem>()> work, PickerSource::Items done)
+{
+    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)] {
+        const QList<PickerItem> items = work();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, items] { done(items); }, Qt::QueuedConnection);
+    });
+}
+
+void searchNames(const QString &text, int limit, PickerSource::Items done)
+{
+    const QString home = QDir::homePath();
+    const int asked = 3 * limit; // spare candidates for ranking after the skip rule
+    SearchIndex &index = SearchIndex::shared();
+    if (index.covers(home)) {
+        IndexQuery query;
+        query.text = text;
+        query.limit = asked;
+        const QStringList words = FindOnMac::words(text);
+        if (std::all_of(words.cbegin(), words.cend(), [](const QString &w) { return w.size() < PickerSearch::kTrigram; }))
+            query.match = IndexQuery::Match::prefix;
+        QList<FindOnMac::Hit> hits = index.find(query);
+        std::stable_sort(hits.begin(), hits.end(), [](const FindOnMac::Hit &a, const FindOnMac::Hit &b) {
+            return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
+        });
+        done(pickerItemsOf(hits, home, asked));
+        return;
+    }
+    pickerOffMain(
+        [text, home, asked] {
+            LiveWalk::Options options;
+            options.root = home;
+            options.home = home;
+            options.words = FindOnMac::words(text);
+            options.limit = asked;
+            options.greatestDepth = PickerSearch::kWalkDepth;
+            options.budgetSeconds = PickerSearch::kWalkSeconds;
+            QList<FindOnMac::Hit> hits = LiveWalk::run(options).hits;
+            std::stable_sort(hits.begin(), hits.end(), [](const FindOnMac::Hit &a, const FindOnMac::Hit &b) {
+                return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
+            });
+            return pickerItemsOf(hits, home, asked);
+        },
+        std::move(done));
+}
+
+void recentItems(int limit, PickerSource::Items done)
+{
+    const QString home = QDir::homePath();
+    const QDateTime since(Clock::shared().now().toLocalTime().date().addDays(-PickerSearch::kRecentDays), QTime(0, 0));
+    const int asked = 3 * limit;
+    pickerOffMain([home, since, asked] { return pickerItemsOf(RecentFiles::recentlyUsed(home, since, asked), home, asked); },
+                  std::move(done));
+}
+
+int pickerScore(const QString &name, const QString &phrase, const QString &first)
+{
+    if (name.startsWith(phrase))
+        return 0;
+    static const QString separators = QStringLiteral("-_.()[]");
+    QString spaced = name;
+    for (QChar &c : spaced)
+        if (separators.contains(c))
+            c = u' ';
+    const QStringList pieces = FindOnMac::words(spaced);
+    if (std::any_of(pieces.cbegin(), pieces.cend(), [&first](const QString &piece) { return piece.startsWith(first); }))
+        return 1;
+    if (name.contains(first))
+        return 2;
+    return 3;
+}
+
+}
+
+PickerSource PickerSource::standard()
+{
+    PickerSource source;
+    source.search = &searchNames;
+    source.recent = &recentItems;
+    source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
+        return PickerPlaces::listing(folder, limit, cancelled);
+    };
+    return source;
+}
+
+QList<PickerItem> PickerSearch::rankMatches(const QList<PickerItem> &items, const QString &query)
+{
+    const QStringList words = FindOnMac::words(FindOnMac::folded(query));
+    if (words.isEmpty())
+        return items;
+    const QString phrase = words.join(u' ');
+    const QString &first = words.first();
+    struct Scored {
+        int score;
+        const PickerItem *item;
+    };
+    QList<Scored> kept;
+    for (const PickerItem &item : items) {
+        const QString name = FindOnMac::folded(item.name);
+        QString searched = name;
+        if (item.kind == PickerItem::Kind::link)
+            searched += u' ' + FindOnMac::folded(item.site) + u' ' + FindOnMac::folded(item.url.toString());
+        if (!FindOnMac::matchesAll(searched, words))
+            continue;
+        kept.append({pickerScore(name, phrase, first), &item});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Scored &a, const Scored &b) {
+        if (a.score != b.score)
+            return a.score < b.score;
+        const QDateTime da = a.item->date.value_or(QDateTime());
+        const QDateTime db = b.item->date.value_or(QDateTime());
+        if (da != db) // an item without a date counts as the most distant past
+            return !da.isValid() ? false : (!db.isValid() ? true : da > db);
+        return SortKeys::compareTexts(a.item->name, b.item->name) < 0;
+    });
+    QList<PickerItem> ranked;
+    ranked.reserve(kept.size());
+    for (const Scored &scored : kept)
+        ranked.append(*scored.item);
+    return ranked;
+}

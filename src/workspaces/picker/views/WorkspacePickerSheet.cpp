@@ -1,0 +1,195 @@
+#include "workspaces/picker/views/WorkspacePickerSheet.h"
+
+#include "app/ContentState.h"
+#include "app/window/WindowParts.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksUI.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneUndo.h"
+#include "browser/panes/Panes.h"
+#include "browser/sidebar/LocationsStore.h"
+#include "workspaces/WorkspaceActions.h"
+#include "workspaces/Workspaces.h"
+#include "workspaces/picker/PickerPlaces.h"
+#include "workspaces/picker/WorkspacePickerModel.h"
+#include "workspaces/picker/views/WorkspacePickerView.h"
+#include "workspaces/views/WorkspaceView.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QImageReader>
+
+WorkspacePickerSheet::WorkspacePickerSheet(ContentState &window, QWidget *content)
+    : QWidget(content), m_window(window)
+{
+    setObjectName(QStringLiteral("workspacePickerSheet"));
+    hide();
+    content->installEventFilter(this);
+    connect(&window.panes(), &Panes::workspacePickerChanged, this, &WorkspacePickerSheet::update);
+    update();
+}
+
+WorkspacePickerSheet::~WorkspacePickerSheet() = default;
+
+WorkspacePickerView *WorkspacePickerSheet::view() const
+{
+    return m_view;
+}
+
+WorkspacePickerModel *WorkspacePickerSheet::model() const
+{
+    return m_view ? &m_view->model() : nullptr;
+}
+
+bool WorkspacePickerSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspacePickerSheet::update()
+{
+    const std::optional<WorkspacePickerRequest> request = m_window.panes().workspacePicker();
+    if (request == m_request)
+        return;
+    m_request = request;
+    if (m_view) {
+        // The model belongs to the view's sheet: a new request starts afresh.
+        m_view->hide();
+        m_view->deleteLater();
+        m_view = nullptr;
+    }
+    if (!request) {
+        hide();
+        return;
+    }
+    Workspaces &store = Workspaces::shared();
+    const Workspace *workspace = store.find(request->workspace);
+    const quint32 colour = workspace ? workspace->colour : kGoneColour;
+    auto *model = new WorkspacePickerModel(request->workspace, request->kind, store, Bookmarks::shared(),
+                                           PickerSource::standard(),
+                                           PickerPlaces::placeRows(LocationsStore::shared().rows()));
+    WorkspacePickerView::Actions actions;
+    actions.add = [this] { add(); };
+    actions.cancel = [this] { cancel(); };
+    actions.browse = [this] { browse(); };
+    actions.pasteLink = [this] { pasteLink(); };
+    actions.newLink = [this] { newLink(); };
+    actions.bookmark = [](const QUuid &id) { return Bookmarks::shared().link(id); };
+    m_view = new WorkspacePickerView(*model, colour, std::move(actions), this);
+    model->setParent(m_view);
+    setGeometry(parentWidget()->rect());
+    m_view->setGeometry(rect());
+    show();
+    raise();
+    m_view->show();
+}
+
+void WorkspacePickerSheet::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_view)
+        m_view->setGeometry(rect());
+}
+
+void WorkspacePickerSheet::close()
+{
+    m_window.panes().setWorkspacePicker(std::nullopt);
+}
+
+void WorkspacePickerSheet::cancel()
+{
+    close();
+}
+
+void WorkspacePickerSheet::add()
+{
+    WorkspacePickerModel *picker = model();
+    if (!picker || picker->isAdding())
+        return;
+    QPointer<WorkspacePickerSheet> self(this);
+    QPointer<DirectoryModel> pane(m_window.panes().active());
+    picker->add(pane ? pane->undoStack() : nullptr, [self, pane](const std::optional<WorkspacePickerModel::Outcome> &outcome) {
+        if (outcome && pane) {
+            const bool undoable = outcome->canUndo && outcome->undoEntry;
+            if (outcome->canUndo)
+                pane->showToast(PaneToast::make(outcome->message, outcome->detail, undoable), outcome->undoEntry);
+            else // nothing came in: said as a refusal
+                pane->showToast(PaneToast::failure(outcome->message, outcome->detail));
+        }
+        if (self)
+            self->close();
+    });
+}
+
+void WorkspacePickerSheet::browse()
+{
+    WorkspacePickerModel *picker = model();
+    if (!picker)
+        return;
+    const bool images = picker->kind() == PickerItem::Kind::image;
+    const QUuid workspace = picker->workspaceID();
+    close();
+    if (!Workspaces::shared().find(workspace))
+        return;
+    auto *dialog = new QFileDialog(window(), images ? tr("Add Images") : tr("Add Files"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setLabelText(QFileDialog::Accept, tr("Add", "The button of the file dialog that adds to a workspace"));
+    if (images) {
+        QStringList patterns;
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+        dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(u' ')));
+    }
+    QPointer<ContentState> window(&m_window);
+    connect(dialog, &QFileDialog::urlsSelected, dialog, [window, workspace](const QList<QUrl> &urls) {
+        if (!window || urls.isEmpty())
+            return;
+        if (DirectoryModel *pane = window->panes().active())
+            WorkspaceActions::addItemsLater(urls, workspace, *pane);
+    });
+    dialog->open();
+}
+
+void WorkspacePickerSheet::pasteLink()
+{
+    WorkspacePickerModel *picker = model();
+    if (!picker)
+        return;
+    const QUuid workspace = picker->workspaceID();
+    close();
+    DirectoryModel *pane = m_window.panes().active();
+    if (!BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->undoStack() : nullptr))
+        newLinkFor(workspace);
+}
+
+void WorkspacePickerSheet::newLink()
+{
+    WorkspacePickerModel *picker = model();
+    if (!picker)
+        return;
+    const QUuid workspace = picker->workspaceID();
+    close();
+    newLinkFor(workspace);
+}
+
+// The add-link bar lives on the Bookmarks page: it opens there, saving into the workspace.
+void WorkspacePickerSheet::newLinkFor(const QUuid &workspace)
+{
+    m_window.panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+    BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), std::nullopt, workspace});
+}
+
+void registerWorkspacePicker()
+{
+    WorkspaceView::setPickerInstalled(true);
+    // The picker lies over the window's content beside the New Workspace card.
+    const WindowParts::WindowFactory previous = WindowParts::windowPart(WindowParts::WindowPart::draftCard);
+    WindowParts::registerWindowPart(WindowParts::WindowPart::draftCard,
+                                    [previous](ContentState &window, QWidget *parent) -> QWidget * {
+                                        new WorkspacePickerSheet(window, parent);
+                                        return previous ? previous(window, parent) : nullptr;
+                                    });
+}
