@@ -346,6 +346,7 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
     }
     if (m_linkToast && m_linkToast->isVisible())
         m_linkToast->place();
+    placePickers();
     placeTips();
 }
 
@@ -409,6 +410,7 @@ void WorkspaceView::redraw()
         counts.insert(WorkspaceTab::links, int(links().size()));
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
+    placePickers();
     buildContent(*w);
     const bool sample = SampleWorkspace::isSample(w->id, m_window.settings());
     updateTips(sample);
@@ -453,6 +455,20 @@ void WorkspaceView::placeTips()
     m_tips->raise();
     if (m_toasts)
         m_toasts->raise();
+}
+
+// The look pickers stand beside the tabs while both fit the main column, else under them:
+// a row wider than the column would push the pickers out of sight.
+void WorkspaceView::placePickers()
+{
+    auto *row = qobject_cast<QBoxLayout *>(m_tabBarHolder->layout());
+    if (!row)
+        return;
+    const int room = (isWide() ? width() - WorkspaceRecentColumn::kWidth - 1 : width()) - 2 * kPageSide;
+    const int tabs = m_tabBar->isVisibleTo(m_tabBarHolder) ? m_tabBar->sizeHint().width() + row->spacing() : 0;
+    const bool under = tabs + m_pickers->sizeHint().width() > room;
+    row->setDirection(under ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    row->setAlignment(m_pickers, under ? Qt::AlignLeft : Qt::AlignBottom);
 }
 
 void WorkspaceView::updateRecentColumn()

@@ -138,6 +138,7 @@ private:
     void updateRings(bool sample);
     QWidget *sectionTitle(const QString &title, int count);
     void updateRecentColumn();
+    void placePickers();
     void updateTips(bool sample);
     void placeTips();
     DirectoryModel *activePane() const;

@@ -17,6 +17,7 @@
 #include "workspaces/views/WorkspaceCover.h"
 #include "workspaces/views/WorkspaceLinkViews.h"
 #include "workspaces/views/WorkspaceTabBar.h"
+#include "workspaces/views/WorkspaceViewPickers.h"
 
 #include <gtest/gtest.h>
 
@@ -505,6 +506,26 @@ TEST_F(WorkspaceViewTest, TheSampleTipRingsItsSectionAndLetsClicksThrough)
     ring = ringOf();
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->target()->objectName(), QStringLiteral("linkCards"));
+}
+
+TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha, notes});
+    saveLink(id, QStringLiteral("https://sample.net/b"));
+    open(id);
+    view->show();
+    auto *pickers = find<WorkspaceViewPickers>();
+    ASSERT_NE(pickers, nullptr);
+    for (const int width : {1500, 1100, 640}) {
+        view->resize(width, 800);
+        view->redrawNow();
+        const int mainColumn = view->isWide() ? width - 341 : width;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pickers->width() > 0 && pickers->isVisible(); }, 5000));
+        QApplication::processEvents();
+        const QRect shown(pickers->mapTo(view.get(), QPoint(0, 0)), pickers->size());
+        EXPECT_LE(shown.right(), mainColumn) << width;
+        EXPECT_GE(shown.left(), 0) << width;
+    }
 }
 
 }
