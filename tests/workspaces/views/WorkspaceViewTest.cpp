@@ -516,7 +516,7 @@ TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
     view->show();
     auto *pickers = find<WorkspaceViewPickers>();
     ASSERT_NE(pickers, nullptr);
-    for (const int width : {1500, 1100, 640}) {
+    for (const int width : {1500, 1000, 800, 700}) {
         view->resize(width, 800);
         view->redrawNow();
         const int mainColumn = view->isWide() ? width - 341 : width;
