@@ -65,6 +65,8 @@ CollectionSymbolCell::CollectionSymbolCell(const QString &symbol, QWidget *paren
 {
     setCheckable(true);
     setFixedSize(26, 26);
+    // A click leaves the typing in the name; Tab still reaches the cells.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(symbol);
     setAccessibleName(QString(symbol).replace(QLatin1Char('.'), QLatin1Char(' ')));
@@ -205,8 +207,11 @@ NewCollectionCard::NewCollectionCard(ContentState &window, const SidebarDraft &d
     m_create->setDefault(true);
     const ThemePalette palette = ThemePalette::current();
     QPalette createColours = m_create->palette();
-    createColours.setColor(QPalette::Button, palette.accent.color(isDark()));
-    createColours.setColor(QPalette::ButtonText, palette.onAccent.color(isDark()));
+    // Tinted while it can act; a disabled Create keeps the plain disabled look.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        createColours.setColor(group, QPalette::Button, palette.accent.color(isDark()));
+        createColours.setColor(group, QPalette::ButtonText, palette.onAccent.color(isDark()));
+    }
     m_create->setPalette(createColours);
     connect(m_create, &QPushButton::clicked, this, &NewCollectionCard::create);
     buttons->addWidget(m_create);
@@ -283,6 +288,11 @@ void NewCollectionCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         cancel();
+        return;
+    }
+    // Return anywhere on the card is its Create.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        create();
         return;
     }
     QWidget::keyPressEvent(event);

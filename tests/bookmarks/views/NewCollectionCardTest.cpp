@@ -103,7 +103,10 @@ TEST_F(NewCollectionCardTest, TheCardNamesAndPicksTheSymbolOfTheCollectionItMake
     EXPECT_TRUE(book->isChecked());
     EXPECT_FALSE(card->cells().first()->isChecked());
 
-    QTest::mouseClick(card->createButton(), Qt::LeftButton);
+    // The click left the typing in the name; Return on a cell creates as well.
+    EXPECT_TRUE(card->nameField()->hasFocus() || !card->isActiveWindow());
+    book->setFocus();
+    QTest::keyClick(book, Qt::Key_Return);
     ASSERT_EQ(Bookmarks::shared().collections().size(), 1);
     EXPECT_EQ(Bookmarks::shared().collections().at(0).name, QStringLiteral("Reading"));
     EXPECT_EQ(Bookmarks::shared().collections().at(0).symbol, QStringLiteral("book"));
