@@ -131,6 +131,8 @@ constexpr Symbols::TableRow kRows[] = {
     {"star.fill",                               "favorite"},
     {"bookmark",                                "bookmarks bookmark-new"},
     {"bookmark.fill",                           "bookmarks bookmark-new"},
+    {"tag",                                     "tag-symbolic tag"},
+    {"number",                                  "tag-symbolic tag"},
     {"flag",                                    "flag"},
     {"lightbulb",                               "games-hint"},
     {"lightbulb.fill",                          "games-hint"},

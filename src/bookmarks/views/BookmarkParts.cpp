@@ -1,9 +1,13 @@
 #include "bookmarks/views/BookmarkParts.h"
 
+#include "app/ContentState.h"
 #include "app/FileCommands.h"
 #include "app/UrlIntake.h"
+#include "app/window/BrowserWindows.h"
+#include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
 #include "bookmarks/BookmarkReader.h"
+#include "bookmarks/BookmarkSidebar.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/LinkHandOffs.h"
@@ -11,6 +15,7 @@
 #include "bookmarks/views/BookmarkSheets.h"
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/views/LinkNotice.h"
+#include "bookmarks/views/NewCollectionCard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/StoreLookups.h"
@@ -18,12 +23,28 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QWindow>
 
 namespace {
 
 Panes *panesOf(DirectoryModel &pane)
 {
     return qobject_cast<Panes *>(pane.parent());
+}
+
+MainWindow *windowOf(const Panes *panes)
+{
+    for (MainWindow *window : BrowserWindows::all())
+        if (&window->state().panes() == panes)
+            return window;
+    return nullptr;
+}
+
+// Every browser window can show the New Collection card.
+void hostCards()
+{
+    for (MainWindow *window : BrowserWindows::all())
+        NewCollectionCardHost::ensure(window, window->state());
 }
 
 void bringBrowserWindowForward()
@@ -61,6 +82,11 @@ void registerBookmarkParts()
     DraftStores::shared().addCollection = [](const QString &name, const QString &symbol) -> std::optional<QUuid> {
         return Bookmarks::shared().addCollection(name, symbol.isEmpty() ? std::nullopt : std::optional<QString>(symbol));
     };
+    DraftStores::shared().putLinkInCollection = [](const QUrl &link, const QUuid &collection) {
+        BookmarkSidebar::putLinkInCollection(Bookmarks::shared(), link, collection);
+    };
+
+    SidebarBookmarks::shared() = BookmarkSidebar::hooks(Bookmarks::shared(), BookmarksUI::shared());
 
     WindowParts::registerPage(DetailRouting::View::bookmarks, [](ContentState &window, QWidget *parent) -> QWidget * {
         return new BookmarksPage(window, parent);
@@ -80,8 +106,14 @@ void registerBookmarkParts()
             collection = page->scope.collection;
         BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), collection, std::nullopt});
     }});
-    CommandHandlers::install(QStringLiteral("newCollection"), {{}, [](DirectoryModel &) {
-        BookmarksUI::shared().setNaming(CollectionNaming{});
+    // New Collection opens the window's New Collection card.
+    CommandHandlers::install(QStringLiteral("newCollection"), {{}, [](DirectoryModel &pane) {
+        Panes *panes = panesOf(pane);
+        if (!panes)
+            return;
+        if (MainWindow *window = windowOf(panes))
+            NewCollectionCardHost::ensure(window, window->state());
+        panes->setSidebarDraft(SidebarDrafts::newCollection());
     }});
     // Paste while a Bookmarks page shows saves a copied link there.
     CommandHandlers::install(QStringLiteral("pasteLink"), {{}, [](DirectoryModel &pane) {
@@ -89,6 +121,7 @@ void registerBookmarkParts()
             page->pasteFromClipboard();
     }});
     new BookmarkSheetHost(qApp);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, &hostCards);
 
     // Links handed over by quendo://save, gathered per burst.
     auto *handOffs = new LinkHandOffs([](const QList<QUrl> &links) {

@@ -1,6 +1,10 @@
 #include "bookmarks/views/BookmarkSheets.h"
 
+#include "app/ContentState.h"
+#include "app/window/MainWindow.h"
 #include "bookmarks/Bookmarks.h"
+#include "bookmarks/views/NewCollectionCard.h"
+#include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -270,10 +274,16 @@ void BookmarkSheetHost::take()
         sheet->setWindowModality(Qt::WindowModal);
         sheet->open();
     };
-    if (key && ui.creatingCollection()) {
+    // A new collection is made in the key window's own card.
+    if (auto *main = qobject_cast<MainWindow *>(window); main && key && ui.creatingCollection()) {
         const CollectionNaming naming = *ui.creatingCollection();
         ui.setCreatingCollection(std::nullopt);
-        open(new CollectionSheet(naming, window));
+        std::optional<QUrl> link;
+        if (naming.link)
+            if (const std::optional<Bookmark> saved = ui.store().link(*naming.link))
+                link = saved->url;
+        NewCollectionCardHost::ensure(main, main->state());
+        main->state().panes().setSidebarDraft(SidebarDrafts::newCollection(link));
     }
     const auto sheets = ui.takeSheets(key);
     if (!sheets)

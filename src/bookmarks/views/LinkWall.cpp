@@ -6,8 +6,11 @@
 #include "bookmarks/views/BookmarkMenu.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/MotionStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/Shimmer.h"
 #include "settings/views/ViewColours.h"
 
 #include <QAccessible>
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -277,6 +281,8 @@ LinkWall::LinkWall(BookmarksUI &ui, QWidget *parent) : QAbstractScrollArea(paren
 
 LinkWall::~LinkWall()
 {
+    if (m_shimmerStart)
+        Clock::shared().cancel(m_shimmerStart);
     dropAccessibleItems();
 }
 
@@ -468,10 +474,48 @@ void LinkWall::paintEvent(QPaintEvent *)
     const double top = verticalScrollBar()->value();
     p.translate(0, -top);
     const QRectF visible(0, top, viewport()->width(), viewport()->height());
+    m_paintedUnread = false;
     for (const Item &item : m_items) {
         if (item.rect.intersects(visible))
             paintItem(p, item);
     }
+    followShimmer();
+}
+
+bool LinkWall::isShimmering() const
+{
+    return m_shimmer && m_shimmer->state() == QAbstractAnimation::Running;
+}
+
+void LinkWall::followShimmer()
+{
+    if (!m_paintedUnread || MotionStyles::reduceMotion()) {
+        if (m_shimmerStart)
+            Clock::shared().cancel(m_shimmerStart);
+        m_shimmerStart = 0;
+        if (m_shimmer)
+            m_shimmer->stop();
+        return;
+    }
+    if (isShimmering() || m_shimmerStart)
+        return;
+    if (!m_shimmer) {
+        // The same sweep as the shared loading placeholder: 1.3 s a pass, again and again.
+        m_shimmer = new QVariantAnimation(this);
+        m_shimmer->setStartValue(0.0);
+        m_shimmer->setEndValue(1.0);
+        m_shimmer->setDuration(1300);
+        m_shimmer->setLoopCount(-1);
+        connect(m_shimmer, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_shimmerPhase = value.toDouble();
+            viewport()->update();
+        });
+    }
+    // A picture that arrives at once never flickers.
+    m_shimmerStart = Clock::shared().after(0.15, this, [this] {
+        m_shimmerStart = 0;
+        m_shimmer->start();
+    });
 }
 
 void LinkWall::paintItem(QPainter &p, const Item &item) const
@@ -579,12 +623,21 @@ void LinkWall::paintPicture(QPainter &p, const QRectF &area, const Bookmark &lin
         drawText(p, QRectF(area.left(), c.y() + 12, area.width(), 16), tr("No preview from this site"), themedFont(11),
                  ViewColours::secondary(this), Qt::AlignCenter);
     } else {
-        // Not read yet: a quiet placeholder band.
-        QLinearGradient band(area.topLeft(), area.topRight());
-        band.setColorAt(0, wellColour());
-        band.setColorAt(0.5, ViewColours::withAlpha(ViewColours::primary(this), 0.06));
-        band.setColorAt(1, wellColour());
-        p.fillRect(area, band);
+        // Not read yet: the loading shimmer sweeps across the well.
+        m_paintedUnread = true;
+        if (!isShimmering())
+            return;
+        const double width = std::max(60.0, 0.45 * area.width());
+        const QRectF band(area.left() + (area.width() + width) * m_shimmerPhase - width, area.top(), width, area.height());
+        QColor white(Qt::white);
+        white.setAlphaF(Shimmer::bandAlpha(SystemLook::shared().isDark()));
+        QColor clear = white;
+        clear.setAlphaF(0);
+        QLinearGradient light(band.topLeft(), band.topRight());
+        light.setColorAt(0, clear);
+        light.setColorAt(0.5, white);
+        light.setColorAt(1, clear);
+        p.fillRect(band.intersected(area), light);
     }
 }
 

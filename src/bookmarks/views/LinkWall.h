@@ -13,6 +13,8 @@
 
 #include <QUndoStack>
 
+class QVariantAnimation;
+
 // The links of the Bookmarks page in one of its four looks (grid of cards, headlines,
 // masonry, list with day headings), drawn by one widget: only what is on screen is painted,
 // nothing per link is a widget. A click opens the link in the browser, the star and More
@@ -41,6 +43,9 @@ public:
 
     // Opens a web link; tests replace it.
     static std::function<void(const QUrl &)> &opener();
+
+    // Whether the loading shimmer sweeps over the pictures of links not read yet.
+    bool isShimmering() const;
 
     // Geometry of the parts a hover shows, in content coordinates.
     static QRectF starRect(const Item &item);
@@ -74,6 +79,8 @@ private:
     void paintTile(QPainter &p, const Item &item, const Bookmark &link, bool hovered) const;
     void paintRow(QPainter &p, const Item &item, const Bookmark &link, bool hovered) const;
     void paintPicture(QPainter &p, const QRectF &area, const Bookmark &link) const;
+    // Starts the shimmer when a picture still loading was drawn, stops it when none was.
+    void followShimmer();
     void paintIcon(QPainter &p, const QRectF &square, const Bookmark &link) const;
     void paintStarAndMore(QPainter &p, const Item &item, const Bookmark &link, bool hovered, bool onPicture) const;
     void showMenu(int index, const QPoint &globalPos);
@@ -93,6 +100,10 @@ private:
     int m_pressed = -1;
     QPoint m_pressPos;
     QPointer<QUndoStack> m_undo;
+    QVariantAnimation *m_shimmer = nullptr;
+    double m_shimmerPhase = 0;
+    quint64 m_shimmerStart = 0;
+    mutable bool m_paintedUnread = false;
     QHash<int, QAccessible::Id> m_accessibleItems;
     bool m_relayoutPending = false;
 };

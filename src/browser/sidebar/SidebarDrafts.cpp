@@ -95,7 +95,11 @@ std::optional<QUuid> SidebarDrafts::commit(const SidebarDraft &draft, const Draf
 {
     if (!canSave(draft, stores))
         return std::nullopt;
-    if (draft.kind == SidebarDraft::Kind::collection)
-        return stores.addCollection(draft.name, draft.symbol);
+    if (draft.kind == SidebarDraft::Kind::collection) {
+        const std::optional<QUuid> id = stores.addCollection(draft.name, draft.symbol);
+        if (id && draft.link && stores.putLinkInCollection)
+            stores.putLinkInCollection(*draft.link, *id);
+        return id;
+    }
     return stores.insertWorkspace(draft.name.trimmed(), draft.description.simplified(), draft.colour, draft.folders);
 }

@@ -20,6 +20,8 @@ struct DraftStores {
         insertWorkspace;
     // Makes a collection; its id.
     std::function<std::optional<QUuid>(const QString &name, const QString &symbol)> addCollection;
+    // Puts the saved link with that address into a collection.
+    std::function<void(const QUrl &link, const QUuid &collection)> putLinkInCollection;
 
     // The stores of the running program; each feature fills in its hooks when it starts.
     static DraftStores &shared();

@@ -45,6 +45,8 @@ const QString kFreeUpSpaceKey = QStringLiteral("freeUpSpaceCouldFree");
 
 }
 
+const QString SidebarModel::kTagsFold = QStringLiteral("Bookmarks › Tags");
+
 SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &saved, LocationsStore &locations,
                            SidebarWindow window, QObject *parent)
     : QObject(parent)
@@ -72,6 +74,8 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
     connect(&m_settings, &AppSettings::foldedSidebarSectionsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenToolsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenLocationsChanged, this, changed);
+    if (SidebarBookmarks::shared().watch)
+        SidebarBookmarks::shared().watch(this, changed);
     connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kFreeUpSpaceKey)
             Q_EMIT this->changed();
@@ -193,16 +197,52 @@ QList<SidebarEntry> SidebarModel::entries() const
                    canStartWorkspace(), {});
     }
 
-    // Bookmarks: the store is read through the window; without it the counts are 0.
+    // Bookmarks: read through the hooks the saved links install; without them the store
+    // reads as empty.
     const QString bookmarksKey = QStringLiteral("Bookmarks");
     if (header(bookmarksKey, true, sidebarText("New Collection…", "Sidebar: help of the + beside Bookmarks"),
                canStartCollection())) {
-        row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::all()),
-            sidebarText("All Bookmarks", "Sidebar › Bookmarks: every saved link"), QStringLiteral("bookmark"), {});
-        row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::favourites()),
-            sidebarText("Favourites", "Sidebar › Bookmarks: the starred links"), QStringLiteral("star"), {});
-        button(bookmarksKey, sidebarText("New Collection…", "Sidebar › Bookmarks: the row shown while there is no collection"),
-               canStartCollection(), sidebarText("A collection of links, like a folder in Bookmarks", "Sidebar › Bookmarks: help"));
+        const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+        const SidebarBookmarks::Summary summary = hooks.summary ? hooks.summary() : SidebarBookmarks::Summary();
+        const auto count = [](int n) { return n > 0 ? QLocale().toString(n) : QString(); };
+        const auto scopeRow = [&](const BookmarkScope &scope, const QString &title, const char *symbol, int n) -> SidebarEntry & {
+            SidebarEntry &entry = row(bookmarksKey, SidebarSelection::bookmarks(scope), title, QString::fromLatin1(symbol), {});
+            entry.count = count(n);
+            return entry;
+        };
+        scopeRow(BookmarkScope::all(), sidebarText("All Bookmarks", "Sidebar › Bookmarks: every saved link"), "bookmark",
+                 summary.all)
+            .takesLinks = bool(hooks.saveLink);
+        if (!summary.collections.isEmpty())
+            scopeRow(BookmarkScope::unsorted(), sidebarText("Unsorted", "Sidebar › Bookmarks: the links in no collection"),
+                     "tray", summary.unsorted);
+        scopeRow(BookmarkScope::favourites(), sidebarText("Favourites", "Sidebar › Bookmarks: the starred links"), "star",
+                 summary.favourites);
+        for (int i = 0; i < summary.collections.size(); ++i) {
+            const SidebarBookmarks::Collection &collection = summary.collections.at(i);
+            SidebarEntry &entry = row(bookmarksKey, SidebarSelection::bookmarks(BookmarkScope::ofCollection(collection.id)),
+                                      collection.name, collection.symbol, {});
+            entry.count = count(collection.count);
+            entry.collectionIndex = i;
+            entry.takesLinks = bool(hooks.saveLink);
+        }
+        if (!summary.tags.isEmpty()) {
+            SidebarEntry entry;
+            entry.section = bookmarksKey;
+            entry.title = sidebarText("Tags", "Sidebar › Bookmarks: the fold that lists the links' tags");
+            entry.symbol = QStringLiteral("tag");
+            entry.count = count(int(summary.tags.size()));
+            entry.foldKey = kTagsFold;
+            entry.folded = m_settings.isSidebarSectionFolded(kTagsFold);
+            list.append(entry);
+            if (!entry.folded) {
+                for (const SidebarBookmarks::Tag &tag : summary.tags)
+                    scopeRow(BookmarkScope::ofTag(tag.name), tag.name, "number", tag.count).indent = 1;
+            }
+        }
+        if (summary.collections.isEmpty())
+            button(bookmarksKey, sidebarText("New Collection…", "Sidebar › Bookmarks: the row shown while there is no collection"),
+                   canStartCollection(), sidebarText("A collection of links, like a folder in Bookmarks", "Sidebar › Bookmarks: help"));
     }
 
     // Favorites
@@ -576,4 +616,98 @@ void SidebarModel::startNewCollection() const
 {
     if (m_window.startNewCollection)
         m_window.startNewCollection();
+}
+
+// ---- Bookmarks
+
+QList<QUrl> SidebarModel::webLinks(const QList<QUrl> &urls)
+{
+    QList<QUrl> links;
+    for (const QUrl &url : urls) {
+        const QString scheme = url.scheme().toLower();
+        if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+            links.append(url);
+    }
+    return links;
+}
+
+std::optional<SidebarBookmarks::Collection> SidebarModel::collection(const QUuid &id) const
+{
+    const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+    if (!hooks.summary)
+        return std::nullopt;
+    for (const SidebarBookmarks::Collection &each : hooks.summary().collections)
+        if (each.id == id)
+            return each;
+    return std::nullopt;
+}
+
+void SidebarModel::openCollection(const QUuid &id)
+{
+    m_panes.setOpenWorkspace(std::nullopt);
+    m_panes.setPage(PanesPage::bookmarks(BookmarkScope::ofCollection(id)));
+}
+
+void SidebarModel::renameCollection(const QUuid &id) const
+{
+    if (SidebarBookmarks::shared().nameCollection)
+        SidebarBookmarks::shared().nameCollection(id);
+}
+
+bool SidebarModel::askToDeleteCollection(const QUuid &id)
+{
+    const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+    if (hooks.contents && hooks.contents(id).links > 0)
+        return true;
+    removeCollection(id);
+    return false;
+}
+
+void SidebarModel::removeCollection(const QUuid &id)
+{
+    const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+    if (!hooks.deleteCollection)
+        return;
+    // The page of the collection would be left showing nothing.
+    if (const std::optional<PanesPage> page = m_panes.page();
+        page && page->kind == PanesPage::Kind::bookmarks && page->scope == BookmarkScope::ofCollection(id))
+        m_panes.setPage(PanesPage::bookmarks(BookmarkScope::all()));
+    DirectoryModel *pane = activePane();
+    hooks.deleteCollection(id, pane ? pane->undoStack() : nullptr);
+}
+
+QString SidebarModel::deleteCollectionMessage(const QUuid &id) const
+{
+    const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+    const SidebarBookmarks::Contents contents = hooks.contents ? hooks.contents(id) : SidebarBookmarks::Contents();
+    if (contents.links == 1)
+        return contents.alsoElsewhere
+            ? sidebarText("Its link is deleted too, from every workspace and collection it's in. You can undo this.",
+                          "Delete-collection dialog: its one link is also in a workspace or another collection")
+            : sidebarText("Its link is deleted too. You can undo this.", "Delete-collection dialog: its one link");
+    return (contents.alsoElsewhere
+                ? sidebarText("Its %1 links are deleted too, from every workspace and collection they're in. You can undo this.",
+                              "Delete-collection dialog: some of its links are also in workspaces or other collections; "
+                              "the value is how many links it holds")
+                : sidebarText("Its %1 links are deleted too. You can undo this.",
+                              "Delete-collection dialog; the value is how many links it holds"))
+        .arg(contents.links);
+}
+
+void SidebarModel::moveCollections(const QList<int> &from, int to)
+{
+    if (SidebarBookmarks::shared().moveCollections)
+        SidebarBookmarks::shared().moveCollections(from, to);
+}
+
+bool SidebarModel::saveDroppedLinks(const QList<QUrl> &urls, const std::optional<QUuid> &collection)
+{
+    const SidebarBookmarks &hooks = SidebarBookmarks::shared();
+    const QList<QUrl> links = webLinks(urls);
+    if (links.isEmpty() || !hooks.saveLink)
+        return false;
+    DirectoryModel *pane = activePane();
+    for (const QUrl &link : links)
+        hooks.saveLink(link, collection, pane ? pane->undoStack() : nullptr);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/SavedFolders.h"
+#include "browser/sidebar/SidebarBookmarks.h"
 #include "browser/sidebar/SidebarSelection.h"
 #include "settings/SidebarTool.h"
 
@@ -73,6 +74,10 @@ struct SidebarEntry {
     QString path;            // favourite (its stored path) or location
     bool isBin = false;      // the Trash takes no drops
     bool notConnected = false;
+    QString foldKey;         // a row that folds the rows under it (Bookmarks › Tags)
+    int indent = 0;          // rows inside such a fold
+    int collectionIndex = -1; // bookmarks: the collection's place in the list
+    bool takesLinks = false;  // bookmarks: web links dropped on it are saved there
 
     friend bool operator==(const SidebarEntry &, const SidebarEntry &) = default;
 };
@@ -136,6 +141,26 @@ public:
     bool canStartCollection() const { return bool(m_window.startNewCollection); }
     void startNewWorkspace() const;
     void startNewCollection() const;
+
+    // Bookmarks
+    // The fold of the tags under Bookmarks, kept with the sections' folds.
+    static const QString kTagsFold;
+    // The web links among dropped URLs, in order: http(s) with a host.
+    static QList<QUrl> webLinks(const QList<QUrl> &urls);
+    bool hasBookmarks() const { return bool(SidebarBookmarks::shared().summary); }
+    void openCollection(const QUuid &id);
+    bool canRenameCollection() const { return bool(SidebarBookmarks::shared().nameCollection); }
+    void renameCollection(const QUuid &id) const;
+    // True when the collection holds links, so its deletion is asked first; else it is
+    // deleted at once.
+    bool askToDeleteCollection(const QUuid &id);
+    void removeCollection(const QUuid &id);
+    QString deleteCollectionMessage(const QUuid &id) const;
+    std::optional<SidebarBookmarks::Collection> collection(const QUuid &id) const;
+    void moveCollections(const QList<int> &from, int to);
+    // Saves the web links among `urls` into the collection (none: no collection); false
+    // when there was none to save.
+    bool saveDroppedLinks(const QList<QUrl> &urls, const std::optional<QUuid> &collection);
 
     DirectoryModel *activePane() const;
     SavedFolders &saved() { return m_saved; }

@@ -319,4 +319,23 @@ TEST_F(BookmarkViews, PickingACollectionInTheNoticeMovesTheLinksAndCloses)
     EXPECT_FALSE(notice.isShown());
 }
 
+TEST_F(BookmarkViews, ALinkStillBeingReadShimmersUntilItsPageIsRead)
+{
+    const QUuid id = save(QStringLiteral("https://slow.example/"));
+    auto p = page(BookmarkScope::all());
+    auto *wall = p->findChild<LinkWall *>();
+    ASSERT_NE(wall, nullptr);
+    QApplication::processEvents();
+    ASSERT_FALSE(wall->items().isEmpty());
+    wall->viewport()->repaint();
+    EXPECT_FALSE(wall->isShimmering()); // a picture that comes at once never flickers
+    clock.advance(0.2);
+    EXPECT_TRUE(wall->isShimmering());
+
+    Bookmarks::shared().applyPage(id, QStringLiteral("Slow"), std::nullopt, false, false, std::nullopt);
+    QApplication::processEvents();
+    wall->viewport()->repaint();
+    EXPECT_FALSE(wall->isShimmering());
+}
+
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 struct FakeStores {
@@ -54,6 +58,22 @@ TEST(SidebarDrafts, TheSummaryCountsFoldersAndFilesButNoLinks)
               QStringLiteral("Starts with 2 folders and 1 file. Nothing is moved."));
     EXPECT_EQ(SidebarDrafts::summary(workspaceDraft({}, {link})), QStringLiteral("Nothing is moved."));
     EXPECT_EQ(SidebarDrafts::summary(workspaceDraft({}, {file})), QStringLiteral("Starts with 1 file. Nothing is moved."));
+}
+
+// The line counts what the workspace will keep: it takes a folder (a package among them)
+// and a regular file by the item itself, never through a link, and nothing else.
+TEST(SidebarDrafts, TheSummaryCountsOnlyWhatTheWorkspaceKeeps)
+{
+    TempHome home;
+    const QString file = home.file(QStringLiteral("notes.txt"));
+    const QUrl fileLink = QUrl::fromLocalFile(home.link(QStringLiteral("to-notes"), file));
+    const QString fifo = home.path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QUrl gone = QUrl::fromLocalFile(home.path(QStringLiteral("gone")));
+    const QUrl bundle = QUrl::fromLocalFile(home.folder(QStringLiteral("Viewer.app")));
+    EXPECT_EQ(SidebarDrafts::summary(workspaceDraft({}, {fileLink, QUrl::fromLocalFile(fifo), gone})),
+              QStringLiteral("Nothing is moved."));
+    EXPECT_EQ(SidebarDrafts::summary(workspaceDraft({}, {bundle})), QStringLiteral("Starts with 1 folder. Nothing is moved."));
 }
 
 TEST(SidebarDrafts, ABlankNameShowsNoProblemYetCannotBeSaved)

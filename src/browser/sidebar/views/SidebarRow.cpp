@@ -35,8 +35,9 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEnabled(entry.enabled || entry.type == SidebarEntry::Type::header);
     setToolTip(entry.help);
-    setAccessibleName(entry.type == SidebarEntry::Type::header ? entry.title + (entry.folded ? tr(", folded") : QString())
-                                                               : entry.title + (entry.count.isEmpty() ? QString() : u' ' + entry.count));
+    const bool folds = entry.type == SidebarEntry::Type::header || !entry.foldKey.isEmpty();
+    setAccessibleName(entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
+                      + (folds && entry.folded ? tr(", folded") : QString()));
     setAccessibleDescription(entry.help);
 }
 
@@ -142,10 +143,17 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QColor tint = !isEnabled() ? ViewColours::withAlpha(secondary, 0.5)
         : plain                      ? secondary
                                      : palette.sidebarIcon.color(dark);
-    const int left = kSide + 8;
+    const int left = kSide + 8 + qRound(14 * m_scale) * m_entry.indent;
     painter.drawPixmap(QRect(left, (height() - icon) / 2, icon, icon), Symbols::pixmap(m_entry.symbol, icon, tint, ratio));
 
     int right = width() - kSide - 8;
+    if (!m_entry.foldKey.isEmpty()) {
+        const int chevron = qRound(10 * m_scale);
+        const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
+        painter.drawPixmap(QRect(right - chevron, (height() - chevron) / 2, chevron, chevron),
+                           Symbols::pixmap(symbol, chevron, secondary, ratio));
+        right -= chevron + 6;
+    }
     if (m_entry.canEject) {
         const QRect eject = ejectRect();
         if (m_ejecting) {
@@ -211,7 +219,7 @@ void SidebarRow::mouseMoveEvent(QMouseEvent *event)
     if (m_pressed && (event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()
         && m_entry.type == SidebarEntry::Type::row
-        && (m_entry.favoriteIndex >= 0 || m_entry.section == QLatin1String("Locations"))) {
+        && (m_entry.favoriteIndex >= 0 || m_entry.collectionIndex >= 0 || m_entry.section == QLatin1String("Locations"))) {
         m_pressed = false;
         Q_EMIT dragStarted();
         return;

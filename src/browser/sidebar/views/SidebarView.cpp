@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@
 
 const QString SidebarView::kLocationMime = QStringLiteral("application/x-com.quendoapp.quendo.location");
 const QString SidebarView::kFavoriteMime = QStringLiteral("application/x-com.quendoapp.quendo.favorite");
+const QString SidebarView::kCollectionMime = QStringLiteral("application/x-com.quendoapp.quendo.collection");
 
 namespace {
 
@@ -51,6 +53,11 @@ QStringList localPaths(const QMimeData *mime)
         if (url.isLocalFile())
             paths << url.toLocalFile();
     return paths;
+}
+
+QList<QUrl> droppedWebLinks(const QMimeData *mime)
+{
+    return mime && mime->hasUrls() ? SidebarModel::webLinks(mime->urls()) : QList<QUrl>();
 }
 
 }
@@ -122,6 +129,15 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
+    };
+    confirmDeleteCollection = [this](const QString &title, const QString &message) {
+        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+        box.setInformativeText(message);
+        QPushButton *remove = box.addButton(tr("Delete Collection"), QMessageBox::DestructiveRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        return box.clickedButton() == remove;
     };
 
     connect(&m_model, &SidebarModel::changed, this, &SidebarView::rebuild);
@@ -232,6 +248,10 @@ void SidebarView::wireRow(SidebarRow *row)
         row->installEventFilter(this);
     connect(row, &SidebarRow::clicked, m_glanceHover, &FavoriteGlanceHover::dismiss);
     connect(row, &SidebarRow::clicked, this, [this, entry] {
+        if (!entry.foldKey.isEmpty()) {
+            m_model.setSectionFolded(entry.foldKey, !entry.folded);
+            return;
+        }
         if (entry.type == SidebarEntry::Type::button) {
             if (entry.section == QLatin1String("Workspaces"))
                 m_model.startNewWorkspace();
@@ -359,6 +379,17 @@ QMenu *SidebarView::menuFor(SidebarRow *row)
         menu->addAction(tr("Hide from Sidebar"), this, [this, place] { m_model.hideLocation(place); });
         return menu;
     }
+    case SidebarSelection::Kind::bookmarks: {
+        if (selection.scope.kind != BookmarkScope::Kind::collection || !m_model.hasBookmarks())
+            break;
+        const QUuid id = selection.scope.collection;
+        menu->addAction(tr("Open"), this, [this, id] { m_model.openCollection(id); });
+        QAction *name = menu->addAction(tr("Name and Icon…"), this, [this, id] { m_model.renameCollection(id); });
+        name->setEnabled(m_model.canRenameCollection());
+        menu->addSeparator();
+        menu->addAction(tr("Delete Collection…"), this, [this, id] { askToDeleteCollection(id); });
+        return menu;
+    }
     case SidebarSelection::Kind::brushUp:
     case SidebarSelection::Kind::packages:
     case SidebarSelection::Kind::agents:
@@ -399,11 +430,23 @@ void SidebarView::locate(const QUuid &id)
         m_model.relinkFavorite(id, chosen);
 }
 
+void SidebarView::askToDeleteCollection(const QUuid &id)
+{
+    const std::optional<SidebarBookmarks::Collection> collection = m_model.collection(id);
+    if (!collection || !m_model.askToDeleteCollection(id))
+        return;
+    const QString title = tr("Delete the collection “%1”?").arg(collection->name);
+    if (confirmDeleteCollection && confirmDeleteCollection(title, m_model.deleteCollectionMessage(id)))
+        m_model.removeCollection(id);
+}
+
 void SidebarView::startDrag(SidebarRow *row)
 {
     const SidebarEntry entry = row->entry();
     auto *mime = new QMimeData;
-    if (entry.favoriteIndex >= 0) {
+    if (entry.collectionIndex >= 0) {
+        mime->setData(kCollectionMime, QByteArray::number(entry.collectionIndex));
+    } else if (entry.favoriteIndex >= 0) {
         mime->setData(kFavoriteMime, QByteArray::number(entry.favoriteIndex));
     } else if (!entry.isBin) {
         mime->setData(kLocationMime, entry.path.toUtf8());
@@ -443,20 +486,45 @@ std::optional<int> SidebarView::favoritesInsertIndex(const QPoint &pos) const
     return std::nullopt; // the middle of a row: onto the folder itself
 }
 
+std::optional<int> SidebarView::collectionInsertIndex(const QPoint &pos) const
+{
+    SidebarRow *row = rowAt(pos);
+    if (!row || row->entry().collectionIndex < 0)
+        return std::nullopt;
+    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
+    return row->entry().collectionIndex + (y >= row->height() / 2 ? 1 : 0);
+}
+
 bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
 {
     if (!mime)
         return false;
     // The sidebar's own drag types are taken only from this program.
-    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime)))
+    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)))
         return true;
-    return !localPaths(mime).isEmpty();
+    return !localPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
 }
 
 bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers)
 {
     if (!accepts(mime, source))
         return false;
+    if (mime->hasFormat(kCollectionMime)) {
+        bool ok = false;
+        const int from = mime->data(kCollectionMime).toInt(&ok);
+        const std::optional<int> index = collectionInsertIndex(pos);
+        if (!source || !ok || !index)
+            return false;
+        m_model.moveCollections({from}, *index);
+        return true;
+    }
+    // Web links dropped on All Bookmarks or a collection are saved there.
+    if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
+        const SidebarSelection selection = *row->entry().selection;
+        return m_model.saveDroppedLinks(mime->urls(), selection.scope.kind == BookmarkScope::Kind::collection
+                                                          ? std::optional<QUuid>(selection.scope.collection)
+                                                          : std::nullopt);
+    }
     if (const std::optional<int> index = favoritesInsertIndex(pos)) {
         if (source && mime->hasFormat(kFavoriteMime)) {
             bool ok = false;
@@ -506,6 +574,22 @@ void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QOb
     clearDropFeedback();
     if (!accepts(mime, source))
         return;
+    if (mime->hasFormat(kCollectionMime)) {
+        if (const std::optional<int> index = collectionInsertIndex(pos)) {
+            for (SidebarRow *row : std::as_const(m_rows)) {
+                if (row->entry().collectionIndex == *index)
+                    row->setDropLine(0);
+                else if (row->entry().collectionIndex == *index - 1)
+                    row->setDropLine(1);
+            }
+        }
+        return;
+    }
+    if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
+        if (!droppedWebLinks(mime).isEmpty())
+            row->setDropTarget(true);
+        return;
+    }
     if (const std::optional<int> index = favoritesInsertIndex(pos)) {
         for (SidebarRow *row : std::as_const(m_rows)) {
             const SidebarEntry &entry = row->entry();
@@ -542,6 +626,17 @@ void SidebarView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (!accepts(event->mimeData(), event->source()))
         return;
+    // Web links alone are taken only by the rows that save them.
+    const QMimeData *mime = event->mimeData();
+    if (localPaths(mime).isEmpty() && !(event->source() && mime->hasFormat(kCollectionMime))
+        && !mime->hasFormat(kFavoriteMime) && !mime->hasFormat(kLocationMime)) {
+        SidebarRow *row = rowAt(event->position().toPoint());
+        if (!row || !row->entry().takesLinks) {
+            clearDropFeedback();
+            event->ignore();
+            return;
+        }
+    }
     event->acceptProposedAction();
     showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
 }

@@ -34,6 +34,8 @@ public:
     static const QString kLocationMime;
     // The drag type of a favourite row being moved within the list.
     static const QString kFavoriteMime;
+    // The drag type of a bookmark collection row being moved within the list.
+    static const QString kCollectionMime;
 
     SidebarView(SidebarModel &model, QWidget *parent = nullptr);
 
@@ -57,6 +59,10 @@ public:
     bool handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers);
     // Asks where a missing favourite is now (an open dialog; replaced under tests).
     std::function<QString(const QString &name, const QString &startFolder)> askFolder;
+    // Asks whether to delete a collection with its links (a dialog; replaced under tests).
+    std::function<bool(const QString &title, const QString &message)> confirmDeleteCollection;
+    // Where a collection dragged to `pos` would land, or none.
+    std::optional<int> collectionInsertIndex(const QPoint &pos) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -73,6 +79,7 @@ private:
     void wireRow(SidebarRow *row);
     void startDrag(SidebarRow *row);
     void locate(const QUuid &id);
+    void askToDeleteCollection(const QUuid &id);
     std::function<void()> ejectDone(const QString &path);
     SidebarRow *rowAt(const QPoint &pos) const;
     bool accepts(const QMimeData *mime, QObject *source) const;

@@ -1,0 +1,7 @@
+#include "browser/sidebar/SidebarBookmarks.h"
+
+SidebarBookmarks &SidebarBookmarks::shared()
+{
+    static SidebarBookmarks hooks;
+    return hooks;
+}
