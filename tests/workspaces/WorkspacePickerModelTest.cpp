@@ -225,7 +225,7 @@ TEST_F(WorkspacePickerModelTest, TypingWaitsForAPauseAndClearingListsThePlaceAtO
     EXPECT_TRUE(model->isLoading());
     clock.advance(0.1);
     EXPECT_EQ(source.searches, QStringList{QStringLiteral("ab")});
-    EXPECT_FALSE(model->isLoading());
+    waitIdle(*model);
     EXPECT_EQ(model->listed().size(), 1);
     EXPECT_EQ(model->crumbs().size(), 1);
     EXPECT_FALSE(model->highlightedPlace());
@@ -254,6 +254,7 @@ TEST_F(WorkspacePickerModelTest, OnlyTheNewestLoadIsApplied)
     clock.advance(0.2);
     ASSERT_EQ(source.held.size(), 2);
     source.held.at(1)(); // the search answers
+    waitIdle(*model);
     EXPECT_EQ(model->listed().first().name, QStringLiteral("found.txt"));
     source.held.at(0)(); // Recent answers late: never shown
     EXPECT_EQ(model->listed().first().name, QStringLiteral("found.txt"));
@@ -266,6 +267,7 @@ TEST_F(WorkspacePickerModelTest, ChoosingAKindFiltersWithoutLoading)
     source.recent = {fileItem(home.file(QStringLiteral("a.png")), Kind::image), fileItem(home.file(QStringLiteral("b.txt")))};
     auto model = makeModel(id, {}, Kind::image);
     model->start();
+    waitIdle(*model);
     EXPECT_EQ(model->shown().size(), 1);
     model->setKind(Kind::link);
     model->setKind(std::nullopt);
@@ -280,6 +282,7 @@ TEST_F(WorkspacePickerModelTest, RecentKeepsSixtyAndCountsThem)
         source.recent.append(fileItem(QStringLiteral("/h/f%1.txt").arg(i)));
     auto model = makeModel(id);
     model->start();
+    waitIdle(*model);
     EXPECT_EQ(model->listed().size(), 60);
     EXPECT_EQ(model->placeCounts().value(PickerPlace::recent()), 60);
 }
@@ -407,6 +410,21 @@ TEST_F(WorkspacePickerModelTest, WhatIsInTheWorkspaceReadsAlreadyInThroughLinksB
     ASSERT_TRUE(store->remove(id));
     EXPECT_EQ(model->state(fileItem(home.file(QStringLiteral("other.txt")))), PickerState::alreadyIn);
     EXPECT_EQ(model->workspaceName(), QStringLiteral("Workspace"));
+}
+
+TEST_F(WorkspacePickerModelTest, AListedLinkToAWorkspaceFileReadsAlreadyIn)
+{
+    const QUuid id = newWorkspace(*store, QStringLiteral("Taxes"));
+    const QString kept = home.file(QStringLiteral("Docs/kept.txt"));
+    store->add({url(kept)}, id);
+    home.link(QStringLiteral("Links/alias.txt"), kept);
+    home.file(QStringLiteral("Links/other.txt"));
+    auto model = makeModel(id);
+    model->open(PickerPlace::folderAt(home.path(QStringLiteral("Links"))));
+    waitIdle(*model);
+    ASSERT_EQ(model->listed().size(), 2);
+    EXPECT_EQ(model->state(model->listed().at(0)), PickerState::alreadyIn);
+    EXPECT_EQ(model->state(model->listed().at(1)), PickerState::canTick);
 }
 
 // ---- Adding

@@ -7,10 +7,13 @@
 #include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +30,16 @@ QString recentTitle()
 QString linksTitle()
 {
     return pickerText("Links", "Add to Workspace picker: the place on the left with the saved links");
+}
+
+// The same-item key of the workspace store (Workspaces::resolvedPath) by realpath alone,
+// which reads links and never stats: safe on a worker beside a listing's one statx per entry.
+QString pickerResolved(const QString &standard)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(QFile::encodeName(standard).constData(), buffer))
+        return QFile::decodeName(buffer).normalized(QString::NormalizationForm_C);
+    return standard.normalized(QString::NormalizationForm_C);
 }
 
 // Whether `path` is `root` or lies inside it (both standardized).
@@ -258,7 +271,7 @@ void WorkspacePickerModel::fetch(quint64 generation, const QString &query, const
             for (const Bookmark &link : self->m_bookmarks.links())
                 all.append(PickerItem::fromLink(link));
             const QList<PickerItem> ranked = PickerSearch::rankMatches(all, query).mid(0, kSearchLimit);
-            self->apply(generation, query, place, {ranked, int(ranked.size()), false});
+            self->settle(generation, query, place, {ranked, int(ranked.size()), false});
         });
         return;
     }
@@ -277,7 +290,7 @@ void WorkspacePickerModel::fetch(quint64 generation, const QString &query, const
             if (!self)
                 return;
             const QList<PickerItem> kept = items.mid(0, kRecentLimit);
-            self->apply(generation, query, place, {kept, int(kept.size()), false});
+            self->settle(generation, query, place, {kept, int(kept.size()), false});
         });
         return;
     case Place::Type::folder: break;
@@ -298,7 +311,49 @@ void WorkspacePickerModel::fetch(quint64 generation, const QString &query, const
             QCoreApplication::instance(),
             [self, cancel, generation, query, place, result] {
                 if (self && !cancel->load())
-                    self->apply(generation, query, place, result);
+                    self->settle(generation, query, place, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Works out, on a worker, the resolved paths the ticking states will compare (the listed
+// files and folders and the workspace's own), then applies the result.
+void WorkspacePickerModel::settle(quint64 generation, const QString &query, const Place &place, const Result &result)
+{
+    if (generation != m_generation)
+        return;
+    QStringList wanted;
+    const auto want = [this, &wanted](const QUrl &url) {
+        const QString key = FindOnMac::standardized(url.toLocalFile());
+        if (!key.isEmpty() && !m_resolved.contains(key) && !wanted.contains(key))
+            wanted.append(key);
+    };
+    for (const PickerItem &item : result.items)
+        if (item.kind != Kind::link)
+            want(item.url);
+    if (const Workspace *workspace = m_workspaces.find(m_workspace)) {
+        for (const WorkspaceItem &entry : workspace->folders)
+            want(entry.url);
+        for (const WorkspaceItem &entry : workspace->files)
+            want(entry.url);
+    }
+    if (wanted.isEmpty()) {
+        apply(generation, query, place, result);
+        return;
+    }
+    QPointer<WorkspacePickerModel> self(this);
+    QThreadPool::globalInstance()->start([self, wanted, generation, query, place, result] {
+        QHash<QString, QString> resolved;
+        for (const QString &path : wanted)
+            resolved.insert(path, pickerResolved(path));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, resolved, generation, query, place, result] {
+                if (!self)
+                    return;
+                self->m_resolved.insert(resolved);
+                self->apply(generation, query, place, result);
             },
             Qt::QueuedConnection);
     });

@@ -94,7 +94,8 @@ public:
     // workspace has gone or nothing was picked. The picks are cleared.
     void add(QUndoStack *undo, std::function<void(const std::optional<Outcome> &)> done);
     bool isAdding() const { return m_adding; }
-    // The path with its links resolved, remembered per path.
+    // The path with its links resolved, remembered per path. Loads work these out on a
+    // worker before their items show; a path no load brought is resolved here.
     QString resolvedPath(const QUrl &url) const;
 
 Q_SIGNALS:
@@ -116,6 +117,7 @@ private:
     };
     void reload(std::optional<double> pause);
     void fetch(quint64 generation, const QString &query, const Place &place);
+    void settle(quint64 generation, const QString &query, const Place &place, const Result &result);
     void apply(quint64 generation, const QString &query, const Place &place, const Result &result);
     void countNext();
     void setLoading(bool loading);

@@ -66,6 +66,7 @@ protected:
         view = std::make_unique<WorkspacePickerView>(*model, 0x2F6FDB, actions);
         view->resize(1000, 700);
         view->show();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !model->isLoading(); }));
         view->redrawNow();
     }
     PickerCard *card(const QString &name) const

@@ -164,6 +164,7 @@ WorkspacePickerView::WorkspacePickerView(WorkspacePickerModel &model, quint32 co
     if (const auto background = ThemePalette::current().background)
         panelPalette.setColor(QPalette::Window, background->color());
     m_panel->setPalette(panelPalette);
+    m_panel->installEventFilter(this);
     auto *column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -725,6 +726,16 @@ void WorkspacePickerView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0, 0, 0, 56));
+    // The panel's shadow: black fading out over 30 points, 16 points down.
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(m_panel->geometry()).translated(0, 16);
+    constexpr int kShadowSteps = 15;
+    for (int i = kShadowSteps; i >= 1; --i) {
+        const double spread = 2.0 * i;
+        QPainterPath path;
+        path.addRoundedRect(panel.adjusted(-spread, -spread, spread, spread), 18 + spread, 18 + spread);
+        p.fillPath(path, QColor(0, 0, 0, int(90.0 / (kShadowSteps * 1.6) * (1.0 - double(i) / (kShadowSteps + 1)))));
+    }
 }
 
 void WorkspacePickerView::resizeEvent(QResizeEvent *event)
@@ -769,6 +780,14 @@ bool WorkspacePickerView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         layoutCards();
+    if (watched == m_panel && event->type() == QEvent::Paint) {
+        // The 1-point border inside the panel's rounded edge.
+        QPainter p(m_panel);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath edge;
+        edge.addRoundedRect(QRectF(m_panel->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+        p.strokePath(edge, QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
+    }
     if (m_search && watched == m_searchBox && event->type() == QEvent::Paint) {
         QPainter p(m_searchBox);
         p.setRenderHint(QPainter::Antialiasing);
