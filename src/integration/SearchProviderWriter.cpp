@@ -18,7 +18,7 @@ void SearchProviderWriter::removeAll(Done done)
     m_items.clear();
     m_removedAt.clear();
     m_clearedAt = ++m_ticket;
-    done();
+    done(true);
 }
 
 void SearchProviderWriter::remove(const QList<SpotlightItem> &items, Done done)
@@ -28,7 +28,7 @@ void SearchProviderWriter::remove(const QList<SpotlightItem> &items, Done done)
         m_items.remove(item.identifier());
         m_removedAt.insert(item.identifier(), ticket);
     }
-    done();
+    done(true);
 }
 
 void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
@@ -48,7 +48,7 @@ void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
     QPointer<SearchProviderWriter> guard(this);
     auto land = [guard, ticket, items, done](QList<QByteArray> pictures) {
         if (!guard) {
-            done();
+            done(false);
             return;
         }
         SearchProviderWriter &self = *guard;
@@ -58,7 +58,7 @@ void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
                 continue;
             self.publish(items.at(i), pictures.at(i));
         }
-        done();
+        done(true);
         Q_EMIT self.indexed();
     };
     if (iconFiles.isEmpty()) {

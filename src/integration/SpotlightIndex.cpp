@@ -48,7 +48,8 @@ QString SpotlightIndex::defaultsKey(SpotlightItem::Kind kind)
 }
 
 SpotlightIndex::SpotlightIndex(Defaults &defaults, Source source, QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_source(std::move(source)), m_waiting(new ClockTimer(this))
+    : QObject(parent), m_defaults(defaults), m_source(std::move(source)), m_waiting(new ClockTimer(this)),
+      m_retry(new ClockTimer(this))
 {
     for (const SwitchRow &row : kSwitchRows) {
         // Only a stored false turns a kind off.
@@ -57,6 +58,8 @@ SpotlightIndex::SpotlightIndex(Defaults &defaults, Source source, QObject *paren
     }
     m_waiting->setInterval(kCoalesceSeconds);
     connect(m_waiting, &ClockTimer::timeout, this, &SpotlightIndex::refresh);
+    m_retry->setInterval(kRetrySeconds);
+    connect(m_retry, &ClockTimer::timeout, this, &SpotlightIndex::refresh);
 }
 
 SpotlightIndex::~SpotlightIndex() = default;
@@ -82,7 +85,8 @@ bool SpotlightIndex::start(std::shared_ptr<SpotlightWriting> writer)
         return false;
     m_writer = std::move(writer);
     QPointer<SpotlightIndex> guard(this);
-    m_writer->removeAll([guard] {
+    // Whatever the clearing gave, the items of this run are handed on.
+    m_writer->removeAll([guard](bool) {
         if (guard)
             guard->refresh();
     });
@@ -105,9 +109,25 @@ void SpotlightIndex::scheduleRefresh()
     m_waiting->start();
 }
 
+void SpotlightIndex::keepDue(const QList<SpotlightItem> &notIndexed, const QList<SpotlightItem> &notRemoved)
+{
+    for (const SpotlightItem &item : notIndexed) {
+        // Only while it is still the item last handed on: a newer one is sent anyway.
+        const auto held = m_indexed.constFind(item.identifier());
+        if (held != m_indexed.constEnd() && *held == item)
+            m_indexed.erase(held);
+    }
+    for (const SpotlightItem &item : notRemoved) {
+        if (!m_indexed.contains(item.identifier()))
+            m_indexed.insert(item.identifier(), item);
+    }
+    m_retry->start();
+}
+
 void SpotlightIndex::refresh()
 {
     m_waiting->stop();
+    m_retry->stop();
     if (!m_writer)
         return;
     const Contents contents = m_source();
@@ -119,12 +139,22 @@ void SpotlightIndex::refresh()
     // Recorded as handed on before the writer runs: a refresh meanwhile compares with it.
     m_indexed = SpotlightItems::byIdentifier(fresh);
     std::shared_ptr<SpotlightWriting> writer = m_writer;
-    auto index = [writer, changed = std::move(changes.changed)] {
-        if (!changed.isEmpty())
-            writer->index(changed, [] {});
+    QPointer<SpotlightIndex> guard(this);
+    auto index = [guard, writer, changed = std::move(changes.changed)] {
+        if (changed.isEmpty())
+            return;
+        writer->index(changed, [guard, changed](bool ok) {
+            if (!ok && guard)
+                guard->keepDue(changed, {});
+        });
     };
-    if (!changes.removed.isEmpty())
-        writer->remove(changes.removed, index);
-    else
+    if (changes.removed.isEmpty()) {
         index();
+        return;
+    }
+    writer->remove(changes.removed, [guard, removed = changes.removed, index](bool ok) {
+        if (!ok && guard)
+            guard->keepDue({}, removed);
+        index();
+    });
 }

@@ -15,11 +15,11 @@ class Defaults;
 class Workspaces;
 
 // Where the index hands its items: the desktop's search provider in the program, a test's
-// recorder in tests. Each operation calls `done` once on the main thread, failures dropped;
-// the lists passed are never empty.
+// recorder in tests. Each operation calls `done` once on the main thread, saying whether it
+// reached the desktop; the lists passed are never empty.
 class SpotlightWriting {
 public:
-    using Done = std::function<void()>;
+    using Done = std::function<void(bool ok)>;
     virtual ~SpotlightWriting() = default;
     virtual void removeAll(Done done) = 0;
     virtual void remove(const QList<SpotlightItem> &items, Done done) = 0;
@@ -29,7 +29,8 @@ public:
 // Decides which of the program's workspaces, collections and links the desktop's search
 // offers: builds their items from the stores, remembers what it handed on last, and after
 // a change hands on only the difference. A burst of store changes is written once, a quiet
-// second after the last one (on the shared Clock). Each kind has a switch in the settings
+// second after the last one (on the shared Clock). What the writer could not write stays
+// due and is tried again kRetrySeconds later. Each kind has a switch in the settings
 // ("spotlightWorkspaces", "spotlightCollections", "spotlightLinks"; missing or not a Bool
 // means on). Keeps nothing on disk but the switches. Main thread.
 class SpotlightIndex : public QObject {
@@ -49,6 +50,9 @@ public:
 
     // A quiet second after the last noticed change before a refresh.
     static constexpr double kCoalesceSeconds = 1.0;
+    // A failed write is tried again after this long: a desktop service that is down is not
+    // asked again at once.
+    static constexpr double kRetrySeconds = 30.0;
 
     static QString defaultsKey(SpotlightItem::Kind kind);
 
@@ -75,11 +79,17 @@ Q_SIGNALS:
     void kindsChanged();
 
 private:
+    // Items whose write failed count as not handed on (failed indexing) or as still held
+    // (failed removal), so the next refresh sends them again; that refresh comes after
+    // kRetrySeconds.
+    void keepDue(const QList<SpotlightItem> &notIndexed, const QList<SpotlightItem> &notRemoved);
+
     Defaults &m_defaults;
     Source m_source;
     QSet<SpotlightItem::Kind> m_kinds;
     std::shared_ptr<SpotlightWriting> m_writer;
     QHash<QString, SpotlightItem> m_indexed;
     ClockTimer *m_waiting = nullptr;
+    ClockTimer *m_retry = nullptr;
     bool m_watching = false;
 };

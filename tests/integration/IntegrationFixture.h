@@ -16,9 +16,10 @@
 
 #include <memory>
 
-// A writer that records every call and finishes each at once.
+// A writer that records every call and finishes each at once, failing while told to.
 class RecordingWriter : public SpotlightWriting {
 public:
+    bool failing = false;
     struct Call {
         QString operation; // "removeAll", "remove", "index"
         QList<SpotlightItem> items;
@@ -26,17 +27,17 @@ public:
     void removeAll(Done done) override
     {
         calls.append({QStringLiteral("removeAll"), {}});
-        done();
+        done(!failing);
     }
     void remove(const QList<SpotlightItem> &items, Done done) override
     {
         calls.append({QStringLiteral("remove"), items});
-        done();
+        done(!failing);
     }
     void index(const QList<SpotlightItem> &items, Done done) override
     {
         calls.append({QStringLiteral("index"), items});
-        done();
+        done(!failing);
     }
     QStringList operations() const
     {

@@ -85,7 +85,7 @@ protected:
         bool indexed = false;
         writer->index(SpotlightItems::make(workspaces->all(), bookmarks->collections(), bookmarks->links(),
                                            {SpotlightItem::Kind::workspace, SpotlightItem::Kind::link}),
-                      [&] { indexed = true; });
+                      [&](bool ok) { indexed = ok; });
         ASSERT_TRUE(waitFor([&] { return indexed; }));
         actionsBus = std::make_unique<ActionsBus>(*actions);
         entitiesBus = std::make_unique<EntitiesBus>(EntitiesBus::Hooks{source(), [] { return true; }, {}});

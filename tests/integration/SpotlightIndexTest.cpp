@@ -123,4 +123,42 @@ TEST_F(SpotlightIndexTest, RemovingAWorkspaceRemovesExactlyItsItem)
     EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + SpotlightItem::idText(keep)));
 }
 
+TEST_F(SpotlightIndexTest, FailedWritesStayDueAndAreTriedAgain)
+{
+    const QUuid keep = newWorkspace(QStringLiteral("Keep"));
+    const QUuid gone = newWorkspace(QStringLiteral("Gone"));
+    const auto index = makeIndex();
+    writer->failing = true;
+    index->start(writer);
+    ASSERT_EQ(writer->operations(), (QStringList{QStringLiteral("removeAll"), QStringLiteral("index")}));
+    EXPECT_TRUE(index->indexed().isEmpty());
+
+    // The failed items are sent again after the retry wait, not before.
+    writer->calls.clear();
+    writer->failing = false;
+    clock.advance(SpotlightIndex::kRetrySeconds - 1);
+    EXPECT_TRUE(writer->calls.isEmpty());
+    clock.advance(1.1);
+    ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("index")});
+    EXPECT_EQ(writer->calls.first().items.size(), 2);
+    EXPECT_EQ(index->indexed().size(), 2);
+
+    // A failed removal keeps the item held, so it is removed again.
+    writer->calls.clear();
+    writer->failing = true;
+    workspaces->remove(gone);
+    clock.advance(SpotlightIndex::kCoalesceSeconds + 0.1);
+    ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("remove")});
+    EXPECT_EQ(index->indexed().size(), 2);
+    writer->failing = false;
+    clock.advance(SpotlightIndex::kRetrySeconds + 0.1);
+    ASSERT_EQ(writer->operations(), (QStringList{QStringLiteral("remove"), QStringLiteral("remove")}));
+    EXPECT_EQ(writer->calls.last().items.first().id, gone);
+    EXPECT_EQ(index->indexed().size(), 1);
+    EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + SpotlightItem::idText(keep)));
+    // Once written, nothing more is sent.
+    clock.advance(SpotlightIndex::kRetrySeconds * 2);
+    EXPECT_EQ(writer->calls.size(), 2);
+}
+
 }

@@ -99,7 +99,7 @@ protected:
     void indexAndWait(SearchProviderWriter &writer, const QList<SpotlightItem> &items)
     {
         bool done = false;
-        writer.index(items, [&] { done = true; });
+        writer.index(items, [&](bool ok) { done = ok; });
         EXPECT_TRUE(waitFor([&] { return done; }));
     }
     QList<SpotlightItem> picked;
@@ -147,8 +147,8 @@ TEST_F(SearchProviderWriterTest, ARemovalWinsOverAnIconStillBeingRead)
     const QList<SpotlightItem> items = SpotlightItems::make({}, {}, bookmarks->links(), {SpotlightItem::Kind::link});
 
     bool indexed = false;
-    writer.index(items, [&] { indexed = true; });
-    writer.remove(items, [] {});
+    writer.index(items, [&](bool) { indexed = true; });
+    writer.remove(items, [](bool) {});
     ASSERT_TRUE(waitFor([&] { return indexed; }));
     EXPECT_EQ(writer.count(), 0);
 
@@ -156,7 +156,7 @@ TEST_F(SearchProviderWriterTest, ARemovalWinsOverAnIconStillBeingRead)
     ASSERT_EQ(writer.count(), 1);
     EXPECT_EQ(decoded(writer.describe({items.first().identifier()}).value(0).picture).size(), QSize(16, 16));
     bool cleared = false;
-    writer.removeAll([&] { cleared = true; });
+    writer.removeAll([&](bool ok) { cleared = ok; });
     EXPECT_TRUE(cleared);
     EXPECT_EQ(writer.count(), 0);
 }
