@@ -9,6 +9,7 @@
 #include "platform/Trash.h"
 #include "platform/Volumes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QThreadPool>
