@@ -55,13 +55,13 @@ void InsightsPanelModel::refreshNow()
                              && groups.isSharedWith(m_groups) && m_model->currentFolder() == m_folder;
     if (!sameListing) {
         rebuild();
-    } else if (m_itemsChanged) {
+    } else if (m_itemsChanged && !m_tallying) {
+        m_itemsChanged = false;
         if (m_tally.takeSizes(m_model->items()))
             ++m_sizeUpdates;
         else
             rebuild();
     }
-    m_itemsChanged = false;
     if (m_suggestionsChanged) {
         m_suggestionsChanged = false;
         m_suggestions = m_model->downloadSuggestions();
@@ -70,16 +70,31 @@ void InsightsPanelModel::refreshNow()
     compose();
 }
 
+namespace {
+
+QList<FileItem> foldersOf(const QList<FileItem> &listed)
+{
+    QList<FileItem> folders;
+    for (const FileItem &item : listed)
+        if (item.isFolder)
+            folders.append(item);
+    return folders;
+}
+
+}
+
 void InsightsPanelModel::rebuild()
 {
     ++m_rebuilds;
     m_needsRebuild = false;
     m_suggestionsChanged = true;
+    m_itemsChanged = false;
+    const bool newFolder = m_model->currentFolder() != m_folder;
     m_folder = m_model->currentFolder();
-    const QList<FileItem> folders = m_model->listedFolders();
     m_groups = m_model->groups(GroupMode::kind, true);
+    const QList<FileItem> listed = m_model->listedItems();
     m_version = m_model->listedVersion();
-    m_tally.rebuild(m_model->items(), folders, m_groups);
+    const QList<FileItem> items = m_model->items();
 
     m_title = QFileInfo(m_folder).fileName();
     const QList<PathComponent> trail = m_model->pathComponents();
@@ -93,6 +108,34 @@ void InsightsPanelModel::rebuild()
         m_title = m_folder;
     m_inDownloads = m_model->specialFolder() == DirectoryModel::KnownFolder::downloads;
     m_canTidy = m_model->canTidy() && m_model->hasLooseFiles();
+
+    const quint64 generation = ++m_tallyGeneration;
+    if (items.size() < kTallyOnWorker) {
+        m_tallying = false;
+        m_tally.rebuild(items, foldersOf(listed), m_groups);
+        return;
+    }
+    // A long listing is tallied on a worker; sizes that arrive meanwhile are taken after.
+    if (newFolder)
+        m_tally = InsightsTally(); // the figures of the folder left go at once
+    m_tallying = true;
+    QPointer<InsightsPanelModel> guard(this);
+    const QList<FileGroup> groups = m_groups;
+    QThreadPool::globalInstance()->start([guard, generation, items, listed, groups] {
+        auto tally = std::make_shared<InsightsTally>();
+        tally->rebuild(items, foldersOf(listed), groups);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, generation, tally] {
+                if (!guard || generation != guard->m_tallyGeneration)
+                    return; // a newer tally was asked for
+                guard->m_tally = std::move(*tally);
+                guard->m_tallying = false;
+                guard->m_itemsChanged = true; // catch up with the sizes that came meanwhile
+                guard->schedule();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void InsightsPanelModel::updateDiskLine()
@@ -127,8 +170,8 @@ void InsightsPanelModel::compose()
     InsightsContent next;
     const bool computing = m_model->isComputingSizes();
     next.title = m_title;
-    next.total = m_tally.total(computing);
-    next.onThisMac = m_tally.onThisMac(computing);
+    next.total = m_tally.total(computing || m_tallying);
+    next.onThisMac = m_tally.onThisMac(computing || m_tallying);
     next.folderCount = m_tally.folderCount();
     next.fileCount = m_tally.fileCount();
     Insights::Entries entries = m_tally.entries(Insights::kEntryLimit);

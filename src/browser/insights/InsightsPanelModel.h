@@ -14,8 +14,9 @@ class DirectoryModel;
 // actions on the pane.
 //
 // Changes of the pane are taken together on the next turn of the event loop. A new
-// listing, another search text or hidden-items choice is tallied once; a folder size that
-// arrives only moves that folder's share of the sums and its place in the space list. The
+// listing, another search text or hidden-items choice is tallied once (on a worker for a
+// long listing, the total shown as being added up meanwhile); a folder size that arrives
+// only moves that folder's share of the sums and its place in the space list. The
 // disk line is read on a worker, keyed by the folder and the volume's free space. Main
 // thread.
 class InsightsPanelModel : public QObject {
@@ -55,6 +56,9 @@ Q_SIGNALS:
     void pendingTrashChanged();
 
 private:
+    // Listings this long are tallied on a worker.
+    static constexpr qsizetype kTallyOnWorker = 10000;
+
     void schedule();
     void rebuild();
     void updateDiskLine();
@@ -67,6 +71,8 @@ private:
     int m_version = -1;
     QString m_folder;
     bool m_scheduled = false;
+    bool m_tallying = false;
+    quint64 m_tallyGeneration = 0;
     bool m_needsRebuild = true;
     bool m_itemsChanged = false;
     bool m_suggestionsChanged = true;

@@ -77,6 +77,24 @@ TEST_F(InsightsPanelTest, ArrivingFolderSizesAreTakenWithoutTallyingTheListingAg
     EXPECT_EQ(panel.content().fileCount, 1);
 }
 
+// A long listing is tallied on a worker; the figures it ends with are still the whole
+// folder's, sizes that came meanwhile included.
+TEST_F(InsightsPanelTest, ALongListingTalliedOnAWorkerEndsWithTheWholeFolder)
+{
+    for (int i = 0; i < 3; ++i)
+        home.file(QStringLiteral("long/Folder %1/data.bin").arg(i), QByteArray((i + 1) * 30'000, 'x'));
+    for (int i = 0; i < 10'000; ++i)
+        home.file(QStringLiteral("long/file %1.txt").arg(i));
+    auto model = pane(QStringLiteral("long"));
+    InsightsPanelModel panel(model.get());
+    ASSERT_TRUE(measured(*model, panel));
+    ASSERT_TRUE(waitFor([&] { return panel.content().folderCount == 3; }));
+    EXPECT_EQ(panel.content().total, Insights::total(model->items(), false));
+    EXPECT_EQ(panel.content().fileCount, 10'000);
+    ASSERT_FALSE(panel.content().entries.isEmpty());
+    EXPECT_EQ(panel.content().entries.first().title, QStringLiteral("Folder 2"));
+}
+
 TEST_F(InsightsPanelTest, AFolderOfOnlyHiddenItemsShowsEmptyTheSwitchAndNoTidy)
 {
     home.file(QStringLiteral("quiet/.config"), QByteArray(5000, 'c'));
