@@ -13,6 +13,7 @@ set(quendo_unity_exclusions
   src/browser/fileops/views/TidySheet.cpp
   src/browser/fileops/FileNames.cpp
   src/browser/menus/QuickBar.cpp
+  src/browser/search/views/SwitcherCells.cpp
   src/browser/menus/QuickActions.cpp
   src/browser/fileops/TidyPlan.cpp
   src/browser/fileops/PaneTransfers.cpp

@@ -12,6 +12,7 @@
 #include "app/window/MenuBar.h"
 #include "app/window/OpeningTransition.h"
 #include "app/window/PaneParts.h"
+#include "app/window/InsightsPart.h"
 #include "app/window/PreviewPart.h"
 #include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     PaneParts::registerAll();
     SidebarPart::install();
     PreviewPart::install();
+    InsightsPart::install();
     installRegisteredFeatures();
     FileManagerReveal::ask();
     ContentState::Parts parts;

@@ -1,0 +1,182 @@
+// The insights panel over a pane of 100,000 items while the folder sizes arrive
+// (offscreen): the longest main-thread turn from the listing being applied until every size
+// is in and the panel shows the folder's total. Goal: no turn above 16 ms while sizes
+// arrive. The peer is the same pane measuring the same folder without the panel, so the
+// difference is the panel's own share. Also printed: the panel's one tally of the new
+// listing, and its longest update for one batch of arriving sizes.
+//
+// Prints e.g. "insights-100k-sizes-turn-max: quendo 6.1 ms, pane-alone 5.8 ms, ratio 1.05 (goal 16 ms)".
+
+#include "browser/insights/InsightsPanelModel.h"
+#include "browser/insights/views/InsightsPanel.h"
+#include "browser/model/DirectoryModel.h"
+#include "support/BenchFixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kItems = 100000;
+// One entry in fifty is a folder holding a small file, so every folder has a size to find.
+constexpr int kFolderEvery = 50;
+constexpr double kTurnGoalMs = 16;
+
+struct Turns {
+    double longestMs = 0;
+    int count = 0;
+};
+
+// Runs the event loop until `condition`, timing every turn.
+bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 300000)
+            return false;
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (turns) {
+            turns->longestMs = std::max(turns->longestMs, turn.nsecsElapsed() / 1e6);
+            ++turns->count;
+        }
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+void makeFolder(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const char *const extensions[] = {"txt", "jpg", "pdf", "png", "mp3", "zip", "md", "docx", "mp4", "deb"};
+    for (int i = 0; i < kItems; ++i) {
+        const QString number = QString::number(i).rightJustified(6, QLatin1Char('0'));
+        if (i % kFolderEvery == 0) {
+            const QString sub = folder + QStringLiteral("/Folder ") + number;
+            QDir().mkdir(sub);
+            QFile inner(sub + QStringLiteral("/inside.bin"));
+            inner.open(QIODevice::WriteOnly);
+            inner.write(QByteArray(1 + i % 7000, 'x'));
+            continue;
+        }
+        QFile file(folder + QStringLiteral("/file ") + number + QLatin1Char('.') + QLatin1String(extensions[i % 10]));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(i % 300, 'f'));
+    }
+}
+
+struct Figures {
+    double sizesTurnMs = 0;   // the longest turn while sizes arrive
+    int turns = 0;
+    double tallyMs = 0;       // the panel's tally of the new listing
+    double updateMaxMs = 0;   // the panel's longest update for arriving sizes
+    int rebuilds = 0;
+    int sizeUpdates = 0;
+};
+
+// A pane moved from an empty folder to the big one, with the panel beside it or not.
+Figures run(bool withPanel, const QString &big, const QString &empty, const QString &home)
+{
+    Figures figures;
+    DirectoryModel pane(empty, nullptr, home);
+    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
+    std::unique_ptr<InsightsPanel> panel;
+    if (withPanel) {
+        panel = std::make_unique<InsightsPanel>(&pane);
+        panel->resize(340, 900);
+        panel->show();
+        QCoreApplication::processEvents();
+    }
+
+    // The listing is applied (and, with the panel, tallied once) before sizes start arriving.
+    bool applied = false;
+    QObject::connect(&pane, &DirectoryModel::itemsChanged, &pane, [&] {
+        if (applied || pane.items().size() < kItems)
+            return;
+        applied = true;
+        if (panel) {
+            QElapsedTimer timer;
+            timer.start();
+            panel->panelModel()->refreshNow();
+            figures.tallyMs = timer.nsecsElapsed() / 1e6;
+        }
+    });
+    pane.navigate(big);
+    waitFor([&] { return applied; });
+    QCoreApplication::sendPostedEvents();
+    if (panel) {
+        // Each later batch of sizes: the panel's update, timed where the event loop would run it.
+        QObject::connect(&pane, &DirectoryModel::itemsChanged, panel.get(), [&] {
+            QElapsedTimer timer;
+            timer.start();
+            panel->panelModel()->refreshNow();
+            panel->repaint();
+            figures.updateMaxMs = std::max(figures.updateMaxMs, timer.nsecsElapsed() / 1e6);
+        });
+    }
+
+    Turns turns;
+    waitFor(
+        [&] {
+            return !pane.isListing() && !pane.isComputingSizes()
+                   && (!panel || panel->panelModel()->content().total.has_value());
+        },
+        &turns);
+    figures.sizesTurnMs = turns.longestMs;
+    figures.turns = turns.count;
+    if (panel) {
+        figures.rebuilds = panel->panelModel()->rebuildCount();
+        figures.sizeUpdates = panel->panelModel()->sizeUpdateCount();
+    }
+    return figures;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 2;
+    }
+    const QString home = dir.path() + QStringLiteral("/home");
+    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state"})
+        QDir().mkpath(home + QLatin1String(sub));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("QUENDO_TEST_HOST", "1");
+    QApplication app(argc, argv);
+
+    const QString big = home + QStringLiteral("/big");
+    const QString empty = home + QStringLiteral("/empty");
+    QDir().mkpath(empty);
+    makeFolder(big);
+
+    run(false, big, empty, home); // warms the file system's caches for both runs
+    const Figures alone = run(false, big, empty, home);
+    const Figures panel = run(true, big, empty, home);
+    std::printf("insights-100k-sizes-turn-max: quendo %.1f ms, pane-alone %.1f ms, ratio %.2f (goal %.0f ms%s)\n",
+                panel.sizesTurnMs, alone.sizesTurnMs, alone.sizesTurnMs > 0 ? panel.sizesTurnMs / alone.sizesTurnMs : 0.0,
+                kTurnGoalMs, panel.sizesTurnMs <= kTurnGoalMs ? "" : ", MISSED");
+    std::printf("  (%d turns; the panel's tally of the new listing %.1f ms; its longest update for a batch of sizes "
+                "%.2f ms; %d tallies, %d size updates)\n",
+                panel.turns, panel.tallyMs, panel.updateMaxMs, panel.rebuilds, panel.sizeUpdates);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,101 @@
+#include "browser/insights/Insights.h"
+
+#include <algorithm>
+
+namespace Insights {
+
+std::optional<qint64> countedBytes(const FileItem &item)
+{
+    if (item.isDirectoryOnDisk || !item.allocated)
+        return item.size;
+    if (*item.allocated != 0)
+        return *item.allocated;
+    // Nothing of it is on the disk (kept only in the cloud): its full size counts.
+    return std::max<qint64>(0, item.size.value_or(0));
+}
+
+std::optional<qint64> storedBytes(const FileItem &item)
+{
+    if (item.isDirectoryOnDisk)
+        return item.onThisMac;
+    return item.allocated ? item.allocated : item.size;
+}
+
+std::optional<qint64> total(const QList<FileItem> &items, bool computing)
+{
+    if (computing)
+        return std::nullopt;
+    qint64 sum = 0;
+    for (const FileItem &item : items) {
+        const std::optional<qint64> bytes = countedBytes(item);
+        if (!bytes)
+            return std::nullopt;
+        sum += *bytes;
+    }
+    return sum;
+}
+
+std::optional<qint64> onThisMac(const QList<FileItem> &items, bool computing)
+{
+    if (computing)
+        return std::nullopt;
+    qint64 sum = 0;
+    for (const FileItem &item : items) {
+        const std::optional<qint64> bytes = storedBytes(item);
+        if (!bytes)
+            return std::nullopt;
+        sum += *bytes;
+    }
+    return sum;
+}
+
+std::optional<qint64> hiddenBytes(const QList<FileItem> &items)
+{
+    std::optional<qint64> sum;
+    for (const FileItem &item : items) {
+        if (!item.isHidden)
+            continue;
+        sum = sum.value_or(0) + countedBytes(item).value_or(0);
+    }
+    return sum;
+}
+
+Entry folderEntry(const FileItem &folder)
+{
+    const QString path = folder.path();
+    return {QStringLiteral("folder:") + path, folder.name, folder.size.value_or(0), {Target::Kind::folder, path}};
+}
+
+Entry groupEntry(const FileGroup &group, qint64 bytes)
+{
+    return {QStringLiteral("group:") + group.id, group.title, bytes, {Target::Kind::group, group.id}};
+}
+
+bool comesBefore(const Entry &a, const Entry &b)
+{
+    if (a.bytes != b.bytes)
+        return a.bytes > b.bytes;
+    return a.title < b.title; // code-unit order: upper case before lower case
+}
+
+Entries entries(const QList<FileItem> &folders, const QList<FileGroup> &groups, int limit)
+{
+    QList<Entry> all;
+    for (const FileItem &folder : folders)
+        if (folder.size && *folder.size > 0)
+            all.append(folderEntry(folder));
+    for (const FileGroup &group : groups) {
+        const qint64 bytes = group.totalSize();
+        if (!group.items.isEmpty() && bytes > 0)
+            all.append(groupEntry(group, bytes));
+    }
+    std::stable_sort(all.begin(), all.end(), comesBefore);
+    Entries result;
+    result.more = std::max(0, int(all.size()) - std::max(0, limit));
+    if (all.size() > limit)
+        all.resize(std::max(0, limit));
+    result.entries = std::move(all);
+    return result;
+}
+
+}

@@ -1,0 +1,258 @@
+#include "browser/insights/InsightsPanelModel.h"
+
+#include "browser/model/DirectoryModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThreadPool>
+
+InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
+    : QObject(parent), m_model(model)
+{
+    if (!model)
+        return;
+    // Anything that changes the listing as the pane lists it is tallied anew on the next turn.
+    for (auto signal : {&DirectoryModel::currentFolderChanged, &DirectoryModel::stateChanged,
+                        &DirectoryModel::showHiddenChanged, &DirectoryModel::searchTextChanged}) {
+        connect(model, signal, this, [this] {
+            m_needsRebuild = true;
+            schedule();
+        });
+    }
+    // Folder sizes arriving, or the listing replaced: told apart when taken.
+    connect(model, &DirectoryModel::itemsChanged, this, [this] {
+        m_itemsChanged = true;
+        schedule();
+    });
+    connect(model, &DirectoryModel::dismissedSuggestionsChanged, this, [this] {
+        m_suggestionsChanged = true;
+        schedule();
+    });
+    // Arrangements and kind groups of long listings arrive from a worker (told by the
+    // listing's version); the end of measuring shows the total.
+    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged, &DirectoryModel::isComputingSizesChanged,
+                        &DirectoryModel::availableSpaceChanged})
+        connect(model, signal, this, &InsightsPanelModel::schedule);
+    refreshNow();
+}
+
+void InsightsPanelModel::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &InsightsPanelModel::refreshNow, Qt::QueuedConnection);
+}
+
+void InsightsPanelModel::refreshNow()
+{
+    m_scheduled = false;
+    if (!m_model)
+        return;
+    // Read the groups first: reading the listing may bring a newer arrangement in.
+    const QList<FileGroup> groups = m_model->groups(GroupMode::kind, true);
+    const bool sameListing = !m_needsRebuild && m_model->listedVersion() == m_version
+                             && groups.isSharedWith(m_groups) && m_model->currentFolder() == m_folder;
+    if (!sameListing) {
+        rebuild();
+    } else if (m_itemsChanged && !m_tallying) {
+        m_itemsChanged = false;
+        if (m_tally.takeSizes(m_model->items()))
+            ++m_sizeUpdates;
+        else
+            rebuild();
+    }
+    if (m_suggestionsChanged) {
+        m_suggestionsChanged = false;
+        m_suggestions = m_model->downloadSuggestions();
+    }
+    updateDiskLine();
+    compose();
+}
+
+namespace {
+
+QList<FileItem> foldersOf(const QList<FileItem> &listed)
+{
+    QList<FileItem> folders;
+    for (const FileItem &item : listed)
+        if (item.isFolder)
+            folders.append(item);
+    return folders;
+}
+
+}
+
+void InsightsPanelModel::rebuild()
+{
+    ++m_rebuilds;
+    m_needsRebuild = false;
+    m_suggestionsChanged = true;
+    m_itemsChanged = false;
+    const bool newFolder = m_model->currentFolder() != m_folder;
+    m_folder = m_model->currentFolder();
+    m_groups = m_model->groups(GroupMode::kind, true);
+    const QList<FileItem> listed = m_model->listedItems();
+    m_version = m_model->listedVersion();
+    const QList<FileItem> items = m_model->items();
+
+    m_title = QFileInfo(m_folder).fileName();
+    const QList<PathComponent> trail = m_model->pathComponents();
+    for (auto part = trail.crbegin(); part != trail.crend(); ++part) {
+        if (!part->isGroup && part->path == m_folder) {
+            m_title = part->title;
+            break;
+        }
+    }
+    if (m_title.isEmpty())
+        m_title = m_folder;
+    m_inDownloads = m_model->specialFolder() == DirectoryModel::KnownFolder::downloads;
+    m_canTidy = m_model->canTidy() && m_model->hasLooseFiles();
+
+    const quint64 generation = ++m_tallyGeneration;
+    if (items.size() < kTallyOnWorker) {
+        m_tallying = false;
+        m_tally.rebuild(items, foldersOf(listed), m_groups);
+        return;
+    }
+    // A long listing is tallied on a worker; sizes that arrive meanwhile are taken after.
+    if (newFolder)
+        m_tally = InsightsTally(); // the figures of the folder left go at once
+    m_tallying = true;
+    QPointer<InsightsPanelModel> guard(this);
+    const QList<FileGroup> groups = m_groups;
+    QThreadPool::globalInstance()->start([guard, generation, items, listed, groups] {
+        auto tally = std::make_shared<InsightsTally>();
+        tally->rebuild(items, foldersOf(listed), groups);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, generation, tally] {
+                if (!guard || generation != guard->m_tallyGeneration)
+                    return; // a newer tally was asked for
+                guard->m_tally = std::move(*tally);
+                guard->m_tallying = false;
+                guard->m_itemsChanged = true; // catch up with the sizes that came meanwhile
+                guard->schedule();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void InsightsPanelModel::updateDiskLine()
+{
+    const QString folder = m_model->currentFolder();
+    const qint64 free = m_model->availableSpace().value_or(-1);
+    const QString key = folder + u'|' + QString::number(free);
+    if (key == m_diskKey)
+        return;
+    m_diskKey = key;
+    QPointer<InsightsPanelModel> guard(this);
+    QThreadPool::globalInstance()->start([guard, folder] {
+        const std::optional<DiskUse> use = DiskUse::ofVolumeRoot(folder);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, folder, use] {
+                if (!guard)
+                    return;
+                // Kept even when superseded: compose() shows it only for its own folder.
+                guard->m_diskFolder = folder;
+                guard->m_disk = use;
+                guard->compose();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void InsightsPanelModel::compose()
+{
+    if (!m_model)
+        return;
+    InsightsContent next;
+    const bool computing = m_model->isComputingSizes();
+    next.title = m_title;
+    next.total = m_tally.total(computing || m_tallying);
+    next.onThisMac = m_tally.onThisMac(computing || m_tallying);
+    next.folderCount = m_tally.folderCount();
+    next.fileCount = m_tally.fileCount();
+    Insights::Entries entries = m_tally.entries(Insights::kEntryLimit);
+    next.entries = std::move(entries.entries);
+    next.more = entries.more;
+    if (m_diskFolder == m_model->currentFolder())
+        next.disk = m_disk;
+    next.hiddenBytes = m_tally.hiddenBytes();
+    next.showsHidden = m_model->showHidden();
+    next.suggestions = m_suggestions;
+    next.inDownloads = m_inDownloads;
+    next.canTidy = m_canTidy;
+    if (next == m_content)
+        return;
+    m_content = std::move(next);
+    Q_EMIT contentChanged();
+}
+
+// ---- Actions
+
+void InsightsPanelModel::open(const Insights::Entry &entry)
+{
+    if (!m_model)
+        return;
+    switch (entry.target.kind) {
+    case Insights::Target::Kind::folder:
+        m_model->navigate(entry.target.value, false);
+        return;
+    case Insights::Target::Kind::group:
+        if (m_model->groupMode() != GroupMode::kind)
+            m_model->setGroupMode(GroupMode::kind);
+        m_model->setSelection({});
+        m_model->setOpened(OpenedPlace::group(entry.target.value));
+        return;
+    }
+}
+
+void InsightsPanelModel::act(const DownloadSuggestion &suggestion)
+{
+    if (!m_model)
+        return;
+    if (suggestion.kind == DownloadSuggestion::Kind::installers) {
+        setPendingTrash(suggestion);
+        return;
+    }
+    m_model->setOpened(OpenedPlace::reviewOf(suggestion.kind));
+    m_model->setSelection(QSet<QString>(suggestion.paths.cbegin(), suggestion.paths.cend()));
+}
+
+void InsightsPanelModel::dismiss(const DownloadSuggestion &suggestion)
+{
+    if (!m_model)
+        return;
+    QSet<DownloadSuggestion::Kind> dismissed = m_model->dismissedSuggestions();
+    dismissed.insert(suggestion.kind);
+    m_model->setDismissedSuggestions(dismissed);
+}
+
+void InsightsPanelModel::tidy()
+{
+    if (m_model)
+        m_model->tidyFolder();
+}
+
+void InsightsPanelModel::setShowsHidden(bool shows)
+{
+    if (m_model)
+        m_model->setShowHidden(shows);
+}
+
+void InsightsPanelModel::setPendingTrash(const std::optional<DownloadSuggestion> &suggestion)
+{
+    if (m_pendingTrash == suggestion)
+        return;
+    m_pendingTrash = suggestion;
+    Q_EMIT pendingTrashChanged();
+}
+
+void InsightsPanelModel::trashPending()
+{
+    if (m_pendingTrash && m_model)
+        m_model->moveToTrash(QSet<QString>(m_pendingTrash->paths.cbegin(), m_pendingTrash->paths.cend()));
+    setPendingTrash(std::nullopt);
+}

@@ -1,0 +1,309 @@
+#include "browser/insights/views/InsightsPanel.h"
+
+#include "browser/insights/InsightsPanelModel.h"
+#include "browser/insights/views/InsightsRows.h"
+#include "browser/views/SizeText.h"
+#include "browser/views/Spinner.h"
+#include "browser/views/ViewLook.h"
+#include "platform/PlatformWords.h"
+#include "settings/ThemeTypeface.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QString panelText(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("InsightsPanel", text, comment);
+}
+
+// Margins and gaps of the panel, in points.
+constexpr int kPanelPadding = 18;
+constexpr int kSectionGap = 22;
+constexpr int kHeaderGap = 3;
+constexpr int kSectionInnerGap = 10;
+
+
+}
+
+InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
+    : QWidget(parent), m_model(new InsightsPanelModel(model, this))
+{
+    setObjectName(QStringLiteral("insightsPanel"));
+    setAccessibleName(panelText("Insights"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget(m_scroll);
+    body->setAutoFillBackground(false);
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll, 1);
+
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
+    column->setSpacing(kSectionGap);
+
+    auto secondaryLabel = [this](QWidget *parent) {
+        auto *label = new QLabel(parent);
+        label->setFont(themedFont(TextStyle::callout));
+        label->setWordWrap(true);
+        m_secondaryLabels << label;
+        return label;
+    };
+
+    // The header: name, size, what is stored here, counts, the disk.
+    auto *header = new QVBoxLayout;
+    header->setSpacing(kHeaderGap);
+    m_title = new QLabel(body);
+    m_title->setFont(themedFont(15, QFont::DemiBold));
+    m_title->setWordWrap(true);
+    header->addWidget(m_title);
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(6);
+    m_spinner = new Spinner(body, 12, 2);
+    m_spinner->setFixedSize(16, 16);
+    sizeRow->addWidget(m_spinner);
+    m_adding = secondaryLabel(body);
+    m_adding->setText(panelText("Adding up the size…"));
+    m_adding->setWordWrap(false);
+    sizeRow->addWidget(m_adding);
+    m_size = new QLabel(body);
+    m_size->setFont(themedFont(22, QFont::DemiBold));
+    sizeRow->addWidget(m_size);
+    m_inAll = secondaryLabel(body);
+    m_inAll->setText(panelText("in all", "after the folder's size: 1.2 GB in all"));
+    m_inAll->setWordWrap(false);
+    sizeRow->addWidget(m_inAll);
+    sizeRow->addStretch(1);
+    header->addLayout(sizeRow);
+    m_onThisMac = secondaryLabel(body);
+    m_onThisMac->setToolTip(panelText("The rest is kept in a cloud drive and downloads when it's opened"));
+    header->addWidget(m_onThisMac);
+    m_counts = secondaryLabel(body);
+    header->addWidget(m_counts);
+    m_disk = secondaryLabel(body);
+    m_disk->setToolTip(PlatformWords::adapt(panelText(
+        "What the whole disk uses, as System Settings counts it: it includes snapshots and system data that aren't in "
+        "any folder")));
+    header->addWidget(m_disk);
+    column->addLayout(header);
+
+    auto heading = [this](const QString &title, QWidget *parent) {
+        auto *label = new QLabel(title.toUpper(), parent);
+        label->setFont(themeWeight(themedFont(TextStyle::caption), QFont::DemiBold));
+        label->setAccessibleName(title);
+        m_secondaryLabels << label;
+        return label;
+    };
+
+    // What takes the space: up to six rows, the rest counted, the hidden items' switch.
+    m_spaceSection = new QWidget(body);
+    auto *space = new QVBoxLayout(m_spaceSection);
+    space->setContentsMargins(0, 0, 0, 0);
+    space->setSpacing(kSectionInnerGap);
+    space->addWidget(heading(panelText("What takes the space"), m_spaceSection));
+    m_rowsBox = new QVBoxLayout;
+    m_rowsBox->setSpacing(kSectionInnerGap);
+    for (int i = 0; i < Insights::kEntryLimit; ++i) {
+        auto *row = new SpaceRow(m_spaceSection);
+        row->hide();
+        connect(row, &SpaceRow::clicked, this, [this, row] { m_model->open(row->entry()); });
+        m_rowsBox->addWidget(row);
+        m_rows << row;
+    }
+    space->addLayout(m_rowsBox);
+    m_more = new QLabel(m_spaceSection);
+    m_more->setFont(themedFont(TextStyle::caption));
+    m_secondaryLabels << m_more;
+    space->addWidget(m_more);
+    m_hidden = new HiddenItemsSwitch(m_spaceSection);
+    connect(m_hidden, &HiddenItemsSwitch::clicked, this, [this](bool on) { m_model->setShowsHidden(on); });
+    space->addWidget(m_hidden);
+    column->addWidget(m_spaceSection);
+
+    // The Downloads suggestions.
+    m_suggestionSection = new QWidget(body);
+    m_cardsBox = new QVBoxLayout(m_suggestionSection);
+    m_cardsBox->setContentsMargins(0, 0, 0, 0);
+    m_cardsBox->setSpacing(kSectionInnerGap);
+    m_cardsBox->addWidget(heading(panelText("Suggestions"), m_suggestionSection));
+    column->addWidget(m_suggestionSection);
+    column->addStretch(1);
+
+    // The tidy button stays at the foot, outside the scrolling content.
+    m_tidyBox = new QWidget(this);
+    auto *tidyRow = new QVBoxLayout(m_tidyBox);
+    tidyRow->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
+    m_tidy = new QPushButton(m_tidyBox);
+    m_tidy->setObjectName(QStringLiteral("tidyButton"));
+    m_tidy->setMinimumHeight(32);
+    m_tidy->setToolTip(panelText("Sort loose files into folders by kind. You'll see a preview first."));
+    connect(m_tidy, &QPushButton::clicked, this, [this] { m_model->tidy(); });
+    tidyRow->addWidget(m_tidy);
+    outer->addWidget(m_tidyBox);
+
+    connect(m_model, &InsightsPanelModel::contentChanged, this, &InsightsPanel::apply);
+    connect(m_model, &InsightsPanelModel::pendingTrashChanged, this, &InsightsPanel::askBeforeTrash);
+    restyle();
+    apply();
+}
+
+QMessageBox *InsightsPanel::trashQuestion() const
+{
+    return m_question;
+}
+
+QList<SpaceRow *> InsightsPanel::shownRows() const
+{
+    QList<SpaceRow *> shown;
+    for (SpaceRow *row : m_rows)
+        if (!row->isHidden())
+            shown << row;
+    return shown;
+}
+
+void InsightsPanel::restyle()
+{
+    const ViewLook look = ViewLook::current(this);
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, look.secondary);
+    for (QLabel *label : std::as_const(m_secondaryLabels))
+        label->setPalette(secondary);
+    // The prominent button: the accent colour filled.
+    m_tidy->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
+                                         " padding: 6px 12px; font-weight: 600; }"
+                                         "QPushButton:pressed { background: %4; }")
+                              .arg(look.accent.name(), look.onAccent.name())
+                              .arg(int(6 * look.roundness))
+                              .arg(look.accent.darker(115).name()));
+}
+
+void InsightsPanel::apply()
+{
+    const InsightsContent &content = m_model->content();
+    m_title->setText(content.title);
+    m_title->setAccessibleName(content.title);
+
+    const bool adding = !content.total.has_value();
+    m_spinner->setVisible(adding);
+    m_adding->setVisible(adding);
+    m_size->setVisible(!adding);
+    m_inAll->setVisible(!adding);
+    if (content.total)
+        m_size->setText(SizeText::byteCount(*content.total));
+
+    m_onThisMac->setVisible(content.showsOnThisMac());
+    if (content.showsOnThisMac())
+        m_onThisMac->setText(
+            PlatformWords::adapt(panelText("%1 on this Mac").arg(SizeText::byteCount(*content.onThisMac))));
+    m_counts->setText(InsightsContent::countsLine(content.folderCount, content.fileCount));
+    m_disk->setVisible(content.disk.has_value());
+    if (content.disk)
+        m_disk->setText(panelText("%1 of %2 used on this disk")
+                            .arg(SizeText::byteCount(content.disk->used), SizeText::byteCount(content.disk->total)));
+
+    m_spaceSection->setVisible(!content.entries.isEmpty() || content.hiddenBytes.has_value());
+    const qint64 base = content.shareBase();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        SpaceRow *row = m_rows.at(i);
+        if (i < content.entries.size()) {
+            const Insights::Entry &entry = content.entries.at(i);
+            row->setEntry(entry, double(entry.bytes) / double(base));
+            row->show();
+        } else {
+            row->hide();
+        }
+    }
+    m_more->setVisible(content.more >= 1);
+    m_more->setText(panelText("and %1 more").arg(content.more));
+    m_hidden->setVisible(content.hiddenBytes.has_value());
+    m_hidden->setBytes(content.hiddenBytes.value_or(0));
+    m_hidden->setChecked(content.showsHidden);
+
+    applyCards();
+    m_tidyBox->setVisible(content.canTidy);
+    m_tidy->setText(content.tidyTitle());
+    m_tidy->setAccessibleName(content.tidyTitle());
+}
+
+void InsightsPanel::applyCards()
+{
+    const QList<DownloadSuggestion> &suggestions = m_model->content().suggestions;
+    m_suggestionSection->setVisible(!suggestions.isEmpty());
+    QList<DownloadSuggestion> shown;
+    for (const SuggestionCard *card : std::as_const(m_cards))
+        shown << card->suggestion();
+    if (shown == suggestions)
+        return;
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    for (const DownloadSuggestion &suggestion : suggestions) {
+        auto *card = new SuggestionCard(
+            suggestion, [this, suggestion] { m_model->act(suggestion); },
+            [this, suggestion] { m_model->dismiss(suggestion); }, m_suggestionSection);
+        m_cardsBox->addWidget(card);
+        m_cards << card;
+    }
+}
+
+void InsightsPanel::askBeforeTrash()
+{
+    const std::optional<DownloadSuggestion> pending = m_model->pendingTrash();
+    if (!pending) {
+        if (m_question)
+            m_question->close();
+        return;
+    }
+    if (m_question)
+        return;
+    const int count = int(pending->paths.size());
+    QStringList names;
+    for (const QString &path : pending->paths)
+        names << path.section(u'/', -1);
+    auto *question = new QMessageBox(window());
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setIcon(QMessageBox::Warning);
+    question->setWindowModality(Qt::WindowModal);
+    question->setText(count == 1 ? panelText("Move %1 installer to the Trash?").arg(count)
+                                 : panelText("Move %1 installers to the Trash?").arg(count));
+    question->setInformativeText(panelText("%1\n\nYou can undo this with %2.")
+                                     .arg(names.join(QStringLiteral(", ")),
+                                          QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    QPushButton *trash = question->addButton(panelText("Move to Trash"), QMessageBox::DestructiveRole);
+    trash->setAccessibleName(trash->text());
+    question->addButton(QMessageBox::Cancel);
+    connect(question, &QMessageBox::finished, this, [this, question, trash] {
+        if (question->clickedButton() == trash)
+            m_model->trashPending(); // clears the pending suggestion too
+        else
+            m_model->setPendingTrash(std::nullopt);
+    });
+    m_question = question;
+    question->open();
+}
+
+void InsightsPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const ViewLook look = ViewLook::current(this);
+    if (look.palette.panel)
+        painter.fillRect(rect(), look.palette.panel->color());
+    QColor wash = look.primary;
+    wash.setAlphaF(0.025);
+    painter.fillRect(rect(), wash);
+}
