@@ -1,5 +1,6 @@
 #include "app/window/PreviewPart.h"
 
+#include "app/DriveNotices.h"
 #include "platform/FileManagerReveal.h"
 #include "app/window/WindowParts.h"
 #include "browser/preview/views/PreviewPane.h"
@@ -15,7 +16,12 @@ void install()
                                       PreviewPane::Hooks hooks;
                                       hooks.reveal = &FileManagerReveal::showItems;
                                       hooks.canReveal = &FileManagerReveal::answers;
-                                      return new PreviewPane(&pane, std::move(hooks), parent);
+                                      auto *preview = new PreviewPane(&pane, std::move(hooks), parent);
+                                      // The player lets go of a file before its drive is ejected.
+                                      DriveNotices::onLeaving(preview, [preview](const QString &mountPoint) {
+                                          preview->letGo(mountPoint);
+                                      });
+                                      return preview;
                                   });
 }
 

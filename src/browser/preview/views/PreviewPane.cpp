@@ -1,7 +1,9 @@
 #include "browser/preview/views/PreviewPane.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/FolderPreview.h"
+#include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -81,6 +84,20 @@ public:
     }
     ~PreviewPicture() override { ThumbnailLoader::shared().release(this); }
 
+    // The playing video in place of the picture, filling the box; or the picture again.
+    void showVideo(PreviewPlayer *player, bool show)
+    {
+        if (show && !m_surface) {
+            m_surface = new PreviewVideoSurface(player, this);
+            m_surface->setGeometry(rect());
+            m_surface->show();
+        } else if (!show && m_surface) {
+            delete m_surface;
+            m_surface = nullptr;
+        }
+    }
+    PreviewVideoSurface *surface() const { return m_surface; }
+
     void setItem(const std::optional<FileItem> &item)
     {
         if (item == m_item)
@@ -92,6 +109,11 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_surface)
+            m_surface->setGeometry(rect());
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -135,6 +157,7 @@ protected:
 
 private:
     std::optional<FileItem> m_item;
+    PreviewVideoSurface *m_surface = nullptr;
 };
 
 PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
@@ -186,8 +209,17 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
+    m_player = new PreviewPlayer(m_hooks.makeEngine ? m_hooks.makeEngine : PlayerEngine::Maker(&PlayerEngine::makeMedia),
+                                 PlayerCloud::local(), this);
     m_picture = new PreviewPicture(page);
-    column->addWidget(m_picture);
+    m_mediaBar = new PreviewMediaBar(m_player, page);
+    m_mediaBar->hide();
+    auto *pictureBlock = new QVBoxLayout;
+    pictureBlock->setSpacing(8);
+    pictureBlock->addWidget(m_picture);
+    pictureBlock->addWidget(m_mediaBar);
+    column->addLayout(pictureBlock);
+    connect(m_player, &PreviewPlayer::changed, this, &PreviewPane::updateMedia);
 
     m_nameBlock = new QVBoxLayout;
     m_nameBlock->setSpacing(3);
@@ -279,6 +311,11 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     if (m_model) {
         connect(m_model, &DirectoryModel::selectionChanged, this, &PreviewPane::refresh);
         connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
+        // Peek opening over the window pauses the pane's playback; its closing resumes nothing.
+        connect(m_model, &DirectoryModel::peekChanged, this, [this] {
+            if (m_model && m_model->peek())
+                m_player->pause();
+        });
         // Queued: the rename field reporting the end of a rename must outlive its report.
         connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
     }
@@ -299,6 +336,15 @@ void PreviewPane::refresh()
     if (!m_model)
         return;
     m_content = PreviewPaneContent::of(*m_model);
+    const std::optional<FileItem> &picked = m_content.item;
+    const bool media = picked && !picked->isFolder
+        && (picked->category == FileCategory::videos || picked->category == FileCategory::audio)
+        && PreviewPlayer::canPlay(picked->path());
+    m_mediaPath = media ? picked->path() : QString();
+    // Handed over in the same update as the selection, while the pane is on screen.
+    if (isVisible())
+        m_player->load(m_mediaPath);
+    updateMedia();
     if (!m_content.item) {
         m_picture->setItem(std::nullopt);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
@@ -371,4 +417,32 @@ void PreviewPane::updateRenaming()
         m_renameField = nullptr;
         m_name->show();
     }
+}
+
+void PreviewPane::updateMedia()
+{
+    const std::optional<FileItem> &picked = m_content.item;
+    const bool held = picked && !picked->isFolder && !m_player->url().isEmpty() && m_player->url() == picked->path();
+    m_mediaBar->setVisible(held);
+    m_picture->showVideo(m_player, held && picked->category == FileCategory::videos && m_player->engine());
+}
+
+PreviewVideoSurface *PreviewPane::videoSurface() const { return m_picture->surface(); }
+
+void PreviewPane::letGo(const QString &target) { m_player->letGo(target); }
+
+void PreviewPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_player->load(m_mediaPath);
+    updateMedia();
+}
+
+void PreviewPane::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The window going out of sight pauses; the pane itself going also lets go of the item.
+    m_player->pause();
+    if (!event->spontaneous())
+        m_player->load(QString());
 }

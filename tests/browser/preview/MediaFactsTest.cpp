@@ -1,0 +1,82 @@
+#include "browser/views/ViewFixture.h"
+
+#include "browser/preview/MediaFacts.h"
+#include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/views/PeekInfo.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+namespace {
+
+// A mono 8-bit PCM WAV of `seconds` at 8 kHz: a quiet square wave.
+QByteArray tinyWav(double seconds)
+{
+    const quint32 rate = 8000;
+    const quint32 samples = quint32(seconds * rate);
+    QByteArray wav;
+    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav.append("RIFF");
+    u32(36 + samples);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);    // PCM
+    u16(1);    // mono
+    u32(rate);
+    u32(rate); // bytes a second
+    u16(1);    // block
+    u16(8);    // bits
+    wav.append("data");
+    u32(samples);
+    for (quint32 i = 0; i < samples; ++i)
+        wav.append(char((i / 20) % 2 ? 0x90 : 0x70));
+    return wav;
+}
+
+}
+
+TEST(MediaFacts, ThePlayerOpensSoundsAndVideosByTheirType)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"/m/song.wav", true}, {"/m/SONG.MP3", true}, {"/m/clip.mp4", true}, {"/m/notes.txt", false},
+        {"/m/picture.png", false}, {"/m/no-extension", false},
+    };
+    for (const auto &[path, playable] : cases)
+        EXPECT_EQ(PreviewPlayer::canPlay(QString::fromUtf8(path)), playable) << path;
+}
+
+TEST(MediaFacts, ASoundsLengthIsReadOffTheMainThreadWithoutAPicture)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("beep.wav"), tinyWav(2.5));
+    const MediaFacts facts = QtConcurrent::run([path] { return MediaFacts::read(path); }).result();
+    ASSERT_TRUE(facts.seconds.has_value());
+    EXPECT_NEAR(*facts.seconds, 2.5, 0.1);
+    EXPECT_FALSE(facts.resolution.has_value()); // no video track
+    EXPECT_FALSE(facts.frameRate.has_value());
+}
+
+TEST(MediaFacts, ANonMediaFileGivesNothingWithinTheLimit)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("fake.wav"), QByteArray(4096, 'x'));
+    const MediaFacts facts = QtConcurrent::run([path] { return MediaFacts::read(path, 2000); }).result();
+    EXPECT_EQ(facts, MediaFacts());
+}
+
+TEST(MediaFacts, TheInfoDrawerListsASoundsDurationAfterItsSize)
+{
+    TempHome home;
+    const FileItem item = FileItem::fromPath(home.file(QStringLiteral("beep.wav"), tinyWav(61.5)));
+    PeekInfo view;
+    QSignalSpy loaded(&view, &PeekInfo::loaded);
+    view.setItem(item);
+    ASSERT_TRUE(loaded.wait(10000));
+    QStringList labels;
+    for (const FileInfo::Row &row : view.info()->rows)
+        labels << row.label;
+    EXPECT_EQ(labels.mid(0, 3), (QStringList{"Kind", "Size", "Duration"}));
+    EXPECT_FALSE(labels.contains(QStringLiteral("Resolution")));
+    EXPECT_EQ(view.valueOf(QStringLiteral("Duration")), QStringLiteral("1:01"));
+}
