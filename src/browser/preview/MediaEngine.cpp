@@ -1,8 +1,11 @@
 #include "browser/preview/PlayerEngine.h"
 
+#include "browser/preview/MediaBackend.h"
 #include "platform/PathText.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -19,7 +22,10 @@ public:
     MediaEngine(const QString &path, Events events)
         : m_events(std::move(events))
     {
-        m_player.setAudioOutput(&m_audio);
+        // Without any sound device the backend's audio thread writes to nothing and crashes:
+        // then a video plays silent and a sound keeps its clock without being heard.
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            m_player.setAudioOutput(&m_audio);
         m_clock.setInterval(kMediaTickMs);
         connect(&m_clock, &QTimer::timeout, this, [this] {
             if (m_events.tick)
@@ -95,5 +101,6 @@ private:
 
 PlayerEngine *PlayerEngine::makeMedia(const QString &path, Events events)
 {
+    MediaBackend::choose();
     return new MediaEngine(path, std::move(events));
 }

@@ -1,9 +1,12 @@
 #include "browser/views/ViewFixture.h"
 
+#include "browser/preview/MediaBackend.h"
 #include "browser/preview/MediaFacts.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PeekInfo.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -79,4 +82,26 @@ TEST(MediaFacts, TheInfoDrawerListsASoundsDurationAfterItsSize)
     EXPECT_EQ(labels.mid(0, 3), (QStringList{"Kind", "Size", "Duration"}));
     EXPECT_FALSE(labels.contains(QStringLiteral("Resolution")));
     EXPECT_EQ(view.valueOf(QStringLiteral("Duration")), QStringLiteral("1:01"));
+}
+
+TEST(MediaFacts, TheRealEngineChecksAndPlaysASoundWhereNoSoundDeviceExists)
+{
+    MediaBackend::choose();
+    // Where a device exists this would be heard: the case that matters is the machine without one.
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "a sound device exists";
+    TempHome home;
+    const QString path = home.file(QStringLiteral("beep.wav"), tinyWav(2.5));
+    std::optional<std::pair<bool, double>> checked;
+    int ticks = 0;
+    PlayerEngine::Events events;
+    events.checked = [&](bool playable, double seconds) { checked = std::make_pair(playable, seconds); };
+    events.tick = [&](double) { ++ticks; };
+    std::unique_ptr<PlayerEngine> engine(PlayerEngine::makeMedia(path, events));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked.has_value(); }, 10000));
+    EXPECT_TRUE(checked->first);
+    EXPECT_NEAR(checked->second, 2.5, 0.1);
+    engine->play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 10000));
+    engine->pause();
 }
