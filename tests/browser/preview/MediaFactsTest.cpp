@@ -1,3 +1,4 @@
+#include "TinyMedia.h"
 #include "browser/views/ViewFixture.h"
 
 #include "browser/preview/MediaBackend.h"
@@ -8,36 +9,8 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QtEndian>
 
-namespace {
-
-// A mono 8-bit PCM WAV of `seconds` at 8 kHz: a quiet square wave.
-QByteArray tinyWav(double seconds)
-{
-    const quint32 rate = 8000;
-    const quint32 samples = quint32(seconds * rate);
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(36 + samples);
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);    // PCM
-    u16(1);    // mono
-    u32(rate);
-    u32(rate); // bytes a second
-    u16(1);    // block
-    u16(8);    // bits
-    wav.append("data");
-    u32(samples);
-    for (quint32 i = 0; i < samples; ++i)
-        wav.append(char((i / 20) % 2 ? 0x90 : 0x70));
-    return wav;
-}
-
-}
+using TinyMedia::wav;
 
 TEST(MediaFacts, ThePlayerOpensSoundsAndVideosByTheirType)
 {
@@ -52,7 +25,7 @@ TEST(MediaFacts, ThePlayerOpensSoundsAndVideosByTheirType)
 TEST(MediaFacts, ASoundsLengthIsReadOffTheMainThreadWithoutAPicture)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("beep.wav"), tinyWav(2.5));
+    const QString path = home.file(QStringLiteral("beep.wav"), wav(2.5));
     const MediaFacts facts = QtConcurrent::run([path] { return MediaFacts::read(path); }).result();
     ASSERT_TRUE(facts.seconds.has_value());
     EXPECT_NEAR(*facts.seconds, 2.5, 0.1);
@@ -71,7 +44,7 @@ TEST(MediaFacts, ANonMediaFileGivesNothingWithinTheLimit)
 TEST(MediaFacts, TheInfoDrawerListsASoundsDurationAfterItsSize)
 {
     TempHome home;
-    const FileItem item = FileItem::fromPath(home.file(QStringLiteral("beep.wav"), tinyWav(61.5)));
+    const FileItem item = FileItem::fromPath(home.file(QStringLiteral("beep.wav"), wav(61.5)));
     PeekInfo view;
     QSignalSpy loaded(&view, &PeekInfo::loaded);
     view.setItem(item);
@@ -91,7 +64,7 @@ TEST(MediaFacts, TheRealEngineChecksAndPlaysASoundWhereNoSoundDeviceExists)
     if (!QMediaDevices::audioOutputs().isEmpty())
         GTEST_SKIP() << "a sound device exists";
     TempHome home;
-    const QString path = home.file(QStringLiteral("beep.wav"), tinyWav(2.5));
+    const QString path = home.file(QStringLiteral("beep.wav"), wav(2.5));
     std::optional<std::pair<bool, double>> checked;
     int ticks = 0;
     PlayerEngine::Events events;
@@ -104,4 +77,16 @@ TEST(MediaFacts, TheRealEngineChecksAndPlaysASoundWhereNoSoundDeviceExists)
     engine->play();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 10000));
     engine->pause();
+}
+
+TEST(MediaFacts, AVideosLengthPictureSizeAndFrameRateAreRead)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("clip.avi"), TinyMedia::avi(QSize(64, 48), 30, 10));
+    const MediaFacts facts = QtConcurrent::run([path] { return MediaFacts::read(path); }).result();
+    ASSERT_TRUE(facts.seconds.has_value());
+    EXPECT_NEAR(*facts.seconds, 3.0, 0.15);
+    EXPECT_EQ(facts.resolution, QSize(64, 48));
+    ASSERT_TRUE(facts.frameRate.has_value());
+    EXPECT_NEAR(*facts.frameRate, 10.0, 0.01);
 }

@@ -2,6 +2,7 @@
 
 #include "browser/preview/PlayerEngine.h"
 #include "browser/preview/views/PreviewPaneContent.h"
+#include "browser/preview/views/RetroPreviewBoxes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,10 @@ public:
         std::function<bool()> canReveal;
         // Opens a sound or video for the pane's player; none: Qt Multimedia.
         PlayerEngine::Maker makeEngine;
+        // The window's retro chrome; none: the pane keeps its modern look under any palette.
+        RetroPreviewBoxes::Chrome chrome;
+        // The palette in force; none: the theme's.
+        std::function<ThemePalette()> palette;
     };
 
     PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent = nullptr);
@@ -62,6 +67,8 @@ public:
     PreviewMediaBar *mediaBar() const { return m_mediaBar; }
     // The video in place of the thumbnail; nullptr while the thumbnail shows.
     PreviewVideoSurface *videoSurface() const;
+    // The retro look's boxes while the palette has an explorer look; else nullptr.
+    RetroPreviewBoxes *retroBoxes() const;
     // The page shown for one folder; nullptr while something else shows.
     FolderPreview *folderPreview() const;
     // The value beside a date row's label ("Created", "Modified", "Added", "Where").
@@ -76,6 +83,7 @@ private:
     void updateMedia();
     void showFile(const FileItem &item);
     void showFolder(const FileItem &item);
+    void showRetro(const ThemePalette &palette);
     void updateRenaming();
 
     QPointer<DirectoryModel> m_model;
@@ -84,6 +92,9 @@ private:
     PreviewPlayer *m_player = nullptr;
     QString m_mediaPath;
     PreviewMediaBar *m_mediaBar = nullptr;
+    QPointer<RetroPreviewBoxes> m_retro;
+    std::optional<ExplorerLook> m_retroLook;
+    bool m_showsRetro = false;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_emptySymbol = nullptr;
     QLabel *m_emptyTitle = nullptr;
