@@ -47,6 +47,11 @@ void DriveNotices::announceLeaving(const QString &mountPoint)
     Q_EMIT LeavingRelay::shared().leaving(mountPoint);
 }
 
+void DriveNotices::onLeaving(QObject *context, std::function<void(const QString &)> handler)
+{
+    connect(&LeavingRelay::shared(), &LeavingRelay::leaving, context, std::move(handler));
+}
+
 bool DriveNotices::isOnDrive(const QString &folder, const QString &mountPoint)
 {
     const QString drive = QDir::cleanPath(mountPoint);

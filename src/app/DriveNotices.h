@@ -23,6 +23,8 @@ public:
 
     // Announced to every window before the program unmounts a drive.
     static void announceLeaving(const QString &mountPoint);
+    // Runs `handler` with the mount point of each such announcement while `context` lives.
+    static void onLeaving(QObject *context, std::function<void(const QString &mountPoint)> handler);
 
     // Whether `folder` lies on the drive mounted at `mountPoint` ("/" holds everything).
     static bool isOnDrive(const QString &folder, const QString &mountPoint);

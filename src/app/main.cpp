@@ -3,6 +3,7 @@
 #include "app/UrlIntake.h"
 #include "app/window/AppLook.h"
 #include "app/window/BrowserParts.h"
+#include "browser/preview/MediaBackend.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "app/window/BrowserWindows.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    MediaBackend::choose();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quendo"));
     QApplication::setApplicationVersion(QStringLiteral(QUENDO_VERSION));

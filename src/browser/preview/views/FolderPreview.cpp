@@ -369,6 +369,8 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     buttons->addWidget(m_reveal);
     buttons->addStretch();
     column->addLayout(buttons);
+    m_openButton->setVisible(m_hooks.showsActions);
+    m_reveal->setVisible(m_hooks.showsActions);
     connect(m_openButton, &QPushButton::clicked, this, [this] {
         if (m_model)
             m_model->open(m_item);

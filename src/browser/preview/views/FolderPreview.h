@@ -78,6 +78,8 @@ public:
     struct Hooks {
         std::function<void(const QStringList &paths)> reveal; // none: Show is disabled
         std::function<bool()> canReveal;
+        // The row of Open and Show; the retro look's task box does their work instead.
+        bool showsActions = true;
     };
 
     FolderPreview(DirectoryModel *model, const FileItem &item, Hooks hooks, QWidget *parent = nullptr);

@@ -1,11 +1,13 @@
 #include "browser/preview/views/PeekInfo.h"
 
+#include "browser/preview/MediaFacts.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -104,11 +106,14 @@ void PeekInfo::setItem(const FileItem &item)
     const QString path = m_path;
     const QString home = QDir::homePath();
     const QPointer<PeekInfo> self(this);
-    (void)QtConcurrent::run([self, generation, path, itemCount, folderSize, home] {
+    const bool media = !item.isFolder && MediaFacts::isMedia(item.contentType);
+    (void)QtConcurrent::run([self, generation, path, itemCount, folderSize, home, media] {
         FileInfo::Texts texts;
         texts.date = &ListRows::listDateText;
         texts.bytes = &SizeText::byteCount;
-        const FileInfo info = FileInfo::read(path, itemCount, folderSize, texts, home);
+        FileInfo info = FileInfo::read(path, itemCount, folderSize, texts, home);
+        if (media && QFileInfo(path).isFile())
+            MediaFacts::read(path).addRows(info);
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, info] {

@@ -1,6 +1,8 @@
 #include "browser/preview/views/PeekStage.h"
 
 #include "browser/preview/PeekTexts.h"
+#include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
 #include "browser/views/ListRows.h"
@@ -93,7 +95,7 @@ QColor primary(const QWidget *widget, qreal opacity)
 
 }
 
-PeekStage::PeekStage(QWidget *parent)
+PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     : QWidget(parent)
 {
     m_pages = new QStackedLayout(this);
@@ -157,6 +159,29 @@ PeekStage::PeekStage(QWidget *parent)
     m_text->setAccessibleName(peekText("Text"));
     m_pages->addWidget(m_text);
 
+    // A sound or video: its picture (or its icon and name), and the player's controls.
+    m_player = new PreviewPlayer(makeEngine ? std::move(makeEngine) : PlayerEngine::Maker(&PlayerEngine::makeMedia),
+                                 PlayerCloud::local(), this);
+    m_mediaPage = new QWidget(this);
+    auto *media = new QVBoxLayout(m_mediaPage);
+    media->setContentsMargins(16, 16, 16, 16);
+    media->setSpacing(12);
+    m_video = new PreviewVideoSurface(m_player, m_mediaPage);
+    m_mediaIcon = new QLabel(m_mediaPage);
+    m_mediaIcon->setAlignment(Qt::AlignCenter);
+    m_mediaTitle = new QLabel(m_mediaPage);
+    m_mediaTitle->setAlignment(Qt::AlignCenter);
+    m_mediaTitle->setWordWrap(true);
+    m_mediaTitle->setFont(titleFont);
+    m_mediaBar = new PreviewMediaBar(m_player, m_mediaPage);
+    media->addStretch();
+    media->addWidget(m_video, 1);
+    media->addWidget(m_mediaIcon);
+    media->addWidget(m_mediaTitle);
+    media->addStretch();
+    media->addWidget(m_mediaBar);
+    m_pages->addWidget(m_mediaPage);
+
     // The picture page is the second page: keep a typed pointer to it.
     m_picture->setObjectName(QStringLiteral("folderPicture"));
     picturePage->setObjectName(QStringLiteral("picture"));
@@ -170,6 +195,7 @@ void PeekStage::clear()
     m_item = {};
     m_kind.reset();
     m_loaded = false;
+    m_player->load(QString());
     m_text->clear();
     m_pdf->setDocument(nullptr);
     delete m_document;
@@ -186,6 +212,8 @@ void PeekStage::setItem(const FileItem &item)
         m_item = item; // new facts of the same file: the stage stays, its card texts follow
         if (m_kind == PeekStageKind::folder)
             showFolder();
+        else if (m_kind == PeekStageKind::media && m_pages->currentWidget() == m_mediaPage)
+            m_mediaTitle->setText(m_item.name);
         else if (m_kind == PeekStageKind::other || m_kind == PeekStageKind::media || m_kind == PeekStageKind::archive)
             showOther();
         return;
@@ -214,8 +242,14 @@ void PeekStage::setItem(const FileItem &item)
     case PeekStageKind::monospacedText:
         loadText(*m_kind == PeekStageKind::monospacedText);
         break;
-    case PeekStageKind::archive:
     case PeekStageKind::media:
+        if (PreviewPlayer::canPlay(item.path()))
+            showMedia();
+        else
+            showOther();
+        finish();
+        break;
+    case PeekStageKind::archive:
     case PeekStageKind::other:
         showOther();
         finish();
@@ -256,6 +290,23 @@ void PeekStage::showOther()
     showCard(m_item.kind + QStringLiteral(" · ") + ListRows::itemText(m_item, ListRows::Column::size));
     m_cardTitle->setText(m_item.name);
     m_cardTitle->show();
+}
+
+// Plays at once, as the quick look of a sound or video does; a video shows its picture.
+void PeekStage::showMedia()
+{
+    const bool video = m_item.category == FileCategory::videos
+        || m_item.contentType.startsWith(QLatin1String("video/"));
+    m_video->setVisible(video);
+    m_mediaIcon->setVisible(!video);
+    m_mediaTitle->setVisible(!video);
+    if (!video)
+        m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
+    m_mediaTitle->setText(m_item.name);
+    m_player->load(m_item.path());
+    if (!m_player->isPlaying())
+        m_player->toggle();
+    m_pages->setCurrentWidget(m_mediaPage);
 }
 
 void PeekStage::loadImage()

@@ -2,9 +2,13 @@
 
 #include "platform/FileItem.h"
 #include "browser/preview/PeekStageKind.h"
+#include "browser/preview/PlayerEngine.h"
 
 #include <QWidget>
 
+class PreviewMediaBar;
+class PreviewPlayer;
+class PreviewVideoSurface;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
@@ -13,13 +17,14 @@ class QStackedLayout;
 
 // The large content area of Peek for one item: a card for a folder, the picture, the PDF
 // pages with a page label, the beginning of a text file, or a card with the file's icon,
-// name and size for everything else; a file still downloading gets a card with its
+// name and size for everything else; a sound or video plays at once with its controls; a file still downloading gets a card with its
 // placeholder text and is never read. Files are read off the main thread; a result for
 // an item that is no longer shown is dropped.
 class PeekStage : public QWidget {
     Q_OBJECT
 public:
-    explicit PeekStage(QWidget *parent = nullptr);
+    // `makeEngine` opens sounds and videos (none: Qt Multimedia).
+    explicit PeekStage(QWidget *parent = nullptr, PlayerEngine::Maker makeEngine = {});
     ~PeekStage() override;
 
     // Shows `item`; the same file again changes nothing.
@@ -33,6 +38,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     QString text() const;
     QString pageLabel() const;
+    // The player of the media stage; it holds a file only while a sound or video shows.
+    PreviewPlayer *player() const { return m_player; }
+    PreviewMediaBar *mediaBar() const { return m_mediaBar; }
 
 Q_SIGNALS:
     void loaded();
@@ -48,6 +56,7 @@ private:
     void loadPdf();
     void loadText(bool monospaced);
     void showOther();
+    void showMedia();
     void finish();
     void updatePageLabel();
     void placePageLabel();
@@ -67,4 +76,10 @@ private:
     QPdfDocument *m_document = nullptr;
     QLabel *m_pageLabel = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    QWidget *m_mediaPage = nullptr;
+    PreviewPlayer *m_player = nullptr;
+    PreviewMediaBar *m_mediaBar = nullptr;
+    PreviewVideoSurface *m_video = nullptr;
+    QLabel *m_mediaIcon = nullptr;
+    QLabel *m_mediaTitle = nullptr;
 };

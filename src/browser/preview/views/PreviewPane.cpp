@@ -1,7 +1,10 @@
 #include "browser/preview/views/PreviewPane.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/FolderPreview.h"
+#include "browser/preview/views/PreviewMediaBar.h"
+#include "browser/preview/views/PreviewPicture.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -32,12 +36,6 @@ QString paneText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PreviewPane", text, comment);
 }
-
-// The picture box is this tall; the picture inside it this big.
-constexpr int kPanePictureBoxHeight = 200;
-constexpr int kPanePictureSide = 170;
-// A file without a thumbnail shows its type's icon this big meanwhile.
-constexpr int kPaneIconSide = 96;
 
 // The four rows under the name, in order.
 const char *const kPaneRowLabels[] = {
@@ -64,78 +62,6 @@ QPushButton *paneButton(const QString &text, QWidget *parent)
 }
 
 }
-
-// The rounded box with the item's picture: a folder's icon, a file's thumbnail, or its
-// type's icon until the thumbnail comes (and when none can be made).
-class PreviewPicture : public QWidget {
-public:
-    explicit PreviewPicture(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(kPanePictureBoxHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
-            if (m_item && path == m_item->path())
-                update();
-        });
-    }
-    ~PreviewPicture() override { ThumbnailLoader::shared().release(this); }
-
-    void setItem(const std::optional<FileItem> &item)
-    {
-        if (item == m_item)
-            return;
-        m_item = item;
-        ThumbnailLoader::shared().keepOnly(this, m_item && !m_item->isFolder ? QSet<QString>{m_item->path()} : QSet<QString>{});
-        setAccessibleName(m_item ? paneText("Picture of %1").arg(m_item->name) : QString());
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const ViewLook look = ViewLook::current(this);
-        const qreal radius = 10 * look.roundness;
-        QColor back = look.primary;
-        back.setAlphaF(0.05);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(box, back);
-        if (!m_item)
-            return;
-        painter.setClipPath(box);
-        const QPointF centre = QRectF(rect()).center();
-        if (m_item->isFolder) {
-            FolderIcon folder;
-            folder.width = kPanePictureSide * 0.8;
-            folder.palette = TilePainter::folderPalette(m_item->pickedColour);
-            folder.symbol = TilePainter::folderSymbol(*m_item);
-            folder.flat = look.palette.flatFolders;
-            folder.devicePixelRatio = devicePixelRatioF();
-            folder.paint(&painter, centre - QPointF(folder.width / 2, folder.height() / 2));
-            return;
-        }
-        if (TilePainter::showsThumbnail(*m_item)) {
-            const qint64 mtime = m_item->modified ? m_item->modified->toSecsSinceEpoch() : 0;
-            const QSize pixels = (QSizeF(kPanePictureSide, kPanePictureSide) * devicePixelRatioF()).toSize();
-            if (const auto image = ThumbnailLoader::shared().thumbnail(m_item->path(), mtime, pixels)) {
-                QSizeF size = QSizeF(image->size());
-                size.scale(kPanePictureSide, kPanePictureSide, Qt::KeepAspectRatio);
-                painter.drawImage(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), *image);
-                return;
-            }
-        }
-        SystemFolderIcon::fileIconForName(m_item->name)
-            .paint(&painter, QRectF(centre - QPointF(kPaneIconSide / 2.0, kPaneIconSide / 2.0), QSizeF(kPaneIconSide, kPaneIconSide))
-                                 .toAlignedRect());
-    }
-
-private:
-    std::optional<FileItem> m_item;
-};
 
 PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
@@ -186,8 +112,17 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
+    m_player = new PreviewPlayer(m_hooks.makeEngine ? m_hooks.makeEngine : PlayerEngine::Maker(&PlayerEngine::makeMedia),
+                                 PlayerCloud::local(), this);
     m_picture = new PreviewPicture(page);
-    column->addWidget(m_picture);
+    m_mediaBar = new PreviewMediaBar(m_player, page);
+    m_mediaBar->hide();
+    auto *pictureBlock = new QVBoxLayout;
+    pictureBlock->setSpacing(8);
+    pictureBlock->addWidget(m_picture);
+    pictureBlock->addWidget(m_mediaBar);
+    column->addLayout(pictureBlock);
+    connect(m_player, &PreviewPlayer::changed, this, &PreviewPane::updateMedia);
 
     m_nameBlock = new QVBoxLayout;
     m_nameBlock->setSpacing(3);
@@ -279,6 +214,11 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     if (m_model) {
         connect(m_model, &DirectoryModel::selectionChanged, this, &PreviewPane::refresh);
         connect(m_model, &DirectoryModel::itemsChanged, this, &PreviewPane::refresh);
+        // Peek opening over the window pauses the pane's playback; its closing resumes nothing.
+        connect(m_model, &DirectoryModel::peekChanged, this, [this] {
+            if (m_model && m_model->peek())
+                m_player->pause();
+        });
         // Queued: the rename field reporting the end of a rename must outlive its report.
         connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
     }
@@ -299,6 +239,22 @@ void PreviewPane::refresh()
     if (!m_model)
         return;
     m_content = PreviewPaneContent::of(*m_model);
+    const std::optional<FileItem> &picked = m_content.item;
+    const bool media = picked && !picked->isFolder
+        && (picked->category == FileCategory::videos || picked->category == FileCategory::audio)
+        && PreviewPlayer::canPlay(picked->path());
+    m_mediaPath = media ? picked->path() : QString();
+    // Handed over in the same update as the selection, while the pane is on screen.
+    if (isVisible())
+        m_player->load(m_mediaPath);
+    const ThemePalette inForce = m_hooks.palette ? m_hooks.palette() : ThemePalette::current();
+    m_showsRetro = inForce.explorer && m_hooks.chrome;
+    if (m_showsRetro) {
+        showRetro(inForce);
+        updateMedia();
+        return;
+    }
+    updateMedia();
     if (!m_content.item) {
         m_picture->setItem(std::nullopt);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
@@ -371,4 +327,65 @@ void PreviewPane::updateRenaming()
         m_renameField = nullptr;
         m_name->show();
     }
+}
+
+void PreviewPane::showRetro(const ThemePalette &palette)
+{
+    m_picture->setItem(std::nullopt);
+    if (m_renameField) {
+        m_renameField->hide();
+        m_renameField->deleteLater();
+        m_renameField = nullptr;
+        m_name->show();
+    }
+    // The boxes hold no state: they are made again only when what they show changes.
+    if (m_retro && m_retro->content() == m_content && m_retroLook == palette.explorer) {
+        m_stack->setCurrentWidget(m_retro);
+        return;
+    }
+    if (m_retro) {
+        // A task of the old boxes may be the one reporting this change: it goes once that is over.
+        m_stack->removeWidget(m_retro);
+        m_retro->hide();
+        m_retro->deleteLater();
+    }
+    FolderPreview::Hooks reveal{m_hooks.reveal, m_hooks.canReveal};
+    m_retro = new RetroPreviewBoxes(m_model, m_content, m_player, palette, m_hooks.chrome, reveal, m_stack);
+    m_retroLook = palette.explorer;
+    m_stack->addWidget(m_retro);
+    m_stack->setCurrentWidget(m_retro);
+}
+
+RetroPreviewBoxes *PreviewPane::retroBoxes() const
+{
+    return m_retro && m_stack->currentWidget() == m_retro ? m_retro.data() : nullptr;
+}
+
+void PreviewPane::updateMedia()
+{
+    const std::optional<FileItem> &picked = m_content.item;
+    const bool held = picked && !picked->isFolder && !m_player->url().isEmpty() && m_player->url() == picked->path()
+        && !m_showsRetro;
+    m_mediaBar->setVisible(held);
+    m_picture->showVideo(m_player, held && picked->category == FileCategory::videos && m_player->engine());
+}
+
+PreviewVideoSurface *PreviewPane::videoSurface() const { return m_picture->surface(); }
+
+void PreviewPane::letGo(const QString &target) { m_player->letGo(target); }
+
+void PreviewPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_player->load(m_mediaPath);
+    updateMedia();
+}
+
+void PreviewPane::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The window going out of sight pauses; the pane itself going also lets go of the item.
+    m_player->pause();
+    if (!event->spontaneous())
+        m_player->load(QString());
 }

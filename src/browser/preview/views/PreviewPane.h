@@ -1,6 +1,8 @@
 #pragma once
 
+#include "browser/preview/PlayerEngine.h"
 #include "browser/preview/views/PreviewPaneContent.h"
+#include "browser/preview/views/RetroPreviewBoxes.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,7 +11,10 @@
 
 class DirectoryModel;
 class FolderPreview;
+class PreviewMediaBar;
 class PreviewPicture;
+class PreviewPlayer;
+class PreviewVideoSurface;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -30,11 +35,23 @@ public:
         // Shows items in the desktop's file manager; none: the button is disabled.
         std::function<void(const QStringList &paths)> reveal;
         std::function<bool()> canReveal;
+        // Opens a sound or video for the pane's player; none: Qt Multimedia.
+        PlayerEngine::Maker makeEngine;
+        // The window's retro chrome; none: the pane keeps its modern look under any palette.
+        RetroPreviewBoxes::Chrome chrome;
+        // The palette in force; none: the theme's.
+        std::function<ThemePalette()> palette;
     };
 
     PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent = nullptr);
 
     const PreviewPaneContent &content() const { return m_content; }
+    // The player of this pane, kept while the pane lives.
+    PreviewPlayer *player() const { return m_player; }
+    // The picked item's path when it is a sound or video the player can open; else empty.
+    QString mediaPath() const { return m_mediaPath; }
+    // Releases the shown file when it is `target` or lies inside it (a drive going away).
+    void letGo(const QString &target);
 
     // The pieces, for tests and the accessibility checks.
     QPushButton *openButton() const { return m_open; }
@@ -46,20 +63,38 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QLabel *kindLabel() const { return m_kind; }
     RenameField *renameField() const { return m_renameField; }
+    // The media bar under the picture; shown while the player holds the picked item.
+    PreviewMediaBar *mediaBar() const { return m_mediaBar; }
+    // The video in place of the thumbnail; nullptr while the thumbnail shows.
+    PreviewVideoSurface *videoSurface() const;
+    // The retro look's boxes while the palette has an explorer look; else nullptr.
+    RetroPreviewBoxes *retroBoxes() const;
     // The page shown for one folder; nullptr while something else shows.
     FolderPreview *folderPreview() const;
     // The value beside a date row's label ("Created", "Modified", "Added", "Where").
     QString rowValue(const QString &label) const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void refresh();
+    void updateMedia();
     void showFile(const FileItem &item);
     void showFolder(const FileItem &item);
+    void showRetro(const ThemePalette &palette);
     void updateRenaming();
 
     QPointer<DirectoryModel> m_model;
     Hooks m_hooks;
     PreviewPaneContent m_content;
+    PreviewPlayer *m_player = nullptr;
+    QString m_mediaPath;
+    PreviewMediaBar *m_mediaBar = nullptr;
+    QPointer<RetroPreviewBoxes> m_retro;
+    std::optional<ExplorerLook> m_retroLook;
+    bool m_showsRetro = false;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_emptySymbol = nullptr;
     QLabel *m_emptyTitle = nullptr;

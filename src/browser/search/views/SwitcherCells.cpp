@@ -1,5 +1,7 @@
 #include "browser/search/views/SwitcherCells.h"
 
+#include "browser/preview/MediaBackend.h"
+#include "browser/preview/MediaFacts.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
@@ -20,7 +22,7 @@
 namespace {
 
 // Points: row, card and tile sizes, the icon column and the tiles' picture well.
-constexpr int kRowHeight = 46;
+constexpr int kSwitcherRowHeight = 46;
 constexpr int kRecentRowHeight = 32;
 constexpr int kCardHeight = 56;
 constexpr int kTileHeight = 104 + 46;
@@ -139,11 +141,11 @@ QSize SwitcherCell::sizeHint() const
 {
     switch (m_style) {
     case QuickSwitchSection::Style::rows:
-        return {200, m_item.kind == QuickSwitchItem::Kind::recent ? kRecentRowHeight : kRowHeight};
+        return {200, m_item.kind == QuickSwitchItem::Kind::recent ? kRecentRowHeight : kSwitcherRowHeight};
     case QuickSwitchSection::Style::cards: return {160, kCardHeight};
     case QuickSwitchSection::Style::tiles: return {120, kTileHeight};
     }
-    return {200, kRowHeight};
+    return {200, kSwitcherRowHeight};
 }
 
 QString SwitcherCell::lengthText(double seconds)
@@ -167,6 +169,32 @@ void SwitcherCell::showEvent(QShowEvent *event)
     QAbstractButton::showEvent(event);
     if (m_style == QuickSwitchSection::Style::cards)
         startCount();
+    if (m_style == QuickSwitchSection::Style::tiles)
+        startLength();
+}
+
+void SwitcherCell::startLength()
+{
+    if (m_timing || m_length || m_item.kind != QuickSwitchItem::Kind::file || m_item.category != FileCategory::videos)
+        return;
+    m_timing = true;
+    MediaBackend::choose(); // on the main thread, before the worker opens the file
+    const QPointer<SwitcherCell> self(this);
+    const QString path = m_item.path;
+    (void)QtConcurrent::run([self, path] {
+        const std::optional<double> seconds = MediaFacts::read(path).seconds;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, seconds] {
+            if (!self)
+                return;
+            self->m_timing = false;
+            // A file whose length cannot be read keeps the play symbol alone.
+            if (!seconds)
+                return;
+            self->m_length = lengthText(*seconds);
+            self->update();
+            Q_EMIT self->lengthChanged();
+        }, Qt::QueuedConnection);
+    });
 }
 
 void SwitcherCell::startCount()
@@ -301,12 +329,21 @@ void SwitcherCell::paintTile(QPainter &painter)
             .paint(&painter, QRectF(fitted.center() - QPointF(side / 2, side / 2), QSizeF(side, side)).toRect());
     }
     if (m_item.category == FileCategory::videos) {
-        const QRectF badge(well.left() + 6, well.bottom() - 6 - 18, 26, 18);
+        // The play symbol, then the running time once it is known, on a dark capsule.
+        const QFont badgeFont = ViewLook::font(10.5, QFont::DemiBold);
+        const qreal textWidth = m_length ? 3 + QFontMetricsF(badgeFont).horizontalAdvance(*m_length) : 0;
+        const QRectF badge(well.left() + 6, well.bottom() - 6 - 18, 6 + 8 + textWidth + 6, 18);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 153));
         painter.drawRoundedRect(badge, 9, 9);
         const QPixmap play = Symbols::pixmap(QStringLiteral("play.fill"), 8, Qt::white, devicePixelRatioF());
-        painter.drawPixmap(QRectF(badge.center() - QPointF(4, 4), QSizeF(8, 8)), play, QRectF(play.rect()));
+        painter.drawPixmap(QRectF(badge.left() + 6, badge.center().y() - 4, 8, 8), play, QRectF(play.rect()));
+        if (m_length) {
+            painter.setFont(badgeFont);
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(badge.left() + 6 + 8 + 3, badge.top(), textWidth, badge.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, *m_length);
+        }
     }
     painter.restore();
     NameText::strokeRoundedInside(painter, well, 8, m_highlighted ? 2.5 : 1,

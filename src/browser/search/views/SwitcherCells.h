@@ -23,6 +23,8 @@ public:
     std::optional<int> count() const { return m_count; }
     // "Docs · 3 items" on a card once counted; the detail otherwise.
     QString detailLine() const;
+    // A video tile's running time once read (off the main thread, when it is first shown).
+    std::optional<QString> length() const { return m_length; }
 
     QSize sizeHint() const override;
 
@@ -33,6 +35,7 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void lengthChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -43,6 +46,7 @@ private:
     void paintCard(QPainter &painter);
     void paintTile(QPainter &painter);
     void startCount();
+    void startLength();
 
     QuickSwitchItem m_item;
     QuickSwitchSection::Style m_style;
@@ -50,6 +54,8 @@ private:
     bool m_highlighted = false;
     bool m_counting = false;
     std::optional<int> m_count;
+    bool m_timing = false;
+    std::optional<QString> m_length;
 };
 
 // One kind chip: a dot, the title and the count, in a capsule; dimmed when it would show

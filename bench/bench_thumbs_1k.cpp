@@ -1,0 +1,221 @@
+// How soon a folder of 1,000 pictures shows its thumbnails in the icon grid (offscreen):
+// from the listing being applied to the moment every card on screen has its thumbnail
+// drawn. Cold: the thumbnail cache is empty, so each picture is decoded and its thumbnail
+// written; warm: the cache is filled (by the cold run) and the program starts afresh, so
+// thumbnails come from the disk cache. Each run is its own process, so nothing is kept in
+// memory between them. Goals: cold within 1.5 s, warm within 300 ms. The peer decodes the
+// same on-screen pictures to the same size, one after another, with QImageReader alone.
+//
+// Prints one line per figure, e.g. "thumbs-1k-warm: quendo 120 ms, plain-decode 900 ms, ratio 0.13".
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/IconGridView.h"
+#include "browser/views/ThumbnailLoader.h"
+#include "support/BenchFixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kPictures = 1000;
+constexpr double kColdGoalMs = 1500;
+constexpr double kWarmGoalMs = 300;
+const QSize kViewSize(1000, 720);
+// Camera-like pictures: large enough that decoding is real work.
+const QSize kPictureSize(1600, 1200);
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+void makePictures(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QList<int> numbers;
+    for (int i = 0; i < kPictures; ++i)
+        numbers << i;
+    QtConcurrent::blockingMap(numbers, [&](int i) {
+        QImage image(kPictureSize, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient fill(0, 0, kPictureSize.width(), kPictureSize.height());
+        fill.setColorAt(0, QColor::fromHsv((i * 37) % 360, 160, 230));
+        fill.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 90));
+        painter.fillRect(image.rect(), fill);
+        QRandomGenerator random(quint32(i + 1));
+        for (int s = 0; s < 40; ++s) {
+            painter.setBrush(QColor::fromRgb(random.generate()));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(random.bounded(kPictureSize.width()), random.bounded(kPictureSize.height())),
+                                random.bounded(40, 300), random.bounded(40, 300));
+        }
+        painter.end();
+        image.save(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')), "JPEG", 88);
+    });
+}
+
+// One measurement in this process: the icon grid on the pictures, until every card on
+// screen has its thumbnail. Prints "<ms> <cards on screen>".
+int measure(const QString &home)
+{
+    const QString pictures = home + QStringLiteral("/Pictures");
+    const QString empty = home + QStringLiteral("/empty");
+    DirectoryModel pane(empty, nullptr, home);
+    waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
+    pane.setViewMode(ViewMode::icons);
+    IconGridView view(&pane);
+    view.resize(kViewSize);
+    view.show();
+    QCoreApplication::processEvents();
+
+    QSet<QString> arrived;
+    QObject::connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, &view,
+                     [&](const QString &path) { arrived.insert(path); });
+    QElapsedTimer timer;
+    bool applied = false;
+    QObject::connect(&pane, &DirectoryModel::itemsChanged, &view, [&] {
+        if (!applied && pane.items().size() >= kPictures) {
+            applied = true;
+            timer.start();
+        }
+    });
+    pane.navigate(pictures);
+    if (!waitFor([&] { return applied; }))
+        return 1;
+    QCoreApplication::sendPostedEvents();
+    view.viewport()->repaint();
+    // The cards on screen once the listing is drawn.
+    QStringList onScreen;
+    const QRect shown = view.viewport()->rect();
+    for (const FileItem &item : pane.items())
+        if (view.tileRect(item.path()).intersects(shown))
+            onScreen << item.path();
+    const bool done = waitFor([&] {
+        for (const QString &path : onScreen)
+            if (!arrived.contains(path))
+                return false;
+        return true;
+    });
+    view.viewport()->repaint(); // the last thumbnails drawn
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%.1f %lld\n", done ? ms : -1.0, qlonglong(onScreen.size()));
+    for (const QString &path : onScreen)
+        std::printf("%s\n", QFile::encodeName(path).constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Run {
+    double ms = -1;
+    QStringList onScreen;
+};
+
+Run runChild(const QString &self, const QString &home)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(self, {QStringLiteral("--measure"), home});
+    child.waitForFinished(-1);
+    Run run;
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        if (run.ms < 0 && !line.isEmpty() && (line.at(0) == '-' || (line.at(0) >= '0' && line.at(0) <= '9')))
+            run.ms = line.split(' ').value(0).toDouble();
+        else if (line.startsWith('/'))
+            run.onScreen << QFile::decodeName(line);
+    }
+    return run;
+}
+
+// The peer: the same on-screen pictures decoded to the cache's size, one after another.
+double plainDecodeMs(const QStringList &paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &path : paths) {
+        QImageReader reader(path);
+        QSize size = reader.size();
+        size.scale(256, 256, Qt::KeepAspectRatio);
+        reader.setScaledSize(size);
+        const QImage image = reader.read();
+        if (image.isNull())
+            std::fprintf(stderr, "peer could not decode %s\n", qPrintable(path));
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void report(const char *name, double quendo, double peer, double goal)
+{
+    std::printf("%s: quendo %.1f ms, plain-decode %.1f ms, ratio %.2f (goal %.0f ms%s)\n", name, quendo, peer,
+                peer > 0 ? quendo / peer : 0.0, goal, quendo >= 0 && quendo <= goal ? "" : ", MISSED");
+    std::fflush(stdout);
+}
+
+void useHome(const QString &home)
+{
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("QUENDO_TEST_HOST", "1");
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0) {
+        const QString home = QFile::decodeName(argv[2]);
+        useHome(home);
+        QApplication app(argc, argv);
+        return measure(home);
+    }
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 2;
+    }
+    const QString home = dir.path() + QStringLiteral("/home");
+    for (const char *sub : {"/.config", "/.cache", "/.local/share", "/.local/state", "/empty"})
+        QDir().mkpath(home + QLatin1String(sub));
+    useHome(home);
+    QApplication app(argc, argv);
+    makePictures(home + QStringLiteral("/Pictures"));
+    const QString self = QCoreApplication::applicationFilePath();
+
+    const Run cold = runChild(self, home);
+    const Run warm = runChild(self, home);
+    const double peer = plainDecodeMs(cold.onScreen);
+    std::printf("(%lld cards on screen in a %dx%d grid; %d cores for the loads)\n", qlonglong(cold.onScreen.size()),
+                kViewSize.width(), kViewSize.height(), ThumbnailLoader::concurrentLoads());
+    report("thumbs-1k-cold", cold.ms, peer, kColdGoalMs);
+    report("thumbs-1k-warm", warm.ms, peer, kWarmGoalMs);
+    return 0;
+}

@@ -1,0 +1,316 @@
+#include "browser/preview/views/PreviewMediaBar.h"
+
+#include "browser/preview/PreviewPlayer.h"
+#include "browser/views/SizeText.h"
+#include "browser/views/ViewLook.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+#include <algorithm>
+
+namespace {
+
+QString barText(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("PreviewMediaBar", text, comment);
+}
+
+constexpr int kBarButtonSide = 28;
+constexpr int kBarProgressWidth = 70;
+// The scrubber's steps over the item's whole length.
+constexpr int kBarSliderSteps = 10000;
+// The slider's range never shrinks below this many seconds.
+constexpr double kBarShortestRange = 0.1;
+
+// The round play/pause button on the accent colour.
+class MediaPlayButton : public QAbstractButton {
+public:
+    explicit MediaPlayButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(kBarButtonSide, kBarButtonSide);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setPlaying(bool playing)
+    {
+        m_playing = playing;
+        const QString tip = playing ? barText("Pause", "the media bar's button while playing")
+                                    : barText("Play", "the media bar's button while paused");
+        setToolTip(tip);
+        setAccessibleName(tip);
+        update();
+    }
+    bool playing() const { return m_playing; }
+
+protected:
+    bool hitButton(const QPoint &pos) const override
+    {
+        const QPointF d = QPointF(pos) - QRectF(rect()).center();
+        return d.x() * d.x() + d.y() * d.y() <= (kBarButtonSide / 2.0) * (kBarButtonSide / 2.0);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.5);
+        const ViewLook look = ViewLook::current(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.accent);
+        painter.drawEllipse(QRectF(rect()));
+        const QPixmap symbol = Symbols::pixmap(m_playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), 12,
+                                               Qt::white, devicePixelRatioF());
+        const QSizeF size = QSizeF(symbol.size()) / symbol.devicePixelRatio();
+        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), symbol);
+    }
+
+private:
+    bool m_playing = false;
+};
+
+QLabel *barStatusLabel(QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    return label;
+}
+
+QLabel *barSymbol(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(Symbols::pixmap(name, 11, parent->palette().color(QPalette::PlaceholderText), parent->devicePixelRatioF()));
+    return label;
+}
+
+}
+
+PreviewMediaBar::PreviewMediaBar(PreviewPlayer *player, QWidget *parent)
+    : QWidget(parent), m_player(player)
+{
+    setObjectName(QStringLiteral("previewMediaBar"));
+    setAccessibleName(barText("Player"));
+    const QFont font = ViewLook::font(11);
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(9);
+    auto *button = new MediaPlayButton(this);
+    button->setPlaying(false);
+    m_button = button;
+    line->addWidget(button, 0, Qt::AlignVCenter);
+    m_rows = new QStackedWidget(this);
+    line->addWidget(m_rows, 1);
+
+    auto page = [this] {
+        auto *w = new QWidget(m_rows);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        m_rows->addWidget(w);
+        return std::make_pair(w, h);
+    };
+    {   // downloading
+        auto [w, h] = page();
+        m_progress = new QProgressBar(w);
+        m_progress->setMaximumWidth(kBarProgressWidth);
+        m_progress->setTextVisible(false);
+        m_progress->setMaximumHeight(8);
+        m_progress->setAccessibleName(barText("Download progress"));
+        m_status[0] = barStatusLabel(w, font);
+        h->addWidget(m_progress, 0, Qt::AlignVCenter);
+        h->addWidget(m_status[0], 1);
+    }
+    {   // note
+        auto [w, h] = page();
+        h->addWidget(barSymbol(QStringLiteral("exclamationmark.triangle"), w), 0, Qt::AlignVCenter);
+        m_status[1] = barStatusLabel(w, font);
+        h->addWidget(m_status[1], 1);
+    }
+    {   // not on this computer
+        auto [w, h] = page();
+        h->addWidget(barSymbol(QStringLiteral("icloud"), w), 0, Qt::AlignVCenter);
+        m_status[2] = barStatusLabel(w, font);
+        h->addWidget(m_status[2], 1);
+    }
+    {   // scrubber
+        auto [w, h] = page();
+        m_elapsed = new QLabel(w);
+        m_remaining = new QLabel(w);
+        // Room for the widest time, so the slider does not move while the digits change.
+        const int room = QFontMetrics(font).horizontalAdvance(QStringLiteral("−00:00"));
+        for (QLabel *time : {m_elapsed, m_remaining}) {
+            time->setFont(font);
+            time->setForegroundRole(QPalette::PlaceholderText);
+            time->setMinimumWidth(room);
+        }
+        m_remaining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_elapsed->setAccessibleName(barText("Elapsed time"));
+        m_remaining->setAccessibleName(barText("Remaining time"));
+        m_slider = new QSlider(Qt::Horizontal, w);
+        m_slider->setRange(0, kBarSliderSteps);
+        m_slider->setAccessibleName(barText("Playback position", "the media bar's position slider"));
+        h->addWidget(m_elapsed);
+        h->addWidget(m_slider, 1);
+        h->addWidget(m_remaining);
+    }
+
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        if (m_player)
+            m_player->toggle();
+    });
+    connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
+        if (!m_player)
+            return;
+        dragTo(double(value) / kBarSliderSteps * std::max(m_player->duration(), kBarShortestRange));
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, &PreviewMediaBar::endDrag);
+    // A click on the track moves the slider without a drag: the player goes there too.
+    connect(m_slider, &QSlider::actionTriggered, this, [this](int action) {
+        if (m_player && !m_slider->isSliderDown() && action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_player && !m_refreshing)
+                    m_player->seek(double(m_slider->value()) / kBarSliderSteps * std::max(m_player->duration(), kBarShortestRange));
+            }, Qt::QueuedConnection);
+    });
+    if (m_player)
+        connect(m_player, &PreviewPlayer::changed, this, &PreviewMediaBar::refresh);
+    refresh();
+}
+
+QAbstractButton *PreviewMediaBar::playButton() const { return m_button; }
+
+double PreviewMediaBar::shown() const
+{
+    if (m_held)
+        return *m_held;
+    return m_player ? m_player->position() : 0;
+}
+
+QString PreviewMediaBar::elapsedText() const { return m_elapsed->text(); }
+QString PreviewMediaBar::remainingText() const { return m_remaining->text(); }
+
+QString PreviewMediaBar::statusText() const
+{
+    switch (m_row) {
+    case Row::downloading: return m_status[0]->text();
+    case Row::note: return m_status[1]->text();
+    case Row::inCloud: return m_status[2]->text();
+    case Row::scrubber: break;
+    }
+    return {};
+}
+
+void PreviewMediaBar::dragTo(double seconds)
+{
+    m_held = seconds;
+    if (m_player && m_player->engine()) {
+        m_player->setScrubbing(true);
+        m_player->seek(seconds);
+    }
+    refresh();
+}
+
+void PreviewMediaBar::endDrag()
+{
+    if (!m_held)
+        return;
+    const double to = *m_held;
+    m_held.reset();
+    if (m_player && m_player->engine()) {
+        m_player->setScrubbing(false);
+        m_player->seek(to);
+    }
+    refresh();
+}
+
+void PreviewMediaBar::refresh()
+{
+    if (!m_player)
+        return;
+    m_refreshing = true;
+    const PreviewPlayer &player = *m_player;
+    auto *button = static_cast<MediaPlayButton *>(m_button);
+    if (button->playing() != player.isPlaying())
+        button->setPlaying(player.isPlaying());
+    button->setEnabled(!player.downloading());
+    if (const auto &download = player.downloading()) {
+        m_row = Row::downloading;
+        const bool measured = download->total && *download->total > 0 && download->done > 0;
+        if (measured) {
+            m_progress->setRange(0, 1000);
+            m_progress->setValue(int(std::min(double(download->done) / double(*download->total), 1.0) * 1000));
+            m_status[0]->setText(barText("Downloading… %1 of %2")
+                                     .arg(SizeText::byteCount(download->done), SizeText::byteCount(*download->total)));
+        } else {
+            m_progress->setRange(0, 0); // no value: the bar runs without a measure
+            m_status[0]->setText(barText("Downloading…"));
+        }
+    } else if (!player.problem().isEmpty()) {
+        m_row = Row::note;
+        m_status[1]->setText(player.problem());
+    } else if (player.isInCloud()) {
+        m_row = Row::inCloud;
+        m_status[2]->setText(PlatformWords::adapt(player.cloudSize()
+                                                      ? barText("Not on this Mac: ▶︎ downloads %1").arg(SizeText::byteCount(*player.cloudSize()))
+                                                      : barText("Not on this Mac: ▶︎ downloads it")));
+    } else {
+        m_row = Row::scrubber;
+        const double at = shown();
+        m_elapsed->setText(PreviewPlayer::timeText(at));
+        m_remaining->setText(player.duration() > 0
+                                 ? QStringLiteral("−") + PreviewPlayer::timeText(std::max(player.duration() - at, 0.0))
+                                 : QStringLiteral("–:––"));
+        const double range = std::max(player.duration(), kBarShortestRange);
+        m_slider->setEnabled(player.duration() > 0 && player.engine());
+        if (!m_slider->isSliderDown())
+            m_slider->setValue(int(std::clamp(at / range, 0.0, 1.0) * kBarSliderSteps));
+    }
+    m_rows->setCurrentIndex(int(m_row));
+    m_refreshing = false;
+}
+
+PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent)
+    : QWidget(parent), m_player(player)
+{
+    setAccessibleName(barText("Video"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_video = new QVideoWidget(this);
+    m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+    m_video->setAccessibleName(barText("Video"));
+    layout->addWidget(m_video);
+    if (m_player)
+        connect(m_player, &PreviewPlayer::changed, this, &PreviewVideoSurface::follow);
+    follow();
+}
+
+PreviewVideoSurface::~PreviewVideoSurface()
+{
+    // The engine no longer sends its picture to a view that is going.
+    if (m_player && m_player->engine() && m_player->engine()->videoOutput() == m_video)
+        m_player->engine()->setVideoOutput(nullptr);
+}
+
+void PreviewVideoSurface::follow()
+{
+    PlayerEngine *engine = m_player ? m_player->engine() : nullptr;
+    if (engine == m_engine.data())
+        return;
+    m_engine = engine;
+    if (engine)
+        engine->setVideoOutput(m_video);
+}

@@ -1,0 +1,137 @@
+#include "PlayerDouble.h"
+
+#include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/views/PreviewMediaBar.h"
+#include "browser/views/SizeText.h"
+
+#include <QAbstractButton>
+#include <QProgressBar>
+#include <QSlider>
+#include <QVideoWidget>
+
+class PreviewMediaBarTest : public ::testing::Test {
+protected:
+    EngineMaker engines;
+    std::shared_ptr<CloudDouble> cloud = std::make_shared<CloudDouble>();
+    PreviewPlayer player{engines.maker(), cloud};
+    PreviewMediaBar bar{&player};
+
+    EngineDouble *playing(double length)
+    {
+        player.load(QStringLiteral("/m/a.mp4"));
+        player.toggle();
+        engines.last()->events.checked(true, length);
+        return engines.last();
+    }
+};
+
+TEST_F(PreviewMediaBarTest, AFreshItemShowsZeroAndNoLength)
+{
+    player.load(QStringLiteral("/m/a.wav"));
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::scrubber);
+    EXPECT_EQ(bar.elapsedText(), QStringLiteral("0:00"));
+    EXPECT_EQ(bar.remainingText(), QStringLiteral("–:––"));
+    EXPECT_FALSE(bar.scrubber()->isEnabled());
+    EXPECT_TRUE(bar.playButton()->isEnabled());
+    EXPECT_EQ(bar.playButton()->toolTip(), QStringLiteral("Play"));
+}
+
+TEST_F(PreviewMediaBarTest, TimesFollowThePosition)
+{
+    struct Case {
+        double length, at;
+        const char *elapsed, *remaining;
+    };
+    const Case cases[] = {
+        {100, 30, "0:30", "−1:10"},
+        {7200, 3725, "1:02:05", "−57:55"},
+        {100, 130, "2:10", "−0:00"},
+    };
+    EngineDouble *engine = playing(1);
+    for (const Case &c : cases) {
+        engine->events.checked(true, c.length);
+        engine->events.tick(c.at);
+        EXPECT_EQ(bar.elapsedText(), QString::fromUtf8(c.elapsed));
+        EXPECT_EQ(bar.remainingText(), QString::fromUtf8(c.remaining));
+    }
+    EXPECT_TRUE(bar.scrubber()->isEnabled());
+    EXPECT_EQ(bar.playButton()->toolTip(), QStringLiteral("Pause"));
+}
+
+TEST_F(PreviewMediaBarTest, ADragHoldsTheShownPositionAndFreezesTheClock)
+{
+    EngineDouble *engine = playing(100);
+    engine->events.tick(10);
+    bar.dragTo(42);
+    EXPECT_EQ(bar.elapsedText(), QStringLiteral("0:42"));
+    EXPECT_TRUE(player.scrubbing());
+    engine->events.tick(11); // the clock no longer moves it
+    EXPECT_EQ(bar.elapsedText(), QStringLiteral("0:42"));
+    EXPECT_EQ(engine->seeks.last(), 42);
+    bar.endDrag();
+    EXPECT_FALSE(bar.held().has_value());
+    EXPECT_FALSE(player.scrubbing());
+    engine->events.tick(43);
+    EXPECT_EQ(bar.elapsedText(), QStringLiteral("0:43"));
+}
+
+TEST_F(PreviewMediaBarTest, TheRowShowsTheDownloadTheNoteOrTheOnlineState)
+{
+    cloud->online << QStringLiteral("/m/far.mp4");
+    player.load(QStringLiteral("/m/far.mp4"));
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::inCloud);
+    EXPECT_TRUE(bar.statusText().endsWith(QStringLiteral("downloads it")));
+    EXPECT_FALSE(bar.statusText().contains(QStringLiteral("Mac")));
+
+    player.toggle();
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::downloading);
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Downloading…"));
+    EXPECT_EQ(bar.progress()->maximum(), 0); // no measure yet
+    EXPECT_FALSE(bar.playButton()->isEnabled());
+
+    cloud->offline = true;
+    cloud->arrive(false);
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::note); // the note wins over the online state
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Can’t download: you’re offline"));
+    EXPECT_TRUE(bar.playButton()->isEnabled());
+}
+
+TEST_F(PreviewMediaBarTest, AMeasuredDownloadGivesBothSizes)
+{
+    cloud->online << QStringLiteral("/m/far.mp4");
+    cloud->size = 4'000'000'000;
+    player.load(QStringLiteral("/m/far.mp4"));
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Not on this computer: ▶︎ downloads ") + SizeText::byteCount(4'000'000'000));
+    player.toggle();
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Downloading…")); // done is 0: no measure
+    cloud->progress(0.3);
+    EXPECT_EQ(bar.progress()->value(), 300);
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Downloading… %1 of %2")
+                                    .arg(SizeText::byteCount(1'200'000'000), SizeText::byteCount(4'000'000'000)));
+}
+
+TEST_F(PreviewMediaBarTest, TheSurfaceFollowsThePlayersEngine)
+{
+    PreviewVideoSurface surface(&player);
+    EngineDouble *first = playing(10);
+    EXPECT_EQ(first->out, surface.video());
+    player.load(QStringLiteral("/m/b.mp4")); // auditioning: a new engine at once
+    EngineDouble *second = engines.last();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(second->out, surface.video());
+    EXPECT_EQ(first->out, nullptr);
+    second->out = nullptr;
+    surface.follow(); // the same engine is not handed over again
+    EXPECT_EQ(second->out, nullptr);
+    second->out = surface.video();
+}
+
+TEST_F(PreviewMediaBarTest, ARemovedSurfaceLeavesTheEngineWithoutIt)
+{
+    EngineDouble *engine = playing(10);
+    {
+        PreviewVideoSurface surface(&player);
+        EXPECT_EQ(engine->out, surface.video());
+    }
+    EXPECT_EQ(engine->out, nullptr);
+}
