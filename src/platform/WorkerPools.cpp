@@ -24,8 +24,9 @@ std::mutex &poolsLock()
 
 QList<QThreadPool *> &pools()
 {
-    static QList<QThreadPool *> made;
-    return made;
+    // Never destroyed: the pools live as long as the process and stay reachable.
+    static auto *made = new QList<QThreadPool *>;
+    return *made;
 }
 
 void drainAtExit()
