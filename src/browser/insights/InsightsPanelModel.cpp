@@ -30,7 +30,8 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
     });
     // Arrangements and kind groups of long listings arrive from a worker (told by the
     // listing's version); the end of measuring shows the total.
-    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged, &DirectoryModel::isComputingSizesChanged,
+    for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged,
+                        &DirectoryModel::kindGroupsChanged, &DirectoryModel::isComputingSizesChanged,
                         &DirectoryModel::availableSpaceChanged})
         connect(model, signal, this, &InsightsPanelModel::schedule);
     refreshNow();

@@ -384,6 +384,8 @@ Q_SIGNALS:
     void displayRowsReset();
     void displayRowsPatched(const QList<int> &rows);
     void groupedRowsChanged();
+    // The kind groups read without the pane's order (the insights' groups) arrived.
+    void kindGroupsChanged();
 
 private:
     // Back or forward one stop: the place left goes on the other stack.

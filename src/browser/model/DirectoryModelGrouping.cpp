@@ -118,7 +118,13 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QLis
             if (!bare)
                 groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
                                          key.mode);
-            (bare ? model->m_kindGroupsCache : model->m_groupsCache) = GroupsCache{key, groups};
+            if (bare) {
+                // Only the insights read these: the pane's rows stay as they are.
+                model->m_kindGroupsCache = GroupsCache{key, groups};
+                Q_EMIT model->kindGroupsChanged();
+                return;
+            }
+            model->m_groupsCache = GroupsCache{key, groups};
             model->resetRows(Rows::display);
         });
 }
