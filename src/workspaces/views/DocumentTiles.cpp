@@ -118,22 +118,8 @@ void DocumentTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    WorkspaceLook::paintTileCard(painter, this, kTileCornerRadius, m_selected, m_hovered);
     const QColor primary = ViewColours::primary(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(WorkspaceLook::cardFill());
-    painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
-    if (m_selected || m_hovered) {
-        painter.setBrush(m_selected ? ViewColours::withAlpha(ViewColours::accent(), 0.12) : ViewColours::withAlpha(primary, 0.035));
-        painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
-    }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_selected ? ViewColours::accent() : ViewColours::withAlpha(primary, 0.08), m_selected ? 1.5 : 1));
-    painter.drawRoundedRect(shape, kTileCornerRadius, kTileCornerRadius);
-    if (hasFocus()) {
-        painter.setPen(QPen(ViewColours::accent(), 1.5));
-        painter.drawRoundedRect(shape.adjusted(2, 2, -2, -2), kTileCornerRadius - 2, kTileCornerRadius - 2);
-    }
     const bool found = m_entry.file.state.isFound();
     const QString name = QFileInfo(m_entry.file.path()).fileName();
     painter.save();

@@ -152,22 +152,8 @@ void WorkspaceLinkTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    WorkspaceLook::paintTileCard(painter, this, kLinkTileCorner, m_highlighted, m_hovered);
     const QColor primary = ViewColours::primary(this);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(WorkspaceLook::cardFill());
-    painter.drawRoundedRect(shape, kLinkTileCorner, kLinkTileCorner);
-    if (m_highlighted || m_hovered) {
-        painter.setBrush(m_highlighted ? ViewColours::withAlpha(ViewColours::accent(), 0.12) : ViewColours::withAlpha(primary, 0.035));
-        painter.drawRoundedRect(shape, kLinkTileCorner, kLinkTileCorner);
-    }
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_highlighted ? ViewColours::accent() : ViewColours::withAlpha(primary, 0.08), m_highlighted ? 1.5 : 1));
-    painter.drawRoundedRect(shape, kLinkTileCorner, kLinkTileCorner);
-    if (hasFocus()) {
-        painter.setPen(QPen(ViewColours::accent(), 1.5));
-        painter.drawRoundedRect(shape.adjusted(2, 2, -2, -2), kLinkTileCorner - 2, kLinkTileCorner - 2);
-    }
     painter.drawPixmap(QPointF(kLinkTileLead, (kHeight - kLinkTileIcon) / 2.0), icon(kLinkTileIcon));
     const double left = kLinkTileLead + kLinkTileIcon + 10;
     const double right = width() - kLinkTileTrail - (m_more->isVisible() ? m_more->width() + 4 : 0);

@@ -59,6 +59,26 @@ void paintDashedOutline(QPainter &painter, const QRectF &rect, double radius, co
     painter.restore();
 }
 
+void paintTileCard(QPainter &painter, const QWidget *widget, double radius, bool selected, bool hovered)
+{
+    const QRectF shape = QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor primary = ViewColours::primary(widget);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(cardFill());
+    painter.drawRoundedRect(shape, radius, radius);
+    if (selected || hovered) {
+        painter.setBrush(selected ? ViewColours::withAlpha(ViewColours::accent(), 0.12) : ViewColours::withAlpha(primary, 0.035));
+        painter.drawRoundedRect(shape, radius, radius);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(selected ? ViewColours::accent() : ViewColours::withAlpha(primary, 0.08), selected ? 1.5 : 1));
+    painter.drawRoundedRect(shape, radius, radius);
+    if (widget->hasFocus()) {
+        painter.setPen(QPen(ViewColours::accent(), 1.5));
+        painter.drawRoundedRect(shape.adjusted(2, 2, -2, -2), radius - 2, radius - 2);
+    }
+}
+
 void tintButton(QWidget *button, quint32 colour)
 {
     const QColor fill = rgb(colour);

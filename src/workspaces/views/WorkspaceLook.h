@@ -30,6 +30,9 @@ QString symbol(const QString &name, const QString &fallback);
 // A rounded outline dashed 6 on, 5 off, 1.5 wide, drawn inside `rect` in the primary
 // colour at 16 %: the look of the cards that add items.
 void paintDashedOutline(QPainter &painter, const QRectF &rect, double radius, const QWidget *widget);
+// A tile's card: the card fill, the hover or selection wash, the edge (accent when
+// selected) and the focus ring, inside `widget`'s rect with corners of `radius`.
+void paintTileCard(QPainter &painter, const QWidget *widget, double radius, bool selected, bool hovered);
 // A button's text tinted with a workspace colour (the prominent bordered look).
 void tintButton(QWidget *button, quint32 colour);
 
