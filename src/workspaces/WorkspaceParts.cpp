@@ -3,6 +3,7 @@
 #include "browser/panes/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Defaults.h"
+#include "workspaces/WorkspaceSidebar.h"
 #include "workspaces/WorkspaceTab.h"
 #include "workspaces/Workspaces.h"
 
@@ -56,6 +57,8 @@ void registerWorkspaceParts()
     lookups.watchWorkspaces = [](QObject *context, std::function<void()> changed) {
         QObject::connect(&Workspaces::shared(), &Workspaces::changed, context, std::move(changed));
     };
+
+    SidebarWorkspaces::shared() = WorkspaceSidebar::hooks();
 
     DraftStores &drafts = DraftStores::shared();
     drafts.workspaceNameProblem = [](const QString &name) { return Workspaces::shared().nameProblem(name); };

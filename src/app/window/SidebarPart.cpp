@@ -83,18 +83,10 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
         else if (done)
             done();
     };
-    if (StoreLookups::shared().activeWorkspaces) {
-        hooks.workspaces = [] {
-            QList<SidebarWindow::Workspace> list;
-            for (const StoreLookups::WorkspaceInfo &info : StoreLookups::shared().active()) {
-                SidebarWindow::Workspace row{info.id, info.name, info.colour, {}};
-                if (StoreLookups::shared().workspaceFolders) {
-                    for (const StoreLookups::WorkspaceFolder &folder : StoreLookups::shared().workspaceFolders(info.id))
-                        row.folders.append({folder.id, folder.path, folder.found});
-                }
-                list.append(row);
-            }
-            return list;
+    if (window.parts().workspaceSheet) {
+        hooks.editWorkspace = [state](const QUuid &workspace) {
+            if (state && state->panes().active())
+                state->setWorkspaceSheet(state->panes().active(), WorkspaceSheetRequest{QUuid::createUuid(), workspace, {}});
         };
     }
     if (window.parts().draftCard) {
@@ -116,8 +108,6 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
     auto *view = new SidebarView(*model, parent);
     model->setParent(view);
     QObject::connect(&window, &ContentState::stateChanged, model, &SidebarModel::changed);
-    if (StoreLookups::shared().watchWorkspaces)
-        StoreLookups::shared().watchWorkspaces(model, [model] { Q_EMIT model->changed(); });
     return view;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -43,6 +44,21 @@ const ToolRow kToolRows[] = {
 
 const QString kFreeUpSpaceKey = QStringLiteral("freeUpSpaceCouldFree");
 
+// A workspace row's help: its description, else its folders' names, else that it has none.
+QString workspaceHelp(const SidebarWorkspaces::Workspace &workspace)
+{
+    if (!workspace.description.isEmpty())
+        return workspace.description;
+    if (workspace.folders.isEmpty())
+        return sidebarText("No folders yet", "Sidebar › Workspaces: help of a workspace without folders");
+    QStringList names;
+    for (const SidebarWorkspaces::Folder &folder : workspace.folders) {
+        const QString name = QFileInfo(folder.path).fileName();
+        names << (name.isEmpty() ? folder.path : name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 }
 
 const QString SidebarModel::kTagsFold = QStringLiteral("Bookmarks › Tags");
@@ -74,6 +90,9 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
     connect(&m_settings, &AppSettings::foldedSidebarSectionsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenToolsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenLocationsChanged, this, changed);
+    connect(&m_settings, &AppSettings::showsArchivedWorkspacesChanged, this, changed);
+    if (SidebarWorkspaces::shared().watch)
+        SidebarWorkspaces::shared().watch(this, changed);
     if (SidebarBookmarks::shared().watch)
         SidebarBookmarks::shared().watch(this, changed);
     connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
@@ -135,9 +154,17 @@ QString SidebarModel::favoriteSymbol(const QString &path)
     return QStringLiteral("folder");
 }
 
-QList<SidebarWindow::Workspace> SidebarModel::workspaceList() const
+QList<SidebarWorkspaces::Workspace> SidebarModel::allWorkspaces() const
 {
-    return m_window.workspaces ? m_window.workspaces() : QList<SidebarWindow::Workspace>();
+    const SidebarWorkspaces &hooks = SidebarWorkspaces::shared();
+    return hooks.all ? hooks.all() : QList<SidebarWorkspaces::Workspace>();
+}
+
+QList<SidebarWorkspaces::Workspace> SidebarModel::activeWorkspaces() const
+{
+    QList<SidebarWorkspaces::Workspace> active = allWorkspaces();
+    active.removeIf([](const SidebarWorkspaces::Workspace &workspace) { return workspace.archived; });
+    return active;
 }
 
 qint64 SidebarModel::couldFree() const
@@ -188,13 +215,55 @@ QList<SidebarEntry> SidebarModel::entries() const
     const QString workspacesKey = QStringLiteral("Workspaces");
     if (header(workspacesKey, true, sidebarText("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
                canStartWorkspace())) {
-        const QList<SidebarWindow::Workspace> workspaces = workspaceList();
-        for (const SidebarWindow::Workspace &workspace : workspaces)
-            row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
-                QStringLiteral("rectangle.stack"), {});
-        if (workspaces.isEmpty())
+        QList<SidebarWorkspaces::Workspace> archived;
+        bool anyActive = false;
+        for (const SidebarWorkspaces::Workspace &workspace : allWorkspaces()) {
+            if (workspace.archived) {
+                archived.append(workspace);
+                continue;
+            }
+            anyActive = true;
+            SidebarEntry &entry = row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
+                                      QStringLiteral("folder"), workspaceHelp(workspace));
+            entry.colour = workspace.colour;
+            entry.hasMore = true;
+        }
+        if (!anyActive)
             button(workspacesKey, sidebarText("New Workspace…", "Sidebar: the row shown while there is no workspace"),
-                   canStartWorkspace(), {});
+                   canStartWorkspace(), sidebarText("Folders from anywhere, together in one place (⌥⌘N)",
+                                                    "Sidebar › Workspaces: help of the New Workspace… row"));
+        if (!archived.isEmpty()) {
+            const bool shown = m_settings.showsArchivedWorkspaces();
+            SidebarEntry toggle;
+            toggle.type = SidebarEntry::Type::button;
+            toggle.section = workspacesKey;
+            toggle.title = sidebarText("Archived", "Sidebar › Workspaces: the row that shows or hides the archived ones");
+            toggle.symbol = QStringLiteral("archivebox");
+            toggle.count = QLocale().toString(archived.size());
+            toggle.archivedToggle = true;
+            toggle.folded = !shown;
+            toggle.secondary = true;
+            toggle.help = shown ? sidebarText("Hide the archived workspaces", "Sidebar › Workspaces: help of the Archived row")
+                                : sidebarText("Show the archived workspaces", "Sidebar › Workspaces: help of the Archived row");
+            toggle.spoken = sidebarText("Archived workspaces, %1",
+                                        "Sidebar › Workspaces: spoken name of the Archived row; the value is how many")
+                                .arg(archived.size());
+            list.append(toggle);
+            if (shown) {
+                for (const SidebarWorkspaces::Workspace &workspace : std::as_const(archived)) {
+                    const QString help = workspace.description.isEmpty()
+                        ? sidebarText("Archived", "Archived (one workspace): help of an archived workspace's row")
+                        : sidebarText("Archived · %1", "Sidebar › Workspaces: help of an archived workspace's row; "
+                                                       "the value is its description")
+                              .arg(workspace.description);
+                    SidebarEntry &entry = row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
+                                              QStringLiteral("folder"), help);
+                    entry.colour = workspace.colour;
+                    entry.archived = true;
+                    entry.secondary = true;
+                }
+            }
+        }
     }
 
     // Bookmarks: read through the hooks the saved links install; without them the store
@@ -320,9 +389,9 @@ std::optional<QString> SidebarModel::folderOf(const SidebarSelection &selection)
 {
     switch (selection.kind) {
     case Kind::workspaceFolder:
-        for (const SidebarWindow::Workspace &workspace : workspaceList())
+        for (const SidebarWorkspaces::Workspace &workspace : activeWorkspaces())
             if (workspace.id == selection.id)
-                for (const SidebarWindow::WorkspaceFolder &folder : workspace.folders)
+                for (const SidebarWorkspaces::Folder &folder : workspace.folders)
                     if (folder.id == selection.folder)
                         return QDir::cleanPath(folder.path);
         return std::nullopt;
@@ -364,7 +433,7 @@ std::optional<SidebarSelection> SidebarModel::shownSelection() const
     const QString shown = QDir::cleanPath(pane->currentFolder());
     if (m_pickedRow && folderOf(*m_pickedRow) == shown)
         return m_pickedRow;
-    for (const SidebarWindow::Workspace &workspace : workspaceList())
+    for (const SidebarWorkspaces::Workspace &workspace : activeWorkspaces())
         for (qsizetype i = 0; i < workspace.folders.size() && i < kWorkspaceFolderRows; ++i)
             if (QDir::cleanPath(workspace.folders.at(i).path) == shown)
                 return SidebarSelection::workspaceFolder(workspace.id, workspace.folders.at(i).id);
@@ -396,10 +465,10 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
         m_panes.setOpenWorkspace(selection->id);
         break;
     case Kind::workspaceFolder:
-        for (const SidebarWindow::Workspace &workspace : workspaceList()) {
+        for (const SidebarWorkspaces::Workspace &workspace : activeWorkspaces()) {
             if (workspace.id != selection->id)
                 continue;
-            for (const SidebarWindow::WorkspaceFolder &folder : workspace.folders) {
+            for (const SidebarWorkspaces::Folder &folder : workspace.folders) {
                 if (folder.id != selection->folder)
                     continue;
                 if (!folder.found) {
@@ -616,6 +685,91 @@ void SidebarModel::startNewCollection() const
 {
     if (m_window.startNewCollection)
         m_window.startNewCollection();
+}
+
+// ---- Workspaces
+
+std::optional<SidebarWorkspaces::Workspace> SidebarModel::workspace(const QUuid &id) const
+{
+    for (const SidebarWorkspaces::Workspace &each : allWorkspaces())
+        if (each.id == id)
+            return each;
+    return std::nullopt;
+}
+
+void SidebarModel::closePage()
+{
+    if (m_window.setShowsBrushUp)
+        m_window.setShowsBrushUp(false);
+    m_panes.setPage(std::nullopt);
+}
+
+void SidebarModel::openWorkspacePage(const QUuid &id)
+{
+    // The window shows a page ahead of the open workspace: the page would hide it.
+    closePage();
+    m_pickedRow.reset();
+    m_panes.setOpenWorkspace(id);
+}
+
+void SidebarModel::editWorkspace(const QUuid &id) const
+{
+    if (m_window.editWorkspace && workspace(id))
+        m_window.editWorkspace(id);
+}
+
+void SidebarModel::addFilesAndFolders(const QUuid &id)
+{
+    if (!workspace(id))
+        return;
+    openWorkspacePage(id);
+    m_panes.setWorkspacePicker(WorkspacePickerRequest{id, std::nullopt});
+}
+
+void SidebarModel::setWorkspaceColour(const QUuid &id, quint32 colour)
+{
+    const std::optional<SidebarWorkspaces::Workspace> current = workspace(id);
+    if (!current || current->colour == colour || !SidebarWorkspaces::shared().setColour)
+        return;
+    SidebarWorkspaces::shared().setColour(id, colour);
+}
+
+void SidebarModel::archiveWorkspace(const QUuid &id)
+{
+    DirectoryModel *pane = activePane();
+    if (pane && SidebarWorkspaces::shared().archive)
+        SidebarWorkspaces::shared().archive(id, *pane);
+}
+
+void SidebarModel::restoreWorkspace(const QUuid &id)
+{
+    DirectoryModel *pane = activePane();
+    if (pane && SidebarWorkspaces::shared().restore)
+        SidebarWorkspaces::shared().restore(id, *pane);
+}
+
+void SidebarModel::deleteWorkspace(const QUuid &id)
+{
+    DirectoryModel *pane = activePane();
+    if (pane && SidebarWorkspaces::shared().remove)
+        SidebarWorkspaces::shared().remove(id, *pane, m_panes);
+}
+
+void SidebarModel::setShowsArchivedWorkspaces(bool shown)
+{
+    m_settings.setShowsArchivedWorkspaces(shown);
+}
+
+QString SidebarModel::deleteWorkspaceTitle(const QString &name)
+{
+    return sidebarText("Delete the workspace “%1”?", "Title of the dialog before deleting a workspace; the value is its name")
+        .arg(name);
+}
+
+QString SidebarModel::deleteWorkspaceMessage()
+{
+    return sidebarText("Its folders and files stay where they are. You can undo this.",
+                       "Message of the dialog before deleting a workspace");
 }
 
 // ---- Bookmarks

@@ -4,6 +4,7 @@
 #include "browser/sidebar/SavedFolders.h"
 #include "browser/sidebar/SidebarBookmarks.h"
 #include "browser/sidebar/SidebarSelection.h"
+#include "browser/sidebar/SidebarWorkspaces.h"
 #include "settings/SidebarTool.h"
 
 #include <QList>
@@ -25,18 +26,6 @@ class Panes;
 // What the sidebar asks of its window and of features built elsewhere. An unset hook
 // leaves its row, button or menu item disabled.
 struct SidebarWindow {
-    struct WorkspaceFolder {
-        QUuid id;
-        QString path;
-        bool found = true;
-    };
-    struct Workspace {
-        QUuid id;
-        QString name;
-        quint32 colour = 0;
-        QList<WorkspaceFolder> folders;
-    };
-
     std::function<bool()> showsBrushUp;
     std::function<void(bool)> setShowsBrushUp;
     // Opens the window's search.
@@ -47,8 +36,8 @@ struct SidebarWindow {
     std::function<void(const QStringList &paths)> reveal;
     // Ejects the drive mounted at a path; `done` runs when the eject ended either way.
     std::function<void(const QString &mountPoint, std::function<void()> done)> eject;
-    // The active workspaces in stored order; unset while the workspace store is absent.
-    std::function<QList<Workspace>()> workspaces;
+    // Opens the Edit Workspace sheet of a workspace over the active pane.
+    std::function<void(const QUuid &workspace)> editWorkspace;
     // Starts a New Workspace / New Collection card; unset while no card can save one.
     std::function<void()> startNewWorkspace;
     std::function<void()> startNewCollection;
@@ -78,6 +67,11 @@ struct SidebarEntry {
     int indent = 0;          // rows inside such a fold
     int collectionIndex = -1; // bookmarks: the collection's place in the list
     bool takesLinks = false;  // bookmarks: web links dropped on it are saved there
+    quint32 colour = 0;          // workspaces: the workspace's colour
+    bool archived = false;       // an archived workspace: dimmed, indented, with Restore
+    bool archivedToggle = false; // the "Archived" row: shows (folded false) or hides them
+    bool hasMore = false;        // a "…" button with the row's menu, under the pointer
+    QString spoken;              // the accessible name when the title alone is not it
 
     friend bool operator==(const SidebarEntry &, const SidebarEntry &) = default;
 };
@@ -142,6 +136,23 @@ public:
     void startNewWorkspace() const;
     void startNewCollection() const;
 
+    // Workspaces
+    bool hasWorkspaces() const { return bool(SidebarWorkspaces::shared().all); }
+    std::optional<SidebarWorkspaces::Workspace> workspace(const QUuid &id) const;
+    // Shows the workspace's page, closing a page or Free Up Space first as a click does.
+    void openWorkspacePage(const QUuid &id);
+    bool canEditWorkspace() const { return bool(m_window.editWorkspace); }
+    void editWorkspace(const QUuid &id) const;
+    // The workspace's page with the Add to Workspace picker over it, for any kind of item.
+    void addFilesAndFolders(const QUuid &id);
+    void setWorkspaceColour(const QUuid &id, quint32 colour);
+    void archiveWorkspace(const QUuid &id);
+    void restoreWorkspace(const QUuid &id);
+    void deleteWorkspace(const QUuid &id);
+    void setShowsArchivedWorkspaces(bool shown);
+    static QString deleteWorkspaceTitle(const QString &name);
+    static QString deleteWorkspaceMessage();
+
     // Bookmarks
     // The fold of the tags under Bookmarks, kept with the sections' folds.
     static const QString kTagsFold;
@@ -179,7 +190,10 @@ Q_SIGNALS:
 private:
     std::optional<QString> folderOf(const SidebarSelection &selection) const;
     void toast(const QString &message) const;
-    QList<SidebarWindow::Workspace> workspaceList() const;
+    // Every workspace of the store, active ones first; the active ones alone.
+    QList<SidebarWorkspaces::Workspace> allWorkspaces() const;
+    QList<SidebarWorkspaces::Workspace> activeWorkspaces() const;
+    void closePage();
 
     Panes &m_panes;
     AppSettings &m_settings;

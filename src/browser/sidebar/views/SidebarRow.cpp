@@ -3,6 +3,7 @@
 #include "browser/sidebar/views/SidebarRowLook.h"
 
 #include "platform/Symbols.h"
+#include "settings/FolderIcon.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -14,12 +15,21 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolButton>
 
 namespace {
 
 constexpr int kRowHeight = 28;
 constexpr int kHeaderHeight = 30;
 constexpr int kSide = 10; // the highlight's inset from the sidebar's edges
+constexpr int kArchivedIndent = 10;
+constexpr double kArchivedIconOpacity = 0.55;
+
+FolderPalette workspacePalette(quint32 colour)
+{
+    // The program's own purple has hand-picked tones; any other colour is worked out.
+    return colour == 0x6B56DC ? FolderPalette::purple() : FolderPalette::fromBase(colour);
+}
 
 }
 
@@ -36,9 +46,79 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
     setEnabled(entry.enabled || entry.type == SidebarEntry::Type::header);
     setToolTip(entry.help);
     const bool folds = entry.type == SidebarEntry::Type::header || !entry.foldKey.isEmpty();
-    setAccessibleName(entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
-                      + (folds && entry.folded ? tr(", folded") : QString()));
-    setAccessibleDescription(entry.help);
+    setAccessibleName(!entry.spoken.isEmpty()
+                          ? entry.spoken
+                          : entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
+                              + (folds && entry.folded ? tr(", folded") : QString()));
+    setAccessibleDescription(entry.archivedToggle ? (entry.folded ? tr("Hidden") : tr("Shown")) : entry.help);
+
+    const QColor secondary = ViewColours::secondary(this);
+    if (entry.hasMore) {
+        m_more = new QToolButton(this);
+        m_more->setObjectName(QStringLiteral("sidebarMore"));
+        m_more->setAutoRaise(true);
+        m_more->setFocusPolicy(Qt::NoFocus);
+        m_more->setFixedSize(22, 18);
+        m_more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), secondary));
+        m_more->setIconSize(QSize(12, 12));
+        m_more->setToolTip(tr("Archive, delete and more"));
+        m_more->setAccessibleName(tr("More for %1").arg(entry.title));
+        m_more->hide();
+        connect(m_more, &QToolButton::clicked, this,
+                [this] { Q_EMIT menuRequested(m_more->mapToGlobal(QPoint(0, m_more->height()))); });
+    }
+    if (entry.archived) {
+        m_restore = new QToolButton(this);
+        m_restore->setObjectName(QStringLiteral("sidebarRestore"));
+        m_restore->setAutoRaise(true);
+        m_restore->setFocusPolicy(Qt::NoFocus);
+        m_restore->setCursor(Qt::PointingHandCursor);
+        m_restore->setText(tr("Restore"));
+        m_restore->setFont(themedFont(11.5 * scale));
+        m_restore->setToolTip(tr("Back into the sidebar’s list"));
+        m_restore->setAccessibleName(tr("Restore %1").arg(entry.title));
+        QPalette link = m_restore->palette();
+        link.setColor(QPalette::ButtonText, ViewColours::accent());
+        m_restore->setPalette(link);
+        m_restore->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0 2px; }"));
+        connect(m_restore, &QToolButton::clicked, this, &SidebarRow::restoreClicked);
+    }
+}
+
+bool SidebarRow::isWorkspace() const
+{
+    return m_entry.selection && m_entry.selection->kind == SidebarSelection::Kind::workspace;
+}
+
+void SidebarRow::showMore()
+{
+    // Under the pointer, or while the keyboard is on the row.
+    if (m_more)
+        m_more->setVisible(m_hovered || hasFocus());
+}
+
+void SidebarRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int right = width() - kSide - 4;
+    if (m_more)
+        m_more->move(right - m_more->width(), (height() - m_more->height()) / 2);
+    if (m_restore) {
+        m_restore->adjustSize();
+        m_restore->move(right - m_restore->width(), (height() - m_restore->height()) / 2);
+    }
+}
+
+void SidebarRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    showMore();
+}
+
+void SidebarRow::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    showMore();
 }
 
 int SidebarRow::heightFor(SidebarEntry::Type type, double scale)
@@ -143,11 +223,29 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QColor tint = !isEnabled() ? ViewColours::withAlpha(secondary, 0.5)
         : plain                      ? secondary
                                      : palette.sidebarIcon.color(dark);
-    const int left = kSide + 8 + qRound(14 * m_scale) * m_entry.indent;
-    painter.drawPixmap(QRect(left, (height() - icon) / 2, icon, icon), Symbols::pixmap(m_entry.symbol, icon, tint, ratio));
+    const int left = kSide + 8 + qRound(14 * m_scale) * m_entry.indent + (m_entry.archived ? qRound(kArchivedIndent * m_scale) : 0);
+    if (isWorkspace()) {
+        // A workspace is a folder in its own colour.
+        FolderIcon folder;
+        folder.width = (m_entry.archived ? 16 : 18) * m_scale;
+        folder.palette = workspacePalette(m_entry.colour);
+        folder.flat = palette.flatFolders;
+        folder.devicePixelRatio = ratio;
+        painter.save();
+        if (m_entry.archived)
+            painter.setOpacity(kArchivedIconOpacity);
+        folder.paint(&painter, QPointF(left + (icon - folder.width) / 2, (height() - folder.height()) / 2));
+        painter.restore();
+    } else {
+        painter.drawPixmap(QRect(left, (height() - icon) / 2, icon, icon), Symbols::pixmap(m_entry.symbol, icon, tint, ratio));
+    }
 
     int right = width() - kSide - 8;
-    if (!m_entry.foldKey.isEmpty()) {
+    if (m_restore)
+        right = m_restore->x() - 4;
+    else if (m_more && m_more->isVisible())
+        right = m_more->x() - 4;
+    if (!m_entry.foldKey.isEmpty() || m_entry.archivedToggle) {
         const int chevron = qRound(10 * m_scale);
         const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
         painter.drawPixmap(QRect(right - chevron, (height() - chevron) / 2, chevron, chevron),
@@ -194,6 +292,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
 void SidebarRow::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
+    showMore();
     update();
     QWidget::enterEvent(event);
 }
@@ -201,6 +300,7 @@ void SidebarRow::enterEvent(QEnterEvent *event)
 void SidebarRow::leaveEvent(QEvent *event)
 {
     m_hovered = false;
+    showMore();
     update();
     QWidget::leaveEvent(event);
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QToolButton;
+
 // One line of the sidebar drawn from its entry: a section header (title, fold chevron,
 // "+"), a place or tool row (symbol, title, count, eject button), or a button row. It
 // draws its own current-place mark; clicks and drags go to the sidebar through signals.
@@ -19,6 +21,9 @@ public:
     // A drop line above (0) or below (1) the row, or none (-1).
     void setDropLine(int edge);
     void setDropTarget(bool on);
+    // A workspace row's "…" button (shown under the pointer) and an archived row's Restore.
+    QToolButton *moreButton() const { return m_more; }
+    QToolButton *restoreButton() const { return m_restore; }
 
     static int heightFor(SidebarEntry::Type type, double scale);
     QSize sizeHint() const override;
@@ -30,6 +35,7 @@ Q_SIGNALS:
     void ejectClicked();
     void menuRequested(const QPoint &globalPos);
     void dragStarted();
+    void restoreClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,10 +46,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QRect addRect() const;
     QRect ejectRect() const;
+    bool isWorkspace() const;
+    void showMore();
 
     SidebarEntry m_entry;
     double m_scale;
@@ -54,4 +65,6 @@ private:
     int m_dropLine = -1;
     QPoint m_pressPos;
     bool m_pressed = false;
+    QToolButton *m_more = nullptr;
+    QToolButton *m_restore = nullptr;
 };

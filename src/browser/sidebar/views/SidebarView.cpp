@@ -130,15 +130,19 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    confirmDeleteCollection = [this](const QString &title, const QString &message) {
-        QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
-        box.setInformativeText(message);
-        QPushButton *remove = box.addButton(tr("Delete Collection"), QMessageBox::DestructiveRole);
-        box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        box.exec();
-        return box.clickedButton() == remove;
+    const auto confirm = [this](const QString &button) {
+        return [this, button](const QString &title, const QString &message) {
+            QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
+            box.setInformativeText(message);
+            QPushButton *remove = box.addButton(button, QMessageBox::DestructiveRole);
+            box.addButton(QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
+            box.exec();
+            return box.clickedButton() == remove;
+        };
     };
+    confirmDeleteCollection = confirm(tr("Delete Collection"));
+    confirmDeleteWorkspace = confirm(tr("Delete Workspace"));
 
     connect(&m_model, &SidebarModel::changed, this, &SidebarView::rebuild);
     connect(&m_model, &SidebarModel::locateRequested, this, &SidebarView::locate);
@@ -252,6 +256,10 @@ void SidebarView::wireRow(SidebarRow *row)
             m_model.setSectionFolded(entry.foldKey, !entry.folded);
             return;
         }
+        if (entry.archivedToggle) {
+            m_model.setShowsArchivedWorkspaces(entry.folded);
+            return;
+        }
         if (entry.type == SidebarEntry::Type::button) {
             if (entry.section == QLatin1String("Workspaces"))
                 m_model.startNewWorkspace();
@@ -285,6 +293,8 @@ void SidebarView::wireRow(SidebarRow *row)
             menu->popup(at);
         }
     });
+    if (entry.archived)
+        connect(row, &SidebarRow::restoreClicked, this, [this, entry] { m_model.restoreWorkspace(entry.selection->id); });
     connect(row, &SidebarRow::dragStarted, this, [this, guard] {
         if (guard)
             startDrag(guard);
@@ -379,6 +389,13 @@ QMenu *SidebarView::menuFor(SidebarRow *row)
         menu->addAction(tr("Hide from Sidebar"), this, [this, place] { m_model.hideLocation(place); });
         return menu;
     }
+    case SidebarSelection::Kind::workspace: {
+        const std::optional<SidebarWorkspaces::Workspace> workspace = m_model.workspace(selection.id);
+        if (!workspace)
+            break;
+        addWorkspaceMenu(menu, *workspace);
+        return menu;
+    }
     case SidebarSelection::Kind::bookmarks: {
         if (selection.scope.kind != BookmarkScope::Kind::collection || !m_model.hasBookmarks())
             break;
@@ -438,6 +455,50 @@ void SidebarView::askToDeleteCollection(const QUuid &id)
     const QString title = tr("Delete the collection “%1”?").arg(collection->name);
     if (confirmDeleteCollection && confirmDeleteCollection(title, m_model.deleteCollectionMessage(id)))
         m_model.removeCollection(id);
+}
+
+void SidebarView::addWorkspaceMenu(QMenu *menu, const SidebarWorkspaces::Workspace &workspace)
+{
+    const QUuid id = workspace.id;
+    const SidebarWorkspaces &hooks = SidebarWorkspaces::shared();
+    menu->addAction(tr("Open"), this, [this, id] { m_model.openWorkspacePage(id); });
+    if (workspace.archived) {
+        menu->addAction(tr("Restore Workspace"), this, [this, id] { m_model.restoreWorkspace(id); })
+            ->setEnabled(bool(hooks.restore));
+    } else {
+        menu->addAction(tr("Edit Workspace…"), this, [this, id] { m_model.editWorkspace(id); })
+            ->setEnabled(m_model.canEditWorkspace());
+        QMenu *colours = menu->addMenu(tr("Colour"));
+        colours->setEnabled(bool(hooks.setColour) && !hooks.swatches.isEmpty());
+        for (const SidebarWorkspaces::Swatch &swatch : hooks.swatches) {
+            QAction *toggle = colours->addAction(swatch.name);
+            toggle->setCheckable(true);
+            toggle->setChecked(workspace.colour == swatch.colour);
+            const quint32 colour = swatch.colour;
+            // Turning the current colour off leaves it as it is.
+            connect(toggle, &QAction::triggered, this, [this, id, colour](bool on) {
+                if (on)
+                    m_model.setWorkspaceColour(id, colour);
+            });
+        }
+        menu->addAction(tr("Add Files and Folders…"), this, [this, id] { m_model.addFilesAndFolders(id); });
+        menu->addSeparator();
+        menu->addAction(tr("Archive Workspace"), this, [this, id] { m_model.archiveWorkspace(id); })
+            ->setEnabled(bool(hooks.archive));
+    }
+    if (workspace.archived)
+        menu->addSeparator();
+    menu->addAction(tr("Delete Workspace…"), this, [this, id] { askToDeleteWorkspace(id); })->setEnabled(bool(hooks.remove));
+}
+
+void SidebarView::askToDeleteWorkspace(const QUuid &id)
+{
+    const std::optional<SidebarWorkspaces::Workspace> workspace = m_model.workspace(id);
+    if (!workspace)
+        return;
+    if (confirmDeleteWorkspace
+        && confirmDeleteWorkspace(SidebarModel::deleteWorkspaceTitle(workspace->name), SidebarModel::deleteWorkspaceMessage()))
+        m_model.deleteWorkspace(id);
 }
 
 void SidebarView::startDrag(SidebarRow *row)

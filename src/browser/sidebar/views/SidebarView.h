@@ -61,6 +61,8 @@ public:
     std::function<QString(const QString &name, const QString &startFolder)> askFolder;
     // Asks whether to delete a collection with its links (a dialog; replaced under tests).
     std::function<bool(const QString &title, const QString &message)> confirmDeleteCollection;
+    // Asks whether to delete a workspace (a dialog; replaced under tests).
+    std::function<bool(const QString &title, const QString &message)> confirmDeleteWorkspace;
     // Where a collection dragged to `pos` would land, or none.
     std::optional<int> collectionInsertIndex(const QPoint &pos) const;
 
@@ -80,6 +82,8 @@ private:
     void startDrag(SidebarRow *row);
     void locate(const QUuid &id);
     void askToDeleteCollection(const QUuid &id);
+    void askToDeleteWorkspace(const QUuid &id);
+    void addWorkspaceMenu(QMenu *menu, const SidebarWorkspaces::Workspace &workspace);
     std::function<void()> ejectDone(const QString &path);
     SidebarRow *rowAt(const QPoint &pos) const;
     bool accepts(const QMimeData *mime, QObject *source) const;

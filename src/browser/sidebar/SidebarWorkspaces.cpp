@@ -1,0 +1,7 @@
+#include "browser/sidebar/SidebarWorkspaces.h"
+
+SidebarWorkspaces &SidebarWorkspaces::shared()
+{
+    static SidebarWorkspaces hooks;
+    return hooks;
+}
