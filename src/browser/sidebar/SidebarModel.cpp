@@ -62,6 +62,7 @@ QString workspaceHelp(const SidebarWorkspaces::Workspace &workspace)
 }
 
 const QString SidebarModel::kTagsFold = QStringLiteral("Bookmarks › Tags");
+const QString SidebarModel::kOpenWorkspacesKey = QStringLiteral("sidebarOpenWorkspaces");
 
 SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &saved, LocationsStore &locations,
                            SidebarWindow window, QObject *parent)
@@ -96,7 +97,7 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
     if (SidebarBookmarks::shared().watch)
         SidebarBookmarks::shared().watch(this, changed);
     connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
-        if (key == kFreeUpSpaceKey)
+        if (key == kFreeUpSpaceKey || key == kOpenWorkspacesKey)
             Q_EMIT this->changed();
     });
     watchPanes();
@@ -223,10 +224,39 @@ QList<SidebarEntry> SidebarModel::entries() const
                 continue;
             }
             anyActive = true;
+            const bool open = isWorkspaceOpen(workspace.id);
             SidebarEntry &entry = row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
                                       QStringLiteral("folder"), workspaceHelp(workspace));
             entry.colour = workspace.colour;
             entry.hasMore = true;
+            entry.foldable = !workspace.folders.isEmpty();
+            entry.folded = entry.foldable && !open;
+            if (!entry.foldable || !open)
+                continue;
+            for (qsizetype i = 0; i < workspace.folders.size() && i < kWorkspaceFolderRows; ++i) {
+                const SidebarWorkspaces::Folder &folder = workspace.folders.at(i);
+                const QString name = QFileInfo(folder.path).fileName();
+                SidebarEntry &child = row(workspacesKey, SidebarSelection::workspaceFolder(workspace.id, folder.id),
+                                          name.isEmpty() ? folder.path : name, QStringLiteral("folder"), folder.path);
+                child.colour = workspace.colour;
+                child.indent = 1;
+                child.path = folder.path;
+                child.dimmed = !folder.found;
+                child.inAnotherPane = shownInAnotherPane(folder.path);
+            }
+            if (workspace.folders.size() > kWorkspaceFolderRows) {
+                SidebarEntry all;
+                all.type = SidebarEntry::Type::button;
+                all.section = workspacesKey;
+                all.title = sidebarText("All %1 folders on the page…",
+                                        "Sidebar › Workspaces: the row under a workspace's first folders; the value is "
+                                        "how many it has")
+                                .arg(workspace.folders.size());
+                all.indent = 1;
+                all.secondary = true;
+                all.workspace = workspace.id;
+                list.append(all);
+            }
         }
         if (!anyActive)
             button(workspacesKey, sidebarText("New Workspace…", "Sidebar: the row shown while there is no workspace"),
@@ -390,7 +420,7 @@ std::optional<QString> SidebarModel::folderOf(const SidebarSelection &selection)
     switch (selection.kind) {
     case Kind::workspaceFolder:
         for (const SidebarWorkspaces::Workspace &workspace : activeWorkspaces())
-            if (workspace.id == selection.id)
+            if (workspace.id == selection.id && isWorkspaceOpen(workspace.id))
                 for (const SidebarWorkspaces::Folder &folder : workspace.folders)
                     if (folder.id == selection.folder)
                         return QDir::cleanPath(folder.path);
@@ -434,7 +464,7 @@ std::optional<SidebarSelection> SidebarModel::shownSelection() const
     if (m_pickedRow && folderOf(*m_pickedRow) == shown)
         return m_pickedRow;
     for (const SidebarWorkspaces::Workspace &workspace : activeWorkspaces())
-        for (qsizetype i = 0; i < workspace.folders.size() && i < kWorkspaceFolderRows; ++i)
+        for (qsizetype i = 0; isWorkspaceOpen(workspace.id) && i < workspace.folders.size() && i < kWorkspaceFolderRows; ++i)
             if (QDir::cleanPath(workspace.folders.at(i).path) == shown)
                 return SidebarSelection::workspaceFolder(workspace.id, workspace.folders.at(i).id);
     for (const SavedFolders::Favorite &favorite : m_saved.favorites())
@@ -688,6 +718,48 @@ void SidebarModel::startNewCollection() const
 }
 
 // ---- Workspaces
+
+QSet<QString> SidebarModel::openWorkspaceIds() const
+{
+    const QStringList ids = m_settings.defaults().text(kOpenWorkspacesKey).value_or(QString()).split(u',', Qt::SkipEmptyParts);
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+bool SidebarModel::isWorkspaceOpen(const QUuid &id) const
+{
+    return openWorkspaceIds().contains(id.toString(QUuid::WithoutBraces).toUpper());
+}
+
+void SidebarModel::setWorkspaceOpen(const QUuid &id, bool open)
+{
+    QSet<QString> ids = openWorkspaceIds();
+    const QString key = id.toString(QUuid::WithoutBraces).toUpper();
+    if (open)
+        ids.insert(key);
+    else
+        ids.remove(key);
+    QStringList sorted(ids.cbegin(), ids.cend());
+    sorted.sort();
+    m_settings.defaults().setText(kOpenWorkspacesKey, sorted.join(u','));
+}
+
+bool SidebarModel::shownInAnotherPane(const QString &path) const
+{
+    const QList<DirectoryModel *> &models = m_panes.models();
+    const DirectoryModel *active = activePane();
+    if (models.size() < 2)
+        return false;
+    const QString wanted = QDir::cleanPath(path);
+    for (const DirectoryModel *pane : models)
+        if (pane != active && QDir::cleanPath(pane->currentFolder()) == wanted)
+            return true;
+    return false;
+}
+
+void SidebarModel::showAllFolders(const QUuid &id)
+{
+    openWorkspacePage(id);
+}
 
 std::optional<SidebarWorkspaces::Workspace> SidebarModel::workspace(const QUuid &id) const
 {

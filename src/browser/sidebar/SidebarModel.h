@@ -71,6 +71,10 @@ struct SidebarEntry {
     bool archived = false;       // an archived workspace: dimmed, indented, with Restore
     bool archivedToggle = false; // the "Archived" row: shows (folded false) or hides them
     bool hasMore = false;        // a "…" button with the row's menu, under the pointer
+    bool foldable = false;       // a workspace with folders: its chevron folds them (folded)
+    bool dimmed = false;         // a workspace folder that is missing or not connected
+    bool inAnotherPane = false;  // a workspace folder shown by a pane other than the active one
+    QUuid workspace;             // the All-folders row: whose page it opens
     QString spoken;              // the accessible name when the title alone is not it
 
     friend bool operator==(const SidebarEntry &, const SidebarEntry &) = default;
@@ -137,7 +141,12 @@ public:
     void startNewCollection() const;
 
     // Workspaces
-    bool hasWorkspaces() const { return bool(SidebarWorkspaces::shared().all); }
+    // Which workspaces show their folders, kept for every window.
+    static const QString kOpenWorkspacesKey;
+    bool isWorkspaceOpen(const QUuid &id) const;
+    void setWorkspaceOpen(const QUuid &id, bool open);
+    // The All-folders row: the workspace's page, where every folder is.
+    void showAllFolders(const QUuid &id);
     std::optional<SidebarWorkspaces::Workspace> workspace(const QUuid &id) const;
     // Shows the workspace's page, closing a page or Free Up Space first as a click does.
     void openWorkspacePage(const QUuid &id);
@@ -193,6 +202,8 @@ private:
     // Every workspace of the store, active ones first; the active ones alone.
     QList<SidebarWorkspaces::Workspace> allWorkspaces() const;
     QList<SidebarWorkspaces::Workspace> activeWorkspaces() const;
+    QSet<QString> openWorkspaceIds() const;
+    bool shownInAnotherPane(const QString &path) const;
     void closePage();
 
     Panes &m_panes;

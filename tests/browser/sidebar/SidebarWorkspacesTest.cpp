@@ -286,6 +286,119 @@ TEST_F(SidebarWorkspacesTest, MenuCommandsReachTheStoreWithTheActivePane)
     EXPECT_EQ(SidebarModel::deleteWorkspaceTitle(QStringLiteral("Launch")), QStringLiteral("Delete the workspace “Launch”?"));
 }
 
+TEST_F(SidebarWorkspacesTest, AnUnfoldedWorkspaceListsItsFirstEightFoldersAndTheRestOnItsPage)
+{
+    QStringList paths;
+    for (int i = 1; i <= 9; ++i)
+        paths << home.path(QStringLiteral("f%1").arg(i));
+    struct Case {
+        int folders;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {0, {"Launch"}},
+        {1, {"Launch", "  f1"}},
+        {8, {"Launch", "  f1", "  f2", "  f3", "  f4", "  f5", "  f6", "  f7", "  f8"}},
+        {9, {"Launch", "  f1", "  f2", "  f3", "  f4", "  f5", "  f6", "  f7", "  f8", "+  All 9 folders on the page…"}},
+    };
+    for (const Case &c : cases) {
+        const Workspace launch = workspace(QStringLiteral("Launch"), false, {}, paths.mid(0, c.folders));
+        store.all = {launch};
+        // Never unfolded: folded, with no rows under it; no folders: nothing to fold.
+        std::optional<SidebarEntry> row = entryTitled(QStringLiteral("Launch"));
+        EXPECT_EQ(row->foldable, c.folders > 0) << c.folders;
+        EXPECT_EQ(row->folded, c.folders > 0) << c.folders;
+        EXPECT_EQ(section(), QStringList{"Launch"}) << c.folders;
+        model->setWorkspaceOpen(launch.id, true);
+        QStringList lines;
+        for (const SidebarEntry &entry : model->entries())
+            if (entry.section == QLatin1String("Workspaces") && entry.type != SidebarEntry::Type::header)
+                lines << (entry.type == SidebarEntry::Type::button ? QStringLiteral("+") : QString())
+                        + QString(entry.indent * 2, u' ') + entry.title;
+        EXPECT_EQ(lines, c.rows) << c.folders;
+    }
+    // The All-folders row opens the page, closing what covers it.
+    panes->setPage(PanesPage::of(PanesPage::Kind::apps));
+    model->showAllFolders(store.all.first().id);
+    EXPECT_EQ(panes->page(), std::nullopt);
+    EXPECT_EQ(panes->openWorkspace(), store.all.first().id);
+}
+
+TEST_F(SidebarWorkspacesTest, TheUnfoldedSetIsStoredSortedAndReadPastEmptyPieces)
+{
+    const QUuid a = QUuid::fromString(QStringLiteral("{0b5e0c8e-1111-4a4a-9a9a-000000000001}"));
+    const QUuid b = QUuid::fromString(QStringLiteral("{ab5e0c8e-2222-4a4a-9a9a-000000000002}"));
+    model->setWorkspaceOpen(b, true);
+    model->setWorkspaceOpen(a, true);
+    EXPECT_EQ(defaults.text(SidebarModel::kOpenWorkspacesKey),
+              QStringLiteral("0B5E0C8E-1111-4A4A-9A9A-000000000001,AB5E0C8E-2222-4A4A-9A9A-000000000002"));
+    model->setWorkspaceOpen(a, false);
+    EXPECT_EQ(defaults.text(SidebarModel::kOpenWorkspacesKey), QStringLiteral("AB5E0C8E-2222-4A4A-9A9A-000000000002"));
+    defaults.setText(SidebarModel::kOpenWorkspacesKey, QStringLiteral(",,0B5E0C8E-1111-4A4A-9A9A-000000000001,,"));
+    EXPECT_TRUE(model->isWorkspaceOpen(a));
+    EXPECT_FALSE(model->isWorkspaceOpen(b));
+}
+
+// A folder that is also a favourite is marked as the workspace's only while that workspace
+// shows it; otherwise the favourite is.
+TEST_F(SidebarWorkspacesTest, AWorkspaceFolderIsHighlightedOnlyWhileItsWorkspaceIsUnfolded)
+{
+    const QString docs = home.folder(QStringLiteral("Docs"));
+    QStringList nine;
+    for (int i = 1; i <= 8; ++i)
+        nine << home.folder(QStringLiteral("n%1").arg(i));
+    nine << docs; // the ninth: never a row
+    const Workspace launch = workspace(QStringLiteral("Launch"), false, {}, {docs});
+    const Workspace big = workspace(QStringLiteral("Big"), false, {}, nine);
+    store.all = {big, launch};
+    saved->add({docs});
+    ASSERT_EQ(saved->favorites().size(), 1);
+    const SidebarSelection favourite = SidebarSelection::favorite(saved->favorites().first().id);
+    panes->active()->navigate(docs);
+
+    EXPECT_EQ(model->shownSelection(), favourite);
+    model->setWorkspaceOpen(big.id, true);
+    EXPECT_EQ(model->shownSelection(), favourite);
+    model->setWorkspaceOpen(launch.id, true);
+    const SidebarSelection inLaunch = SidebarSelection::workspaceFolder(launch.id, launch.folders.first().id);
+    EXPECT_EQ(model->shownSelection(), inLaunch);
+    model->setWorkspaceOpen(launch.id, false);
+    EXPECT_EQ(model->shownSelection(), favourite);
+}
+
+TEST_F(SidebarWorkspacesTest, AFolderRowIsFaintWhenAwayAndDottedWhenAnotherPaneShowsIt)
+{
+    const QString here = home.folder(QStringLiteral("Here"));
+    const QString there = home.folder(QStringLiteral("There"));
+    Workspace launch = workspace(QStringLiteral("Launch"), false, {}, {here, there, home.path(QStringLiteral("Gone"))});
+    launch.folders[2].found = false;
+    store.all = {launch};
+    model->setWorkspaceOpen(launch.id, true);
+    const auto flags = [this] {
+        QStringList out;
+        for (const SidebarEntry &entry : model->entries())
+            if (entry.selection && entry.selection->kind == Kind::workspaceFolder)
+                out << entry.title + (entry.dimmed ? QStringLiteral(" faint") : QString())
+                        + (entry.inAnotherPane ? QStringLiteral(" dot") : QString());
+        return out;
+    };
+    panes->active()->navigate(there);
+    EXPECT_EQ(flags(), (QStringList{"Here", "There", "Gone faint"})); // one pane: never a dot
+
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    ASSERT_GE(panes->models().size(), 2);
+    panes->models().at(0)->navigate(here);
+    panes->models().at(1)->navigate(there);
+    panes->activate(panes->models().at(0));
+    EXPECT_EQ(flags(), (QStringList{"Here", "There dot", "Gone faint"})); // the active pane's own: no dot
+    panes->activate(panes->models().at(1));
+    EXPECT_EQ(flags(), (QStringList{"Here dot", "There", "Gone faint"}));
+
+    // A folder that is away opens the workspace's page instead.
+    model->pick(SidebarSelection::workspaceFolder(launch.id, launch.folders.at(2).id));
+    EXPECT_EQ(panes->openWorkspace(), launch.id);
+}
+
 // ---- The widgets
 
 class SidebarWorkspacesViewTest : public SidebarWorkspacesTest {
@@ -403,6 +516,20 @@ TEST_F(SidebarWorkspacesViewTest, TheMoreButtonShowsUnderThePointerAndOpensTheMe
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(row, &leave);
     EXPECT_FALSE(more->isVisible());
+
+    // The chevron of a workspace with folders unfolds it; the keyboard folds it again.
+    store.all.first().folders.append({QUuid::createUuid(), home.folder(QStringLiteral("Docs")), true});
+    Q_EMIT model->changed();
+    row = view.rowFor(SidebarSelection::workspace(launch.id));
+    ASSERT_TRUE(row && row->entry().foldable && row->entry().folded);
+    EXPECT_TRUE(row->accessibleName().endsWith(QStringLiteral(", folded")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 10 - 22 - 4 - 2 - 8, row->height() / 2));
+    EXPECT_TRUE(model->isWorkspaceOpen(launch.id));
+    EXPECT_EQ(panes->openWorkspace(), std::nullopt); // the fold, not a pick
+    row = view.rowFor(SidebarSelection::workspace(launch.id));
+    QTest::keyClick(row, Qt::Key_Left);
+    EXPECT_FALSE(model->isWorkspaceOpen(launch.id));
 
     // A click on the Archived row shows the archived ones; one more hides them again.
     const auto toggle = [&view]() -> SidebarRow * {

@@ -24,6 +24,7 @@ constexpr int kHeaderHeight = 30;
 constexpr int kSide = 10; // the highlight's inset from the sidebar's edges
 constexpr int kArchivedIndent = 10;
 constexpr double kArchivedIconOpacity = 0.55;
+constexpr double kDimmedOpacity = 0.45;
 
 FolderPalette workspacePalette(quint32 colour)
 {
@@ -45,11 +46,12 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEnabled(entry.enabled || entry.type == SidebarEntry::Type::header);
     setToolTip(entry.help);
-    const bool folds = entry.type == SidebarEntry::Type::header || !entry.foldKey.isEmpty();
+    const bool folds = entry.type == SidebarEntry::Type::header || !entry.foldKey.isEmpty() || entry.foldable;
     setAccessibleName(!entry.spoken.isEmpty()
                           ? entry.spoken
                           : entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
-                              + (folds && entry.folded ? tr(", folded") : QString()));
+                              + (folds && entry.folded ? tr(", folded") : QString())
+                              + (entry.inAnotherPane ? tr(", In another pane") : QString()));
     setAccessibleDescription(entry.archivedToggle ? (entry.folded ? tr("Hidden") : tr("Shown")) : entry.help);
 
     const QColor secondary = ViewColours::secondary(this);
@@ -87,7 +89,17 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
 
 bool SidebarRow::isWorkspace() const
 {
-    return m_entry.selection && m_entry.selection->kind == SidebarSelection::Kind::workspace;
+    return m_entry.selection
+        && (m_entry.selection->kind == SidebarSelection::Kind::workspace
+            || m_entry.selection->kind == SidebarSelection::Kind::workspaceFolder);
+}
+
+QRect SidebarRow::foldRect() const
+{
+    const int side = qRound(16 * m_scale);
+    // Just before the "…" button's place, whether it shows or not.
+    const int right = width() - kSide - 4 - (m_more ? m_more->width() + 2 : 2);
+    return {right - side, (height() - side) / 2, side, side};
 }
 
 void SidebarRow::showMore()
@@ -209,6 +221,9 @@ void SidebarRow::paintEvent(QPaintEvent *)
         return;
     }
 
+    // A folder that is away is drawn faint, whole.
+    if (m_entry.dimmed)
+        painter.setOpacity(kDimmedOpacity);
     const QRectF band = QRectF(rect()).adjusted(kSide, 1, -kSide, -1);
     const double radius = 7 * palette.roundness;
     QColor mark;
@@ -227,7 +242,8 @@ void SidebarRow::paintEvent(QPaintEvent *)
     if (isWorkspace()) {
         // A workspace is a folder in its own colour.
         FolderIcon folder;
-        folder.width = (m_entry.archived ? 16 : 18) * m_scale;
+        const bool large = m_entry.selection->kind == SidebarSelection::Kind::workspace && !m_entry.archived;
+        folder.width = (large ? 18 : 16) * m_scale;
         folder.palette = workspacePalette(m_entry.colour);
         folder.flat = palette.flatFolders;
         folder.devicePixelRatio = ratio;
@@ -236,7 +252,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
             painter.setOpacity(kArchivedIconOpacity);
         folder.paint(&painter, QPointF(left + (icon - folder.width) / 2, (height() - folder.height()) / 2));
         painter.restore();
-    } else {
+    } else if (!m_entry.symbol.isEmpty()) {
         painter.drawPixmap(QRect(left, (height() - icon) / 2, icon, icon), Symbols::pixmap(m_entry.symbol, icon, tint, ratio));
     }
 
@@ -245,6 +261,14 @@ void SidebarRow::paintEvent(QPaintEvent *)
         right = m_restore->x() - 4;
     else if (m_more && m_more->isVisible())
         right = m_more->x() - 4;
+    if (m_entry.foldable) {
+        const QRect fold = foldRect();
+        const int chevron = qRound(10 * m_scale);
+        const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
+        painter.drawPixmap(QRect(fold.center().x() - chevron / 2, fold.center().y() - chevron / 2, chevron, chevron),
+                           Symbols::pixmap(symbol, chevron, secondary, ratio));
+        right = std::min(right, fold.left() - 2);
+    }
     if (!m_entry.foldKey.isEmpty() || m_entry.archivedToggle) {
         const int chevron = qRound(10 * m_scale);
         const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
@@ -278,9 +302,20 @@ void SidebarRow::paintEvent(QPaintEvent *)
     }
     painter.setFont(font);
     painter.setPen(!isEnabled() ? ViewColours::withAlpha(secondary, 0.6) : plain ? secondary : primary);
-    const QRect textRect(left + icon + 8, 0, std::max(0, right - (left + icon + 8)), height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font).elidedText(m_entry.title, Qt::ElideRight, textRect.width()));
+    const int textLeft = m_entry.symbol.isEmpty() && !isWorkspace() ? left : left + icon + 8;
+    const int dot = m_entry.inAnotherPane ? 5 + 6 : 0;
+    QRect textRect(textLeft, 0, std::max(0, right - textLeft - dot), height());
+    const bool folderRow = m_entry.selection && m_entry.selection->kind == SidebarSelection::Kind::workspaceFolder;
+    const QString title = QFontMetrics(font).elidedText(m_entry.title, folderRow ? Qt::ElideMiddle : Qt::ElideRight,
+                                                        textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (m_entry.inAnotherPane) {
+        // A dot after the name: another pane shows this folder.
+        const int x = textLeft + QFontMetrics(font).horizontalAdvance(title) + 6;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette.accent.color(dark));
+        painter.drawEllipse(QRectF(x, height() / 2.0 - 2.5, 5, 5));
+    }
 
     if (m_dropLine >= 0) {
         painter.setPen(QPen(ViewColours::accent(), 2));
@@ -342,6 +377,10 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent *event)
             Q_EMIT foldClicked();
         return;
     }
+    if (m_entry.foldable && foldRect().adjusted(-4, -4, 4, 4).contains(at)) {
+        Q_EMIT foldClicked();
+        return;
+    }
     if (m_entry.canEject && !m_ejecting && ejectRect().contains(at)) {
         Q_EMIT ejectClicked();
         return;
@@ -358,6 +397,12 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
         Q_EMIT clicked();
+        return;
+    }
+    // Right unfolds a workspace, Left folds it, as in a tree.
+    if (m_entry.foldable && ((event->key() == Qt::Key_Right) == m_entry.folded)
+        && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
+        Q_EMIT foldClicked();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -54,6 +54,7 @@ private:
     QRect addRect() const;
     QRect ejectRect() const;
     bool isWorkspace() const;
+    QRect foldRect() const;
     void showMore();
 
     SidebarEntry m_entry;

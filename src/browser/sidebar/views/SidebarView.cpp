@@ -260,6 +260,10 @@ void SidebarView::wireRow(SidebarRow *row)
             m_model.setShowsArchivedWorkspaces(entry.folded);
             return;
         }
+        if (!entry.workspace.isNull()) {
+            m_model.showAllFolders(entry.workspace);
+            return;
+        }
         if (entry.type == SidebarEntry::Type::button) {
             if (entry.section == QLatin1String("Workspaces"))
                 m_model.startNewWorkspace();
@@ -270,8 +274,12 @@ void SidebarView::wireRow(SidebarRow *row)
         if (entry.selection)
             m_model.pick(entry.selection);
     });
-    connect(row, &SidebarRow::foldClicked, this,
-            [this, entry] { m_model.setSectionFolded(entry.section, !entry.folded); });
+    connect(row, &SidebarRow::foldClicked, this, [this, entry] {
+        if (entry.foldable)
+            m_model.setWorkspaceOpen(entry.selection->id, entry.folded);
+        else
+            m_model.setSectionFolded(entry.section, !entry.folded);
+    });
     connect(row, &SidebarRow::addClicked, this, [this, entry] {
         if (entry.section == QLatin1String("Workspaces"))
             m_model.startNewWorkspace();
