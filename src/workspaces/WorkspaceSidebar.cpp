@@ -30,5 +30,9 @@ SidebarWorkspaces WorkspaceSidebar::hooks()
     hooks.archive = &WorkspaceActions::archiveWorkspace;
     hooks.restore = &WorkspaceActions::restoreWorkspace;
     hooks.remove = &WorkspaceActions::deleteWorkspace;
+    hooks.add = [](const QList<QUrl> &urls, const QUuid &id, DirectoryModel &pane) {
+        WorkspaceActions::addItemsLater(urls, id, pane);
+    };
+    hooks.move = [](const QList<int> &positions, int destination) { Workspaces::shared().move(positions, destination); };
     return hooks;
 }

@@ -10,6 +10,7 @@
 #include "workspaces/Workspaces.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,32 @@ TEST_F(WorkspaceSidebarTest, ColourIsSavedWithoutUndoAndTheSameColourWritesNothi
     ASSERT_EQ(hooks.swatches.size(), 8);
     EXPECT_EQ(hooks.swatches.first().name, QStringLiteral("Purple"));
     EXPECT_EQ(hooks.swatches.last().colour, 0x6B7280u);
+}
+
+TEST_F(WorkspaceSidebarTest, MovingRowsKeepsTheArchivedLastAndDropsAddWithTheirToast)
+{
+    Workspaces &store = Workspaces::shared();
+    ASSERT_TRUE(store.create(QStringLiteral("First"), {}, 0x6B56DC));
+    const QUuid old = *store.create(QStringLiteral("Old"), {}, 0x6B56DC);
+    const QUuid second = *store.create(QStringLiteral("Second"), {}, 0x6B56DC);
+    store.archive(old, QDateTime::currentDateTime());
+    settings.setShowsArchivedWorkspaces(true);
+    ASSERT_EQ(rows(), (QStringList{"First", "Second", "Archived", "~Old"}));
+    model->moveWorkspaces({1}, 0);
+    EXPECT_EQ(rows(), (QStringList{"Second", "First", "Archived", "~Old"}));
+
+    // Dropped items are read off the main thread and arrive a moment later, with a toast
+    // without Undo.
+    const QString folder = home.folder(QStringLiteral("Project"));
+    EXPECT_TRUE(model->dropOnWorkspace({QUrl::fromLocalFile(folder)}, second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.workspace(second)->folders.isEmpty(); }));
+    EXPECT_EQ(store.workspace(second)->folders.first().path(), folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane.toast().has_value(); }));
+    EXPECT_FALSE(pane.toast()->canUndo);
+    EXPECT_EQ(stack.count(), 0);
+    // An archived workspace takes no drop.
+    EXPECT_TRUE(model->dropOnWorkspace({QUrl::fromLocalFile(folder)}, old));
+    EXPECT_TRUE(store.workspace(old)->folders.isEmpty());
 }
 
 }

@@ -217,18 +217,18 @@ QList<SidebarEntry> SidebarModel::entries() const
     if (header(workspacesKey, true, sidebarText("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
                canStartWorkspace())) {
         QList<SidebarWorkspaces::Workspace> archived;
-        bool anyActive = false;
+        int activeCount = 0;
         for (const SidebarWorkspaces::Workspace &workspace : allWorkspaces()) {
             if (workspace.archived) {
                 archived.append(workspace);
                 continue;
             }
-            anyActive = true;
             const bool open = isWorkspaceOpen(workspace.id);
             SidebarEntry &entry = row(workspacesKey, SidebarSelection::workspace(workspace.id), workspace.name,
                                       QStringLiteral("folder"), workspaceHelp(workspace));
             entry.colour = workspace.colour;
             entry.hasMore = true;
+            entry.workspaceIndex = activeCount++;
             entry.foldable = !workspace.folders.isEmpty();
             entry.folded = entry.foldable && !open;
             if (!entry.foldable || !open)
@@ -258,7 +258,7 @@ QList<SidebarEntry> SidebarModel::entries() const
                 list.append(all);
             }
         }
-        if (!anyActive)
+        if (activeCount == 0)
             button(workspacesKey, sidebarText("New Workspace…", "Sidebar: the row shown while there is no workspace"),
                    canStartWorkspace(), sidebarText("Folders from anywhere, together in one place (⌥⌘N)",
                                                     "Sidebar › Workspaces: help of the New Workspace… row"));
@@ -830,6 +830,21 @@ void SidebarModel::deleteWorkspace(const QUuid &id)
 void SidebarModel::setShowsArchivedWorkspaces(bool shown)
 {
     m_settings.setShowsArchivedWorkspaces(shown);
+}
+
+bool SidebarModel::dropOnWorkspace(const QList<QUrl> &urls, const QUuid &id)
+{
+    const std::optional<SidebarWorkspaces::Workspace> target = workspace(id);
+    DirectoryModel *pane = activePane();
+    if (target && !target->archived && pane && SidebarWorkspaces::shared().add)
+        SidebarWorkspaces::shared().add(urls, id, *pane);
+    return true;
+}
+
+void SidebarModel::moveWorkspaces(const QList<int> &from, int to)
+{
+    if (SidebarWorkspaces::shared().move)
+        SidebarWorkspaces::shared().move(from, to);
 }
 
 QString SidebarModel::deleteWorkspaceTitle(const QString &name)

@@ -75,6 +75,7 @@ struct SidebarEntry {
     bool dimmed = false;         // a workspace folder that is missing or not connected
     bool inAnotherPane = false;  // a workspace folder shown by a pane other than the active one
     QUuid workspace;             // the All-folders row: whose page it opens
+    int workspaceIndex = -1;     // an active workspace's place among them (and in the store)
     QString spoken;              // the accessible name when the title alone is not it
 
     friend bool operator==(const SidebarEntry &, const SidebarEntry &) = default;
@@ -159,6 +160,10 @@ public:
     void restoreWorkspace(const QUuid &id);
     void deleteWorkspace(const QUuid &id);
     void setShowsArchivedWorkspaces(bool shown);
+    // Files and folders dropped on an active workspace's row; taken even when nothing is
+    // added (the toast tells) or the workspace has gone.
+    bool dropOnWorkspace(const QList<QUrl> &urls, const QUuid &id);
+    void moveWorkspaces(const QList<int> &from, int to);
     static QString deleteWorkspaceTitle(const QString &name);
     static QString deleteWorkspaceMessage();
 

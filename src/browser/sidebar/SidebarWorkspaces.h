@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <functional>
@@ -46,6 +47,10 @@ struct SidebarWorkspaces {
     // Archive, restore and delete, each with its Undo and its toast on `pane`.
     std::function<void(const QUuid &workspace, DirectoryModel &pane)> archive;
     std::function<void(const QUuid &workspace, DirectoryModel &pane)> restore;
+    // Adds dropped files and folders (read off the main thread), then says so on `pane`.
+    std::function<void(const QList<QUrl> &urls, const QUuid &workspace, DirectoryModel &pane)> add;
+    // Moves the workspaces at `positions` of the stored list before `destination`; saves.
+    std::function<void(const QList<int> &positions, int destination)> move;
     // Also closes the window's page of the workspace when it shows it.
     std::function<void(const QUuid &workspace, DirectoryModel &pane, Panes &panes)> remove;
 

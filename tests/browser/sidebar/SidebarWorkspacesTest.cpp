@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -28,6 +29,8 @@ struct FakeStore {
     QList<std::pair<QUuid, quint32>> coloured;
     QList<QUuid> archived, restored, deleted;
     QList<DirectoryModel *> panesUsed;
+    QList<std::pair<QList<QUrl>, QUuid>> added;
+    QList<std::pair<QList<int>, int>> moves;
 };
 
 class SidebarWorkspacesTest : public ::testing::Test {
@@ -60,6 +63,11 @@ protected:
             store.deleted << id;
             store.panesUsed << &pane;
         };
+        hooks.add = [this](const QList<QUrl> &urls, const QUuid &id, DirectoryModel &pane) {
+            store.added.append({urls, id});
+            store.panesUsed << &pane;
+        };
+        hooks.move = [this](const QList<int> &from, int to) { store.moves.append({from, to}); };
         SidebarWorkspaces::shared() = hooks;
         SidebarWindow window;
         window.startNewWorkspace = [this] { ++workspacesStarted; };
@@ -466,6 +474,48 @@ TEST_F(SidebarWorkspacesViewTest, AWorkspaceMenuOpensEditsColoursFillsArchivesAn
     answer = true;
     action(menu.get(), QStringLiteral("Delete Workspace…"))->trigger();
     EXPECT_EQ(store.deleted, QList<QUuid>{launch.id});
+}
+
+TEST_F(SidebarWorkspacesViewTest, FilesDroppedOnAnActiveWorkspaceJoinItAndRowsMoveAmongTheActiveOnes)
+{
+    const Workspace launch = workspace(QStringLiteral("Launch"));
+    const Workspace taxes = workspace(QStringLiteral("Taxes"));
+    const Workspace old = workspace(QStringLiteral("Old"), true);
+    store.all = {launch, taxes, old};
+    settings->setShowsArchivedWorkspaces(true);
+    SidebarView view(*model);
+    view.resize(240, 700);
+    view.show();
+    const auto centre = [&view](const SidebarSelection &selection, double at = 0.5) {
+        SidebarRow *row = view.rowFor(selection);
+        return row ? row->mapTo(&view, QPoint(20, int(row->height() * at))) : QPoint(-1, -1);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.rowFor(SidebarSelection::workspace(taxes.id))->isVisible(); }));
+
+    const QUrl file = QUrl::fromLocalFile(home.file(QStringLiteral("notes.txt"), "x"));
+    QMimeData files;
+    files.setUrls({file});
+    EXPECT_TRUE(view.handleDrop(&files, centre(SidebarSelection::workspace(taxes.id)), nullptr, {}));
+    EXPECT_EQ(store.added, (QList<std::pair<QList<QUrl>, QUuid>>{{{file}, taxes.id}}));
+    // An archived row takes none.
+    EXPECT_FALSE(view.handleDrop(&files, centre(SidebarSelection::workspace(old.id)), nullptr, {}));
+    EXPECT_EQ(store.added.size(), 1);
+    // A workspace gone meanwhile: taken, nothing added.
+    store.all.removeFirst();
+    EXPECT_TRUE(model->dropOnWorkspace({file}, launch.id));
+    EXPECT_EQ(store.added.size(), 1);
+    store.all.prepend(launch);
+    Q_EMIT model->changed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.rowFor(SidebarSelection::workspace(launch.id))->isVisible(); }));
+
+    // The second dragged above the first: the move is in the store's offsets.
+    QMimeData moved;
+    moved.setData(SidebarView::kWorkspaceMime, "1");
+    EXPECT_TRUE(view.handleDrop(&moved, centre(SidebarSelection::workspace(launch.id), 0.2), &view, {}));
+    // Only from this program, and never onto an archived row.
+    EXPECT_FALSE(view.handleDrop(&moved, centre(SidebarSelection::workspace(launch.id), 0.2), nullptr, {}));
+    EXPECT_FALSE(view.handleDrop(&moved, centre(SidebarSelection::workspace(old.id)), &view, {}));
+    EXPECT_EQ(store.moves, (QList<std::pair<QList<int>, int>>{{{1}, 0}}));
 }
 
 TEST_F(SidebarWorkspacesViewTest, AnArchivedRowRestoresFromItsButtonAndItsMenu)

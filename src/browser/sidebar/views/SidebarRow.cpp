@@ -354,7 +354,8 @@ void SidebarRow::mouseMoveEvent(QMouseEvent *event)
     if (m_pressed && (event->buttons() & Qt::LeftButton)
         && (event->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()
         && m_entry.type == SidebarEntry::Type::row
-        && (m_entry.favoriteIndex >= 0 || m_entry.collectionIndex >= 0 || m_entry.section == QLatin1String("Locations"))) {
+        && (m_entry.favoriteIndex >= 0 || m_entry.collectionIndex >= 0 || m_entry.workspaceIndex >= 0
+            || m_entry.section == QLatin1String("Locations"))) {
         m_pressed = false;
         Q_EMIT dragStarted();
         return;

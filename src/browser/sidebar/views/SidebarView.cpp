@@ -39,6 +39,7 @@
 const QString SidebarView::kLocationMime = QStringLiteral("application/x-com.quendoapp.quendo.location");
 const QString SidebarView::kFavoriteMime = QStringLiteral("application/x-com.quendoapp.quendo.favorite");
 const QString SidebarView::kCollectionMime = QStringLiteral("application/x-com.quendoapp.quendo.collection");
+const QString SidebarView::kWorkspaceMime = QStringLiteral("application/x-com.quendoapp.quendo.workspace");
 
 namespace {
 
@@ -513,7 +514,9 @@ void SidebarView::startDrag(SidebarRow *row)
 {
     const SidebarEntry entry = row->entry();
     auto *mime = new QMimeData;
-    if (entry.collectionIndex >= 0) {
+    if (entry.workspaceIndex >= 0) {
+        mime->setData(kWorkspaceMime, QByteArray::number(entry.workspaceIndex));
+    } else if (entry.collectionIndex >= 0) {
         mime->setData(kCollectionMime, QByteArray::number(entry.collectionIndex));
     } else if (entry.favoriteIndex >= 0) {
         mime->setData(kFavoriteMime, QByteArray::number(entry.favoriteIndex));
@@ -564,12 +567,22 @@ std::optional<int> SidebarView::collectionInsertIndex(const QPoint &pos) const
     return row->entry().collectionIndex + (y >= row->height() / 2 ? 1 : 0);
 }
 
+std::optional<int> SidebarView::workspaceInsertIndex(const QPoint &pos) const
+{
+    SidebarRow *row = rowAt(pos);
+    if (!row || row->entry().workspaceIndex < 0)
+        return std::nullopt;
+    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
+    return row->entry().workspaceIndex + (y >= row->height() / 2 ? 1 : 0);
+}
+
 bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
 {
     if (!mime)
         return false;
     // The sidebar's own drag types are taken only from this program.
-    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)))
+    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)
+                   || mime->hasFormat(kWorkspaceMime)))
         return true;
     return !localPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
 }
@@ -587,6 +600,19 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
         m_model.moveCollections({from}, *index);
         return true;
     }
+    if (mime->hasFormat(kWorkspaceMime)) {
+        bool ok = false;
+        const int from = mime->data(kWorkspaceMime).toInt(&ok);
+        const std::optional<int> index = workspaceInsertIndex(pos);
+        if (!source || !ok || !index)
+            return false;
+        m_model.moveWorkspaces({from}, *index);
+        return true;
+    }
+    // Files and folders dropped on an active workspace join it.
+    if (SidebarRow *row = rowAt(pos); row && row->entry().workspaceIndex >= 0 && !mime->hasFormat(kFavoriteMime)
+        && !mime->hasFormat(kLocationMime) && !mime->hasFormat(kCollectionMime))
+        return m_model.dropOnWorkspace(mime->urls(), row->entry().selection->id);
     // Web links dropped on All Bookmarks or a collection are saved there.
     if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
         const SidebarSelection selection = *row->entry().selection;
@@ -643,6 +669,17 @@ void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QOb
     clearDropFeedback();
     if (!accepts(mime, source))
         return;
+    if (mime->hasFormat(kWorkspaceMime)) {
+        if (const std::optional<int> index = workspaceInsertIndex(pos)) {
+            for (SidebarRow *row : std::as_const(m_rows)) {
+                if (row->entry().workspaceIndex == *index)
+                    row->setDropLine(0);
+                else if (row->entry().workspaceIndex == *index - 1)
+                    row->setDropLine(1);
+            }
+        }
+        return;
+    }
     if (mime->hasFormat(kCollectionMime)) {
         if (const std::optional<int> index = collectionInsertIndex(pos)) {
             for (SidebarRow *row : std::as_const(m_rows)) {
@@ -697,7 +734,7 @@ void SidebarView::dragMoveEvent(QDragMoveEvent *event)
         return;
     // Web links alone are taken only by the rows that save them.
     const QMimeData *mime = event->mimeData();
-    if (localPaths(mime).isEmpty() && !(event->source() && mime->hasFormat(kCollectionMime))
+    if (localPaths(mime).isEmpty() && !(event->source() && (mime->hasFormat(kCollectionMime) || mime->hasFormat(kWorkspaceMime)))
         && !mime->hasFormat(kFavoriteMime) && !mime->hasFormat(kLocationMime)) {
         SidebarRow *row = rowAt(event->position().toPoint());
         if (!row || !row->entry().takesLinks) {

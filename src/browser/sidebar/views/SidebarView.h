@@ -36,6 +36,8 @@ public:
     static const QString kFavoriteMime;
     // The drag type of a bookmark collection row being moved within the list.
     static const QString kCollectionMime;
+    // The drag type of an active workspace's row being moved among them.
+    static const QString kWorkspaceMime;
 
     SidebarView(SidebarModel &model, QWidget *parent = nullptr);
 
@@ -65,6 +67,8 @@ public:
     std::function<bool(const QString &title, const QString &message)> confirmDeleteWorkspace;
     // Where a collection dragged to `pos` would land, or none.
     std::optional<int> collectionInsertIndex(const QPoint &pos) const;
+    // Where a workspace dragged to `pos` would land among the active ones, or none.
+    std::optional<int> workspaceInsertIndex(const QPoint &pos) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
