@@ -1,4 +1,4 @@
-#include "support/TempHome.h"
+#include "SidebarStores.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -31,17 +31,11 @@ struct FakeLinks {
     QList<QUuid> named;
 };
 
-class SidebarBookmarksTest : public ::testing::Test {
+class SidebarBookmarksTest : public SidebarStores {
 protected:
     void SetUp() override
     {
-        settings = std::make_unique<AppSettings>(defaults);
-        panes = std::make_unique<Panes>(*settings, home.path());
-        volumes = std::make_unique<Volumes>(home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n"),
-                                            QStringLiteral("alice"));
-        locations = std::make_unique<LocationsStore>(*volumes, home.path(), home.folder(QStringLiteral("Trash")));
-        saved = std::make_unique<SavedFolders>(defaults, QStringLiteral("sidebarFavorites"), QStringList{},
-                                               home.path(QStringLiteral("Trash")));
+        makeStores();
         SidebarBookmarks hooks;
         hooks.summary = [this] { return links.summary; };
         hooks.contents = [this](const QUuid &id) { return links.contents.value(id); };
@@ -59,7 +53,11 @@ protected:
         window.startNewCollection = [this] { ++collectionsStarted; };
         model = std::make_unique<SidebarModel>(*panes, *settings, *saved, *locations, window);
     }
-    void TearDown() override { SidebarBookmarks::shared() = SidebarBookmarks(); }
+    void TearDown() override
+    {
+        SidebarStores::TearDown();
+        SidebarBookmarks::shared() = SidebarBookmarks();
+    }
 
     // The Bookmarks section's lines as "title count", with "+" for a button and "  " for
     // a row inside the tags' fold.
@@ -82,14 +80,6 @@ protected:
         return {QUuid::createUuid(), name, QStringLiteral("rectangle.stack"), count};
     }
 
-    TempHome home;
-    Defaults defaults{home.path(QStringLiteral("store.json"))};
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<Panes> panes;
-    std::unique_ptr<Volumes> volumes;
-    std::unique_ptr<LocationsStore> locations;
-    std::unique_ptr<SavedFolders> saved;
-    std::unique_ptr<SidebarModel> model;
     FakeLinks links;
     int collectionsStarted = 0;
 };

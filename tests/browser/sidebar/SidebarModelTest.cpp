@@ -1,4 +1,4 @@
-#include "support/TempHome.h"
+#include "SidebarStores.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -25,20 +25,14 @@ namespace {
 
 using Kind = SidebarSelection::Kind;
 
-class SidebarTest : public ::testing::Test {
+class SidebarTest : public SidebarStores {
 protected:
     void SetUp() override
     {
         docs = home.folder(QStringLiteral("Documents"));
         work = home.folder(QStringLiteral("Work"));
         other = home.folder(QStringLiteral("Other"));
-        settings = std::make_unique<AppSettings>(defaults);
-        panes = std::make_unique<Panes>(*settings, home.path());
-        volumes = std::make_unique<Volumes>(home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n"),
-                                            QStringLiteral("alice"));
-        locations = std::make_unique<LocationsStore>(*volumes, home.path(), home.folder(QStringLiteral("Trash")));
-        saved = std::make_unique<SavedFolders>(defaults, QStringLiteral("sidebarFavorites"), QStringList{docs, work, home.path()},
-                                               home.path(QStringLiteral("Trash")));
+        makeStores(QStringList{docs, work, home.path()});
         SidebarWindow window;
         window.showsBrushUp = [this] { return brushUp; };
         window.setShowsBrushUp = [this](bool on) { brushUp = on; };
@@ -55,16 +49,8 @@ protected:
         return list;
     }
 
-    TempHome home;
-    Defaults defaults{home.path(QStringLiteral("store.json"))};
     QString docs, work, other;
     bool brushUp = false;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<Panes> panes;
-    std::unique_ptr<Volumes> volumes;
-    std::unique_ptr<LocationsStore> locations;
-    std::unique_ptr<SavedFolders> saved;
-    std::unique_ptr<SidebarModel> model;
 };
 
 TEST_F(SidebarTest, TheHighlightFollowsWhatTheWindowShows)

@@ -1,4 +1,4 @@
-#include "support/TempHome.h"
+#include "SidebarStores.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -33,17 +33,11 @@ struct FakeStore {
     QList<std::pair<QList<int>, int>> moves;
 };
 
-class SidebarWorkspacesTest : public ::testing::Test {
+class SidebarWorkspacesTest : public SidebarStores {
 protected:
     void SetUp() override
     {
-        settings = std::make_unique<AppSettings>(defaults);
-        panes = std::make_unique<Panes>(*settings, home.path());
-        volumes = std::make_unique<Volumes>(home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n"),
-                                            QStringLiteral("alice"));
-        locations = std::make_unique<LocationsStore>(*volumes, home.path(), home.folder(QStringLiteral("Trash")));
-        saved = std::make_unique<SavedFolders>(defaults, QStringLiteral("sidebarFavorites"), QStringList{},
-                                               home.path(QStringLiteral("Trash")));
+        makeStores();
         SidebarWorkspaces hooks;
         hooks.all = [this] { return store.all; };
         hooks.swatches = {{0x6B56DC, QStringLiteral("Purple")}, {0xD97706, QStringLiteral("Amber")},
@@ -76,7 +70,11 @@ protected:
         window.editWorkspace = [this](const QUuid &id) { edited << id; };
         model = std::make_unique<SidebarModel>(*panes, *settings, *saved, *locations, window);
     }
-    void TearDown() override { SidebarWorkspaces::shared() = SidebarWorkspaces(); }
+    void TearDown() override
+    {
+        SidebarStores::TearDown();
+        SidebarWorkspaces::shared() = SidebarWorkspaces();
+    }
 
     static Workspace workspace(const QString &name, bool archived = false, const QString &description = {},
                                const QStringList &folders = {})
@@ -111,14 +109,6 @@ protected:
         return std::nullopt;
     }
 
-    TempHome home;
-    Defaults defaults{home.path(QStringLiteral("store.json"))};
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<Panes> panes;
-    std::unique_ptr<Volumes> volumes;
-    std::unique_ptr<LocationsStore> locations;
-    std::unique_ptr<SavedFolders> saved;
-    std::unique_ptr<SidebarModel> model;
     FakeStore store;
     int workspacesStarted = 0;
     bool brushUp = false;

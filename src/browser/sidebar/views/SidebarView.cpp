@@ -670,25 +670,13 @@ void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QOb
     if (!accepts(mime, source))
         return;
     if (mime->hasFormat(kWorkspaceMime)) {
-        if (const std::optional<int> index = workspaceInsertIndex(pos)) {
-            for (SidebarRow *row : std::as_const(m_rows)) {
-                if (row->entry().workspaceIndex == *index)
-                    row->setDropLine(0);
-                else if (row->entry().workspaceIndex == *index - 1)
-                    row->setDropLine(1);
-            }
-        }
+        if (const std::optional<int> index = workspaceInsertIndex(pos))
+            showInsertLine(*index, &SidebarEntry::workspaceIndex);
         return;
     }
     if (mime->hasFormat(kCollectionMime)) {
-        if (const std::optional<int> index = collectionInsertIndex(pos)) {
-            for (SidebarRow *row : std::as_const(m_rows)) {
-                if (row->entry().collectionIndex == *index)
-                    row->setDropLine(0);
-                else if (row->entry().collectionIndex == *index - 1)
-                    row->setDropLine(1);
-            }
-        }
+        if (const std::optional<int> index = collectionInsertIndex(pos))
+            showInsertLine(*index, &SidebarEntry::collectionIndex);
         return;
     }
     if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
@@ -697,19 +685,27 @@ void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QOb
         return;
     }
     if (const std::optional<int> index = favoritesInsertIndex(pos)) {
-        for (SidebarRow *row : std::as_const(m_rows)) {
-            const SidebarEntry &entry = row->entry();
-            if (entry.favoriteIndex == *index)
-                row->setDropLine(0);
-            else if (entry.favoriteIndex == *index - 1 || (*index == 0 && entry.type == SidebarEntry::Type::header
-                                                             && entry.section == QLatin1String("Favorites")))
-                row->setDropLine(1);
-        }
+        showInsertLine(*index, &SidebarEntry::favoriteIndex, QStringLiteral("Favorites"));
         return;
     }
     if (SidebarRow *row = rowAt(pos); row && row->entry().selection && !row->entry().isBin && !row->entry().secondary
         && (row->entry().favoriteIndex >= 0 || row->entry().section == QLatin1String("Locations")))
         row->setDropTarget(true);
+}
+
+// The line between rows where a reordered item lands: above the row that has its place, or
+// below the one before it; the first place of a section is under the section's header.
+void SidebarView::showInsertLine(int index, int SidebarEntry::*place, const QString &headerSection)
+{
+    for (SidebarRow *row : std::as_const(m_rows)) {
+        const SidebarEntry &entry = row->entry();
+        if (entry.*place == index)
+            row->setDropLine(0);
+        else if (entry.*place == index - 1
+                 || (index == 0 && !headerSection.isEmpty() && entry.type == SidebarEntry::Type::header
+                     && entry.section == headerSection))
+            row->setDropLine(1);
+    }
 }
 
 void SidebarView::clearDropFeedback()

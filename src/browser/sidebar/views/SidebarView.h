@@ -93,6 +93,7 @@ private:
     bool accepts(const QMimeData *mime, QObject *source) const;
     void showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source);
     void clearDropFeedback();
+    void showInsertLine(int index, int SidebarEntry::*place, const QString &headerSection = {});
     double scale() const;
     void placeMacSummary();
     void showGlance();
