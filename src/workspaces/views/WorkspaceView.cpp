@@ -217,7 +217,8 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
 
     // Every change the page shows redraws it once, on the next turn.
     for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
-                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
+                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged,
+                        &WorkspacePage::pinKeysChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
     connect(&m_store, &Workspaces::changed, this, &WorkspaceView::watchStore);
     // Links saved into the workspace, or taken out, show at once.
@@ -240,6 +241,8 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
             m_watchedFiles.append(f.id);
             m_watchedStates.append(f.state);
         }
+        for (const WorkspaceFile &f : w->pins)
+            m_watchedPins.append(f.id);
     }
     redraw();
 }
@@ -308,13 +311,16 @@ void WorkspaceView::redrawNow()
 }
 
 // The change watchers: only the folder and file ids and the items' states refresh the page
-// model; a new name, description, colour or pin only redraws.
+// model; new pins read their keys again; a new name, description or colour only redraws.
 void WorkspaceView::watchStore()
 {
     QList<QUuid> folders;
     QList<QUuid> files;
     QList<WorkspaceItemState> states;
+    QList<QUuid> pins;
     if (const auto w = workspace()) {
+        for (const WorkspaceFile &f : w->pins)
+            pins.append(f.id);
         for (const WorkspaceFolder &f : w->folders) {
             folders.append(f.id);
             states.append(f.state);
@@ -328,7 +334,11 @@ void WorkspaceView::watchStore()
         m_watchedFolders = folders;
         m_watchedFiles = files;
         m_watchedStates = states;
+        m_watchedPins = pins;
         m_page->refresh();
+    } else if (pins != m_watchedPins) {
+        m_watchedPins = pins;
+        m_page->updatePinKeys();
     }
     scheduleRedraw();
 }
@@ -667,7 +677,7 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
     AppSettings &settings = m_window.settings();
     const auto select = [this](const WorkspacePage::FileEntry &e) { selectFile(e.file.id); };
     const auto open = [this](const WorkspacePage::FileEntry &e) { openOrLocateFile(e.file); };
-    const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_store.isPinned(e.file.url, m_id); };
+    const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_page->isPinned(e.file.url); };
     const auto pin = [this](const WorkspacePage::FileEntry &e) { togglePin(e.file.url); };
     const auto menu = [this](QMenu &m, const WorkspacePage::FileEntry &e) { fillFileMenu(m, e); };
     if (!settings.workspaceDocumentsAsTiles())
@@ -711,6 +721,10 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         const int side = int(SideCard::documentIcon(size));
         const QPixmap icon = SystemFolderIcon::fileIconForName(lines.name).pixmap(QSize(side, side), devicePixelRatioF());
         card->set(size, icon, lines, !found, m_selectedFile == entry.file.id);
+        if (found)
+            card->setPin(isPinned(entry), WorkspaceTexts::displayName(entry.file.path()), [pin, entry] { pin(entry); });
+        else if (entry.file.state.kind == WorkspaceItemState::Kind::missing)
+            card->setMissing([this, file = entry.file] { locate(file, false); });
         card->setToolTip(entry.file.path());
         card->setDragUrl(QUrl::fromLocalFile(entry.file.path()));
         card->setAccessibleName(lines.name + QStringLiteral(", ") + lines.place);

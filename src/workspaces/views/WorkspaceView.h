@@ -168,6 +168,7 @@ private:
     QList<QUuid> m_watchedFolders;
     QList<QUuid> m_watchedFiles;
     QList<WorkspaceItemState> m_watchedStates;
+    QList<QUuid> m_watchedPins;
     // The hidden pane whose Peek shows the selected file over the page.
     QPointer<DirectoryModel> m_peekModel;
     PeekOverlay *m_peek = nullptr;

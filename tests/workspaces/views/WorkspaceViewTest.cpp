@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace {
@@ -526,6 +527,53 @@ TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
         EXPECT_LE(shown.right(), mainColumn) << width;
         EXPECT_GE(shown.left(), 0) << width;
     }
+}
+
+}
+
+namespace {
+
+TEST_F(WorkspaceViewTest, DocumentCardsPinTheirFileAndOfferLocateWhenItIsMissing)
+{
+    const QString plan = home.file(QStringLiteral("Documents/plan.txt"), "plan");
+    const QUuid id = make(QStringLiteral("Taxes"), {notes, plan});
+    settings->setWorkspaceDocumentsAsTiles(true);
+    settings->setWorkspaceTilesAsCards(true);
+    open(id);
+    const auto card = [&](const QString &name) -> SideCard * {
+        for (SideCard *c : view->findChildren<SideCard *>())
+            if (c->lines().name == name)
+                return c;
+        return nullptr;
+    };
+    ASSERT_NE(card(QStringLiteral("notes.txt")), nullptr);
+    QToolButton *pin = card(QStringLiteral("notes.txt"))->pinButton();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->accessibleName(), QStringLiteral("Pin notes.txt to the top"));
+    pin->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        SideCard *c = card(QStringLiteral("notes.txt"));
+        return c && c->isPinned();
+    }, 5000));
+    ASSERT_EQ(store().workspace(id)->pins.size(), 1);
+    EXPECT_EQ(card(QStringLiteral("notes.txt"))->pinButton()->accessibleName(), QStringLiteral("Unpin notes.txt"));
+    EXPECT_FALSE(card(QStringLiteral("plan.txt"))->isPinned());
+
+    // Gone from the disk: no pin button, the warning pill and Locate… instead.
+    QFile::remove(plan);
+    QSignalSpy checked(&store(), &Workspaces::checksFinished);
+    store().check(id);
+    if (store().runningChecks() > 0) {
+        ASSERT_TRUE(checked.wait(5000));
+    }
+    view->page().refresh();
+    view->redrawNow();
+    SideCard *missing = card(QStringLiteral("plan.txt"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->pinButton(), nullptr);
+    ASSERT_NE(missing->pill(), nullptr);
+    ASSERT_NE(missing->locateButton(), nullptr);
+    EXPECT_EQ(missing->locateButton()->text(), QStringLiteral("Locate…"));
 }
 
 }
