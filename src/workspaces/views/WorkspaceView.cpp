@@ -1,8 +1,10 @@
 #include "workspaces/views/WorkspaceView.h"
 
 #include "app/ContentState.h"
+#include "app/FileCommands.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/views/SizeText.h"
@@ -118,6 +120,14 @@ QString trimSpacesAndTabs(const QString &text)
 
 }
 
+namespace {
+QList<WorkspaceView *> &liveWorkspaceViews()
+{
+    static QList<WorkspaceView *> views;
+    return views;
+}
+}
+
 void WorkspaceView::setPickerInstalled(bool installed)
 {
     g_pickerInstalled = installed;
@@ -132,6 +142,7 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     : QWidget(parent), m_window(window), m_page(std::move(page)), m_store(m_page->store()),
       m_bookmarksUI(BookmarksUI::shared()), m_bookmarks(m_bookmarksUI.store()), m_id(m_page->workspaceID())
 {
+    liveWorkspaceViews().append(this);
     setObjectName(QStringLiteral("workspaceView"));
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -250,6 +261,48 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
 WorkspaceView::~WorkspaceView()
 {
     m_page->stop();
+    liveWorkspaceViews().removeAll(this);
+}
+
+WorkspaceView *WorkspaceView::forPane(const QObject *pane)
+{
+    for (WorkspaceView *view : std::as_const(liveWorkspaceViews())) {
+        if (view && view->activePane() == pane && view->m_window.panes().openWorkspace() == view->m_id)
+            return view;
+    }
+    return nullptr;
+}
+
+void WorkspaceView::installPasteCommand()
+{
+    CommandHandlers::install(QStringLiteral("pasteIntoWorkspace"),
+                             {[](DirectoryModel &pane) {
+                                  const WorkspaceView *view = forPane(&pane);
+                                  return view && view->canPaste();
+                              },
+                              [](DirectoryModel &pane) {
+                                  if (WorkspaceView *view = forPane(&pane))
+                                      view->paste();
+                              }});
+}
+
+bool WorkspaceView::canPaste() const
+{
+    return workspace() && (FileClipboard::shared().canPaste() || BookmarksUI::clipboardWebLink());
+}
+
+bool WorkspaceView::paste()
+{
+    if (!workspace())
+        return false;
+    const QStringList paths = FileClipboard::shared().filePaths();
+    if (paths.isEmpty())
+        return pasteLink();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    dropUrls(urls);
+    return true;
 }
 
 std::optional<Workspace> WorkspaceView::workspace() const
@@ -882,11 +935,11 @@ QWidget *WorkspaceView::coverActions()
 
 bool WorkspaceView::event(QEvent *event)
 {
-    // Paste with a web link on the clipboard belongs to the page, ahead of the window's
-    // Paste of files.
+    // Paste with files or a web link on the clipboard belongs to the page, ahead of the
+    // window's Paste of files into the pane's folder.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Paste) && workspace() && BookmarksUI::clipboardWebLink()) {
+        if (key->matches(QKeySequence::Paste) && canPaste()) {
             event->accept();
             return true;
         }
@@ -898,7 +951,7 @@ void WorkspaceView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && toggleQuickLook())
         return;
-    if (event->matches(QKeySequence::Paste) && workspace() && pasteLink())
+    if (event->matches(QKeySequence::Paste) && workspace() && paste())
         return;
     QWidget::keyPressEvent(event);
 }

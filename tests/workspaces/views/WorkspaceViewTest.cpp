@@ -2,9 +2,11 @@
 
 #include "TempHome.h"
 #include "app/ContentState.h"
+#include "app/FileCommands.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/views/LinkWall.h"
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Defaults.h"
@@ -532,6 +534,41 @@ TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
 }
 
 namespace {
+
+TEST_F(WorkspaceViewTest, PasteAddsCopiedFilesAsReferencesAndWantsSomethingUsable)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    open(id);
+    EXPECT_EQ(WorkspaceView::forPane(window->panes().active()), view.get());
+    WorkspaceView::installPasteCommand();
+    FileCommands::Context context;
+    context.window = window.get();
+    const FileCommands commands(context);
+    QGuiApplication::clipboard()->setText(QStringLiteral("just some words"));
+    EXPECT_FALSE(view->canPaste());
+    EXPECT_FALSE(view->paste());
+    EXPECT_TRUE(commands.paste().isDisabled);
+
+    // A cut of files: they join as references and stay where they are.
+    const QString report = home.file(QStringLiteral("Documents/report.pdf"), "%PDF");
+    FileClipboard::shared().cut({report});
+    EXPECT_TRUE(view->canPaste());
+    EXPECT_FALSE(commands.paste().isDisabled);
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier);
+    override.ignore();
+    QApplication::sendEvent(view.get(), &override);
+    EXPECT_TRUE(override.isAccepted()); // ahead of the window's Paste into the pane's folder
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store().workspace(id)->files.isEmpty(); }, 5000));
+    EXPECT_EQ(store().workspace(id)->files.first().path(), report);
+    EXPECT_TRUE(QFileInfo::exists(report));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/report.pdf"))));
+    DirectoryModel *pane = window->panes().active();
+    ASSERT_TRUE(pane->toast());
+    EXPECT_FALSE(pane->toast()->isError);
+    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("Trip")));
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+}
 
 TEST_F(WorkspaceViewTest, DocumentCardsPinTheirFileAndOfferLocateWhenItIsMissing)
 {
