@@ -473,6 +473,7 @@ void WorkspaceView::redraw()
         counts.insert(WorkspaceTab::links, int(links().size()));
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
+    m_pickers->setColour(w->colour);
     placePickers();
     buildContent(*w);
     const bool sample = SampleWorkspace::isSample(w->id, m_window.settings());

@@ -613,4 +613,19 @@ TEST_F(WorkspaceViewTest, DocumentCardsPinTheirFileAndOfferLocateWhenItIsMissing
     EXPECT_EQ(missing->locateButton()->text(), QStringLiteral("Locate…"));
 }
 
+TEST_F(WorkspaceViewTest, ANewColourReachesTheCoverAndTheLookPickersAtOnce)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha, notes});
+    open(id);
+    auto *pickers = find<WorkspaceViewPickers>();
+    ASSERT_NE(pickers, nullptr);
+    EXPECT_EQ(pickers->colour(), 0x2F6FDBu);
+    // As the Edit Workspace sheet saves it.
+    store().setColour(id, 0x0F9D8A);
+    EXPECT_EQ(store().workspace(id)->colour, 0x0F9D8Au);
+    view->redrawNow();
+    EXPECT_EQ(find<WorkspaceViewPickers>(), pickers);
+    EXPECT_EQ(pickers->colour(), 0x0F9D8Au);
+}
+
 }
