@@ -762,8 +762,11 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         SideCard::Lines lines;
         lines.name = QFileInfo(entry.file.path()).fileName();
         lines.place = found ? entry.place.text : placeCellText(entry.file.state, entry.place);
-        if (!found)
-            lines.detail = tr("Can’t find it", "A workspace file that can't be reached");
+        if (entry.file.state.kind == WorkspaceItemState::Kind::notConnected) {
+            // The drive is away, not the file: say so, and how to see it again.
+            lines.place = tr("Plug it in to see it", "The place of a workspace document on an unplugged drive");
+            lines.detail = placeCellText(entry.file.state, entry.place);
+        }
         if (found) {
             DocumentRow probe(entry, false, false, now, {});
             lines.detail = QFileInfo(entry.file.path()).suffix().toUpper();

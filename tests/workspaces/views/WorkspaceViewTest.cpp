@@ -628,4 +628,23 @@ TEST_F(WorkspaceViewTest, ANewColourReachesTheCoverAndTheLookPickersAtOnce)
     EXPECT_EQ(pickers->colour(), 0x0F9D8Au);
 }
 
+TEST_F(WorkspaceViewTest, ADocumentCardOnAnUnpluggedDriveNamesTheDriveAndOffersNoPin)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {notes});
+    Workspace w = *store().workspace(id);
+    w.files.first().state = State::notConnected(QStringLiteral("Backup"));
+    store().setAll({w});
+    settings->setWorkspaceDocumentsAsTiles(true);
+    settings->setWorkspaceTilesAsCards(true);
+    open(id);
+    const QList<SideCard *> cards = view->findChildren<SideCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    SideCard *card = cards.first();
+    EXPECT_EQ(card->lines().detail, QStringLiteral("Backup isn’t connected"));
+    EXPECT_EQ(card->lines().place, QStringLiteral("Plug it in to see it"));
+    EXPECT_TRUE(card->isDimmed());
+    EXPECT_EQ(card->pinButton(), nullptr);
+    EXPECT_EQ(card->pill(), nullptr);
+}
+
 }
