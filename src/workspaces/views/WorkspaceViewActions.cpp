@@ -136,10 +136,18 @@ void WorkspaceView::locate(const WorkspaceItem &item, bool isFolder)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return;
     QPointer<WorkspacePage> page(m_page.get());
-    WorkspaceActions::locate(item, isFolder, m_id, dialog.selectedUrls().first(), [page] {
+    const bool relinked = WorkspaceActions::locate(item, isFolder, m_id, dialog.selectedUrls().first(), [page] {
         if (page)
             page->refresh();
     });
+    // The choice went away or is of the other kind meanwhile: say so rather than nothing.
+    if (!relinked) {
+        if (DirectoryModel *pane = activePane())
+            pane->showToast(PaneToast::failure(
+                tr("Couldn’t point “%1” there", "Toast: a missing workspace item could not be relinked").arg(name),
+                isFolder ? tr("Choose a folder that is still there", "Toast detail of a failed relink")
+                         : tr("Choose a file that is still there", "Toast detail of a failed relink")));
+    }
 }
 
 void WorkspaceView::reveal(const QUrl &url)
