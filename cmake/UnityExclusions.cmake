@@ -54,6 +54,7 @@ set(quendo_unity_exclusions
   src/settings/ThemePalette.cpp
   src/settings/views/ToastView.cpp
   src/browser/search/views/QuickSwitcherView.cpp
+  src/app/window/DraftCard.cpp
   tests/app/DetailRoutingTest.cpp
   tests/app/WindowTitlesTest.cpp
   tests/browser/fileops/FileTrashTest.cpp

@@ -377,6 +377,11 @@ MenuCommand FileCommands::paste() const
         };
         return c;
     }
+    // A workspace page takes Paste for its own: files join it as references, a link is saved.
+    const CommandHandlers::Handler *workspace = CommandHandlers::find(QStringLiteral("pasteIntoWorkspace"));
+    if (!text && model() && panes() && panes()->openWorkspace() && workspace)
+        return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
+                        model());
     return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
 }
 

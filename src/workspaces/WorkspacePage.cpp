@@ -135,6 +135,7 @@ WorkspacePage::Loader WorkspacePage::Loader::standard()
         values.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
         return values;
     };
+    loader.resolve = [](const QString &path) { return Workspaces::resolvedPath(path); };
     return loader;
 }
 
@@ -399,8 +400,62 @@ void WorkspacePage::refresh()
             toSummarise.append(card.folder.path());
     }
     startLoad(toSummarise, toScan);
+    updatePinKeys();
     if (trimmedQuery(m_query).size() >= 2)
         runSearch();
+}
+
+void WorkspacePage::updatePinKeys()
+{
+    if (m_keysWork)
+        m_keysWork->cancel();
+    m_keysWork.reset();
+    QStringList paths;
+    if (const Workspace *workspace = m_store.find(m_workspaceID)) {
+        for (const WorkspaceItem &item : workspace->pins + workspace->files)
+            paths.append(item.path());
+    }
+    if (paths.isEmpty() || !m_loader.resolve)
+        return;
+    auto task = std::make_shared<Task>();
+    m_keysWork = task;
+    QPointer<WorkspacePage> self(this);
+    QThreadPool::globalInstance()->start([self, task, paths, resolve = m_loader.resolve] {
+        QHash<QString, QString> keys;
+        for (const QString &path : paths) {
+            if (task->isCancelled())
+                return;
+            if (!keys.contains(path))
+                keys.insert(path, resolve(path));
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, task, keys] {
+                if (!self || task->isCancelled())
+                    return;
+                if (self->m_keysWork == task)
+                    self->m_keysWork.reset();
+                if (keys == self->m_pinKeys)
+                    return;
+                self->m_pinKeys = keys;
+                Q_EMIT self->pinKeysChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool WorkspacePage::isPinned(const QUrl &url) const
+{
+    const Workspace *workspace = m_store.find(m_workspaceID);
+    if (!workspace || !url.isLocalFile())
+        return false;
+    const auto keyOf = [this](const QString &path) {
+        const QString standard = standardPath(path);
+        return m_pinKeys.value(path, m_pinKeys.value(standard, standard));
+    };
+    const QString key = keyOf(url.toLocalFile());
+    return std::any_of(workspace->pins.cbegin(), workspace->pins.cend(),
+                       [&](const WorkspaceItem &pin) { return keyOf(pin.path()) == key; });
 }
 
 void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList &toScan)
@@ -496,8 +551,11 @@ void WorkspacePage::stop()
         m_work->cancel();
     if (m_search)
         m_search->cancel();
+    if (m_keysWork)
+        m_keysWork->cancel();
     m_work.reset();
     m_search.reset();
+    m_keysWork.reset();
 }
 
 // ---- Search ----

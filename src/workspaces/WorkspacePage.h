@@ -8,6 +8,7 @@
 #include "workspaces/WorkspaceTab.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -80,6 +81,8 @@ public:
             search;
         std::function<std::optional<qint64>(const QString &folder, const std::atomic_bool *cancelled)> size;
         std::function<FileValues(const QString &file)> fileValues; // main thread: cheap (no content read)
+        // The key two paths of one file share (links followed); none: the standard path.
+        std::function<QString(const QString &path)> resolve;
         static Loader standard();
     };
 
@@ -102,6 +105,11 @@ public:
     // Rebuilds cards and files from the store, keeping the facts of unchanged folders, and
     // starts the background load.
     void refresh();
+    // Reads the keys of the files and pins again, off the main thread (the pins changed).
+    void updatePinKeys();
+    // Whether `url` is one of the workspace's pins, answered from the keys read last; until
+    // they are in, paths are compared as they stand. Touches no disk.
+    bool isPinned(const QUrl &url) const;
     // Cancels the load and the search.
     void stop();
     bool isLoading() const { return bool(m_work); }
@@ -132,6 +140,8 @@ Q_SIGNALS:
     void resultsChanged();
     void queryChanged();
     void tabChanged();
+    // The keys `isPinned` answers from arrived.
+    void pinKeysChanged();
     // The background load ended (facts, changed lately and sizes are in).
     void loadFinished();
     // The search ended (the index's hits are in).
@@ -160,4 +170,6 @@ private:
     WorkspaceTab m_tab = WorkspaceTab::overview;
     std::shared_ptr<Task> m_work;
     std::shared_ptr<Task> m_search;
+    std::shared_ptr<Task> m_keysWork;
+    QHash<QString, QString> m_pinKeys; // path -> key
 };

@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUndoStack>
 
@@ -247,6 +248,29 @@ TEST_F(SampleWorkspaceTest, AnIdWhoseWorkspaceIsGoneIsStillForgottenWithItsLinks
     EXPECT_EQ(settings.sampleWorkspaceID(), std::nullopt);
     EXPECT_TRUE(fake.links.isEmpty());
     EXPECT_EQ(SampleWorkspace::tips().size(), 5);
+}
+
+TEST_F(WorkspaceActionsTest, LocatingAMissingFileRelinksItToTheChosenFileOnly)
+{
+    const QUuid id = workspaceWith(QStringLiteral("Launch"));
+    const QString old = home.file(QStringLiteral("plan.txt"), "x");
+    Workspaces::shared().add({QUrl::fromLocalFile(old)}, id);
+    const WorkspaceItem file = Workspaces::shared().workspace(id)->files.first();
+    QFile::remove(old);
+    const QString moved = home.file(QStringLiteral("Archive/plan.txt"), "x");
+
+    // A folder cannot stand in for a file: nothing changes.
+    EXPECT_FALSE(WorkspaceActions::locate(file, false, id, QUrl::fromLocalFile(home.folder(QStringLiteral("Archive")))));
+    EXPECT_EQ(Workspaces::shared().workspace(id)->files.first().path(), old);
+
+    bool checked = false;
+    EXPECT_TRUE(WorkspaceActions::locate(file, false, id, QUrl::fromLocalFile(moved), [&] { checked = true; }));
+    const WorkspaceItem relinked = Workspaces::shared().workspace(id)->files.first();
+    EXPECT_EQ(relinked.id, file.id);
+    EXPECT_EQ(relinked.path(), moved);
+    EXPECT_TRUE(relinked.state.isFound());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, 5000));
+    EXPECT_TRUE(QFileInfo::exists(moved)); // nothing on disk moves
 }
 
 }

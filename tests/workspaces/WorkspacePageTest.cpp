@@ -4,6 +4,7 @@
 #include "workspaces/WorkspacePage.h"
 
 #include <QMutex>
+#include <QThread>
 #include <QThreadPool>
 
 namespace {
@@ -288,6 +289,60 @@ TEST_F(WorkspacePageTest, AStoppedLoadWritesNothingMore)
     QCoreApplication::processEvents();
     EXPECT_EQ(cardsChanged.count(), 0);
     EXPECT_EQ(page->cards().first().itemCount, std::nullopt);
+}
+
+}
+
+namespace {
+
+TEST_F(WorkspacePageTest, PinsAreToldFromKeysReadOffTheMainThread)
+{
+    const WorkspaceItem viaLink = item(QStringLiteral("/w/link/plan.txt"));
+    const WorkspaceItem other = item(QStringLiteral("/w/other.txt"));
+    Workspace w;
+    w.id = id;
+    w.name = QStringLiteral("Launch");
+    w.files = {viaLink, other};
+    w.pins = {item(QStringLiteral("/w/real/plan.txt"))};
+    store->setAll({w});
+
+    QMutex mutex;
+    int onMain = 0;
+    int asked = 0;
+    WorkspacePage::Loader loader = disk.loader();
+    loader.resolve = [&](const QString &path) {
+        QMutexLocker lock(&mutex);
+        ++asked;
+        if (QThread::currentThread() == qApp->thread())
+            ++onMain;
+        QString key = path;
+        return key.replace(QStringLiteral("/w/link/"), QStringLiteral("/w/real/"));
+    };
+    WorkspacePage page(id, *store, defaults, WorkspaceSpotlight::none(), loader);
+    QSignalSpy keys(&page, &WorkspacePage::pinKeysChanged);
+    page.refresh();
+    // Until the keys are in, paths are compared as they stand.
+    EXPECT_TRUE(page.isPinned(QUrl::fromLocalFile(QStringLiteral("/w/real/plan.txt"))));
+    EXPECT_FALSE(page.isPinned(viaLink.url));
+    ASSERT_TRUE(keys.wait());
+    EXPECT_TRUE(page.isPinned(viaLink.url));
+    EXPECT_FALSE(page.isPinned(other.url));
+    EXPECT_FALSE(page.isPinned(QUrl(QStringLiteral("https://example.org/plan.txt"))));
+    QMutexLocker lock(&mutex);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(onMain, 0);
+    lock.unlock();
+
+    // A new pin is keyed again without a refresh.
+    Workspace pinned = *store->find(id);
+    pinned.pins.append(item(QStringLiteral("/w/link/brief.txt")));
+    store->setAll({pinned});
+    const QUrl brief = QUrl::fromLocalFile(QStringLiteral("/w/real/brief.txt"));
+    EXPECT_FALSE(page.isPinned(brief));
+    page.updatePinKeys();
+    ASSERT_TRUE(keys.wait());
+    EXPECT_TRUE(page.isPinned(brief));
+    page.stop();
 }
 
 }

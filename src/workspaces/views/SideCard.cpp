@@ -5,12 +5,14 @@
 #include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/views/WorkspaceLook.h"
+#include "workspaces/views/WorkspacePill.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -83,6 +85,7 @@ void SideCard::set(IconSize size, const QPixmap &icon, const Lines &lines, bool 
     m_selected = selected;
     //: Accessibility: a side card's More button; the value is the item's name
     m_more->setAccessibleName(tr("More for %1").arg(lines.name));
+    placeCorner();
     updateGeometry();
     update();
 }
@@ -129,10 +132,93 @@ QSize SideCard::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
+void SideCard::setPin(bool pinned, const QString &name, std::function<void()> toggle)
+{
+    if (!m_pin) {
+        m_pin = new QToolButton(this);
+        m_pin->setFixedSize(24, 24);
+        m_pin->setIconSize(QSize(11, 11));
+        m_pin->setCursor(Qt::ArrowCursor);
+    }
+    m_pinned = pinned;
+    m_pin->disconnect(this);
+    connect(m_pin, &QToolButton::clicked, this, [toggle = std::move(toggle)] {
+        if (toggle)
+            toggle();
+    });
+    m_pin->setToolTip(pinned ? tr("Unpin", "Help tag of a document card's pin button")
+                             : tr("Pin to the top of the page", "Help tag of a document card's pin button"));
+    m_pin->setAccessibleName(pinned ? tr("Unpin %1", "Accessibility: a document card's pin button").arg(name)
+                                    : tr("Pin %1 to the top", "Accessibility: a document card's pin button").arg(name));
+    const QColor fill = pinned ? ViewColours::accent() : ViewColours::withAlpha(ViewColours::primary(this), 0.08);
+    m_pin->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 12px; background: %1; }").arg(fill.name(QColor::HexArgb)));
+    m_pin->setIcon(Symbols::icon(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"),
+                                 pinned ? QColor(Qt::white) : ViewColours::primary(this)));
+    updatePin();
+    placeCorner();
+}
+
+void SideCard::updatePin()
+{
+    if (m_pin)
+        m_pin->setVisible(m_pinned || m_hovered);
+}
+
+void SideCard::setMissing(std::function<void()> locate)
+{
+    if (!m_pill) {
+        m_pill = new WorkspacePill(this);
+        m_pill->set(tr("Can’t find it", "Pill on a workspace's folder or file that has gone missing"), std::nullopt,
+                    QStringLiteral("exclamationmark.triangle"), WorkspacePill::Style::warning);
+    }
+    if (locate && !m_locate) {
+        m_locate = new QPushButton(tr("Locate…", "The button of a missing document's card"), this);
+        m_locate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 6px; }"));
+        m_locate->setFont(WorkspaceLook::font(11));
+        m_locate->setAccessibleName(m_locate->text());
+        m_locate->setCursor(Qt::ArrowCursor);
+        connect(m_locate, &QPushButton::clicked, this, [locate] { locate(); });
+    }
+    placeCorner();
+}
+
+// Where the detail line starts, as the lines are drawn at rest.
+double SideCard::detailTop() const
+{
+    const double cardHeight = height() - kSideLift - kSideShadowRoom - 1;
+    const double centre = kSideLift + 0.5 + cardHeight / 2;
+    const double textWidth = width() - 1 - 2 * kSidePadH - iconColumn(m_size) - kSideGap;
+    QFont nameFont = WorkspaceLook::font(nameSize(m_size), QFont::Bold);
+    const double nameLine = QFontMetricsF(nameFont).height();
+    const double detailLine = QFontMetricsF(WorkspaceLook::font(detailSize(m_size))).height();
+    const double placeLine = QFontMetricsF(WorkspaceLook::font(placeSize(m_size))).height();
+    const double names = double(std::max<qsizetype>(1, nameLines(textWidth - 22).size()));
+    const double total = nameLine * names + 3 + detailLine + 3 + placeLine;
+    return centre - total / 2 + nameLine * names + 3;
+}
+
+void SideCard::placeCorner()
+{
+    m_more->move(width() - 8 - m_more->width(), int(kSideLift) + 8);
+    if (m_pin)
+        m_pin->move(m_more->x() - 6 - m_pin->width(), m_more->y());
+    if (m_pill) {
+        const double left = kSidePadH + 0.5 + iconColumn(m_size) + kSideGap;
+        const double line = QFontMetricsF(WorkspaceLook::font(detailSize(m_size))).height();
+        const double top = detailTop() + (line - WorkspacePill::kHeight) / 2;
+        m_pill->setGeometry(int(left), int(top), m_pill->sizeHint().width(), WorkspacePill::kHeight);
+        if (m_locate) {
+            m_locate->adjustSize();
+            m_locate->move(m_pill->geometry().right() + 7, int(top + (WorkspacePill::kHeight - m_locate->height()) / 2.0));
+        }
+    }
+}
+
 void SideCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_more->move(width() - 8 - m_more->width(), int(kSideLift) + 8);
+    placeCorner();
 }
 
 void SideCard::paintEvent(QPaintEvent *)
@@ -196,8 +282,9 @@ void SideCard::paintEvent(QPaintEvent *)
     const QColor secondary = ViewColours::secondary(this);
     painter.setFont(detailFont);
     painter.setPen(secondary);
-    painter.drawText(QRectF(textLeft, y, textWidth, detailLine), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(detailFont).elidedText(m_lines.detail, Qt::ElideRight, textWidth));
+    if (!m_pill)
+        painter.drawText(QRectF(textLeft, y, textWidth, detailLine), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(detailFont).elidedText(m_lines.detail, Qt::ElideRight, textWidth));
     y += detailLine + 3;
     painter.setFont(placeFont);
     painter.setPen(ViewColours::withAlpha(secondary, 0.85));
@@ -233,6 +320,7 @@ void SideCard::mouseDoubleClickEvent(QMouseEvent *event)
 void SideCard::hoverChanged()
 {
     m_more->setVisible(m_hovered ? bool(m_menu) : (m_more->menu() && m_more->menu()->isVisible()));
+    updatePin();
 }
 
 void SideCard::setSelected(bool selected)

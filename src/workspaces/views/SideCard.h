@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QToolButton;
+class WorkspacePill;
 
 // A wide rounded card with an icon on the leading side and three short lines (name,
 // detail, place with when), lifted a little under the pointer, with a round More button
@@ -42,6 +44,14 @@ public:
     bool isDimmed() const { return m_dimmed; }
     bool isSelected() const { return m_selected; }
     QToolButton *moreButton() const { return m_more; }
+    // A round pin button left of More, shown while pinned or under the pointer.
+    void setPin(bool pinned, const QString &name, std::function<void()> toggle);
+    bool isPinned() const { return m_pinned; }
+    QToolButton *pinButton() const { return m_pin; }
+    // The detail line gives way to a "Can't find it" pill and, with `locate`, a Locate… button.
+    void setMissing(std::function<void()> locate);
+    WorkspacePill *pill() const { return m_pill; }
+    QPushButton *locateButton() const { return m_locate; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -56,6 +66,9 @@ protected:
 
 private:
     QStringList nameLines(double width) const;
+    double detailTop() const;
+    void updatePin();
+    void placeCorner();
 
     std::function<void()> m_tap;
     std::function<void()> m_doubleTap;
@@ -65,4 +78,8 @@ private:
     bool m_dimmed = false;
     bool m_selected = false;
     QToolButton *m_more = nullptr;
+    QToolButton *m_pin = nullptr;
+    bool m_pinned = false;
+    WorkspacePill *m_pill = nullptr;
+    QPushButton *m_locate = nullptr;
 };

@@ -30,6 +30,8 @@ public:
     SwatchRow *swatches() const { return m_swatches; }
     QPushButton *saveButton() const { return m_save; }
     quint32 colour() const { return m_colour; }
+    // The header's icon in the chosen colour.
+    QLabel *preview() const { return m_icon; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,8 +1,10 @@
 #include "workspaces/views/WorkspaceView.h"
 
 #include "app/ContentState.h"
+#include "app/FileCommands.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/views/SizeText.h"
@@ -118,6 +120,14 @@ QString trimSpacesAndTabs(const QString &text)
 
 }
 
+namespace {
+QList<WorkspaceView *> &liveWorkspaceViews()
+{
+    static QList<WorkspaceView *> views;
+    return views;
+}
+}
+
 void WorkspaceView::setPickerInstalled(bool installed)
 {
     g_pickerInstalled = installed;
@@ -132,6 +142,7 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     : QWidget(parent), m_window(window), m_page(std::move(page)), m_store(m_page->store()),
       m_bookmarksUI(BookmarksUI::shared()), m_bookmarks(m_bookmarksUI.store()), m_id(m_page->workspaceID())
 {
+    liveWorkspaceViews().append(this);
     setObjectName(QStringLiteral("workspaceView"));
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -217,7 +228,8 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
 
     // Every change the page shows redraws it once, on the next turn.
     for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
-                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
+                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged,
+                        &WorkspacePage::pinKeysChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
     connect(&m_store, &Workspaces::changed, this, &WorkspaceView::watchStore);
     // Links saved into the workspace, or taken out, show at once.
@@ -240,6 +252,8 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
             m_watchedFiles.append(f.id);
             m_watchedStates.append(f.state);
         }
+        for (const WorkspaceFile &f : w->pins)
+            m_watchedPins.append(f.id);
     }
     redraw();
 }
@@ -247,6 +261,48 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
 WorkspaceView::~WorkspaceView()
 {
     m_page->stop();
+    liveWorkspaceViews().removeAll(this);
+}
+
+WorkspaceView *WorkspaceView::forPane(const QObject *pane)
+{
+    for (WorkspaceView *view : std::as_const(liveWorkspaceViews())) {
+        if (view && view->activePane() == pane && view->m_window.panes().openWorkspace() == view->m_id)
+            return view;
+    }
+    return nullptr;
+}
+
+void WorkspaceView::installPasteCommand()
+{
+    CommandHandlers::install(QStringLiteral("pasteIntoWorkspace"),
+                             {[](DirectoryModel &pane) {
+                                  const WorkspaceView *view = forPane(&pane);
+                                  return view && view->canPaste();
+                              },
+                              [](DirectoryModel &pane) {
+                                  if (WorkspaceView *view = forPane(&pane))
+                                      view->paste();
+                              }});
+}
+
+bool WorkspaceView::canPaste() const
+{
+    return workspace() && (FileClipboard::shared().canPaste() || BookmarksUI::clipboardWebLink());
+}
+
+bool WorkspaceView::paste()
+{
+    if (!workspace())
+        return false;
+    const QStringList paths = FileClipboard::shared().filePaths();
+    if (paths.isEmpty())
+        return pasteLink();
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    dropUrls(urls);
+    return true;
 }
 
 std::optional<Workspace> WorkspaceView::workspace() const
@@ -308,13 +364,16 @@ void WorkspaceView::redrawNow()
 }
 
 // The change watchers: only the folder and file ids and the items' states refresh the page
-// model; a new name, description, colour or pin only redraws.
+// model; new pins read their keys again; a new name, description or colour only redraws.
 void WorkspaceView::watchStore()
 {
     QList<QUuid> folders;
     QList<QUuid> files;
     QList<WorkspaceItemState> states;
+    QList<QUuid> pins;
     if (const auto w = workspace()) {
+        for (const WorkspaceFile &f : w->pins)
+            pins.append(f.id);
         for (const WorkspaceFolder &f : w->folders) {
             folders.append(f.id);
             states.append(f.state);
@@ -328,7 +387,11 @@ void WorkspaceView::watchStore()
         m_watchedFolders = folders;
         m_watchedFiles = files;
         m_watchedStates = states;
+        m_watchedPins = pins;
         m_page->refresh();
+    } else if (pins != m_watchedPins) {
+        m_watchedPins = pins;
+        m_page->updatePinKeys();
     }
     scheduleRedraw();
 }
@@ -410,6 +473,7 @@ void WorkspaceView::redraw()
         counts.insert(WorkspaceTab::links, int(links().size()));
         m_tabBar->set(tabs, counts, tab, w->colour);
     }
+    m_pickers->setColour(w->colour);
     placePickers();
     buildContent(*w);
     const bool sample = SampleWorkspace::isSample(w->id, m_window.settings());
@@ -667,7 +731,7 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
     AppSettings &settings = m_window.settings();
     const auto select = [this](const WorkspacePage::FileEntry &e) { selectFile(e.file.id); };
     const auto open = [this](const WorkspacePage::FileEntry &e) { openOrLocateFile(e.file); };
-    const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_store.isPinned(e.file.url, m_id); };
+    const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_page->isPinned(e.file.url); };
     const auto pin = [this](const WorkspacePage::FileEntry &e) { togglePin(e.file.url); };
     const auto menu = [this](QMenu &m, const WorkspacePage::FileEntry &e) { fillFileMenu(m, e); };
     if (!settings.workspaceDocumentsAsTiles())
@@ -698,8 +762,11 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         SideCard::Lines lines;
         lines.name = QFileInfo(entry.file.path()).fileName();
         lines.place = found ? entry.place.text : placeCellText(entry.file.state, entry.place);
-        if (!found)
-            lines.detail = tr("Can’t find it", "A workspace file that can't be reached");
+        if (entry.file.state.kind == WorkspaceItemState::Kind::notConnected) {
+            // The drive is away, not the file: say so, and how to see it again.
+            lines.place = tr("Plug it in to see it", "The place of a workspace document on an unplugged drive");
+            lines.detail = placeCellText(entry.file.state, entry.place);
+        }
         if (found) {
             DocumentRow probe(entry, false, false, now, {});
             lines.detail = QFileInfo(entry.file.path()).suffix().toUpper();
@@ -711,6 +778,10 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
         const int side = int(SideCard::documentIcon(size));
         const QPixmap icon = SystemFolderIcon::fileIconForName(lines.name).pixmap(QSize(side, side), devicePixelRatioF());
         card->set(size, icon, lines, !found, m_selectedFile == entry.file.id);
+        if (found)
+            card->setPin(isPinned(entry), WorkspaceTexts::displayName(entry.file.path()), [pin, entry] { pin(entry); });
+        else if (entry.file.state.kind == WorkspaceItemState::Kind::missing)
+            card->setMissing([this, file = entry.file] { locate(file, false); });
         card->setToolTip(entry.file.path());
         card->setDragUrl(QUrl::fromLocalFile(entry.file.path()));
         card->setAccessibleName(lines.name + QStringLiteral(", ") + lines.place);
@@ -868,11 +939,11 @@ QWidget *WorkspaceView::coverActions()
 
 bool WorkspaceView::event(QEvent *event)
 {
-    // Paste with a web link on the clipboard belongs to the page, ahead of the window's
-    // Paste of files.
+    // Paste with files or a web link on the clipboard belongs to the page, ahead of the
+    // window's Paste of files into the pane's folder.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Paste) && workspace() && BookmarksUI::clipboardWebLink()) {
+        if (key->matches(QKeySequence::Paste) && canPaste()) {
             event->accept();
             return true;
         }
@@ -884,7 +955,7 @@ void WorkspaceView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && workspace() && toggleQuickLook())
         return;
-    if (event->matches(QKeySequence::Paste) && workspace() && pasteLink())
+    if (event->matches(QKeySequence::Paste) && workspace() && paste())
         return;
     QWidget::keyPressEvent(event);
 }

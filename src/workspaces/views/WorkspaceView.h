@@ -99,6 +99,15 @@ public:
     void dropUrls(const QList<QUrl> &urls, std::function<void(int)> done = {});
     // Paste: saves the web link on the clipboard into this workspace; false when there is none.
     bool pasteLink();
+    // Whether Paste has something to take: files (added as references) or a web link.
+    bool canPaste() const;
+    // Adds the files on the clipboard as references (never moving or copying them), else
+    // saves its web link; false when it holds neither.
+    bool paste();
+    // The page shown for `pane` in its window, if any.
+    static WorkspaceView *forPane(const QObject *pane);
+    // Makes the window's Paste command reach the page shown (greyed when it has nothing to take).
+    static void installPasteCommand();
     void openLink(const Bookmark &link);
 
     // ---- Menus
@@ -168,6 +177,7 @@ private:
     QList<QUuid> m_watchedFolders;
     QList<QUuid> m_watchedFiles;
     QList<WorkspaceItemState> m_watchedStates;
+    QList<QUuid> m_watchedPins;
     // The hidden pane whose Peek shows the selected file over the page.
     QPointer<DirectoryModel> m_peekModel;
     PeekOverlay *m_peek = nullptr;

@@ -126,6 +126,8 @@ void WorkspaceView::locate(const WorkspaceItem &item, bool isFolder)
     const QString title = tr("Where is “%1” now?", "The title of the dialog that finds a missing workspace item").arg(name);
     // Start in the old parent folder, or the nearest folder above it that is still there.
     QString start = QFileInfo(item.path()).path();
+    while (!QFileInfo(start).isDir() && start != QDir::rootPath())
+        start = QFileInfo(start).path();
     QFileDialog dialog(this, title, start);
     dialog.setFileMode(isFolder ? QFileDialog::Directory : QFileDialog::ExistingFile);
     if (isFolder)
@@ -134,10 +136,18 @@ void WorkspaceView::locate(const WorkspaceItem &item, bool isFolder)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
         return;
     QPointer<WorkspacePage> page(m_page.get());
-    WorkspaceActions::locate(item, isFolder, m_id, dialog.selectedUrls().first(), [page] {
+    const bool relinked = WorkspaceActions::locate(item, isFolder, m_id, dialog.selectedUrls().first(), [page] {
         if (page)
             page->refresh();
     });
+    // The choice went away or is of the other kind meanwhile: say so rather than nothing.
+    if (!relinked) {
+        if (DirectoryModel *pane = activePane())
+            pane->showToast(PaneToast::failure(
+                tr("Couldn’t point “%1” there", "Toast: a missing workspace item could not be relinked").arg(name),
+                isFolder ? tr("Choose a folder that is still there", "Toast detail of a failed relink")
+                         : tr("Choose a file that is still there", "Toast detail of a failed relink")));
+    }
 }
 
 void WorkspaceView::reveal(const QUrl &url)
@@ -380,7 +390,7 @@ void WorkspaceView::fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card,
 
 void WorkspaceView::addPinEntry(QMenu &menu, const QUrl &url)
 {
-    const bool pinned = m_store.isPinned(url, m_id);
+    const bool pinned = m_page->isPinned(url);
     menu.addAction(pinned ? tr("Unpin", "Menu entry of a pinned workspace file")
                           : tr("Pin to Top", "Menu entry that pins a file to the top of its workspace's page"),
                    this, [this, url] { togglePin(url); });

@@ -37,10 +37,10 @@ constexpr LookSegment kLookSegments[] = {
      "Workspace view picker: folders, documents and links as cards", "rectangle.grid.2x2"},
 };
 
-QToolButton *segment(const QIcon &icon, const QString &title, QWidget *parent)
+QToolButton *segment(const char *symbol, const QString &title, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(icon);
+    button->setProperty("symbol", QString::fromLatin1(symbol));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setCheckable(true);
     button->setAutoRaise(true);
@@ -72,10 +72,6 @@ WorkspaceViewPickers::WorkspaceViewPickers(AppSettings &settings, quint32 colour
       m_lookGroup(new QButtonGroup(this)), m_changedLately(nullptr)
 {
     setObjectName(QStringLiteral("workspaceViewPickers"));
-    const QColor tint = WorkspaceLook::rgb(colour);
-    const QString checked = QStringLiteral("QToolButton { border-radius: 5px; padding: 3px; }"
-                                           "QToolButton:checked { background: %1; }")
-                                .arg(ViewColours::withAlpha(tint, 0.22).name(QColor::HexArgb));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -85,8 +81,7 @@ WorkspaceViewPickers::WorkspaceViewPickers(AppSettings &settings, quint32 colour
     sizes->setSpacing(0);
     m_sizes->setAccessibleName(tr("Size", "The workspace view picker of folder and card sizes"));
     for (const SizeSegment &s : kSizeSegments) {
-        auto *button = segment(Symbols::icon(QString::fromLatin1(s.symbol), tint), IconSizes::title(s.size), m_sizes);
-        button->setStyleSheet(checked);
+        auto *button = segment(s.symbol, IconSizes::title(s.size), m_sizes);
         m_sizeGroup->addButton(button, int(s.size));
         sizes->addWidget(button);
     }
@@ -100,19 +95,18 @@ WorkspaceViewPickers::WorkspaceViewPickers(AppSettings &settings, quint32 colour
     lookRow->setContentsMargins(0, 0, 0, 0);
     lookRow->setSpacing(0);
     for (const LookSegment &l : kLookSegments) {
-        auto *button = segment(Symbols::icon(QString::fromLatin1(l.symbol), tint), tr(l.title, l.comment), looks);
-        button->setStyleSheet(checked);
+        auto *button = segment(l.symbol, tr(l.title, l.comment), looks);
         m_lookGroup->addButton(button, int(l.look));
         lookRow->addWidget(button);
     }
     row->addWidget(looks);
 
-    m_changedLately = segment(Symbols::icon(QStringLiteral("sidebar.right"), tint),
-                              tr("Changed Lately", "The workspace view toggle of the changed-lately column"), this);
+    m_changedLately = segment("sidebar.right", tr("Changed Lately", "The workspace view toggle of the changed-lately column"),
+                              this);
     m_changedLately->setToolTip(tr("Show what changed lately in this workspace’s folders and files, on the right",
                                    "Help tag of the changed-lately toggle"));
-    m_changedLately->setStyleSheet(checked);
     row->addWidget(m_changedLately);
+    setColour(colour);
 
     connect(m_sizeGroup, &QButtonGroup::idClicked, this, [this](int id) { m_settings.setWorkspaceFolderSize(IconSize(id)); });
     connect(m_lookGroup, &QButtonGroup::idClicked, this, [this](int id) { choose(m_settings, Look(id)); });
@@ -137,6 +131,24 @@ QList<QToolButton *> WorkspaceViewPickers::lookButtons() const
     for (QAbstractButton *b : m_lookGroup->buttons())
         out << static_cast<QToolButton *>(b);
     return out;
+}
+
+void WorkspaceViewPickers::setColour(quint32 colour)
+{
+    if (m_tinted && colour == m_colour)
+        return;
+    m_colour = colour;
+    m_tinted = true;
+    const QColor tint = WorkspaceLook::rgb(colour);
+    const QString checked = QStringLiteral("QToolButton { border-radius: 5px; padding: 3px; }"
+                                           "QToolButton:checked { background: %1; }")
+                                .arg(ViewColours::withAlpha(tint, 0.22).name(QColor::HexArgb));
+    QList<QToolButton *> buttons = sizeButtons() + lookButtons();
+    buttons.append(m_changedLately);
+    for (QToolButton *button : buttons) {
+        button->setIcon(Symbols::icon(button->property("symbol").toString(), tint));
+        button->setStyleSheet(checked);
+    }
 }
 
 void WorkspaceViewPickers::refresh()

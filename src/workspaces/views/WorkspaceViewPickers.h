@@ -26,6 +26,9 @@ public:
     QList<QToolButton *> lookButtons() const;
     QToolButton *changedLatelyButton() const { return m_changedLately; }
     QWidget *sizePicker() const { return m_sizes; }
+    // Tints the controls with a workspace's colour (it may change while the page shows).
+    void setColour(quint32 colour);
+    quint32 colour() const { return m_colour; }
 
 private:
     void refresh();
@@ -35,4 +38,6 @@ private:
     QButtonGroup *m_sizeGroup;
     QButtonGroup *m_lookGroup;
     QToolButton *m_changedLately;
+    quint32 m_colour = 0;
+    bool m_tinted = false;
 };

@@ -70,6 +70,7 @@ void registerWorkspaceViews()
         });
         return new WorkspaceView(window, std::move(page), parent);
     });
+    WorkspaceView::installPasteCommand();
     WindowParts::registerWindowPart(WindowParts::WindowPart::workspaceSheet,
                                     [](ContentState &window, QWidget *parent) -> QWidget * {
                                         return new WorkspaceSheetHost(window, parent);

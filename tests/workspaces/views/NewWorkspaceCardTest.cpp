@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -142,6 +143,29 @@ TEST_F(NewWorkspaceCardTest, ADraftOfChosenItemsSaysWhatItStartsWithInsteadOfThe
     NewWorkspaceCard *plain = start();
     ASSERT_EQ(plain->startButtons().size(), 3);
     EXPECT_TRUE(plain->startButtons().at(0)->isChecked()); // Empty
+}
+
+TEST_F(NewWorkspaceCardTest, ItsHintSaysNothingMovesAndCancelOrAClickBehindMakesNothing)
+{
+    NewWorkspaceCard *card = start();
+    auto *hint = card->findChild<QLabel *>(QStringLiteral("draftCardHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), QStringLiteral("Nothing is moved. Esc cancels and nothing is made."));
+    // A click on the dimmed content behind the card stays with the card.
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(cards->card(), card);
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : card->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Cancel"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_FALSE(window->panes().sidebarDraft().has_value());
+    EXPECT_TRUE(made.isEmpty());
+
+    NewWorkspaceCard *withItems = start({QUrl::fromLocalFile(home.folder(QStringLiteral("Projects/Beta")))});
+    EXPECT_EQ(withItems->findChild<QLabel *>(QStringLiteral("draftCardHint"))->text(),
+              QStringLiteral("Esc cancels and nothing is made."));
 }
 
 }

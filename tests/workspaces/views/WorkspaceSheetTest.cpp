@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,7 +102,13 @@ TEST_F(WorkspaceSheetTest, CancelLeavesTheStoreAsItWas)
 {
     auto s = sheet();
     s->nameField()->setText(QStringLiteral("Other"));
+    const QImage before = s->preview()->pixmap().toImage();
     s->swatches()->swatches().at(6)->click();
+    // The header's icon takes the new colour at once; the store waits for Save.
+    EXPECT_NE(s->preview()->pixmap().toImage(), before);
+    EXPECT_TRUE(s->swatches()->swatches().at(6)->isChecked());
+    EXPECT_FALSE(s->swatches()->swatches().at(1)->isChecked());
+    EXPECT_EQ(store().workspace(taxes)->colour, 0xD97706u);
     s->reject();
     const Workspace stored = *store().workspace(taxes);
     EXPECT_EQ(stored.name, QStringLiteral("Taxes"));

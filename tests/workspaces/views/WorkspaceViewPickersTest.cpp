@@ -60,4 +60,23 @@ TEST(WorkspaceViewPickers, SizePickerLeavesWithTheListAndFollowsOtherWindows)
     EXPECT_TRUE(settings.showsWorkspaceRecent());
 }
 
+TEST(WorkspaceViewPickers, TakeANewColourAtOnce)
+{
+    TempHome home;
+    AppSettings settings(Defaults::shared());
+    WorkspaceViewPickers pickers(settings, 0x2F6FDB);
+    EXPECT_EQ(pickers.colour(), 0x2F6FDBu);
+    const QImage before = pickers.lookButtons().first()->icon().pixmap(14, 14).toImage();
+    const QString sheetBefore = pickers.changedLatelyButton()->styleSheet();
+    pickers.setColour(0xD9467A);
+    EXPECT_EQ(pickers.colour(), 0xD9467Au);
+    QList<QToolButton *> buttons = pickers.sizeButtons() + pickers.lookButtons();
+    buttons.append(pickers.changedLatelyButton());
+    for (QToolButton *button : buttons) {
+        EXPECT_NE(button->styleSheet(), sheetBefore);
+        EXPECT_FALSE(button->icon().isNull());
+    }
+    EXPECT_NE(pickers.lookButtons().first()->icon().pixmap(14, 14).toImage(), before);
+}
+
 }

@@ -2,9 +2,11 @@
 
 #include "TempHome.h"
 #include "app/ContentState.h"
+#include "app/FileCommands.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/views/LinkWall.h"
+#include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Defaults.h"
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 namespace {
@@ -526,6 +529,122 @@ TEST_F(WorkspaceViewTest, TheLookPickersStayInSightBesideOrUnderTheTabs)
         EXPECT_LE(shown.right(), mainColumn) << width;
         EXPECT_GE(shown.left(), 0) << width;
     }
+}
+
+}
+
+namespace {
+
+TEST_F(WorkspaceViewTest, PasteAddsCopiedFilesAsReferencesAndWantsSomethingUsable)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    open(id);
+    EXPECT_EQ(WorkspaceView::forPane(window->panes().active()), view.get());
+    WorkspaceView::installPasteCommand();
+    FileCommands::Context context;
+    context.window = window.get();
+    const FileCommands commands(context);
+    QGuiApplication::clipboard()->setText(QStringLiteral("just some words"));
+    EXPECT_FALSE(view->canPaste());
+    EXPECT_FALSE(view->paste());
+    EXPECT_TRUE(commands.paste().isDisabled);
+
+    // A cut of files: they join as references and stay where they are.
+    const QString report = home.file(QStringLiteral("Documents/report.pdf"), "%PDF");
+    FileClipboard::shared().cut({report});
+    EXPECT_TRUE(view->canPaste());
+    EXPECT_FALSE(commands.paste().isDisabled);
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_V, Qt::ControlModifier);
+    override.ignore();
+    QApplication::sendEvent(view.get(), &override);
+    EXPECT_TRUE(override.isAccepted()); // ahead of the window's Paste into the pane's folder
+    QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store().workspace(id)->files.isEmpty(); }, 5000));
+    EXPECT_EQ(store().workspace(id)->files.first().path(), report);
+    EXPECT_TRUE(QFileInfo::exists(report));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/report.pdf"))));
+    DirectoryModel *pane = window->panes().active();
+    ASSERT_TRUE(pane->toast());
+    EXPECT_FALSE(pane->toast()->isError);
+    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("Trip")));
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+}
+
+TEST_F(WorkspaceViewTest, DocumentCardsPinTheirFileAndOfferLocateWhenItIsMissing)
+{
+    const QString plan = home.file(QStringLiteral("Documents/plan.txt"), "plan");
+    const QUuid id = make(QStringLiteral("Taxes"), {notes, plan});
+    settings->setWorkspaceDocumentsAsTiles(true);
+    settings->setWorkspaceTilesAsCards(true);
+    open(id);
+    const auto card = [&](const QString &name) -> SideCard * {
+        for (SideCard *c : view->findChildren<SideCard *>())
+            if (c->lines().name == name)
+                return c;
+        return nullptr;
+    };
+    ASSERT_NE(card(QStringLiteral("notes.txt")), nullptr);
+    QToolButton *pin = card(QStringLiteral("notes.txt"))->pinButton();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->accessibleName(), QStringLiteral("Pin notes.txt to the top"));
+    pin->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        SideCard *c = card(QStringLiteral("notes.txt"));
+        return c && c->isPinned();
+    }, 5000));
+    ASSERT_EQ(store().workspace(id)->pins.size(), 1);
+    EXPECT_EQ(card(QStringLiteral("notes.txt"))->pinButton()->accessibleName(), QStringLiteral("Unpin notes.txt"));
+    EXPECT_FALSE(card(QStringLiteral("plan.txt"))->isPinned());
+
+    // Gone from the disk: no pin button, the warning pill and Locate… instead.
+    QFile::remove(plan);
+    QSignalSpy checked(&store(), &Workspaces::checksFinished);
+    store().check(id);
+    if (store().runningChecks() > 0) {
+        ASSERT_TRUE(checked.wait(5000));
+    }
+    view->page().refresh();
+    view->redrawNow();
+    SideCard *missing = card(QStringLiteral("plan.txt"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->pinButton(), nullptr);
+    ASSERT_NE(missing->pill(), nullptr);
+    ASSERT_NE(missing->locateButton(), nullptr);
+    EXPECT_EQ(missing->locateButton()->text(), QStringLiteral("Locate…"));
+}
+
+TEST_F(WorkspaceViewTest, ANewColourReachesTheCoverAndTheLookPickersAtOnce)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha, notes});
+    open(id);
+    auto *pickers = find<WorkspaceViewPickers>();
+    ASSERT_NE(pickers, nullptr);
+    EXPECT_EQ(pickers->colour(), 0x2F6FDBu);
+    // As the Edit Workspace sheet saves it.
+    store().setColour(id, 0x0F9D8A);
+    EXPECT_EQ(store().workspace(id)->colour, 0x0F9D8Au);
+    view->redrawNow();
+    EXPECT_EQ(find<WorkspaceViewPickers>(), pickers);
+    EXPECT_EQ(pickers->colour(), 0x0F9D8Au);
+}
+
+TEST_F(WorkspaceViewTest, ADocumentCardOnAnUnpluggedDriveNamesTheDriveAndOffersNoPin)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {notes});
+    Workspace w = *store().workspace(id);
+    w.files.first().state = State::notConnected(QStringLiteral("Backup"));
+    store().setAll({w});
+    settings->setWorkspaceDocumentsAsTiles(true);
+    settings->setWorkspaceTilesAsCards(true);
+    open(id);
+    const QList<SideCard *> cards = view->findChildren<SideCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    SideCard *card = cards.first();
+    EXPECT_EQ(card->lines().detail, QStringLiteral("Backup isn’t connected"));
+    EXPECT_EQ(card->lines().place, QStringLiteral("Plug it in to see it"));
+    EXPECT_TRUE(card->isDimmed());
+    EXPECT_EQ(card->pinButton(), nullptr);
+    EXPECT_EQ(card->pill(), nullptr);
 }
 
 }
