@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "app/ContentState.h"
 #include "app/ShelfRequests.h"
@@ -96,7 +97,7 @@ TEST_F(ContentStateTest, RevealingAFileLeavesPagesAndSelectsItInItsFolder)
     settle();
     EXPECT_FALSE(state->showsSmartClean());
     EXPECT_EQ(state->active()->currentFolder(), other);
-    QTRY_COMPARE(state->active()->selection(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
+    ASSERT_EVENTUALLY_EQ(state->active()->selection(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
 }
 
 TEST_F(ContentStateTest, AWindowRequestGoesBeforeAWaitingFolderAndBothAreTaken)
@@ -385,7 +386,7 @@ TEST_F(ContentStateTest, TheSidePanelFollowsPreviewInsightsAndTheViewMode)
     DirectoryModel *pane = state->active();
     home.file(QStringLiteral("Downloads/a.txt"), "a");
     pane->reload();
-    QTRY_VERIFY(pane->state().isLoaded() && !pane->items().isEmpty());
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && !pane->items().isEmpty());
     pane->setShowPreview(false);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::insights);
     pane->setViewMode(ViewMode::columns);

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "app/ContentState.h"
 #include "app/FileCommands.h"
@@ -26,7 +27,7 @@ protected:
         sub = home.folder(QStringLiteral("Work/Sub"));
         settings = std::make_unique<AppSettings>(defaults);
         state = std::make_unique<ContentState>(*settings, folder);
-        QTRY_VERIFY(state->active()->state().isLoaded() && state->active()->items().size() == 2);
+        ASSERT_EVENTUALLY(state->active()->state().isLoaded() && state->active()->items().size() == 2);
         context.window = state.get();
     }
     void TearDown() override

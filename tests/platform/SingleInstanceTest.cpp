@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "support/Eventually.h"
 
 #include "support/TempHome.h"
 
@@ -92,7 +93,7 @@ TEST_F(SingleInstanceTest, HandsTheArgumentsToTheRunningInstance)
     });
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
-    QTRY_VERIFY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(handOff.isFinished(), 5000);
     EXPECT_TRUE(handOff.result());
 }
 
@@ -114,7 +115,7 @@ TEST_F(SingleInstanceTest, StaleSocketIsReplaced)
     QSignalSpy received(&instance, &SingleInstance::argumentsReceived);
     QFuture<bool> handOff = QtConcurrent::run([this] { return SingleInstance(base).tryHandOff({QStringLiteral("again")}); });
     ASSERT_TRUE(received.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(handOff.isFinished(), 5000);
     EXPECT_TRUE(handOff.result());
 }
 
@@ -130,7 +131,7 @@ TEST_F(SingleInstanceTest, SecondListenerIsRefusedAndLeavesTheFirstWorking)
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
     QFuture<bool> handOff = QtConcurrent::run([this] { return SingleInstance(base).tryHandOff({QStringLiteral("still here")}); });
     ASSERT_TRUE(received.wait(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(handOff.isFinished(), 5000);
     EXPECT_TRUE(handOff.result());
 }
 
@@ -181,14 +182,14 @@ TEST_F(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused)
     };
     for (const QByteArray &message : messages) {
         QFuture<QByteArray> answer = QtConcurrent::run([path, message] { return sendRaw(path, message); });
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 10000);
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(answer.isFinished(), 10000);
         EXPECT_TRUE(answer.result().isEmpty()) << message.mid(4, 40).constData();
     }
     EXPECT_EQ(received.size(), 0);
 
     // The same listener still takes a good message afterwards.
     QFuture<QByteArray> good = QtConcurrent::run([path] { return sendRaw(path, framed("{\"arguments\":[\"ok\"]}", 20)); });
-    QTRY_VERIFY_WITH_TIMEOUT(good.isFinished(), 10000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(good.isFinished(), 10000);
     EXPECT_EQ(good.result(), QByteArray(1, 0x06));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("ok")});
@@ -203,7 +204,7 @@ TEST_F(SingleInstanceTest, MalformedOrOversizedMessagesAreRefused)
     });
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.last().at(0).toStringList(), QStringList{QStringLiteral("first")});
-    QTRY_VERIFY_WITH_TIMEOUT(fitted.isFinished(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(fitted.isFinished(), 5000);
     EXPECT_TRUE(fitted.result().first);
     EXPECT_EQ(fitted.result().second, (QStringList{huge, QStringLiteral("third")}));
 }
@@ -220,7 +221,7 @@ TEST_F(SingleInstanceTest, AProgramStartedByARelaunchWaitsForTheOldOneInsteadOfH
     // The old program still listens and serves, yet is handed nothing.
     EXPECT_FALSE(received.wait(1000));
     old.reset(); // it quits
-    QTRY_VERIFY_WITH_TIMEOUT(handOff.isFinished(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(handOff.isFinished(), 5000);
     EXPECT_FALSE(handOff.result());
     EXPECT_TRUE(started->listen()) << qPrintable(started->errorString());
     EXPECT_FALSE(started->anotherIsRunning());
@@ -234,7 +235,7 @@ TEST_F(SingleInstanceTest, ASecondListenerKnowsAnotherProgramRuns)
         SingleInstance later(base);
         return !later.listen() && later.anotherIsRunning();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(second.isFinished(), 10000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(second.isFinished(), 10000);
     EXPECT_TRUE(second.result());
 }
 
@@ -253,7 +254,7 @@ TEST_F(SingleInstanceTest, HandOffFromAnotherProcess)
     child.start();
     ASSERT_TRUE(received.wait(20000)) << child.readAllStandardOutput().constData();
     EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("from"), QStringLiteral("another process")}));
-    QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Volumes.h"
+#include "support/Eventually.h"
 
 #include "support/TempHome.h"
 
@@ -186,7 +187,7 @@ TEST_F(WithFixture, UnmountOfWhatIsNotMountedFailsLaterWithAReason)
             error = reason;
         });
         EXPECT_EQ(calls, 0) << "must answer later, not inside the call";
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+        ASSERT_EVENTUALLY_EQ_WITH_TIMEOUT(calls, 1, 10000);
         EXPECT_FALSE(error.isEmpty()) << point;
     }
 
@@ -211,7 +212,7 @@ TEST_F(WithFixture, ATableWithoutTheRootStillHasTheRootWithItsFigures)
     EXPECT_EQ(volumes.volumeFor(QStringLiteral("/usr"))->mountPoint, QStringLiteral("/"));
     for (const Volume &volume : volumes.volumes())
         EXPECT_FALSE(Volumes::isPseudoFileSystem(volume.fsType)) << qPrintable(volume.mountPoint);
-    QTRY_VERIFY(volumes.volumeAt(QStringLiteral("/"))->bytesTotal > 0);
+    ASSERT_EVENTUALLY(volumes.volumeAt(QStringLiteral("/"))->bytesTotal > 0);
 }
 
 TEST(Volumes, DriveRootsAreTheFirstFolderInsideADriveFolder)

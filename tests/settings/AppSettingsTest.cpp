@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "support/Eventually.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderStyle.h"
@@ -418,7 +419,7 @@ TEST_F(AppSettingsTest, TheWelcomeGateRunsOnceWhenTheWelcomeIsDone)
     EXPECT_EQ(runs, 0);
     s.finishWelcome();
     EXPECT_EQ(runs, 0); // never inside the change notice itself
-    QTRY_COMPARE(runs, 1);
+    ASSERT_EVENTUALLY_EQ(runs, 1);
     EXPECT_EQ(store.boolean(k("welcomeFinished")), true);
     EXPECT_EQ(store.boolean(k("resumeAccessCheck")), false);
 
@@ -443,7 +444,7 @@ TEST_F(AppSettingsTest, TheWelcomeGateWaitsForAResumedAccessCheck)
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 0);
     s.setResumeAccessCheck(false);
-    QTRY_COMPARE(runs, 1);
+    ASSERT_EVENTUALLY_EQ(runs, 1);
 }
 
 TEST_F(AppSettingsTest, TheGateDoesNothingOnceTheSettingsAreGone)

@@ -1,4 +1,5 @@
 #include "platform/SystemLook.h"
+#include "support/Eventually.h"
 #include "settings/AppSettings.h"
 #include "settings/ArrivalMotion.h"
 #include "settings/EaseWhenMoving.h"
@@ -152,7 +153,7 @@ TEST_F(MotionTest, AnArrivalStartsAtItsLookAndComesToRest)
     EXPECT_EQ(arrival.phase(), 0);
     EXPECT_EQ(arrival.offset(), QPointF(18, 0));
     EXPECT_EQ(arrival.opacity(), 0);
-    QTRY_COMPARE(arrival.phase(), 1.0);
+    ASSERT_EVENTUALLY_EQ(arrival.phase(), 1.0);
     EXPECT_EQ(arrival.offset(), QPointF(0, 0));
 }
 
@@ -216,7 +217,7 @@ TEST_F(MotionTest, TheSelectionBouncesEachTimeItIsSelected)
     SelectionMotion selection;
     selection.setSelected(true);
     EXPECT_DOUBLE_EQ(selection.scale(), 0.94);
-    QTRY_COMPARE(selection.scale(), 1.0);
+    ASSERT_EVENTUALLY_EQ(selection.scale(), 1.0);
     selection.setSelected(false);
     EXPECT_EQ(selection.scale(), 1);
     selection.setSelected(true);
@@ -234,7 +235,7 @@ TEST_F(MotionTest, MovingValuesJumpWithoutAStyle)
     EaseWhenMoving eased(0.2, 10);
     eased.setTarget(40);
     EXPECT_EQ(eased.value(), 10);
-    QTRY_COMPARE(eased.value(), 40.0);
+    ASSERT_EVENTUALLY_EQ(eased.value(), 40.0);
 }
 
 }

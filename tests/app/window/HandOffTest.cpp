@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "platform/Defaults.h"
 #include "platform/SingleInstance.h"
@@ -69,7 +70,7 @@ TEST_F(HandOffTest, ASecondLaunchHandsItsFolderToTheFirstAndEnds)
     const QString wanted = home.folder(QStringLiteral("Wanted here"));
     launch(first, {start});
     const QString socket = SingleInstance().socketPath();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 15000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(QFileInfo::exists(socket), 15000);
 
     // A relative path is the second launch's own: it resolves it before handing it over.
     launch(second, {QStringLiteral("Wanted here")}, home.path());
@@ -78,13 +79,13 @@ TEST_F(HandOffTest, ASecondLaunchHandsItsFolderToTheFirstAndEnds)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     // The first program shows the folder: its pane folders are stored with it.
-    QTRY_VERIFY_WITH_TIMEOUT(storedDefaults().contains(wanted), 15000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(storedDefaults().contains(wanted), 15000);
 }
 
 TEST_F(HandOffTest, APlainSecondLaunchAndAWebLinkAlsoEndAtOnce)
 {
     launch(first, {home.folder(QStringLiteral("Start"))});
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance().socketPath()), 15000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance().socketPath()), 15000);
     launch(second, {});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitCode(), 0);

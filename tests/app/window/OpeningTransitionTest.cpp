@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "app/window/OpeningTransition.h"
 #include "platform/Clock.h"
@@ -90,7 +91,7 @@ TEST_F(OpeningTransitionTest, TheAnimationRunsToTheEnd)
     main->show();
     ASSERT_TRUE(transition().play([&] { ++done; }));
     clock.advance(OpeningTransition::kMorphDelay);
-    QTRY_COMPARE_WITH_TIMEOUT(done, 1, 5000);
+    ASSERT_EVENTUALLY_EQ_WITH_TIMEOUT(done, 1, 5000);
     EXPECT_FALSE(transition().cover());
     EXPECT_EQ(main->windowOpacity(), 1.0);
 }

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "browser/panes/GitInfo.h"
 #include "browser/panes/GitStatus.h"
@@ -212,7 +213,7 @@ TEST(GitRunTest, ATimedOutProgramIsEndedWithWhatItStarted)
     const int child = file.readAll().trimmed().toInt();
     ASSERT_GT(child, 0);
     // The grandchild went with the group.
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(child))
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(child))
                                  || QFile(QStringLiteral("/proc/%1/stat").arg(child)).open(QIODevice::ReadOnly) == false
                                  || [&] {
                                         QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
@@ -285,7 +286,7 @@ protected:
     }
     void waitIdle(GitStatus &status)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!status.isCounting() && status.changes().has_value(), 5000);
+        ASSERT_EVENTUALLY_WITH_TIMEOUT(!status.isCounting() && status.changes().has_value(), 5000);
     }
 
     ManualClock clock;
@@ -298,13 +299,13 @@ TEST_F(GitStatusTest, ShowsTheRepositoryAndCountsIt)
 {
     GitStatus status([this] { return countingTools(); });
     status.show(repo + QStringLiteral("/.git/.."));
-    QTRY_VERIFY_WITH_TIMEOUT(status.project().has_value(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.project().has_value(), 5000);
     waitIdle(status);
     EXPECT_EQ(status.changes()->changes.changed, 1);
 
     QSignalSpy changes(&status, &GitStatus::changesChanged);
     status.show(other);
-    QTRY_VERIFY_WITH_TIMEOUT(status.project() && status.project()->root == other, 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.project() && status.project()->root == other, 5000);
     EXPECT_GE(changes.count(), 1) << "another repository's counts are dropped";
     waitIdle(status);
 }
@@ -313,7 +314,7 @@ TEST_F(GitStatusTest, RecountsAreMergedAndPostponedNeverDropped)
 {
     GitStatus status([this] { return countingTools(); });
     status.show(repo);
-    QTRY_VERIFY_WITH_TIMEOUT(status.countsStarted() == 1 && !status.isCounting() && status.changes(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.countsStarted() == 1 && !status.isCounting() && status.changes(), 5000);
 
     // 0.5 s after the count: the request waits until 1.5 s after it, then counts once.
     clock.advance(0.5);
@@ -324,7 +325,7 @@ TEST_F(GitStatusTest, RecountsAreMergedAndPostponedNeverDropped)
     EXPECT_EQ(status.countsStarted(), 1);
     clock.advance(0.3);
     EXPECT_EQ(status.countsStarted(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!status.isCounting(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!status.isCounting(), 5000);
 
     // Requests during a count give exactly one more.
     clock.advance(5);
@@ -332,7 +333,7 @@ TEST_F(GitStatusTest, RecountsAreMergedAndPostponedNeverDropped)
     status.count();
     status.count();
     status.count();
-    QTRY_VERIFY_WITH_TIMEOUT(status.countsStarted() == 4 && !status.isCounting(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.countsStarted() == 4 && !status.isCounting(), 5000);
     EXPECT_EQ(status.countsStarted(), 4);
 }
 

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
@@ -285,9 +286,9 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
     DirectoryModel model(home.path(QStringLiteral("p")), nullptr, home.path());
     GitChip chip(status, model, false);
     status.show(home.path(QStringLiteral("p")));
-    QTRY_VERIFY_WITH_TIMEOUT(status.changes().has_value(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.changes().has_value(), 5000);
     chip.setShowsDetails(true);
-    QTRY_VERIFY_WITH_TIMEOUT(status.changes() && !status.isCounting(), 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.changes() && !status.isCounting(), 5000);
     QWidget *details = chip.details();
     ASSERT_TRUE(details);
     const auto rows = details->findChildren<QToolButton *>(QStringLiteral("gitFile"));
@@ -313,7 +314,7 @@ TEST(PathBarTest, AClickOnTheGitChipOpensItsDetailsWithoutStartingToType)
     PathBar bar(model, false);
     bar.resize(900, 34);
     bar.show();
-    QTRY_VERIFY_WITH_TIMEOUT(bar.chip()->isVisible() && bar.chip()->width() > 0, 5000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(bar.chip()->isVisible() && bar.chip()->width() > 0, 5000);
     QTest::mouseClick(bar.chip(), Qt::LeftButton, {}, bar.chip()->rect().center());
     EXPECT_TRUE(bar.chip()->showsDetails());
     EXPECT_FALSE(model.isEditingPath()) << "the chip's click stays with the chip";

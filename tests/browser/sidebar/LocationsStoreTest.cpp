@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "browser/sidebar/LocationsStore.h"
 #include "platform/Volumes.h"
@@ -93,7 +94,7 @@ TEST(Locations, ReadsAskedForDuringAReadFoldIntoOneMore)
     TempHome home;
     Volumes volumes(home.file(QStringLiteral("mountinfo"), kDesktopTable), QStringLiteral("alice"));
     LocationsStore store(volumes, home.path(), home.path(QStringLiteral("Trash")));
-    QTRY_VERIFY(!store.isReading());
+    ASSERT_EVENTUALLY(!store.isReading());
     auto gate = std::make_shared<QSemaphore>();
     auto reads = std::make_shared<std::atomic<int>>(0);
     const QList<SidebarLocation> rows = store.rows();
@@ -107,7 +108,7 @@ TEST(Locations, ReadsAskedForDuringAReadFoldIntoOneMore)
         store.reload();
     EXPECT_EQ(store.readingsStarted(), before + 1);
     gate->release(10);
-    QTRY_VERIFY(reads->load() == 2 && !store.isReading());
+    ASSERT_EVENTUALLY(reads->load() == 2 && !store.isReading());
     EXPECT_EQ(store.readingsStarted(), before + 2);
 }
 
@@ -117,12 +118,12 @@ TEST(Locations, AMountedDriveIsReadIntoTheRows)
     const QString table = home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n");
     Volumes volumes(table, QStringLiteral("alice"));
     LocationsStore store(volumes, home.path(), home.path(QStringLiteral("Trash")));
-    QTRY_VERIFY(!store.isReading());
+    ASSERT_EVENTUALLY(!store.isReading());
     EXPECT_FALSE(store.row(QStringLiteral("/media/alice/Stick")));
     QSignalSpy changed(&store, &LocationsStore::rowsChanged);
     volumes.applyMountInfo(QByteArray("26 1 259:2 / / rw - ext4 /dev/vda rw\n"
                                       "50 26 8:17 / /media/alice/Stick rw - vfat /dev/sdb1 rw\n"));
-    QTRY_VERIFY(store.row(QStringLiteral("/media/alice/Stick")).has_value());
+    ASSERT_EVENTUALLY(store.row(QStringLiteral("/media/alice/Stick")).has_value());
     EXPECT_TRUE(store.row(QStringLiteral("/media/alice/Stick"))->canEject);
     EXPECT_GE(changed.count(), 1);
 }

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/Eventually.h"
 
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Defaults.h"
@@ -212,7 +213,7 @@ TEST_F(SavedFoldersTest, AThrottledCheckRunsAtMostOnceInThirtySeconds)
     EXPECT_TRUE(list->refreshIfStale(start));
     EXPECT_FALSE(list->refreshIfStale(start.addSecs(10)));
     EXPECT_TRUE(list->refreshIfStale(start.addSecs(30)));
-    QTRY_VERIFY(!list->isRefreshing());
+    ASSERT_EVENTUALLY(!list->isRefreshing());
 }
 
 }

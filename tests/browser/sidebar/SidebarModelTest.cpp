@@ -1,4 +1,5 @@
 #include "SidebarStores.h"
+#include "support/Eventually.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -143,7 +144,7 @@ TEST_F(SidebarTest, HidingEveryToolRemovesTheSectionAndTheLastToastPointsToSetti
 
 TEST_F(SidebarTest, HiddenLocationsLeaveTheRowsAndAddingOneToFavouritesSaysHowItWent)
 {
-    QTRY_VERIFY(!locations->isReading());
+    ASSERT_EVENTUALLY(!locations->isReading());
     const SidebarLocation trash = locations->rows().last();
     model->hideLocation(trash);
     for (const SidebarLocation &row : model->visibleLocations())

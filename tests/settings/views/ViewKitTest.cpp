@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "support/Eventually.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
 #include "settings/AccentWatcher.h"
@@ -212,8 +213,8 @@ TEST_F(ViewKitTest, RendersTheViewKitIntoAPicture)
     MotionStyleCard *zoom = cards->card(MotionStyle::zoom);
     zoom->setPlaying(true);
     clock.advance(MotionDemoWindow::kFirstPause + MotionDemoWindow::kOpenPause + MotionDemoWindow::kPickPause);
-    QTRY_VERIFY_WITH_TIMEOUT(!zoom->demo()->isInside() || zoom->demo()->picked() == 2, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!zoom->demo()->isMoving(), 3000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!zoom->demo()->isInside() || zoom->demo()->picked() == 2, 2000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(!zoom->demo()->isMoving(), 3000);
     ASSERT_TRUE(page.grab().save(looksFolder() + QStringLiteral("/view-kit.png")));
 
     look.setDark(true);
