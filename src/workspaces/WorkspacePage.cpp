@@ -390,16 +390,21 @@ void WorkspacePage::refresh()
 
     if (m_work)
         m_work->cancel();
+    // A load this refresh cancels may not have measured every folder yet: what a carried
+    // card still lacks is asked for again.
     QStringList toSummarise;
     QStringList toScan;
+    QStringList toMeasure;
     for (const Card &card : std::as_const(m_cards)) {
         if (!card.folder.state.isFound())
             continue;
         toScan.append(card.folder.path());
         if (!card.itemCount)
             toSummarise.append(card.folder.path());
+        if (!card.size)
+            toMeasure.append(card.folder.path());
     }
-    startLoad(toSummarise, toScan);
+    startLoad(toSummarise, toScan, toMeasure);
     updatePinKeys();
     if (trimmedQuery(m_query).size() >= 2)
         runSearch();
@@ -458,7 +463,7 @@ bool WorkspacePage::isPinned(const QUrl &url) const
                        [&](const WorkspaceItem &pin) { return keyOf(pin.path()) == key; });
 }
 
-void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList &toScan)
+void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList &toScan, const QStringList &toMeasure)
 {
     auto task = std::make_shared<Task>();
     m_work = task;
@@ -474,7 +479,7 @@ void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList 
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([task, loader, toSummarise, toScan, post] {
+    QThreadPool::globalInstance()->start([task, loader, toSummarise, toScan, toMeasure, post] {
         const std::atomic_bool *cancelled = task->cancelled.get();
         QList<std::pair<QString, QuickFacts>> facts;
         for (const QString &folder : toSummarise)
@@ -518,7 +523,7 @@ void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList 
         if (task->isCancelled())
             return;
 
-        FolderQueue queue(toSummarise);
+        FolderQueue queue(toMeasure);
         measureQueuedFolders<std::optional<qint64>>(
             kSizeWorkers, queue,
             [size = loader.size, flag = task->cancelled](const QString &folder) { return size(folder, flag.get()); },

@@ -154,7 +154,7 @@ private:
     void setRecent(const std::optional<QList<Row>> &rows);
     void setResults(const std::optional<QList<Row>> &rows);
     void runSearch();
-    void startLoad(const QStringList &toSummarise, const QStringList &toScan);
+    void startLoad(const QStringList &toSummarise, const QStringList &toScan, const QStringList &toMeasure);
 
     QUuid m_workspaceID;
     Workspaces &m_store;

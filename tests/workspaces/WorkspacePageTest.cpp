@@ -1,9 +1,11 @@
 #include "WorkspaceFixture.h"
+#include "support/Eventually.h"
 
 #include "platform/Clock.h"
 #include "workspaces/WorkspacePage.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -19,6 +21,7 @@ struct FakeDisk {
     QList<WorkspaceScan::Found> recentFiles;
     QList<WorkspaceScan::Found> named;
     QHash<QString, WorkspacePage::FileValues> values;
+    QSemaphore *sizeGate = nullptr; // when set, each measure waits for a permit
 
     WorkspacePage::Loader loader()
     {
@@ -44,6 +47,8 @@ struct FakeDisk {
         };
         l.search = [this](const QString &, const QStringList &, const std::atomic_bool *) { return named; };
         l.size = [this](const QString &folder, const std::atomic_bool *) -> std::optional<qint64> {
+            if (sizeGate)
+                sizeGate->acquire();
             QMutexLocker lock(&mutex);
             measured.append(folder);
             return 4096;
@@ -343,6 +348,28 @@ TEST_F(WorkspacePageTest, PinsAreToldFromKeysReadOffTheMainThread)
     ASSERT_TRUE(keys.wait());
     EXPECT_TRUE(page.isPinned(brief));
     page.stop();
+}
+
+}
+
+namespace {
+
+TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesOver)
+{
+    const WorkspaceItem site = item(QStringLiteral("/w/site"));
+    setWorkspace({site}, {});
+    QSemaphore gate;
+    disk.sizeGate = &gate;
+    auto page = makePage();
+    page->refresh();
+    // The folder's facts are in, its size is still being measured when the page refreshes.
+    ASSERT_EVENTUALLY_EQ(page->cards().first().itemCount, std::optional<int>(7));
+    QSignalSpy finished(page.get(), &WorkspacePage::loadFinished);
+    page->refresh();
+    gate.release(8);
+    ASSERT_TRUE(finished.wait());
+    ASSERT_EVENTUALLY_EQ(page->cards().first().size, std::optional<qint64>(4096));
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 }
