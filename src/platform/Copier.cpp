@@ -454,14 +454,15 @@ int copyFifoAt(const FolderPair &folder, const QByteArray &fromName, const QByte
     return 0;
 }
 
-// Hands queued files to this thread until the queue is empty and the walk has ended.
-void helpWith(const std::shared_ptr<CopyJob> &job, bool onCaller)
+// Hands queued files to this thread: a helper's until the queue is empty and the walk
+// has ended; the caller's until no more than `leave` files wait.
+void helpWith(const std::shared_ptr<CopyJob> &job, bool onCaller, size_t leave = 0)
 {
     std::unique_lock guard(job->lock);
     for (;;) {
         if (!onCaller)
             job->wake.wait(guard, [&] { return !job->queue.empty() || job->walked; });
-        if (job->queue.empty())
+        if (job->queue.size() <= leave)
             return;
         FileTask task = std::move(job->queue.front());
         job->queue.pop_front();
@@ -557,17 +558,20 @@ private:
             return;
         CopyJob &job = *m_job;
         bool crowded = false;
+        bool manyOpen = false;
         {
             std::lock_guard guard(job.lock);
             for (FileTask &task : batch)
                 job.queue.push_back(std::move(task));
-            crowded = job.queue.size() > kQueueBound
-                || job.openFolders.load(std::memory_order_relaxed) > kOpenFoldersBound;
+            manyOpen = job.openFolders.load(std::memory_order_relaxed) > kOpenFoldersBound;
+            crowded = manyOpen || job.queue.size() > kQueueBound;
         }
         batch.clear();
         job.wake.notify_all();
+        // Too many folders held open for their files: all of them are copied first. Else
+        // the helpers keep half while the walk goes on.
         if (crowded)
-            helpWith(m_job, true);
+            helpWith(m_job, true, manyOpen ? 0 : kQueueBound / 2);
     }
 
     std::shared_ptr<CopyJob> m_job;

@@ -177,6 +177,32 @@ TEST(Copier, ATreeKeepsDataModesTimesAndAttributesOfFilesAndFolders)
     ::chmod(QFile::encodeName(tree + QStringLiteral("/shut")).constData(), 0755);
 }
 
+int openDescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// More folders than the copy holds open at once, nested and side by side; none stays open.
+TEST(Copier, ManyFoldersAreAllCopiedAndNoneIsLeftOpen)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    for (int i = 0; i < 400; ++i)
+        home.file(QStringLiteral("Tree/%1/%2/only.txt").arg(i % 20).arg(i), QByteArray::number(i));
+    QString deep = QStringLiteral("Tree/deep");
+    for (int level = 0; level < 150; ++level)
+        deep += QStringLiteral("/d");
+    home.file(deep + QStringLiteral("/bottom.txt"), "bottom");
+    const int openBefore = openDescriptorCount();
+    const QString to = home.path(QStringLiteral("Copy"));
+    ASSERT_EQ(Copier::copy(tree, to), 0);
+    EXPECT_EQ(openDescriptorCount(), openBefore);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(contents(to + QStringLiteral("/%1/%2/only.txt").arg(i % 20).arg(i)), QByteArray::number(i)) << i;
+    EXPECT_EQ(contents(home.path(deep.replace(QStringLiteral("Tree/"), QStringLiteral("Copy/")) + QStringLiteral("/bottom.txt"))),
+              QByteArray("bottom"));
+}
+
 TEST(Copier, LinksInATreeAndALinkAsTheItemStayLinks)
 {
     TempHome home;
