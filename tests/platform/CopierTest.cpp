@@ -177,9 +177,18 @@ TEST(Copier, ATreeKeepsDataModesTimesAndAttributesOfFilesAndFolders)
     ::chmod(QFile::encodeName(tree + QStringLiteral("/shut")).constData(), 0755);
 }
 
-int openDescriptorCount()
+// What this process holds open under `folder`.
+QStringList openDescriptorsUnder(const QString &folder)
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    QStringList open;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[4096] = {0};
+        if (::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target - 1) > 0
+            && QFile::decodeName(target).startsWith(folder + QLatin1Char('/')))
+            open.append(QFile::decodeName(target));
+    }
+    return open;
 }
 
 // More folders than the copy holds open at once, nested and side by side; none stays open.
@@ -193,10 +202,9 @@ TEST(Copier, ManyFoldersAreAllCopiedAndNoneIsLeftOpen)
     for (int level = 0; level < 150; ++level)
         deep += QStringLiteral("/d");
     home.file(deep + QStringLiteral("/bottom.txt"), "bottom");
-    const int openBefore = openDescriptorCount();
     const QString to = home.path(QStringLiteral("Copy"));
     ASSERT_EQ(Copier::copy(tree, to), 0);
-    EXPECT_EQ(openDescriptorCount(), openBefore);
+    EXPECT_EQ(openDescriptorsUnder(home.path()), QStringList());
     for (int i = 0; i < 400; ++i)
         ASSERT_EQ(contents(to + QStringLiteral("/%1/%2/only.txt").arg(i % 20).arg(i)), QByteArray::number(i)) << i;
     EXPECT_EQ(contents(home.path(deep.replace(QStringLiteral("Tree/"), QStringLiteral("Copy/")) + QStringLiteral("/bottom.txt"))),
