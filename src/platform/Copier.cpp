@@ -381,10 +381,14 @@ private:
     int m_fd;
 };
 
+// The owner and group of the source where we may give them; else the group alone (one
+// of ours), else what the copy got. Nothing to do when the copy already has both.
 void copyOwner(int to, const struct stat &status, const FolderPair &folder)
 {
-    if (status.st_uid != folder.job->user || status.st_gid != folder.newGroup)
-        (void)::fchown(to, status.st_uid, status.st_gid); // EPERM when not ours to give: ignored
+    if (status.st_uid == folder.job->user && status.st_gid == folder.newGroup)
+        return;
+    if (::fchown(to, status.st_uid, status.st_gid) != 0 && errno == EPERM && status.st_gid != folder.newGroup)
+        (void)::fchown(to, uid_t(-1), status.st_gid);
 }
 
 int copyFileAt(const FolderPair &folder, const QByteArray &fromName, const QByteArray &toName, bool onCaller)
