@@ -211,6 +211,36 @@ TEST(Copier, ManyFoldersAreAllCopiedAndNoneIsLeftOpen)
               QByteArray("bottom"));
 }
 
+TEST(Copier, OwnersInATreeAreKeptWhereTheyMayBeGiven)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to other users";
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    struct OwnerCase {
+        const char *path;
+        uid_t user;
+        gid_t group;
+    };
+    const std::vector<OwnerCase> cases = {{"mine.txt", 0, 0}, {"theirs.txt", 4321, 4321}, {"Folder", 4322, 0},
+                                          {"Folder/group only.txt", 0, 4323}, {"link", 4324, 4324}};
+    home.file(QStringLiteral("Tree/mine.txt"), "m");
+    home.file(QStringLiteral("Tree/theirs.txt"), "t");
+    home.file(QStringLiteral("Tree/Folder/group only.txt"), "g");
+    home.link(QStringLiteral("Tree/link"), QStringLiteral("mine.txt"));
+    for (const OwnerCase &entry : cases)
+        ASSERT_EQ(::lchown(QFile::encodeName(tree + QLatin1Char('/') + QString::fromUtf8(entry.path)).constData(),
+                           entry.user, entry.group), 0);
+    const QString to = home.path(QStringLiteral("Copy"));
+    ASSERT_EQ(Copier::copy(tree, to), 0);
+    for (const OwnerCase &entry : cases) {
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(to + QLatin1Char('/') + QString::fromUtf8(entry.path)).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, entry.user) << entry.path;
+        EXPECT_EQ(status.st_gid, entry.group) << entry.path;
+    }
+}
+
 TEST(Copier, LinksInATreeAndALinkAsTheItemStayLinks)
 {
     TempHome home;
