@@ -28,12 +28,16 @@
 namespace {
 namespace copywork {
 
+// Some hundreds of entries per getdents64 call.
 constexpr size_t kListingBuffer = 32 * 1024;
-// Helper threads of a tree copy besides the calling thread.
+// Helper threads of a tree copy besides the calling thread: small files gain from having
+// their system calls overlap; more threads would mostly wait on the same disk.
 constexpr int kCopyHelpers = 3;
-// The walker copies files itself rather than run further ahead of its helpers than this,
-// which also bounds the folders (two descriptors each) held open for queued files.
+// The walker copies files itself rather than run further ahead of its helpers than this
+// many queued files; it lists far faster than files are copied.
 constexpr size_t kQueueBound = 2048;
+// Folders (two descriptors each) held open for their queued files, well under the usual
+// limit of 1024 descriptors; past it the walker copies the queue out before going on.
 constexpr int kOpenFoldersBound = 128;
 
 bool isDotOrDotDot(const char *name)
