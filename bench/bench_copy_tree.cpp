@@ -7,12 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -47,6 +50,17 @@ void makeSource(const QString &root, qint64 largeBytes)
     ::sync();
 }
 
+qint64 countFiles(const QString &root)
+{
+    qint64 count = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
 double timed(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -79,6 +93,12 @@ void measure(const char *label, const QString &source, const QString &into)
                 std::fprintf(stderr, "copy-tree: %s\n", qPrintable(result.failures.first()));
         });
         quendo = run == 0 ? q : std::min(quendo, q);
+        // A fast copy counts only when whole (checked untimed).
+        const QString copy = into + QLatin1Char('/') + QFileInfo(source).fileName();
+        if (FileTransfer::byteSize(copy) != FileTransfer::byteSize(source) || countFiles(copy) != countFiles(source)) {
+            std::fprintf(stderr, "copy-tree: the copy is not whole\n");
+            std::exit(1);
+        }
         clear(into);
         const double c = BenchFixtures::runPeer(cp, {QStringLiteral("-a"), source, into + QStringLiteral("/")});
         cpTime = run == 0 ? c : std::min(cpTime, c);

@@ -8,12 +8,14 @@
 // Copies a file, link or folder tree without ever replacing anything: the copy is built
 // under a hidden ".quendo-partial-" name beside the destination and given its name at the
 // end with a no-replace rename, so a half copy never shows under the real name and a
-// taken name fails with EEXIST. Data: FICLONE, then copy_file_range, then read/write in
-// chunks; then mode, owner (EPERM ignored), times and extended attributes (ACLs ride
-// along as system.posix_acl_*). Blocking; any thread.
+// taken name fails with EEXIST. Data: FICLONE, then copy_file_range, then sendfile, then
+// read/write in chunks; then owner (EPERM ignored), extended attributes (ACLs ride along
+// as system.posix_acl_*), mode and times. A folder's files are copied on a few threads
+// (TreeCopy). Blocking; any thread.
 class Copier {
 public:
-    // Bytes copied so far (of all files) after each chunk.
+    // Bytes copied so far (of all files): on the calling thread, at most every 0.1 s
+    // while data is copied, and once at the end of a whole copy.
     using Progress = std::function<void(qint64 bytesDone)>;
 
     struct Options {

@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +97,272 @@ TEST(Copier, ACancelledCopyLeavesNothing)
     options.cancelled = &cancelled;
     const QString to = home.path(QStringLiteral("Copy"));
     EXPECT_EQ(Copier::copy(tree, to, options), ECANCELED);
+    EXPECT_FALSE(QFileInfo::exists(to));
+    EXPECT_TRUE(leftovers(home.path()).isEmpty());
+}
+
+struct TreeEntryCase {
+    const char *path;
+    mode_t mode;
+    int year;
+};
+
+QDateTime treeCaseTime(int year)
+{
+    return QDateTime(QDate(year, 3, 4), QTime(5, 6, 7), Qt::UTC);
+}
+
+// A tree deep and wide enough that several threads share its files, with a read-only
+// folder whose entries must all land before it closes.
+TEST(Copier, ATreeKeepsDataModesTimesAndAttributesOfFilesAndFolders)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    const std::vector<TreeEntryCase> files = {
+        {"top.txt", 0644, 2001},      {"exec.sh", 0755, 2002},     {"private/key", 0600, 2003},
+        {"shut/inside.txt", 0444, 2004}, {"a/b/c/d/deep.bin", 0640, 2005}, {"empty.txt", 0664, 2006},
+    };
+    for (const TreeEntryCase &entry : files) {
+        const QByteArray data = entry.path == QByteArrayLiteral("empty.txt") ? QByteArray()
+                                                                            : QByteArray(entry.path).repeated(100);
+        const QString path = home.file(QStringLiteral("Tree/") + QString::fromUtf8(entry.path), data);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), entry.mode), 0);
+    }
+    for (int i = 0; i < 300; ++i)
+        home.file(QStringLiteral("Tree/many/%1/f%2.txt").arg(i % 7).arg(i), QByteArray::number(i).repeated(i + 1));
+    const bool attributes = Xattr::write(tree + QStringLiteral("/top.txt"), QStringLiteral("com.quendoapp.t"), "file") == 0
+        && Xattr::write(tree + QStringLiteral("/a/b"), QStringLiteral("com.quendoapp.t"), "folder") == 0;
+    const std::vector<TreeEntryCase> folders = {{"shut", 0555, 2010}, {"a/b", 0750, 2011}, {"a/b/c/d", 0700, 2012}};
+    for (const TreeEntryCase &entry : files)
+        TempHome::setModified(tree + QLatin1Char('/') + QString::fromUtf8(entry.path), treeCaseTime(entry.year));
+    // Folders last: their entries' times changed them.
+    for (const TreeEntryCase &entry : folders) {
+        const QString path = tree + QLatin1Char('/') + QString::fromUtf8(entry.path);
+        TempHome::setModified(path, treeCaseTime(entry.year));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), entry.mode), 0);
+    }
+
+    const QString to = home.path(QStringLiteral("Copy"));
+    qint64 lastProgress = 0;
+    Copier::Options options;
+    options.progress = [&](qint64 done) { lastProgress = done; };
+    ASSERT_EQ(Copier::copy(tree, to, options), 0);
+
+    qint64 total = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("/many/%1/f%2.txt").arg(i % 7).arg(i);
+        ASSERT_EQ(contents(to + name), QByteArray::number(i).repeated(i + 1)) << name.toStdString();
+        total += QByteArray::number(i).repeated(i + 1).size();
+    }
+    for (const auto &list : {files, folders}) {
+        for (const TreeEntryCase &entry : list) {
+            const QString copy = to + QLatin1Char('/') + QString::fromUtf8(entry.path);
+            struct stat status;
+            ASSERT_EQ(::lstat(QFile::encodeName(copy).constData(), &status), 0) << entry.path;
+            EXPECT_EQ(status.st_mode & 07777, entry.mode) << entry.path;
+            EXPECT_EQ(QFileInfo(copy).lastModified().toUTC(), treeCaseTime(entry.year)) << entry.path;
+            if (S_ISREG(status.st_mode)) {
+                EXPECT_EQ(contents(copy), contents(tree + QLatin1Char('/') + QString::fromUtf8(entry.path))) << entry.path;
+                total += status.st_size;
+            }
+        }
+    }
+    EXPECT_EQ(lastProgress, total);
+    if (attributes) {
+        EXPECT_EQ(Xattr::read(to + QStringLiteral("/top.txt"), QStringLiteral("com.quendoapp.t")), QByteArray("file"));
+        EXPECT_EQ(Xattr::read(to + QStringLiteral("/a/b"), QStringLiteral("com.quendoapp.t")), QByteArray("folder"));
+    }
+    EXPECT_TRUE(leftovers(home.path()).isEmpty());
+    ::chmod(QFile::encodeName(to + QStringLiteral("/shut")).constData(), 0755);
+    ::chmod(QFile::encodeName(tree + QStringLiteral("/shut")).constData(), 0755);
+}
+
+// What this process holds open under `folder`.
+QStringList openDescriptorsUnder(const QString &folder)
+{
+    QStringList open;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descriptors.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)) {
+        char target[4096] = {0};
+        if (::readlink(QFile::encodeName(descriptors.filePath(fd)).constData(), target, sizeof target - 1) > 0
+            && QFile::decodeName(target).startsWith(folder + QLatin1Char('/')))
+            open.append(QFile::decodeName(target));
+    }
+    return open;
+}
+
+// More folders than the copy holds open at once, nested and side by side; none stays open.
+TEST(Copier, ManyFoldersAreAllCopiedAndNoneIsLeftOpen)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    for (int i = 0; i < 400; ++i)
+        home.file(QStringLiteral("Tree/%1/%2/only.txt").arg(i % 20).arg(i), QByteArray::number(i));
+    QString deep = QStringLiteral("Tree/deep");
+    for (int level = 0; level < 150; ++level)
+        deep += QStringLiteral("/d");
+    home.file(deep + QStringLiteral("/bottom.txt"), "bottom");
+    const QString to = home.path(QStringLiteral("Copy"));
+    ASSERT_EQ(Copier::copy(tree, to), 0);
+    EXPECT_EQ(openDescriptorsUnder(home.path()), QStringList());
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(contents(to + QStringLiteral("/%1/%2/only.txt").arg(i % 20).arg(i)), QByteArray::number(i)) << i;
+    EXPECT_EQ(contents(home.path(deep.replace(QStringLiteral("Tree/"), QStringLiteral("Copy/")) + QStringLiteral("/bottom.txt"))),
+              QByteArray("bottom"));
+}
+
+TEST(Copier, OwnersInATreeAreKeptWhereTheyMayBeGiven)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to other users";
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    struct OwnerCase {
+        const char *path;
+        uid_t user;
+        gid_t group;
+    };
+    const std::vector<OwnerCase> cases = {{"mine.txt", 0, 0}, {"theirs.txt", 4321, 4321}, {"Folder", 4322, 0},
+                                          {"Folder/group only.txt", 0, 4323}, {"link", 4324, 4324}};
+    home.file(QStringLiteral("Tree/mine.txt"), "m");
+    home.file(QStringLiteral("Tree/theirs.txt"), "t");
+    home.file(QStringLiteral("Tree/Folder/group only.txt"), "g");
+    home.link(QStringLiteral("Tree/link"), QStringLiteral("mine.txt"));
+    for (const OwnerCase &entry : cases)
+        ASSERT_EQ(::lchown(QFile::encodeName(tree + QLatin1Char('/') + QString::fromUtf8(entry.path)).constData(),
+                           entry.user, entry.group), 0);
+    const QString to = home.path(QStringLiteral("Copy"));
+    ASSERT_EQ(Copier::copy(tree, to), 0);
+    for (const OwnerCase &entry : cases) {
+        struct stat status;
+        ASSERT_EQ(::lstat(QFile::encodeName(to + QLatin1Char('/') + QString::fromUtf8(entry.path)).constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, entry.user) << entry.path;
+        EXPECT_EQ(status.st_gid, entry.group) << entry.path;
+    }
+}
+
+TEST(Copier, LinksInATreeAndALinkAsTheItemStayLinks)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    home.file(QStringLiteral("Tree/real/inside.txt"), "in");
+    home.file(QStringLiteral("Outside/far.txt"), "far");
+    struct LinkCase {
+        const char *name;
+        const char *target;
+    };
+    const std::vector<LinkCase> links = {
+        {"relative", "real/inside.txt"},
+        {"to a folder", "real"},
+        {"absolute", nullptr}, // to Outside/far.txt by its whole path
+        {"dangling", "nowhere/at/all"},
+        {"real/up", "../real"},
+    };
+    for (const LinkCase &link : links) {
+        const QString target = link.target ? QString::fromUtf8(link.target) : home.path(QStringLiteral("Outside/far.txt"));
+        home.link(QStringLiteral("Tree/") + QString::fromUtf8(link.name), target);
+    }
+    const QString to = home.path(QStringLiteral("Copy"));
+    ASSERT_EQ(Copier::copy(tree, to), 0);
+    for (const LinkCase &link : links) {
+        const QString copy = to + QLatin1Char('/') + QString::fromUtf8(link.name);
+        const QString target = link.target ? QString::fromUtf8(link.target) : home.path(QStringLiteral("Outside/far.txt"));
+        EXPECT_TRUE(QFileInfo(copy).isSymLink()) << link.name;
+        char read[4096] = {0};
+        ASSERT_GT(::readlink(QFile::encodeName(copy).constData(), read, sizeof read - 1), 0) << link.name;
+        EXPECT_EQ(QString::fromUtf8(read), target) << link.name;
+    }
+    // The link to a folder was not followed: the folder's file is there once, under real/.
+    EXPECT_EQ(contents(to + QStringLiteral("/real/inside.txt")), QByteArray("in"));
+    EXPECT_TRUE(QDir(to).entryList({QStringLiteral("inside.txt")}, QDir::Files).isEmpty());
+
+    const QString copyOfLink = home.path(QStringLiteral("LinkCopy"));
+    ASSERT_EQ(Copier::copy(tree + QStringLiteral("/to a folder"), copyOfLink), 0);
+    EXPECT_TRUE(QFileInfo(copyOfLink).isSymLink());
+}
+
+TEST(Copier, ACancelMidTreeLeavesNothingAndTheSourceWhole)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    for (int i = 0; i < 400; ++i)
+        home.file(QStringLiteral("Tree/%1/deeper/f%2.txt").arg(i % 5).arg(i), QByteArray(4096, 'c'));
+    std::atomic_bool cancelled = false;
+    int reports = 0;
+    Copier::Options options;
+    options.cancelled = &cancelled;
+    // The first report comes once some folders are made and files are under way.
+    options.progress = [&](qint64) {
+        ++reports;
+        cancelled = true;
+    };
+    const QString to = home.path(QStringLiteral("Copy"));
+    EXPECT_EQ(Copier::copy(tree, to, options), ECANCELED);
+    EXPECT_GE(reports, 1);
+    EXPECT_FALSE(QFileInfo::exists(to));
+    EXPECT_TRUE(leftovers(home.path()).isEmpty());
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(QFileInfo(tree + QStringLiteral("/%1/deeper/f%2.txt").arg(i % 5).arg(i)).size(), 4096);
+}
+
+// A socket file cannot be copied: the copy fails part way through the tree.
+bool makeSocketFileForCopy(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (size_t(encoded.size()) >= sizeof address.sun_path) {
+        ::close(fd);
+        return false;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+TEST(Copier, AFailureMidTreeLeavesNothingUnderARealName)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    for (int i = 0; i < 200; ++i)
+        home.file(QStringLiteral("Tree/%1/f%2.txt").arg(i % 4).arg(i), "data");
+    home.folder(QStringLiteral("Tree/2/locked"));
+    if (!makeSocketFileForCopy(tree + QStringLiteral("/2/locked/s")))
+        GTEST_SKIP() << "no socket file could be made here";
+    // A read-only folder made before the failure must still be cleared.
+    ::chmod(QFile::encodeName(tree + QStringLiteral("/1")).constData(), 0555);
+    const QString to = home.path(QStringLiteral("Copy"));
+    EXPECT_EQ(Copier::copy(tree, to), EOPNOTSUPP);
+    EXPECT_FALSE(QFileInfo::exists(to));
+    EXPECT_TRUE(leftovers(home.path()).isEmpty());
+    ::chmod(QFile::encodeName(tree + QStringLiteral("/1")).constData(), 0755);
+    EXPECT_EQ(QDir(tree + QStringLiteral("/3")).entryList(QDir::Files).size(), 50);
+}
+
+TEST(Copier, ASourceVanishingMidTreeIsReported)
+{
+    TempHome home;
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    home.file(QStringLiteral("Tree/X/x.txt"), "x");
+    home.file(QStringLiteral("Tree/Y/y.txt"), "y");
+    Copier::Options options;
+    bool removed = false;
+    // The first report comes after the first of the two folders; the other one (listed
+    // with it) then vanishes before it is copied.
+    options.progress = [&](qint64) {
+        if (removed)
+            return;
+        removed = true;
+        QDir(tree + QStringLiteral("/X")).removeRecursively();
+        QDir(tree + QStringLiteral("/Y")).removeRecursively();
+    };
+    const QString to = home.path(QStringLiteral("Copy"));
+    EXPECT_EQ(Copier::copy(tree, to, options), ENOENT);
+    EXPECT_TRUE(removed);
     EXPECT_FALSE(QFileInfo::exists(to));
     EXPECT_TRUE(leftovers(home.path()).isEmpty());
 }

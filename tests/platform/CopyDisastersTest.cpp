@@ -121,6 +121,24 @@ TEST(CopyDisasters, AFullFileSystemFailsTheCopyAndLeavesNothing)
     EXPECT_EQ(QFileInfo(source).size(), 3 * 1024 * 1024);
 }
 
+TEST(CopyDisasters, AFullFileSystemFailsATreeCopyAndLeavesNothing)
+{
+    TempHome home;
+    SmallVolume volume(home.path(QStringLiteral("small")), "1m");
+    if (!volume.mounted())
+        GTEST_SKIP() << "needs root to mount a small tmpfs";
+    const QString tree = home.folder(QStringLiteral("Tree"));
+    for (int i = 0; i < 120; ++i)
+        home.file(QStringLiteral("Tree/%1/f%2.bin").arg(i % 6).arg(i), QByteArray(32 * 1024, char('a' + i % 26)));
+    const QString to = volume.path() + QStringLiteral("/Tree");
+    EXPECT_EQ(Copier::copy(tree, to), ENOSPC);
+    EXPECT_FALSE(QFileInfo::exists(to));
+    EXPECT_TRUE(leftovers(volume.path()).isEmpty());
+    EXPECT_TRUE(QDir(volume.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    for (int i = 0; i < 120; ++i)
+        ASSERT_EQ(QFileInfo(tree + QStringLiteral("/%1/f%2.bin").arg(i % 6).arg(i)).size(), 32 * 1024);
+}
+
 TEST(CopyDisasters, TrashAndPutBackAcrossTwoVolumes)
 {
     TempHome home;

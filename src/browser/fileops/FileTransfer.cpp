@@ -18,7 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ftw.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -43,13 +46,45 @@ bool exists(const QString &path)
     return ::lstat(PathText::encode(path).constData(), &status) == 0;
 }
 
-thread_local qint64 walkedBytes = 0;
-
-int addRegularFile(const char *, const struct stat *status, int type, struct FTW *)
+// The bytes of the regular files under an open folder, read through folder descriptors
+// (no link followed); the listing's types spare a stat of every folder and link.
+qint64 bytesUnder(int folder, int depth)
 {
-    if (type == FTW_F && S_ISREG(status->st_mode))
-        walkedBytes += status->st_size;
-    return 0;
+    qint64 total = 0;
+    std::vector<char> buffer(32 * 1024);
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            return total;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_REG || type == DT_UNKNOWN) {
+                struct stat status;
+                if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                if (S_ISREG(status.st_mode)) {
+                    total += status.st_size;
+                    continue;
+                }
+                type = S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+            }
+            if (type != DT_DIR || depth >= 4096)
+                continue;
+            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0)
+                continue;
+            total += bytesUnder(child, depth + 1);
+            ::close(child);
+        }
+    }
 }
 
 QString tr(const char *text, const char *comment = nullptr)
@@ -187,9 +222,12 @@ qint64 FileTransfer::byteSize(const QString &path)
         return status.st_size;
     if (!S_ISDIR(status.st_mode))
         return 0;
-    walkedBytes = 0;
-    ::nftw(encoded.constData(), addRegularFile, 32, FTW_PHYS);
-    return walkedBytes;
+    const int folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return 0;
+    const qint64 total = bytesUnder(folder, 0);
+    ::close(folder);
+    return total;
 }
 
 bool FileTransfer::sameVolume(const QString &a, const QString &b)
@@ -268,9 +306,11 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
         }
 
         const qint64 bytesBefore = progress.bytesDone;
+        qint64 copiedBytes = 0;
         Copier::Options options;
         options.cancelled = cancel ? cancel->flag() : nullptr;
         options.progress = [&](qint64 bytes) {
+            copiedBytes = bytes;
             progress.bytesDone = bytesBefore + bytes;
             reporter.report(progress, false);
         };
@@ -302,7 +342,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             ++progress.itemsDone;
             continue;
         }
-        progress.bytesDone = bytesBefore + byteSize(item.source);
+        progress.bytesDone = bytesBefore + copiedBytes; // the copy's own count: no second walk of the tree
         result.record.copies.append(destination);
         if (isMove) {
             // Across file systems: the source goes to the Trash, never deleted.

@@ -306,6 +306,33 @@ TEST(FileTransfer, SymbolicLinksAreCopiedAsLinks)
     EXPECT_TRUE(QFileInfo(dest + QStringLiteral("/link")).isSymLink());
 }
 
+TEST(FileTransfer, AFolderTreeCountsItsFilesBytesAndReportsThemAllDone)
+{
+    TempHome home;
+    const QString dest = home.folder(QStringLiteral("Dest"));
+    qint64 expected = 0;
+    for (int i = 0; i < 60; ++i) {
+        home.file(QStringLiteral("Src/Tree/%1/%2/f%3").arg(i % 3).arg(i % 4).arg(i), QByteArray(i * 10, 'b'));
+        expected += i * 10;
+    }
+    home.link(QStringLiteral("Src/Tree/link"), QStringLiteral("0")); // links count nothing, nor are followed
+    home.link(QStringLiteral("Src/Tree/outside"), home.path(QStringLiteral("Src")));
+    const QString tree = home.path(QStringLiteral("Src/Tree"));
+    EXPECT_EQ(FileTransfer::byteSize(tree), expected);
+    EXPECT_EQ(FileTransfer::byteSize(tree + QStringLiteral("/0/0/f0")), 0);
+    EXPECT_EQ(FileTransfer::byteSize(tree + QStringLiteral("/1/1/f1")), 10);
+    EXPECT_EQ(FileTransfer::byteSize(tree + QStringLiteral("/link")), 0);
+
+    TransferProgress last;
+    const TransferResult result = FileTransfer::perform(FileTransfer::plan({tree}, dest, TransferKind::copy), {}, {},
+                                                        [&](const TransferProgress &progress) { last = progress; });
+    ASSERT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(last.bytesTotal, expected);
+    EXPECT_EQ(last.bytesDone, expected);
+    EXPECT_EQ(last.itemsDone, 1);
+    EXPECT_EQ(FileTransfer::byteSize(dest + QStringLiteral("/Tree")), expected);
+}
+
 TEST(FileTransfer, WorkOnADriveIsRegisteredWhileItRuns)
 {
     TempHome home;

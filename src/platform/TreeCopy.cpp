@@ -1,0 +1,658 @@
+#include "platform/TreeCopy.h"
+
+#include "platform/WorkerPools.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
+#include <mutex>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+namespace copywork {
+
+// Some hundreds of entries per getdents64 call.
+constexpr size_t kListingBuffer = 32 * 1024;
+// Helper threads of a tree copy besides the calling thread: small files gain from having
+// their system calls overlap; more threads would mostly wait on the same disk.
+constexpr int kCopyHelpers = 3;
+// The walker copies files itself rather than run further ahead of its helpers than this
+// many queued files; it lists far faster than files are copied.
+constexpr size_t kQueueBound = 2048;
+// Folders (two descriptors each) held open for their queued files, well under the usual
+// limit of 1024 descriptors; past it the walker copies the queue out before going on.
+constexpr int kOpenFoldersBound = 128;
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Reads every entry of an open folder (from its current offset) through getdents64.
+template <typename Visit>
+int eachEntry(int folderFd, std::vector<char> &buffer, Visit &&visit)
+{
+    for (;;) {
+        const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            if (isDotOrDotDot(entry->d_name))
+                continue;
+            if (const int error = visit(entry->d_name, entry->d_type))
+                return error;
+        }
+    }
+}
+
+void removeInsidePartial(int folderFd, int depth);
+
+// Removes one entry of a partial copy, opening up folders the copy had already made
+// read-only so their contents can go.
+void removePartialEntry(int folderFd, const char *name, int depth)
+{
+    if (::unlinkat(folderFd, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
+        return;
+    const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0)
+        return;
+    ::fchmod(child, 0700);
+    if (depth < 4096)
+        removeInsidePartial(child, depth + 1);
+    ::close(child);
+    ::unlinkat(folderFd, name, AT_REMOVEDIR);
+}
+
+void removeInsidePartial(int folderFd, int depth)
+{
+    std::vector<char> buffer(kListingBuffer);
+    // Removing while listing can hide entries from the listing: list again until a pass finds none.
+    for (int pass = 0; pass < 8; ++pass) {
+        int seen = 0;
+        ::lseek(folderFd, 0, SEEK_SET);
+        eachEntry(folderFd, buffer, [&](const char *name, unsigned char) {
+            ++seen;
+            removePartialEntry(folderFd, name, depth);
+            return 0;
+        });
+        if (seen == 0)
+            break;
+    }
+}
+
+// Removes a partial copy: a file, link or whole tree of our own making.
+void removeTree(const QByteArray &path)
+{
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        ::unlink(path.constData());
+        return;
+    }
+    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fchmod(folder, 0700);
+        removeInsidePartial(folder, 0);
+        ::close(folder);
+    }
+    ::rmdir(path.constData());
+}
+
+// Extended attributes of every namespace we may write (ACLs come as system.posix_acl_*),
+// read and written through open descriptors. Attributes the target refuses (no
+// permission, no support) are left behind quietly.
+void copyAttributesFd(int from, int to)
+{
+    const ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(size_t(size) + 1, 0);
+    const ssize_t got = ::flistxattr(from, names.data(), names.size() - 1);
+    if (got <= 0)
+        return;
+    std::vector<char> value;
+    for (const char *name = names.data(); name < names.data() + got; name += strlen(name) + 1) {
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(size_t(length) + 1);
+        const ssize_t read = ::fgetxattr(from, name, value.data(), size_t(length));
+        if (read < 0)
+            continue;
+        ::fsetxattr(to, name, value.data(), size_t(read), 0);
+    }
+}
+
+// The same for a symbolic link, which has no descriptor to read them through.
+void copyLinkAttributes(const QByteArray &from, const QByteArray &to)
+{
+    const ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(size_t(size) + 1, 0);
+    const ssize_t got = ::llistxattr(from.constData(), names.data(), names.size() - 1);
+    if (got <= 0)
+        return;
+    std::vector<char> value;
+    for (const char *name = names.data(); name < names.data() + got; name += strlen(name) + 1) {
+        const ssize_t length = ::lgetxattr(from.constData(), name, nullptr, 0);
+        if (length < 0)
+            continue;
+        value.resize(size_t(length) + 1);
+        const ssize_t read = ::lgetxattr(from.constData(), name, value.data(), size_t(length));
+        if (read < 0)
+            continue;
+        ::lsetxattr(to.constData(), name, value.data(), size_t(read), 0);
+    }
+}
+
+struct CopyJob;
+
+// A source folder and its copy, both open. The copy gets the source's mode and times
+// when the last of its entries is done (its last reference goes), unless the copy failed.
+struct FolderPair {
+    std::shared_ptr<CopyJob> job;
+    std::shared_ptr<FolderPair> parent; // finished after this one
+    int from = AT_FDCWD;
+    int to = AT_FDCWD;
+    struct stat status {};
+    bool finish = false;
+    gid_t newGroup = 0;   // the group an entry made in `to` gets
+    QByteArray fromPath;  // empty for the pair of the top item: names are then whole paths
+    QByteArray toPath;
+
+    ~FolderPair();
+    QByteArray sourcePath(const QByteArray &name) const { return fromPath.isEmpty() ? name : fromPath + '/' + name; }
+    QByteArray copyPath(const QByteArray &name) const { return toPath.isEmpty() ? name : toPath + '/' + name; }
+};
+
+struct FileTask {
+    std::shared_ptr<FolderPair> folder;
+    QByteArray name;
+};
+
+// One copy of a file, link or tree, shared by the calling thread and its helpers (a
+// helper that starts late still finds it alive). Progress goes to the caller's function
+// on the calling thread only, at most every 0.1 s and once at the end.
+struct CopyJob {
+    const Copier::Options *options = nullptr; // used on the calling thread only
+    const std::atomic_bool *cancelled = nullptr;
+    std::atomic<qint64> done {0};
+    std::atomic_int error {0};
+    std::atomic_bool cloneRefused {false};
+    std::atomic_bool rangeRefused {false};
+    std::atomic_int openFolders {0};
+    uid_t user = ::geteuid();
+    gid_t group = ::getegid();
+
+    std::mutex lock;
+    std::condition_variable wake; // helpers: work came, or the walk ended
+    std::condition_variable idle; // the caller: the last busy helper finished
+    std::deque<FileTask> queue;
+    int busy = 0;
+    bool walked = false;
+
+    std::chrono::steady_clock::time_point lastReport;
+    bool reported = false;
+
+    bool stopped() const
+    {
+        return error.load(std::memory_order_relaxed) != 0 || (cancelled && cancelled->load(std::memory_order_relaxed));
+    }
+    void fail(int value)
+    {
+        int expected = 0;
+        error.compare_exchange_strong(expected, value);
+    }
+    int outcome() const
+    {
+        const int value = error.load();
+        if (value != 0)
+            return value;
+        return cancelled && cancelled->load() ? ECANCELED : 0;
+    }
+    void report(bool force)
+    {
+        if (!options || !options->progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!force && reported && now - lastReport < std::chrono::milliseconds(100))
+            return;
+        lastReport = now;
+        reported = true;
+        options->progress(done.load());
+    }
+};
+
+FolderPair::~FolderPair()
+{
+    if (finish && !job->stopped()) {
+        ::fchmod(to, status.st_mode & 07777);
+        const struct timespec times[2] = {status.st_atim, status.st_mtim};
+        ::futimens(to, times);
+    }
+    if (from >= 0)
+        ::close(from);
+    if (to >= 0)
+        ::close(to);
+    if (finish)
+        job->openFolders.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool refusesClone(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL || error == ENOSYS
+        || error == EBADF || error == EPERM;
+}
+
+bool refusesRange(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
+}
+
+// The data of one file: a clone, else an in-kernel copy, else reads and writes, in chunks
+// with the cancel checked before each. `size` is the source's size when it was opened:
+// the copy ends there (or earlier, at its end), so a file that grows meanwhile is copied
+// as it was; an empty size reads to the end (files that report no size).
+int copyData(int in, int out, qint64 size, CopyJob &job, bool onCaller)
+{
+    if (size > 0 && !job.cloneRefused.load(std::memory_order_relaxed)) {
+        if (::ioctl(out, FICLONE, in) == 0) {
+            job.done.fetch_add(size, std::memory_order_relaxed);
+            return 0;
+        }
+        if (refusesClone(errno))
+            job.cloneRefused.store(true, std::memory_order_relaxed);
+    }
+    const auto advance = [&](qint64 bytes) {
+        job.done.fetch_add(bytes, std::memory_order_relaxed);
+        if (onCaller)
+            job.report(false);
+    };
+    qint64 copied = 0;
+    bool useRange = !job.rangeRefused.load(std::memory_order_relaxed);
+    bool useSendfile = true;
+    while (size == 0 || copied < size) {
+        if (job.stopped())
+            return ECANCELED;
+        const size_t chunk = size_t(size == 0 ? Copier::kChunk : std::min(Copier::kChunk, size - copied));
+        if (useRange) {
+            const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+            if (put > 0) {
+                copied += put;
+                advance(put);
+                continue;
+            }
+            if (put == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (!refusesRange(errno))
+                return errno;
+            // Not offered between these files: on from where we are by other means.
+            job.rangeRefused.store(true, std::memory_order_relaxed);
+            useRange = false;
+        }
+        if (useSendfile) {
+            const ssize_t put = ::sendfile(out, in, nullptr, chunk);
+            if (put > 0) {
+                copied += put;
+                advance(put);
+                continue;
+            }
+            if (put == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return errno;
+            useSendfile = false;
+        }
+        static thread_local std::vector<char> buffer(size_t(1) << 20);
+        const ssize_t got = ::read(in, buffer.data(), std::min(buffer.size(), chunk));
+        if (got == 0)
+            return 0;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out, buffer.data() + written, size_t(got - written));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            written += put;
+        }
+        copied += got;
+        advance(got);
+    }
+    return 0;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// The owner and group of the source where we may give them; else the group alone (one
+// of ours), else what the copy got. Nothing to do when the copy already has both.
+void copyOwner(int to, const struct stat &status, const FolderPair &folder)
+{
+    if (status.st_uid == folder.job->user && status.st_gid == folder.newGroup)
+        return;
+    if (::fchown(to, status.st_uid, status.st_gid) != 0 && errno == EPERM && status.st_gid != folder.newGroup)
+        (void)::fchown(to, uid_t(-1), status.st_gid);
+}
+
+int copyFileAt(const FolderPair &folder, const QByteArray &fromName, const QByteArray &toName, bool onCaller)
+{
+    CopyJob &job = *folder.job;
+    if (job.stopped())
+        return ECANCELED;
+    // Non-blocking: a pipe that took the file's place must not hold the copy up.
+    Fd in(::openat(folder.from, fromName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (in.get() < 0)
+        return errno;
+    struct stat status;
+    if (::fstat(in.get(), &status) != 0)
+        return errno;
+    if (!S_ISREG(status.st_mode))
+        return EAGAIN; // something else took the file's place while the copy ran
+    Fd out(::openat(folder.to, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0)
+        return errno;
+    if (const int error = copyData(in.get(), out.get(), status.st_size, job, onCaller))
+        return error;
+    copyOwner(out.get(), status, folder); // before the attributes: a new owner drops capabilities
+    copyAttributesFd(in.get(), out.get());
+    ::fchmod(out.get(), status.st_mode & 07777);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::futimens(out.get(), times);
+    // A write error the file system kept back until now.
+    if (::close(out.release()) != 0 && errno != EINTR)
+        return errno;
+    return 0;
+}
+
+int copyLinkAt(const FolderPair &folder, const QByteArray &fromName, const QByteArray &toName)
+{
+    struct stat status;
+    if (::fstatat(folder.from, fromName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    std::vector<char> target(size_t(PATH_MAX) + 1, 0);
+    const ssize_t length = ::readlinkat(folder.from, fromName.constData(), target.data(), target.size() - 1);
+    if (length < 0)
+        return errno;
+    target[size_t(length)] = 0;
+    if (::symlinkat(target.data(), folder.to, toName.constData()) != 0)
+        return errno;
+    if (status.st_uid != folder.job->user || status.st_gid != folder.newGroup)
+        (void)::fchownat(folder.to, toName.constData(), status.st_uid, status.st_gid, AT_SYMLINK_NOFOLLOW);
+    copyLinkAttributes(folder.sourcePath(fromName), folder.copyPath(toName));
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::utimensat(folder.to, toName.constData(), times, AT_SYMLINK_NOFOLLOW);
+    return 0;
+}
+
+int copyFifoAt(const FolderPair &folder, const QByteArray &fromName, const QByteArray &toName)
+{
+    struct stat status;
+    if (::fstatat(folder.from, fromName.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISFIFO(status.st_mode))
+        return EAGAIN;
+    if (::mkfifoat(folder.to, toName.constData(), 0600) != 0)
+        return errno;
+    if (status.st_uid != folder.job->user || status.st_gid != folder.newGroup)
+        (void)::fchownat(folder.to, toName.constData(), status.st_uid, status.st_gid, AT_SYMLINK_NOFOLLOW);
+    ::fchmodat(folder.to, toName.constData(), status.st_mode & 07777, 0);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::utimensat(folder.to, toName.constData(), times, AT_SYMLINK_NOFOLLOW);
+    return 0;
+}
+
+// Hands queued files to this thread: a helper's until the queue is empty and the walk
+// has ended; the caller's until no more than `leave` files wait.
+void helpWith(const std::shared_ptr<CopyJob> &job, bool onCaller, size_t leave = 0)
+{
+    std::unique_lock guard(job->lock);
+    for (;;) {
+        if (!onCaller)
+            job->wake.wait(guard, [&] { return !job->queue.empty() || job->walked; });
+        if (job->queue.size() <= leave)
+            return;
+        FileTask task = std::move(job->queue.front());
+        job->queue.pop_front();
+        ++job->busy;
+        guard.unlock();
+        if (!job->stopped()) {
+            if (const int error = copyFileAt(*task.folder, task.name, task.name, onCaller))
+                job->fail(error);
+        }
+        task.folder.reset(); // may finish the folder: before the job counts this file done
+        guard.lock();
+        if (--job->busy == 0 && job->queue.empty())
+            job->idle.notify_all();
+    }
+}
+
+class Walker {
+public:
+    explicit Walker(const std::shared_ptr<CopyJob> &job) : m_job(job) {}
+
+    int copyFolderAt(const std::shared_ptr<FolderPair> &parent, const QByteArray &fromName, const QByteArray &toName)
+    {
+        CopyJob &job = *m_job;
+        if (job.stopped())
+            return ECANCELED;
+        Fd from(::openat(parent->from, fromName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (from.get() < 0)
+            return errno;
+        auto folder = std::make_shared<FolderPair>();
+        folder->job = m_job;
+        folder->parent = parent;
+        if (::fstat(from.get(), &folder->status) != 0)
+            return errno;
+        if (::mkdirat(parent->to, toName.constData(), 0700) != 0)
+            return errno;
+        const int to = ::openat(parent->to, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (to < 0)
+            return errno;
+        folder->from = from.release();
+        folder->to = to;
+        folder->finish = true;
+        job.openFolders.fetch_add(1, std::memory_order_relaxed);
+        folder->fromPath = parent->sourcePath(fromName);
+        folder->toPath = parent->copyPath(toName);
+        copyOwner(to, folder->status, *parent);
+        copyAttributesFd(folder->from, to);
+        struct stat made;
+        folder->newGroup = ::fstat(to, &made) == 0 && (made.st_mode & S_ISGID) ? made.st_gid : job.group;
+        return walk(folder);
+    }
+
+    int walk(const std::shared_ptr<FolderPair> &folder)
+    {
+        std::vector<char> buffer(kListingBuffer);
+        std::vector<FileTask> batch;
+        const int error = eachEntry(folder->from, buffer, [&](const char *entryName, unsigned char type) -> int {
+            if (m_job->stopped())
+                return ECANCELED;
+            const QByteArray name(entryName);
+            if (type == DT_UNKNOWN) {
+                struct stat status;
+                if (::fstatat(folder->from, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    return errno;
+                type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR
+                    : S_ISLNK(status.st_mode) ? DT_LNK : S_ISFIFO(status.st_mode) ? DT_FIFO : DT_SOCK;
+            }
+            switch (type) {
+            case DT_REG:
+                batch.push_back({folder, name});
+                if (batch.size() >= 64)
+                    flush(batch);
+                return 0;
+            case DT_DIR:
+                flush(batch);
+                return copyFolderAt(folder, name, name);
+            case DT_LNK:
+                return copyLinkAt(*folder, name, name);
+            case DT_FIFO:
+                return copyFifoAt(*folder, name, name);
+            default:
+                return EOPNOTSUPP; // devices and sockets are not copied
+            }
+        });
+        flush(batch);
+        m_job->report(false);
+        return error;
+    }
+
+private:
+    void flush(std::vector<FileTask> &batch)
+    {
+        if (batch.empty())
+            return;
+        CopyJob &job = *m_job;
+        bool crowded = false;
+        bool manyOpen = false;
+        {
+            std::lock_guard guard(job.lock);
+            for (FileTask &task : batch)
+                job.queue.push_back(std::move(task));
+            manyOpen = job.openFolders.load(std::memory_order_relaxed) > kOpenFoldersBound;
+            crowded = manyOpen || job.queue.size() > kQueueBound;
+        }
+        batch.clear();
+        job.wake.notify_all();
+        // Too many folders held open for their files: all of them are copied first. Else
+        // the helpers keep half while the walk goes on.
+        if (crowded)
+            helpWith(m_job, true, manyOpen ? 0 : kQueueBound / 2);
+    }
+
+    std::shared_ptr<CopyJob> m_job;
+};
+
+QThreadPool *copyHelpers()
+{
+    static QThreadPool *const pool = WorkerPools::make(kCopyHelpers, 30000);
+    return pool;
+}
+
+int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options &options)
+{
+    auto job = std::make_shared<CopyJob>();
+    job->options = &options;
+    job->cancelled = options.cancelled;
+    if (job->stopped())
+        return ECANCELED;
+    struct stat status;
+    if (::lstat(from.constData(), &status) != 0)
+        return errno;
+    auto top = std::make_shared<FolderPair>();
+    top->job = job;
+    // The group the copy gets in its folder: the folder's own when it passes it on.
+    const qsizetype slash = to.lastIndexOf('/');
+    struct stat into;
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : to.left(slash);
+    top->newGroup = ::stat(folder.constData(), &into) == 0 && (into.st_mode & S_ISGID) ? into.st_gid : job->group;
+    int error = 0;
+    if (S_ISREG(status.st_mode)) {
+        error = copyFileAt(*top, from, to, true);
+    } else if (S_ISLNK(status.st_mode)) {
+        error = copyLinkAt(*top, from, to);
+    } else if (S_ISFIFO(status.st_mode)) {
+        error = copyFifoAt(*top, from, to);
+    } else if (S_ISDIR(status.st_mode)) {
+        const int helpers = std::min(kCopyHelpers, std::max(QThread::idealThreadCount() - 1, 0));
+        for (int i = 0; i < helpers; ++i) {
+            if (!copyHelpers()->tryStart([job] { helpWith(job, false); }))
+                break;
+        }
+        Walker walker(job);
+        error = walker.copyFolderAt(top, from, to);
+        if (error)
+            job->fail(error);
+        {
+            std::unique_lock guard(job->lock);
+            job->walked = true;
+        }
+        job->wake.notify_all();
+        helpWith(job, true);
+        std::unique_lock guard(job->lock);
+        while (job->busy > 0 || !job->queue.empty()) {
+            job->idle.wait_for(guard, std::chrono::milliseconds(100));
+            guard.unlock();
+            job->report(false);
+            guard.lock();
+        }
+    } else {
+        error = EOPNOTSUPP; // devices and sockets are not copied
+    }
+    if (error)
+        job->fail(error);
+    top.reset();
+    error = job->outcome();
+    if (!error)
+        job->report(true);
+    return error;
+}
+
+}
+}
+
+int TreeCopy::copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options)
+{
+    return copywork::copyItem(from, to, options);
+}
+
+void TreeCopy::removePartial(const QByteArray &path)
+{
+    copywork::removeTree(path);
+}
