@@ -148,7 +148,7 @@ TEST_F(RetroPreviewBoxesTest, AZipShowsItsPictureAndAVideoPlaysInTheDetailsBox)
     EXPECT_EQ(boxes()->picture()->surface(), nullptr);
     view->player()->toggle();
     ASSERT_NE(boxes()->picture()->surface(), nullptr);
-    EXPECT_EQ(engines.last()->out, boxes()->picture()->surface()->video());
+    EXPECT_EQ(engines.last()->out, boxes()->picture()->surface()->sink());
     EXPECT_EQ(view->videoSurface(), nullptr); // the modern box does not also hold it
 }
 
@@ -166,5 +166,5 @@ TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
     EXPECT_TRUE(view->player()->isPlaying());
     EXPECT_EQ(engines.made.size(), 1);
     ASSERT_NE(view->videoSurface(), nullptr);
-    EXPECT_EQ(engines.last()->out, view->videoSurface()->video());
+    EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
 }

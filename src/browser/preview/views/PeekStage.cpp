@@ -81,6 +81,9 @@ private:
 
 namespace {
 
+// The playing video's corners, a step inside the card's.
+constexpr qreal kMediaCorner = 8;
+
 QString peekText(const char *text)
 {
     return QCoreApplication::translate("Peek", text);
@@ -166,7 +169,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     auto *media = new QVBoxLayout(m_mediaPage);
     media->setContentsMargins(16, 16, 16, 16);
     media->setSpacing(12);
-    m_video = new PreviewVideoSurface(m_player, m_mediaPage);
+    m_video = new PreviewVideoSurface(m_player, m_mediaPage, kMediaCorner);
     m_mediaIcon = new QLabel(m_mediaPage);
     m_mediaIcon->setAlignment(Qt::AlignCenter);
     m_mediaTitle = new QLabel(m_mediaPage);

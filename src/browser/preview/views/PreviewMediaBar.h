@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVideoFrame>
 #include <QWidget>
 
 #include <optional>
@@ -11,7 +12,7 @@ class QLabel;
 class QProgressBar;
 class QSlider;
 class QStackedWidget;
-class QVideoWidget;
+class QVideoSink;
 
 // The one-line control under the picture of a sound or video in the preview pane: a round
 // play/pause button and beside it the position scrubber with the elapsed and remaining
@@ -57,19 +58,31 @@ private:
 };
 
 // The moving picture of the player's current engine in place of a video's thumbnail; it
-// follows the engine the player has and leaves it when it goes.
+// follows the engine the player has and leaves it when it goes. Frames arrive in a video
+// sink and are painted here, fitted inside the surface with bars as needed and clipped to
+// its rounded corners: a plain widget, never a window of its own, so it can move between
+// parents and hide like any other. Before the first frame it is clear.
 class PreviewVideoSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr);
+    explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr, qreal cornerRadius = 0);
     ~PreviewVideoSurface() override;
 
-    QVideoWidget *video() const { return m_video; }
+    // Where the engine sends its frames.
+    QVideoSink *sink() const { return m_sink; }
+    // The frame shown, empty before the first one and after a change of engine.
+    const QVideoFrame &frame() const { return m_frame; }
+    void setCornerRadius(qreal radius);
     // Hands the picture to the player's current engine, if that is not already done.
     void follow();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QPointer<PreviewPlayer> m_player;
-    QVideoWidget *m_video = nullptr;
+    QVideoSink *m_sink = nullptr;
+    QVideoFrame m_frame;
     QPointer<QObject> m_engine;
+    qreal m_radius = 0;
 };

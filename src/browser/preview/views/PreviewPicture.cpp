@@ -48,13 +48,18 @@ void PreviewPicture::setItem(const std::optional<FileItem> &item)
 void PreviewPicture::showVideo(PreviewPlayer *player, bool show)
 {
     if (show && !m_surface) {
-        m_surface = new PreviewVideoSurface(player, this);
+        m_surface = new PreviewVideoSurface(player, this, cornerRadius());
         m_surface->setGeometry(rect());
         m_surface->show();
     } else if (!show && m_surface) {
         delete m_surface;
         m_surface = nullptr;
     }
+}
+
+qreal PreviewPicture::cornerRadius() const
+{
+    return m_frame == Frame::retro ? 0 : 10 * ViewLook::current(this).roundness;
 }
 
 void PreviewPicture::resizeEvent(QResizeEvent *)
@@ -77,12 +82,14 @@ void PreviewPicture::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
-        const qreal radius = 10 * look.roundness;
+        const qreal radius = cornerRadius();
         QColor back = look.primary;
         back.setAlphaF(0.05);
         box.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(box, back);
     }
+    if (m_surface)
+        m_surface->setCornerRadius(cornerRadius());
     if (!m_item)
         return;
     painter.setClipPath(box);

@@ -31,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The box's corners, which the playing video keeps.
+    qreal cornerRadius() const;
+
     Frame m_frame;
     std::optional<FileItem> m_item;
     PreviewVideoSurface *m_surface = nullptr;
