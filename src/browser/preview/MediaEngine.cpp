@@ -60,11 +60,15 @@ public:
                 m_events.checked(true, double(ms) / 1000.0);
         });
         connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-            if (error == QMediaPlayer::FormatError || error == QMediaPlayer::ResourceError)
+            if (error != QMediaPlayer::NoError)
                 report(false);
         });
         // A path whose bytes are not UTF-8 cannot be named to the backend; it is not playable.
-        m_player.setSource(PathText::hasKeptBytes(path) ? QUrl() : QUrl::fromLocalFile(path));
+        if (PathText::hasKeptBytes(path) || path.isEmpty())
+            report(false);
+        else
+            m_player.setSource(QUrl::fromLocalFile(path));
+        m_made = true;
     }
 
     void play() override { m_player.play(); }
@@ -84,8 +88,18 @@ private:
             return;
         m_reported = true;
         m_playable = playable;
+        // The backend may judge the file while it is being set, before the player holds
+        // this engine: the answer waits for the next turn so that it is not lost.
+        if (!m_made) {
+            QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+            return;
+        }
+        tell();
+    }
+    void tell()
+    {
         if (m_events.checked)
-            m_events.checked(playable, playable ? double(m_player.duration()) / 1000.0 : 0.0);
+            m_events.checked(m_playable, m_playable ? double(m_player.duration()) / 1000.0 : 0.0);
     }
 
     Events m_events;
@@ -93,6 +107,7 @@ private:
     QMediaPlayer m_player;
     QTimer m_clock;
     QObject *m_output = nullptr;
+    bool m_made = false;
     bool m_reported = false;
     bool m_playable = false;
 };

@@ -42,3 +42,32 @@ TEST(PeekMediaStage, ASoundPlaysAtOnceAndStopsWhenTheStageEmpties)
     EXPECT_FALSE(stage.player()->isPlaying());
     EXPECT_EQ(stage.player()->engine(), nullptr);
 }
+
+TEST(PeekMediaStage, AVideoThatCannotPlayShowsItsIconAndTheNote)
+{
+    TempHome home;
+    const FileItem clip = FileItem::fromPath(home.file(QStringLiteral("clip.mp4"), QByteArray(64, 'c')));
+    EngineMaker engines;
+    PeekStage stage(nullptr, engines.maker());
+    stage.setItem(clip);
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::media);
+    EXPECT_TRUE(stage.videoSurface()->isVisibleTo(&stage));
+    ASSERT_NE(engines.last(), nullptr);
+    engines.last()->events.checked(false, 0);
+    EXPECT_FALSE(stage.videoSurface()->isVisibleTo(&stage)); // no blank picture
+    EXPECT_EQ(stage.mediaBar()->row(), PreviewMediaBar::Row::note);
+    EXPECT_EQ(stage.mediaBar()->statusText(), QStringLiteral("Quendo can’t play this file"));
+}
+
+TEST(PeekStageCards, AnUnreadablePdfShowsTheFileCard)
+{
+    TempHome home;
+    const FileItem pdf = FileItem::fromPath(home.file(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4 not really")));
+    PeekStage stage;
+    ASSERT_EQ(PeekStages::kind(pdf), PeekStageKind::pdf);
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(pdf);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(stage.shownKind(), PeekStageKind::other);
+    EXPECT_TRUE(stage.pageLabel().isEmpty());
+}

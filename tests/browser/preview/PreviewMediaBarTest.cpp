@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
@@ -126,6 +127,26 @@ TEST_F(PreviewMediaBarTest, TheRowShowsTheDownloadTheNoteOrTheOnlineState)
     EXPECT_EQ(bar.row(), PreviewMediaBar::Row::note); // the note wins over the online state
     EXPECT_EQ(bar.statusText(), QStringLiteral("Can’t download: you’re offline"));
     EXPECT_TRUE(bar.playButton()->isEnabled());
+}
+
+TEST_F(PreviewMediaBarTest, AFileThatCannotPlaySaysSoInTheErrorLook)
+{
+    player.load(QStringLiteral("/m/broken.mp4"));
+    player.toggle();
+    engines.last()->events.checked(false, 0);
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::note);
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Quendo can’t play this file"));
+    EXPECT_EQ(bar.playButton()->toolTip(), QStringLiteral("Play")); // nothing plays
+    // The warning sign is drawn in red, as every failure is.
+    const QImage sign = bar.noteSymbol()->pixmap().toImage();
+    bool red = false;
+    for (int y = 0; y < sign.height() && !red; ++y)
+        for (int x = 0; x < sign.width() && !red; ++x) {
+            const QColor c = sign.pixelColor(x, y);
+            red = c.alpha() > 200 && c.red() > 200 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(bar.noteSymbol()->accessibleName().isEmpty());
 }
 
 TEST_F(PreviewMediaBarTest, AMeasuredDownloadGivesBothSizes)

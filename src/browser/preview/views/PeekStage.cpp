@@ -177,6 +177,10 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_mediaTitle->setWordWrap(true);
     m_mediaTitle->setFont(titleFont);
     m_mediaBar = new PreviewMediaBar(m_player, m_mediaPage);
+    connect(m_player, &PreviewPlayer::changed, this, [this] {
+        if (m_kind == PeekStageKind::media)
+            placeMedia();
+    });
     media->addStretch();
     media->addWidget(m_video, 1);
     media->addWidget(m_mediaIcon);
@@ -298,18 +302,26 @@ void PeekStage::showOther()
 // Plays at once, as the quick look of a sound or video does; a video shows its picture.
 void PeekStage::showMedia()
 {
-    const bool video = m_item.category == FileCategory::videos
-        || m_item.contentType.startsWith(QLatin1String("video/"));
-    m_video->setVisible(video);
-    m_mediaIcon->setVisible(!video);
-    m_mediaTitle->setVisible(!video);
-    if (!video)
-        m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
+    m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
     m_mediaTitle->setText(m_item.name);
     m_player->load(m_item.path());
     if (!m_player->isPlaying())
         m_player->toggle();
+    placeMedia();
     m_pages->setCurrentWidget(m_mediaPage);
+}
+
+// A video shows its picture; a sound, or a video that cannot play, its icon and name above
+// the bar with the player's note.
+void PeekStage::placeMedia()
+{
+    const bool video = (m_item.category == FileCategory::videos || m_item.contentType.startsWith(QLatin1String("video/")))
+        && m_player->problem().isEmpty();
+    if (m_video->isVisibleTo(m_mediaPage) == video && m_mediaIcon->isVisibleTo(m_mediaPage) == !video)
+        return;
+    m_video->setVisible(video);
+    m_mediaIcon->setVisible(!video);
+    m_mediaTitle->setVisible(!video);
 }
 
 void PeekStage::loadImage()
@@ -351,10 +363,17 @@ void PeekStage::loadPdf()
                 delete document;
                 return;
             }
+            if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1) {
+                // Not readable as a PDF: what any other file shows, not an empty page.
+                delete document;
+                self->m_kind = PeekStageKind::other;
+                self->showOther();
+                self->finish();
+                return;
+            }
             document->setParent(self);
             self->m_document = document;
-            if (document->status() == QPdfDocument::Status::Ready && document->pageCount() > 0)
-                self->m_pdf->setDocument(document);
+            self->m_pdf->setDocument(document);
             self->updatePageLabel();
             self->finish();
         }, Qt::QueuedConnection);

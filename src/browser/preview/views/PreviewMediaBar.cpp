@@ -92,10 +92,14 @@ QLabel *barStatusLabel(QWidget *parent, const QFont &font)
     return label;
 }
 
-QLabel *barSymbol(const QString &name, QWidget *parent)
+// The red of the error look, as a failed operation's toast wears it.
+const QColor kBarErrorRed(0xFF, 0x3B, 0x30);
+
+QLabel *barSymbol(const QString &name, QWidget *parent, std::optional<QColor> colour = std::nullopt)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(Symbols::pixmap(name, 11, parent->palette().color(QPalette::PlaceholderText), parent->devicePixelRatioF()));
+    label->setPixmap(Symbols::pixmap(name, 11, colour.value_or(parent->palette().color(QPalette::PlaceholderText)),
+                                     parent->devicePixelRatioF()));
     return label;
 }
 
@@ -136,9 +140,12 @@ PreviewMediaBar::PreviewMediaBar(PreviewPlayer *player, QWidget *parent)
         h->addWidget(m_progress, 0, Qt::AlignVCenter);
         h->addWidget(m_status[0], 1);
     }
-    {   // note
+    {   // note: the player could not do what was asked, in the error look
         auto [w, h] = page();
-        h->addWidget(barSymbol(QStringLiteral("exclamationmark.triangle"), w), 0, Qt::AlignVCenter);
+        m_noteSymbol = barSymbol(QStringLiteral("exclamationmark.triangle"), w, kBarErrorRed);
+        m_noteSymbol->setObjectName(QStringLiteral("mediaBarError"));
+        m_noteSymbol->setAccessibleName(barText("Problem", "the warning sign before the player's note"));
+        h->addWidget(m_noteSymbol, 0, Qt::AlignVCenter);
         m_status[1] = barStatusLabel(w, font);
         h->addWidget(m_status[1], 1);
     }

@@ -29,6 +29,8 @@ public:
     QAbstractButton *playButton() const;
     QSlider *scrubber() const { return m_slider; }
     QProgressBar *progress() const { return m_progress; }
+    // The warning sign of the note row, drawn in the error look.
+    QLabel *noteSymbol() const { return m_noteSymbol; }
     QString elapsedText() const;
     QString remainingText() const;
     // The status text of the downloading, note and cloud rows.
@@ -51,6 +53,7 @@ private:
     QStackedWidget *m_rows = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status[3] = {};
+    QLabel *m_noteSymbol = nullptr;
     QLabel *m_elapsed = nullptr;
     QSlider *m_slider = nullptr;
     QLabel *m_remaining = nullptr;
