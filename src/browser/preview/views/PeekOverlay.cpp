@@ -88,6 +88,7 @@ public:
         header->setSpacing(10);
         m_icon = new QLabel(this);
         m_icon->setFixedSize(32, 32);
+        m_icon->setAccessibleName(peekText("File icon"));
         header->addWidget(m_icon);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
@@ -117,6 +118,7 @@ public:
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
         header->addWidget(m_infoSwitch);
         m_open = new QPushButton(peekText("Open"), this);
+        m_open->setAccessibleName(peekText("Open"));
         m_open->setToolTip(peekText("Open it (Return)"));
         m_open->setDefault(true);
         m_open->setFocusPolicy(Qt::NoFocus);
@@ -266,6 +268,7 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane)
     , m_pane(std::move(pane))
 {
     setObjectName(QStringLiteral("peekOverlay"));
+    setAccessibleName(peekText("Peek"));
     // With an overlay to show it, Space and Quick Look may open Peek in the views.
     InstalledFeatures::install(InstalledFeatures::Feature::peek);
     m_panel = new PeekPanel(this);

@@ -109,9 +109,11 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     card->setSpacing(12);
     card->addStretch();
     m_cardIcon = new QLabel(m_card);
+    m_cardIcon->setAccessibleName(peekText("File icon"));
     m_cardIcon->setAlignment(Qt::AlignCenter);
     m_picture = new PeekPicture(m_card);
     m_picture->setFixedHeight(130);
+    m_picture->setAccessibleName(peekText("Folder icon"));
     m_cardTitle = new QLabel(m_card);
     m_cardTitle->setAlignment(Qt::AlignCenter);
     m_cardTitle->setWordWrap(true);
@@ -131,6 +133,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 
     // The picture alone takes the whole stage.
     auto *picturePage = new PeekPicture(this);
+    picturePage->setAccessibleName(peekText("Picture"));
     m_pages->addWidget(picturePage);
 
     m_pdfPage = new QWidget(this);
@@ -171,6 +174,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     media->setSpacing(12);
     m_video = new PreviewVideoSurface(m_player, m_mediaPage, kMediaCorner);
     m_mediaIcon = new QLabel(m_mediaPage);
+    m_mediaIcon->setAccessibleName(peekText("File icon"));
     m_mediaIcon->setAlignment(Qt::AlignCenter);
     m_mediaTitle = new QLabel(m_mediaPage);
     m_mediaTitle->setAlignment(Qt::AlignCenter);
