@@ -5,6 +5,9 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+
 TEST(PeekMediaStage, ASoundPlaysAtOnceAndStopsWhenTheStageEmpties)
 {
     TempHome home;
@@ -70,4 +73,28 @@ TEST(PeekStageCards, AnUnreadablePdfShowsTheFileCard)
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(stage.shownKind(), PeekStageKind::other);
     EXPECT_TRUE(stage.pageLabel().isEmpty());
+}
+
+TEST(PeekStageCards, APdfsPagesLieOnTheCardNotOnADarkWell)
+{
+    TempHome home;
+    const QString path = home.path(QStringLiteral("letter.pdf"));
+    {
+        QPdfWriter pdf(path);
+        QPainter painter(&pdf);
+        painter.drawText(100, 100, QStringLiteral("one"));
+    }
+    PeekStage stage;
+    stage.resize(500, 400);
+    stage.show();
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(FileItem::fromPath(path));
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::pdf);
+    QCoreApplication::processEvents();
+    const QImage shown = stage.grab().toImage();
+    // Beside the page, a few points in from the card's edge: the card's own pale fill.
+    const QColor beside = shown.pixelColor(8, shown.height() / 2);
+    const QColor card = stage.palette().color(QPalette::Window);
+    EXPECT_LE(std::abs(beside.lightness() - card.lightness()), 16) << beside.name().toStdString();
 }

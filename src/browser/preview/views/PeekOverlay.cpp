@@ -124,7 +124,8 @@ public:
         m_open->setFocusPolicy(Qt::NoFocus);
         header->addWidget(m_open);
         m_close = new QToolButton(this);
-        m_close->setIcon(Symbols::icon(QStringLiteral("xmark")));
+        // In the text's colour: the theme's own close icon is red, which reads as a warning.
+        m_close->setIcon(Symbols::icon(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
         m_close->setIconSize(QSize(11, 11));
         m_close->setFixedSize(26, 26);
         m_close->setToolTip(peekText("Close (Space or Esc)"));

@@ -81,6 +81,8 @@ private:
 
 namespace {
 
+// Room around the PDF's pages, so they clear the card's rounded corners.
+constexpr int kPdfMargin = 12;
 // The playing video's corners, a step inside the card's.
 constexpr qreal kMediaCorner = 8;
 
@@ -143,6 +145,13 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_pdf->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_pdf->setFrameShape(QFrame::NoFrame);
+    // The pages lie on the stage's card, not on the view's dark well.
+    QPalette clear = m_pdf->palette();
+    clear.setColor(QPalette::Dark, Qt::transparent);
+    m_pdf->setPalette(clear);
+    m_pdf->viewport()->setAutoFillBackground(false);
+    m_pdf->setDocumentMargins(QMargins(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin));
+    m_pdf->setPageSpacing(kPdfMargin);
     m_pdf->setAccessibleName(peekText("PDF document"));
     pdfLayout->addWidget(m_pdf);
     m_pageLabel = new QLabel(m_pdfPage);
