@@ -149,6 +149,8 @@ TEST_F(RetroPreviewBoxesTest, AZipShowsItsPictureAndAVideoPlaysInTheDetailsBox)
     view->player()->toggle();
     ASSERT_NE(boxes()->picture()->surface(), nullptr);
     EXPECT_EQ(engines.last()->out, boxes()->picture()->surface()->sink());
+    // The frame's outline stays drawn around the picture.
+    EXPECT_EQ(boxes()->picture()->surface()->geometry(), boxes()->picture()->rect().adjusted(1, 1, -1, -1));
     EXPECT_EQ(view->videoSurface(), nullptr); // the modern box does not also hold it
 }
 

@@ -49,7 +49,7 @@ void PreviewPicture::showVideo(PreviewPlayer *player, bool show)
 {
     if (show && !m_surface) {
         m_surface = new PreviewVideoSurface(player, this, cornerRadius());
-        m_surface->setGeometry(rect());
+        m_surface->setGeometry(surfaceRect());
         m_surface->show();
     } else if (!show && m_surface) {
         delete m_surface;
@@ -65,7 +65,13 @@ qreal PreviewPicture::cornerRadius() const
 void PreviewPicture::resizeEvent(QResizeEvent *)
 {
     if (m_surface)
-        m_surface->setGeometry(rect());
+        m_surface->setGeometry(surfaceRect());
+}
+
+// The retro frame's outline stays drawn around the playing video.
+QRect PreviewPicture::surfaceRect() const
+{
+    return m_frame == Frame::retro ? rect().adjusted(1, 1, -1, -1) : rect();
 }
 
 void PreviewPicture::paintEvent(QPaintEvent *)

@@ -33,6 +33,7 @@ protected:
 private:
     // The box's corners, which the playing video keeps.
     qreal cornerRadius() const;
+    QRect surfaceRect() const;
 
     Frame m_frame;
     std::optional<FileItem> m_item;
