@@ -62,3 +62,17 @@ TEST(MediaEngine, AFileThatCannotBeOpenedSaysSo)
     // The temporary folder's clean-up cannot name this file.
     ::unlink(keptBytes.constData());
 }
+
+TEST(MediaEngine, ASoundsClockMovesWhilePlayingAndStopsAtItsEnd)
+{
+    TempHome home;
+    const QString tone = home.file(QStringLiteral("tone.wav"), TinyMedia::wav(1));
+    PreviewPlayer player;
+    player.load(tone);
+    player.toggle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.position() > 0.2; }, 5000)) << player.position();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 5000));
+    EXPECT_GT(player.duration(), 0.9);
+    EXPECT_EQ(player.position(), player.duration());
+    EXPECT_TRUE(player.problem().isEmpty());
+}
