@@ -124,8 +124,7 @@ public:
         m_open->setFocusPolicy(Qt::NoFocus);
         header->addWidget(m_open);
         m_close = new QToolButton(this);
-        // In the text's colour: the theme's own close icon is red, which reads as a warning.
-        m_close->setIcon(Symbols::icon(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
+        tintClose();
         m_close->setIconSize(QSize(11, 11));
         m_close->setFixedSize(26, 26);
         m_close->setToolTip(peekText("Close (Space or Esc)"));
@@ -233,6 +232,12 @@ protected:
         painter.setPen(QPen(primary(this, 0.1), 1));
         painter.drawPath(shape);
     }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && m_close)
+            tintClose();
+    }
     // Clicks inside the panel never reach the backdrop.
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void resizeEvent(QResizeEvent *event) override
@@ -242,6 +247,11 @@ protected:
     }
 
 private:
+    // In the text's colour: the theme's own close icon is red, which reads as a warning.
+    void tintClose()
+    {
+        m_close->setIcon(Symbols::icon(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
+    }
     void elideName()
     {
         m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle, std::max(190, m_name->width())));
