@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,7 +33,10 @@ protected:
         auto *layout = new QVBoxLayout(host.get());
         view = new IconGridView(pane.get(), host.get());
         layout->addWidget(view);
-        overlay = new PeekOverlay(host.get(), [this] { return pane.get(); });
+        PeekOverlay::Reveal reveal;
+        reveal.show = [this](const QStringList &paths) { revealed = paths; };
+        reveal.answers = [this] { return fileManagerAnswers; };
+        overlay = new PeekOverlay(host.get(), [this] { return pane.get(); }, reveal);
         show(*host, QSize(1000, 700));
         view->setFocus();
     }
@@ -49,6 +53,8 @@ protected:
     std::unique_ptr<QWidget> host;
     IconGridView *view = nullptr;
     PeekOverlay *overlay = nullptr;
+    QStringList revealed;
+    bool fileManagerAnswers = true;
 };
 
 }
@@ -99,6 +105,39 @@ TEST_F(PeekOverlayTest, ThePanelKeepsItsMarginsAndLimits)
     EXPECT_EQ(PeekOverlay::panelRect(QSize(1000, 600)), QRect(30, 30, 940, 540));
     EXPECT_EQ(PeekOverlay::panelRect(QSize(2000, 600)).width(), 1120);
     EXPECT_EQ(PeekOverlay::panelRect(QSize(300, 200)).size(), QSize(320, 300));
+}
+
+TEST_F(PeekOverlayTest, ShowInTheFileManagerRevealsTheFileAndPeekStaysOpen)
+{
+    pane->setSelection({path(QStringLiteral("peek/2 picture.png"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(stageShows(QStringLiteral("2 picture.png")));
+    ASSERT_TRUE(overlay->revealButton()->isEnabled());
+    EXPECT_FALSE(overlay->revealButton()->text().contains(QStringLiteral("Finder")));
+    overlay->revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{path(QStringLiteral("peek/2 picture.png"))});
+    EXPECT_TRUE(pane->peek());
+    // Without a file manager that answers, the button is off rather than doing nothing.
+    fileManagerAnswers = false;
+    QTest::keyClick(view, Qt::Key_Right);
+    ASSERT_TRUE(stageShows(QStringLiteral("3 manual.pdf")));
+    EXPECT_FALSE(overlay->revealButton()->isEnabled());
+}
+
+TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
+{
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    host->resize(420, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(overlay->infoSwitch()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(overlay->revealButton()->accessibleName().isEmpty());
+    host->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 namespace {
