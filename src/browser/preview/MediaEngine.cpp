@@ -40,7 +40,7 @@ public:
         connect(&m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
             if (state == QMediaPlayer::PlayingState)
                 m_clock.start();
-            else if (!m_silentRunning)
+            else if (!(m_silentRunning && silentSound()))
                 m_clock.stop();
         });
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -55,6 +55,7 @@ public:
             case QMediaPlayer::EndOfMedia:
                 if (silentSound())
                     break; // its own clock says when it ends
+                m_silentRunning = false;
                 if (m_events.ended)
                     m_events.ended();
                 break;
@@ -90,11 +91,12 @@ public:
     }
     void pause() override
     {
-        m_player.pause();
         if (m_silentRunning) {
             m_silentBase = silentPosition();
             m_silentRunning = false;
         }
+        m_clock.stop();
+        m_player.pause();
     }
     void seek(double seconds) override
     {
