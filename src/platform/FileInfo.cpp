@@ -82,8 +82,13 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
     const bool folder = exists && file.isDir();
     static const QMimeDatabase mimes;
     const QMimeType type = exists ? mimes.mimeTypeForFile(path) : QMimeType();
-    if (exists)
-        info.addRow(infoText("Kind"), folder ? infoText("Folder") : type.comment());
+    if (exists) {
+        // Written as the listing writes it, so the drawer and the header agree.
+        QString kind = folder ? infoText("Folder") : type.comment();
+        if (!kind.isEmpty())
+            kind[0] = kind.at(0).toUpper();
+        info.addRow(infoText("Kind"), kind);
+    }
     if (folder) {
         if (itemCount)
             info.addRow(infoText("Items"), *itemCount == 1 ? infoText("1 item")

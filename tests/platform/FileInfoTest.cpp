@@ -146,6 +146,10 @@ TEST(FileInfo, TextsCountWordsAndLinesUpToTheLimit)
         const FileInfo info = read(home.file(QString::fromLatin1(c.name) + QStringLiteral(".txt"), c.bytes));
         EXPECT_EQ(valueOf(info, QStringLiteral("Words")), c.words);
         EXPECT_EQ(valueOf(info, QStringLiteral("Lines")), c.lines);
+        // The kind starts with a capital, as the pane's listing and Peek's header write it.
+        const QString kind = valueOf(info, QStringLiteral("Kind"));
+        ASSERT_FALSE(kind.isEmpty());
+        EXPECT_TRUE(kind.at(0).isUpper()) << kind.toStdString();
     }
 }
 

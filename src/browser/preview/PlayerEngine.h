@@ -29,7 +29,7 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seek(double seconds) = 0;
-    // Where the picture goes: a QVideoWidget or a QVideoSink; nullptr: nowhere.
+    // Where the picture goes: a QVideoSink; nullptr: nowhere.
     virtual void setVideoOutput(QObject *output) = 0;
     virtual QObject *videoOutput() const = 0;
 

@@ -5,6 +5,9 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+
 TEST(PeekMediaStage, ASoundPlaysAtOnceAndStopsWhenTheStageEmpties)
 {
     TempHome home;
@@ -41,4 +44,57 @@ TEST(PeekMediaStage, ASoundPlaysAtOnceAndStopsWhenTheStageEmpties)
     EXPECT_TRUE(stage.player()->url().isEmpty());
     EXPECT_FALSE(stage.player()->isPlaying());
     EXPECT_EQ(stage.player()->engine(), nullptr);
+}
+
+TEST(PeekMediaStage, AVideoThatCannotPlayShowsItsIconAndTheNote)
+{
+    TempHome home;
+    const FileItem clip = FileItem::fromPath(home.file(QStringLiteral("clip.mp4"), QByteArray(64, 'c')));
+    EngineMaker engines;
+    PeekStage stage(nullptr, engines.maker());
+    stage.setItem(clip);
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::media);
+    EXPECT_TRUE(stage.videoSurface()->isVisibleTo(&stage));
+    ASSERT_NE(engines.last(), nullptr);
+    engines.last()->events.checked(false, 0);
+    EXPECT_FALSE(stage.videoSurface()->isVisibleTo(&stage)); // no blank picture
+    EXPECT_EQ(stage.mediaBar()->row(), PreviewMediaBar::Row::note);
+    EXPECT_EQ(stage.mediaBar()->statusText(), QStringLiteral("Quendo can’t play this file"));
+}
+
+TEST(PeekStageCards, AnUnreadablePdfShowsTheFileCard)
+{
+    TempHome home;
+    const FileItem pdf = FileItem::fromPath(home.file(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4 not really")));
+    PeekStage stage;
+    ASSERT_EQ(PeekStages::kind(pdf), PeekStageKind::pdf);
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(pdf);
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(stage.shownKind(), PeekStageKind::other);
+    EXPECT_TRUE(stage.pageLabel().isEmpty());
+}
+
+TEST(PeekStageCards, APdfsPagesLieOnTheCardNotOnADarkWell)
+{
+    TempHome home;
+    const QString path = home.path(QStringLiteral("letter.pdf"));
+    {
+        QPdfWriter pdf(path);
+        QPainter painter(&pdf);
+        painter.drawText(100, 100, QStringLiteral("one"));
+    }
+    PeekStage stage;
+    stage.resize(500, 400);
+    stage.show();
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(FileItem::fromPath(path));
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::pdf);
+    QCoreApplication::processEvents();
+    const QImage shown = stage.grab().toImage();
+    // Beside the page, a few points in from the card's edge: the card's own pale fill.
+    const QColor beside = shown.pixelColor(8, shown.height() / 2);
+    const QColor card = stage.palette().color(QPalette::Window);
+    EXPECT_LE(std::abs(beside.lightness() - card.lightness()), 16) << beside.name().toStdString();
 }

@@ -1,11 +1,14 @@
+#include "PlayerDouble.h"
 #include "browser/views/ViewFixture.h"
 
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/IconGridView.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,7 +33,10 @@ protected:
         auto *layout = new QVBoxLayout(host.get());
         view = new IconGridView(pane.get(), host.get());
         layout->addWidget(view);
-        overlay = new PeekOverlay(host.get(), [this] { return pane.get(); });
+        PeekOverlay::Reveal reveal;
+        reveal.show = [this](const QStringList &paths) { revealed = paths; };
+        reveal.answers = [this] { return fileManagerAnswers; };
+        overlay = new PeekOverlay(host.get(), [this] { return pane.get(); }, reveal);
         show(*host, QSize(1000, 700));
         view->setFocus();
     }
@@ -47,6 +53,8 @@ protected:
     std::unique_ptr<QWidget> host;
     IconGridView *view = nullptr;
     PeekOverlay *overlay = nullptr;
+    QStringList revealed;
+    bool fileManagerAnswers = true;
 };
 
 }
@@ -97,4 +105,116 @@ TEST_F(PeekOverlayTest, ThePanelKeepsItsMarginsAndLimits)
     EXPECT_EQ(PeekOverlay::panelRect(QSize(1000, 600)), QRect(30, 30, 940, 540));
     EXPECT_EQ(PeekOverlay::panelRect(QSize(2000, 600)).width(), 1120);
     EXPECT_EQ(PeekOverlay::panelRect(QSize(300, 200)).size(), QSize(320, 300));
+}
+
+TEST_F(PeekOverlayTest, ShowInTheFileManagerRevealsTheFileAndPeekStaysOpen)
+{
+    pane->setSelection({path(QStringLiteral("peek/2 picture.png"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(stageShows(QStringLiteral("2 picture.png")));
+    ASSERT_TRUE(overlay->revealButton()->isEnabled());
+    EXPECT_FALSE(overlay->revealButton()->text().contains(QStringLiteral("Finder")));
+    overlay->revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{path(QStringLiteral("peek/2 picture.png"))});
+    EXPECT_TRUE(pane->peek());
+    // Without a file manager that answers, the button is off rather than doing nothing.
+    fileManagerAnswers = false;
+    QTest::keyClick(view, Qt::Key_Right);
+    ASSERT_TRUE(stageShows(QStringLiteral("3 manual.pdf")));
+    EXPECT_FALSE(overlay->revealButton()->isEnabled());
+}
+
+TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
+{
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    host->resize(420, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(overlay->infoSwitch()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(overlay->revealButton()->accessibleName().isEmpty());
+    host->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+namespace {
+
+// The roles a user acts on or reads as a whole: each needs a name a reader can say.
+bool peekNeedsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::EditableText:
+    case QAccessible::ProgressBar:
+    case QAccessible::Graphic:
+    case QAccessible::Client:
+    case QAccessible::Pane:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void unnamedUnder(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QString name = iface->text(QAccessible::Name);
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?"));
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    // Plain containers without a name of their own are skipped by readers.
+    const bool container = widget && (iface->role() == QAccessible::Client || iface->role() == QAccessible::Pane)
+        && widget->metaObject() == &QWidget::staticMetaObject;
+    if (peekNeedsName(iface->role()) && !container && name.trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        unnamedUnder(iface->child(i), here, depth + 1, out);
+}
+
+}
+
+TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
+{
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    EXPECT_FALSE(overlay->accessibleName().isEmpty());
+    for (const char *name : {"1 notes.txt", "2 picture.png", "3 manual.pdf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(stageShows(QString::fromUtf8(name)));
+        QStringList unnamed;
+        unnamedUnder(QAccessible::queryAccessibleInterface(overlay), QString(), 0, unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+        QTest::keyClick(view, Qt::Key_Right);
+    }
+}
+
+TEST(PeekStageNames, EveryStageHasNamesForItsParts)
+{
+    TempHome home;
+    EngineMaker engines;
+    PeekStage stage(nullptr, engines.maker());
+    stage.resize(600, 400);
+    stage.show();
+    const FileItem items[] = {
+        FileItem::fromPath(home.folder(QStringLiteral("Letters"))),
+        FileItem::fromPath(home.file(QStringLiteral("bundle.zip"), QByteArray(64, 'z'))),
+        FileItem::fromPath(home.file(QStringLiteral("clip.mp4"), QByteArray(64, 'c'))),
+        FileItem::fromPath(home.file(QStringLiteral("song.wav"), QByteArray(64, 's'))),
+    };
+    for (const FileItem &item : items) {
+        SCOPED_TRACE(item.name.toStdString());
+        stage.setItem(item);
+        QStringList unnamed;
+        unnamedUnder(QAccessible::queryAccessibleInterface(&stage), QString(), 0, unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    }
 }

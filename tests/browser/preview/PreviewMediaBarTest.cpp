@@ -5,9 +5,42 @@
 #include "browser/views/SizeText.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
-#include <QVideoWidget>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#include <QWindow>
+
+namespace {
+
+// A frame of one colour, as a decoder hands it over.
+QVideoFrame solidFrame(QSize size, QColor colour)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    QImage image(frame.bits(0), size.width(), size.height(), frame.bytesPerLine(0), QImage::Format_ARGB32);
+    image.fill(colour);
+    frame.unmap();
+    return frame;
+}
+
+// What the widget paints by itself, over a clear background.
+QImage paintedBy(QWidget &widget)
+{
+    QImage out(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return out;
+}
+
+}
 
 class PreviewMediaBarTest : public ::testing::Test {
 protected:
@@ -96,6 +129,26 @@ TEST_F(PreviewMediaBarTest, TheRowShowsTheDownloadTheNoteOrTheOnlineState)
     EXPECT_TRUE(bar.playButton()->isEnabled());
 }
 
+TEST_F(PreviewMediaBarTest, AFileThatCannotPlaySaysSoInTheErrorLook)
+{
+    player.load(QStringLiteral("/m/broken.mp4"));
+    player.toggle();
+    engines.last()->events.checked(false, 0);
+    EXPECT_EQ(bar.row(), PreviewMediaBar::Row::note);
+    EXPECT_EQ(bar.statusText(), QStringLiteral("Quendo can’t play this file"));
+    EXPECT_EQ(bar.playButton()->toolTip(), QStringLiteral("Play")); // nothing plays
+    // The warning sign is drawn in red, as every failure is.
+    const QImage sign = bar.noteSymbol()->pixmap().toImage();
+    bool red = false;
+    for (int y = 0; y < sign.height() && !red; ++y)
+        for (int x = 0; x < sign.width() && !red; ++x) {
+            const QColor c = sign.pixelColor(x, y);
+            red = c.alpha() > 200 && c.red() > 200 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(bar.noteSymbol()->accessibleName().isEmpty());
+}
+
 TEST_F(PreviewMediaBarTest, AMeasuredDownloadGivesBothSizes)
 {
     cloud->online << QStringLiteral("/m/far.mp4");
@@ -114,16 +167,16 @@ TEST_F(PreviewMediaBarTest, TheSurfaceFollowsThePlayersEngine)
 {
     PreviewVideoSurface surface(&player);
     EngineDouble *first = playing(10);
-    EXPECT_EQ(first->out, surface.video());
+    EXPECT_EQ(first->out, surface.sink());
     player.load(QStringLiteral("/m/b.mp4")); // auditioning: a new engine at once
     EngineDouble *second = engines.last();
     ASSERT_NE(first, second);
-    EXPECT_EQ(second->out, surface.video());
+    EXPECT_EQ(second->out, surface.sink());
     EXPECT_EQ(first->out, nullptr);
     second->out = nullptr;
     surface.follow(); // the same engine is not handed over again
     EXPECT_EQ(second->out, nullptr);
-    second->out = surface.video();
+    second->out = surface.sink();
 }
 
 TEST_F(PreviewMediaBarTest, ARemovedSurfaceLeavesTheEngineWithoutIt)
@@ -131,7 +184,50 @@ TEST_F(PreviewMediaBarTest, ARemovedSurfaceLeavesTheEngineWithoutIt)
     EngineDouble *engine = playing(10);
     {
         PreviewVideoSurface surface(&player);
-        EXPECT_EQ(engine->out, surface.video());
+        EXPECT_EQ(engine->out, surface.sink());
     }
     EXPECT_EQ(engine->out, nullptr);
+}
+
+TEST_F(PreviewMediaBarTest, TheSurfacePaintsEachFrameFittedInsideItsRoundedCorners)
+{
+    PreviewVideoSurface surface(&player, nullptr, 12);
+    surface.resize(200, 200);
+    // Before any frame the surface is clear: the thumbnail under it still shows.
+    EXPECT_EQ(paintedBy(surface).pixelColor(100, 100).alpha(), 0);
+
+    surface.sink()->setVideoFrame(solidFrame(QSize(40, 20), Qt::red));
+    const QImage painted = paintedBy(surface);
+    EXPECT_EQ(painted.pixelColor(100, 100), QColor(Qt::red));  // the picture, centred
+    EXPECT_EQ(painted.pixelColor(100, 10), QColor(Qt::black)); // a bar above it, 50 points tall
+    EXPECT_EQ(painted.pixelColor(100, 190), QColor(Qt::black));
+    EXPECT_EQ(painted.pixelColor(0, 0).alpha(), 0);     // outside the rounded corner
+    EXPECT_EQ(painted.pixelColor(199, 199).alpha(), 0);
+
+    // Another engine's picture starts clear, not with the last frame of the one before.
+    playing(10);
+    EXPECT_FALSE(surface.frame().isValid());
+    EXPECT_EQ(paintedBy(surface).pixelColor(100, 100).alpha(), 0);
+}
+
+TEST_F(PreviewMediaBarTest, TheSurfaceNeverOpensAWindowOfItsOwn)
+{
+    QWidget first;
+    QWidget second;
+    first.resize(300, 300);
+    second.resize(300, 300);
+    auto *surface = new PreviewVideoSurface(&player, &first);
+    playing(10);
+    first.show();
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    surface->setParent(&second); // the picture moves to another box, as the looks swap
+    surface->show();
+    QCoreApplication::processEvents();
+    QList<QWidget *> widgets = surface->findChildren<QWidget *>();
+    widgets << surface;
+    for (QWidget *widget : widgets) {
+        EXPECT_FALSE(widget->testAttribute(Qt::WA_NativeWindow)) << widget->metaObject()->className();
+        EXPECT_EQ(widget->windowHandle(), nullptr) << widget->metaObject()->className();
+    }
 }

@@ -6,7 +6,7 @@
 #include "browser/preview/views/PreviewPane.h"
 
 #include <QAbstractButton>
-#include <QVideoWidget>
+#include <QVideoSink>
 
 class PreviewPanePlayerTest : public ViewTest {
 protected:
@@ -78,7 +78,7 @@ TEST_F(PreviewPanePlayerTest, AVideoShowsItsPictureOnlyOncePlayed)
     EXPECT_EQ(view->videoSurface(), nullptr);
     player().toggle();
     ASSERT_NE(view->videoSurface(), nullptr);
-    EXPECT_EQ(engines.last()->out, view->videoSurface()->video());
+    EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
     // A sound picked next never shows the surface.
     pick(QStringLiteral("song.wav"));
     EXPECT_EQ(view->videoSurface(), nullptr);

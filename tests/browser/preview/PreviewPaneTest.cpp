@@ -162,6 +162,23 @@ TEST_F(PreviewPaneTest, TheButtonsActOnThePickedItem)
     EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters")); }));
 }
 
+TEST_F(PreviewPaneTest, TheButtonsOfARowShareItsWidth)
+{
+    pane->setSelection({path(QStringLiteral("pane/notes.txt"))});
+    QCoreApplication::processEvents();
+    for (const auto &[left, right] : {std::pair{view->openButton(), view->revealButton()},
+                                      std::pair{view->renameButton(), view->copyNameButton()}}) {
+        SCOPED_TRACE(left->text().toStdString());
+        EXPECT_LE(std::abs(left->width() - right->width()), 1);
+        // Each label has its whole room, however long its words.
+        EXPECT_GE(right->width(), right->sizeHint().width());
+        EXPECT_GE(left->width(), left->sizeHint().width());
+    }
+    // Together they reach across the pane, up to 360 points.
+    const int across = view->revealButton()->geometry().right() - view->openButton()->geometry().left();
+    EXPECT_GE(across, std::min(360, view->width() - 2 * 16) - 2);
+}
+
 TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
 {
     const QString notes = path(QStringLiteral("pane/notes.txt"));

@@ -148,7 +148,9 @@ TEST_F(RetroPreviewBoxesTest, AZipShowsItsPictureAndAVideoPlaysInTheDetailsBox)
     EXPECT_EQ(boxes()->picture()->surface(), nullptr);
     view->player()->toggle();
     ASSERT_NE(boxes()->picture()->surface(), nullptr);
-    EXPECT_EQ(engines.last()->out, boxes()->picture()->surface()->video());
+    EXPECT_EQ(engines.last()->out, boxes()->picture()->surface()->sink());
+    // The frame's outline stays drawn around the picture.
+    EXPECT_EQ(boxes()->picture()->surface()->geometry(), boxes()->picture()->rect().adjusted(1, 1, -1, -1));
     EXPECT_EQ(view->videoSurface(), nullptr); // the modern box does not also hold it
 }
 
@@ -166,5 +168,5 @@ TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
     EXPECT_TRUE(view->player()->isPlaying());
     EXPECT_EQ(engines.made.size(), 1);
     ASSERT_NE(view->videoSurface(), nullptr);
-    EXPECT_EQ(engines.last()->out, view->videoSurface()->video());
+    EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
 }

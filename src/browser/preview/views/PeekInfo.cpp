@@ -68,6 +68,7 @@ PeekInfo::PeekInfo(QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAccessibleName(drawerText("Details"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setAccessibleName(drawerText("Scroll the details"));
     outer->addWidget(scroll);

@@ -7,6 +7,8 @@
 #include "browser/preview/views/PeekInfo.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
+#include "platform/FileManagerReveal.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
@@ -88,6 +90,7 @@ public:
         header->setSpacing(10);
         m_icon = new QLabel(this);
         m_icon->setFixedSize(32, 32);
+        m_icon->setAccessibleName(peekText("File icon"));
         header->addWidget(m_icon);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
@@ -115,14 +118,25 @@ public:
         m_infoSwitch->setAccessibleName(peekText("Info"));
         m_infoSwitch->setFocusPolicy(Qt::NoFocus);
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
-        header->addWidget(m_infoSwitch);
+        const QString revealText = PlatformWords::adapt(peekText("Show in Finder"));
+        m_reveal = new QToolButton(this);
+        m_reveal->setText(revealText);
+        m_reveal->setIcon(Symbols::icon(QStringLiteral("folder")));
+        m_reveal->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_reveal->setToolTip(revealText);
+        m_reveal->setAccessibleName(revealText);
+        m_reveal->setFocusPolicy(Qt::NoFocus);
         m_open = new QPushButton(peekText("Open"), this);
+        m_open->setAccessibleName(peekText("Open"));
         m_open->setToolTip(peekText("Open it (Return)"));
         m_open->setDefault(true);
         m_open->setFocusPolicy(Qt::NoFocus);
+        // Open first, then the file manager, then the drawer's switch.
         header->addWidget(m_open);
+        header->addWidget(m_reveal);
+        header->addWidget(m_infoSwitch);
         m_close = new QToolButton(this);
-        m_close->setIcon(Symbols::icon(QStringLiteral("xmark")));
+        tintClose();
         m_close->setIconSize(QSize(11, 11));
         m_close->setFixedSize(26, 26);
         m_close->setToolTip(peekText("Close (Space or Esc)"));
@@ -213,6 +227,7 @@ public:
     PeekStage *stage() const { return m_stage; }
     PeekInfo *info() const { return m_info; }
     QToolButton *infoSwitch() const { return m_infoSwitch; }
+    QToolButton *reveal() const { return m_reveal; }
     QToolButton *previous() const { return m_previous; }
     QToolButton *next() const { return m_next; }
     QToolButton *close() const { return m_close; }
@@ -230,15 +245,44 @@ protected:
         painter.setPen(QPen(primary(this, 0.1), 1));
         painter.drawPath(shape);
     }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange && m_close)
+            tintClose();
+    }
     // Clicks inside the panel never reach the backdrop.
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
+        fitActions();
         elideName();
     }
 
 private:
+    // The actions with their words when the row has room beside the icon, the name's
+    // 190 points and the close button; else their symbols alone.
+    void fitActions()
+    {
+        const QList<QToolButton *> worded{m_infoSwitch, m_reveal};
+        auto row = [&](Qt::ToolButtonStyle style) {
+            int width = m_open->sizeHint().width();
+            for (QToolButton *b : worded) {
+                b->setToolButtonStyle(style);
+                width += b->sizeHint().width() + 10;
+            }
+            return width;
+        };
+        const int fixed = 16 + 32 + 10 + 190 + 12 + 10 + 26 + 16;
+        if (fixed + row(Qt::ToolButtonTextBesideIcon) > width())
+            row(Qt::ToolButtonIconOnly);
+    }
+    // In the text's colour: the theme's own close icon is red, which reads as a warning.
+    void tintClose()
+    {
+        m_close->setIcon(Symbols::icon(QStringLiteral("xmark"), palette().color(QPalette::WindowText)));
+    }
     void elideName()
     {
         m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle, std::max(190, m_name->width())));
@@ -256,16 +300,19 @@ private:
     PeekStage *m_stage = nullptr;
     PeekInfo *m_info = nullptr;
     QToolButton *m_infoSwitch = nullptr;
+    QToolButton *m_reveal = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_next = nullptr;
 };
 
-PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane)
+PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, Reveal reveal)
     : QWidget(host)
     , m_pane(std::move(pane))
+    , m_reveal(reveal.show ? std::move(reveal) : Reveal{&FileManagerReveal::showItems, &FileManagerReveal::answers})
 {
     setObjectName(QStringLiteral("peekOverlay"));
+    setAccessibleName(peekText("Peek"));
     // With an overlay to show it, Space and Quick Look may open Peek in the views.
     InstalledFeatures::install(InstalledFeatures::Feature::peek);
     m_panel = new PeekPanel(this);
@@ -290,6 +337,11 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane)
         if (item)
             m_model->open(*item);
     });
+    connect(m_panel->reveal(), &QToolButton::clicked, this, [this] {
+        if (m_model && m_reveal.show)
+            if (const std::optional<FileItem> item = m_model->peekedItem())
+                m_reveal.show({item->path()});
+    });
     host->installEventFilter(this);
     hide();
     refresh();
@@ -313,6 +365,11 @@ PeekInfo *PeekOverlay::info() const
 QToolButton *PeekOverlay::infoSwitch() const
 {
     return m_panel->infoSwitch();
+}
+
+QToolButton *PeekOverlay::revealButton() const
+{
+    return m_panel->reveal();
 }
 
 QWidget *PeekOverlay::panel() const
@@ -359,6 +416,8 @@ void PeekOverlay::update_()
         setGeometry(host->rect());
     m_panel->setGeometry(panelRect(size()));
     m_panel->showItem(m_model, *peek, *item);
+    // Without a file manager to answer, the button would do nothing.
+    m_panel->reveal()->setEnabled(m_reveal.show && (!m_reveal.answers || m_reveal.answers()));
     setFiltering(true);
     if (!isVisible()) {
         show();

@@ -19,8 +19,15 @@ class QToolButton;
 class PeekOverlay : public QWidget {
     Q_OBJECT
 public:
+    // Shows items in the desktop's file manager, and whether one answers.
+    struct Reveal {
+        std::function<void(const QStringList &paths)> show;
+        std::function<bool()> answers;
+    };
+
     // Lies over `host`; `pane` names the pane whose Peek shows, asked again on refresh().
-    PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane);
+    // `reveal` defaults to the desktop's file manager.
+    PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, Reveal reveal = {});
     ~PeekOverlay() override;
 
     // The pane may have changed.
@@ -34,6 +41,8 @@ public:
     // The Info drawer and its switch.
     PeekInfo *info() const;
     QToolButton *infoSwitch() const;
+    // Shows the file in the file manager; Peek stays open.
+    QToolButton *revealButton() const;
     QWidget *panel() const;
 
 protected:
@@ -46,6 +55,7 @@ private:
     void setFiltering(bool on);
 
     std::function<DirectoryModel *()> m_pane;
+    Reveal m_reveal;
     QPointer<DirectoryModel> m_model;
     QList<QMetaObject::Connection> m_connections;
     PeekPanel *m_panel = nullptr;

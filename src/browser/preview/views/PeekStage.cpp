@@ -81,6 +81,11 @@ private:
 
 namespace {
 
+// Room around the PDF's pages, so they clear the card's rounded corners.
+constexpr int kPdfMargin = 12;
+// The playing video's corners, a step inside the card's.
+constexpr qreal kMediaCorner = 8;
+
 QString peekText(const char *text)
 {
     return QCoreApplication::translate("Peek", text);
@@ -106,9 +111,11 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     card->setSpacing(12);
     card->addStretch();
     m_cardIcon = new QLabel(m_card);
+    m_cardIcon->setAccessibleName(peekText("File icon"));
     m_cardIcon->setAlignment(Qt::AlignCenter);
     m_picture = new PeekPicture(m_card);
     m_picture->setFixedHeight(130);
+    m_picture->setAccessibleName(peekText("Folder icon"));
     m_cardTitle = new QLabel(m_card);
     m_cardTitle->setAlignment(Qt::AlignCenter);
     m_cardTitle->setWordWrap(true);
@@ -128,6 +135,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 
     // The picture alone takes the whole stage.
     auto *picturePage = new PeekPicture(this);
+    picturePage->setAccessibleName(peekText("Picture"));
     m_pages->addWidget(picturePage);
 
     m_pdfPage = new QWidget(this);
@@ -137,6 +145,13 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_pdf->setPageMode(QPdfView::PageMode::MultiPage);
     m_pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_pdf->setFrameShape(QFrame::NoFrame);
+    // The pages lie on the stage's card, not on the view's dark well.
+    QPalette clear = m_pdf->palette();
+    clear.setColor(QPalette::Dark, Qt::transparent);
+    m_pdf->setPalette(clear);
+    m_pdf->viewport()->setAutoFillBackground(false);
+    m_pdf->setDocumentMargins(QMargins(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin));
+    m_pdf->setPageSpacing(kPdfMargin);
     m_pdf->setAccessibleName(peekText("PDF document"));
     pdfLayout->addWidget(m_pdf);
     m_pageLabel = new QLabel(m_pdfPage);
@@ -166,14 +181,19 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     auto *media = new QVBoxLayout(m_mediaPage);
     media->setContentsMargins(16, 16, 16, 16);
     media->setSpacing(12);
-    m_video = new PreviewVideoSurface(m_player, m_mediaPage);
+    m_video = new PreviewVideoSurface(m_player, m_mediaPage, kMediaCorner);
     m_mediaIcon = new QLabel(m_mediaPage);
+    m_mediaIcon->setAccessibleName(peekText("File icon"));
     m_mediaIcon->setAlignment(Qt::AlignCenter);
     m_mediaTitle = new QLabel(m_mediaPage);
     m_mediaTitle->setAlignment(Qt::AlignCenter);
     m_mediaTitle->setWordWrap(true);
     m_mediaTitle->setFont(titleFont);
     m_mediaBar = new PreviewMediaBar(m_player, m_mediaPage);
+    connect(m_player, &PreviewPlayer::changed, this, [this] {
+        if (m_kind == PeekStageKind::media)
+            placeMedia();
+    });
     media->addStretch();
     media->addWidget(m_video, 1);
     media->addWidget(m_mediaIcon);
@@ -295,18 +315,26 @@ void PeekStage::showOther()
 // Plays at once, as the quick look of a sound or video does; a video shows its picture.
 void PeekStage::showMedia()
 {
-    const bool video = m_item.category == FileCategory::videos
-        || m_item.contentType.startsWith(QLatin1String("video/"));
-    m_video->setVisible(video);
-    m_mediaIcon->setVisible(!video);
-    m_mediaTitle->setVisible(!video);
-    if (!video)
-        m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
+    m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
     m_mediaTitle->setText(m_item.name);
     m_player->load(m_item.path());
     if (!m_player->isPlaying())
         m_player->toggle();
+    placeMedia();
     m_pages->setCurrentWidget(m_mediaPage);
+}
+
+// A video shows its picture; a sound, or a video that cannot play, its icon and name above
+// the bar with the player's note.
+void PeekStage::placeMedia()
+{
+    const bool video = (m_item.category == FileCategory::videos || m_item.contentType.startsWith(QLatin1String("video/")))
+        && m_player->problem().isEmpty();
+    if (m_video->isVisibleTo(m_mediaPage) == video && m_mediaIcon->isVisibleTo(m_mediaPage) == !video)
+        return;
+    m_video->setVisible(video);
+    m_mediaIcon->setVisible(!video);
+    m_mediaTitle->setVisible(!video);
 }
 
 void PeekStage::loadImage()
@@ -348,10 +376,17 @@ void PeekStage::loadPdf()
                 delete document;
                 return;
             }
+            if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1) {
+                // Not readable as a PDF: what any other file shows, not an empty page.
+                delete document;
+                self->m_kind = PeekStageKind::other;
+                self->showOther();
+                self->finish();
+                return;
+            }
             document->setParent(self);
             self->m_document = document;
-            if (document->status() == QPdfDocument::Status::Ready && document->pageCount() > 0)
-                self->m_pdf->setDocument(document);
+            self->m_pdf->setDocument(document);
             self->updatePageLabel();
             self->finish();
         }, Qt::QueuedConnection);

@@ -41,6 +41,7 @@ public:
     // The player of the media stage; it holds a file only while a sound or video shows.
     PreviewPlayer *player() const { return m_player; }
     PreviewMediaBar *mediaBar() const { return m_mediaBar; }
+    PreviewVideoSurface *videoSurface() const { return m_video; }
 
 Q_SIGNALS:
     void loaded();
@@ -57,6 +58,7 @@ private:
     void loadText(bool monospaced);
     void showOther();
     void showMedia();
+    void placeMedia();
     void finish();
     void updatePageLabel();
     void placePageLabel();

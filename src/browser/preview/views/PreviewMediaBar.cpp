@@ -1,5 +1,6 @@
 #include "browser/preview/views/PreviewMediaBar.h"
 
+#include "browser/preview/MediaBackend.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
@@ -15,7 +16,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVideoWidget>
+#include <QPainterPath>
+#include <QVideoSink>
 
 #include <algorithm>
 
@@ -90,10 +92,14 @@ QLabel *barStatusLabel(QWidget *parent, const QFont &font)
     return label;
 }
 
-QLabel *barSymbol(const QString &name, QWidget *parent)
+// The red of the error look, as a failed operation's toast wears it.
+const QColor kBarErrorRed(0xFF, 0x3B, 0x30);
+
+QLabel *barSymbol(const QString &name, QWidget *parent, std::optional<QColor> colour = std::nullopt)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(Symbols::pixmap(name, 11, parent->palette().color(QPalette::PlaceholderText), parent->devicePixelRatioF()));
+    label->setPixmap(Symbols::pixmap(name, 11, colour.value_or(parent->palette().color(QPalette::PlaceholderText)),
+                                     parent->devicePixelRatioF()));
     return label;
 }
 
@@ -134,9 +140,12 @@ PreviewMediaBar::PreviewMediaBar(PreviewPlayer *player, QWidget *parent)
         h->addWidget(m_progress, 0, Qt::AlignVCenter);
         h->addWidget(m_status[0], 1);
     }
-    {   // note
+    {   // note: the player could not do what was asked, in the error look
         auto [w, h] = page();
-        h->addWidget(barSymbol(QStringLiteral("exclamationmark.triangle"), w), 0, Qt::AlignVCenter);
+        m_noteSymbol = barSymbol(QStringLiteral("exclamationmark.triangle"), w, kBarErrorRed);
+        m_noteSymbol->setObjectName(QStringLiteral("mediaBarError"));
+        m_noteSymbol->setAccessibleName(barText("Problem", "the warning sign before the player's note"));
+        h->addWidget(m_noteSymbol, 0, Qt::AlignVCenter);
         m_status[1] = barStatusLabel(w, font);
         h->addWidget(m_status[1], 1);
     }
@@ -283,16 +292,19 @@ void PreviewMediaBar::refresh()
     m_refreshing = false;
 }
 
-PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent)
-    : QWidget(parent), m_player(player)
+PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent, qreal cornerRadius)
+    : QWidget(parent), m_player(player), m_radius(cornerRadius)
 {
     setAccessibleName(barText("Video"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_video = new QVideoWidget(this);
-    m_video->setAspectRatioMode(Qt::KeepAspectRatio);
-    m_video->setAccessibleName(barText("Video"));
-    layout->addWidget(m_video);
+    // The sink is the first use of Qt Multimedia in a window that has not played yet.
+    MediaBackend::choose();
+    m_sink = new QVideoSink(this);
+    // Frames may come from the decoder's thread; the connection queues them here, and a
+    // burst of them costs one paint.
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        m_frame = frame;
+        update();
+    });
     if (m_player)
         connect(m_player, &PreviewPlayer::changed, this, &PreviewVideoSurface::follow);
     follow();
@@ -301,8 +313,16 @@ PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent)
 PreviewVideoSurface::~PreviewVideoSurface()
 {
     // The engine no longer sends its picture to a view that is going.
-    if (m_player && m_player->engine() && m_player->engine()->videoOutput() == m_video)
+    if (m_player && m_player->engine() && m_player->engine()->videoOutput() == m_sink)
         m_player->engine()->setVideoOutput(nullptr);
+}
+
+void PreviewVideoSurface::setCornerRadius(qreal radius)
+{
+    if (qFuzzyCompare(m_radius, radius))
+        return;
+    m_radius = radius;
+    update();
 }
 
 void PreviewVideoSurface::follow()
@@ -311,6 +331,26 @@ void PreviewVideoSurface::follow()
     if (engine == m_engine.data())
         return;
     m_engine = engine;
+    // The last picture of another item does not stay up while the new one starts.
+    m_frame = QVideoFrame();
+    update();
     if (engine)
-        engine->setVideoOutput(m_video);
+        engine->setVideoOutput(m_sink);
+}
+
+void PreviewVideoSurface::paintEvent(QPaintEvent *)
+{
+    if (!m_frame.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.setClipPath(shape);
+    // The whole picture fits inside, with black bars as needed; the frame keeps its turn.
+    QVideoFrame::PaintOptions options;
+    options.backgroundColor = Qt::black;
+    options.aspectRatioMode = Qt::KeepAspectRatio;
+    m_frame.paint(&painter, QRectF(rect()), options);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVideoFrame>
 #include <QWidget>
 
 #include <optional>
@@ -11,7 +12,7 @@ class QLabel;
 class QProgressBar;
 class QSlider;
 class QStackedWidget;
-class QVideoWidget;
+class QVideoSink;
 
 // The one-line control under the picture of a sound or video in the preview pane: a round
 // play/pause button and beside it the position scrubber with the elapsed and remaining
@@ -28,6 +29,8 @@ public:
     QAbstractButton *playButton() const;
     QSlider *scrubber() const { return m_slider; }
     QProgressBar *progress() const { return m_progress; }
+    // The warning sign of the note row, drawn in the error look.
+    QLabel *noteSymbol() const { return m_noteSymbol; }
     QString elapsedText() const;
     QString remainingText() const;
     // The status text of the downloading, note and cloud rows.
@@ -50,6 +53,7 @@ private:
     QStackedWidget *m_rows = nullptr;
     QProgressBar *m_progress = nullptr;
     QLabel *m_status[3] = {};
+    QLabel *m_noteSymbol = nullptr;
     QLabel *m_elapsed = nullptr;
     QSlider *m_slider = nullptr;
     QLabel *m_remaining = nullptr;
@@ -57,19 +61,31 @@ private:
 };
 
 // The moving picture of the player's current engine in place of a video's thumbnail; it
-// follows the engine the player has and leaves it when it goes.
+// follows the engine the player has and leaves it when it goes. Frames arrive in a video
+// sink and are painted here, fitted inside the surface with bars as needed and clipped to
+// its rounded corners: a plain widget, never a window of its own, so it can move between
+// parents and hide like any other. Before the first frame it is clear.
 class PreviewVideoSurface : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr);
+    explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr, qreal cornerRadius = 0);
     ~PreviewVideoSurface() override;
 
-    QVideoWidget *video() const { return m_video; }
+    // Where the engine sends its frames.
+    QVideoSink *sink() const { return m_sink; }
+    // The frame shown, empty before the first one and after a change of engine.
+    const QVideoFrame &frame() const { return m_frame; }
+    void setCornerRadius(qreal radius);
     // Hands the picture to the player's current engine, if that is not already done.
     void follow();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QPointer<PreviewPlayer> m_player;
-    QVideoWidget *m_video = nullptr;
+    QVideoSink *m_sink = nullptr;
+    QVideoFrame m_frame;
     QPointer<QObject> m_engine;
+    qreal m_radius = 0;
 };

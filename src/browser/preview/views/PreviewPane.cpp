@@ -53,6 +53,16 @@ QLabel *paneSelectable(QWidget *parent)
     return label;
 }
 
+// The buttons take the pane's width up to this many points, centred.
+constexpr int kPaneButtonsWidth = 360;
+
+// Asks for the whole width of the buttons, so a centred box still spans a narrower pane.
+class PaneButtonBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {kPaneButtonsWidth, QWidget::sizeHint().height()}; }
+};
+
 QPushButton *paneButton(const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -165,15 +175,16 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     m_reveal = paneButton(PlatformWords::adapt(paneText("Show in Finder")), page);
     m_rename = paneButton(paneText("Rename", "the button that starts renaming the item"), page);
     m_copyName = paneButton(paneText("Copy Name", "the button that copies the item's name"), page);
-    rowOne->addWidget(m_open);
-    rowOne->addWidget(m_reveal);
-    rowTwo->addWidget(m_rename);
-    rowTwo->addWidget(m_copyName);
+    // The two buttons of a row share its width equally.
+    rowOne->addWidget(m_open, 1);
+    rowOne->addWidget(m_reveal, 1);
+    rowTwo->addWidget(m_rename, 1);
+    rowTwo->addWidget(m_copyName, 1);
     buttons->addLayout(rowOne);
     buttons->addLayout(rowTwo);
-    auto *buttonBox = new QWidget(page);
+    auto *buttonBox = new PaneButtonBox(page);
     buttonBox->setLayout(buttons);
-    buttonBox->setMaximumWidth(360);
+    buttonBox->setMaximumWidth(kPaneButtonsWidth);
     buttons->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buttonBox, 0, Qt::AlignHCenter);
 

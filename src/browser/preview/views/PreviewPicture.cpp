@@ -48,8 +48,8 @@ void PreviewPicture::setItem(const std::optional<FileItem> &item)
 void PreviewPicture::showVideo(PreviewPlayer *player, bool show)
 {
     if (show && !m_surface) {
-        m_surface = new PreviewVideoSurface(player, this);
-        m_surface->setGeometry(rect());
+        m_surface = new PreviewVideoSurface(player, this, cornerRadius());
+        m_surface->setGeometry(surfaceRect());
         m_surface->show();
     } else if (!show && m_surface) {
         delete m_surface;
@@ -57,10 +57,21 @@ void PreviewPicture::showVideo(PreviewPlayer *player, bool show)
     }
 }
 
+qreal PreviewPicture::cornerRadius() const
+{
+    return m_frame == Frame::retro ? 0 : 10 * ViewLook::current(this).roundness;
+}
+
 void PreviewPicture::resizeEvent(QResizeEvent *)
 {
     if (m_surface)
-        m_surface->setGeometry(rect());
+        m_surface->setGeometry(surfaceRect());
+}
+
+// The retro frame's outline stays drawn around the playing video.
+QRect PreviewPicture::surfaceRect() const
+{
+    return m_frame == Frame::retro ? rect().adjusted(1, 1, -1, -1) : rect();
 }
 
 void PreviewPicture::paintEvent(QPaintEvent *)
@@ -77,12 +88,14 @@ void PreviewPicture::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     } else {
-        const qreal radius = 10 * look.roundness;
+        const qreal radius = cornerRadius();
         QColor back = look.primary;
         back.setAlphaF(0.05);
         box.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(box, back);
     }
+    if (m_surface)
+        m_surface->setCornerRadius(cornerRadius());
     if (!m_item)
         return;
     painter.setClipPath(box);

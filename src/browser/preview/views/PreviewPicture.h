@@ -31,6 +31,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The box's corners, which the playing video keeps.
+    qreal cornerRadius() const;
+    QRect surfaceRect() const;
+
     Frame m_frame;
     std::optional<FileItem> m_item;
     PreviewVideoSurface *m_surface = nullptr;
