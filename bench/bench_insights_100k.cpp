@@ -14,14 +14,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -30,9 +35,73 @@ constexpr int kItems = 100000;
 constexpr int kFolderEvery = 50;
 constexpr double kTurnGoalMs = 16;
 
+// The costliest event delivered in a turn: what it was, to whom, and whether that receiver
+// met that kind of event for the first time (a first show or paint pays polish and caches).
+struct Delivery {
+    double ms = 0;
+    QString type;
+    QString receiver;
+    bool firstOfItsKind = false;
+    qint64 endNs = 0; // when it ended, on the monotonic clock (to find it in a profile)
+};
+
+// Times every event the application delivers, outermost deliveries only (nested ones are
+// part of their caller's time).
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_watching)
+            return deliver(receiver, event);
+        const int type = event->type();
+        QString className = QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty())
+            className += u'#' + receiver->objectName();
+        const bool first = m_seen.insert({receiver, type}).second;
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = deliver(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (ms > m_slowest.ms) {
+            m_slowestEnd = std::chrono::steady_clock::now().time_since_epoch().count();
+            const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+            m_slowest = {ms, name ? QString::fromLatin1(name) : QString::number(type), className, first, m_slowestEnd};
+        }
+        return result;
+    }
+
+    void watch(bool on) { m_watching = on; }
+    // The slowest delivery since the last call.
+    Delivery takeSlowest() { return std::exchange(m_slowest, Delivery{}); }
+
+private:
+    bool deliver(QObject *receiver, QEvent *event)
+    {
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        return result;
+    }
+
+    int m_depth = 0;
+    bool m_watching = false;
+    Delivery m_slowest;
+    qint64 m_slowestEnd = 0;
+    std::set<std::pair<const QObject *, int>> m_seen;
+};
+
+TimingApplication *timingApp()
+{
+    return static_cast<TimingApplication *>(QCoreApplication::instance());
+}
+
 struct Turns {
     double longestMs = 0;
     int count = 0;
+    int longestIndex = -1;  // which turn of the wait was the longest
+    Delivery slowest;       // the costliest delivery of that turn
 };
 
 // Runs the event loop until `condition`, timing every turn.
@@ -44,10 +113,16 @@ bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
         if (timer.elapsed() > 300000)
             return false;
         QElapsedTimer turn;
+        timingApp()->takeSlowest();
         turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (turns) {
-            turns->longestMs = std::max(turns->longestMs, turn.nsecsElapsed() / 1e6);
+            const double ms = turn.nsecsElapsed() / 1e6;
+            if (ms > turns->longestMs) {
+                turns->longestMs = ms;
+                turns->longestIndex = turns->count;
+                turns->slowest = timingApp()->takeSlowest();
+            }
             ++turns->count;
         }
         QThread::yieldCurrentThread();
@@ -82,6 +157,8 @@ struct Figures {
     double updateMaxMs = 0;   // the panel's longest update for arriving sizes
     int rebuilds = 0;
     int sizeUpdates = 0;
+    int longestTurn = -1;
+    Delivery slowest;
 };
 
 // A pane moved from an empty folder to the big one, with the panel beside it or not.
@@ -134,6 +211,8 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
         &turns);
     figures.sizesTurnMs = turns.longestMs;
     figures.turns = turns.count;
+    figures.longestTurn = turns.longestIndex;
+    figures.slowest = turns.slowest;
     if (panel) {
         figures.rebuilds = panel->panelModel()->rebuildCount();
         figures.sizeUpdates = panel->panelModel()->sizeUpdateCount();
@@ -161,7 +240,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
     qputenv("QUENDO_TEST_HOST", "1");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
+    app.watch(true);
 
     const QString big = home + QStringLiteral("/big");
     const QString empty = home + QStringLiteral("/empty");
@@ -177,6 +257,16 @@ int main(int argc, char **argv)
     std::printf("  (%d turns; the panel's tally of the new listing %.1f ms; its longest update for a batch of sizes "
                 "%.2f ms; %d tallies, %d size updates)\n",
                 panel.turns, panel.tallyMs, panel.updateMaxMs, panel.rebuilds, panel.sizeUpdates);
+    const auto describe = [](const char *who, const Figures &figures) {
+        std::printf("  %s: longest turn is turn %d of the wait%s, its costliest event %s to %s, %.1f ms%s\n", who,
+                    figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
+                    qPrintable(figures.slowest.type), qPrintable(figures.slowest.receiver), figures.slowest.ms,
+                    figures.slowest.firstOfItsKind ? ", the first such event for that receiver" : "");
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
+            std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);
+    };
+    describe("quendo", panel);
+    describe("pane-alone", alone);
     std::fflush(stdout);
     return 0;
 }

@@ -55,13 +55,16 @@ void InsightsPanelModel::refreshNow()
     const bool sameListing = !m_needsRebuild && m_model->listedVersion() == m_version
                              && groups.isSharedWith(m_groups) && m_model->currentFolder() == m_folder;
     if (!sameListing) {
+        if (qEnvironmentVariableIsSet("INS2DBG")) qWarning("rebuild need=%d ver=%d/%d shared=%d n=%d", m_needsRebuild, m_model->listedVersion(), m_version, groups.isSharedWith(m_groups), int(groups.size()));
         rebuild();
     } else if (m_itemsChanged && !m_tallying) {
         m_itemsChanged = false;
         if (m_tally.takeSizes(m_model->items()))
             ++m_sizeUpdates;
-        else
+        else {
+        if (qEnvironmentVariableIsSet("INS2DBG")) qWarning("rebuild from takeSizes");
             rebuild();
+        }
     }
     if (m_suggestionsChanged) {
         m_suggestionsChanged = false;
@@ -92,7 +95,10 @@ void InsightsPanelModel::rebuild()
     m_itemsChanged = false;
     const bool newFolder = m_model->currentFolder() != m_folder;
     m_folder = m_model->currentFolder();
-    m_groups = m_model->groups(GroupMode::kind, true);
+    // The groups let go of may hold the last copies of a long listing's files.
+    if (QList<FileGroup> dropped = std::exchange(m_groups, m_model->groups(GroupMode::kind, true));
+        !dropped.isEmpty() && !dropped.isSharedWith(m_groups))
+        QThreadPool::globalInstance()->start([dropped = std::move(dropped)]() mutable { dropped = {}; });
     const QList<FileItem> listed = m_model->listedItems();
     m_version = m_model->listedVersion();
     const QList<FileItem> items = m_model->items();
