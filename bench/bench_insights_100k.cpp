@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <set>
 #include <utility>
 
@@ -43,6 +44,8 @@ struct Delivery {
     QString receiver;
     bool firstOfItsKind = false;
     qint64 endNs = 0; // when it ended, on the monotonic clock (to find it in a profile)
+    int events = 0;      // how many events the turn delivered
+    double eventsMs = 0; // and their time together
 };
 
 // Times every event the application delivers, outermost deliveries only (nested ones are
@@ -64,10 +67,13 @@ public:
         timer.start();
         const bool result = deliver(receiver, event);
         const double ms = timer.nsecsElapsed() / 1e6;
+        ++m_slowest.events;
+        m_slowest.eventsMs += ms;
         if (ms > m_slowest.ms) {
             m_slowestEnd = std::chrono::steady_clock::now().time_since_epoch().count();
             const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
-            m_slowest = {ms, name ? QString::fromLatin1(name) : QString::number(type), className, first, m_slowestEnd};
+            m_slowest = {ms,          name ? QString::fromLatin1(name) : QString::number(type), className, first,
+                         m_slowestEnd, m_slowest.events, m_slowest.eventsMs};
         }
         return result;
     }
@@ -97,8 +103,17 @@ TimingApplication *timingApp()
     return static_cast<TimingApplication *>(QCoreApplication::instance());
 }
 
+// The main thread's own CPU time, to tell a turn that worked from one that waited.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Turns {
     double longestMs = 0;
+    double longestCpuMs = 0; // of which the main thread ran
     int count = 0;
     int longestIndex = -1;  // which turn of the wait was the longest
     Delivery slowest;       // the costliest delivery of that turn
@@ -114,12 +129,14 @@ bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
             return false;
         QElapsedTimer turn;
         timingApp()->takeSlowest();
+        const double cpuBefore = threadCpuMs();
         turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (turns) {
             const double ms = turn.nsecsElapsed() / 1e6;
             if (ms > turns->longestMs) {
                 turns->longestMs = ms;
+                turns->longestCpuMs = threadCpuMs() - cpuBefore;
                 turns->longestIndex = turns->count;
                 turns->slowest = timingApp()->takeSlowest();
             }
@@ -158,6 +175,7 @@ struct Figures {
     int rebuilds = 0;
     int sizeUpdates = 0;
     int longestTurn = -1;
+    double longestCpuMs = 0;
     Delivery slowest;
 };
 
@@ -212,6 +230,7 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
     figures.sizesTurnMs = turns.longestMs;
     figures.turns = turns.count;
     figures.longestTurn = turns.longestIndex;
+    figures.longestCpuMs = turns.longestCpuMs;
     figures.slowest = turns.slowest;
     if (panel) {
         figures.rebuilds = panel->panelModel()->rebuildCount();
@@ -258,9 +277,12 @@ int main(int argc, char **argv)
                 "%.2f ms; %d tallies, %d size updates)\n",
                 panel.turns, panel.tallyMs, panel.updateMaxMs, panel.rebuilds, panel.sizeUpdates);
     const auto describe = [](const char *who, const Figures &figures) {
-        std::printf("  %s: longest turn is turn %d of the wait%s, its costliest event %s to %s, %.1f ms%s\n", who,
-                    figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
-                    qPrintable(figures.slowest.type), qPrintable(figures.slowest.receiver), figures.slowest.ms,
+        std::printf("  %s: longest turn is turn %d of the wait%s (%.1f ms of it running; %d events, %.1f ms); its "
+                    "costliest event %s to %s, %.1f ms%s\n",
+                    who, figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
+                    figures.longestCpuMs,
+                    figures.slowest.events, figures.slowest.eventsMs, qPrintable(figures.slowest.type),
+                    qPrintable(figures.slowest.receiver), figures.slowest.ms,
                     figures.slowest.firstOfItsKind ? ", the first such event for that receiver" : "");
         if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
             std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);

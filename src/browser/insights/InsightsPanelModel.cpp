@@ -55,16 +55,13 @@ void InsightsPanelModel::refreshNow()
     const bool sameListing = !m_needsRebuild && m_model->listedVersion() == m_version
                              && groups.isSharedWith(m_groups) && m_model->currentFolder() == m_folder;
     if (!sameListing) {
-        if (qEnvironmentVariableIsSet("INS2DBG")) qWarning("rebuild need=%d ver=%d/%d shared=%d n=%d", m_needsRebuild, m_model->listedVersion(), m_version, groups.isSharedWith(m_groups), int(groups.size()));
         rebuild();
     } else if (m_itemsChanged && !m_tallying) {
         m_itemsChanged = false;
         if (m_tally.takeSizes(m_model->items()))
             ++m_sizeUpdates;
-        else {
-        if (qEnvironmentVariableIsSet("INS2DBG")) qWarning("rebuild from takeSizes");
+        else
             rebuild();
-        }
     }
     if (m_suggestionsChanged) {
         m_suggestionsChanged = false;
