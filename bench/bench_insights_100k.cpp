@@ -142,7 +142,10 @@ bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
             }
             ++turns->count;
         }
-        QThread::yieldCurrentThread();
+        // Between turns the thread sleeps a moment as the application's loop would when idle:
+        // spinning made it a busy thread in the scheduler's eyes, preempted by the workers
+        // in the middle of its turns.
+        QThread::usleep(300);
     }
     return true;
 }
