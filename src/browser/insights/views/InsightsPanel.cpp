@@ -165,8 +165,10 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     // in the turn that first shows the rows, the switch and the size.
     ensurePolished();
     SpaceRow::warmCaches(devicePixelRatioF());
-    for (QWidget *child : findChildren<QWidget *>())
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->ensurePolished(); // not every part is reached from the panel's own polish
         child->sizeHint();
+    }
 }
 
 QMessageBox *InsightsPanel::trashQuestion() const
