@@ -3,9 +3,13 @@
 // is in and the panel shows the folder's total. Goal: no turn above 16 ms while sizes
 // arrive. The peer is the same pane measuring the same folder without the panel, so the
 // difference is the panel's own share. Also printed: the panel's one tally of the new
-// listing, and its longest update for one batch of arriving sizes.
+// listing, and its longest update for one batch of arriving sizes; and for the longest turn
+// of each run, which turn it was, how much of it the main thread ran (the rest it was
+// preempted or blocked), and its costliest event with the receiver's class.
 //
 // Prints e.g. "insights-100k-sizes-turn-max: quendo 6.1 ms, pane-alone 5.8 ms, ratio 1.05 (goal 16 ms)".
+// With QUENDO_BENCH_TRACE set it also prints when that event ended on the monotonic clock,
+// to find it in a profile recorded with `perf record -k CLOCK_MONOTONIC`.
 
 #include "browser/insights/InsightsPanelModel.h"
 #include "browser/insights/views/InsightsPanel.h"
@@ -24,8 +28,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -72,8 +76,8 @@ public:
         if (ms > m_slowest.ms) {
             m_slowestEnd = std::chrono::steady_clock::now().time_since_epoch().count();
             const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
-            m_slowest = {ms,          name ? QString::fromLatin1(name) : QString::number(type), className, first,
-                         m_slowestEnd, m_slowest.events, m_slowest.eventsMs};
+            m_slowest = {ms, name ? QString::fromLatin1(name) : QString::number(type), className, first, m_slowestEnd,
+                         m_slowest.events, m_slowest.eventsMs};
         }
         return result;
     }
