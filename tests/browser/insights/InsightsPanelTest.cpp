@@ -255,6 +255,28 @@ TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
     EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral("Downloads/setup-c.deb"))));
 }
 
+// A long Downloads listing's suggestions come with its tally from the worker; dismissing
+// one still takes its card away.
+TEST_F(InsightsPanelTest, ALongDownloadsListingStillOffersAndDismissesItsSuggestions)
+{
+    for (int i = 0; i < 10'000; ++i)
+        home.file(QStringLiteral("Downloads/file %1.txt").arg(i));
+    home.file(QStringLiteral("Downloads/report.pdf"), "one");
+    home.file(QStringLiteral("Downloads/report (1).pdf"), "one");
+    auto model = pane(QStringLiteral("Downloads"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
+    EXPECT_EQ(view.cards().first()->suggestion().kind, DownloadSuggestion::Kind::duplicates);
+    EXPECT_EQ(view.cards().first()->suggestion().paths,
+              QStringList{home.path(QStringLiteral("Downloads/report (1).pdf"))});
+    EXPECT_EQ(view.panelModel()->content().fileCount, 10'002);
+
+    view.cards().first()->closeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.cards().isEmpty() && !view.suggestionSection()->isVisible(); }));
+}
+
 TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
 {
     EXPECT_DOUBLE_EQ(SpaceRow::barWidth(0.001, 300), 3);
