@@ -22,6 +22,7 @@
 #include <QMetaEnum>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -181,6 +182,8 @@ struct Figures {
     double updateMaxMs = 0;   // the panel's longest update for arriving sizes
     int rebuilds = 0;
     int sizeUpdates = 0;
+    double madeMs = 0;        // making the panel, and then showing it the first time
+    double shownMs = 0;
     int longestTurn = -1;
     double longestCpuMs = 0;
     Delivery slowest;
@@ -194,10 +197,14 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
     waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
     std::unique_ptr<InsightsPanel> panel;
     if (withPanel) {
+        QElapsedTimer timer;
+        timer.start();
         panel = std::make_unique<InsightsPanel>(&pane);
+        figures.madeMs = timer.nsecsElapsed() / 1e6;
         panel->resize(340, 900);
         panel->show();
         QCoreApplication::processEvents();
+        figures.shownMs = timer.nsecsElapsed() / 1e6 - figures.madeMs;
     }
 
     // The listing is applied (and, with the panel, tallied once) before sizes start arriving.
@@ -275,6 +282,13 @@ int main(int argc, char **argv)
     makeFolder(big);
 
     run(false, big, empty, home); // warms the file system's caches for both runs
+    {
+        // The window's other widgets are up before the panel is made: the style, the
+        // fonts and the backing store are loaded once per process, not by the panel.
+        QLabel window(QStringLiteral("Quendo"));
+        window.show();
+        QCoreApplication::processEvents();
+    }
     const Figures alone = run(false, big, empty, home);
     const Figures panel = run(true, big, empty, home);
     std::printf("insights-100k-sizes-turn-max: quendo %.1f ms, pane-alone %.1f ms, ratio %.2f (goal %.0f ms%s)\n",
@@ -294,6 +308,7 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
             std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);
     };
+    std::printf("  the panel made in %.1f ms and first shown in %.1f ms\n", panel.madeMs, panel.shownMs);
     describe("quendo", panel);
     describe("pane-alone", alone);
     std::fflush(stdout);
