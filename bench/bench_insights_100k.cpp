@@ -3,9 +3,13 @@
 // is in and the panel shows the folder's total. Goal: no turn above 16 ms while sizes
 // arrive. The peer is the same pane measuring the same folder without the panel, so the
 // difference is the panel's own share. Also printed: the panel's one tally of the new
-// listing, and its longest update for one batch of arriving sizes.
+// listing, and its longest update for one batch of arriving sizes; and for the longest turn
+// of each run, which turn it was, how much of it the main thread ran (the rest it was
+// preempted or blocked), and its costliest event with the receiver's class.
 //
 // Prints e.g. "insights-100k-sizes-turn-max: quendo 6.1 ms, pane-alone 5.8 ms, ratio 1.05 (goal 16 ms)".
+// With QUENDO_BENCH_TRACE set it also prints when that event ended on the monotonic clock,
+// to find it in a profile recorded with `perf record -k CLOCK_MONOTONIC`.
 
 #include "browser/insights/InsightsPanelModel.h"
 #include "browser/insights/views/InsightsPanel.h"
@@ -14,14 +18,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QMetaEnum>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -30,9 +41,87 @@ constexpr int kItems = 100000;
 constexpr int kFolderEvery = 50;
 constexpr double kTurnGoalMs = 16;
 
+// The costliest event delivered in a turn: what it was, to whom, and whether that receiver
+// met that kind of event for the first time (a first show or paint pays polish and caches).
+struct Delivery {
+    double ms = 0;
+    QString type;
+    QString receiver;
+    bool firstOfItsKind = false;
+    qint64 endNs = 0; // when it ended, on the monotonic clock (to find it in a profile)
+    int events = 0;      // how many events the turn delivered
+    double eventsMs = 0; // and their time together
+};
+
+// Times every event the application delivers, outermost deliveries only (nested ones are
+// part of their caller's time).
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || !m_watching)
+            return deliver(receiver, event);
+        const int type = event->type();
+        QString className = QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty())
+            className += u'#' + receiver->objectName();
+        const bool first = m_seen.insert({receiver, type}).second;
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = deliver(receiver, event);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        ++m_slowest.events;
+        m_slowest.eventsMs += ms;
+        if (ms > m_slowest.ms) {
+            m_slowestEnd = std::chrono::steady_clock::now().time_since_epoch().count();
+            const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+            m_slowest = {ms, name ? QString::fromLatin1(name) : QString::number(type), className, first, m_slowestEnd,
+                         m_slowest.events, m_slowest.eventsMs};
+        }
+        return result;
+    }
+
+    void watch(bool on) { m_watching = on; }
+    // The slowest delivery since the last call.
+    Delivery takeSlowest() { return std::exchange(m_slowest, Delivery{}); }
+
+private:
+    bool deliver(QObject *receiver, QEvent *event)
+    {
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        return result;
+    }
+
+    int m_depth = 0;
+    bool m_watching = false;
+    Delivery m_slowest;
+    qint64 m_slowestEnd = 0;
+    std::set<std::pair<const QObject *, int>> m_seen;
+};
+
+TimingApplication *timingApp()
+{
+    return static_cast<TimingApplication *>(QCoreApplication::instance());
+}
+
+// The main thread's own CPU time, to tell a turn that worked from one that waited.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Turns {
     double longestMs = 0;
+    double longestCpuMs = 0; // of which the main thread ran
     int count = 0;
+    int longestIndex = -1;  // which turn of the wait was the longest
+    Delivery slowest;       // the costliest delivery of that turn
 };
 
 // Runs the event loop until `condition`, timing every turn.
@@ -44,13 +133,24 @@ bool waitFor(const std::function<bool()> &condition, Turns *turns = nullptr)
         if (timer.elapsed() > 300000)
             return false;
         QElapsedTimer turn;
+        timingApp()->takeSlowest();
+        const double cpuBefore = threadCpuMs();
         turn.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (turns) {
-            turns->longestMs = std::max(turns->longestMs, turn.nsecsElapsed() / 1e6);
+            const double ms = turn.nsecsElapsed() / 1e6;
+            if (ms > turns->longestMs) {
+                turns->longestMs = ms;
+                turns->longestCpuMs = threadCpuMs() - cpuBefore;
+                turns->longestIndex = turns->count;
+                turns->slowest = timingApp()->takeSlowest();
+            }
             ++turns->count;
         }
-        QThread::yieldCurrentThread();
+        // Between turns the thread sleeps a moment as the application's loop would when idle:
+        // spinning made it a busy thread in the scheduler's eyes, preempted by the workers
+        // in the middle of its turns.
+        QThread::usleep(300);
     }
     return true;
 }
@@ -82,6 +182,11 @@ struct Figures {
     double updateMaxMs = 0;   // the panel's longest update for arriving sizes
     int rebuilds = 0;
     int sizeUpdates = 0;
+    double madeMs = 0;        // making the panel, and then showing it the first time
+    double shownMs = 0;
+    int longestTurn = -1;
+    double longestCpuMs = 0;
+    Delivery slowest;
 };
 
 // A pane moved from an empty folder to the big one, with the panel beside it or not.
@@ -92,10 +197,14 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
     waitFor([&] { return !pane.isListing() && pane.state().isLoaded(); });
     std::unique_ptr<InsightsPanel> panel;
     if (withPanel) {
+        QElapsedTimer timer;
+        timer.start();
         panel = std::make_unique<InsightsPanel>(&pane);
+        figures.madeMs = timer.nsecsElapsed() / 1e6;
         panel->resize(340, 900);
         panel->show();
         QCoreApplication::processEvents();
+        figures.shownMs = timer.nsecsElapsed() / 1e6 - figures.madeMs;
     }
 
     // The listing is applied (and, with the panel, tallied once) before sizes start arriving.
@@ -134,6 +243,9 @@ Figures run(bool withPanel, const QString &big, const QString &empty, const QStr
         &turns);
     figures.sizesTurnMs = turns.longestMs;
     figures.turns = turns.count;
+    figures.longestTurn = turns.longestIndex;
+    figures.longestCpuMs = turns.longestCpuMs;
+    figures.slowest = turns.slowest;
     if (panel) {
         figures.rebuilds = panel->panelModel()->rebuildCount();
         figures.sizeUpdates = panel->panelModel()->sizeUpdateCount();
@@ -161,7 +273,8 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
     qputenv("QUENDO_TEST_HOST", "1");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
+    app.watch(true);
 
     const QString big = home + QStringLiteral("/big");
     const QString empty = home + QStringLiteral("/empty");
@@ -169,6 +282,13 @@ int main(int argc, char **argv)
     makeFolder(big);
 
     run(false, big, empty, home); // warms the file system's caches for both runs
+    {
+        // The window's other widgets are up before the panel is made: the style, the
+        // fonts and the backing store are loaded once per process, not by the panel.
+        QLabel window(QStringLiteral("Quendo"));
+        window.show();
+        QCoreApplication::processEvents();
+    }
     const Figures alone = run(false, big, empty, home);
     const Figures panel = run(true, big, empty, home);
     std::printf("insights-100k-sizes-turn-max: quendo %.1f ms, pane-alone %.1f ms, ratio %.2f (goal %.0f ms%s)\n",
@@ -177,6 +297,20 @@ int main(int argc, char **argv)
     std::printf("  (%d turns; the panel's tally of the new listing %.1f ms; its longest update for a batch of sizes "
                 "%.2f ms; %d tallies, %d size updates)\n",
                 panel.turns, panel.tallyMs, panel.updateMaxMs, panel.rebuilds, panel.sizeUpdates);
+    const auto describe = [](const char *who, const Figures &figures) {
+        std::printf("  %s: longest turn is turn %d of the wait%s (%.1f ms of it running; %d events, %.1f ms); its "
+                    "costliest event %s to %s, %.1f ms%s\n",
+                    who, figures.longestTurn, figures.longestTurn == 0 ? " (the first after the listing is in)" : "",
+                    figures.longestCpuMs,
+                    figures.slowest.events, figures.slowest.eventsMs, qPrintable(figures.slowest.type),
+                    qPrintable(figures.slowest.receiver), figures.slowest.ms,
+                    figures.slowest.firstOfItsKind ? ", the first such event for that receiver" : "");
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_TRACE"))
+            std::printf("    (it ended at %.6f s on the monotonic clock)\n", figures.slowest.endNs / 1e9);
+    };
+    std::printf("  the panel made in %.1f ms and first shown in %.1f ms\n", panel.madeMs, panel.shownMs);
+    describe("quendo", panel);
+    describe("pane-alone", alone);
     std::fflush(stdout);
     return 0;
 }

@@ -65,7 +65,15 @@ void InsightsPanelModel::refreshNow()
     }
     if (m_suggestionsChanged) {
         m_suggestionsChanged = false;
-        m_suggestions = m_model->downloadSuggestions();
+        if (m_suggestionsOnWorker) {
+            const QSet<DownloadSuggestion::Kind> dismissed = m_model->dismissedSuggestions();
+            m_suggestions.clear();
+            for (const DownloadSuggestion &suggestion : std::as_const(m_workerSuggestions))
+                if (!dismissed.contains(suggestion.kind))
+                    m_suggestions.append(suggestion);
+        } else {
+            m_suggestions = m_model->downloadSuggestions();
+        }
     }
     updateDiskLine();
     compose();
@@ -92,7 +100,10 @@ void InsightsPanelModel::rebuild()
     m_itemsChanged = false;
     const bool newFolder = m_model->currentFolder() != m_folder;
     m_folder = m_model->currentFolder();
-    m_groups = m_model->groups(GroupMode::kind, true);
+    // The groups let go of may hold the last copies of a long listing's files.
+    if (QList<FileGroup> dropped = std::exchange(m_groups, m_model->groups(GroupMode::kind, true));
+        !dropped.isEmpty() && !dropped.isSharedWith(m_groups))
+        QThreadPool::globalInstance()->start([dropped = std::move(dropped)]() mutable { dropped = {}; });
     const QList<FileItem> listed = m_model->listedItems();
     m_version = m_model->listedVersion();
     const QList<FileItem> items = m_model->items();
@@ -113,25 +124,37 @@ void InsightsPanelModel::rebuild()
     const quint64 generation = ++m_tallyGeneration;
     if (items.size() < kTallyOnWorker) {
         m_tallying = false;
+        m_suggestionsOnWorker = false;
         m_tally.rebuild(items, foldersOf(listed), m_groups);
         return;
     }
-    // A long listing is tallied on a worker; sizes that arrive meanwhile are taken after.
-    if (newFolder)
+    // A long listing is tallied on a worker, its suggestions worked out with it; sizes that
+    // arrive meanwhile are taken after.
+    if (newFolder) {
         m_tally = InsightsTally(); // the figures of the folder left go at once
+        m_workerSuggestions.clear();
+    }
     m_tallying = true;
+    m_suggestionsOnWorker = true;
+    std::function<QList<DownloadSuggestion>(const QList<FileItem> &, const QDateTime &)> suggest;
+    if (m_inDownloads && m_model->state().isLoaded())
+        suggest = m_model->services().downloadSuggestions;
+    const QDateTime now = Clock::shared().now();
     QPointer<InsightsPanelModel> guard(this);
     const QList<FileGroup> groups = m_groups;
-    QThreadPool::globalInstance()->start([guard, generation, items, listed, groups] {
+    QThreadPool::globalInstance()->start([guard, generation, items, listed, groups, suggest, now] {
         auto tally = std::make_shared<InsightsTally>();
         tally->rebuild(items, foldersOf(listed), groups);
+        QList<DownloadSuggestion> offered = suggest ? suggest(items, now) : QList<DownloadSuggestion>();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, generation, tally] {
+            [guard, generation, tally, offered = std::move(offered)] {
                 if (!guard || generation != guard->m_tallyGeneration)
                     return; // a newer tally was asked for
                 guard->m_tally = std::move(*tally);
                 guard->m_tallying = false;
+                guard->m_workerSuggestions = offered;
+                guard->m_suggestionsChanged = true;
                 guard->m_itemsChanged = true; // catch up with the sizes that came meanwhile
                 guard->schedule();
             },

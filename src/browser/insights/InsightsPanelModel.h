@@ -15,7 +15,8 @@ class DirectoryModel;
 //
 // Changes of the pane are taken together on the next turn of the event loop. A new
 // listing, another search text or hidden-items choice is tallied once (on a worker for a
-// long listing, the total shown as being added up meanwhile); a folder size that arrives
+// long listing, the total shown as being added up meanwhile, and with it the Downloads
+// suggestions); a folder size that arrives
 // only moves that folder's share of the sums and its place in the space list. The
 // disk line is read on a worker, keyed by the folder and the volume's free space. Main
 // thread.
@@ -77,6 +78,11 @@ private:
     bool m_itemsChanged = false;
     bool m_suggestionsChanged = true;
     QList<DownloadSuggestion> m_suggestions;
+    // A long listing's suggestions are worked out with its tally on the worker (they read
+    // the whole listing and some files' download marks); the dismissed ones are left out
+    // when they are shown.
+    bool m_suggestionsOnWorker = false;
+    QList<DownloadSuggestion> m_workerSuggestions;
     QString m_title;
     bool m_inDownloads = false;
     bool m_canTidy = false;

@@ -90,13 +90,19 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QLis
     const GroupMode mode = key.mode;
     PaneModel::runInBackground<Partition>(
         const_cast<DirectoryModel *>(this), [listed, mode, now] { return partition(listed, mode, now); },
-        [generation, key, bare](DirectoryModel *model, Partition made) {
+        [generation, key, bare, count = listed.size()](DirectoryModel *model, Partition made) {
+            // A grouping not taken holds the only copies of its files: they are freed off
+            // this thread, as are the groups a new grouping replaces.
             std::optional<GroupsKey> &pending = model->m_grouping[bare ? 1 : 0];
-            if (!pending || !(*pending == key))
+            if (!pending || !(*pending == key)) {
+                PaneModel::releaseInBackground(std::move(made), count);
                 return;
+            }
             pending.reset();
-            if (!(model->groupsKey(key.mode, bare) == key))
+            if (!(model->groupsKey(key.mode, bare) == key)) {
+                PaneModel::releaseInBackground(std::move(made), count);
                 return; // the files or the order changed meanwhile; the next read asks again
+            }
             QList<FileGroup> groups = std::move(made.dateGroups);
             if (key.mode == GroupMode::kind) {
                 QList<std::pair<qint64, FileGroup>> sized;
@@ -118,13 +124,13 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QLis
             if (!bare)
                 groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
                                          key.mode);
+            std::optional<GroupsCache> &cache = bare ? model->m_kindGroupsCache : model->m_groupsCache;
+            PaneModel::releaseInBackground(std::exchange(cache, GroupsCache{key, groups}), count);
             if (bare) {
                 // Only the insights read these: the pane's rows stay as they are.
-                model->m_kindGroupsCache = GroupsCache{key, groups};
                 Q_EMIT model->kindGroupsChanged();
                 return;
             }
-            model->m_groupsCache = GroupsCache{key, groups};
             model->resetRows(Rows::display);
         });
 }

@@ -95,6 +95,42 @@ TEST_F(InsightsPanelTest, ALongListingTalliedOnAWorkerEndsWithTheWholeFolder)
     EXPECT_EQ(panel.content().entries.first().title, QStringLiteral("Folder 2"));
 }
 
+// The style's polish is paid for when the panel is made: showing it and its first rows
+// polishes nothing more, so that cost never lands in the turn that shows them.
+TEST_F(InsightsPanelTest, APanelIsPolishedWhenMadeNotWhenItsRowsFirstShow)
+{
+    for (int i = 0; i < 3; ++i)
+        home.file(QStringLiteral("plain/Folder %1/data.bin").arg(i), QByteArray((i + 1) * 10'000, 'x'));
+    home.file(QStringLiteral("plain/notes.txt"), QByteArray(2000, 'n'));
+    auto model = pane(QStringLiteral("plain"));
+    InsightsPanel panel(model.get());
+    const QList<QWidget *> parts = panel.findChildren<QWidget *>();
+    for (QWidget *part : parts)
+        EXPECT_TRUE(part->testAttribute(Qt::WA_WState_Polished))
+            << part->metaObject()->className() << " in " << part->parent()->metaObject()->className();
+
+    struct PolishCounter : QObject {
+        const InsightsPanel *panel = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Polish && watched->isWidgetType()
+                && (watched == panel || panel->isAncestorOf(static_cast<QWidget *>(watched))))
+                ++count;
+            return false;
+        }
+    } counter;
+    counter.panel = &panel;
+    qApp->installEventFilter(&counter);
+    panel.resize(340, 700);
+    panel.show();
+    ASSERT_TRUE(measured(*model, *panel.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return panel.shownRows().size() == 4; }));
+    panel.repaint();
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.count, 0);
+}
+
 TEST_F(InsightsPanelTest, AFolderOfOnlyHiddenItemsShowsEmptyTheSwitchAndNoTidy)
 {
     home.file(QStringLiteral("quiet/.config"), QByteArray(5000, 'c'));
@@ -217,6 +253,28 @@ TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
         return !QFileInfo::exists(installers.paths[0]) && !QFileInfo::exists(installers.paths[1]);
     }));
     EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral("Downloads/setup-c.deb"))));
+}
+
+// A long Downloads listing's suggestions come with its tally from the worker; dismissing
+// one still takes its card away.
+TEST_F(InsightsPanelTest, ALongDownloadsListingStillOffersAndDismissesItsSuggestions)
+{
+    for (int i = 0; i < 10'000; ++i)
+        home.file(QStringLiteral("Downloads/file %1.txt").arg(i));
+    home.file(QStringLiteral("Downloads/report.pdf"), "one");
+    home.file(QStringLiteral("Downloads/report (1).pdf"), "one");
+    auto model = pane(QStringLiteral("Downloads"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
+    EXPECT_EQ(view.cards().first()->suggestion().kind, DownloadSuggestion::Kind::duplicates);
+    EXPECT_EQ(view.cards().first()->suggestion().paths,
+              QStringList{home.path(QStringLiteral("Downloads/report (1).pdf"))});
+    EXPECT_EQ(view.panelModel()->content().fileCount, 10'002);
+
+    view.cards().first()->closeButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.cards().isEmpty() && !view.suggestionSection()->isVisible(); }));
 }
 
 TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)

@@ -161,6 +161,14 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
     connect(m_model, &InsightsPanelModel::pendingTrashChanged, this, &InsightsPanel::askBeforeTrash);
     restyle();
     apply();
+    // The style's polish, the fonts' metrics and the symbols are paid for here rather than
+    // in the turn that first shows the rows, the switch and the size.
+    ensurePolished();
+    SpaceRow::warmCaches(devicePixelRatioF());
+    for (QWidget *child : findChildren<QWidget *>()) {
+        child->ensurePolished(); // not every part is reached from the panel's own polish
+        child->sizeHint();
+    }
 }
 
 QMessageBox *InsightsPanel::trashQuestion() const

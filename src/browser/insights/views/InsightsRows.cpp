@@ -89,6 +89,22 @@ QSize SpaceRow::sizeHint() const
     return QSize(200, int(std::ceil(line + kLineToBar + kBarHeight)));
 }
 
+void SpaceRow::warmCaches(qreal devicePixelRatio)
+{
+    // Digits, units and a few letters: what sizes and most titles are made of.
+    const QString sample = QStringLiteral("0123456789.,  KMGTB bytes kB MB GB TB Folder Documents Images");
+    QFont shrunk = calloutFont(QFont::Medium);
+    ThemeFonts::setPoints(shrunk, ThemeFonts::pointsOf(shrunk) * kTitleShrink);
+    for (const QFont &font : {calloutFont(), calloutFont(QFont::Medium), shrunk}) {
+        const QFontMetricsF metrics(font);
+        metrics.horizontalAdvance(sample);
+        metrics.elidedText(sample, Qt::ElideMiddle, metrics.horizontalAdvance(sample) / 2);
+    }
+    const QColor secondary = ViewLook::current(nullptr).secondary;
+    for (const char *name : {"eye", "eye.slash"})
+        Symbols::pixmap(QString::fromLatin1(name), 12, secondary, devicePixelRatio);
+}
+
 QSize SpaceRow::minimumSizeHint() const
 {
     return QSize(60, sizeHint().height());

@@ -30,6 +30,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Loads the fonts, metrics and symbols the rows and the switch draw with, so that the
+    // first rows shown do not pay for them in the turn that shows them.
+    static void warmCaches(qreal devicePixelRatio);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
