@@ -46,8 +46,9 @@ struct FakePickerSource {
             auto answer = [this, done] { done(recent); };
             hold ? held.append(answer) : answer();
         };
-        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
-            return PickerPlaces::listing(folder, limit, cancelled);
+        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled,
+                                 const PickerBatches &batches) {
+            return PickerPlaces::listing(folder, limit, cancelled, batches);
         };
         return source;
     }

@@ -55,8 +55,9 @@ protected:
         PickerSource source;
         source.recent = [recent](int, PickerSource::Items done) { done(recent); };
         source.search = [this](const QString &, int, PickerSource::Items done) { done(found); };
-        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
-            return PickerPlaces::listing(folder, limit, cancelled);
+        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled,
+                                 const PickerBatches &batches) {
+            return PickerPlaces::listing(folder, limit, cancelled, batches);
         };
         model = std::make_unique<WorkspacePickerModel>(workspace, std::nullopt, Workspaces::shared(), Bookmarks::shared(),
                                                        source, QList<PickerPlaceRow>{});
