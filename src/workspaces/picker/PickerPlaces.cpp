@@ -342,10 +342,14 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
         while (result.items.size() < limit && !pool.empty()) {
             if (stopped())
                 return std::nullopt;
-            // Entries gone since the names were read make room for the next ones in order.
+            // Entries gone since the names were read make room for the next ones in order;
+            // after a loss more are taken at once, so a folder whose entries cannot be read
+            // is not ordered again for each row.
             const std::vector<int> next = takeListedFirst(pool, take, entries);
             qsizetype lost = 0;
             for (const int index : next) {
+                if (result.items.size() == limit)
+                    break; // more were taken than were missing: the rest are only counted
                 ListedEntry &entry = entries[size_t(index)];
                 if (entry.read == 0)
                     readListed(directory, rawNames, entry);
