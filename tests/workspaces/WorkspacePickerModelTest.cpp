@@ -368,12 +368,18 @@ TEST_F(WorkspacePickerModelTest, TheLinksPlaceListsNewestSavedFirstKeepingTies)
 
 // ---- Large folders
 
-QStringList pickerNames(const QList<PickerItem> &items)
+// The names joined, so a failure prints them readably.
+std::string pickerNames(const QList<PickerItem> &items)
 {
     QStringList names;
     for (const PickerItem &item : items)
         names.append(item.name);
-    return names;
+    return names.join(u'|').toStdString();
+}
+
+std::string joinedNames(const QStringList &names)
+{
+    return names.join(u'|').toStdString();
 }
 
 TEST_F(WorkspacePickerModelTest, AFolderHandsOverItsFirstRowsInOrderThenTheRestAndCountsEveryEntry)
@@ -398,7 +404,7 @@ TEST_F(WorkspacePickerModelTest, AFolderHandsOverItsFirstRowsInOrderThenTheRestA
         const auto listed =
             PickerPlaces::listing(dir, c.limit, nullptr, [&runs](const PickerFolder &run) { runs.append(run); });
         ASSERT_TRUE(listed) << c.limit;
-        EXPECT_EQ(pickerNames(listed->items).join(u'|').toStdString(), expected.mid(0, std::min(c.limit, 250)).join(u'|').toStdString());
+        EXPECT_EQ(pickerNames(listed->items), joinedNames(expected.mid(0, std::min(c.limit, 250))));
         EXPECT_EQ(listed->total, 250);
         QList<qsizetype> sizes;
         QList<PickerItem> joined;
@@ -441,7 +447,7 @@ TEST_F(WorkspacePickerModelTest, EntriesGoneWhileAFolderIsListedMakeRoomForTheNe
     for (int i = 1; i <= 130; ++i)
         if (i <= 100 || i > 110)
             expected.append(QStringLiteral("file %1.txt").arg(i));
-    EXPECT_EQ(pickerNames(listed->items).join(u'|').toStdString(), expected.join(u'|').toStdString());
+    EXPECT_EQ(pickerNames(listed->items), joinedNames(expected));
     EXPECT_EQ(listed->total, 239);
 
     const QString going = home.folder(QStringLiteral("Going"));

@@ -60,7 +60,6 @@ bool downloading(const QString &name)
     return FileCategories::classify(name, QString(), false) == FileCategory::downloading;
 }
 
-
 // ---- Listing
 
 // Names per thread below which another thread costs more than it saves.
@@ -128,6 +127,12 @@ void runListedChunks(const std::vector<std::pair<qsizetype, qsizetype>> &bounds,
 // Reads every name of the open folder but the hidden ones; false when it cannot be read.
 bool readListedNames(int directory, QByteArray &raw, std::vector<ListedEntry> &entries)
 {
+    // A folder's size on disk roughly bounds its names: reserve once instead of growing.
+    struct stat status;
+    const qint64 expected =
+        ::fstat(directory, &status) == 0 ? std::clamp<qint64>(qint64(status.st_size), 4096, qint64(64) << 20) : 4096;
+    raw.reserve(expected);
+    entries.reserve(size_t(expected / 32));
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const long got = syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
@@ -208,7 +213,7 @@ QString listedResolved(const QString &standard)
     return standard.normalized(QString::NormalizationForm_C);
 }
 
-PickerItem listedItem(const QString &folder, const ListedEntry &entry)
+PickerItem pickerListedItem(const QString &folder, const ListedEntry &entry)
 {
     PickerItem item;
     item.name = entry.name;
@@ -289,7 +294,8 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
             if ((i - begin) % kListedCancelEvery == 0 && stopped())
                 return;
             ListedEntry &entry = entries[size_t(i)];
-            entry.name = PathText::decode(rawNames + entry.rawOffset, entry.rawLength);
+            if (limit > 0) // counting needs no names
+                entry.name = PathText::decode(rawNames + entry.rawOffset, entry.rawLength);
             if (entry.type == DT_UNKNOWN)
                 readListed(directory, rawNames, entry);
             else
@@ -357,7 +363,7 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
                     ++lost;
                     continue;
                 }
-                result.items.append(listedItem(folder, entry));
+                result.items.append(pickerListedItem(folder, entry));
                 resolve(result.items.constLast(), entry);
                 if (batches && handed == 0 && result.items.size() == kFirstRun && result.items.size() < limit)
                     handOver();
