@@ -1,5 +1,6 @@
 #include "PickerRuns.h"
 #include "WorkspaceFixture.h"
+#include "support/ByteNames.h"
 
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
@@ -418,6 +419,23 @@ TEST_F(WorkspacePickerModelTest, AFolderHandsOverItsFirstRowsInOrderThenTheRestA
         EXPECT_EQ(sizes, c.runs) << c.limit;
         EXPECT_EQ(joined, listed->items.mid(0, joined.size())) << c.limit;
     }
+
+    // A folder read in several blocks: its first rows are found across all of them.
+    const QString wide = home.folder(QStringLiteral("Wide"));
+    const QString stem = QStringLiteral("a name long enough that the folder is read in several blocks, number ");
+    for (int i = 3200; i >= 1; --i)
+        ByteNames::file(wide, (stem + QString::number(i) + QStringLiteral(".txt")).toUtf8());
+    QList<PickerFolder> wideRuns;
+    const auto wideListed =
+        PickerPlaces::listing(wide, 500, nullptr, [&wideRuns](const PickerFolder &run) { wideRuns.append(run); });
+    ASSERT_TRUE(wideListed);
+    QStringList wideExpected;
+    for (int i = 1; i <= 500; ++i)
+        wideExpected.append(stem + QString::number(i) + QStringLiteral(".txt"));
+    EXPECT_EQ(pickerNames(wideListed->items), joinedNames(wideExpected));
+    EXPECT_EQ(wideListed->total, 3200);
+    ASSERT_EQ(wideRuns.size(), 2);
+    EXPECT_EQ(wideRuns.at(0).items + wideRuns.at(1).items, wideListed->items);
 
     // The same-item keys come with the listing and are the store's own.
     const auto listed = PickerPlaces::listing(dir, 500);

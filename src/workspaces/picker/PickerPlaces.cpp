@@ -20,12 +20,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <semaphore>
 #include <dirent.h>
 #include <fcntl.h>
 #include <latch>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,7 +84,7 @@ struct ListedDirent {
 // it could not be read (gone, or no permission), and then it is no item.
 struct ListedEntry {
     QString name;
-    qsizetype rawOffset = 0;
+    const char *raw = nullptr; // the name as read, with its NUL, in its block's buffer
     int rawLength = 0;
     unsigned char type = DT_UNKNOWN; // as the directory told it
     bool folder = false;             // as ordered; from statx once read
@@ -124,42 +129,11 @@ void runListedChunks(const std::vector<std::pair<qsizetype, qsizetype>> &bounds,
     done.wait();
 }
 
-// Reads every name of the open folder but the hidden ones; false when it cannot be read.
-bool readListedNames(int directory, QByteArray &raw, std::vector<ListedEntry> &entries)
-{
-    // A folder's size on disk roughly bounds its names: reserve once instead of growing.
-    struct stat status;
-    const qint64 expected =
-        ::fstat(directory, &status) == 0 ? std::clamp<qint64>(qint64(status.st_size), 4096, qint64(64) << 20) : 4096;
-    raw.reserve(expected);
-    entries.reserve(size_t(expected / 32));
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const long got = syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        for (long offset = 0; offset < got;) {
-            const auto *dirent = reinterpret_cast<const ListedDirent *>(buffer.data() + offset);
-            offset += dirent->d_reclen;
-            if (dirent->d_name[0] == '.') // ".", ".." and hidden entries
-                continue;
-            ListedEntry entry;
-            entry.rawOffset = raw.size();
-            entry.rawLength = int(strlen(dirent->d_name));
-            entry.type = dirent->d_type;
-            raw.append(dirent->d_name, entry.rawLength + 1); // with its NUL, for statx
-            entries.push_back(std::move(entry));
-        }
-    }
-}
-
 // The entry's one statx.
-void readListed(int directory, const char *rawNames, ListedEntry &entry)
+void readListed(int directory, ListedEntry &entry)
 {
     struct statx status;
-    if (::statx(directory, rawNames + entry.rawOffset, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MTIME,
+    if (::statx(directory, entry.raw, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MTIME,
                 &status)
         != 0) {
         entry.read = -1;
@@ -179,21 +153,143 @@ bool listedBefore(const ListedEntry &a, const ListedEntry &b)
     return SortKeys::compareTexts(a.name, b.name) < 0;
 }
 
-// Takes the first `count` of `pool` in list order out of it, in that order. Each thread
-// finds the first of its share; the few it finds are then ordered together.
-std::vector<int> takeListedFirst(std::vector<int> &pool, qsizetype count, const std::vector<ListedEntry> &entries)
+// Names a getdents call reads at most (a few thousand): a large folder is read in blocks,
+// and the first rows of each are found on a pool thread while the next is read. Smaller
+// blocks would overlap more but each costs a partial sort of its own.
+constexpr size_t kListedBlockBytes = 128 * 1024;
+
+// One getdents read: its buffer, which the entries' names point into, and its entries.
+struct ListedBlock {
+    QByteArray buffer;
+    std::vector<ListedEntry> entries;
+};
+
+// One of the first entries: where it is, to find it again once the blocks are one list.
+struct ListedFirst {
+    const ListedEntry *entry;
+    int block;
+    int index;
+};
+
+// The first entries in list order found so far across the blocks. An entry after the last
+// of them, once there are enough, cannot be among the first, so most entries cost one
+// comparison.
+struct ListedFirsts {
+    std::mutex lock;
+    std::vector<ListedFirst> firsts;
+};
+
+// Names as text, the kind of an entry the directory does not tell read now (so that it can
+// be ordered, and never again), and the block's entries among the first `keep` so far.
+void prepareListedBlock(int directory, ListedBlock &block, int index, int keep, ListedFirsts &found)
+{
+    for (ListedEntry &entry : block.entries) {
+        if (keep > 0) // counting needs no names
+            entry.name = PathText::decode(entry.raw, entry.rawLength);
+        if (entry.type == DT_UNKNOWN)
+            readListed(directory, entry);
+        else
+            entry.folder = entry.type == DT_DIR;
+    }
+    if (keep <= 0)
+        return;
+    const ListedEntry *last = nullptr;
+    {
+        const std::lock_guard guard(found.lock);
+        if (qsizetype(found.firsts.size()) == keep)
+            last = found.firsts.back().entry;
+    }
+    std::vector<ListedFirst> mine;
+    for (size_t i = 0; i < block.entries.size(); ++i) {
+        const ListedEntry &entry = block.entries[i];
+        if (entry.read >= 0 && (!last || listedBefore(entry, *last)))
+            mine.push_back({&entry, index, int(i)});
+    }
+    const auto before = [](const ListedFirst &a, const ListedFirst &b) { return listedBefore(*a.entry, *b.entry); };
+    const size_t kept = std::min(size_t(keep), mine.size());
+    std::partial_sort(mine.begin(), mine.begin() + qsizetype(kept), mine.end(), before);
+    mine.resize(kept);
+    const std::lock_guard guard(found.lock);
+    std::vector<ListedFirst> merged;
+    merged.reserve(found.firsts.size() + mine.size());
+    std::merge(found.firsts.begin(), found.firsts.end(), mine.begin(), mine.end(), std::back_inserter(merged), before);
+    merged.resize(std::min(merged.size(), size_t(keep)));
+    found.firsts = std::move(merged);
+}
+
+// Reads every name of the open folder but the hidden ones into blocks, each prepared on the
+// pool while the next is read; false when the folder cannot be read.
+bool readListedBlocks(int directory, int keep, std::deque<ListedBlock> &blocks, ListedFirsts &found,
+                      const std::atomic_bool *cancelled)
+{
+    std::counting_semaphore<(1 << 30)> prepared(0);
+    qsizetype started = 0;
+    const auto waitForStarted = [&] {
+        for (; started > 0; --started)
+            prepared.acquire();
+    };
+    for (;;) {
+        QByteArray buffer(qsizetype(kListedBlockBytes), Qt::Uninitialized);
+        const long got = syscall(SYS_getdents64, directory, buffer.data(), kListedBlockBytes);
+        if (got < 0 || (cancelled && cancelled->load(std::memory_order_relaxed))) {
+            waitForStarted();
+            return false;
+        }
+        if (got == 0)
+            break;
+        // The block before is whole: it is prepared while this one is taken apart.
+        if (!blocks.empty()) {
+            ++started;
+            listedPool()->start([directory, keep, block = &blocks.back(), index = int(blocks.size() - 1), &found,
+                                 &prepared] {
+                prepareListedBlock(directory, *block, index, keep, found);
+                prepared.release();
+            });
+        }
+        buffer.truncate(got);
+        ListedBlock block;
+        block.buffer = std::move(buffer);
+        const char *data = block.buffer.constData();
+        for (long offset = 0; offset < got;) {
+            const auto *dirent = reinterpret_cast<const ListedDirent *>(data + offset);
+            offset += dirent->d_reclen;
+            if (dirent->d_name[0] == '.') // ".", ".." and hidden entries
+                continue;
+            ListedEntry entry;
+            entry.raw = dirent->d_name;
+            entry.rawLength = int(strlen(dirent->d_name));
+            entry.type = dirent->d_type;
+            block.entries.push_back(std::move(entry));
+        }
+        blocks.push_back(std::move(block)); // a deque: the blocks being prepared keep their places
+    }
+    if (!blocks.empty())
+        prepareListedBlock(directory, blocks.back(), int(blocks.size() - 1), keep, found);
+    waitForStarted();
+    return true;
+}
+
+// Takes the first `count` of `pool` in list order out of it, in that order: from `known`
+// when given (a part of the pool known to hold them), else each thread finds the first of
+// its share of the pool. The few found are then ordered together.
+std::vector<int> takeListedFirst(std::vector<int> &pool, qsizetype count, const std::vector<ListedEntry> &entries,
+                                 std::vector<int> known = {})
 {
     count = std::min<qsizetype>(count, qsizetype(pool.size()));
     if (count <= 0)
         return {};
     const auto before = [&entries](int a, int b) { return listedBefore(entries[size_t(a)], entries[size_t(b)]); };
-    const auto bounds = listedChunks(qsizetype(pool.size()));
-    runListedChunks(bounds, [&](qsizetype begin, qsizetype end) {
-        std::partial_sort(pool.begin() + begin, pool.begin() + std::min(end, begin + count), pool.begin() + end, before);
-    });
-    std::vector<int> firsts;
-    for (const auto &[begin, end] : bounds)
-        firsts.insert(firsts.end(), pool.begin() + begin, pool.begin() + std::min(end, begin + count));
+    std::vector<int> firsts = std::move(known);
+    if (qsizetype(firsts.size()) < count) {
+        firsts.clear();
+        const auto bounds = listedChunks(qsizetype(pool.size()));
+        runListedChunks(bounds, [&](qsizetype begin, qsizetype end) {
+            std::partial_sort(pool.begin() + begin, pool.begin() + std::min(end, begin + count), pool.begin() + end,
+                              before);
+        });
+        for (const auto &[begin, end] : bounds)
+            firsts.insert(firsts.end(), pool.begin() + begin, pool.begin() + std::min(end, begin + count));
+    }
     std::partial_sort(firsts.begin(), firsts.begin() + count, firsts.end(), before);
     firsts.resize(size_t(count));
     std::vector<char> taken(entries.size(), 0);
@@ -280,30 +376,30 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
     if (directory < 0)
         return std::nullopt;
     const auto closeDirectory = qScopeGuard([directory] { ::close(directory); });
-    QByteArray raw;
-    std::vector<ListedEntry> entries;
-    if (!readListedNames(directory, raw, entries))
+    // The blocks find the first run's rows; the rest of the kept ones are found after it
+    // has been handed over.
+    const int firstRun = std::min(limit, kFirstRun);
+    std::deque<ListedBlock> blocks;
+    ListedFirsts found;
+    if (!readListedBlocks(directory, firstRun, blocks, found, cancelled))
         return std::nullopt;
-    const char *rawNames = raw.constData();
-
-    // Names as text; an entry whose kind the directory does not tell is read now, so that
-    // it can be ordered, and never again.
-    const auto bounds = listedChunks(qsizetype(entries.size()));
-    runListedChunks(bounds, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kListedCancelEvery == 0 && stopped())
-                return;
-            ListedEntry &entry = entries[size_t(i)];
-            if (limit > 0) // counting needs no names
-                entry.name = PathText::decode(rawNames + entry.rawOffset, entry.rawLength);
-            if (entry.type == DT_UNKNOWN)
-                readListed(directory, rawNames, entry);
-            else
-                entry.folder = entry.type == DT_DIR;
-        }
-    });
     if (stopped())
         return std::nullopt;
+    // One list of every entry, and the first run's entries in it.
+    std::vector<ListedEntry> entries;
+    std::vector<qsizetype> offsets;
+    size_t count = 0;
+    for (const ListedBlock &block : blocks)
+        count += block.entries.size();
+    entries.reserve(count);
+    for (ListedBlock &block : blocks) {
+        offsets.push_back(qsizetype(entries.size()));
+        std::move(block.entries.begin(), block.entries.end(), std::back_inserter(entries));
+        block.entries = {};
+    }
+    std::vector<int> candidates;
+    for (const ListedFirst &first : found.firsts)
+        candidates.push_back(int(offsets[size_t(first.block)] + first.index));
 
     PickerFolder result;
     char real[PATH_MAX];
@@ -318,7 +414,7 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
             QByteArray path = realFolder;
             if (!path.endsWith('/'))
                 path += '/';
-            path.append(rawNames + entry.rawOffset, entry.rawLength);
+            path.append(entry.raw, entry.rawLength);
             resolved = QFile::decodeName(path).normalized(QString::NormalizationForm_C);
         }
         result.resolved.insert(key, resolved);
@@ -344,21 +440,21 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].read >= 0)
                 pool.push_back(int(i));
-        qsizetype take = limit;
+        qsizetype take = firstRun;
         while (result.items.size() < limit && !pool.empty()) {
             if (stopped())
                 return std::nullopt;
             // Entries gone since the names were read make room for the next ones in order;
             // after a loss more are taken at once, so a folder whose entries cannot be read
             // is not ordered again for each row.
-            const std::vector<int> next = takeListedFirst(pool, take, entries);
+            const std::vector<int> next = takeListedFirst(pool, take, entries, std::exchange(candidates, {}));
             qsizetype lost = 0;
             for (const int index : next) {
                 if (result.items.size() == limit)
                     break; // more were taken than were missing: the rest are only counted
                 ListedEntry &entry = entries[size_t(index)];
                 if (entry.read == 0)
-                    readListed(directory, rawNames, entry);
+                    readListed(directory, entry);
                 if (entry.read < 0) {
                     ++lost;
                     continue;
@@ -378,12 +474,12 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
     }
 
     // Every entry counted: those that cannot be read are no items.
-    runListedChunks(bounds, [&](qsizetype begin, qsizetype end) {
+    runListedChunks(listedChunks(qsizetype(entries.size())), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i) {
             if ((i - begin) % kListedCancelEvery == 0 && stopped())
                 return;
             if (entries[size_t(i)].read == 0)
-                readListed(directory, rawNames, entries[size_t(i)]);
+                readListed(directory, entries[size_t(i)]);
         }
     });
     if (stopped())
