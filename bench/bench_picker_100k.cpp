@@ -1,6 +1,7 @@
 // The Add to Workspace picker listing a folder of 100,000 entries: the time from opening the
 // folder to its first rows applied on the main thread (goal: within 200 ms), against ls -l
-// on the same folder in the same run, and the statx calls made per entry (goal: at most one).
+// on the same folder in the same run, the time until the listing is done and counted, and
+// the statx calls made per entry by the whole listing (goal: at most one).
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
 #include "bookmarks/Bookmarks.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -56,25 +58,52 @@ int main(int argc, char **argv)
     Bookmarks bookmarks(defaults);
     const QUuid workspace = *workspaces.create(QStringLiteral("Bench"), {}, 0x6B56DC);
 
-    // From open() to the first rows applied, through the event loop as the window runs it.
+    // From open() to the first rows applied, through the event loop as the window runs it;
+    // then on to the end of the listing (every entry counted), outside the time.
     int listed = 0;
+    int total = 0;
     long statxPerRun = 0;
+    std::vector<double> firstMs;
+    std::vector<double> doneMs;
     const auto firstRows = [&] {
         WorkspacePickerModel model(workspace, std::nullopt, workspaces, bookmarks, PickerSource::standard(), {});
         QEventLoop loop;
-        QObject::connect(&model, &WorkspacePickerModel::listedChanged, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        auto first = QObject::connect(&model, &WorkspacePickerModel::listedChanged, &loop, &QEventLoop::quit);
         const long before = g_statxCalls.load();
+        clock.start();
         model.open(PickerPlace::folderAt(folder));
         loop.exec();
-        statxPerRun = g_statxCalls.load() - before;
+        firstMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         listed = int(model.listed().size());
+        QObject::disconnect(first);
+        QEventLoop rest;
+        QObject::connect(&model, &WorkspacePickerModel::loadingChanged, &rest, [&] {
+            if (!model.isLoading())
+                rest.quit();
+        });
+        if (model.isLoading())
+            rest.exec();
+        doneMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        statxPerRun = g_statxCalls.load() - before;
+        total = model.total();
+    };
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
     };
     firstRows(); // warm: inodes, MIME database, collators
     BenchFixtures::runPeer(ls, {QStringLiteral("-l"), folder});
-    const double quendo = BenchFixtures::medianMs(kRuns, firstRows);
+    firstMs.clear();
+    doneMs.clear();
+    for (int run = 0; run < kRuns; ++run)
+        firstRows();
+    const double quendo = median(firstMs);
+    const double done = median(doneMs);
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(ls, {QStringLiteral("-l"), folder}); });
     std::printf("picker-100k: quendo %.0f ms to the first %d rows, ls -l %.0f ms, ratio %.2f (goal within 200 ms)\n",
                 quendo, listed, peer, quendo / peer);
+    std::printf("picker-100k-done: %.0f ms until all %d entries are counted\n", done, total);
     std::printf("picker-100k-statx: %.3f statx per entry (%ld for %d entries; goal at most 1)\n",
                 double(statxPerRun) / kEntries, statxPerRun, kEntries);
     return 0;

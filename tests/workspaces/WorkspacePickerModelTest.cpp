@@ -1,4 +1,6 @@
+#include "PickerRuns.h"
 #include "WorkspaceFixture.h"
+#include "support/ByteNames.h"
 
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
@@ -7,8 +9,13 @@
 #include "workspaces/picker/PickerPlaces.h"
 #include "workspaces/picker/WorkspacePickerModel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
+#include <QThreadPool>
 #include <QUndoStack>
+
+#include <utility>
 
 namespace {
 
@@ -46,8 +53,9 @@ struct FakePickerSource {
             auto answer = [this, done] { done(recent); };
             hold ? held.append(answer) : answer();
         };
-        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
-            return PickerPlaces::listing(folder, limit, cancelled);
+        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled,
+                                 const PickerBatches &batches) {
+            return PickerPlaces::listing(folder, limit, cancelled, batches);
         };
         return source;
     }
@@ -357,6 +365,188 @@ TEST_F(WorkspacePickerModelTest, TheLinksPlaceListsNewestSavedFirstKeepingTies)
         if (link.saved == day)
             tied.append(link.bareHost());
     EXPECT_EQ(names, QStringList{QStringLiteral("three.example")} + tied);
+}
+
+// ---- Large folders
+
+// The names joined, so a failure prints them readably.
+std::string pickerNames(const QList<PickerItem> &items)
+{
+    QStringList names;
+    for (const PickerItem &item : items)
+        names.append(item.name);
+    return names.join(u'|').toStdString();
+}
+
+std::string joinedNames(const QStringList &names)
+{
+    return names.join(u'|').toStdString();
+}
+
+TEST_F(WorkspacePickerModelTest, AFolderHandsOverItsFirstRowsInOrderThenTheRestAndCountsEveryEntry)
+{
+    const QString dir = home.folder(QStringLiteral("Runs"));
+    QStringList expected;
+    for (int i = 1; i <= 3; ++i)
+        expected.append(QFileInfo(home.folder(QStringLiteral("Runs/Folder %1").arg(i))).fileName());
+    for (int i = 1; i <= 247; ++i)
+        expected.append(QFileInfo(home.file(QStringLiteral("Runs/file %1.txt").arg(i))).fileName());
+    home.file(QStringLiteral("Runs/.hidden"));
+
+    // The first run is what the sheet shows at once; the rest of the kept rows follow only
+    // while entries are still to be counted.
+    struct Case {
+        int limit;
+        QList<qsizetype> runs;
+    };
+    const QList<Case> cases{{500, {100}}, {120, {100, 20}}, {100, {100}}, {50, {50}}};
+    for (const Case &c : cases) {
+        QList<PickerFolder> runs;
+        const auto listed =
+            PickerPlaces::listing(dir, c.limit, nullptr, [&runs](const PickerFolder &run) { runs.append(run); });
+        ASSERT_TRUE(listed) << c.limit;
+        EXPECT_EQ(pickerNames(listed->items), joinedNames(expected.mid(0, std::min(c.limit, 250))));
+        EXPECT_EQ(listed->total, 250);
+        QList<qsizetype> sizes;
+        QList<PickerItem> joined;
+        for (const PickerFolder &run : std::as_const(runs)) {
+            sizes.append(run.items.size());
+            joined.append(run.items);
+            EXPECT_EQ(run.total, 250);
+            for (const PickerItem &item : run.items)
+                EXPECT_TRUE(run.resolved.contains(item.path())) << item.name.toStdString();
+        }
+        EXPECT_EQ(sizes, c.runs) << c.limit;
+        EXPECT_EQ(joined, listed->items.mid(0, joined.size())) << c.limit;
+    }
+
+    // A folder read in several blocks: its first rows are found across all of them.
+    const QString wide = home.folder(QStringLiteral("Wide"));
+    const QString stem = QStringLiteral("a name long enough that the folder is read in several blocks, number ");
+    for (int i = 3200; i >= 1; --i)
+        ByteNames::file(wide, (stem + QString::number(i) + QStringLiteral(".txt")).toUtf8());
+    QList<PickerFolder> wideRuns;
+    const auto wideListed =
+        PickerPlaces::listing(wide, 500, nullptr, [&wideRuns](const PickerFolder &run) { wideRuns.append(run); });
+    ASSERT_TRUE(wideListed);
+    QStringList wideExpected;
+    for (int i = 1; i <= 500; ++i)
+        wideExpected.append(stem + QString::number(i) + QStringLiteral(".txt"));
+    EXPECT_EQ(pickerNames(wideListed->items), joinedNames(wideExpected));
+    EXPECT_EQ(wideListed->total, 3200);
+    ASSERT_EQ(wideRuns.size(), 2);
+    EXPECT_EQ(wideRuns.at(0).items + wideRuns.at(1).items, wideListed->items);
+
+    // The same-item keys come with the listing and are the store's own.
+    const auto listed = PickerPlaces::listing(dir, 500);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->items.at(2).kind, Kind::folder);
+    EXPECT_EQ(listed->items.at(3).kind, Kind::file);
+    for (const PickerItem &item : listed->items)
+        EXPECT_EQ(listed->resolved.value(item.path()), Workspaces::resolvedPath(item.path())) << item.name.toStdString();
+}
+
+TEST_F(WorkspacePickerModelTest, EntriesGoneWhileAFolderIsListedMakeRoomForTheNextAndAGoneFolderIsUnreadable)
+{
+    const QString dir = home.folder(QStringLiteral("Busy"));
+    for (int i = 1; i <= 250; ++i)
+        home.file(QStringLiteral("Busy/file %1.txt").arg(i));
+    bool changed = false;
+    const auto listed = PickerPlaces::listing(dir, 120, nullptr, [&](const PickerFolder &) {
+        if (std::exchange(changed, true))
+            return;
+        for (const int i : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 200})
+            ASSERT_TRUE(QFile::remove(home.path(QStringLiteral("Busy/file %1.txt").arg(i))));
+        home.file(QStringLiteral("Busy/file 0.txt")); // after the names were read: not in this listing
+    });
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(listed);
+    QStringList expected;
+    for (int i = 1; i <= 130; ++i)
+        if (i <= 100 || i > 110)
+            expected.append(QStringLiteral("file %1.txt").arg(i));
+    EXPECT_EQ(pickerNames(listed->items), joinedNames(expected));
+    EXPECT_EQ(listed->total, 239);
+
+    const QString going = home.folder(QStringLiteral("Going"));
+    for (int i = 0; i < 150; ++i)
+        home.file(QStringLiteral("Going/f%1").arg(i));
+    int runs = 0;
+    EXPECT_FALSE(PickerPlaces::listing(going, 500, nullptr, [&](const PickerFolder &) {
+        ++runs;
+        QDir(going).removeRecursively();
+    }));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(WorkspacePickerModelTest, AFoldersFirstRowsShowAtOnceAndTicksStayWhileTheRestArrives)
+{
+    const QUuid id = newWorkspace(*store, QStringLiteral("Taxes"));
+    const QString dir = home.folder(QStringLiteral("Big"));
+    QList<PickerItem> items;
+    for (int i = 0; i < 4; ++i)
+        items.append(fileItem(home.file(QStringLiteral("Big/f%1.txt").arg(i))));
+    PickerRuns runs;
+    runs.runs = {{items.mid(0, 2), 9, {}}, {items.mid(2, 2), 9, {}}};
+    runs.whole = PickerFolder{items, 8, {}};
+    PickerSource listing = source.make();
+    listing.contents = runs.contents();
+    WorkspacePickerModel model(id, std::nullopt, *store, bookmarks, listing, {});
+    QSignalSpy changes(&model, &WorkspacePickerModel::listedChanged);
+
+    model.open(PickerPlace::folderAt(dir));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.listed().size() == 2; }));
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_EQ(model.total(), 9);
+    model.toggle(items.at(1));
+    runs.next();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.listed().size() == 4; }));
+    EXPECT_EQ(model.listed(), items);
+    EXPECT_TRUE(model.isLoading());
+    EXPECT_TRUE(model.isPicked(items.at(1)));
+    runs.next();
+    waitIdle(model);
+    EXPECT_EQ(model.listed(), items);
+    EXPECT_EQ(model.total(), 8);
+    EXPECT_EQ(model.picked(), QList<PickerItem>{items.at(1)});
+    EXPECT_EQ(model.placeCounts().value(PickerPlace::folderAt(dir)), 8);
+    EXPECT_EQ(changes.count(), 3); // each run, then the count
+}
+
+TEST_F(WorkspacePickerModelTest, TheRestOfAListingNeverShowsOnceAnotherPlaceIsOpenOrTheFolderHasGone)
+{
+    const QUuid id = newWorkspace(*store, QStringLiteral("Taxes"));
+    const QString dir = home.folder(QStringLiteral("Slow"));
+    const QList<PickerItem> items{fileItem(home.file(QStringLiteral("Slow/a.txt"))),
+                                  fileItem(home.file(QStringLiteral("Slow/b.txt")))};
+    bookmark(QStringLiteral("https://example.org"));
+    for (const bool gone : {false, true}) {
+        PickerRuns runs;
+        runs.runs = {{items.mid(0, 1), 2, {}}, {items.mid(1, 1), 2, {}}};
+        if (!gone)
+            runs.whole = PickerFolder{items, 2, {}};
+        PickerSource listing = source.make();
+        listing.contents = runs.contents();
+        WorkspacePickerModel model(id, std::nullopt, *store, bookmarks, listing, {});
+        model.open(PickerPlace::folderAt(dir));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.listed().size() == 1; })) << gone;
+        if (!gone)
+            model.open(PickerPlace::links());
+        runs.next();
+        runs.next();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        waitIdle(model);
+        if (gone) {
+            EXPECT_TRUE(model.unreadable());
+            EXPECT_TRUE(model.listed().isEmpty());
+            EXPECT_FALSE(model.placeCounts().contains(PickerPlace::folderAt(dir)));
+        } else {
+            ASSERT_EQ(model.listed().size(), 1);
+            EXPECT_EQ(model.listed().first().kind, Kind::link);
+            EXPECT_EQ(model.total(), 1);
+        }
+    }
 }
 
 // ---- Ticking

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct Bookmark;
@@ -81,8 +82,16 @@ struct PickerCrumb {
 };
 
 // The result of listing one folder: at most the asked number of items in list order, and
-// how many entries became items before the limit.
+// how many entries became items before the limit. A listing handed out in runs gives each
+// run's new items, with the total as far as known then.
 struct PickerFolder {
     QList<PickerItem> items;
     int total = 0;
+    // Standardized path to the same-item key (links resolved), for the items and any path
+    // the lister was asked about: worked out beside the listing, so ticking states never
+    // wait on the disk.
+    QHash<QString, QString> resolved;
 };
+
+// Takes the runs of a listing as they are ready, in list order, on the listing's thread.
+using PickerBatches = std::function<void(const PickerFolder &batch)>;

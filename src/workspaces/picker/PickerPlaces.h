@@ -8,7 +8,6 @@
 #include <atomic>
 #include <optional>
 
-struct FileItem;
 struct SidebarLocation;
 namespace FindOnMac {
 struct Hit;
@@ -23,13 +22,16 @@ namespace PickerPlaces {
 QList<PickerPlaceRow> placeRows(const QList<SidebarLocation> &locations);
 
 // Lists one folder: its entries that are not hidden, as items in list order, the first
-// `limit` kept (none for 0) and every one counted. None when the folder cannot be read.
-// One statx per entry. Blocking: run it on a worker.
-std::optional<PickerFolder> listing(const QString &folder, int limit, const std::atomic_bool *cancelled = nullptr);
+// `limit` kept (none for 0) and every one counted. None when the folder cannot be read, or
+// is gone by the end. At most one statx per entry, and only the kept entries are ordered
+// and made into items. With `batches`, a large folder's first rows are handed over as soon
+// as they are read, then the rest of the kept ones, before every entry is counted; the
+// result holds all of them. Blocking: run it on a worker.
+std::optional<PickerFolder> listing(const QString &folder, int limit, const std::atomic_bool *cancelled = nullptr,
+                                    const PickerBatches &batches = {});
+// How many rows the first run of a listing holds: more than the sheet shows at once.
+inline constexpr int kFirstRun = 100;
 
-// An item for one listed entry: a folder is a directory (as the workspace store counts
-// one), an image is what the name says is a picture, anything else a file.
-PickerItem fromListed(const FileItem &entry);
 // An item for one found path.
 PickerItem fromHit(const FindOnMac::Hit &hit);
 

@@ -114,8 +114,9 @@ PickerSource PickerSource::standard()
     PickerSource source;
     source.search = &searchNames;
     source.recent = &recentItems;
-    source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
-        return PickerPlaces::listing(folder, limit, cancelled);
+    source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled,
+                         const PickerBatches &batches) {
+        return PickerPlaces::listing(folder, limit, cancelled, batches);
     };
     return source;
 }

@@ -15,7 +15,10 @@ struct PickerSource {
     using Items = std::function<void(const QList<PickerItem> &)>;
     std::function<void(const QString &text, int limit, Items done)> search;
     std::function<void(int limit, Items done)> recent;
-    std::function<std::optional<PickerFolder>(const QString &folder, int limit, const std::atomic_bool *cancelled)> contents;
+    // Hands the first rows to `batches` (when set) before the rest is read and counted.
+    std::function<std::optional<PickerFolder>(const QString &folder, int limit, const std::atomic_bool *cancelled,
+                                              const PickerBatches &batches)>
+        contents;
 
     // Names searched in the program's index of the home (a bounded walk while it builds),
     // the recently used files of the home, and folder listings.

@@ -271,14 +271,14 @@ void WorkspacePickerModel::fetch(quint64 generation, const QString &query, const
             for (const Bookmark &link : self->m_bookmarks.links())
                 all.append(PickerItem::fromLink(link));
             const QList<PickerItem> ranked = PickerSearch::rankMatches(all, query).mid(0, kSearchLimit);
-            self->settle(generation, query, place, {ranked, int(ranked.size()), false});
+            self->settle(generation, query, place, {ranked, int(ranked.size()), false, {}});
         });
         return;
     }
     switch (place.type) {
     case Place::Type::links: {
         const QList<PickerItem> links = savedLinks();
-        apply(generation, query, place, {links, int(links.size()), false});
+        apply(generation, query, place, {links, int(links.size()), false, {}});
         return;
     }
     case Place::Type::recent:
@@ -290,31 +290,86 @@ void WorkspacePickerModel::fetch(quint64 generation, const QString &query, const
             if (!self)
                 return;
             const QList<PickerItem> kept = items.mid(0, kRecentLimit);
-            self->settle(generation, query, place, {kept, int(kept.size()), false});
+            self->settle(generation, query, place, {kept, int(kept.size()), false, {}});
         });
         return;
     case Place::Type::folder: break;
     }
+    fetchFolder(generation, place);
+}
+
+// Lists a folder on a worker, beside the same-item keys of the workspace's own items that
+// are not known yet, so neither the first rows nor the ticking states wait on the disk.
+void WorkspacePickerModel::fetchFolder(quint64 generation, const Place &place)
+{
+    QPointer<WorkspacePickerModel> self(this);
     auto cancel = std::make_shared<std::atomic_bool>(false);
     m_cancel = cancel;
-    QThreadPool::globalInstance()->start([self, contents = m_source.contents, cancel, generation, query, place] {
-        const std::optional<PickerFolder> folder =
-            contents ? contents(place.folder, kFolderLimit, cancel.get()) : std::nullopt;
+    QThreadPool::globalInstance()->start([self, contents = m_source.contents, cancel, generation, place,
+                                          wanted = unresolvedWorkspacePaths()] {
+        QHash<QString, QString> known;
+        for (const QString &path : wanted)
+            known.insert(path, pickerResolved(path));
+        const PickerBatches runs = [self, cancel, generation, &known](const PickerFolder &batch) {
+            PickerFolder run = batch;
+            run.resolved.insert(known);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, cancel, generation, run] {
+                    if (self && !cancel->load())
+                        self->applyRun(generation, run);
+                },
+                Qt::QueuedConnection);
+        };
+        const std::optional<PickerFolder> folder = contents ? contents(place.folder, kFolderLimit, cancel.get(), runs)
+                                                            : std::nullopt;
         if (cancel->load())
             return;
         Result result;
         if (folder)
-            result = {folder->items, folder->total, false};
+            result = {folder->items, folder->total, false, folder->resolved};
         else
             result.unreadable = true;
+        result.resolved.insert(known);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, cancel, generation, query, place, result] {
+            [self, cancel, generation, place, result] {
                 if (self && !cancel->load())
-                    self->settle(generation, query, place, result);
+                    self->settle(generation, QString(), place, result);
             },
             Qt::QueuedConnection);
     });
+}
+
+void WorkspacePickerModel::applyRun(quint64 generation, const PickerFolder &run)
+{
+    if (generation != m_generation)
+        return;
+    m_resolved.insert(run.resolved);
+    if (m_runsOf != generation) {
+        m_runsOf = generation;
+        m_listed = run.items;
+    } else {
+        m_listed.append(run.items);
+    }
+    m_total = run.total;
+    m_unreadable = false;
+    Q_EMIT listedChanged();
+}
+
+QStringList WorkspacePickerModel::unresolvedWorkspacePaths() const
+{
+    QStringList wanted;
+    const Workspace *workspace = m_workspaces.find(m_workspace);
+    if (!workspace)
+        return wanted;
+    for (const QList<WorkspaceItem> *entries : {&workspace->folders, &workspace->files})
+        for (const WorkspaceItem &entry : *entries) {
+            const QString key = FindOnMac::standardized(entry.url.toLocalFile());
+            if (!key.isEmpty() && !m_resolved.contains(key) && !wanted.contains(key))
+                wanted.append(key);
+        }
+    return wanted;
 }
 
 // Works out, on a worker, the resolved paths the ticking states will compare (the listed
@@ -323,6 +378,7 @@ void WorkspacePickerModel::settle(quint64 generation, const QString &query, cons
 {
     if (generation != m_generation)
         return;
+    m_resolved.insert(result.resolved);
     QStringList wanted;
     const auto want = [this, &wanted](const QUrl &url) {
         const QString key = FindOnMac::standardized(url.toLocalFile());
@@ -393,7 +449,7 @@ void WorkspacePickerModel::countNext()
     QPointer<WorkspacePickerModel> self(this);
     auto cancel = m_countCancel;
     QThreadPool::globalInstance()->start([self, contents = m_source.contents, cancel, place = *next] {
-        const std::optional<PickerFolder> folder = contents(place.folder, 0, cancel.get());
+        const std::optional<PickerFolder> folder = contents(place.folder, 0, cancel.get(), {});
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, folder, place] {

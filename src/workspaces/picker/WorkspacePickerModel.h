@@ -25,7 +25,8 @@ class Workspaces;
 // Lives on the main thread as long as the picker shows. Loads go through a PickerSource:
 // a typed search waits kSearchPause on the shared Clock, every newer load supersedes the
 // older one, and only the newest result is applied. Folder listings run on the global
-// thread pool with a cancel flag.
+// thread pool with a cancel flag; a large folder's first rows show while the rest is read
+// and counted.
 class WorkspacePickerModel : public QObject {
     Q_OBJECT
 public:
@@ -114,9 +115,14 @@ private:
         QList<PickerItem> items;
         int total = 0;
         bool unreadable = false;
+        QHash<QString, QString> resolved; // worked out with the listing
     };
     void reload(std::optional<double> pause);
     void fetch(quint64 generation, const QString &query, const Place &place);
+    void fetchFolder(quint64 generation, const Place &place);
+    // A first run of a folder's rows replaces the list, each later one is appended.
+    void applyRun(quint64 generation, const PickerFolder &run);
+    QStringList unresolvedWorkspacePaths() const;
     void settle(quint64 generation, const QString &query, const Place &place, const Result &result);
     void apply(quint64 generation, const QString &query, const Place &place, const Result &result);
     void countNext();
@@ -140,6 +146,7 @@ private:
     QList<PickerItem> m_picked;
     QHash<Place, int> m_placeCounts;
     quint64 m_generation = 0;
+    quint64 m_runsOf = 0;                              // the load whose runs the list holds
     quint64 m_pauseTimer = 0;                          // the Clock handle of a waiting search
     std::shared_ptr<std::atomic_bool> m_cancel;        // the running listing's flag
     bool m_counting = false;

@@ -1,5 +1,6 @@
 #include "workspaces/picker/views/WorkspacePickerView.h"
 
+#include "../PickerRuns.h"
 #include "TempHome.h"
 #include "app/ContentState.h"
 #include "bookmarks/Bookmarks.h"
@@ -21,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -55,9 +58,12 @@ protected:
         PickerSource source;
         source.recent = [recent](int, PickerSource::Items done) { done(recent); };
         source.search = [this](const QString &, int, PickerSource::Items done) { done(found); };
-        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled) {
-            return PickerPlaces::listing(folder, limit, cancelled);
+        source.contents = [](const QString &folder, int limit, const std::atomic_bool *cancelled,
+                             const PickerBatches &batches) {
+            return PickerPlaces::listing(folder, limit, cancelled, batches);
         };
+        if (heldListing)
+            source.contents = runs.contents();
         model = std::make_unique<WorkspacePickerModel>(workspace, std::nullopt, Workspaces::shared(), Bookmarks::shared(),
                                                        source, QList<PickerPlaceRow>{});
         WorkspacePickerView::Actions actions;
@@ -79,6 +85,8 @@ protected:
 
     TempHome home;
     ManualClock clock;
+    PickerRuns runs; // folders list through it when heldListing is set
+    bool heldListing = false;
     QUuid workspace;
     QList<PickerItem> found;
     std::unique_ptr<WorkspacePickerModel> model;
@@ -178,6 +186,47 @@ TEST_F(WorkspacePickerViewTest, ACutListingSaysHowManyMoreUnlessAKindIsChosen)
     view->redrawNow();
     EXPECT_TRUE(view->moreNote().isEmpty());
     EXPECT_EQ(view->countText(), QStringLiteral("500 items"));
+}
+
+TEST_F(WorkspacePickerViewTest, MoreRowsOfTheSameFolderJoinItsCardsWithoutScrollingBack)
+{
+    QList<PickerItem> items;
+    for (int i = 0; i < 90; ++i)
+        items.append(pickerFile(home.file(QStringLiteral("Many/f%1.txt").arg(i, 2, 10, QLatin1Char('0')))));
+    runs.runs = {{items.mid(0, 40), 90, {}}, {items.mid(40), 90, {}}};
+    runs.whole = PickerFolder{items, 90, {}};
+    heldListing = true;
+    makeView({});
+    model->open(PickerPlace::folderAt(home.path(QStringLiteral("Many"))));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->listed().size() == 40; }));
+    view->redrawNow();
+    ASSERT_EQ(view->cards().size(), 40);
+    PickerCard *first = view->cards().first();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 100);
+    scroll->verticalScrollBar()->setValue(100);
+    EXPECT_EQ(view->countText(), QStringLiteral("90 items"));
+
+    runs.next();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model->listed().size() == 90; }));
+    view->redrawNow();
+    ASSERT_EQ(view->cards().size(), 90);
+    EXPECT_EQ(view->cards().first(), first);
+    EXPECT_EQ(view->cards().last()->input().item, items.last());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 100);
+
+    runs.next();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !model->isLoading(); }));
+    view->redrawNow();
+    EXPECT_EQ(view->cards().first(), first);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 100);
+
+    // Another place starts from the top with its own cards.
+    model->open(PickerPlace::links());
+    view->redrawNow();
+    EXPECT_TRUE(view->cards().isEmpty());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 // The window's road: a request lays the picker over the content, every way out clears it,

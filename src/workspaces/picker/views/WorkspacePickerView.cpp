@@ -629,36 +629,35 @@ void WorkspacePickerView::rebuildCrumbs()
 void WorkspacePickerView::rebuildCards()
 {
     const QList<PickerItem> shown = m_model.shown();
-    if (shown != m_cardsFor) {
-        qDeleteAll(m_cards);
-        m_cards.clear();
+    const bool sameList = m_model.place() == m_cardsPlace && m_model.trimmedQuery() == m_cardsQuery
+        && m_model.kind() == m_cardsKind;
+    // More rows of the same list: the cards shown stay, and so does the scroll.
+    const bool more = sameList && !m_cardsFor.isEmpty() && shown.size() > m_cardsFor.size()
+        && std::equal(m_cardsFor.cbegin(), m_cardsFor.cend(), shown.cbegin());
+    if (more || shown != m_cardsFor) {
+        if (more) {
+            refreshCardStates();
+        } else {
+            qDeleteAll(m_cards);
+            m_cards.clear();
+        }
+        const QString workspaceName = m_model.workspaceName();
+        for (qsizetype i = m_cards.size(); i < shown.size(); ++i)
+            m_cards.append(makeCard(shown.at(i), workspaceName));
         m_cardsFor = shown;
         QSet<QString> paths;
-        const QString workspaceName = m_model.workspaceName();
-        for (const PickerItem &item : shown) {
-            PickerCard::Input input;
-            input.item = item;
-            input.state = m_model.state(item);
-            input.picked = m_model.isPicked(item);
-            input.accent = m_colour;
-            input.workspaceName = workspaceName;
-            input.subtitle = cardSubtitle(item);
-            if (item.link && m_actions.bookmark)
-                input.link = m_actions.bookmark(*item.link);
-            input.toggle = [this, item] { m_model.toggle(item); };
-            if (item.kind == PickerItem::Kind::folder)
-                input.open = [this, item] { m_model.open(PickerPlace::folderAt(item.url.toLocalFile())); };
-            auto *card = new PickerCard(std::move(input), m_grid);
-            card->show();
-            m_cards.append(card);
+        for (const PickerItem &item : shown)
             if (item.kind == PickerItem::Kind::file || item.kind == PickerItem::Kind::image)
                 paths.insert(item.url.toLocalFile());
-        }
         ThumbnailLoader::shared().keepOnly(this, paths);
-        m_scroll->verticalScrollBar()->setValue(0);
+        if (!more)
+            m_scroll->verticalScrollBar()->setValue(0);
     } else {
         refreshCardStates();
     }
+    m_cardsPlace = m_model.place();
+    m_cardsQuery = m_model.trimmedQuery();
+    m_cardsKind = m_model.kind();
     m_note->setText(moreNote());
     m_note->setVisible(!m_note->text().isEmpty());
     const bool empty = shown.isEmpty();
@@ -673,6 +672,25 @@ void WorkspacePickerView::rebuildCards()
         m_detail->setText(detail);
     }
     layoutCards();
+}
+
+PickerCard *WorkspacePickerView::makeCard(const PickerItem &item, const QString &workspaceName)
+{
+    PickerCard::Input input;
+    input.item = item;
+    input.state = m_model.state(item);
+    input.picked = m_model.isPicked(item);
+    input.accent = m_colour;
+    input.workspaceName = workspaceName;
+    input.subtitle = cardSubtitle(item);
+    if (item.link && m_actions.bookmark)
+        input.link = m_actions.bookmark(*item.link);
+    input.toggle = [this, item] { m_model.toggle(item); };
+    if (item.kind == PickerItem::Kind::folder)
+        input.open = [this, item] { m_model.open(PickerPlace::folderAt(item.url.toLocalFile())); };
+    auto *card = new PickerCard(std::move(input), m_grid);
+    card->show();
+    return card;
 }
 
 void WorkspacePickerView::refreshCardStates()

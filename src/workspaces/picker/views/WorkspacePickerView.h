@@ -78,6 +78,7 @@ private:
     void rebuildSideList();
     void rebuildCrumbs();
     void rebuildCards();
+    PickerCard *makeCard(const PickerItem &item, const QString &workspaceName);
     void refreshCardStates();
     void rebuildPicked();
     void layoutCards();
@@ -114,4 +115,8 @@ private:
     QHBoxLayout *m_pickedRow = nullptr;
     QPushButton *m_add = nullptr;
     QList<PickerItem> m_cardsFor; // the items the cards were made for
+    // What they listed: rows arriving later for the same list join it without a rebuild.
+    PickerPlace m_cardsPlace;
+    QString m_cardsQuery;
+    std::optional<PickerItem::Kind> m_cardsKind;
 };
