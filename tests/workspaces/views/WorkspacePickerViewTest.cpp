@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "settings/MotionStyle.h"
+#include "support/Eventually.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/picker/PickerPlaces.h"
 #include "workspaces/picker/WorkspacePickerModel.h"
@@ -18,6 +20,8 @@
 #include "workspaces/views/WorkspaceView.h"
 
 #include <gtest/gtest.h>
+
+#include <QGraphicsOpacityEffect>
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -260,7 +264,8 @@ TEST_F(WorkspacePickerViewTest, TheSheetComesWithTheRequestAndGoesWithEveryWayOu
 
     QTest::keyClick(sheet.view()->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(window.panes().workspacePicker());
-    EXPECT_FALSE(sheet.isVisible());
+    ASSERT_EVENTUALLY(!sheet.isVisible());
+    EXPECT_FALSE(sheet.view());
 
     // Add: the picks go in, one toast on the active pane, the picker closes.
     window.panes().setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
@@ -276,6 +281,41 @@ TEST_F(WorkspacePickerViewTest, TheSheetComesWithTheRequestAndGoesWithEveryWayOu
     EXPECT_TRUE(toast->canUndo);
     EXPECT_EQ(undo.undoText(), QStringLiteral("Add to Workspace"));
     StoreLookups::shared().workspace = {};
+}
+
+// The sheet fades in and out over a short time; with motion switched off it comes and
+// goes at once.
+TEST_F(WorkspacePickerViewTest, TheSheetFadesInAndOutUnlessMotionIsOff)
+{
+    const MotionStyle before = AppSettings::shared().motion();
+    AppSettings settings(Defaults::shared());
+    ContentState window(settings, home.folder(QStringLiteral("Downloads")));
+    QWidget content;
+    content.resize(1000, 700);
+    WorkspacePickerSheet sheet(window, &content);
+    content.show();
+    const auto fade = [&] { return qobject_cast<QGraphicsOpacityEffect *>(sheet.graphicsEffect()); };
+
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    window.panes().setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
+    ASSERT_TRUE(sheet.isVisible());
+    ASSERT_TRUE(fade());
+    EXPECT_LT(fade()->opacity(), 1.0);
+    ASSERT_EVENTUALLY(!fade()); // a standing sheet draws without the effect
+    window.panes().setWorkspacePicker(std::nullopt);
+    EXPECT_TRUE(sheet.isVisible()); // still fading out
+    EXPECT_TRUE(fade());
+    ASSERT_EVENTUALLY(!sheet.isVisible());
+    EXPECT_FALSE(sheet.view());
+
+    AppSettings::shared().setMotion(MotionStyle::none);
+    window.panes().setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(fade());
+    window.panes().setWorkspacePicker(std::nullopt);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(sheet.view());
+    AppSettings::shared().setMotion(before);
 }
 
 TEST_F(WorkspacePickerViewTest, InstallingThePickerEnablesTheWorkspacePagesAdd)

@@ -8,6 +8,7 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/LocationsStore.h"
+#include "settings/MotionStyle.h"
 #include "workspaces/WorkspaceActions.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/picker/PickerPlaces.h"
@@ -15,17 +16,34 @@
 #include "workspaces/picker/views/WorkspacePickerView.h"
 #include "workspaces/views/WorkspaceView.h"
 
+#include <QEasingCurve>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QFileDialog>
 #include <QImageReader>
 
 WorkspacePickerSheet::WorkspacePickerSheet(ContentState &window, QWidget *content)
-    : QWidget(content), m_window(window)
+    : QWidget(content), m_window(window), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("workspacePickerSheet"));
     hide();
     content->installEventFilter(this);
     connect(&window.panes(), &Panes::workspacePickerChanged, this, &WorkspacePickerSheet::update);
+    m_fade->setDuration(kFadeMs);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) {
+                if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect()))
+                    effect->setOpacity(value.toReal());
+            });
+    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+        setGraphicsEffect(nullptr);
+        if (!m_fadingIn) {
+            dropView();
+            hide();
+        }
+    });
     update();
 }
 
@@ -54,16 +72,11 @@ void WorkspacePickerSheet::update()
     if (request == m_request)
         return;
     m_request = request;
-    if (m_view) {
-        // The model belongs to the view's sheet: a new request starts afresh.
-        m_view->hide();
-        m_view->deleteLater();
-        m_view = nullptr;
-    }
     if (!request) {
-        hide();
+        fade(false);
         return;
     }
+    dropView();
     Workspaces &store = Workspaces::shared();
     const Workspace *workspace = store.find(request->workspace);
     const quint32 colour = workspace ? workspace->colour : kGoneColour;
@@ -84,6 +97,45 @@ void WorkspacePickerSheet::update()
     show();
     raise();
     m_view->show();
+    fade(true);
+}
+
+void WorkspacePickerSheet::dropView()
+{
+    // The model belongs to the view: a new request starts afresh.
+    m_fade->stop();
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+        m_view = nullptr;
+    }
+}
+
+// The sheet comes and goes with a short ease-out fade; with motion switched off it just
+// shows or goes. The opacity effect is there only while it fades: a standing sheet draws
+// as it is.
+void WorkspacePickerSheet::fade(bool in)
+{
+    m_fade->stop();
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    if (!MotionStyles::effective()) {
+        setGraphicsEffect(nullptr);
+        if (!in) {
+            dropView();
+            hide();
+        }
+        return;
+    }
+    const qreal from = effect ? effect->opacity() : (in ? 0.0 : 1.0);
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(from);
+    m_fadingIn = in;
+    m_fade->setStartValue(from);
+    m_fade->setEndValue(in ? 1.0 : 0.0);
+    m_fade->start();
 }
 
 void WorkspacePickerSheet::resizeEvent(QResizeEvent *event)

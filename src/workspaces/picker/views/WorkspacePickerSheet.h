@@ -8,6 +8,7 @@
 #include <optional>
 
 class ContentState;
+class QVariantAnimation;
 class WorkspacePickerModel;
 class WorkspacePickerView;
 
@@ -21,6 +22,7 @@ class WorkspacePickerSheet : public QWidget {
 public:
     // The colour of a picker whose workspace has gone.
     static constexpr quint32 kGoneColour = 0x6B56DC;
+    static constexpr int kFadeMs = 180;
 
     // Lies over `content` (the window's content view) and follows its size.
     WorkspacePickerSheet(ContentState &window, QWidget *content);
@@ -43,11 +45,15 @@ protected:
 private:
     void update();
     void close();
+    void dropView();
+    void fade(bool in);
     void newLinkFor(const QUuid &workspace);
 
     ContentState &m_window;
     std::optional<WorkspacePickerRequest> m_request;
     QPointer<WorkspacePickerView> m_view;
+    QVariantAnimation *m_fade;
+    bool m_fadingIn = true;
 };
 
 // Installs the picker: the window's content gets a picker sheet, and the workspace pages'
