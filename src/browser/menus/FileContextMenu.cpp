@@ -202,7 +202,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::peek:
         return {entryCommand(entry, tr("Peek"), pane, paths)};
     case E::quickLook:
-        return {entryCommand(entry, tr("Quick Look"), pane, paths)};
+        return {entryCommand(entry, PlatformWords::adapt(tr("Quick Look")), pane, paths)};
     case E::packageContents: {
         const std::optional<FileItem> package = packageItem(pane, paths);
         const QString path = package ? package->path() : QString();

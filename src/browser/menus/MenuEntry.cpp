@@ -1,5 +1,7 @@
 #include "browser/menus/MenuEntry.h"
 
+#include "platform/PlatformWords.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -67,7 +69,7 @@ const Row &row(MenuEntry entry)
 
 QString translated(const char *text)
 {
-    return QCoreApplication::translate("MenuEntry", text);
+    return PlatformWords::adapt(QCoreApplication::translate("MenuEntry", text));
 }
 
 }

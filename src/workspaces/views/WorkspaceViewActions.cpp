@@ -402,7 +402,7 @@ void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &en
     switch (file.state.kind) {
     case WorkspaceItemState::Kind::found: {
         menu.addAction(tr("Open", "Menu entry of a workspace file"), this, [this, file] { openOrLocateFile(file); });
-        menu.addAction(tr("Quick Look", "Menu entry that previews a workspace file"), this,
+        menu.addAction(PlatformWords::adapt(tr("Quick Look", "Menu entry that previews a workspace file")), this,
                        [this, entry] { quickLook(entry); });
         menu.addSeparator();
         menu.addAction(tr("Show in Folder", "Menu entry of a workspace file"), this, [this, file] { reveal(file.url); });

@@ -100,7 +100,7 @@ TEST_F(PreviewPaneTest, TheSelectionChoosesWhatShows)
         QString title;
         QString description;
     };
-    const QString nothing = QStringLiteral("Select a file to preview it. Press Space for Quick Look.");
+    const QString nothing = QStringLiteral("Select a file to preview it. Press Space for Peek.");
     const Case cases[] = {
         {{}, PreviewPaneContent::Kind::nothing, QStringLiteral("No selection"), nothing},
         // A picked URL the pane does not list is no item.

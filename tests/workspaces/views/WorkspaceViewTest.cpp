@@ -321,7 +321,7 @@ TEST_F(WorkspaceViewTest, FileMenuOffersPinOrUnpin)
     view->fillFileMenu(before, entry);
     QStringList got = titles(before);
     got.replaceInStrings(QStringLiteral(" (off)"), QString());
-    EXPECT_EQ(got, (QStringList{"Open", "Quick Look", "-", "Show in Folder", PlatformWords::adapt("Show in Finder"), "Copy",
+    EXPECT_EQ(got, (QStringList{"Open", "Peek", "-", "Show in Folder", PlatformWords::adapt("Show in Finder"), "Copy",
                                 "-", "Pin to Top", "-", kRemove}));
     ASSERT_EQ(store().pin(entry.file.url, id), Workspaces::PinResult::pinned);
     QMenu after;

@@ -34,7 +34,8 @@ namespace {
 
 QString paneText(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("PreviewPane", text, comment);
+    // The other desktop's words ("Quick Look", "Finder") become this one's.
+    return PlatformWords::adapt(QCoreApplication::translate("PreviewPane", text, comment));
 }
 
 // The four rows under the name, in order.

@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
+#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,8 @@ namespace {
 
 QString contentText(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("PreviewPane", text, comment);
+    // The other desktop's words ("Quick Look", "Finder") become this one's.
+    return PlatformWords::adapt(QCoreApplication::translate("PreviewPane", text, comment));
 }
 
 }

@@ -24,7 +24,8 @@ namespace {
 
 QString retroText(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("RetroPreviewBoxes", text, comment);
+    // The other desktop's words ("Quick Look", "Finder") become this one's.
+    return PlatformWords::adapt(QCoreApplication::translate("RetroPreviewBoxes", text, comment));
 }
 
 // The four rows of a file's details, in order, with their translator comments.
