@@ -106,6 +106,17 @@ QString emptySearchText(WorkspaceTab tab, const QString &query)
     return {};
 }
 
+// One hit reads "1 RESULT", never "1 RESULTS".
+QString resultsTitle(int count, const QString &place)
+{
+    if (count == 1)
+        return WorkspaceView::tr("1 RESULT IN %1", "All-capitals title of a workspace search with one hit; the value is where")
+            .arg(place);
+    return WorkspaceView::tr("%1 RESULTS IN %2", "All-capitals title of a workspace search; the values are how many and where")
+        .arg(count)
+        .arg(place);
+}
+
 QString trimSpacesAndTabs(const QString &text)
 {
     qsizetype start = 0;
@@ -857,8 +868,7 @@ void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &works
         if (tab == WorkspaceTab::links) {
             // Links are filtered at once; the page model's results are not theirs.
             const QList<Bookmark> matching = WorkspaceLinks::matching(links(), query);
-            //: All-capitals title of a workspace search; the values are how many and where
-            auto *title = pageLabel(tr("%1 RESULTS IN %2").arg(matching.size()).arg(place), capitals, true, box);
+            auto *title = pageLabel(resultsTitle(int(matching.size()), place), capitals, true, box);
             title->setObjectName(QStringLiteral("resultsTitle"));
             layout->addWidget(title);
             if (matching.isEmpty()) {
@@ -883,8 +893,7 @@ void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &works
     for (const WorkspacePage::FileEntry &entry : m_page->images())
         imagePaths.insert(QFileInfo(entry.file.path()).absoluteFilePath());
     const QList<WorkspacePage::Row> rows = WorkspacePage::rows(*results, tab, imagePaths);
-    //: All-capitals title of a workspace search; the values are how many and where
-    auto *title = pageLabel(tr("%1 RESULTS IN %2").arg(rows.size()).arg(place), capitals, true, box);
+    auto *title = pageLabel(resultsTitle(int(rows.size()), place), capitals, true, box);
     title->setObjectName(QStringLiteral("resultsTitle"));
     layout->addWidget(title);
     if (rows.isEmpty()) {

@@ -463,7 +463,7 @@ TEST_F(WorkspaceViewTest, SearchingTheLinksTabFiltersTheLinksAtOnce)
     view->redrawNow();
     auto *title = find<QLabel>(QStringLiteral("resultsTitle"));
     ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(title->text().startsWith(QStringLiteral("1 RESULTS IN")));
+    EXPECT_EQ(title->text(), QStringLiteral("1 RESULT IN TRIP › LINKS"));
     auto *cards = find<LinkSideCards>();
     ASSERT_NE(cards, nullptr);
     ASSERT_EQ(cards->cards().size(), 1);
@@ -472,6 +472,7 @@ TEST_F(WorkspaceViewTest, SearchingTheLinksTabFiltersTheLinksAtOnce)
     view->redrawNow();
     EXPECT_EQ(find<LinkSideCards>(), nullptr);
     EXPECT_NE(find<QLabel>(QStringLiteral("resultsEmpty")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("resultsTitle"))->text(), QStringLiteral("0 RESULTS IN TRIP › LINKS"));
 }
 
 TEST_F(WorkspaceViewTest, TheSampleTipRingsItsSectionAndLetsClicksThrough)
