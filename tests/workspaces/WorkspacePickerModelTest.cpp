@@ -1,3 +1,4 @@
+#include <QFile>
 #include "PickerRuns.h"
 #include "WorkspaceFixture.h"
 #include "support/ByteNames.h"
@@ -716,6 +717,36 @@ TEST_F(WorkspacePickerModelTest, NothingNewRegistersNothing)
     EXPECT_FALSE(add.outcome->canUndo);
     EXPECT_FALSE(add.outcome->detail);
     EXPECT_EQ(stack.count(), 0);
+}
+
+TEST_F(WorkspacePickerModelTest, APickGoneBeforeTheAddIsSaidNotPassedOffAsAlreadyIn)
+{
+    const QUuid id = newWorkspace(*store, QStringLiteral("Taxes"));
+    auto model = makeModel(id);
+    QUndoStack stack;
+
+    // The only pick vanished after it was ticked.
+    const QString gone = home.file(QStringLiteral("gone.txt"));
+    model->toggle(fileItem(gone));
+    ASSERT_TRUE(QFile::remove(gone));
+    PickerAddWaiter alone(*model, &stack);
+    ASSERT_TRUE(alone.outcome);
+    EXPECT_EQ(alone.outcome->message, QStringLiteral("Couldn’t add “gone.txt” to Taxes"));
+    EXPECT_EQ(alone.outcome->detail, QStringLiteral("It was moved or deleted, or can’t be read"));
+    EXPECT_FALSE(alone.outcome->canUndo);
+    EXPECT_EQ(stack.count(), 0);
+
+    // Beside a pick that comes in, the detail counts it.
+    const QString kept = home.file(QStringLiteral("kept.txt"));
+    const QString lost = home.file(QStringLiteral("lost.txt"));
+    model->toggle(fileItem(kept));
+    model->toggle(fileItem(lost));
+    ASSERT_TRUE(QFile::remove(lost));
+    PickerAddWaiter some(*model, &stack);
+    ASSERT_TRUE(some.outcome);
+    EXPECT_EQ(some.outcome->message, QStringLiteral("Added 1 file to Taxes"));
+    EXPECT_EQ(some.outcome->detail, QStringLiteral("1 is gone or can’t be read"));
+    EXPECT_TRUE(some.outcome->canUndo);
 }
 
 TEST_F(WorkspacePickerModelTest, ToastWordsNameOneItemOrCountEachKind)

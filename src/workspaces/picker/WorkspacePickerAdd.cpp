@@ -240,7 +240,8 @@ void WorkspacePickerModel::add(QUndoStack *undo, std::function<void(const std::o
     QPointer<Workspaces> workspaces(&m_workspaces);
     QPointer<Bookmarks> bookmarks(&m_bookmarks);
     const QUuid id = m_workspace;
-    auto finish = [self, stack, workspaces, bookmarks, id, before = *before, links, name,
+    const int offered = int(urls.size());
+    auto finish = [self, stack, workspaces, bookmarks, id, before = *before, links, name, offered,
                    done = std::move(done)](const Workspaces::AddCounts &counts) {
         if (!workspaces || !bookmarks)
             return;
@@ -255,6 +256,16 @@ void WorkspacePickerModel::add(QUndoStack *undo, std::function<void(const std::o
         if (counts.added() > 0 || refused >= 1)
             outcome.detail = WorkspaceTexts::addedDetail(counts);
         outcome.canUndo = counts.added() + links.size() > 0;
+        // A pick that is no longer there is said, never passed off as already in.
+        const int gone = offered - counts.added() - refused;
+        if (gone > 0) {
+            const bool nothingElse = !outcome.canUndo && refused == 0;
+            if (nothingElse)
+                outcome.message = PickerTexts::notAddedToast(gone, name, before.name);
+            const QString part = PickerTexts::goneDetail(gone, nothingElse);
+            outcome.detail = nothingElse || refused == 0 || !outcome.detail ? part
+                                                                            : *outcome.detail + QStringLiteral(" · ") + part;
+        }
         if (stack && (!folders.isEmpty() || !files.isEmpty() || !links.isEmpty())) {
             auto entry = std::make_shared<PaneUndoEntry>();
             entry->stack = stack;
@@ -316,4 +327,27 @@ QString PickerTexts::addedToast(int folders, int files, int links, const std::op
                                                     "“3 files”, “1 link”, and the workspace's name")
             .arg(pieces.at(0), pieces.at(1), pieces.at(2), workspace);
     }
+}
+
+QString PickerTexts::notAddedToast(int gone, const std::optional<QString> &name, const QString &workspace)
+{
+    if (gone == 1 && name)
+        return addText("Couldn’t add “%1” to %2", "Toast when the one item picked could not be added to a workspace; the "
+                                                  "values are its name and the workspace's name")
+            .arg(*name, workspace);
+    return addText("Couldn’t add them to %1", "Toast when none of the items picked could be added to a workspace; the "
+                                              "value is the workspace's name")
+        .arg(workspace);
+}
+
+QString PickerTexts::goneDetail(int gone, bool nothingElse)
+{
+    if (nothingElse)
+        return gone == 1 ? addText("It was moved or deleted, or can’t be read", "Toast detail when a picked item could not be added")
+                         : addText("They were moved or deleted, or can’t be read",
+                                   "Toast detail when the picked items could not be added");
+    return gone == 1 ? addText("1 is gone or can’t be read", "Toast detail after adding to a workspace: one pick was not added")
+                     : addText("%1 are gone or can’t be read",
+                               "Toast detail after adding to a workspace; the value is how many picks were not added")
+                           .arg(gone);
 }

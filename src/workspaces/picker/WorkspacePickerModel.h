@@ -158,4 +158,9 @@ private:
 namespace PickerTexts {
 // The toast after adding from the picker: what came in and where to.
 QString addedToast(int folders, int files, int links, const std::optional<QString> &name, const QString &workspace);
+// Picks that were neither a file nor a folder when added (moved, deleted or unreadable since
+// they were listed): the toast when none of the picks came in, and the detail's part when
+// others did.
+QString notAddedToast(int gone, const std::optional<QString> &name, const QString &workspace);
+QString goneDetail(int gone, bool nothingElse);
 }
