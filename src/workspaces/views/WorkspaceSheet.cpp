@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kSheetWidth = 400;
@@ -68,14 +71,10 @@ WorkspaceSheet::WorkspaceSheet(const WorkspaceSheetRequest &request, Workspaces 
     m_description->setAccessibleName(tr("Description", "Accessibility: a workspace's description field"));
     m_description->setTabChangesFocus(true);
     // From one line up to three, then it scrolls.
-    const int line = m_description->fontMetrics().lineSpacing();
-    m_description->setMinimumHeight(line + 14);
-    m_description->setMaximumHeight(3 * line + 14);
-    m_description->setFixedHeight(line + 14);
+    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() + 14);
     m_description->installEventFilter(this);
-    connect(m_description->document(), &QTextDocument::contentsChanged, this, [this, line] {
-        const int lines = std::clamp(int(m_description->document()->size().height()), 1, 3);
-        m_description->setFixedHeight(lines * line + 14);
+    connect(m_description->document(), &QTextDocument::contentsChanged, this, [this] {
+        fitDescription();
         check();
     });
     column->addWidget(m_description);
@@ -105,6 +104,31 @@ WorkspaceSheet::WorkspaceSheet(const WorkspaceSheetRequest &request, Workspaces 
     updateIcon();
     check();
     m_name->setFocus(Qt::OtherFocusReason);
+}
+
+// As many lines as the text takes, or the placeholder while it is empty (a wrapped
+// placeholder in a one-line field is cut in half), from one up to three.
+void WorkspaceSheet::fitDescription()
+{
+    const int line = m_description->fontMetrics().lineSpacing();
+    int lines = int(m_description->document()->size().height());
+    if (m_description->document()->isEmpty()) {
+        const int margin = int(std::ceil(m_description->document()->documentMargin()));
+        const int width = m_description->viewport()->width() - 2 * margin;
+        if (width > 0)
+            lines = m_description->fontMetrics()
+                        .boundingRect(QRect(0, 0, width, 100 * line), Qt::TextWordWrap, m_description->placeholderText())
+                        .height()
+                / line;
+    }
+    m_description->setFixedHeight(std::clamp(lines, 1, 3) * line + 14);
+}
+
+void WorkspaceSheet::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The field's width is known once the sheet is laid out.
+    fitDescription();
 }
 
 void WorkspaceSheet::updateIcon()

@@ -36,10 +36,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void check();
     void updateIcon();
+    void fitDescription();
 
     WorkspaceSheetRequest m_request;
     Workspaces &m_store;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,25 @@ TEST_F(WorkspaceSheetTest, CancelLeavesTheStoreAsItWas)
     const Workspace stored = *store().workspace(taxes);
     EXPECT_EQ(stored.name, QStringLiteral("Taxes"));
     EXPECT_EQ(stored.colour, 0xD97706u);
+}
+
+TEST_F(WorkspaceSheetTest, AnEmptyDescriptionShowsItsWholePlaceholder)
+{
+    const QUuid bare = *store().create(QStringLiteral("Bare"), QString(), 0x2F6FDB);
+    WorkspaceSheet s(WorkspaceSheetRequest{QUuid::createUuid(), bare, {}}, store());
+    s.show();
+    QPlainTextEdit *field = s.descriptionField();
+    ASSERT_TRUE(field->toPlainText().isEmpty());
+    const int line = field->fontMetrics().lineSpacing();
+    const int width = field->viewport()->width() - 2 * int(std::ceil(field->document()->documentMargin()));
+    const int needed = field->fontMetrics()
+                           .boundingRect(QRect(0, 0, width, 100 * line), Qt::TextWordWrap, field->placeholderText())
+                           .height();
+    ASSERT_GT(needed, line); // the placeholder wraps at this width
+    EXPECT_GE(field->viewport()->height(), needed);
+    // Typed text sizes the field again: one short line is one line high.
+    field->setPlainText(QStringLiteral("Receipts"));
+    EXPECT_EQ(field->height(), line + 14);
 }
 
 }
