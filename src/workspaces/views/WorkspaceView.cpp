@@ -418,7 +418,9 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
         m_toasts->setGeometry(rect());
         m_toasts->raise();
     }
-    if (m_linkToast && m_linkToast->isVisible())
+    // Shown to the page, even before the page itself is on screen: a toast still up when
+    // the page opens must follow its first size.
+    if (m_linkToast && !m_linkToast->isHidden())
         m_linkToast->place();
     placePickers();
     placeTips();

@@ -452,6 +452,18 @@ TEST_F(WorkspaceViewTest, AClickOnALinkTileOpensItAndItsMenuTakesItOutOfTheWorks
     EXPECT_TRUE(Bookmarks::shared().link(link).has_value()); // still saved, only not here
 }
 
+TEST_F(WorkspaceViewTest, ALinkToastStillUpWhenThePageOpensSitsAtItsFoot)
+{
+    const QUuid id = make(QStringLiteral("Trip"), {alpha});
+    BookmarksUI::shared().showToast(QStringLiteral("Saved example.net"));
+    open(id);
+    view->show();
+    LinkToast *toast = view->linkToast();
+    ASSERT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->geometry().bottom() + 1, view->height() - 18);
+    EXPECT_EQ(toast->geometry().center().x(), view->rect().center().x());
+}
+
 TEST_F(WorkspaceViewTest, SearchingTheLinksTabFiltersTheLinksAtOnce)
 {
     const QUuid id = make(QStringLiteral("Trip"), {alpha});
