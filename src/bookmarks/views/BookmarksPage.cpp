@@ -489,7 +489,9 @@ void BookmarksPage::refreshAdding()
 
 void BookmarksPage::placeOverlays()
 {
-    if (m_toast->isVisible()) {
+    // Shown to the page, even before the page is on screen: a toast still up when the page
+    // opens must follow its first size.
+    if (!m_toast->isHidden()) {
         const QSize size = m_toast->sizeHint();
         m_toast->setGeometry((width() - size.width()) / 2, height() - size.height() - 18, size.width(), size.height());
     }

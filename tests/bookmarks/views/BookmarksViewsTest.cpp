@@ -180,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Places, LinkMenus,
                                            MenuPlace{false, true, "Remove from Collection"},
                                            MenuPlace{false, false, "Remove"}));
 
+TEST_F(BookmarkViews, AToastStillUpWhenThePageOpensSitsAtItsFoot)
+{
+    BookmarksUI::shared().showToast(QStringLiteral("Link copied"));
+    auto p = page(BookmarkScope::all());
+    QWidget *toast = nullptr;
+    for (QLabel *label : p->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Link copied"))
+            toast = label->parentWidget();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->geometry().bottom() + 1, p->height() - 18);
+}
+
 TEST_F(BookmarkViews, SubmenusWithNothingToOfferSayWhat)
 {
     Bookmark link = *Bookmarks::shared().link(save(QStringLiteral("https://menu.example/")));
