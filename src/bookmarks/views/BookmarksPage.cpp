@@ -247,6 +247,8 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     emptyLayout->addStretch();
     m_stack->addWidget(m_empty);
     outer->addWidget(m_stack, 1);
+    // With the links hidden (a filter or search that leaves none) the rest keeps to the top.
+    outer->addStretch(0);
 
     // The toast and the list's picture preview float over the page.
     m_toast = new ToastCapsule(this);
@@ -371,6 +373,8 @@ void BookmarksPage::refresh()
     }
     if (inScope.isEmpty()) {
         m_noMatch->hide();
+        // A filter that left nothing may have hidden the stack.
+        m_stack->show();
         m_stack->setCurrentWidget(m_empty);
         QString symbol = QStringLiteral("bookmark");
         QString title;

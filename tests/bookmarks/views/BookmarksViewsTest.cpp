@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QLayout>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,41 @@ TEST_F(BookmarkViews, AToastStillUpWhenThePageOpensSitsAtItsFoot)
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->geometry().bottom() + 1, p->height() - 18);
+}
+
+TEST_F(BookmarkViews, AFilterThatLeavesNothingSaysSoUnderTheFiltersAndTheEmptyStateComesBack)
+{
+    const QUuid id = save(QStringLiteral("https://site.example/"));
+    auto p = page(BookmarkScope::all());
+    BookmarksUI &ui = BookmarksUI::shared();
+    ui.setFilter(BookmarkFilter::video);
+    QCoreApplication::processEvents();
+    auto labelWith = [&](const QString &text) -> QLabel * {
+        for (QLabel *label : p->findChildren<QLabel *>())
+            if (label->text() == text && label->isVisible())
+                return label;
+        return nullptr;
+    };
+    QLabel *none = labelWith(QStringLiteral("No videos here."));
+    ASSERT_NE(none, nullptr);
+    QWidget *filters = nullptr;
+    for (QWidget *w : p->findChildren<QWidget *>())
+        if (w->accessibleName() == QStringLiteral("Filters"))
+            filters = w;
+    ASSERT_NE(filters, nullptr);
+    // The filters keep their height and the line follows them at the layout's spacing, not
+    // halfway down the page.
+    p->layout()->activate();
+    EXPECT_EQ(filters->height(), filters->sizeHint().height());
+    EXPECT_EQ(none->geometry().top(), filters->geometry().bottom() + 1 + 18);
+
+    // The last link goes: the page shows its empty state again.
+    Bookmarks::shared().remove({id});
+    ui.setFilter(BookmarkFilter::all);
+    QCoreApplication::processEvents();
+    QLabel *title = labelWith(QStringLiteral("No links yet"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
 }
 
 TEST_F(BookmarkViews, SubmenusWithNothingToOfferSayWhat)
