@@ -151,6 +151,25 @@ TEST_F(Sheets, TheTidySheetCountsWhatItWouldMove)
     EXPECT_FALSE(PaneItemActions::of(pane.get())->tidyPlan().has_value());
 }
 
+TEST_F(Sheets, TheTidySheetCountsOneFileAsOne)
+{
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = dest;
+    FileItem shot = FileItem::fromPath(d("a.jpg"));
+    shot.isScreenshot = true;
+    plan.buckets = {{FileCategory::images, {shot}}};
+    PaneItemActions::of(pane.get())->setTidyPlan(plan);
+    TidySheet *sheet = sheets->tidySheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->headingText(),
+              QStringLiteral("Moves 1 file into 1 folder by kind. Nothing is deleted unless you choose to, and you can undo it."));
+    EXPECT_EQ(sheet->moveButton()->text(), QStringLiteral("Move 1 File"));
+    ASSERT_TRUE(sheet->screenshotsBox());
+    EXPECT_EQ(sheet->screenshotsBox()->text(), QStringLiteral("Put the screenshot in Pictures › Screenshots instead"));
+    sheet->reject();
+}
+
 TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
 {
     TransferBar bar(pane.get());
