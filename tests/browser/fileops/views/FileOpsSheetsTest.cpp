@@ -179,6 +179,27 @@ TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
     ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->isIdle(); }));
 }
 
+TEST(TransferBarCount, WritesSizesAsTheItemsShowThem)
+{
+    const struct {
+        qint64 done, total;
+        int items, itemsTotal;
+        const char *expected;
+    } cases[] = {
+        {0, 0, 2, 5, "2 of 5"},
+        {687'900'000, 3'145'728'000, 0, 1, "687.9 MB of 3.15 GB"},
+        {0, 12'000, 0, 1, "Zero KB of 12 KB"},
+    };
+    for (const auto &c : cases) {
+        TransferStatus status;
+        status.progress.bytesDone = c.done;
+        status.progress.bytesTotal = c.total;
+        status.progress.itemsDone = c.items;
+        status.progress.itemsTotal = c.itemsTotal;
+        EXPECT_EQ(TransferBar::countFor(status), QString::fromUtf8(c.expected)) << c.expected;
+    }
+}
+
 TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
 {
     home.file(QStringLiteral("Holiday/notes.txt"), "n");
