@@ -104,6 +104,14 @@ TEST_F(Sheets, TheBatchRenameSheetStartsWithTheFoldersNameAndNumbers)
     add.mode = BatchRenameMode::add;
     sheet->setRule(add);
     EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 0 Items"));
+
+    BatchRenameRule one;
+    one.mode = BatchRenameMode::replace;
+    one.find = QStringLiteral("a");
+    one.replaceWith = QStringLiteral("z");
+    sheet->setRule(one);
+    EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 1 Item"));
+    sheet->setRule(add);
     EXPECT_FALSE(sheet->renameButton()->isEnabled());
     EXPECT_TRUE(sheet->footerText().isEmpty());
 
