@@ -56,8 +56,9 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                                     .arg(OperationNames::quoted(name)));
         return;
     }
-    m_pane->showToast(PaneToast::make(
-        archiveActionsTr("Unpacking %1…", "While an archive is unpacked; the value is its name").arg(OperationNames::quoted(name))));
+    const PaneToast unpacking = PaneToast::make(
+        archiveActionsTr("Unpacking %1…", "While an archive is unpacked; the value is its name").arg(OperationNames::quoted(name)));
+    m_pane->showToast(unpacking);
 
     const QUuid id = QUuid::createUuid();
     const auto cancel = std::make_shared<TransferCancellation>();
@@ -113,6 +114,9 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                     pane.showToast(PaneToast::make(archiveActionsTr("Unpacking cancelled")));
                     return;
                 }
+                // "Unpacking…" must not outlive a failure with its success look.
+                if (pane.toast() && pane.toast()->id == unpacking.id)
+                    pane.clearToast();
                 // The system's application is tried first when asked; when it cannot open
                 // the archive either, the failure is still shown.
                 if (openWithSystemOnFailure && pane.services().openWithSystem

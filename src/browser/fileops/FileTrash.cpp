@@ -4,7 +4,6 @@
 #include "browser/fileops/TrashProgress.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/Trash.h"
 
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -188,19 +188,16 @@ QString TrashTrouble::alertMessage() const
     return lines.join(QLatin1Char('\n'));
 }
 
+bool TrashTrouble::canFix() const
+{
+    return std::any_of(refused.cbegin(), refused.cend(),
+                       [](const TrashRefused &item) { return item.refusal.why == TrashRefusal::Why::locked; });
+}
+
 QString TrashTrouble::fixTitle() const
 {
-    bool other = false;
-    bool fixable = false;
-    for (const TrashRefused &item : refused) {
-        if (item.refusal.why == TrashRefusal::Why::other)
-            other = true;
-        else
-            fixable = true;
-    }
-    if (!other)
-        return QCoreApplication::translate("TrashTrouble", "Unlock and Move to Trash");
-    if (fixable)
-        return PlatformWords::adapt(QCoreApplication::translate("TrashTrouble", "Unlock and Move with Finder"));
-    return PlatformWords::adapt(QCoreApplication::translate("TrashTrouble", "Move with Finder"));
+    // The fix unlocks the locked items and moves them; the others stay and are named after it.
+    if (!canFix())
+        return {};
+    return QCoreApplication::translate("TrashTrouble", "Unlock and Move to Trash");
 }

@@ -27,6 +27,10 @@ struct TrashTrouble {
     QList<TrashRefused> refused;
     QString alertTitle() const;
     QString alertMessage() const;
+    // Whether the notice offers a fix: only a locked item can be set right here (there is
+    // no other file browser to hand a read-only folder's items to).
+    bool canFix() const;
+    // The fix button's title; empty when there is no fix.
     QString fixTitle() const;
 };
 

@@ -9,7 +9,6 @@
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -143,12 +142,10 @@ void DirectoryModel::trashItems(const TrashTrouble &trouble)
                 QStringList names;
                 for (const QString &path : std::as_const(done.rest))
                     names.append(PaneModel::fileName(path));
-                model->setAlertMessage(
-                    PlatformWords::adapt(tr("Finder couldn't move them either: %1. %2",
-                                            "Alert when items the Trash refused could not be moved by the other "
-                                            "way either; the values are their names and the reason"))
-                        .arg(PaneModel::quotedNames(names), QString())
-                        .trimmed());
+                model->setAlertMessage(tr("These items still couldn't be moved to the Trash: %1.",
+                                          "Alert when items the Trash refused stay where they are after the fix; "
+                                          "the value is their names")
+                                           .arg(PaneModel::quotedNames(names)));
             }
             model->reload(false);
         });

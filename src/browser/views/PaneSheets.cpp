@@ -120,8 +120,9 @@ void PaneSheets::present(Kind kind)
         box->setIcon(QMessageBox::Warning);
         box->setText(trouble.alertTitle());
         box->setInformativeText(trouble.alertMessage());
-        m_primary = box->addButton(trouble.fixTitle(), QMessageBox::AcceptRole);
-        QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        // Without a fix there is nothing to choose: the notice only tells.
+        m_primary = trouble.canFix() ? box->addButton(trouble.fixTitle(), QMessageBox::AcceptRole) : nullptr;
+        QPushButton *cancel = box->addButton(trouble.canFix() ? tr("Cancel") : tr("OK"), QMessageBox::RejectRole);
         box->setDefaultButton(cancel);
         box->setEscapeButton(cancel);
         break;

@@ -15,6 +15,8 @@
 #include "app/window/FolderColumn.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
+#include "app/FileCommands.h"
+#include "browser/fileops/FileClipboard.h"
 #include "app/window/MenuBar.h"
 #include "app/window/MenuRow.h"
 #include "app/window/ToolbarSearchItem.h"
@@ -28,6 +30,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -171,6 +174,20 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 1);
     InstalledFeatures::remove(InstalledFeatures::Feature::paneGrid);
+}
+
+TEST_F(MainWindowTest, MoveItemHereMovesWhatWasCopied)
+{
+    const QString elsewhere = home.file(QStringLiteral("Elsewhere/b.txt"), "b");
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    FileClipboard::shared().copy({elsewhere});
+    const CommandHandlers::Handler *handler = CommandHandlers::find(QStringLiteral("moveItemHere"));
+    ASSERT_TRUE(handler);
+    ASSERT_TRUE(handler->isEnabled && handler->isEnabled(*pane));
+    handler->perform(*pane);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/b.txt")); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)

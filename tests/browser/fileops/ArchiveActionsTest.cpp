@@ -102,6 +102,8 @@ TEST_F(ArchivePane, AFailureIsShownOrHandedToTheSystem)
         }
         EXPECT_EQ(opened.size(), c.opens);
         EXPECT_TRUE(stack.undoText().isEmpty());
+        // Nothing is being unpacked any more: the toast that said so is gone.
+        EXPECT_FALSE(pane->toast().has_value()) << pane->toast()->message.toStdString();
     }
 }
 

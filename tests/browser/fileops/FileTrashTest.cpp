@@ -64,6 +64,27 @@ TEST(FileTrash, TroubleTexts)
     EXPECT_TRUE(mixed.alertMessage().contains(QLatin1String("Input/output error")));
 }
 
+TEST(FileTrash, OnlyALockedItemHasAFix)
+{
+    const struct {
+        QList<TrashRefusal::Why> whys;
+        bool fix;
+    } cases[] = {
+        {{TrashRefusal::Why::locked}, true},
+        {{TrashRefusal::Why::locked, TrashRefusal::Why::folderCantChange}, true},
+        {{TrashRefusal::Why::folderCantChange}, false},
+        {{TrashRefusal::Why::trashCantBeWritten}, false},
+        {{TrashRefusal::Why::other, TrashRefusal::Why::folderCantChange}, false},
+    };
+    for (const auto &c : cases) {
+        TrashTrouble trouble;
+        for (TrashRefusal::Why why : c.whys)
+            trouble.refused.append({QStringLiteral("/d/x") + QString::number(trouble.refused.size()), {why, {}}});
+        EXPECT_EQ(trouble.canFix(), c.fix) << c.whys.size();
+        EXPECT_EQ(trouble.fixTitle(), c.fix ? QStringLiteral("Unlock and Move to Trash") : QString());
+    }
+}
+
 TEST(FileRename, RenamesThroughTheMoverAndRefusesTakenNames)
 {
     TempHome home;

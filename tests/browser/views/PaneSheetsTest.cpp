@@ -86,6 +86,19 @@ TEST_F(PaneSheetsTest, ARefusedTrashOffersItsFixBesideCancel)
     EXPECT_TRUE(QFileInfo::exists(locked)) << "Cancel leaves the item where it is";
 }
 
+TEST_F(PaneSheetsTest, ARefusalNothingHereCanFixOnlyTells)
+{
+    const QString held = path(QStringLiteral("F/tool"));
+    TrashTrouble trouble{QUuid::createUuid(), {TrashRefused{held, TrashRefusal{TrashRefusal::Why::folderCantChange, {}}}}};
+    model->setTrashTrouble(trouble);
+    QMessageBox *box = waitForBox(PaneSheets::Kind::trashTrouble);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(buttonTexts(box), QStringList{QStringLiteral("OK")});
+    button(box, QStringLiteral("OK"))->click();
+    EXPECT_FALSE(model->trashTrouble().has_value());
+    EXPECT_TRUE(QFileInfo::exists(held));
+}
+
 TEST_F(PaneSheetsTest, AProgramRunsOrOpensAsADocumentOnlyAsTheUserAnswers)
 {
     struct Case {

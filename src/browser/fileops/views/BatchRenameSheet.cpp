@@ -297,7 +297,7 @@ void BatchRenameSheet::recompute()
     else
         m_footer->setText(firstProblem.value_or(QString()));
     m_footer->setVisible(firstProblem.has_value());
-    m_rename->setText(tr("Rename %1 Items").arg(QLocale().toString(changing)));
+    m_rename->setText(changing == 1 ? tr("Rename 1 Item") : tr("Rename %1 Items").arg(QLocale().toString(changing)));
     m_rename->setEnabled(!firstProblem && changing > 0);
 }
 

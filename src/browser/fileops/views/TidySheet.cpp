@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Counts.h"
 #include "settings/FolderIcon.h"
 
 #include <QCheckBox>
@@ -136,7 +137,9 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
             return box;
         };
         if (bucket.category == FileCategory::images && !plan.screenshots().isEmpty())
-            m_screenshots = option(tr("Put the %1 screenshots in Pictures › Screenshots instead").arg(plan.screenshots().size()));
+            m_screenshots = option(Counts::text(plan.screenshots().size(),
+                                                tr("Put the screenshot in Pictures › Screenshots instead"),
+                                                tr("Put the %1 screenshots in Pictures › Screenshots instead")));
         if (bucket.category == FileCategory::installers)
             m_installers = option(trashToggleTitle(int(plan.installedInstallers.size()), int(bucket.items.size())));
         connect(include, &QCheckBox::toggled, this, [this, category = bucket.category](bool on) {
@@ -228,9 +231,8 @@ TidyOptions TidySheet::options() const
 
 void TidySheet::refresh()
 {
-    m_heading->setText(tr("Moves %1 files into %2 folders by kind. Nothing is deleted unless you choose to, and you can undo it.")
-                           .arg(fileCount())
-                           .arg(folderCount()));
+    m_heading->setText(tr("Moves %1 into %2 by kind. Nothing is deleted unless you choose to, and you can undo it.")
+                           .arg(Counts::files(fileCount()), Counts::folders(folderCount())));
     if (m_screenshots)
         m_screenshots->setEnabled(m_included.contains(FileCategory::images));
     if (m_installers)

@@ -2,6 +2,7 @@
 
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
 
@@ -102,6 +103,15 @@ QString TransferBar::countText() const
     return m_count->text();
 }
 
+QString TransferBar::countFor(const TransferStatus &status)
+{
+    if (!status.fraction())
+        return status.countText();
+    // Sizes written as everywhere else in the window, so the total matches the item's size.
+    return tr("%1 of %2", "Bytes done of all bytes while a transfer runs")
+        .arg(SizeText::byteCount(status.progress.bytesDone), SizeText::byteCount(status.progress.bytesTotal));
+}
+
 void TransferBar::showStatus()
 {
     const std::optional<TransferStatus> status = m_pane ? PaneTransfers::of(m_pane)->status() : std::nullopt;
@@ -113,6 +123,6 @@ void TransferBar::showStatus()
     m_bar->setVisible(fraction.has_value());
     if (fraction)
         m_bar->setValue(int(*fraction * 1000));
-    m_count->setText(status->countText());
-    setAccessibleName(status->statusText() + QStringLiteral(", ") + status->countText());
+    m_count->setText(countFor(*status));
+    setAccessibleName(status->statusText() + QStringLiteral(", ") + m_count->text());
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DirectoryModel;
+struct TransferStatus;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -19,6 +20,8 @@ public:
     explicit TransferBar(DirectoryModel *pane, QWidget *parent = nullptr);
     QString statusText() const;
     QString countText() const;
+    // "3 of 10" while no bytes are known, else "687.9 MB of 3.15 GB".
+    static QString countFor(const TransferStatus &status);
 
 private:
     void showStatus();

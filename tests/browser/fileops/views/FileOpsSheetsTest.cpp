@@ -104,6 +104,14 @@ TEST_F(Sheets, TheBatchRenameSheetStartsWithTheFoldersNameAndNumbers)
     add.mode = BatchRenameMode::add;
     sheet->setRule(add);
     EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 0 Items"));
+
+    BatchRenameRule one;
+    one.mode = BatchRenameMode::replace;
+    one.find = QStringLiteral("a");
+    one.replaceWith = QStringLiteral("z");
+    sheet->setRule(one);
+    EXPECT_EQ(sheet->renameButton()->text(), QStringLiteral("Rename 1 Item"));
+    sheet->setRule(add);
     EXPECT_FALSE(sheet->renameButton()->isEnabled());
     EXPECT_TRUE(sheet->footerText().isEmpty());
 
@@ -151,6 +159,25 @@ TEST_F(Sheets, TheTidySheetCountsWhatItWouldMove)
     EXPECT_FALSE(PaneItemActions::of(pane.get())->tidyPlan().has_value());
 }
 
+TEST_F(Sheets, TheTidySheetCountsOneFileAsOne)
+{
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = dest;
+    FileItem shot = FileItem::fromPath(d("a.jpg"));
+    shot.isScreenshot = true;
+    plan.buckets = {{FileCategory::images, {shot}}};
+    PaneItemActions::of(pane.get())->setTidyPlan(plan);
+    TidySheet *sheet = sheets->tidySheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->headingText(),
+              QStringLiteral("Moves 1 file into 1 folder by kind. Nothing is deleted unless you choose to, and you can undo it."));
+    EXPECT_EQ(sheet->moveButton()->text(), QStringLiteral("Move 1 File"));
+    ASSERT_TRUE(sheet->screenshotsBox());
+    EXPECT_EQ(sheet->screenshotsBox()->text(), QStringLiteral("Put the screenshot in Pictures › Screenshots instead"));
+    sheet->reject();
+}
+
 TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
 {
     TransferBar bar(pane.get());
@@ -158,6 +185,27 @@ TEST_F(Sheets, TheTransferBarShowsTheRunningTransfer)
     EXPECT_EQ(bar.statusText(), QStringLiteral("Getting ready to copy…"));
     EXPECT_EQ(bar.countText(), QStringLiteral("0 of 1"));
     ASSERT_TRUE(waitFor([&] { return PaneTransfers::of(pane.get())->isIdle(); }));
+}
+
+TEST(TransferBarCount, WritesSizesAsTheItemsShowThem)
+{
+    const struct {
+        qint64 done, total;
+        int items, itemsTotal;
+        const char *expected;
+    } cases[] = {
+        {0, 0, 2, 5, "2 of 5"},
+        {687'900'000, 3'145'728'000, 0, 1, "687.9 MB of 3.15 GB"},
+        {0, 12'000, 0, 1, "Zero KB of 12 KB"},
+    };
+    for (const auto &c : cases) {
+        TransferStatus status;
+        status.progress.bytesDone = c.done;
+        status.progress.bytesTotal = c.total;
+        status.progress.itemsDone = c.items;
+        status.progress.itemsTotal = c.itemsTotal;
+        EXPECT_EQ(TransferBar::countFor(status), QString::fromUtf8(c.expected)) << c.expected;
+    }
 }
 
 TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
