@@ -202,7 +202,8 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::peek:
         return {entryCommand(entry, tr("Peek"), pane, paths)};
     case E::quickLook:
-        return {entryCommand(entry, PlatformWords::adapt(tr("Quick Look")), pane, paths)};
+        // The system's preview panel is Peek here, which has its own entry.
+        return {};
     case E::packageContents: {
         const std::optional<FileItem> package = packageItem(pane, paths);
         const QString path = package ? package->path() : QString();

@@ -87,7 +87,7 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
 {
     const QList<MenuLine> lines = menu({file});
     EXPECT_EQ(MenuLines::ids(lines),
-              QStringList({"topRow", "-", "open", "openWith", "peek", "quickLook", "-", "openIn.terminal", "-", "cut",
+              QStringList({"topRow", "-", "open", "openWith", "peek", "-", "openIn.terminal", "-", "cut",
                            "paste", "makeAlias", "newFolderWithSelection", "-", "showInFinder", "copyPath", "-",
                            "addToWorkspace"}));
     const MenuLine *top = MenuLines::find(lines, QStringLiteral("topRow"));
@@ -102,14 +102,14 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
     EXPECT_TRUE(enabled(lines, QStringLiteral("open")));
     EXPECT_TRUE(enabled(lines, QStringLiteral("showInFinder")));
     EXPECT_TRUE(enabled(lines, QStringLiteral("copyPath")));
-    for (const char *id : {"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
+    for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})
         EXPECT_FALSE(enabled(lines, QLatin1String(id))) << id;
 
     installFeatures({"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openInTerminal",
                      "newWorkspace", "openWith"});
     const QList<MenuLine> landed = menu({file});
-    for (const char *id : {"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
+    for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})
         EXPECT_TRUE(enabled(landed, QLatin1String(id))) << id;
     MenuLines::find(landed, QStringLiteral("cut"))->perform();
@@ -134,12 +134,13 @@ TEST_F(FileContextMenuTest, WithoutTheTopRowTheBarsEntriesStandInTheirGroupsWith
     EXPECT_TRUE(enabled(lines, QStringLiteral("rename")));
 }
 
-TEST_F(FileContextMenuTest, TwoFilesCountThemAndGreyOutQuickLook)
+TEST_F(FileContextMenuTest, TwoFilesCountThemAndTheSystemPreviewIsLeftToPeek)
 {
     installFeatures({"quickLook"});
     QuickActions::shared().setOnMenuTop(false);
     const QList<MenuLine> lines = menu({file, second});
-    EXPECT_FALSE(enabled(lines, QStringLiteral("quickLook")));
+    EXPECT_EQ(MenuLines::find(lines, QStringLiteral("quickLook")), nullptr) << "Peek has its own entry";
+    EXPECT_TRUE(MenuLines::find(lines, QStringLiteral("peek")));
     EXPECT_EQ(title(lines, QStringLiteral("rename")), QStringLiteral("Rename 2 Items\u2026"));
     EXPECT_FALSE(enabled(lines, QStringLiteral("rename"))) << "batch rename is not in the program";
     EXPECT_EQ(title(lines, QStringLiteral("newFolderWithSelection")), QStringLiteral("New Folder with Selection (2 Items)"));
