@@ -237,7 +237,8 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         c.title = QCoreApplication::translate("WindowTitles", "Home (the page)");
         if (c.title == QLatin1String("Home (the page)"))
             c.title = QStringLiteral("Home");
-        c.isDisabled = !p;
+        // Without its page, Home would show an empty page.
+        c.isDisabled = !p || !m_context.window || !m_context.window->parts().homePage;
         c.perform = [guardedPanes] {
             if (!guardedPanes)
                 return;
@@ -313,7 +314,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     case A::smartClean: {
         c.title = tr("Smart Clean");
         WindowCommands *commands = windowCommands();
-        c.isDisabled = !commands;
+        c.isDisabled = !commands || !m_context.window->parts().smartCleanPage;
         QPointer<WindowCommands> guarded(commands);
         c.perform = [guarded] {
             if (guarded)

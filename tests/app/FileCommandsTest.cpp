@@ -181,6 +181,18 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
     EXPECT_FALSE(commands().command(A::swapPanes).isDisabled);
 }
 
+TEST_F(FileCommandsTest, HomeAndSmartCleanStayGreyedOutWithoutTheirPages)
+{
+    EXPECT_TRUE(commands().command(A::homeScreen).isDisabled) << "no Home page: it would show an empty page";
+    EXPECT_TRUE(commands().command(A::smartClean).isDisabled) << "no Smart Clean page";
+    ContentState::Parts parts;
+    parts.homePage = true;
+    parts.smartCleanPage = true;
+    state->setParts(parts);
+    EXPECT_FALSE(commands().command(A::homeScreen).isDisabled);
+    EXPECT_FALSE(commands().command(A::smartClean).isDisabled);
+}
+
 TEST_F(FileCommandsTest, ShowInFileManagerAndFeedbackNeedTheirServices)
 {
     state->active()->setSelection({file});

@@ -384,6 +384,7 @@ QList<SidebarEntry> SidebarModel::entries() const
             SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),
                                       QString::fromLatin1(tool.symbol),
                                       PlatformWords::adapt(QCoreApplication::translate("Sidebar", tool.help)));
+            entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
                 entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
         }
@@ -478,6 +479,9 @@ std::optional<SidebarSelection> SidebarModel::shownSelection() const
 
 void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
 {
+    // A page that is not part of the program is never shown as an empty page.
+    if (selection && !opensPage(selection->kind))
+        return;
     m_pickedRow = selection && selection->isFolderLike() ? selection : std::nullopt;
     if ((!selection || selection->kind != Kind::brushUp) && m_window.setShowsBrushUp)
         m_window.setShowsBrushUp(false);

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -290,6 +292,46 @@ TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAt
     clock.advance(1);
     EXPECT_FALSE(view->macSummary()->isVisible());
     Clock::setShared(nullptr);
+}
+
+TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing)
+{
+    SidebarWindow window;
+    window.hasPage = [](Kind kind) { return kind != Kind::packages && kind != Kind::home && kind != Kind::aboutMac; };
+    SidebarModel lacking(*panes, *settings, *saved, *locations, window);
+    SidebarView lackingView(lacking);
+    lackingView.resize(240, 900);
+    lackingView.show();
+    QCoreApplication::processEvents();
+
+    SidebarRow *installed = lackingView.rowFor(SidebarSelection::of(Kind::packages));
+    SidebarRow *agents = lackingView.rowFor(SidebarSelection::of(Kind::agents));
+    ASSERT_TRUE(installed && agents);
+    EXPECT_FALSE(installed->isEnabled());
+    EXPECT_TRUE(agents->isEnabled());
+
+    const auto before = lacking.shownSelection();
+    for (Kind kind : {Kind::packages, Kind::home, Kind::aboutMac}) {
+        lacking.pick(SidebarSelection::of(kind));
+        EXPECT_EQ(lacking.shownSelection(), before) << int(kind);
+    }
+    QTest::mouseClick(lackingView.macRow(), Qt::LeftButton);
+    EXPECT_EQ(lacking.shownSelection(), before) << "the computer row only informs";
+
+    QAbstractButton *homeButton = nullptr;
+    for (QAbstractButton *button : lackingView.findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QLatin1String("Home"))
+            homeButton = button;
+    ASSERT_TRUE(homeButton);
+    EXPECT_FALSE(homeButton->isEnabled());
+    const QList<QPushButton *> about = lackingView.macSummary()->findChildren<QPushButton *>();
+    ASSERT_FALSE(about.isEmpty());
+    EXPECT_FALSE(about.first()->isEnabled());
+
+    // With every page present, the same rows work.
+    EXPECT_TRUE(view->rowFor(SidebarSelection::of(Kind::packages))->isEnabled());
+    model->pick(SidebarSelection::of(Kind::packages));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::packages));
 }
 
 TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)

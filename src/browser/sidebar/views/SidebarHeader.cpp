@@ -58,7 +58,8 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (!m_isSearch) {
             const int side = qRound(12 * m_scale);
-            const QColor tint = isHome ? palette.accent.color(dark) : secondary;
+            const QColor tint = isHome ? palette.accent.color(dark)
+                               : isEnabled() ? secondary : ViewColours::withAlpha(secondary, 0.5);
             painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
                                Symbols::pixmap(isHome ? QStringLiteral("house.fill") : QStringLiteral("house"), side, tint, ratio));
             return;
@@ -116,6 +117,11 @@ void SidebarHeader::setHome(bool isHome)
     home->isHome = isHome;
     home->setAccessibleDescription(isHome ? tr("Selected") : QString());
     home->update();
+}
+
+void SidebarHeader::setHomeEnabled(bool enabled)
+{
+    m_home->setEnabled(enabled);
 }
 
 void SidebarHeader::paintEvent(QPaintEvent *)
