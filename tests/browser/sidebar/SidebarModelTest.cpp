@@ -14,6 +14,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -179,6 +181,22 @@ TEST_F(SidebarTest, WithoutTheirFeaturesTheNewRowsAndSearchAreDisabled)
         }
     }
     EXPECT_FALSE(model->canSearch());
+}
+
+TEST_F(SidebarTest, HelpTagsWriteShortcutsInThisSystemsNotation)
+{
+    const QRegularExpression otherKeys(QStringLiteral("[⌘⌥⇧⌃]"));
+    QStringList helps;
+    for (const SidebarEntry &entry : model->entries())
+        helps << entry.addHelp << entry.help;
+    SidebarView view(*model);
+    for (QAbstractButton *button : view.findChildren<QAbstractButton *>())
+        helps << button->toolTip();
+    for (const QString &help : helps)
+        EXPECT_FALSE(help.contains(otherKeys)) << qPrintable(help);
+    const QString keys = ShortcutActions::shortcutText(ShortcutAction::newWorkspace);
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_TRUE(helps.contains(QStringLiteral("New Workspace… (") + keys + QLatin1Char(')')));
 }
 
 // ---- The view: drops and menus
