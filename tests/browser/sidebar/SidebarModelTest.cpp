@@ -352,6 +352,26 @@ TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing
     EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::packages));
 }
 
+TEST_F(SidebarViewTest, ThePlusOfTheWorkspacesTitleSaysWhatItDoes)
+{
+    SidebarWindow window;
+    window.startNewWorkspace = [] {};
+    SidebarModel withCard(*panes, *settings, *saved, *locations, window);
+    SidebarView cardView(withCard);
+    cardView.resize(240, 900);
+    cardView.show();
+    QCoreApplication::processEvents();
+    SidebarRow *header = nullptr;
+    for (SidebarRow *row : cardView.rows())
+        if (row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Workspaces"))
+            header = row;
+    ASSERT_TRUE(header);
+    const QString help = ShortcutActions::withShortcut(QStringLiteral("New Workspace…"), ShortcutAction::newWorkspace);
+    EXPECT_EQ(header->helpAt(QPoint(header->width() - 20, header->height() / 2)), help);
+    EXPECT_EQ(header->helpAt(QPoint(10, header->height() / 2)), QString()) << "the title itself has no help tag";
+    EXPECT_EQ(header->accessibleDescription(), help);
+}
+
 TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)
 {
     pane().navigate(work);
