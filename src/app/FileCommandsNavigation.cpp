@@ -338,7 +338,12 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         c.title = action == A::goToFolder ? tr("Go to Folder…") : tr("Type a Path…");
         // The path bar takes the typed path; without it there is nowhere to type.
         c.isDisabled = !m_context.window || !m_context.window->parts().pathBar;
-        c.perform = [pane] {
+        c.perform = [guardedPanes, pane] {
+            // A page hides the path bar: the pane's folder comes back to type in.
+            if (guardedPanes) {
+                guardedPanes->setPage(std::nullopt);
+                guardedPanes->setOpenWorkspace(std::nullopt);
+            }
             if (pane)
                 pane->setEditingPath(true);
         };

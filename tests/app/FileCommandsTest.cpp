@@ -266,6 +266,17 @@ TEST_F(FileCommandsTest, DesktopReturnsToTheFolderView)
     EXPECT_FALSE(state->panes().page());
 }
 
+TEST_F(FileCommandsTest, GoToFolderAndTypeAPathLeaveAPageForThePathBar)
+{
+    for (A action : {A::goToFolder, A::typePath}) {
+        state->active()->setEditingPath(false);
+        state->panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+        commands().command(action).perform();
+        EXPECT_FALSE(state->panes().page()) << int(action);
+        EXPECT_TRUE(state->active()->isEditingPath()) << int(action);
+    }
+}
+
 TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)
 {
     QList<FileCommands::TextAction> sent;
