@@ -32,6 +32,7 @@ public:
     // missing part is disabled rather than pretending to act.
     struct Parts {
         bool homePage = false;
+        bool smartCleanPage = false;
         bool quickSwitcher = false;
         bool pathBar = false;
         bool workspaceSheet = false;

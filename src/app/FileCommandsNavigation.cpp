@@ -237,7 +237,8 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         c.title = QCoreApplication::translate("WindowTitles", "Home (the page)");
         if (c.title == QLatin1String("Home (the page)"))
             c.title = QStringLiteral("Home");
-        c.isDisabled = !p;
+        // Without its page, Home would show an empty page.
+        c.isDisabled = !p || !m_context.window || !m_context.window->parts().homePage;
         c.perform = [guardedPanes] {
             if (!guardedPanes)
                 return;
@@ -313,7 +314,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     case A::smartClean: {
         c.title = tr("Smart Clean");
         WindowCommands *commands = windowCommands();
-        c.isDisabled = !commands;
+        c.isDisabled = !commands || !m_context.window->parts().smartCleanPage;
         QPointer<WindowCommands> guarded(commands);
         c.perform = [guarded] {
             if (guarded)
@@ -337,7 +338,12 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         c.title = action == A::goToFolder ? tr("Go to Folder…") : tr("Type a Path…");
         // The path bar takes the typed path; without it there is nowhere to type.
         c.isDisabled = !m_context.window || !m_context.window->parts().pathBar;
-        c.perform = [pane] {
+        c.perform = [guardedPanes, pane] {
+            // A page hides the path bar: the pane's folder comes back to type in.
+            if (guardedPanes) {
+                guardedPanes->setPage(std::nullopt);
+                guardedPanes->setOpenWorkspace(std::nullopt);
+            }
             if (pane)
                 pane->setEditingPath(true);
         };

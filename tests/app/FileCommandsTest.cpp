@@ -181,6 +181,18 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
     EXPECT_FALSE(commands().command(A::swapPanes).isDisabled);
 }
 
+TEST_F(FileCommandsTest, HomeAndSmartCleanStayGreyedOutWithoutTheirPages)
+{
+    EXPECT_TRUE(commands().command(A::homeScreen).isDisabled) << "no Home page: it would show an empty page";
+    EXPECT_TRUE(commands().command(A::smartClean).isDisabled) << "no Smart Clean page";
+    ContentState::Parts parts;
+    parts.homePage = true;
+    parts.smartCleanPage = true;
+    state->setParts(parts);
+    EXPECT_FALSE(commands().command(A::homeScreen).isDisabled);
+    EXPECT_FALSE(commands().command(A::smartClean).isDisabled);
+}
+
 TEST_F(FileCommandsTest, ShowInFileManagerAndFeedbackNeedTheirServices)
 {
     state->active()->setSelection({file});
@@ -252,6 +264,17 @@ TEST_F(FileCommandsTest, DesktopReturnsToTheFolderView)
     commands().command(A::desktop).perform();
     EXPECT_EQ(state->active()->currentFolder(), desktop);
     EXPECT_FALSE(state->panes().page());
+}
+
+TEST_F(FileCommandsTest, GoToFolderAndTypeAPathLeaveAPageForThePathBar)
+{
+    for (A action : {A::goToFolder, A::typePath}) {
+        state->active()->setEditingPath(false);
+        state->panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+        commands().command(action).perform();
+        EXPECT_FALSE(state->panes().page()) << int(action);
+        EXPECT_TRUE(state->active()->isEditingPath()) << int(action);
+    }
 }
 
 TEST_F(FileCommandsTest, TextFieldsTakeEditCommandsFirst)

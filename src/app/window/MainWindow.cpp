@@ -131,6 +131,7 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     FileManagerReveal::ask();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
+    parts.smartCleanPage = bool(WindowParts::page(DetailRouting::View::smartClean));
     parts.quickSwitcher = bool(WindowParts::windowPart(WindowParts::WindowPart::quickSwitcher));
     parts.pathBar = bool(WindowParts::panePart(WindowParts::PanePart::pathBar));
     parts.workspaceSheet = bool(WindowParts::windowPart(WindowParts::WindowPart::workspaceSheet));

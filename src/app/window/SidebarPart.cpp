@@ -104,6 +104,19 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
                 h->perform(*state->active());
         };
     }
+    hooks.hasPage = [](SidebarSelection::Kind kind) {
+        using K = SidebarSelection::Kind;
+        switch (kind) {
+        case K::home: return bool(WindowParts::page(DetailRouting::View::home));
+        case K::brushUp: return bool(WindowParts::page(DetailRouting::View::smartClean));
+        case K::packages: return bool(WindowParts::page(DetailRouting::View::packages));
+        case K::agents: case K::agentsRunning: return bool(WindowParts::page(DetailRouting::View::agents));
+        case K::apps: return bool(WindowParts::page(DetailRouting::View::apps));
+        case K::aboutMac: return bool(WindowParts::page(DetailRouting::View::aboutMac));
+        case K::iPhone: return bool(WindowParts::page(DetailRouting::View::iPhone));
+        default: return true;
+        }
+    };
     auto *model = new SidebarModel(panes, window.settings(), SavedFolders::sidebar(), LocationsStore::shared(), hooks);
     auto *view = new SidebarView(*model, parent);
     model->setParent(view);

@@ -88,7 +88,11 @@ public:
     ~DirectoryModel() override;
 
     // ---- Wiring (set by the pane set and the window) ----
-    void setServices(PaneServices services) { m_services = std::move(services); }
+    void setServices(PaneServices services)
+    {
+        m_services = std::move(services);
+        Q_EMIT servicesChanged();
+    }
     const PaneServices &services() const { return m_services; }
     void setUndoStack(QUndoStack *stack);
     QUndoStack *undoStack() const;
@@ -356,6 +360,8 @@ Q_SIGNALS:
     void groupModeChanged();
     void showPreviewChanged();
     void openedChanged();
+    // Features wired in later (the path trail's starts among them) ask to be shown.
+    void servicesChanged();
     void dismissedSuggestionsChanged();
     void selectionChanged();
     void selectionCursorChanged();

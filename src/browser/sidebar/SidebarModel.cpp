@@ -7,6 +7,7 @@
 #include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,7 +215,10 @@ QList<SidebarEntry> SidebarModel::entries() const
 
     // Workspaces
     const QString workspacesKey = QStringLiteral("Workspaces");
-    if (header(workspacesKey, true, sidebarText("New Workspace… (⌥⌘N)", "Sidebar: help of the + beside Workspaces"),
+    // The shortcut is written in this system's own notation.
+    if (header(workspacesKey, true,
+               ShortcutActions::withShortcut(sidebarText("New Workspace…", "Sidebar: help of the + beside Workspaces"),
+                                             ShortcutAction::newWorkspace),
                canStartWorkspace())) {
         QList<SidebarWorkspaces::Workspace> archived;
         int activeCount = 0;
@@ -260,8 +264,10 @@ QList<SidebarEntry> SidebarModel::entries() const
         }
         if (activeCount == 0)
             button(workspacesKey, sidebarText("New Workspace…", "Sidebar: the row shown while there is no workspace"),
-                   canStartWorkspace(), sidebarText("Folders from anywhere, together in one place (⌥⌘N)",
-                                                    "Sidebar › Workspaces: help of the New Workspace… row"));
+                   canStartWorkspace(),
+                   ShortcutActions::withShortcut(sidebarText("Folders from anywhere, together in one place",
+                                                             "Sidebar › Workspaces: help of the New Workspace… row"),
+                                                 ShortcutAction::newWorkspace));
         if (!archived.isEmpty()) {
             const bool shown = m_settings.showsArchivedWorkspaces();
             SidebarEntry toggle;
@@ -384,6 +390,7 @@ QList<SidebarEntry> SidebarModel::entries() const
             SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),
                                       QString::fromLatin1(tool.symbol),
                                       PlatformWords::adapt(QCoreApplication::translate("Sidebar", tool.help)));
+            entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
                 entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
         }
@@ -478,6 +485,9 @@ std::optional<SidebarSelection> SidebarModel::shownSelection() const
 
 void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
 {
+    // A page that is not part of the program is never shown as an empty page.
+    if (selection && !opensPage(selection->kind))
+        return;
     m_pickedRow = selection && selection->isFolderLike() ? selection : std::nullopt;
     if ((!selection || selection->kind != Kind::brushUp) && m_window.setShowsBrushUp)
         m_window.setShowsBrushUp(false);

@@ -41,6 +41,9 @@ struct SidebarWindow {
     // Starts a New Workspace / New Collection card; unset while no card can save one.
     std::function<void()> startNewWorkspace;
     std::function<void()> startNewCollection;
+    // Whether the page a row opens (Home, a tool, About) is part of the program; unset
+    // means every page is. A row whose page is absent is greyed out.
+    std::function<bool(SidebarSelection::Kind)> hasPage;
 };
 
 // One line of the sidebar: a section's header, a row, or a button row.
@@ -135,6 +138,7 @@ public:
     int insertFolders(const QStringList &paths, int index);
 
     bool canSearch() const { return bool(m_window.openSearch); }
+    bool opensPage(SidebarSelection::Kind kind) const { return !m_window.hasPage || m_window.hasPage(kind); }
     void openSearch() const;
     bool canStartWorkspace() const { return bool(m_window.startNewWorkspace); }
     bool canStartCollection() const { return bool(m_window.startNewCollection); }

@@ -322,3 +322,29 @@ TEST(PathBarTest, AClickOnTheGitChipOpensItsDetailsWithoutStartingToType)
     QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 40, bar.height() / 2));
     EXPECT_TRUE(model.isEditingPath()) << "a click beside the crumbs starts typing";
 }
+
+TEST(PathBarTest, ATrailWiredInAfterTheBarIsShownRedrawsItsCrumbs)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("deep/er"));
+    DirectoryModel model(folder, nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    const auto crumbs = [&bar] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList titles;
+        for (QToolButton *crumb : bar.findChildren<QToolButton *>(QStringLiteral("crumb")))
+            titles << crumb->accessibleName();
+        return titles;
+    };
+    EXPECT_FALSE(crumbs().contains(QStringLiteral("Start")));
+
+    // A second pane is wired after its column is made; its bar follows at once.
+    PaneServices services = model.services();
+    services.pathTrail = [](const QString &shown) {
+        return QList<PathComponent>{{QStringLiteral("Start"), QStringLiteral("/"), false}, {QStringLiteral("er"), shown, false}};
+    };
+    model.setServices(std::move(services));
+    EXPECT_EQ(crumbs(), QStringList({QStringLiteral("Start"), QStringLiteral("er")}));
+}

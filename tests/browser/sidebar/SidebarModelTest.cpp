@@ -14,11 +14,15 @@
 #include "platform/PlatformWords.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -179,6 +183,22 @@ TEST_F(SidebarTest, WithoutTheirFeaturesTheNewRowsAndSearchAreDisabled)
     EXPECT_FALSE(model->canSearch());
 }
 
+TEST_F(SidebarTest, HelpTagsWriteShortcutsInThisSystemsNotation)
+{
+    const QRegularExpression otherKeys(QStringLiteral("[⌘⌥⇧⌃]"));
+    QStringList helps;
+    for (const SidebarEntry &entry : model->entries())
+        helps << entry.addHelp << entry.help;
+    SidebarView view(*model);
+    for (QAbstractButton *button : view.findChildren<QAbstractButton *>())
+        helps << button->toolTip();
+    for (const QString &help : helps)
+        EXPECT_FALSE(help.contains(otherKeys)) << qPrintable(help);
+    const QString keys = ShortcutActions::shortcutText(ShortcutAction::newWorkspace);
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_TRUE(helps.contains(QStringLiteral("New Workspace… (") + keys + QLatin1Char(')')));
+}
+
 // ---- The view: drops and menus
 
 class SidebarViewTest : public SidebarTest {
@@ -290,6 +310,66 @@ TEST_F(SidebarViewTest, RestingOnTheComputerRowShowsItsCardAndAClickOpensAboutAt
     clock.advance(1);
     EXPECT_FALSE(view->macSummary()->isVisible());
     Clock::setShared(nullptr);
+}
+
+TEST_F(SidebarViewTest, RowsWhosePageIsNotInTheProgramAreGreyedOutAndOpenNothing)
+{
+    SidebarWindow window;
+    window.hasPage = [](Kind kind) { return kind != Kind::packages && kind != Kind::home && kind != Kind::aboutMac; };
+    SidebarModel lacking(*panes, *settings, *saved, *locations, window);
+    SidebarView lackingView(lacking);
+    lackingView.resize(240, 900);
+    lackingView.show();
+    QCoreApplication::processEvents();
+
+    SidebarRow *installed = lackingView.rowFor(SidebarSelection::of(Kind::packages));
+    SidebarRow *agents = lackingView.rowFor(SidebarSelection::of(Kind::agents));
+    ASSERT_TRUE(installed && agents);
+    EXPECT_FALSE(installed->isEnabled());
+    EXPECT_TRUE(agents->isEnabled());
+
+    const auto before = lacking.shownSelection();
+    for (Kind kind : {Kind::packages, Kind::home, Kind::aboutMac}) {
+        lacking.pick(SidebarSelection::of(kind));
+        EXPECT_EQ(lacking.shownSelection(), before) << int(kind);
+    }
+    QTest::mouseClick(lackingView.macRow(), Qt::LeftButton);
+    EXPECT_EQ(lacking.shownSelection(), before) << "the computer row only informs";
+
+    QAbstractButton *homeButton = nullptr;
+    for (QAbstractButton *button : lackingView.findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QLatin1String("Home"))
+            homeButton = button;
+    ASSERT_TRUE(homeButton);
+    EXPECT_FALSE(homeButton->isEnabled());
+    const QList<QPushButton *> about = lackingView.macSummary()->findChildren<QPushButton *>();
+    ASSERT_FALSE(about.isEmpty());
+    EXPECT_FALSE(about.first()->isEnabled());
+
+    // With every page present, the same rows work.
+    EXPECT_TRUE(view->rowFor(SidebarSelection::of(Kind::packages))->isEnabled());
+    model->pick(SidebarSelection::of(Kind::packages));
+    EXPECT_EQ(model->shownSelection(), SidebarSelection::of(Kind::packages));
+}
+
+TEST_F(SidebarViewTest, ThePlusOfTheWorkspacesTitleSaysWhatItDoes)
+{
+    SidebarWindow window;
+    window.startNewWorkspace = [] {};
+    SidebarModel withCard(*panes, *settings, *saved, *locations, window);
+    SidebarView cardView(withCard);
+    cardView.resize(240, 900);
+    cardView.show();
+    QCoreApplication::processEvents();
+    SidebarRow *header = nullptr;
+    for (SidebarRow *row : cardView.rows())
+        if (row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Workspaces"))
+            header = row;
+    ASSERT_TRUE(header);
+    const QString help = ShortcutActions::withShortcut(QStringLiteral("New Workspace…"), ShortcutAction::newWorkspace);
+    EXPECT_EQ(header->helpAt(QPoint(header->width() - 20, header->height() / 2)), help);
+    EXPECT_EQ(header->helpAt(QPoint(10, header->height() / 2)), QString()) << "the title itself has no help tag";
+    EXPECT_EQ(header->accessibleDescription(), help);
 }
 
 TEST_F(SidebarViewTest, TheHighlightedRowIsMarkedAndClickingARowPicksIt)

@@ -247,6 +247,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
             m_git->show(m_model->currentFolder());
     });
     connect(&model, &DirectoryModel::openedChanged, this, &PathBar::rebuildCrumbs);
+    connect(&model, &DirectoryModel::servicesChanged, this, &PathBar::rebuildCrumbs);
     connect(&model, &DirectoryModel::itemsChanged, m_git, &GitStatus::recountSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)

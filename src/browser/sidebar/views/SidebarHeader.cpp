@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
+#include "settings/ShortcutAction.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
@@ -58,7 +59,8 @@ protected:
         const qreal ratio = devicePixelRatioF();
         if (!m_isSearch) {
             const int side = qRound(12 * m_scale);
-            const QColor tint = isHome ? palette.accent.color(dark) : secondary;
+            const QColor tint = isHome ? palette.accent.color(dark)
+                               : isEnabled() ? secondary : ViewColours::withAlpha(secondary, 0.5);
             painter.drawPixmap(QRect((width() - side) / 2, (height() - side) / 2, side, side),
                                Symbols::pixmap(isHome ? QStringLiteral("house.fill") : QStringLiteral("house"), side, tint, ratio));
             return;
@@ -67,9 +69,24 @@ protected:
         const QColor tint = isEnabled() ? secondary : ViewColours::withAlpha(secondary, 0.5);
         painter.drawPixmap(QRect(9, (height() - side) / 2, side, side),
                            Symbols::pixmap(QStringLiteral("magnifyingglass"), side, tint, ratio));
+        QRect room = rect().adjusted(9 + side + 6, 0, -9, 0);
+        const QFont font = themedFont(12 * m_scale);
+        const QString keys = ShortcutActions::shortcutText(ShortcutAction::quickSwitch);
+        if (!keys.isEmpty()) {
+            const QFont keyFont = themedFont(11 * m_scale, QFont::Medium);
+            const int keyWidth = QFontMetrics(keyFont).horizontalAdvance(keys);
+            // The hint gives way when the bar is too narrow for it and the whole title.
+            if (QFontMetrics(font).horizontalAdvance(text()) + 4 + keyWidth <= room.width()) {
+                painter.setFont(keyFont);
+                painter.setPen(ViewColours::withAlpha(ViewColours::secondary(this), 0.7));
+                painter.drawText(room, Qt::AlignRight | Qt::AlignVCenter, keys);
+                room.setRight(room.right() - keyWidth - 4);
+            }
+        }
         painter.setPen(tint);
-        painter.setFont(themedFont(12 * m_scale));
-        painter.drawText(rect().adjusted(9 + side + 6, 0, -9, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.setFont(font);
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(text(), Qt::ElideRight, room.width()));
     }
 
 private:
@@ -85,7 +102,8 @@ SidebarHeader::SidebarHeader(double scale, bool canSearch, QWidget *parent)
 {
     auto *home = new BarButton(false, scale, this);
     home->setAccessibleName(tr("Home", "Home (the page)"));
-    home->setToolTip(tr("Home: find anything, your shortcuts and recent files (⇧⌘H)"));
+    home->setToolTip(ShortcutActions::withShortcut(tr("Home: find anything, your shortcuts and recent files"),
+                                                   ShortcutAction::homeScreen));
     auto *search = new BarButton(true, scale, this);
     search->setText(tr("Search everything"));
     search->setAccessibleName(tr("Search everything"));
@@ -95,6 +113,12 @@ SidebarHeader::SidebarHeader(double scale, bool canSearch, QWidget *parent)
     m_search = search;
     connect(home, &QAbstractButton::clicked, this, &SidebarHeader::homeClicked);
     connect(search, &QAbstractButton::clicked, this, &SidebarHeader::searchClicked);
+    // The key hint and the Home help follow a shortcut changed in the settings.
+    connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, [home, search] {
+        home->setToolTip(ShortcutActions::withShortcut(tr("Home: find anything, your shortcuts and recent files"),
+                                                       ShortcutAction::homeScreen));
+        search->update();
+    });
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(10, 0, 10, 12);
@@ -116,6 +140,11 @@ void SidebarHeader::setHome(bool isHome)
     home->isHome = isHome;
     home->setAccessibleDescription(isHome ? tr("Selected") : QString());
     home->update();
+}
+
+void SidebarHeader::setHomeEnabled(bool enabled)
+{
+    m_home->setEnabled(enabled);
 }
 
 void SidebarHeader::paintEvent(QPaintEvent *)

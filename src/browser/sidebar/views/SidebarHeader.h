@@ -11,6 +11,7 @@ class SidebarHeader : public QWidget {
 public:
     SidebarHeader(double scale, bool canSearch, QWidget *parent = nullptr);
     void setHome(bool isHome);
+    void setHomeEnabled(bool enabled);
 
 Q_SIGNALS:
     void searchClicked();

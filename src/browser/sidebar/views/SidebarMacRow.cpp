@@ -40,6 +40,13 @@ void SidebarMacRow::setOpen(bool open)
     update();
 }
 
+void SidebarMacRow::setOpens(bool opens)
+{
+    m_opens = opens;
+    setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAccessibleDescription(opens ? PlatformWords::adapt(tr("Opens About This Mac")) : QString());
+}
+
 void SidebarMacRow::setScale(double scale)
 {
     m_scale = scale;
@@ -140,7 +147,8 @@ void SidebarMacRow::open()
     // The card goes at once, without waiting for its delay.
     if (m_hover)
         m_hover->close();
-    Q_EMIT clicked();
+    if (m_opens)
+        Q_EMIT clicked();
 }
 
 void SidebarMacRow::mouseReleaseEvent(QMouseEvent *event)

@@ -12,6 +12,8 @@ class SidebarMacRow : public QWidget {
 public:
     SidebarMacRow(SidebarMacFacts &facts, double scale, QWidget *parent = nullptr);
     void setOpen(bool open);
+    // Whether a click opens About This Computer; without that page the row only informs.
+    void setOpens(bool opens);
     void setScale(double scale);
     // The summary card's timing this row reports the pointer to.
     void setHover(SidebarMacHover *hover) { m_hover = hover; }
@@ -35,5 +37,6 @@ private:
     SidebarMacFacts &m_facts;
     double m_scale;
     bool m_open = false;
+    bool m_opens = true;
     SidebarMacHover *m_hover = nullptr;
 };

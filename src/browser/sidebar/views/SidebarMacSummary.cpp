@@ -143,10 +143,19 @@ void SidebarMacSummary::fill()
     auto *open = new QPushButton(PlatformWords::adapt(tr("About This Mac")), m_content);
     open->setFont(themedFont(12.5, QFont::DemiBold));
     open->setDefault(true);
+    open->setEnabled(m_openEnabled);
     connect(open, &QPushButton::clicked, this, &SidebarMacSummary::openClicked);
     column->addWidget(open);
     m_layout->addWidget(m_content);
     resize(width(), heightFor(width()));
+}
+
+void SidebarMacSummary::setOpenEnabled(bool enabled)
+{
+    if (enabled == m_openEnabled)
+        return;
+    m_openEnabled = enabled;
+    fill();
 }
 
 int SidebarMacSummary::heightFor(int width) const

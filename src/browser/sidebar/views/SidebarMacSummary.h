@@ -19,6 +19,8 @@ public:
     int heightFor(int width) const;
     // The texts now shown, top to bottom (tests).
     QStringList texts() const;
+    // Greys out the button when About This Computer is not part of the program.
+    void setOpenEnabled(bool enabled);
 
 Q_SIGNALS:
     void openClicked();
@@ -35,4 +37,5 @@ private:
     SidebarMacFacts &m_facts;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout;
+    bool m_openEnabled = true;
 };

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 
@@ -52,7 +53,9 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
                           : entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
                               + (folds && entry.folded ? tr(", folded") : QString())
                               + (entry.inAnotherPane ? tr(", In another pane") : QString()));
-    setAccessibleDescription(entry.archivedToggle ? (entry.folded ? tr("Hidden") : tr("Shown")) : entry.help);
+    setAccessibleDescription(entry.archivedToggle ? (entry.folded ? tr("Hidden") : tr("Shown"))
+                             : entry.hasAdd ? entry.addHelp
+                                            : entry.help);
 
     const QColor secondary = ViewColours::secondary(this);
     if (entry.hasMore) {
@@ -387,6 +390,28 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     Q_EMIT clicked();
+}
+
+QString SidebarRow::helpAt(const QPoint &at) const
+{
+    if (m_entry.type == SidebarEntry::Type::header && m_entry.hasAdd && m_entry.enabled
+        && addRect().adjusted(-4, -4, 4, 4).contains(at))
+        return m_entry.addHelp;
+    return toolTip();
+}
+
+bool SidebarRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = helpAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SidebarRow::contextMenuEvent(QContextMenuEvent *event)

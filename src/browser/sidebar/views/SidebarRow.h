@@ -27,6 +27,8 @@ public:
 
     static int heightFor(SidebarEntry::Type type, double scale);
     QSize sizeHint() const override;
+    // The help tag at a point of the row: the "+" of a header has its own.
+    QString helpAt(const QPoint &at) const;
 
 Q_SIGNALS:
     void clicked();
@@ -38,6 +40,7 @@ Q_SIGNALS:
     void restoreClicked();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

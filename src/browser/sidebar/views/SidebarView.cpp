@@ -80,6 +80,7 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     connect(m_header, &SidebarHeader::searchClicked, this, [this] { m_model.openSearch(); });
     connect(m_header, &SidebarHeader::homeClicked, this,
             [this] { m_model.pick(SidebarSelection::of(SidebarSelection::Kind::home)); });
+    m_header->setHomeEnabled(m_model.opensPage(SidebarSelection::Kind::home));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -104,6 +105,9 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     m_macRow->setHover(m_macHover);
     m_macSummary = new SidebarMacSummary(*m_macHover, SidebarMacFacts::shared(), this);
     m_macSummary->hide();
+    const bool opensAbout = m_model.opensPage(SidebarSelection::Kind::aboutMac);
+    m_macRow->setOpens(opensAbout);
+    m_macSummary->setOpenEnabled(opensAbout);
     connect(m_macSummary, &SidebarMacSummary::openClicked, this, [this] {
         m_macHover->close();
         m_model.pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
