@@ -4,6 +4,8 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/IconGridView.h"
+#include "browser/preview/views/PeekInfo.h"
+#include "settings/AppSettings.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -138,6 +140,23 @@ TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
     host->resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST_F(PeekOverlayTest, TheInfoSwitchSaysWhatAClickWillDo)
+{
+    AppSettings::shared().setPeekShowsInfo(true);
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(stageShows(QStringLiteral("1 notes.txt")));
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
+    EXPECT_TRUE(overlay->info()->isVisibleTo(overlay));
+    overlay->infoSwitch()->click();
+    EXPECT_FALSE(AppSettings::shared().peekShowsInfo());
+    EXPECT_FALSE(overlay->info()->isVisibleTo(overlay));
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Show Info"));
+    overlay->infoSwitch()->click();
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
+    EXPECT_TRUE(overlay->info()->isVisibleTo(overlay));
 }
 
 namespace {

@@ -114,10 +114,10 @@ public:
         m_infoSwitch->setText(peekText("Info"));
         m_infoSwitch->setIcon(Symbols::icon(QStringLiteral("info.circle")));
         m_infoSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_infoSwitch->setToolTip(peekText("Show or hide the file's details"));
         m_infoSwitch->setAccessibleName(peekText("Info"));
         m_infoSwitch->setFocusPolicy(Qt::NoFocus);
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
+        tipInfoSwitch();
         const QString revealText = PlatformWords::adapt(peekText("Show in Finder"));
         m_reveal = new QToolButton(this);
         m_reveal->setText(revealText);
@@ -161,6 +161,7 @@ public:
         connect(&AppSettings::shared(), &AppSettings::peekShowsInfoChanged, this, [this] {
             const bool on = AppSettings::shared().peekShowsInfo();
             m_infoSwitch->setChecked(on);
+            tipInfoSwitch();
             m_info->setVisible(on);
             if (on && m_model)
                 m_info->setItem(m_item);
@@ -277,6 +278,11 @@ private:
         const int fixed = 16 + 32 + 10 + 190 + 12 + 10 + 26 + 16;
         if (fixed + row(Qt::ToolButtonTextBesideIcon) > width())
             row(Qt::ToolButtonIconOnly);
+    }
+    // The help says what a click does now.
+    void tipInfoSwitch()
+    {
+        m_infoSwitch->setToolTip(m_infoSwitch->isChecked() ? peekText("Hide Info") : peekText("Show Info"));
     }
     // In the text's colour: the theme's own close icon is red, which reads as a warning.
     void tintClose()
