@@ -1,5 +1,6 @@
 #include "browser/preview/views/PeekStage.h"
 
+#include "browser/preview/ExactFile.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PreviewMediaBar.h"
@@ -10,6 +11,7 @@
 #include "settings/SystemFolderIcon.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -369,7 +371,10 @@ void PeekStage::loadPdf()
     m_pages->setCurrentWidget(m_pdfPage);
     (void)QtConcurrent::run([self, generation, path, home] {
         auto *document = new QPdfDocument;
-        document->load(path);
+        // The document reads its file as it draws pages, so it owns the open file.
+        auto *file = new QFile(document);
+        if (ExactFile::openForReading(*file, path))
+            document->load(file);
         document->moveToThread(home);
         QMetaObject::invokeMethod(qApp, [self, generation, document] {
             if (!self || self->m_generation != generation) {
