@@ -300,6 +300,18 @@ SuggestionCard::SuggestionCard(const DownloadSuggestion &suggestion, std::functi
     symbol->setFixedWidth(kCardSymbolFrame);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     symbol->setPixmap(Symbols::pixmap(suggestion.symbol, 16, look.secondary, devicePixelRatioF()));
+    // A reader says what the picture stands for.
+    switch (suggestion.kind) {
+    case DownloadSuggestion::Kind::installers:
+        symbol->setAccessibleName(rowText("Installers"));
+        break;
+    case DownloadSuggestion::Kind::duplicates:
+        symbol->setAccessibleName(rowText("Duplicates"));
+        break;
+    case DownloadSuggestion::Kind::old:
+        symbol->setAccessibleName(rowText("Old files"));
+        break;
+    }
     top->addWidget(symbol, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;
