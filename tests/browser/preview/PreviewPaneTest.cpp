@@ -8,6 +8,7 @@
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,4 +341,73 @@ TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
     ASSERT_TRUE(waitFor([&] { return unreadable.isLoaded(); }));
     EXPECT_EQ(unreadable.notice(), QStringLiteral("Quendo can’t read this folder"));
     EXPECT_EQ(unreadable.countText(), QString());
+}
+
+namespace {
+
+bool paneNeedsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::EditableText:
+    case QAccessible::ProgressBar:
+    case QAccessible::Graphic:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void unnamedPaneParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
+    if (paneNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        unnamedPaneParts(iface->child(i), here, depth + 1, out);
+}
+
+}
+
+TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
+{
+    const QList<QSet<QString>> picks{
+        {path(QStringLiteral("pane/notes.txt"))},
+        {path(QStringLiteral("pane/Letters"))},
+        {path(QStringLiteral("pane/notes.txt")), path(QStringLiteral("pane/plan.txt"))},
+        {},
+    };
+    ASSERT_TRUE(waitFor([&] { return pane->state().isLoaded(); }));
+    for (const QSet<QString> &pick : picks) {
+        SCOPED_TRACE(QStringList(pick.values()).join(u',').toStdString());
+        pane->setSelection(pick);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QStringList unnamed;
+        unnamedPaneParts(QAccessible::queryAccessibleInterface(view.get()), QString(), 0, unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    }
+
+    home.file(QStringLiteral("glance/a.txt"));
+    home.folder(QStringLiteral("glance/One"));
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [](const QString &) {};
+    hooks.openFolder = [] {};
+    FolderGlanceView panel(path(QStringLiteral("glance")), QStringLiteral("glance"), hover, hooks);
+    show(panel, QSize(300, 400));
+    ASSERT_TRUE(waitFor([&] { return panel.isLoaded(); }));
+    QStringList unnamed;
+    unnamedPaneParts(QAccessible::queryAccessibleInterface(&panel), QString(), 0, unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }

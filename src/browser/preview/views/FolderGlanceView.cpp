@@ -65,6 +65,7 @@ FolderGlanceView::FolderGlanceView(const QString &folder, const QString &title, 
     auto *icon = new QLabel(this);
     const QColor iconColour = look.palette.sidebarIcon.color();
     icon->setPixmap(Symbols::pixmap(QStringLiteral("folder.fill"), 14, iconColour, devicePixelRatioF()));
+    icon->setAccessibleName(glanceText("Folder"));
     header->addWidget(icon);
     auto *name = new QLabel(title, this);
     name->setFont(ViewLook::font(13, QFont::DemiBold));

@@ -27,6 +27,29 @@
 
 namespace {
 
+// The mark between two folders of the path line: drawn only, so a reader passes over it
+// from one folder's name to the next.
+class PathChevron : public QWidget {
+public:
+    PathChevron(const QPixmap &mark, QWidget *parent)
+        : QWidget(parent)
+        , m_mark(mark)
+    {
+        setFixedSize(8, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QSizeF size = m_mark.deviceIndependentSize();
+        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), m_mark);
+    }
+
+private:
+    QPixmap m_mark;
+};
+
 QString folderText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("FolderPreview", text, comment);
@@ -233,10 +256,7 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
     const ViewLook look = ViewLook::current(this);
     const QFont font = ViewLook::font(12);
     auto separator = [&] {
-        auto *mark = new QLabel(this);
-        mark->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 8, look.tertiary, devicePixelRatioF()));
-        mark->setFixedSize(8, 16);
-        mark->setAccessibleName(QString());
+        auto *mark = new PathChevron(Symbols::pixmap(QStringLiteral("chevron.right"), 8, look.tertiary, devicePixelRatioF()), this);
         layout->addWidget(mark);
     };
     if (trail.clipped) {

@@ -271,6 +271,7 @@ void PreviewPane::refresh()
         m_picture->setItem(std::nullopt);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         m_emptySymbol->setPixmap(Symbols::pixmap(m_content.symbol, 40, secondary, devicePixelRatioF()));
+        m_emptySymbol->setAccessibleName(m_content.title);
         m_emptyTitle->setText(m_content.title);
         m_emptyDescription->setText(m_content.description);
         m_emptyDescription->setVisible(!m_content.description.isEmpty());
