@@ -1,6 +1,6 @@
 #include "browser/preview/StageImage.h"
 
-#include "browser/preview/ExactFile.h"
+#include "platform/ExactFile.h"
 
 #include <QImageReader>
 

@@ -1,6 +1,6 @@
 #include "browser/preview/TextPrefix.h"
 
-#include "browser/preview/ExactFile.h"
+#include "platform/ExactFile.h"
 
 #include <QFile>
 

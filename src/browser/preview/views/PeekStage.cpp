@@ -1,12 +1,12 @@
 #include "browser/preview/views/PeekStage.h"
 
-#include "browser/preview/ExactFile.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
 #include "browser/views/ListRows.h"
+#include "platform/ExactFile.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
