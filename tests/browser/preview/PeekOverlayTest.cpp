@@ -5,6 +5,7 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/IconGridView.h"
 #include "browser/preview/views/PeekInfo.h"
+#include "platform/PathText.h"
 #include "settings/AppSettings.h"
 
 #include <QAccessible>
@@ -12,6 +13,9 @@
 #include <QPdfWriter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +161,31 @@ TEST_F(PeekOverlayTest, TheInfoSwitchSaysWhatAClickWillDo)
     overlay->infoSwitch()->click();
     EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
     EXPECT_TRUE(overlay->info()->isVisibleTo(overlay));
+}
+
+TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacters)
+{
+    const QByteArray bytes = PathText::encode(path(QStringLiteral("peek"))) + "/4 caf\xe9.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "latin", 5), 5);
+    ::close(fd);
+    const QString latin = PathText::decode(bytes);
+    pane->reload();
+    ASSERT_TRUE(waitFor([&] {
+        for (const FileItem &item : pane->items())
+            if (item.path() == latin)
+                return true;
+        return false;
+    }));
+    pane->setSelection({latin});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(waitFor([&] { return overlay->stage()->isLoaded(); }));
+    const QString shown = QStringLiteral("4 caf\uFFFD.txt");
+    EXPECT_EQ(overlay->panel()->accessibleName(), QStringLiteral("Peek: ") + shown);
+    EXPECT_EQ(overlay->stage()->accessibleName(), shown);
+    EXPECT_EQ(overlay->stage()->text(), QStringLiteral("latin"));
 }
 
 namespace {

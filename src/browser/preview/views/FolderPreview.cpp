@@ -6,6 +6,7 @@
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -324,7 +325,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     header->addWidget(m_icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
-    auto *name = new QLabel(item.name, this);
+    auto *name = new QLabel(PathText::shown(item.name), this);
     name->setFont(ViewLook::headlineFont());
     name->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     name->setWordWrap(true);
@@ -348,7 +349,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     column->addLayout(header);
 
     QPointer<DirectoryModel> pane(model);
-    column->addWidget(new FolderPathLine(item.path(), item.name, [pane](const QString &path) {
+    column->addWidget(new FolderPathLine(item.path(), PathText::shown(item.name), [pane](const QString &path) {
         if (pane)
             pane->navigate(path);
     }, this));
@@ -520,10 +521,10 @@ void FolderPreview::rebuildRows()
     QPointer<DirectoryModel> pane(m_model);
 
     FolderTreeRow::Spec root;
-    root.name = m_item.name;
+    root.name = PathText::shown(m_item.name);
     root.count = FolderPreviewRows::rootCount(m_item.itemCount, m_tree);
     root.style = FolderTreeRow::Style::root;
-    root.help = folderText("Open %1").arg(m_item.name);
+    root.help = folderText("Open %1").arg(PathText::shown(m_item.name));
     auto *rootRow = new FolderTreeRow(root, box);
     connect(rootRow, &QAbstractButton::clicked, this, [this] {
         if (m_model)

@@ -8,6 +8,7 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
 #include "platform/FileManagerReveal.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -201,13 +202,13 @@ public:
         const QIcon icon = item.isFolder || item.isLinkToFolder() ? Symbols::icon(QStringLiteral("folder"))
                                                                  : SystemFolderIcon::fileIconForName(item.name);
         m_icon->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
-        m_fullName = item.name;
+        m_fullName = PathText::shown(item.name);
         elideName();
         m_subtitle->setText(subtitle(item));
         m_position->setText(PeekTexts::positionText(peek));
         m_previous->setEnabled(peek.index >= 1);
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
-        setAccessibleName(peekText("Peek: %1").arg(item.name));
+        setAccessibleName(peekText("Peek: %1").arg(PathText::shown(item.name)));
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
             m_info->setItem(item);

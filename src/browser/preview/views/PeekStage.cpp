@@ -7,6 +7,7 @@
 #include "browser/preview/TextPrefix.h"
 #include "browser/views/ListRows.h"
 #include "platform/ExactFile.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -235,14 +236,14 @@ void PeekStage::setItem(const FileItem &item)
         if (m_kind == PeekStageKind::folder)
             showFolder();
         else if (m_kind == PeekStageKind::media && m_pages->currentWidget() == m_mediaPage)
-            m_mediaTitle->setText(m_item.name);
+            m_mediaTitle->setText(PathText::shown(m_item.name));
         else if (m_kind == PeekStageKind::other || m_kind == PeekStageKind::media || m_kind == PeekStageKind::archive)
             showOther();
         return;
     }
     clear();
     m_item = item;
-    setAccessibleName(item.name);
+    setAccessibleName(PathText::shown(item.name));
     if (const std::optional<QString> placeholder = PeekTexts::placeholderText(item)) {
         showCard(*placeholder);
         finish();
@@ -310,7 +311,7 @@ void PeekStage::showFolder()
 void PeekStage::showOther()
 {
     showCard(m_item.kind + QStringLiteral(" · ") + ListRows::itemText(m_item, ListRows::Column::size));
-    m_cardTitle->setText(m_item.name);
+    m_cardTitle->setText(PathText::shown(m_item.name));
     m_cardTitle->show();
 }
 
@@ -318,7 +319,7 @@ void PeekStage::showOther()
 void PeekStage::showMedia()
 {
     m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
-    m_mediaTitle->setText(m_item.name);
+    m_mediaTitle->setText(PathText::shown(m_item.name));
     m_player->load(m_item.path());
     if (!m_player->isPlaying())
         m_player->toggle();
