@@ -7,12 +7,16 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -302,6 +306,28 @@ TEST_F(PreviewPaneTest, AFolderShowsItsTreeAndOpensWhatIsClicked)
     // A click on a listed folder opens it in the pane.
     folder->treeRows().at(2)->click();
     EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters/2024")); }));
+}
+
+TEST_F(PreviewPaneTest, AGlanceWritesANameThatIsNotUtf8WithAReplacementCharacter)
+{
+    home.folder(QStringLiteral("latin"));
+    const QByteArray bytes = PathText::encode(path(QStringLiteral("latin"))) + "/caf\xe9.txt";
+    ASSERT_EQ(::close(::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)), 0);
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    QString opened;
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [&](const QString &path) { opened = path; };
+    hooks.openFolder = [] {};
+    FolderGlanceView panel(path(QStringLiteral("latin")), QStringLiteral("latin"), hover, hooks);
+    show(panel, QSize(300, 400));
+    ASSERT_TRUE(waitFor([&] { return panel.isLoaded(); }));
+    QStringList named;
+    for (const QAbstractButton *row : panel.findChildren<QAbstractButton *>())
+        named << row->accessibleName();
+    EXPECT_TRUE(named.contains(QStringLiteral("caf\uFFFD.txt"))) << named.join(u',').toStdString();
+    panel.openRow(0);
+    EXPECT_EQ(opened, PathText::decode(bytes));
 }
 
 TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)

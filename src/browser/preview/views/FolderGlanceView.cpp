@@ -2,6 +2,7 @@
 
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -226,9 +227,10 @@ void FolderGlanceView::fill()
         row->setFont(font);
         row->setIcon(SystemFolderIcon::fileIconForName(file.name));
         row->setIconSize(QSize(16, 16));
-        row->setText(QFontMetrics(font).elidedText(file.name, Qt::ElideMiddle, kGlanceWidth - 60));
-        row->setToolTip(file.name);
-        row->setAccessibleName(file.name);
+        const QString shown = PathText::shown(file.name);
+        row->setText(QFontMetrics(font).elidedText(shown, Qt::ElideMiddle, kGlanceWidth - 60));
+        row->setToolTip(shown);
+        row->setAccessibleName(shown);
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 6px; padding: 0 7px; }"
                                           "QPushButton:hover { background: %1; }")
                                .arg(hoverColour.name(QColor::HexArgb)));
