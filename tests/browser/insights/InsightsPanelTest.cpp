@@ -5,6 +5,7 @@
 #include "browser/insights/views/InsightsPanel.h"
 #include "browser/insights/views/InsightsRows.h"
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -276,6 +277,15 @@ TEST_F(InsightsPanelTest, ALongDownloadsListingStillOffersAndDismissesItsSuggest
 
     view.cards().first()->closeButton()->click();
     ASSERT_TRUE(waitFor([&] { return view.cards().isEmpty() && !view.suggestionSection()->isVisible(); }));
+}
+
+TEST(InsightsRows, AFolderNameThatIsNotUtf8IsNamedWithAReplacementCharacter)
+{
+    const QString latin = PathText::decode(QByteArray("caf\xe9"));
+    SpaceRow row;
+    row.setEntry({"folder:/x/" + latin, latin, 4096, {Insights::Target::Kind::folder, "/x/" + latin}}, 0.5);
+    EXPECT_EQ(row.accessibleName(), QStringLiteral("caf\uFFFD, ") + SizeText::byteCount(4096));
+    EXPECT_EQ(row.toolTip(), QStringLiteral("Open caf\uFFFD"));
 }
 
 TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
