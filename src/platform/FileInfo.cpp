@@ -18,12 +18,43 @@
 
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString infoText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("FileInfo", text, comment);
 }
+
+// The facts of a file by its exact bytes: a path holding bytes that are not UTF-8 would name
+// another file through QFileInfo, so such a file is looked at through a descriptor.
+class InfoTarget {
+public:
+    explicit InfoTarget(const QString &path)
+    {
+        if (!PathText::hasKeptBytes(path)) {
+            info = QFileInfo(path);
+            return;
+        }
+        m_fd = ::open(PathText::encode(path).constData(), O_PATH | O_CLOEXEC);
+        if (m_fd >= 0)
+            info = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(m_fd));
+    }
+    ~InfoTarget()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    InfoTarget(const InfoTarget &) = delete;
+    InfoTarget &operator=(const InfoTarget &) = delete;
+
+    QFileInfo info;
+
+private:
+    int m_fd = -1;
+};
 
 // The origin URL is one line of text; anything longer is not one.
 constexpr int kMaxOriginBytes = 8192;
@@ -77,7 +108,8 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
                         const Texts &texts, const QString &home)
 {
     FileInfo info;
-    const QFileInfo file(path);
+    const InfoTarget target(path);
+    const QFileInfo &file = target.info;
     const bool exists = file.exists();
     const bool folder = exists && file.isDir();
     static const QMimeDatabase mimes;
@@ -113,7 +145,7 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
         info.addRow(infoText("Created"), texts.date(file.birthTime().isValid() ? std::optional(file.birthTime()) : std::nullopt));
         info.addRow(infoText("Modified"), texts.date(file.lastModified()));
     }
-    QString where = file.absolutePath();
+    QString where = PathText::shown(QFileInfo(path).absolutePath());
     if (!home.isEmpty() && home != QLatin1String("/") && (where == home || where.startsWith(home + QLatin1Char('/'))))
         where = QLatin1Char('~') + where.mid(home.size());
     info.addRow(infoText("Where"), where);

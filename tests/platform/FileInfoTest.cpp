@@ -1,6 +1,7 @@
 #include "TempHome.h"
 
 #include "platform/FileInfo.h"
+#include "platform/PathText.h"
 #include "platform/Xattr.h"
 
 #include <QImage>
@@ -10,6 +11,9 @@
 #include <exiv2/exiv2.hpp>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -203,4 +207,23 @@ TEST(FileInfo, ADownloadsOriginIsTextAndALinkOnlyOnTheWeb)
                                       [](const FileInfo::Row &r) { return r.label == QLatin1String("Where from"); });
         EXPECT_EQ(row->link.isValid(), c.link);
     }
+}
+
+TEST(FileInfo, ANameThatIsNotUtf8StillShowsItsFacts)
+{
+    TempHome home;
+    const QByteArray bytes = PathText::encode(home.path()) + "/caf\xe9.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "12345", 5), 5);
+    ::close(fd);
+    const QString path = PathText::decode(bytes);
+    ASSERT_TRUE(PathText::hasKeptBytes(path));
+    const FileInfo info = read(path);
+    EXPECT_EQ(valueOf(info, QStringLiteral("Size")), QStringLiteral("5 B"));
+    EXPECT_NE(valueOf(info, QStringLiteral("Kind")), QStringLiteral("<none>"));
+    EXPECT_NE(valueOf(info, QStringLiteral("Modified")), QStringLiteral("<none>"));
+    EXPECT_EQ(valueOf(info, QStringLiteral("Where")), home.path());
+    EXPECT_EQ(labels(read(PathText::decode(PathText::encode(home.path()) + "/gone\xe9.txt"))),
+              QStringList{QStringLiteral("Where")});
 }

@@ -241,6 +241,10 @@ TaskLink::TaskLink(const QString &title, const QString &symbol, const ExplorerLo
     setIcon(Symbols::icon(symbol, look.link.color()));
     QPalette colours = palette();
     colours.setColor(QPalette::ButtonText, look.link.color());
+    // A task that cannot act reads as off, not as a live link.
+    QColor off = look.link.color();
+    off.setAlphaF(0.4);
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, off);
     setPalette(colours);
     setStyleSheet(QStringLiteral("text-align: left; border: none; padding: 2px;"));
 }

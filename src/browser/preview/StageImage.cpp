@@ -1,12 +1,17 @@
 #include "browser/preview/StageImage.h"
 
+#include "platform/ExactFile.h"
+
 #include <QImageReader>
 
 namespace StageImage {
 
 QImage load(const QString &path, int maxPixelSize)
 {
-    QImageReader reader(path);
+    QFile file;
+    if (!ExactFile::openForReading(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(kAllocationLimitMB);
     const QSize size = reader.size();

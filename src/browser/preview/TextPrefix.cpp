@@ -1,14 +1,16 @@
 #include "browser/preview/TextPrefix.h"
 
+#include "platform/ExactFile.h"
+
 #include <QFile>
 
 namespace TextPrefix {
 
 QString read(const QString &path, qint64 limit)
 {
-    QFile file(path);
+    QFile file;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (ExactFile::openForReading(file, path, QIODevice::Unbuffered)) {
         bytes = file.read(limit);
         if (file.error() != QFileDevice::NoError)
             bytes.clear();

@@ -2,6 +2,7 @@
 
 #include "browser/preview/PreviewCache.h"
 #include "platform/DecoderLock.h"
+#include "platform/ExactFile.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 #include "platform/SystemThumbnailers.h"
@@ -24,6 +25,8 @@
 #include <QMutex>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,7 +80,10 @@ QImage readCached(const QString &file, const QByteArray &uri, qint64 mtime)
 QImage decodePicture(const QString &path, int side)
 {
     const QReadLocker lock(&decoders());
-    QImageReader reader(path);
+    QFile file;
+    if (!ExactFile::openForReading(file, path))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(ThumbnailLoader::kAllocationLimitMB);
     const QSize size = reader.size();
@@ -94,8 +100,12 @@ QImage decodePicture(const QString &path, int side)
 QImage renderPdf(const QString &path, int side)
 {
     const QWriteLocker lock(&decoders());
+    QFile file;
+    if (!ExactFile::openForReading(file, path))
+        return {};
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    document.load(&file);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
         return {};
     const QSizeF page = document.pagePointSize(0);
     if (page.isEmpty())
@@ -219,8 +229,10 @@ QImage ThumbnailLoader::make(const QString &path, qint64 mtime, int side, const 
     // Thumbnails of the cache's own files would feed on themselves.
     if (path.startsWith(cacheRoot() + QLatin1Char('/')))
         return {};
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    // By the path's own bytes: a name that is not UTF-8 has no QFileInfo of its own.
+    struct stat status {};
+    if (::stat(PathText::encode(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size > kMaxFileBytes)
         return {};
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);

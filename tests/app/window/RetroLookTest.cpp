@@ -68,6 +68,19 @@ TEST(TaskPanes, AFoldingHeaderSaysWhatAClickWillDo)
     EXPECT_EQ(header.helpText(), QStringLiteral("Show Places"));
 }
 
+TEST(TaskPanes, ATaskThatCannotActLooksOff)
+{
+    TempHome home;
+    ExplorerLook look{};
+    look.link = ThemeColour::same(0x143CC8);
+    TaskLink link(QStringLiteral("Show in file manager"), QStringLiteral("folder"), look);
+    const QColor live = link.palette().color(QPalette::Active, QPalette::ButtonText);
+    EXPECT_EQ(live, QColor(20, 60, 200));
+    const QColor off = link.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    EXPECT_NE(off, live);
+    EXPECT_LT(off.alphaF(), 0.5);
+}
+
 TEST(AddressField, WithoutRetroColoursTheContentStaysAsItIs)
 {
     auto *content = new QLabel(QStringLiteral("/home"));

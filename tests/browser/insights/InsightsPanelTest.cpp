@@ -5,7 +5,9 @@
 #include "browser/insights/views/InsightsPanel.h"
 #include "browser/insights/views/InsightsRows.h"
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -277,6 +279,15 @@ TEST_F(InsightsPanelTest, ALongDownloadsListingStillOffersAndDismissesItsSuggest
     ASSERT_TRUE(waitFor([&] { return view.cards().isEmpty() && !view.suggestionSection()->isVisible(); }));
 }
 
+TEST(InsightsRows, AFolderNameThatIsNotUtf8IsNamedWithAReplacementCharacter)
+{
+    const QString latin = PathText::decode(QByteArray("caf\xe9"));
+    SpaceRow row;
+    row.setEntry({"folder:/x/" + latin, latin, 4096, {Insights::Target::Kind::folder, "/x/" + latin}}, 0.5);
+    EXPECT_EQ(row.accessibleName(), QStringLiteral("caf\uFFFD, ") + SizeText::byteCount(4096));
+    EXPECT_EQ(row.toolTip(), QStringLiteral("Open caf\uFFFD"));
+}
+
 TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
 {
     EXPECT_DOUBLE_EQ(SpaceRow::barWidth(0.001, 300), 3);
@@ -297,4 +308,55 @@ TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
     toggle.setChecked(true);
     EXPECT_EQ(toggle.accessibleName(), name); // the size is named in both states
     EXPECT_TRUE(toggle.toolTip().startsWith(QStringLiteral("Hide hidden files again")));
+}
+
+namespace {
+
+// The roles a user acts on or reads as a whole: each needs a name a reader can say.
+bool insightsNeedsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::ProgressBar:
+    case QAccessible::Graphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void unnamedInsightsParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
+    if (insightsNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        unnamedInsightsParts(iface->child(i), here, depth + 1, out);
+}
+
+}
+
+TEST_F(InsightsPanelTest, EveryPartOfThePanelHasAName)
+{
+    home.file(QStringLiteral("Downloads/report.pdf"), "one");
+    home.file(QStringLiteral("Downloads/report copy.pdf"), "one");
+    home.file(QStringLiteral("Downloads/Old/notes.txt"), "notes");
+    home.file(QStringLiteral("Downloads/.hidden"), "hidden");
+    auto model = pane(QStringLiteral("Downloads"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.accessibleName().isEmpty());
+    QStringList unnamed;
+    unnamedInsightsParts(QAccessible::queryAccessibleInterface(&view), QString(), 0, unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }

@@ -4,12 +4,18 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/IconGridView.h"
+#include "browser/preview/views/PeekInfo.h"
+#include "platform/PathText.h"
+#include "settings/AppSettings.h"
 
 #include <QAccessible>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +144,48 @@ TEST_F(PeekOverlayTest, ANarrowPanelShowsTheActionsAsSymbols)
     host->resize(1000, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(overlay->revealButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST_F(PeekOverlayTest, TheInfoSwitchSaysWhatAClickWillDo)
+{
+    AppSettings::shared().setPeekShowsInfo(true);
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(stageShows(QStringLiteral("1 notes.txt")));
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
+    EXPECT_TRUE(overlay->info()->isVisibleTo(overlay));
+    overlay->infoSwitch()->click();
+    EXPECT_FALSE(AppSettings::shared().peekShowsInfo());
+    EXPECT_FALSE(overlay->info()->isVisibleTo(overlay));
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Show Info"));
+    overlay->infoSwitch()->click();
+    EXPECT_EQ(overlay->infoSwitch()->toolTip(), QStringLiteral("Hide Info"));
+    EXPECT_TRUE(overlay->info()->isVisibleTo(overlay));
+}
+
+TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacters)
+{
+    const QByteArray bytes = PathText::encode(path(QStringLiteral("peek"))) + "/4 caf\xe9.txt";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "latin", 5), 5);
+    ::close(fd);
+    const QString latin = PathText::decode(bytes);
+    pane->reload();
+    ASSERT_TRUE(waitFor([&] {
+        for (const FileItem &item : pane->items())
+            if (item.path() == latin)
+                return true;
+        return false;
+    }));
+    pane->setSelection({latin});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(waitFor([&] { return overlay->stage()->isLoaded(); }));
+    const QString shown = QStringLiteral("4 caf\uFFFD.txt");
+    EXPECT_EQ(overlay->panel()->accessibleName(), QStringLiteral("Peek: ") + shown);
+    EXPECT_EQ(overlay->stage()->accessibleName(), shown);
+    EXPECT_EQ(overlay->stage()->text(), QStringLiteral("latin"));
 }
 
 namespace {

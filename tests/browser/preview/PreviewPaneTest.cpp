@@ -7,11 +7,16 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
+#include "platform/PathText.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -303,6 +308,28 @@ TEST_F(PreviewPaneTest, AFolderShowsItsTreeAndOpensWhatIsClicked)
     EXPECT_TRUE(waitFor([&] { return pane->currentFolder() == path(QStringLiteral("pane/Letters/2024")); }));
 }
 
+TEST_F(PreviewPaneTest, AGlanceWritesANameThatIsNotUtf8WithAReplacementCharacter)
+{
+    home.folder(QStringLiteral("latin"));
+    const QByteArray bytes = PathText::encode(path(QStringLiteral("latin"))) + "/caf\xe9.txt";
+    ASSERT_EQ(::close(::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)), 0);
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    QString opened;
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [&](const QString &path) { opened = path; };
+    hooks.openFolder = [] {};
+    FolderGlanceView panel(path(QStringLiteral("latin")), QStringLiteral("latin"), hover, hooks);
+    show(panel, QSize(300, 400));
+    ASSERT_TRUE(waitFor([&] { return panel.isLoaded(); }));
+    QStringList named;
+    for (const QAbstractButton *row : panel.findChildren<QAbstractButton *>())
+        named << row->accessibleName();
+    EXPECT_TRUE(named.contains(QStringLiteral("caf\uFFFD.txt"))) << named.join(u',').toStdString();
+    panel.openRow(0);
+    EXPECT_EQ(opened, PathText::decode(bytes));
+}
+
 TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
 {
     home.file(QStringLiteral("glance/a.txt"));
@@ -340,4 +367,73 @@ TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
     ASSERT_TRUE(waitFor([&] { return unreadable.isLoaded(); }));
     EXPECT_EQ(unreadable.notice(), QStringLiteral("Quendo can’t read this folder"));
     EXPECT_EQ(unreadable.countText(), QString());
+}
+
+namespace {
+
+bool paneNeedsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::EditableText:
+    case QAccessible::ProgressBar:
+    case QAccessible::Graphic:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void unnamedPaneParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
+    if (paneNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        unnamedPaneParts(iface->child(i), here, depth + 1, out);
+}
+
+}
+
+TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
+{
+    const QList<QSet<QString>> picks{
+        {path(QStringLiteral("pane/notes.txt"))},
+        {path(QStringLiteral("pane/Letters"))},
+        {path(QStringLiteral("pane/notes.txt")), path(QStringLiteral("pane/plan.txt"))},
+        {},
+    };
+    ASSERT_TRUE(waitFor([&] { return pane->state().isLoaded(); }));
+    for (const QSet<QString> &pick : picks) {
+        SCOPED_TRACE(QStringList(pick.values()).join(u',').toStdString());
+        pane->setSelection(pick);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QStringList unnamed;
+        unnamedPaneParts(QAccessible::queryAccessibleInterface(view.get()), QString(), 0, unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    }
+
+    home.file(QStringLiteral("glance/a.txt"));
+    home.folder(QStringLiteral("glance/One"));
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [](const QString &) {};
+    hooks.openFolder = [] {};
+    FolderGlanceView panel(path(QStringLiteral("glance")), QStringLiteral("glance"), hover, hooks);
+    show(panel, QSize(300, 400));
+    ASSERT_TRUE(waitFor([&] { return panel.isLoaded(); }));
+    QStringList unnamed;
+    unnamedPaneParts(QAccessible::queryAccessibleInterface(&panel), QString(), 0, unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }

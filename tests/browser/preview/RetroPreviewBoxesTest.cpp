@@ -9,6 +9,7 @@
 #include "browser/views/SizeText.h"
 #include "platform/PlatformWords.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -169,4 +170,53 @@ TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
     EXPECT_EQ(engines.made.size(), 1);
     ASSERT_NE(view->videoSurface(), nullptr);
     EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
+}
+
+namespace {
+
+bool retroNeedsName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::PushButton:
+    case QAccessible::CheckBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::EditableText:
+    case QAccessible::ProgressBar:
+    case QAccessible::Graphic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void unnamedRetroParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
+    if (retroNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        unnamedRetroParts(iface->child(i), here, depth + 1, out);
+}
+
+}
+
+TEST_F(RetroPreviewBoxesTest, EveryPartOfTheBoxesHasAName)
+{
+    ASSERT_TRUE(waitFor([&] { return pane->state().isLoaded(); }));
+    const QList<QStringList> picks{{QStringLiteral("notes.txt")}, {QStringLiteral("Letters")},
+                                   {QStringLiteral("clip.mp4")}, {QStringLiteral("notes.txt"), QStringLiteral("plan.txt")}, {}};
+    for (const QStringList &names : picks) {
+        SCOPED_TRACE(names.join(u',').toStdString());
+        pick(names);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QStringList unnamed;
+        unnamedRetroParts(QAccessible::queryAccessibleInterface(view.get()), QString(), 0, unnamed);
+        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -2,10 +2,31 @@
 
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
+#include "platform/PathText.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes a file whose name ends in the byte 0xE9 (Latin-1 "é", not UTF-8) and returns its
+// path as the listing gives it.
+QString writeLatinNamed(const TempHome &home, const char *stem, const char *suffix, const QByteArray &content)
+{
+    const QByteArray bytes = PathText::encode(home.path()) + '/' + stem + '\xe9' + suffix;
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+    return PathText::decode(bytes);
+}
+
+}
 
 TEST(TextPrefix, TheLimitCutsAndMarks)
 {
@@ -61,4 +82,25 @@ TEST(StageImage, LargePicturesAreScaledDownWhileDecodingAndOthersGiveNothing)
     EXPECT_EQ(StageImage::load(smallPath).size(), QSize(40, 30));
 
     EXPECT_TRUE(StageImage::load(home.file(QStringLiteral("fake.png"), "not a picture")).isNull());
+}
+
+TEST(PeekReaders, ANameThatIsNotUtf8IsReadByItsOwnBytes)
+{
+    TempHome home;
+    // A file whose name, read wrongly, would be that of a neighbour.
+    home.file(QStringLiteral("caf\uFFFD.txt"), "the wrong file");
+    const QString text = writeLatinNamed(home, "caf", ".txt", "the right file");
+    ASSERT_TRUE(PathText::hasKeptBytes(text));
+    EXPECT_EQ(TextPrefix::read(text), QStringLiteral("the right file"));
+
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    const QString image = writeLatinNamed(home, "photo", ".png", png);
+    EXPECT_EQ(StageImage::load(image).size(), QSize(30, 20));
 }

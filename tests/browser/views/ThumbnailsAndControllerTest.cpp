@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -77,6 +79,28 @@ TEST_F(Thumbnails, DamagedOrHugePicturesGiveNoThumbnail)
     EXPECT_TRUE(ThumbnailLoader::make(huge, mtimeOf(huge), 128).isNull());
     const QString text = home.file(QStringLiteral("pics/notes.txt"), "words");
     EXPECT_TRUE(ThumbnailLoader::make(text, mtimeOf(text), 128).isNull());
+}
+
+TEST_F(Thumbnails, ANameThatIsNotUtf8StillGetsItsPictureOrPage)
+{
+    // Written under a plain name, then given a name whose last byte is Latin-1 "é".
+    const QString plainPicture = picture(home, QStringLiteral("pics/plain.png"), QSize(400, 200), "PNG");
+    const QString latinPicture = home.path(QStringLiteral("pics/")) + PathText::decode(QByteArray("caf\xe9.png"));
+    ASSERT_EQ(::rename(QFile::encodeName(plainPicture).constData(), PathText::encode(latinPicture).constData()), 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(PathText::encode(latinPicture).constData(), &status), 0);
+    EXPECT_EQ(ThumbnailLoader::make(latinPicture, status.st_mtime, 128).size(), QSize(128, 64));
+
+    const QString plainPdf = home.path(QStringLiteral("pics/plain.pdf"));
+    {
+        QPdfWriter pdf(plainPdf);
+        QPainter painter(&pdf);
+        painter.drawText(100, 100, QStringLiteral("page"));
+    }
+    const QString latinPdf = home.path(QStringLiteral("pics/")) + PathText::decode(QByteArray("lettr\xe9.pdf"));
+    ASSERT_EQ(::rename(QFile::encodeName(plainPdf).constData(), PathText::encode(latinPdf).constData()), 0);
+    ASSERT_EQ(::stat(PathText::encode(latinPdf).constData(), &status), 0);
+    EXPECT_FALSE(ThumbnailLoader::make(latinPdf, status.st_mtime, 128).isNull());
 }
 
 TEST_F(Thumbnails, LoadsOffTheMainThreadAndLetsGoOfWhatIsNotShown)

@@ -5,6 +5,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "settings/ThemeTypeface.h"
 
@@ -204,8 +205,8 @@ void InsightsPanel::restyle()
 void InsightsPanel::apply()
 {
     const InsightsContent &content = m_model->content();
-    m_title->setText(content.title);
-    m_title->setAccessibleName(content.title);
+    m_title->setText(PathText::shown(content.title));
+    m_title->setAccessibleName(PathText::shown(content.title));
 
     const bool adding = !content.total.has_value();
     m_spinner->setVisible(adding);

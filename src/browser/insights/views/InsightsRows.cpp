@@ -3,6 +3,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/FileCategory.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/ShortcutAction.h"
@@ -64,8 +65,8 @@ void SpaceRow::setEntry(const Insights::Entry &entry, double share)
         return;
     m_entry = entry;
     m_share = share;
-    setToolTip(rowText("Open %1").arg(entry.title));
-    setAccessibleName(rowText("%1, %2").arg(entry.title, SizeText::byteCount(entry.bytes)));
+    setToolTip(rowText("Open %1").arg(PathText::shown(entry.title)));
+    setAccessibleName(rowText("%1, %2").arg(PathText::shown(entry.title), SizeText::byteCount(entry.bytes)));
     update();
 }
 
@@ -143,7 +144,7 @@ void SpaceRow::paintEvent(QPaintEvent *)
     const qreal titleLeft = kMarkSide + kRowGap;
     const qreal titleWidth = std::max<qreal>(0, width - sizeWidth - kRowGap - titleLeft);
     QFont titleFont = calloutFont(QFont::Medium);
-    QString title = m_entry.title;
+    QString title = PathText::shown(m_entry.title);
     if (QFontMetricsF(titleFont).horizontalAdvance(title) > titleWidth) {
         ThemeFonts::setPoints(titleFont, ThemeFonts::pointsOf(titleFont) * kTitleShrink);
         title = QFontMetricsF(titleFont).elidedText(title, Qt::ElideMiddle, titleWidth);
@@ -300,6 +301,18 @@ SuggestionCard::SuggestionCard(const DownloadSuggestion &suggestion, std::functi
     symbol->setFixedWidth(kCardSymbolFrame);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     symbol->setPixmap(Symbols::pixmap(suggestion.symbol, 16, look.secondary, devicePixelRatioF()));
+    // A reader says what the picture stands for.
+    switch (suggestion.kind) {
+    case DownloadSuggestion::Kind::installers:
+        symbol->setAccessibleName(rowText("Installers"));
+        break;
+    case DownloadSuggestion::Kind::duplicates:
+        symbol->setAccessibleName(rowText("Duplicates"));
+        break;
+    case DownloadSuggestion::Kind::old:
+        symbol->setAccessibleName(rowText("Old files"));
+        break;
+    }
     top->addWidget(symbol, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;

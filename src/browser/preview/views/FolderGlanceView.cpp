@@ -2,6 +2,7 @@
 
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
@@ -65,6 +66,7 @@ FolderGlanceView::FolderGlanceView(const QString &folder, const QString &title, 
     auto *icon = new QLabel(this);
     const QColor iconColour = look.palette.sidebarIcon.color();
     icon->setPixmap(Symbols::pixmap(QStringLiteral("folder.fill"), 14, iconColour, devicePixelRatioF()));
+    icon->setAccessibleName(glanceText("Folder"));
     header->addWidget(icon);
     auto *name = new QLabel(title, this);
     name->setFont(ViewLook::font(13, QFont::DemiBold));
@@ -225,9 +227,10 @@ void FolderGlanceView::fill()
         row->setFont(font);
         row->setIcon(SystemFolderIcon::fileIconForName(file.name));
         row->setIconSize(QSize(16, 16));
-        row->setText(QFontMetrics(font).elidedText(file.name, Qt::ElideMiddle, kGlanceWidth - 60));
-        row->setToolTip(file.name);
-        row->setAccessibleName(file.name);
+        const QString shown = PathText::shown(file.name);
+        row->setText(QFontMetrics(font).elidedText(shown, Qt::ElideMiddle, kGlanceWidth - 60));
+        row->setToolTip(shown);
+        row->setAccessibleName(shown);
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 6px; padding: 0 7px; }"
                                           "QPushButton:hover { background: %1; }")
                                .arg(hoverColour.name(QColor::HexArgb)));

@@ -6,6 +6,7 @@
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -26,6 +27,29 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+
+// The mark between two folders of the path line: drawn only, so a reader passes over it
+// from one folder's name to the next.
+class PathChevron : public QWidget {
+public:
+    PathChevron(const QPixmap &mark, QWidget *parent)
+        : QWidget(parent)
+        , m_mark(mark)
+    {
+        setFixedSize(8, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QSizeF size = m_mark.deviceIndependentSize();
+        painter.drawPixmap(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), m_mark);
+    }
+
+private:
+    QPixmap m_mark;
+};
 
 QString folderText(const char *text, const char *comment = nullptr)
 {
@@ -233,10 +257,7 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
     const ViewLook look = ViewLook::current(this);
     const QFont font = ViewLook::font(12);
     auto separator = [&] {
-        auto *mark = new QLabel(this);
-        mark->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 8, look.tertiary, devicePixelRatioF()));
-        mark->setFixedSize(8, 16);
-        mark->setAccessibleName(QString());
+        auto *mark = new PathChevron(Symbols::pixmap(QStringLiteral("chevron.right"), 8, look.tertiary, devicePixelRatioF()), this);
         layout->addWidget(mark);
     };
     if (trail.clipped) {
@@ -304,7 +325,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     header->addWidget(m_icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
-    auto *name = new QLabel(item.name, this);
+    auto *name = new QLabel(PathText::shown(item.name), this);
     name->setFont(ViewLook::headlineFont());
     name->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     name->setWordWrap(true);
@@ -328,7 +349,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     column->addLayout(header);
 
     QPointer<DirectoryModel> pane(model);
-    column->addWidget(new FolderPathLine(item.path(), item.name, [pane](const QString &path) {
+    column->addWidget(new FolderPathLine(item.path(), PathText::shown(item.name), [pane](const QString &path) {
         if (pane)
             pane->navigate(path);
     }, this));
@@ -500,10 +521,10 @@ void FolderPreview::rebuildRows()
     QPointer<DirectoryModel> pane(m_model);
 
     FolderTreeRow::Spec root;
-    root.name = m_item.name;
+    root.name = PathText::shown(m_item.name);
     root.count = FolderPreviewRows::rootCount(m_item.itemCount, m_tree);
     root.style = FolderTreeRow::Style::root;
-    root.help = folderText("Open %1").arg(m_item.name);
+    root.help = folderText("Open %1").arg(PathText::shown(m_item.name));
     auto *rootRow = new FolderTreeRow(root, box);
     connect(rootRow, &QAbstractButton::clicked, this, [this] {
         if (m_model)

@@ -8,6 +8,7 @@
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
 #include "platform/FileManagerReveal.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -114,10 +115,10 @@ public:
         m_infoSwitch->setText(peekText("Info"));
         m_infoSwitch->setIcon(Symbols::icon(QStringLiteral("info.circle")));
         m_infoSwitch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_infoSwitch->setToolTip(peekText("Show or hide the file's details"));
         m_infoSwitch->setAccessibleName(peekText("Info"));
         m_infoSwitch->setFocusPolicy(Qt::NoFocus);
         m_infoSwitch->setChecked(AppSettings::shared().peekShowsInfo());
+        tipInfoSwitch();
         const QString revealText = PlatformWords::adapt(peekText("Show in Finder"));
         m_reveal = new QToolButton(this);
         m_reveal->setText(revealText);
@@ -161,6 +162,7 @@ public:
         connect(&AppSettings::shared(), &AppSettings::peekShowsInfoChanged, this, [this] {
             const bool on = AppSettings::shared().peekShowsInfo();
             m_infoSwitch->setChecked(on);
+            tipInfoSwitch();
             m_info->setVisible(on);
             if (on && m_model)
                 m_info->setItem(m_item);
@@ -200,13 +202,13 @@ public:
         const QIcon icon = item.isFolder || item.isLinkToFolder() ? Symbols::icon(QStringLiteral("folder"))
                                                                  : SystemFolderIcon::fileIconForName(item.name);
         m_icon->setPixmap(icon.pixmap(QSize(32, 32), devicePixelRatioF()));
-        m_fullName = item.name;
+        m_fullName = PathText::shown(item.name);
         elideName();
         m_subtitle->setText(subtitle(item));
         m_position->setText(PeekTexts::positionText(peek));
         m_previous->setEnabled(peek.index >= 1);
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
-        setAccessibleName(peekText("Peek: %1").arg(item.name));
+        setAccessibleName(peekText("Peek: %1").arg(PathText::shown(item.name)));
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
             m_info->setItem(item);
@@ -277,6 +279,11 @@ private:
         const int fixed = 16 + 32 + 10 + 190 + 12 + 10 + 26 + 16;
         if (fixed + row(Qt::ToolButtonTextBesideIcon) > width())
             row(Qt::ToolButtonIconOnly);
+    }
+    // The help says what a click does now.
+    void tipInfoSwitch()
+    {
+        m_infoSwitch->setToolTip(m_infoSwitch->isChecked() ? peekText("Hide Info") : peekText("Show Info"));
     }
     // In the text's colour: the theme's own close icon is red, which reads as a warning.
     void tintClose()

@@ -6,10 +6,13 @@
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
 #include "browser/views/ListRows.h"
+#include "platform/ExactFile.h"
+#include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -233,14 +236,14 @@ void PeekStage::setItem(const FileItem &item)
         if (m_kind == PeekStageKind::folder)
             showFolder();
         else if (m_kind == PeekStageKind::media && m_pages->currentWidget() == m_mediaPage)
-            m_mediaTitle->setText(m_item.name);
+            m_mediaTitle->setText(PathText::shown(m_item.name));
         else if (m_kind == PeekStageKind::other || m_kind == PeekStageKind::media || m_kind == PeekStageKind::archive)
             showOther();
         return;
     }
     clear();
     m_item = item;
-    setAccessibleName(item.name);
+    setAccessibleName(PathText::shown(item.name));
     if (const std::optional<QString> placeholder = PeekTexts::placeholderText(item)) {
         showCard(*placeholder);
         finish();
@@ -308,7 +311,7 @@ void PeekStage::showFolder()
 void PeekStage::showOther()
 {
     showCard(m_item.kind + QStringLiteral(" · ") + ListRows::itemText(m_item, ListRows::Column::size));
-    m_cardTitle->setText(m_item.name);
+    m_cardTitle->setText(PathText::shown(m_item.name));
     m_cardTitle->show();
 }
 
@@ -316,7 +319,7 @@ void PeekStage::showOther()
 void PeekStage::showMedia()
 {
     m_mediaIcon->setPixmap(SystemFolderIcon::fileIconForName(m_item.name).pixmap(QSize(128, 128), devicePixelRatioF()));
-    m_mediaTitle->setText(m_item.name);
+    m_mediaTitle->setText(PathText::shown(m_item.name));
     m_player->load(m_item.path());
     if (!m_player->isPlaying())
         m_player->toggle();
@@ -369,7 +372,10 @@ void PeekStage::loadPdf()
     m_pages->setCurrentWidget(m_pdfPage);
     (void)QtConcurrent::run([self, generation, path, home] {
         auto *document = new QPdfDocument;
-        document->load(path);
+        // The document reads its file as it draws pages, so it owns the open file.
+        auto *file = new QFile(document);
+        if (ExactFile::openForReading(*file, path))
+            document->load(file);
         document->moveToThread(home);
         QMetaObject::invokeMethod(qApp, [self, generation, document] {
             if (!self || self->m_generation != generation) {

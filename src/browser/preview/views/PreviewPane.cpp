@@ -11,6 +11,7 @@
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -271,6 +272,7 @@ void PreviewPane::refresh()
         m_picture->setItem(std::nullopt);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         m_emptySymbol->setPixmap(Symbols::pixmap(m_content.symbol, 40, secondary, devicePixelRatioF()));
+        m_emptySymbol->setAccessibleName(m_content.title);
         m_emptyTitle->setText(m_content.title);
         m_emptyDescription->setText(m_content.description);
         m_emptyDescription->setVisible(!m_content.description.isEmpty());
@@ -307,7 +309,7 @@ void PreviewPane::showFolder(const FileItem &item)
 void PreviewPane::showFile(const FileItem &item)
 {
     m_picture->setItem(item);
-    m_name->setText(item.name);
+    m_name->setText(PathText::shown(item.name));
     m_kind->setText(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk));
     const QString values[] = {
         ListRows::listDateText(item.created),

@@ -7,6 +7,7 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 
 #include <QAbstractButton>
@@ -175,7 +176,7 @@ QWidget *RetroPreviewBoxes::fileDetails(const FileItem &item)
 
     auto *names = new QVBoxLayout;
     names->setSpacing(3);
-    auto *name = retroWrapped(item.name, body);
+    auto *name = retroWrapped(PathText::shown(item.name), body);
     name->setFont(ViewLook::headlineFont());
     name->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     names->addWidget(name);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/PathText.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ExactFile {
+
+// Opens a file for reading by its exact bytes. A path holding bytes that are not UTF-8
+// (kept by PathText) would name another file through Qt's file classes, so it is opened
+// by descriptor instead.
+inline bool openForReading(QFile &file, const QString &path, QIODevice::OpenMode extra = {})
+{
+    if (!PathText::hasKeptBytes(path)) {
+        file.setFileName(path);
+        return file.open(QIODevice::ReadOnly | extra);
+    }
+    const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+}
