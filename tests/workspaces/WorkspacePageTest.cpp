@@ -65,6 +65,8 @@ protected:
         store = makeStore();
         id = QUuid::createUuid();
     }
+    // A stopped load may still be inside the fake disk: it goes before the disk does.
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
     WorkspaceItem item(const QString &path, WorkspaceItemState state = {})
     {
         return {QUuid::createUuid(), url(path), state};
