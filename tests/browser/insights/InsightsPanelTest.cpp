@@ -1,4 +1,5 @@
 #include "browser/views/ViewFixture.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/insights/DownloadRules.h"
 #include "browser/insights/InsightsPanelModel.h"
@@ -14,6 +15,12 @@
 #include <QToolButton>
 
 namespace {
+
+// The roles whose parts each need a name a screen reader can say.
+QSet<QAccessible::Role> insightsNamedRoles()
+{
+    return UnnamedParts::controls();
+}
 
 // The suggestions as the program makes them, with the byte counts the panel shows.
 PaneServices withSuggestions(PaneServices services)
@@ -310,38 +317,6 @@ TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
     EXPECT_TRUE(toggle.toolTip().startsWith(QStringLiteral("Hide hidden files again")));
 }
 
-namespace {
-
-// The roles a user acts on or reads as a whole: each needs a name a reader can say.
-bool insightsNeedsName(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::PushButton:
-    case QAccessible::CheckBox:
-    case QAccessible::Slider:
-    case QAccessible::ScrollBar:
-    case QAccessible::ProgressBar:
-    case QAccessible::Graphic:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void unnamedInsightsParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
-{
-    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
-        return;
-    const QObject *object = iface->object();
-    const QString here = where + QStringLiteral(" / ")
-        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
-    if (insightsNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
-        out << here;
-    for (int i = 0; i < iface->childCount(); ++i)
-        unnamedInsightsParts(iface->child(i), here, depth + 1, out);
-}
-
-}
 
 TEST_F(InsightsPanelTest, EveryPartOfThePanelHasAName)
 {
@@ -356,7 +331,6 @@ TEST_F(InsightsPanelTest, EveryPartOfThePanelHasAName)
     ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.accessibleName().isEmpty());
-    QStringList unnamed;
-    unnamedInsightsParts(QAccessible::queryAccessibleInterface(&view), QString(), 0, unnamed);
+    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&view), insightsNamedRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }

@@ -1,4 +1,5 @@
 #include "PlayerDouble.h"
+#include "support/UnnamedParts.h"
 #include "browser/views/ViewFixture.h"
 
 #include "browser/preview/views/PeekOverlay.h"
@@ -18,6 +19,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The roles whose parts each need a name a screen reader can say.
+QSet<QAccessible::Role> peekNamedRoles()
+{
+    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    roles << QAccessible::Client << QAccessible::Pane;
+    return roles;
+}
 
 class PeekOverlayTest : public ViewTest {
 protected:
@@ -188,46 +197,6 @@ TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacte
     EXPECT_EQ(overlay->stage()->text(), QStringLiteral("latin"));
 }
 
-namespace {
-
-// The roles a user acts on or reads as a whole: each needs a name a reader can say.
-bool peekNeedsName(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::PushButton:
-    case QAccessible::CheckBox:
-    case QAccessible::Slider:
-    case QAccessible::ScrollBar:
-    case QAccessible::EditableText:
-    case QAccessible::ProgressBar:
-    case QAccessible::Graphic:
-    case QAccessible::Client:
-    case QAccessible::Pane:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void unnamedUnder(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
-{
-    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
-        return;
-    const QString name = iface->text(QAccessible::Name);
-    const QObject *object = iface->object();
-    const QString here = where + QStringLiteral(" / ")
-        + (object ? QString::fromLatin1(object->metaObject()->className()) : QStringLiteral("?"));
-    const auto *widget = qobject_cast<const QWidget *>(object);
-    // Plain containers without a name of their own are skipped by readers.
-    const bool container = widget && (iface->role() == QAccessible::Client || iface->role() == QAccessible::Pane)
-        && widget->metaObject() == &QWidget::staticMetaObject;
-    if (peekNeedsName(iface->role()) && !container && name.trimmed().isEmpty())
-        out << here;
-    for (int i = 0; i < iface->childCount(); ++i)
-        unnamedUnder(iface->child(i), here, depth + 1, out);
-}
-
-}
 
 TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
 {
@@ -238,8 +207,7 @@ TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
     for (const char *name : {"1 notes.txt", "2 picture.png", "3 manual.pdf"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(stageShows(QString::fromUtf8(name)));
-        QStringList unnamed;
-        unnamedUnder(QAccessible::queryAccessibleInterface(overlay), QString(), 0, unnamed);
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(overlay), peekNamedRoles());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
         QTest::keyClick(view, Qt::Key_Right);
     }
@@ -261,8 +229,7 @@ TEST(PeekStageNames, EveryStageHasNamesForItsParts)
     for (const FileItem &item : items) {
         SCOPED_TRACE(item.name.toStdString());
         stage.setItem(item);
-        QStringList unnamed;
-        unnamedUnder(QAccessible::queryAccessibleInterface(&stage), QString(), 0, unnamed);
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&stage), peekNamedRoles());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -1,4 +1,5 @@
 #include "browser/views/ViewFixture.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/preview/FolderGlance.h"
 #include "browser/preview/views/FolderGlanceView.h"
@@ -19,6 +20,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The roles whose parts each need a name a screen reader can say.
+QSet<QAccessible::Role> paneNamedRoles()
+{
+    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    roles << QAccessible::List << QAccessible::ListItem;
+    return roles;
+}
 
 FileItem sized(const QString &name, std::optional<qint64> size, bool folder = false)
 {
@@ -369,40 +378,6 @@ TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
     EXPECT_EQ(unreadable.countText(), QString());
 }
 
-namespace {
-
-bool paneNeedsName(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::PushButton:
-    case QAccessible::CheckBox:
-    case QAccessible::Slider:
-    case QAccessible::ScrollBar:
-    case QAccessible::EditableText:
-    case QAccessible::ProgressBar:
-    case QAccessible::Graphic:
-    case QAccessible::List:
-    case QAccessible::ListItem:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void unnamedPaneParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
-{
-    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
-        return;
-    const QObject *object = iface->object();
-    const QString here = where + QStringLiteral(" / ")
-        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
-    if (paneNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
-        out << here;
-    for (int i = 0; i < iface->childCount(); ++i)
-        unnamedPaneParts(iface->child(i), here, depth + 1, out);
-}
-
-}
 
 TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
 {
@@ -418,8 +393,7 @@ TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
         pane->setSelection(pick);
         QCoreApplication::processEvents();
         QTest::qWait(50);
-        QStringList unnamed;
-        unnamedPaneParts(QAccessible::queryAccessibleInterface(view.get()), QString(), 0, unnamed);
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), paneNamedRoles());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
 
@@ -433,7 +407,6 @@ TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
     FolderGlanceView panel(path(QStringLiteral("glance")), QStringLiteral("glance"), hover, hooks);
     show(panel, QSize(300, 400));
     ASSERT_TRUE(waitFor([&] { return panel.isLoaded(); }));
-    QStringList unnamed;
-    unnamedPaneParts(QAccessible::queryAccessibleInterface(&panel), QString(), 0, unnamed);
+    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&panel), paneNamedRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
 }

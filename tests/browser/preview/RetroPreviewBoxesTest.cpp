@@ -1,4 +1,5 @@
 #include "PlayerDouble.h"
+#include "support/UnnamedParts.h"
 #include "browser/views/ViewFixture.h"
 
 #include "browser/preview/PreviewPlayer.h"
@@ -15,6 +16,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The roles whose parts each need a name a screen reader can say.
+QSet<QAccessible::Role> retroNamedRoles()
+{
+    return UnnamedParts::controls();
+}
 
 // Chrome that draws plainly: a titled frame and a push button per task.
 RetroPreviewBoxes::Chrome plainChrome()
@@ -172,38 +179,6 @@ TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
     EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
 }
 
-namespace {
-
-bool retroNeedsName(QAccessible::Role role)
-{
-    switch (role) {
-    case QAccessible::PushButton:
-    case QAccessible::CheckBox:
-    case QAccessible::Slider:
-    case QAccessible::ScrollBar:
-    case QAccessible::EditableText:
-    case QAccessible::ProgressBar:
-    case QAccessible::Graphic:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void unnamedRetroParts(QAccessibleInterface *iface, const QString &where, int depth, QStringList &out)
-{
-    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
-        return;
-    const QObject *object = iface->object();
-    const QString here = where + QStringLiteral(" / ")
-        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
-    if (retroNeedsName(iface->role()) && iface->text(QAccessible::Name).trimmed().isEmpty())
-        out << here;
-    for (int i = 0; i < iface->childCount(); ++i)
-        unnamedRetroParts(iface->child(i), here, depth + 1, out);
-}
-
-}
 
 TEST_F(RetroPreviewBoxesTest, EveryPartOfTheBoxesHasAName)
 {
@@ -215,8 +190,7 @@ TEST_F(RetroPreviewBoxesTest, EveryPartOfTheBoxesHasAName)
         pick(names);
         QCoreApplication::processEvents();
         QTest::qWait(50);
-        QStringList unnamed;
-        unnamedRetroParts(QAccessible::queryAccessibleInterface(view.get()), QString(), 0, unnamed);
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), retroNamedRoles());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
 }

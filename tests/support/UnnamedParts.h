@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QAccessible>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+namespace UnnamedParts {
+
+inline void collect(QAccessibleInterface *iface, const QSet<QAccessible::Role> &roles, const QString &where, int depth,
+                    QStringList &out)
+{
+    if (!iface || !iface->isValid() || depth > 30 || iface->state().invisible)
+        return;
+    const QObject *object = iface->object();
+    const QString here = where + QStringLiteral(" / ")
+        + (object ? QString::fromLatin1(object->metaObject()->className()) + u':' + object->objectName() : QStringLiteral("?"));
+    // Plain containers without a name of their own are passed over by readers.
+    const auto *widget = qobject_cast<const QWidget *>(object);
+    const bool container = widget && (iface->role() == QAccessible::Client || iface->role() == QAccessible::Pane)
+        && widget->metaObject() == &QWidget::staticMetaObject;
+    if (roles.contains(iface->role()) && !container && iface->text(QAccessible::Name).trimmed().isEmpty())
+        out << here;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collect(iface->child(i), roles, here, depth + 1, out);
+}
+
+// The visible parts under `root` that a screen reader reaches with one of `roles` but
+// cannot name, each as its path of classes and object names.
+inline QStringList under(QAccessibleInterface *root, const QSet<QAccessible::Role> &roles)
+{
+    QStringList out;
+    collect(root, roles, QString(), 0, out);
+    return out;
+}
+
+// The roles a user acts on or reads as a whole.
+inline QSet<QAccessible::Role> controls()
+{
+    return {QAccessible::PushButton, QAccessible::CheckBox,    QAccessible::Slider,
+            QAccessible::ScrollBar,  QAccessible::EditableText, QAccessible::ProgressBar,
+            QAccessible::Graphic};
+}
+
+}
