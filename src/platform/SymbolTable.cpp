@@ -119,7 +119,7 @@ constexpr Symbols::TableRow kRows[] = {
     {"folder.fill",                             "folder"},
     {"folder.badge.gearshape",                  "folder-build folder-templates"},
     {"doc.richtext.fill",                       "viewpdf application-pdf"},
-    {"doc.text.magnifyingglass",                "file-search-symbolic document-preview"},
+    {"doc.text.magnifyingglass",                "document-preview file-search-symbolic"},
     {"doc.zipper",                              "application-x-archive"},
     {"shippingbox.fill",                        "package"},
     {"house.fill",                              "go-home"},
