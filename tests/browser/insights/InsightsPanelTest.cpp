@@ -317,7 +317,6 @@ TEST(InsightsRows, BarsRowColoursAndTheSwitchSize)
     EXPECT_TRUE(toggle.toolTip().startsWith(QStringLiteral("Hide hidden files again")));
 }
 
-
 TEST_F(InsightsPanelTest, EveryPartOfThePanelHasAName)
 {
     home.file(QStringLiteral("Downloads/report.pdf"), "one");

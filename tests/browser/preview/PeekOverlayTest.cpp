@@ -197,7 +197,6 @@ TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacte
     EXPECT_EQ(overlay->stage()->text(), QStringLiteral("latin"));
 }
 
-
 TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)
 {
     pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});

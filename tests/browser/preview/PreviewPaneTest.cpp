@@ -378,7 +378,6 @@ TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)
     EXPECT_EQ(unreadable.countText(), QString());
 }
 
-
 TEST_F(PreviewPaneTest, EveryPartOfThePaneAndTheGlanceHasAName)
 {
     const QList<QSet<QString>> picks{

@@ -179,7 +179,6 @@ TEST_F(RetroPreviewBoxesTest, LeavingTheExplorerLookKeepsPlaybackGoing)
     EXPECT_EQ(engines.last()->out, view->videoSurface()->sink());
 }
 
-
 TEST_F(RetroPreviewBoxesTest, EveryPartOfTheBoxesHasAName)
 {
     ASSERT_TRUE(waitFor([&] { return pane->state().isLoaded(); }));
