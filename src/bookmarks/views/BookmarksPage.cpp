@@ -11,6 +11,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -48,6 +49,85 @@ const LayoutLook kLayoutLooks[] = {
     {BookmarksUI::Layout::headlines, "text.alignleft"},
     {BookmarksUI::Layout::masonry, "rectangle.3.group"},
     {BookmarksUI::Layout::list, "list.bullet"},
+};
+
+// The dashed tile an empty page offers for its first link; drawn rather than styled so the
+// dashes, the key hint's frame and the caption sit as one piece in either theme.
+class EmptyPasteTile : public QAbstractButton {
+public:
+    explicit EmptyPasteTile(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedWidth(260);
+        setMinimumHeight(252);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setText(BookmarksPage::tr("Paste Link"));
+        setAccessibleName(BookmarksPage::tr("Paste Link"));
+        setAccessibleDescription(caption());
+    }
+    QSize sizeHint() const override { return {260, 252}; }
+    static QString caption() { return BookmarksPage::tr("Copy a link anywhere, then press %1").arg(pasteKeys()); }
+
+protected:
+    QPainterPath outline() const
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 14, 14);
+        return path;
+    }
+    bool hitButton(const QPoint &pos) const override { return outline().contains(QPointF(pos)); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = ViewColours::primary(this);
+        const QColor secondary = ViewColours::secondary(this);
+        // Qt measures dashes in pen widths.
+        QPen dashes(ViewColours::withAlpha(primary, 0.18), 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        dashes.setDashPattern({6 / 1.5, 5 / 1.5});
+        dashes.setMiterLimit(10);
+        if (hasFocus())
+            dashes = QPen(ViewColours::accent(), 2);
+        p.setPen(dashes);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline());
+
+        const QFont titleFont = themedFont(13, QFont::DemiBold);
+        const QFont smallFont = themedFont(11);
+        const QFontMetricsF titleMetrics(titleFont);
+        const QFontMetricsF smallMetrics(smallFont);
+        const QString keys = pasteKeys();
+        const double keyWidth = smallMetrics.horizontalAdvance(keys) + 10;
+        const double keyHeight = smallMetrics.height() + 2;
+        const double lineHeight = std::max(titleMetrics.height(), keyHeight);
+        const double stackHeight = 20 + 8 + lineHeight + 8 + smallMetrics.height();
+        const QRectF inner = QRectF(rect()).adjusted(14, 14, -14, -14);
+        double y = inner.center().y() - stackHeight / 2;
+
+        const double cx = inner.center().x();
+        p.drawPixmap(QRectF(cx - 10, y, 20, 20).toRect(),
+                     Symbols::pixmap(QStringLiteral("plus"), 20, ViewColours::accent(), devicePixelRatioF()));
+        y += 20 + 8;
+
+        const QString title = text();
+        const double titleWidth = titleMetrics.horizontalAdvance(title);
+        double x = cx - (titleWidth + 6 + keyWidth) / 2;
+        p.setFont(titleFont);
+        p.setPen(primary);
+        p.drawText(QRectF(x, y, titleWidth + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+        x += titleWidth + 6;
+        const QRectF keyBox(x, y + (lineHeight - keyHeight) / 2, keyWidth, keyHeight);
+        p.setPen(QPen(ViewColours::withAlpha(primary, 0.18), 1));
+        p.drawRoundedRect(keyBox.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setFont(smallFont);
+        p.setPen(secondary);
+        p.drawText(keyBox, Qt::AlignCenter, keys);
+        y += lineHeight + 8;
+
+        p.drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,
+                   smallMetrics.elidedText(caption(), Qt::ElideRight, inner.width()));
+    }
 };
 
 const char *const kFilterSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
@@ -235,10 +315,8 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     m_emptyTitle->setFont(themedFont(16, QFont::DemiBold));
     m_emptyLine = new QLabel(m_empty);
     m_emptyLine->setFont(themedFont(13));
-    m_emptyPaste = new QPushButton(Symbols::icon(QStringLiteral("plus")), tr("Paste Link"), m_empty);
-    m_emptyPaste->setFixedWidth(260);
-    m_emptyPaste->setToolTip(tr("Copy a link anywhere, then press %1").arg(pasteKeys()));
-    connect(m_emptyPaste, &QPushButton::clicked, this, [this] {
+    m_emptyPaste = new EmptyPasteTile(m_empty);
+    connect(m_emptyPaste, &QAbstractButton::clicked, this, [this] {
         m_ui.setAdding(AddLinkRequest{QUuid::createUuid(), pageCollection(), std::nullopt});
     });
     for (QWidget *w : {static_cast<QWidget *>(m_emptySymbol), static_cast<QWidget *>(m_emptyTitle),

@@ -10,6 +10,7 @@ class LinkWall;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QAbstractButton;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -73,7 +74,7 @@ private:
     QLabel *m_emptySymbol;
     QLabel *m_emptyTitle;
     QLabel *m_emptyLine;
-    QPushButton *m_emptyPaste;
+    QAbstractButton *m_emptyPaste;
     QWidget *m_toast;
     QLabel *m_toastText;
     QPushButton *m_toastUndo;

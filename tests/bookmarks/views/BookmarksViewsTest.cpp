@@ -14,7 +14,9 @@
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QKeySequence>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -156,6 +158,72 @@ TEST_F(BookmarkViews, PasteWithoutALinkSaysSoAndPastesNothing)
     p->pasteFromClipboard();
     EXPECT_EQ(Bookmarks::shared().links().size(), 1);
 }
+
+struct EmptyScope {
+    const char *name;
+    bool collection;
+    BookmarkScope::Kind kind;
+    bool offersTile;
+};
+void PrintTo(const EmptyScope &scope, std::ostream *out) { *out << scope.name; }
+
+class EmptyPages : public BookmarkViews, public ::testing::WithParamInterface<EmptyScope> {};
+
+TEST_P(EmptyPages, OfferTheDashedPasteTileOnlyWhereALinkCanLand)
+{
+    BookmarksUI::shared().setAdding(std::nullopt);
+    const QUuid reading = Bookmarks::shared().addCollection(QStringLiteral("Reading"), std::nullopt);
+    BookmarkScope scope;
+    scope.kind = GetParam().kind;
+    if (GetParam().kind == BookmarkScope::Kind::collection)
+        scope.collection = reading;
+    if (GetParam().kind == BookmarkScope::Kind::tag)
+        scope.tag = QStringLiteral("later");
+    auto p = page(scope);
+    QCoreApplication::processEvents();
+    QAbstractButton *tile = nullptr;
+    for (QAbstractButton *b : p->findChildren<QAbstractButton *>())
+        if (b->accessibleName() == QStringLiteral("Paste Link") && b->isVisible())
+            tile = b;
+    if (!GetParam().offersTile) {
+        EXPECT_EQ(tile, nullptr);
+        return;
+    }
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->width(), 260);
+    EXPECT_GE(tile->height(), 252);
+    EXPECT_EQ(tile->accessibleDescription(),
+              QStringLiteral("Copy a link anywhere, then press %1").arg(QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)));
+
+    // The rounded corners are outside the tile: a click there asks for nothing.
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(BookmarksUI::shared().adding());
+
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    const auto request = BookmarksUI::shared().adding();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->collection, GetParam().collection ? std::optional<QUuid>(reading) : std::nullopt);
+    QLineEdit *field = nullptr;
+    for (QLineEdit *e : p->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            field = e;
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("https://first.example/page"));
+    QTest::keyClick(field, Qt::Key_Return);
+    const QList<Bookmark> links = Bookmarks::shared().links();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().url, QUrl(QStringLiteral("https://first.example/page")));
+    EXPECT_EQ(links.first().collections.contains(reading), GetParam().collection);
+    BookmarksUI::shared().setAdding(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, EmptyPages,
+                         ::testing::Values(EmptyScope{"All", false, BookmarkScope::Kind::all, true},
+                                           EmptyScope{"Collection", true, BookmarkScope::Kind::collection, true},
+                                           EmptyScope{"Tag", false, BookmarkScope::Kind::tag, false},
+                                           EmptyScope{"Unsorted", false, BookmarkScope::Kind::unsorted, false},
+                                           EmptyScope{"Favourites", false, BookmarkScope::Kind::favourites, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct MenuPlace {
     bool workspace;
