@@ -472,6 +472,15 @@ TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
     view->rows().at(at - 1)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view->focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(focusedSection(), QStringLiteral("Locations"));
+    // Up and Down walk the lines through the header, picking nothing on the way.
+    const std::optional<SidebarSelection> before = model->shownSelection();
+    QTest::keyClick(view->focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(view->focusWidget(), view->rows().at(at - 1));
+    QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedSection(), QStringLiteral("Locations"));
+    QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedSection(), QStringLiteral("Locations")) << "a folded last section is the end of the list";
+    EXPECT_TRUE(model->shownSelection() == before);
 
     const std::optional<SidebarSelection> picked = model->shownSelection();
     struct Step {

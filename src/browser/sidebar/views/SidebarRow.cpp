@@ -11,6 +11,7 @@
 #include "settings/views/ViewColours.h"
 
 #include <QAccessible>
+#include <algorithm>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
@@ -427,8 +428,27 @@ void SidebarRow::contextMenuEvent(QContextMenuEvent *event)
     Q_EMIT menuRequested(event->globalPos());
 }
 
+// The next line up or down that takes the keyboard, or none at either end.
+SidebarRow *SidebarRow::neighbour(int step) const
+{
+    QList<SidebarRow *> lines;
+    if (parentWidget())
+        for (SidebarRow *row : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
+            if (row->isVisible() && row->isEnabled() && (row->focusPolicy() & Qt::TabFocus))
+                lines << row;
+    std::sort(lines.begin(), lines.end(), [](SidebarRow *a, SidebarRow *b) { return a->y() < b->y(); });
+    const qsizetype at = lines.indexOf(const_cast<SidebarRow *>(this)) + step;
+    return at >= 0 && at < lines.size() && lines.indexOf(const_cast<SidebarRow *>(this)) >= 0 ? lines.at(at) : nullptr;
+}
+
 void SidebarRow::keyPressEvent(QKeyEvent *event)
 {
+    // Up and Down walk the lines, headers too, without picking any.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        if (SidebarRow *next = neighbour(event->key() == Qt::Key_Down ? 1 : -1))
+            next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // A header folds its section: Return or Space turns it over, Right opens, Left folds.
     if (m_entry.type == SidebarEntry::Type::header) {
         const int key = event->key();
