@@ -437,8 +437,9 @@ SidebarRow *SidebarRow::neighbour(int step) const
             if (row->isVisible() && row->isEnabled() && (row->focusPolicy() & Qt::TabFocus))
                 lines << row;
     std::sort(lines.begin(), lines.end(), [](SidebarRow *a, SidebarRow *b) { return a->y() < b->y(); });
-    const qsizetype at = lines.indexOf(const_cast<SidebarRow *>(this)) + step;
-    return at >= 0 && at < lines.size() && lines.indexOf(const_cast<SidebarRow *>(this)) >= 0 ? lines.at(at) : nullptr;
+    const qsizetype here = lines.indexOf(const_cast<SidebarRow *>(this));
+    const qsizetype at = here + step;
+    return here >= 0 && at >= 0 && at < lines.size() ? lines.at(at) : nullptr;
 }
 
 void SidebarRow::keyPressEvent(QKeyEvent *event)
