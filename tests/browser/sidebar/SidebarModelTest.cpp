@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QMenu>
 #include <QPushButton>
 #include <QMimeData>
@@ -427,4 +429,89 @@ TEST_F(SidebarViewTest, TheToolsTitleMenuShowsEveryToolAndShowAllOnlyWhenOneIsHi
         }
 }
 
+}
+
+TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
+{
+    const auto header = [this](const QString &section) -> SidebarRow * {
+        for (SidebarRow *row : view->rows())
+            if (row->entry().type == SidebarEntry::Type::header && row->entry().section == section)
+                return row;
+        return nullptr;
+    };
+    const auto folded = [&header] { return header(QStringLiteral("Locations"))->entry().folded; };
+    const auto focusedSection = [this]() -> QString {
+        auto *row = qobject_cast<SidebarRow *>(view->focusWidget());
+        return row && row->entry().type == SidebarEntry::Type::header ? row->entry().section : QString();
+    };
+    view->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+
+    // Every header is a keyboard stop and tells assistive tools whether its section is open.
+    int headers = 0;
+    for (SidebarRow *row : view->rows()) {
+        if (row->entry().type != SidebarEntry::Type::header)
+            continue;
+        ++headers;
+        EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus) << row->entry().section.toStdString();
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->role(), QAccessible::Button);
+        EXPECT_TRUE(element->text(QAccessible::Name).startsWith(row->entry().title));
+        EXPECT_TRUE(element->state().expandable);
+        EXPECT_EQ(element->state().collapsed, row->entry().folded) << row->entry().section.toStdString();
+        EXPECT_EQ(element->state().expanded, !row->entry().folded) << row->entry().section.toStdString();
+    }
+    EXPECT_GE(headers, 3);
+
+    // Tab from the line above lands on the Locations header.
+    ASSERT_TRUE(header(QStringLiteral("Locations")));
+    ASSERT_TRUE(folded());
+    const int at = int(view->rows().indexOf(header(QStringLiteral("Locations"))));
+    ASSERT_GT(at, 0);
+    view->rows().at(at - 1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focusedSection(), QStringLiteral("Locations"));
+    // Up and Down walk the lines through the header, picking nothing on the way.
+    const std::optional<SidebarSelection> before = model->shownSelection();
+    QTest::keyClick(view->focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(view->focusWidget(), view->rows().at(at - 1));
+    QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedSection(), QStringLiteral("Locations"));
+    QTest::keyClick(view->focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(focusedSection(), QStringLiteral("Locations")) << "a folded last section is the end of the list";
+    EXPECT_TRUE(model->shownSelection() == before);
+
+    const std::optional<SidebarSelection> picked = model->shownSelection();
+    struct Step {
+        Qt::Key key;
+        bool foldedAfter;
+    };
+    const Step steps[] = {
+        {Qt::Key_Left, true},    // already folded: stays so
+        {Qt::Key_Right, false},  // opens
+        {Qt::Key_Right, false},  // already open: stays so
+        {Qt::Key_Left, true},    // folds
+        {Qt::Key_Space, false},  // turns over
+        {Qt::Key_Return, true},  // turns over
+        {Qt::Key_Enter, false},  // turns over
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(view->focusWidget(), step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(folded(), step.foldedAfter) << "after key " << step.key;
+        EXPECT_EQ(focusedSection(), QStringLiteral("Locations")) << "the keyboard stays on the header";
+        QAccessibleInterface *element = QAccessible::queryAccessibleInterface(header(QStringLiteral("Locations")));
+        EXPECT_EQ(element->state().collapsed, step.foldedAfter);
+        EXPECT_EQ(element->state().expanded, !step.foldedAfter);
+    }
+    EXPECT_TRUE(model->shownSelection() == picked)
+        << "folding from the keyboard picks no row";
+
+    // Pressing the header from an assistive tool folds it as well.
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(header(QStringLiteral("Locations")));
+    ASSERT_NE(element->actionInterface(), nullptr);
+    ASSERT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(folded());
 }

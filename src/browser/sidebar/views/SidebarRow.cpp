@@ -1,5 +1,6 @@
 #include "browser/sidebar/views/SidebarRow.h"
 
+#include "browser/sidebar/views/SidebarHeaderAccessible.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
 
 #include "platform/Symbols.h"
@@ -9,6 +10,8 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 
+#include <QAccessible>
+#include <algorithm>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
@@ -42,7 +45,10 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(entry.type == SidebarEntry::Type::header ? Qt::NoFocus : Qt::TabFocus);
+    // Headers take the keyboard too, so a section folds without the pointer.
+    setFocusPolicy(Qt::TabFocus);
+    if (entry.type == SidebarEntry::Type::header)
+        SidebarHeaderAccessible::install();
     setFixedHeight(heightFor(entry.type, scale));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEnabled(entry.enabled || entry.type == SidebarEntry::Type::header);
@@ -213,7 +219,10 @@ void SidebarRow::paintEvent(QPaintEvent *)
         const QString symbol = m_entry.folded ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down");
         const QRect chevronRect(width() - kSide - chevron - 2 - (m_entry.hasAdd ? qRound(20 * m_scale) : 0),
                                 (height() - chevron) / 2 + 3, chevron, chevron);
-        if (m_hovered || m_entry.folded)
+        if (hasFocus())
+            SidebarRowLook::paintBand(painter, *this, QRectF(rect()).adjusted(kSide, 2, -kSide, -1),
+                                      7 * ThemePalette::current().roundness, QColor(), false);
+        if (m_hovered || m_entry.folded || hasFocus())
             painter.drawPixmap(chevronRect, Symbols::pixmap(symbol, chevron, secondary, ratio));
         if (m_entry.hasAdd && m_hovered && m_entry.enabled)
             painter.drawPixmap(addRect(), Symbols::pixmap(QStringLiteral("plus"), addRect().width(), secondary, ratio));
@@ -419,8 +428,39 @@ void SidebarRow::contextMenuEvent(QContextMenuEvent *event)
     Q_EMIT menuRequested(event->globalPos());
 }
 
+// The next line up or down that takes the keyboard, or none at either end.
+SidebarRow *SidebarRow::neighbour(int step) const
+{
+    QList<SidebarRow *> lines;
+    if (parentWidget())
+        for (SidebarRow *row : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
+            if (row->isVisible() && row->isEnabled() && (row->focusPolicy() & Qt::TabFocus))
+                lines << row;
+    std::sort(lines.begin(), lines.end(), [](SidebarRow *a, SidebarRow *b) { return a->y() < b->y(); });
+    const qsizetype here = lines.indexOf(const_cast<SidebarRow *>(this));
+    const qsizetype at = here + step;
+    return here >= 0 && at >= 0 && at < lines.size() ? lines.at(at) : nullptr;
+}
+
 void SidebarRow::keyPressEvent(QKeyEvent *event)
 {
+    // Up and Down walk the lines, headers too, without picking any.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        if (SidebarRow *next = neighbour(event->key() == Qt::Key_Down ? 1 : -1))
+            next->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A header folds its section: Return or Space turns it over, Right opens, Left folds.
+    if (m_entry.type == SidebarEntry::Type::header) {
+        const int key = event->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space
+            || (key == Qt::Key_Right && m_entry.folded) || (key == Qt::Key_Left && !m_entry.folded)) {
+            Q_EMIT foldClicked();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
         Q_EMIT clicked();
         return;
@@ -432,4 +472,72 @@ void SidebarRow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+QAccessibleInterface *sidebarHeaderInterface(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("SidebarRow"))
+        return nullptr;
+    auto *row = qobject_cast<SidebarRow *>(object);
+    if (!row || row->entry().type != SidebarEntry::Type::header)
+        return nullptr;
+    return new SidebarHeaderAccessible(row);
+}
+
+}
+
+SidebarHeaderAccessible::SidebarHeaderAccessible(SidebarRow *row)
+    : QAccessibleWidget(row, QAccessible::Button)
+{
+}
+
+const SidebarRow *SidebarHeaderAccessible::row() const
+{
+    return static_cast<const SidebarRow *>(widget());
+}
+
+QAccessible::State SidebarHeaderAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = !row()->entry().folded;
+    s.collapsed = row()->entry().folded;
+    return s;
+}
+
+QStringList SidebarHeaderAccessible::actionNames() const
+{
+    // Pressing folds or unfolds; the section's menu stays on offer.
+    QStringList names = QAccessibleWidget::actionNames();
+    names.removeAll(pressAction());
+    names.prepend(pressAction());
+    return names;
+}
+
+QString SidebarHeaderAccessible::localizedActionDescription(const QString &name) const
+{
+    if (name == pressAction())
+        return row()->entry().folded ? QCoreApplication::translate("SidebarRow", "Unfold the section")
+                                     : QCoreApplication::translate("SidebarRow", "Fold the section");
+    return QAccessibleWidget::localizedActionDescription(name);
+}
+
+void SidebarHeaderAccessible::doAction(const QString &name)
+{
+    if (name == pressAction()) {
+        Q_EMIT static_cast<SidebarRow *>(widget())->foldClicked();
+        return;
+    }
+    QAccessibleWidget::doAction(name);
+}
+
+void SidebarHeaderAccessible::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(sidebarHeaderInterface);
 }

@@ -59,6 +59,7 @@ private:
     bool isWorkspace() const;
     QRect foldRect() const;
     void showMore();
+    SidebarRow *neighbour(int step) const;
 
     SidebarEntry m_entry;
     double m_scale;

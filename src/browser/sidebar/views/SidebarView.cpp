@@ -56,6 +56,15 @@ QStringList localPaths(const QMimeData *mime)
     return paths;
 }
 
+// Whether two entries are the same line of the sidebar across a rebuild (a fold turns
+// `folded` and counts change, the line stays).
+bool sameSidebarLine(const SidebarEntry &a, const SidebarEntry &b)
+{
+    return a.type == b.type && a.section == b.section && a.selection == b.selection && a.foldKey == b.foldKey
+        && a.archivedToggle == b.archivedToggle && a.workspace == b.workspace
+        && (a.selection || !a.foldKey.isEmpty() || a.archivedToggle || !a.workspace.isNull() || a.title == b.title);
+}
+
 QList<QUrl> droppedWebLinks(const QMimeData *mime)
 {
     return mime && mime->hasUrls() ? SidebarModel::webLinks(mime->urls()) : QList<QUrl>();
@@ -210,6 +219,9 @@ void SidebarView::rebuild()
     m_builtScale = scale();
     QWidget *focused = focusWidget();
     const bool hadFocus = focused && m_list->isAncestorOf(focused);
+    std::optional<SidebarEntry> focusedLine;
+    if (auto *row = qobject_cast<SidebarRow *>(focused); row && hadFocus)
+        focusedLine = row->entry();
     for (SidebarRow *row : std::as_const(m_rows)) {
         m_rowsLayout->removeWidget(row);
         row->hide();
@@ -222,8 +234,16 @@ void SidebarView::rebuild()
         wireRow(row);
         m_rows.append(row);
     }
-    if (hadFocus && !m_rows.isEmpty())
-        m_list->setFocus();
+    if (hadFocus && !m_rows.isEmpty()) {
+        // The keyboard stays on the line it was on, so folding from the keyboard goes on.
+        const auto same = std::find_if(m_rows.cbegin(), m_rows.cend(), [&focusedLine](SidebarRow *row) {
+            return focusedLine && sameSidebarLine(row->entry(), *focusedLine);
+        });
+        if (same != m_rows.cend())
+            (*same)->setFocus(Qt::OtherFocusReason);
+        else
+            m_list->setFocus();
+    }
     // Rows get their places now, so a drop right after a change finds them.
     m_rowsLayout->activate();
     updateHighlight();
