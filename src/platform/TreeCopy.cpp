@@ -644,7 +644,41 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
     return error;
 }
 
+// The bytes of the regular files under an open folder; the listing's types spare a stat
+// of every folder and link.
+qint64 bytesUnder(int folderFd, int depth)
+{
+    qint64 total = 0;
+    std::vector<char> buffer(kListingBuffer);
+    eachEntry(folderFd, buffer, [&](const char *name, unsigned char type) {
+        if (type == DT_REG || type == DT_UNKNOWN) {
+            struct stat status;
+            if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return 0;
+            if (S_ISREG(status.st_mode)) {
+                total += status.st_size;
+                return 0;
+            }
+            type = S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type != DT_DIR || depth >= 4096)
+            return 0;
+        const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0)
+            return 0;
+        total += bytesUnder(child, depth + 1);
+        ::close(child);
+        return 0;
+    });
+    return total;
 }
+
+}
+}
+
+qint64 TreeCopy::bytesUnder(int folderFd)
+{
+    return copywork::bytesUnder(folderFd, 0);
 }
 
 int TreeCopy::copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options)

@@ -18,6 +18,10 @@ namespace TreeCopy {
 // made for the caller to remove.
 int copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options);
 
+// The bytes of the regular files under an open folder, read through folder descriptors
+// (no link followed).
+qint64 bytesUnder(int folderFd);
+
 // Removes a partial copy: a file, link or whole tree of our own making, folders the copy
 // had made read-only included.
 void removePartial(const QByteArray &path);

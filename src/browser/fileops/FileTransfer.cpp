@@ -9,6 +9,7 @@
 #include "platform/Mover.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
+#include "platform/TreeCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +19,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -44,47 +43,6 @@ bool exists(const QString &path)
 {
     struct stat status;
     return ::lstat(PathText::encode(path).constData(), &status) == 0;
-}
-
-// The bytes of the regular files under an open folder, read through folder descriptors
-// (no link followed); the listing's types spare a stat of every folder and link.
-qint64 bytesUnder(int folder, int depth)
-{
-    qint64 total = 0;
-    std::vector<char> buffer(32 * 1024);
-    for (;;) {
-        const ssize_t got = ::getdents64(folder, buffer.data(), buffer.size());
-        if (got <= 0) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            return total;
-        }
-        for (ssize_t at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
-            at += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            unsigned char type = entry->d_type;
-            if (type == DT_REG || type == DT_UNKNOWN) {
-                struct stat status;
-                if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue;
-                if (S_ISREG(status.st_mode)) {
-                    total += status.st_size;
-                    continue;
-                }
-                type = S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
-            }
-            if (type != DT_DIR || depth >= 4096)
-                continue;
-            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0)
-                continue;
-            total += bytesUnder(child, depth + 1);
-            ::close(child);
-        }
-    }
 }
 
 QString tr(const char *text, const char *comment = nullptr)
@@ -225,7 +183,7 @@ qint64 FileTransfer::byteSize(const QString &path)
     const int folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return 0;
-    const qint64 total = bytesUnder(folder, 0);
+    const qint64 total = TreeCopy::bytesUnder(folder);
     ::close(folder);
     return total;
 }
