@@ -1,6 +1,7 @@
 #include "workspaces/Workspaces.h"
 
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/FileBookmark.h"
 #include "platform/FileCategory.h"
 #include "platform/LogText.h"
@@ -21,13 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// The archiving moment is stored as seconds since the first moment of 2001, UTC.
-const QDateTime &referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
 
 QString storeText(const char *source, const char *comment)
 {
@@ -78,14 +72,15 @@ struct ReadItem {
     std::optional<QByteArray> bookmark;
 };
 
-std::optional<ReadItem> readItem(const QJsonValue &value)
+std::optional<ReadItem> readItem(const QJsonValue &value, UnknownMembers &unknown)
 {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
     const std::optional<QUuid> id = uuidOf(object.value(QLatin1String("id")));
     const QJsonValue path = object.value(QLatin1String("path"));
-    if (!id || !path.isString() || !path.toString().startsWith(QLatin1Char('/')))
+    if (!id || !path.isString() || !path.toString().startsWith(QLatin1Char('/'))
+        || path.toString().size() > DefaultsRecords::kLongestPath)
         return std::nullopt;
     ReadItem read;
     read.item = {*id, urlOf(path.toString()), WorkspaceItemState::found()};
@@ -98,12 +93,14 @@ std::optional<ReadItem> readItem(const QJsonValue &value)
     } else if (!bookmark.isUndefined() && !bookmark.isNull()) {
         return std::nullopt;
     }
+    unknown.keep(*id, object, {"id", "path", "bookmark"});
     return read;
 }
 
 // Reads one list of items; false when the list is malformed. Malformed items are skipped
 // and counted in `dropped`.
-bool readItems(const QJsonObject &object, const char *key, bool required, QList<ReadItem> &out, int &dropped)
+bool readItems(const QJsonObject &object, const char *key, bool required, QList<ReadItem> &out, int &dropped,
+               UnknownMembers &unknown)
 {
     const QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined())
@@ -111,7 +108,7 @@ bool readItems(const QJsonObject &object, const char *key, bool required, QList<
     if (!value.isArray())
         return false;
     for (const QJsonValue &element : value.toArray()) {
-        if (const std::optional<ReadItem> item = readItem(element))
+        if (const std::optional<ReadItem> item = readItem(element, unknown))
             out.append(*item);
         else
             ++dropped;
@@ -124,42 +121,46 @@ struct ReadWorkspace {
     QHash<QUuid, std::optional<QByteArray>> bookmarks;
 };
 
-std::optional<ReadWorkspace> readWorkspace(const QJsonValue &value, int &droppedItems)
+std::optional<ReadWorkspace> readWorkspace(const QJsonValue &value, int &droppedItems, int &cutTexts,
+                                          UnknownMembers &unknown)
 {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
     const std::optional<QUuid> id = uuidOf(object.value(QLatin1String("id")));
     const QJsonValue name = object.value(QLatin1String("name"));
-    const QJsonValue colour = object.value(QLatin1String("colour"));
+    const std::optional<qint64> colour = DefaultsRecords::wholeNumber(object.value(QLatin1String("colour")), 0, 0xFFFFFFFF);
     const QJsonValue description = object.value(QLatin1String("description"));
     const QJsonValue archived = object.value(QLatin1String("archived"));
-    if (!id || !name.isString() || !colour.isDouble())
-        return std::nullopt;
-    const double colourValue = colour.toDouble();
-    if (colourValue < 0 || colourValue > 4294967295.0 || colourValue != std::floor(colourValue))
+    if (!id || !name.isString() || !colour)
         return std::nullopt;
     if (!description.isUndefined() && !description.isString())
         return std::nullopt;
-    if (!archived.isUndefined() && !archived.isDouble())
-        return std::nullopt;
+    std::optional<QDateTime> archivedAt;
+    if (!archived.isUndefined()) {
+        archivedAt = DefaultsRecords::referenceDate(archived);
+        if (!archivedAt)
+            return std::nullopt;
+    }
     QList<ReadItem> folders;
     QList<ReadItem> files;
     QList<ReadItem> pins;
     int dropped = 0;
-    if (!readItems(object, "folders", true, folders, dropped) || !readItems(object, "files", false, files, dropped)
-        || !readItems(object, "pins", false, pins, dropped))
+    if (!readItems(object, "folders", true, folders, dropped, unknown)
+        || !readItems(object, "files", false, files, dropped, unknown)
+        || !readItems(object, "pins", false, pins, dropped, unknown))
         return std::nullopt;
     droppedItems += dropped;
 
     ReadWorkspace read;
     Workspace &w = read.workspace;
     w.id = *id;
-    w.name = name.toString();
-    w.description = description.toString();
-    w.colour = quint32(colourValue);
-    if (archived.isDouble())
-        w.archived = referenceDate().addMSecs(qint64(std::llround(archived.toDouble() * 1000.0)));
+    bool cut = false;
+    w.name = DefaultsRecords::shortened(name.toString(), cut);
+    w.description = DefaultsRecords::shortened(description.toString(), cut);
+    cutTexts += cut ? 1 : 0;
+    w.colour = quint32(*colour);
+    w.archived = archivedAt;
     const auto take = [&read](const QList<ReadItem> &items, QList<WorkspaceItem> &list) {
         for (const ReadItem &item : items) {
             list.append(item.item);
@@ -169,10 +170,12 @@ std::optional<ReadWorkspace> readWorkspace(const QJsonValue &value, int &dropped
     take(folders, w.folders);
     take(files, w.files);
     take(pins, w.pins);
+    unknown.keep(*id, object, {"id", "name", "description", "colour", "archived", "folders", "files", "pins"});
     return read;
 }
 
-QJsonObject storedItem(const WorkspaceItem &item, const QHash<QUuid, QByteArray> &bookmarks)
+QJsonObject storedItem(const WorkspaceItem &item, const QHash<QUuid, QByteArray> &bookmarks,
+                       const UnknownMembers &unknown)
 {
     QJsonObject object;
     object.insert(QLatin1String("id"), uuidText(item.id));
@@ -183,14 +186,16 @@ QJsonObject storedItem(const WorkspaceItem &item, const QHash<QUuid, QByteArray>
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     object.insert(QLatin1String("path"), path);
+    unknown.addTo(item.id, object);
     return object;
 }
 
-QJsonArray storedItems(const QList<WorkspaceItem> &items, const QHash<QUuid, QByteArray> &bookmarks)
+QJsonArray storedItems(const QList<WorkspaceItem> &items, const QHash<QUuid, QByteArray> &bookmarks,
+                       const UnknownMembers &unknown)
 {
     QJsonArray array;
     for (const WorkspaceItem &item : items)
-        array.append(storedItem(item, bookmarks));
+        array.append(storedItem(item, bookmarks, unknown));
     return array;
 }
 
@@ -211,6 +216,7 @@ void moveBookmarks(const QList<WorkspaceItem> &items, QHash<QUuid, QByteArray> &
 Workspaces::Workspaces(Defaults &defaults, Environment environment, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_records(defaults, QString::fromLatin1(kKey))
     , m_env(std::move(environment))
 {
     load();
@@ -222,32 +228,20 @@ Workspaces::~Workspaces() = default;
 
 void Workspaces::load()
 {
-    QByteArray raw;
-    switch (m_defaults.kind(QString::fromLatin1(kKey))) {
-    case Defaults::Kind::Data: raw = *m_defaults.data(QString::fromLatin1(kKey)); break;
-    case Defaults::Kind::Text: raw = m_defaults.text(QString::fromLatin1(kKey))->toUtf8(); break;
-    case Defaults::Kind::Absent: return;
-    default:
-        qWarning("Workspaces: the stored workspaces are not JSON data; starting without them");
-        m_unreadRaw = m_defaults.value(QString::fromLatin1(kKey)).toString().toUtf8();
-        if (m_unreadRaw.isEmpty())
-            m_unreadRaw = QByteArrayLiteral("(a value of another kind)");
+    const std::optional<QJsonDocument> document = m_records.read(DefaultsRecords::Accept::dataOrText);
+    if (!document)
         return;
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(raw, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        qWarning("Workspaces: the stored workspaces cannot be read (%s); they are kept aside",
-                 qUtf8Printable(error.errorString()));
-        m_unreadRaw = raw;
+    if (!document->isArray()) {
+        m_records.noteLoss(QStringLiteral("the stored workspaces are not a list"));
         return;
     }
     QList<Workspace> all;
     QSet<QUuid> ids;
     int droppedWorkspaces = 0;
     int droppedItems = 0;
-    for (const QJsonValue &value : document.array()) {
-        std::optional<ReadWorkspace> read = readWorkspace(value, droppedItems);
+    int cutTexts = 0;
+    for (const QJsonValue &value : document->array()) {
+        std::optional<ReadWorkspace> read = readWorkspace(value, droppedItems, cutTexts, m_records.unknown());
         if (!read || ids.contains(read->workspace.id)) {
             ++droppedWorkspaces;
             continue;
@@ -261,28 +255,18 @@ void Workspaces::load()
         }
         all.append(read->workspace);
     }
-    if (droppedWorkspaces > 0 || droppedItems > 0) {
-        qWarning("Workspaces: skipped %d unreadable workspaces and %d unreadable items; the stored value is kept aside",
-                 droppedWorkspaces, droppedItems);
-        m_unreadRaw = raw;
-    }
+    if (droppedWorkspaces > 0 || droppedItems > 0 || cutTexts > 0)
+        m_records.noteLoss(QStringLiteral("skipped %1 unreadable workspaces and %2 unreadable items, cut %3 long texts")
+                               .arg(droppedWorkspaces)
+                               .arg(droppedItems)
+                               .arg(cutTexts));
     m_all = all;
     keepArchivedLast();
 }
 
-void Workspaces::keepAsideIfNeeded()
-{
-    if (m_unreadRaw.isEmpty())
-        return;
-    // A key of its own per occasion, so an older kept value is never overwritten.
-    m_setAsideKey = QString::fromLatin1(kSetAsideKey) + QLatin1Char('-')
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    m_defaults.setData(m_setAsideKey, m_unreadRaw);
-    m_unreadRaw.clear();
-}
-
 void Workspaces::save()
 {
+    const UnknownMembers &unknown = m_records.unknown();
     QJsonArray array;
     for (const Workspace &w : std::as_const(m_all)) {
         QJsonObject object;
@@ -290,18 +274,18 @@ void Workspaces::save()
         object.insert(QLatin1String("name"), w.name);
         object.insert(QLatin1String("description"), w.description);
         object.insert(QLatin1String("colour"), double(w.colour));
-        object.insert(QLatin1String("folders"), storedItems(w.folders, m_bookmarks));
-        object.insert(QLatin1String("files"), storedItems(w.files, m_bookmarks));
+        object.insert(QLatin1String("folders"), storedItems(w.folders, m_bookmarks, unknown));
+        object.insert(QLatin1String("files"), storedItems(w.files, m_bookmarks, unknown));
         if (w.archived)
-            object.insert(QLatin1String("archived"), double(referenceDate().msecsTo(*w.archived)) / 1000.0);
-        object.insert(QLatin1String("pins"), storedItems(w.pins, m_bookmarks));
+            object.insert(QLatin1String("archived"), DefaultsRecords::referenceSeconds(*w.archived));
+        object.insert(QLatin1String("pins"), storedItems(w.pins, m_bookmarks, unknown));
+        unknown.addTo(w.id, object);
         array.append(object);
     }
     QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
     // Slashes are written escaped, as the stored format has them; readers take both.
     json.replace("/", "\\/");
-    keepAsideIfNeeded();
-    m_defaults.setData(QString::fromLatin1(kKey), json);
+    m_records.write(json);
     Q_EMIT saved();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DefaultsRecords.h"
 #include "workspaces/Workspace.h"
 
 #include <QHash>
@@ -178,10 +179,9 @@ public:
     // ---- Persistence ----
     void save();
     // Where a stored value that could not be read whole was kept, empty when none was.
-    QString setAsideKey() const { return m_setAsideKey; }
+    QString setAsideKey() const { return m_records.keptAsideKey(); }
 
     static constexpr const char *kKey = "workspaces";
-    static constexpr const char *kSetAsideKey = "workspaces.unreadable";
     static constexpr double kRecheckSeconds = 1.5;
     static constexpr double kCheckItemSeconds = 3;
 
@@ -198,7 +198,6 @@ private:
     struct CheckPlan;
     struct CheckOutcome;
     void load();
-    void keepAsideIfNeeded();
     Workspace *findMutable(const QUuid &id);
     void commit(QList<Workspace> all); // assigns and notifies when different
     void makeBookmark(const QUuid &id, const QString &path);
@@ -206,11 +205,10 @@ private:
     bool inTrash(const QString &path) const;
 
     Defaults &m_defaults;
+    DefaultsRecords m_records;
     Environment m_env;
     QList<Workspace> m_all;
     QHash<QUuid, QByteArray> m_bookmarks;
-    QByteArray m_unreadRaw;      // the stored value, while some of it could not be read
-    QString m_setAsideKey;
     int m_runningChecks = 0;
     bool m_watching = false;
 };

@@ -2,6 +2,7 @@
 
 #include "browser/panes/PaneGeometry.h"
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ QString displayName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-std::optional<SavedLayout> decode(const QJsonValue &value)
+std::optional<SavedLayout> decode(const QJsonValue &value, bool &cut, UnknownMembers &unknown)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -36,9 +37,9 @@ std::optional<SavedLayout> decode(const QJsonValue &value)
     const QJsonValue folders = object.value(QLatin1String("folders"));
     if (id.isNull() || !name.isString() || !arrangement || !folders.isArray())
         return std::nullopt;
-    SavedLayout layout{id, name.toString(), *arrangement, {}, std::nullopt};
+    SavedLayout layout{id, DefaultsRecords::shortened(name.toString(), cut), *arrangement, {}, std::nullopt};
     for (const QJsonValue &folder : folders.toArray()) {
-        if (!folder.isString())
+        if (!folder.isString() || folder.toString().size() > DefaultsRecords::kLongestPath)
             return std::nullopt;
         layout.folders << folder.toString();
     }
@@ -54,10 +55,11 @@ std::optional<SavedLayout> decode(const QJsonValue &value)
         }
         layout.splits = fractions;
     }
+    unknown.keep(id, object, {"id", "name", "arrangement", "folders", "splits"});
     return layout;
 }
 
-QJsonObject encode(const SavedLayout &layout)
+QJsonObject encode(const SavedLayout &layout, const UnknownMembers &unknown)
 {
     QJsonObject object;
     object.insert(QLatin1String("id"), layout.id.toString(QUuid::WithoutBraces).toUpper());
@@ -70,6 +72,7 @@ QJsonObject encode(const SavedLayout &layout)
             splits.append(std::isfinite(f) ? f : 0.5);
         object.insert(QLatin1String("splits"), splits);
     }
+    unknown.addTo(layout.id, object);
     return object;
 }
 
@@ -97,22 +100,30 @@ SavedLayouts &SavedLayouts::shared()
     return *instance;
 }
 
-SavedLayouts::SavedLayouts(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+SavedLayouts::SavedLayouts(Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_records(defaults, kKey)
 {
     load();
 }
 
 void SavedLayouts::load()
 {
-    const auto data = m_defaults.data(kKey);
-    if (!data)
+    const std::optional<QJsonDocument> document = m_records.read();
+    if (!document)
         return;
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
+    if (!document->isArray()) {
+        m_records.noteLoss(QStringLiteral("the stored value is not a list"));
+        return;
+    }
     qsizetype bad = 0;
-    for (const QJsonValue &value : document.array()) {
-        if (auto layout = decode(value)) {
+    int cut = 0;
+    for (const QJsonValue &value : document->array()) {
+        bool wasCut = false;
+        if (auto layout = decode(value, wasCut, m_records.unknown())) {
             m_all << *layout;
+            cut += wasCut ? 1 : 0;
         } else {
             // A damaged entry, or one a newer version wrote: left out of the list, and
             // written back as it was so that no save of this version loses it.
@@ -120,15 +131,12 @@ void SavedLayouts::load()
             ++bad;
         }
     }
-    if (!document.isArray() || bad > 0) {
-        const QString reason = error.error != QJsonParseError::NoError
-                                   ? QStringLiteral("the stored value is not JSON: %1").arg(error.errorString())
-                               : !document.isArray()
-                                   ? QStringLiteral("the stored value is not a list")
-                                   : QStringLiteral("%1 of %2 records are not layouts").arg(bad).arg(document.array().size());
-        qCWarning(lcLayouts).noquote() << QStringLiteral("some saved layouts could not be read (%1) and are left out").arg(reason);
-        m_damaged = *data;
-    }
+    // Unread entries go back at the end: the value as it was is kept aside too.
+    if (bad > 0 || cut > 0)
+        m_records.noteLoss(QStringLiteral("%1 of %2 layouts could not be read, %3 long names cut")
+                               .arg(bad)
+                               .arg(document->array().size())
+                               .arg(cut));
 }
 
 void SavedLayouts::setAll(const QList<SavedLayout> &all)
@@ -144,7 +152,8 @@ SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arran
 {
     SavedLayout layout;
     layout.id = QUuid::createUuid();
-    layout.name = name.trimmed();
+    bool cut = false;
+    layout.name = DefaultsRecords::shortened(name.trimmed(), cut);
     if (layout.name.isEmpty())
         layout.name = nextName();
     layout.arrangement = arrangement;
@@ -162,7 +171,8 @@ SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arran
 
 void SavedLayouts::rename(const QUuid &id, const QString &name)
 {
-    const QString trimmed = name.trimmed();
+    bool cut = false;
+    const QString trimmed = DefaultsRecords::shortened(name.trimmed(), cut);
     if (trimmed.isEmpty())
         return;
     QList<SavedLayout> list = m_all;
@@ -201,15 +211,10 @@ QString SavedLayouts::nextName() const
 
 void SavedLayouts::save()
 {
-    if (!m_damaged.isEmpty()) {
-        // Keep what could not be read before it is written over.
-        m_defaults.setData(kKey + QStringLiteral(".damaged"), m_damaged);
-        m_damaged.clear();
-    }
     QJsonArray array;
     for (const SavedLayout &layout : m_all)
-        array.append(encode(layout));
+        array.append(encode(layout, m_records.unknown()));
     for (const QJsonValue &value : std::as_const(m_unreadable))
         array.append(value);
-    m_defaults.setData(kKey, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    m_records.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DefaultsRecords.h"
 #include "settings/PaneArrangement.h"
 
 #include <QJsonArray>
@@ -31,8 +32,9 @@ struct SavedLayout {
 
 // The app-wide list of saved layouts, stored as a JSON array under "savedLayouts", newest
 // last. A damaged record, or one of a newer version, is skipped (and logged) instead of
-// emptying the list, and written back unchanged by every save; a stored value that is not
-// a list at all is kept aside under "savedLayouts.damaged" before the first save.
+// emptying the list, and written back unchanged by every save; fields a newer version added
+// to a readable record are written back too. A stored value that is not a list at all (or a
+// name cut for length) is kept aside under a key of its own before the first save.
 // Main thread only.
 class SavedLayouts : public QObject {
     Q_OBJECT
@@ -53,6 +55,8 @@ public:
     // "Layout", else the first free "Layout 2", "Layout 3", …
     QString nextName() const;
     void save();
+    // Where the stored value was kept before a save replaced it; empty: nowhere.
+    QString keptAsideKey() const { return m_records.keptAsideKey(); }
 
     static inline const QString kKey = QStringLiteral("savedLayouts");
 
@@ -63,7 +67,7 @@ private:
     void load();
 
     Defaults &m_defaults;
+    DefaultsRecords m_records;
     QList<SavedLayout> m_all;
-    QByteArray m_damaged; // the stored value when some record could not be read
     QJsonArray m_unreadable; // entries that could not be read, kept for the next save
 };

@@ -2,6 +2,7 @@
 
 #include "browser/model/ViewChoices.h"
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/PathProbe.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
@@ -143,6 +144,7 @@ SavedFolders::SavedFolders(Defaults &defaults, const QString &key, const std::op
     : QObject(parent)
     , m_defaults(defaults)
     , m_key(key)
+    , m_records(defaults, key)
     , m_trash(QDir::cleanPath(trash))
 {
     load(seed);
@@ -150,44 +152,42 @@ SavedFolders::SavedFolders(Defaults &defaults, const QString &key, const std::op
 
 void SavedFolders::load(const std::optional<QStringList> &seed)
 {
-    const bool stored = m_defaults.contains(m_key);
-    const std::optional<QByteArray> data = m_defaults.data(m_key);
-    QJsonParseError error{};
-    const QJsonDocument document = data ? QJsonDocument::fromJson(*data, &error) : QJsonDocument();
-    if (data && error.error == QJsonParseError::NoError && document.isArray()) {
+    const std::optional<QJsonDocument> document = m_records.read();
+    if (document && document->isArray()) {
         // Record by record: a damaged record is skipped, the others are kept, and the
         // stored value stays as it is until the user changes the list.
-        const QJsonArray records = document.array();
+        const QJsonArray records = document->array();
+        int skipped = 0;
         for (const QJsonValue &value : records) {
             const QJsonObject record = value.toObject();
             const QUuid id = QUuid::fromString(record.value(QStringLiteral("id")).toString());
             const QString path = record.value(QStringLiteral("path")).toString();
             const QJsonValue bookmark = record.value(QStringLiteral("bookmark"));
             const bool badBookmark = !bookmark.isUndefined() && !bookmark.isString();
-            if (!value.isObject() || id.isNull() || !QDir::isAbsolutePath(path) || badBookmark) {
-                qWarning("Saved folders: skipped a damaged record of %s", qUtf8Printable(m_key));
-                m_keepStored = true;
+            if (!value.isObject() || id.isNull() || !QDir::isAbsolutePath(path) || badBookmark
+                || path.size() > DefaultsRecords::kLongestPath) {
+                ++skipped;
                 continue;
             }
             if (bookmark.isString())
                 m_bookmarks.insert(id, QByteArray::fromBase64(bookmark.toString().toLatin1()));
             else
                 m_bookmarks.remove(id);
+            m_records.unknown().keep(id, record, {"id", "path", "bookmark"});
             m_favorites.append({id, QDir::cleanPath(path), false, false});
         }
+        if (skipped > 0)
+            m_records.noteLoss(QStringLiteral("skipped %1 damaged records").arg(skipped));
         if (ProcessInfo::isRunningTests())
             apply(resolve(checks(), currentMachine(m_trash)));
         else
             refresh();
         return;
     }
-    if (stored) {
-        // A value that is not a list at all: the user's list is unreadable, not absent.
-        // Show the defaults, but never write them over it.
-        qWarning("Saved folders: the stored value of %s cannot be read; it is kept", qUtf8Printable(m_key));
-        m_keepStored = true;
-    }
-    // The seed is not the user's change: it never writes over an unreadable value.
+    if (document)
+        m_records.noteLoss(QStringLiteral("the stored value is not a list"));
+    // A value that cannot be read shows the defaults, but only the user's own change
+    // writes over it (after keeping it aside); the seed never does.
     m_seeding = true;
     for (const QString &folder : seed.value_or(defaultFolders()))
         add({folder});
@@ -313,22 +313,20 @@ void SavedFolders::relink(const QUuid &id, const QString &path)
 
 void SavedFolders::userChanged()
 {
-    if (m_keepStored && !m_seeding) {
-        // The first save over a value with damaged records keeps the raw value aside.
-        const QVariant raw = m_defaults.value(m_key);
-        if (raw.isValid())
-            m_defaults.setValue(m_key + QStringLiteral(".bad-")
-                                    + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss")),
-                                raw);
-        m_keepStored = false;
-    }
-    save();
+    if (m_seeding && m_records.keepsAside())
+        return;
+    write();
 }
 
 void SavedFolders::save()
 {
-    if (m_keepStored)
-        return;
+    // Only the user's own change writes over a stored value that was not read whole.
+    if (!m_records.keepsAside())
+        write();
+}
+
+void SavedFolders::write()
+{
     QJsonArray records;
     for (const Favorite &entry : std::as_const(m_favorites)) {
         QJsonObject record;
@@ -337,9 +335,10 @@ void SavedFolders::save()
         if (!bookmark.isEmpty())
             record.insert(QStringLiteral("bookmark"), QString::fromLatin1(bookmark.toBase64()));
         record.insert(QStringLiteral("path"), entry.path);
+        m_records.unknown().addTo(entry.id, record);
         records.append(record);
     }
-    m_defaults.setData(m_key, QJsonDocument(records).toJson(QJsonDocument::Compact));
+    m_records.write(QJsonDocument(records).toJson(QJsonDocument::Compact));
 }
 
 // ---- Checks

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DefaultsRecords.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -116,7 +118,9 @@ public:
     void setStat(StatFunction stat) { m_stat = std::move(stat); }
     // True while the list holds fewer records than the stored value (damaged ones skipped):
     // nothing but the user's own change writes over the stored value.
-    bool keepsStoredValue() const { return m_keepStored; }
+    bool keepsStoredValue() const { return m_records.keepsAside(); }
+    // Where the stored value was kept before the user's change replaced it; empty: nowhere.
+    QString keptAsideKey() const { return m_records.keptAsideKey(); }
 
 Q_SIGNALS:
     void favoritesChanged();
@@ -125,15 +129,16 @@ private:
     void load(const std::optional<QStringList> &seed);
     void save();
     void userChanged();
+    void write();
 
     Defaults &m_defaults;
     QString m_key;
+    DefaultsRecords m_records;
     QString m_trash;
     QList<Favorite> m_favorites;
     QHash<QUuid, QByteArray> m_bookmarks;
     std::optional<QDateTime> m_refreshedAt;
     bool m_refreshing = false;
-    bool m_keepStored = false;
     bool m_seeding = false;
     std::function<Machine()> m_machine;
     StatFunction m_stat;

@@ -81,9 +81,10 @@ TEST_F(SavedLayoutsTest, ADamagedRecordIsSkippedAndTheStoredValueKeptAside)
     ASSERT_EQ(layouts.all().size(), 1);
     EXPECT_EQ(layouts.all().first().name, QStringLiteral("Good"));
     EXPECT_EQ(layouts.all().first().splits, std::nullopt);
-    EXPECT_FALSE(defaults.contains(SavedLayouts::kKey + QStringLiteral(".damaged")));
+    EXPECT_TRUE(layouts.keptAsideKey().isEmpty());
     layouts.saveCurrent(QStringLiteral("New"), PaneArrangement::one, {});
-    EXPECT_EQ(defaults.data(SavedLayouts::kKey + QStringLiteral(".damaged")), stored);
+    ASSERT_FALSE(layouts.keptAsideKey().isEmpty());
+    EXPECT_EQ(defaults.data(layouts.keptAsideKey()), stored);
     EXPECT_EQ(SavedLayouts(defaults).all().size(), 2);
 }
 

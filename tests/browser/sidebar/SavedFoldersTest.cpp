@@ -71,10 +71,8 @@ TEST_F(SavedFoldersTest, DamagedRecordsAreSkippedOneByOneAndTheStoredValueIsKept
     const QString c = home.folder(QStringLiteral("C"));
     EXPECT_EQ(list->add({c}), 1);
     EXPECT_NE(defaults.data(QStringLiteral("sidebarFavorites")), stored);
-    bool keptAside = false;
-    for (const QString &key : defaults.keys())
-        keptAside = keptAside || (key.startsWith(QStringLiteral("sidebarFavorites.bad-")) && defaults.data(key) == stored);
-    EXPECT_TRUE(keptAside);
+    ASSERT_FALSE(list->keptAsideKey().isEmpty());
+    EXPECT_EQ(defaults.data(list->keptAsideKey()), stored);
     auto again = make();
     EXPECT_EQ(paths(*again), QStringList({a, b, c}));
     EXPECT_FALSE(again->keepsStoredValue());
