@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -101,6 +102,21 @@ int main(int argc, char **argv)
     line("save-one", change, "full encode", full);
     const double write = timeOf([&] { defaults.flush(); }, 1);
     std::printf("bookmarks-10k settings-write (later, atomic): %.1f ms\n", write);
+
+    // Undo of removing every other link (5,000 of 10,000): each comes back beside its old
+    // neighbours in one pass over the lists.
+    {
+        QSet<QUuid> half;
+        for (int i = 0; i < kLinks; i += 2)
+            half.insert(store->links().at(i).id);
+        const BookmarksSnapshot before = store->remove(half);
+        const BookmarksSnapshot after = store->snapshot();
+        QElapsedTimer timer;
+        timer.start();
+        store->putBack(before, after);
+        const double undo = timer.nsecsElapsed() / 1e6;
+        line("undo-remove-5k", undo, "full encode", full);
+    }
 
     // Typing "river des" one key at a time, with and without a kind filter, newest first.
     const QString typed = QStringLiteral("river des");

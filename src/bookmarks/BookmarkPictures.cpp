@@ -68,13 +68,16 @@ bool BookmarkPictures::save(const QByteArray &data, bool icon, const QUuid &link
         image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QDir().mkpath(m_folder);
     const QString path = filePath(icon, link);
+    {
+        // Marked before the file exists: a prune that runs meanwhile leaves it alone.
+        QMutexLocker lock(&m_mutex);
+        m_writtenThisRun.insert(link);
+    }
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
     QMutexLocker lock(&m_mutex);
     m_cache.remove(path);
     m_missing.remove(path);
-    if (written)
-        m_writtenThisRun.insert(link);
     return written;
 }
 
@@ -128,11 +131,10 @@ void BookmarkPictures::prune(const QSet<QUuid> &keeping)
         const QUuid id = QUuid::fromString(name.left(36));
         if (id.isNull() || keeping.contains(id))
             continue;
-        {
-            QMutexLocker lock(&m_mutex);
-            if (m_writtenThisRun.contains(id))
-                continue;
-        }
+        // Checked and removed under one lock, so a save cannot mark the link in between.
+        QMutexLocker lock(&m_mutex);
+        if (m_writtenThisRun.contains(id))
+            continue;
         QFile::remove(dir.filePath(name));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "bookmarks/LinkDetector.h"
 #include "platform/Defaults.h"
+#include "platform/DefaultsRecords.h"
 #include "platform/SharedInstances.h"
 #include "platform/SortKeys.h"
 
@@ -28,11 +29,6 @@ double storedDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceEpoch;
 }
 
-QDateTime dateFromStored(double seconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + kReferenceEpoch) * 1000.0), Qt::UTC);
-}
-
 QString uuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
@@ -46,7 +42,7 @@ QJsonArray uuidArray(const QList<QUuid> &ids)
     return array;
 }
 
-QJsonObject linkObject(const Bookmark &link)
+QJsonObject linkObject(const Bookmark &link, const UnknownMembers &unknown)
 {
     QJsonObject o;
     o.insert(QStringLiteral("id"), uuidText(link.id));
@@ -67,20 +63,23 @@ QJsonObject linkObject(const Bookmark &link)
     o.insert(QStringLiteral("isFavourite"), link.isFavourite);
     if (link.pageKind)
         o.insert(QStringLiteral("pageKind"), *link.pageKind);
+    unknown.addTo(link.id, o);
     return o;
 }
 
-QByteArray collectionBytes(const BookmarkCollection &c)
+QByteArray collectionBytes(const BookmarkCollection &c, const UnknownMembers &unknown)
 {
     QJsonObject o;
     o.insert(QStringLiteral("id"), uuidText(c.id));
     o.insert(QStringLiteral("name"), c.name);
     if (c.symbol)
         o.insert(QStringLiteral("symbol"), *c.symbol);
+    unknown.addTo(c.id, o);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-QByteArray assemble(const QList<QByteArray> &links, const QList<BookmarkCollection> &collections)
+QByteArray assemble(const QList<QByteArray> &links, const QList<BookmarkCollection> &collections,
+                    const UnknownMembers &unknown)
 {
     QByteArray out;
     qsizetype size = 32;
@@ -97,9 +96,17 @@ QByteArray assemble(const QList<QByteArray> &links, const QList<BookmarkCollecti
     for (qsizetype i = 0; i < collections.size(); ++i) {
         if (i)
             out += ',';
-        out += collectionBytes(collections.at(i));
+        out += collectionBytes(collections.at(i), unknown);
     }
-    out += "]}";
+    out += ']';
+    // Members of the root a newer version wrote, after the two lists.
+    const QJsonObject rest = unknown.of(QUuid());
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
+        const QByteArray member = QJsonDocument(QJsonObject{{it.key(), it.value()}}).toJson(QJsonDocument::Compact);
+        out += ',';
+        out += member.mid(1, member.size() - 2);
+    }
+    out += '}';
     return out;
 }
 
@@ -115,14 +122,14 @@ bool readUuid(const QJsonValue &v, QUuid &out)
     return !out.isNull() || text == QLatin1String("00000000-0000-0000-0000-000000000000");
 }
 
-bool readOptionalText(const QJsonObject &o, const char *key, std::optional<QString> &out)
+bool readOptionalText(const QJsonObject &o, const char *key, std::optional<QString> &out, bool &cut)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull())
         return true;
     if (!v.isString())
         return false;
-    out = v.toString();
+    out = DefaultsRecords::shortened(v.toString(), cut);
     return true;
 }
 
@@ -153,7 +160,11 @@ bool readUuids(const QJsonObject &o, const char *key, QList<QUuid> &out)
     return true;
 }
 
-std::optional<Bookmark> readLink(const QJsonValue &value)
+const std::initializer_list<const char *> kLinkMembers = {
+    "id", "url", "pageTitle", "siteName", "customTitle", "saved", "collections", "workspaces",
+    "read", "hasPicture", "hasIcon", "tags", "isFavourite", "pageKind"};
+
+std::optional<Bookmark> readLink(const QJsonValue &value, bool &cut, UnknownMembers &unknown)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -162,15 +173,15 @@ std::optional<Bookmark> readLink(const QJsonValue &value)
     if (!readUuid(o.value(QLatin1String("id")), link.id))
         return std::nullopt;
     const QJsonValue url = o.value(QLatin1String("url"));
-    if (!url.isString())
+    if (!url.isString() || url.toString().size() > Bookmarks::kLongestLink)
         return std::nullopt;
     link.url = QUrl(url.toString(), QUrl::StrictMode);
     if (!link.url.isValid() || link.url.isEmpty())
         return std::nullopt;
-    const QJsonValue saved = o.value(QLatin1String("saved"));
-    if (!saved.isDouble())
+    const std::optional<QDateTime> saved = DefaultsRecords::referenceDate(o.value(QLatin1String("saved")));
+    if (!saved)
         return std::nullopt;
-    link.saved = dateFromStored(saved.toDouble());
+    link.saved = *saved;
     const QJsonValue tags = o.value(QLatin1String("tags"));
     if (!tags.isUndefined() && !tags.isNull()) {
         if (!tags.isArray())
@@ -178,19 +189,21 @@ std::optional<Bookmark> readLink(const QJsonValue &value)
         for (const QJsonValue &t : tags.toArray()) {
             if (!t.isString())
                 return std::nullopt;
-            link.tags.append(t.toString());
+            link.tags.append(DefaultsRecords::shortened(t.toString(), cut));
         }
     }
-    if (!readOptionalText(o, "pageTitle", link.pageTitle) || !readOptionalText(o, "siteName", link.siteName)
-        || !readOptionalText(o, "customTitle", link.customTitle) || !readOptionalText(o, "pageKind", link.pageKind)
+    if (!readOptionalText(o, "pageTitle", link.pageTitle, cut) || !readOptionalText(o, "siteName", link.siteName, cut)
+        || !readOptionalText(o, "customTitle", link.customTitle, cut)
+        || !readOptionalText(o, "pageKind", link.pageKind, cut)
         || !readUuids(o, "collections", link.collections) || !readUuids(o, "workspaces", link.workspaces)
         || !readFlag(o, "read", link.read) || !readFlag(o, "hasPicture", link.hasPicture)
         || !readFlag(o, "hasIcon", link.hasIcon) || !readFlag(o, "isFavourite", link.isFavourite))
         return std::nullopt;
+    unknown.keep(link.id, o, kLinkMembers);
     return link;
 }
 
-std::optional<BookmarkCollection> readCollection(const QJsonValue &value)
+std::optional<BookmarkCollection> readCollection(const QJsonValue &value, bool &cut, UnknownMembers &unknown)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -201,9 +214,10 @@ std::optional<BookmarkCollection> readCollection(const QJsonValue &value)
     const QJsonValue name = o.value(QLatin1String("name"));
     if (!name.isString())
         return std::nullopt;
-    c.name = name.toString();
-    if (!readOptionalText(o, "symbol", c.symbol))
+    c.name = DefaultsRecords::shortened(name.toString(), cut);
+    if (!readOptionalText(o, "symbol", c.symbol, cut))
         return std::nullopt;
+    unknown.keep(c.id, o, {"id", "name", "symbol"});
     return c;
 }
 
@@ -251,32 +265,46 @@ Bookmarks &Bookmarks::shared()
     return *g_shared;
 }
 
-Bookmarks::Bookmarks(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
+Bookmarks::Bookmarks(Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_records(defaults, QLatin1String(kKey))
 {
     load();
 }
 
 void Bookmarks::load()
 {
-    const std::optional<QByteArray> data = m_defaults.data(QLatin1String(kKey));
-    if (!data)
+    const std::optional<QJsonDocument> document = m_records.read();
+    if (!document)
         return;
-    Decoded decoded = decode(*data);
+    Decoded decoded = decode(*document);
     m_links = std::move(decoded.links);
     m_collections = std::move(decoded.collections);
-    if (decoded.unreadable || decoded.skipped > 0) {
-        m_damaged = *data;
-        qCWarning(lcBookmarks, "bookmarks: %d damaged records skipped%s; the stored value is kept aside before the next save",
-                  decoded.skipped, decoded.unreadable ? " (the value is unreadable)" : "");
-    }
+    m_records.unknown() = std::move(decoded.unknown);
+    if (decoded.unreadable || decoded.skipped > 0 || decoded.cut > 0)
+        m_records.noteLoss(QStringLiteral("%1 damaged records skipped, %2 long texts cut%3")
+                               .arg(decoded.skipped)
+                               .arg(decoded.cut)
+                               .arg(decoded.unreadable ? QStringLiteral(" (the value is not an object)") : QString()));
 }
 
 Bookmarks::Decoded Bookmarks::decode(const QByteArray &data)
 {
-    Decoded out;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (error.error != QJsonParseError::NoError) {
+        Decoded out;
+        out.unreadable = true;
+        return out;
+    }
+    return decode(doc);
+}
+
+Bookmarks::Decoded Bookmarks::decode(const QJsonDocument &doc)
+{
+    Decoded out;
+    if (!doc.isObject()) {
         out.unreadable = true;
         return out;
     }
@@ -285,47 +313,47 @@ Bookmarks::Decoded Bookmarks::decode(const QByteArray &data)
     const QJsonValue collections = root.value(QLatin1String("collections"));
     if (!links.isArray() || !collections.isArray())
         out.skipped += 1; // a missing list counts as one damaged record
+    out.unknown.keep(QUuid(), root, {"links", "collections"});
     const QJsonArray linkArray = links.toArray();
     out.links.reserve(linkArray.size());
     for (const QJsonValue &value : linkArray) {
-        if (auto link = readLink(value))
+        bool cut = false;
+        if (auto link = readLink(value, cut, out.unknown))
             out.links.append(std::move(*link));
         else
             ++out.skipped;
+        out.cut += cut ? 1 : 0;
     }
     for (const QJsonValue &value : collections.toArray()) {
-        if (auto c = readCollection(value))
+        bool cut = false;
+        if (auto c = readCollection(value, cut, out.unknown))
             out.collections.append(std::move(*c));
         else
             ++out.skipped;
+        out.cut += cut ? 1 : 0;
     }
     return out;
 }
 
-QByteArray Bookmarks::encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections)
+QByteArray Bookmarks::encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections,
+                             const UnknownMembers &unknown)
 {
     QList<QByteArray> parts;
     parts.reserve(links.size());
     for (const Bookmark &link : links)
-        parts.append(QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact));
-    return assemble(parts, collections);
+        parts.append(QJsonDocument(linkObject(link, unknown)).toJson(QJsonDocument::Compact));
+    return assemble(parts, collections, unknown);
 }
 
 void Bookmarks::save()
 {
-    if (!m_damaged.isEmpty()) {
-        // The damaged value stays readable beside the store instead of being replaced.
-        m_keptAsideKey = QStringLiteral("bookmarks.damaged-%1")
-                             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        m_defaults.setData(m_keptAsideKey, m_damaged);
-        m_damaged.clear();
-    }
+    const UnknownMembers &unknown = m_records.unknown();
     QList<QByteArray> parts;
     parts.reserve(m_links.size());
     for (const Bookmark &link : m_links) {
         auto it = m_encoded.find(link.id);
         if (it == m_encoded.end() || !(it->first == link))
-            it = m_encoded.insert(link.id, {link, QJsonDocument(linkObject(link)).toJson(QJsonDocument::Compact)});
+            it = m_encoded.insert(link.id, {link, QJsonDocument(linkObject(link, unknown)).toJson(QJsonDocument::Compact)});
         parts.append(it->second);
     }
     if (m_encoded.size() > m_links.size() * 2 + 64) {
@@ -335,7 +363,12 @@ void Bookmarks::save()
             kept.insert(link.id, m_encoded.value(link.id));
         m_encoded = std::move(kept);
     }
-    m_defaults.setData(QLatin1String(kKey), assemble(parts, m_collections));
+    m_records.write(assemble(parts, m_collections, unknown));
+}
+
+bool Bookmarks::canSave() const
+{
+    return m_defaults.canSave();
 }
 
 void Bookmarks::setLinks(const QList<Bookmark> &links)
@@ -740,36 +773,57 @@ QHash<QUuid, int> indexById(const QList<T> &list)
 
 // The generic part of putting back: items the change added go; items it removed return
 // beside their old neighbours (before the first later one still there, else after the
-// nearest earlier one), so links saved since keep their places.
+// nearest earlier one), so links saved since keep their places. Linear in the lists' sizes:
+// each returning item is placed by one look-up, and the list is built once.
 template <typename T>
 void restoreMembers(QList<T> &current, const QList<T> &before, const QList<T> &after)
 {
     const QHash<QUuid, int> inBefore = indexById(before);
     const QHash<QUuid, int> inAfter = indexById(after);
     QList<T> kept;
+    kept.reserve(current.size());
     for (const T &item : current) {
         if (inAfter.contains(item.id) && !inBefore.contains(item.id))
             continue; // the change added it
         kept.append(item);
     }
-    for (int i = 0; i < before.size(); ++i) {
+    const QHash<QUuid, int> present = indexById(kept);
+    // For each old position: where in `kept` the nearest later and earlier old item is.
+    QList<int> nextKept(before.size(), -1);
+    for (qsizetype i = before.size() - 1, next = -1; i >= 0; --i) {
+        nextKept[i] = int(next);
+        if (const auto it = present.constFind(before.at(i).id); it != present.cend())
+            next = *it;
+    }
+    QList<QList<int>> beforeSlot(kept.size() + 1); // old indexes going in front of kept[p]
+    QList<QList<int>> afterSlot(kept.size() + 1);  // … right after kept[p]; the last: at the end
+    for (int i = 0, previous = -1; i < before.size(); ++i) {
         const T &item = before.at(i);
+        if (const auto it = present.constFind(item.id); it != present.cend()) {
+            previous = *it;
+            continue;
+        }
         if (inAfter.contains(item.id))
             continue;
-        const QHash<QUuid, int> present = indexById(kept);
-        if (present.contains(item.id))
-            continue;
-        qsizetype at = -1;
-        for (int j = i + 1; j < before.size() && at < 0; ++j)
-            at = present.value(before.at(j).id, -1);
-        for (int j = i - 1; j >= 0 && at < 0; --j) {
-            const int earlier = present.value(before.at(j).id, -1);
-            if (earlier >= 0)
-                at = earlier + 1;
-        }
-        kept.insert(at < 0 ? kept.size() : at, item);
+        if (nextKept.at(i) >= 0)
+            beforeSlot[nextKept.at(i)].append(i);
+        else if (previous >= 0)
+            afterSlot[previous].append(i);
+        else
+            afterSlot[kept.size()].append(i);
     }
-    current = kept;
+    QList<T> result;
+    result.reserve(kept.size() + before.size());
+    for (qsizetype p = 0; p < kept.size(); ++p) {
+        for (int i : std::as_const(beforeSlot.at(p)))
+            result.append(before.at(i));
+        result.append(kept.at(p));
+        for (int i : std::as_const(afterSlot.at(p)))
+            result.append(before.at(i));
+    }
+    for (int i : std::as_const(afterSlot.at(kept.size())))
+        result.append(before.at(i));
+    current = result;
 }
 
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bookmarks/Bookmark.h"
+#include "platform/DefaultsRecords.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QHash>
 #include <QObject>
 
@@ -40,6 +42,8 @@ public:
     void setLinks(const QList<Bookmark> &links);
     void setCollections(const QList<BookmarkCollection> &collections);
     void save();
+    // Whether a save reaches the disk now (the settings file can be written).
+    bool canSave() const;
 
     // Called with each link saved for the first time, after it is stored.
     std::function<void(const Bookmark &)> readPage;
@@ -84,16 +88,22 @@ public:
     static QStringList tags(const QString &text);
 
     // Stored form (also used by tests and the benchmark).
-    static QByteArray encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections);
+    static QByteArray encode(const QList<Bookmark> &links, const QList<BookmarkCollection> &collections,
+                             const UnknownMembers &unknown = {});
     struct Decoded {
         QList<Bookmark> links;
         QList<BookmarkCollection> collections;
         int skipped = 0; // damaged records left out
+        int cut = 0;     // records whose long texts were cut
         bool unreadable = false;
+        UnknownMembers unknown; // members a newer version wrote, written back by save()
     };
     static Decoded decode(const QByteArray &data);
-    // The key the last damaged value was kept under, if any.
-    QString keptAsideKey() const { return m_keptAsideKey; }
+    static Decoded decode(const QJsonDocument &document);
+    // The key the stored value was kept under before a save replaced it, if any.
+    QString keptAsideKey() const { return m_records.keptAsideKey(); }
+    // A stored link longer than this is no link a page could have.
+    static constexpr int kLongestLink = 2 * 1024 * 1024;
 
 Q_SIGNALS:
     void linksChanged();
@@ -107,8 +117,7 @@ private:
     Defaults &m_defaults;
     QList<Bookmark> m_links;
     QList<BookmarkCollection> m_collections;
-    QByteArray m_damaged; // the stored value to keep aside before the first save
-    QString m_keptAsideKey;
+    DefaultsRecords m_records;
     // Encoded link objects by id, so a change re-encodes only what changed.
     mutable QHash<QUuid, std::pair<Bookmark, QByteArray>> m_encoded;
 };

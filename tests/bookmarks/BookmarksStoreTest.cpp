@@ -209,6 +209,69 @@ TEST(BookmarksStore, PuttingBackARemovalKeepsEditsMadeSince)
     EXPECT_EQ(s.store.links().size(), 3);
 }
 
+// Undo of a removal puts each link back beside its old neighbours, whatever came or moved
+// since; the same rule for a few links and for thousands (done in one pass).
+TEST(BookmarksStore, PuttingBackPlacesEachLinkBesideItsOldNeighbours)
+{
+    struct Case {
+        const char *removed;
+        const char *since; // the list after changes made since the removal; "" as it was left
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"BD", "", "ABCDE"},     {"AB", "", "ABCDE"},      {"DE", "", "ABCDE"},
+        {"ABCDE", "", "ABCDE"},  {"ACE", "", "ABCDE"},     {"BC", "NADE", "NABCDE"},
+        {"B", "EACD", "EABCD"},  {"DE", "CAB", "CDEAB"},   {"A", "BCDEN", "ABCDEN"},
+    };
+    for (const Case &c : cases) {
+        Store s;
+        QHash<QChar, Bookmark> byLetter;
+        QList<Bookmark> all;
+        for (const QChar letter : QStringLiteral("ABCDEN")) {
+            Bookmark link;
+            link.id = QUuid::createUuid();
+            link.url = QUrl(QStringLiteral("https://%1.example/").arg(letter));
+            byLetter.insert(letter, link);
+            if (letter != u'N')
+                all << link;
+        }
+        s.store.setLinks(all);
+        QSet<QUuid> removed;
+        for (const QChar letter : QString::fromLatin1(c.removed))
+            removed << byLetter.value(letter).id;
+        const BookmarksSnapshot before = s.store.remove(removed);
+        const BookmarksSnapshot after = s.store.snapshot();
+        if (*c.since) {
+            QList<Bookmark> since;
+            for (const QChar letter : QString::fromLatin1(c.since))
+                since << byLetter.value(letter);
+            s.store.setLinks(since);
+        }
+        s.store.putBack(before, after);
+        QString order;
+        for (const Bookmark &link : s.store.links())
+            order += link.url.host().at(0).toUpper();
+        EXPECT_EQ(order, QString::fromLatin1(c.expected)) << c.removed << " / " << c.since;
+    }
+    // Thousands alike: every other link of 4,000 comes back in its place.
+    Store s;
+    QList<Bookmark> many;
+    for (int i = 0; i < 4000; ++i) {
+        Bookmark link;
+        link.id = QUuid::createUuid();
+        link.url = QUrl(QStringLiteral("https://n%1.example/").arg(i));
+        many << link;
+    }
+    s.store.setLinks(many);
+    QSet<QUuid> half;
+    for (int i = 0; i < many.size(); i += 2)
+        half << many.at(i).id;
+    const BookmarksSnapshot before = s.store.remove(half);
+    const BookmarksSnapshot after = s.store.snapshot();
+    s.store.putBack(before, after);
+    EXPECT_EQ(s.store.links(), many);
+}
+
 TEST(BookmarksStore, RoundTripsThroughTheSettings)
 {
     TempHome home;
