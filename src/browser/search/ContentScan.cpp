@@ -2,12 +2,13 @@
 
 #include "browser/search/FolderEntries.h"
 #include "browser/search/ScanFilter.h"
+#include "platform/PathText.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ContentScan {
@@ -33,9 +34,16 @@ bool isAscii(QByteArrayView bytes)
 
 QByteArray readStart(const QByteArray &path, qint64 cap)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking and regular files only: a FIFO or device put in the file's place since the
+    // walk saw it never holds a worker.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return {};
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return {};
+    }
     QByteArray bytes;
     bytes.resize(qsizetype(std::min<qint64>(cap, 64 * 1024)));
     qsizetype filled = 0;
@@ -95,13 +103,16 @@ Result run(const Options &options)
     // Every folder is judged as the parent of what it holds, the root as well.
     if (skipsWhenScanning(options.root + QStringLiteral("/x"), options.home))
         return result;
-    QList<QByteArray> folders{QFile::encodeName(options.root)};
+    const QByteArray root = PathText::encode(options.root);
+    QList<QByteArray> folders{root};
     while (!folders.isEmpty() && files.size() < options.maxFiles) {
         if (stopped()) {
             result.cancelled = true;
             return result;
         }
         const QByteArray folder = folders.takeLast();
+        // The scope itself may be a link the user went through; nothing below it is followed.
+        const FolderEntries::Link link = folder == root ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed;
         FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
             if (files.size() >= options.maxFiles)
                 return;
@@ -109,7 +120,7 @@ Result run(const Options &options)
                 return;
             const QByteArray path = FolderEntries::joined(folder, entry.name);
             if (entry.type == FolderEntries::Type::folder) {
-                if (!skipsWhenScanning(QFile::decodeName(path) + QStringLiteral("/x"), options.home))
+                if (!skipsWhenScanning(PathText::decode(path) + QStringLiteral("/x"), options.home))
                     folders.append(path);
                 return;
             }
@@ -117,7 +128,7 @@ Result run(const Options &options)
             // name can still leave it out, without judging its whole path again.
             if (!entry.name.startsWith('.') && entry.name != "node_modules")
                 files.append({path, 0, false});
-        });
+        }, false, link);
     }
 
     // The reads: in parallel, each file once, up to its cap.
@@ -140,7 +151,7 @@ Result run(const Options &options)
     }
     for (const Candidate &file : files)
         if (file.matched)
-            result.hits.append({QFile::decodeName(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
+            result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
                                 std::nullopt, false});
     std::stable_sort(result.hits.begin(), result.hits.end(), FindOnMac::newestFirst);
     if (result.hits.size() > options.limit)

@@ -1,5 +1,7 @@
 #include "browser/search/FindOnMac.h"
 
+#include "platform/PathText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -9,6 +11,11 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace FindOnMac {
 
@@ -79,6 +86,37 @@ int stepGraphemes(const QString &text, int position, int count)
 }
 
 // Whether a file of this name and first block is text worth reading.
+// The whole of a regular file of at most `cap` bytes, reached by its bytes; none for anything
+// else. Opened without blocking, so a FIFO or device put in its place never holds the thread.
+std::optional<QByteArray> readRegularFile(const QByteArray &path, qint64 cap)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= cap) {
+        QByteArray buffer(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+        qsizetype filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data() + filled, size_t(buffer.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += got;
+            if (filled == buffer.size())
+                break;
+        }
+        if (filled <= cap) {
+            buffer.truncate(filled);
+            bytes = buffer;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 bool looksLikeText(const QString &path, const QByteArray &head)
 {
     if (head.contains('\0'))
@@ -303,14 +341,11 @@ std::optional<QString> contentSnippet(const QString &path, const QString &text)
     const QStringList all = words(text);
     if (all.isEmpty())
         return std::nullopt;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kSnippetFileCap)
+    const std::optional<QByteArray> read = readRegularFile(PathText::encode(path), kSnippetFileCap);
+    if (!read)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(kSnippetFileCap + 1);
-    if (bytes.size() > kSnippetFileCap || !looksLikeText(path, bytes.left(4096)))
+    const QByteArray &bytes = *read;
+    if (!looksLikeText(path, bytes.left(4096)))
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8(bytes);

@@ -46,12 +46,14 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
 
 static Status statusOf(const struct stat &st)
 {
-    return {typeOfMode(st.st_mode), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
+    return {typeOfMode(st.st_mode), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+            quint64(st.st_dev)};
 }
 
-bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus)
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus, Link link)
 {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(folder.constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::followed ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
     alignas(LinuxDirent64) char buffer[kReadBufferBytes];
@@ -94,10 +96,10 @@ bool read(const QByteArray &folder, const std::function<void(const Entry &)> &ea
     return true;
 }
 
-bool status(const QByteArray &path, Status &out)
+bool status(const QByteArray &path, Status &out, Link link)
 {
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
+    if ((link == Link::followed ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0)
         return false;
     out = statusOf(st);
     return true;

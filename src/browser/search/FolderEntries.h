@@ -15,6 +15,7 @@ struct Status {
     Type type = Type::other;
     qint64 size = 0;
     qint64 modifiedMs = 0;
+    quint64 device = 0; // the file system it lies on
 };
 
 struct Entry {
@@ -27,11 +28,16 @@ struct Entry {
 // `folder` + "/" + `name` (no doubled "/" after the root).
 QByteArray joined(const QByteArray &folder, const QByteArray &name);
 
+// Whether a link at the folder's own path is followed: only where the user named it (the
+// root of a walk); inside a walk links are never entered.
+enum class Link : quint8 { notFollowed, followed };
+
 // Calls `each` for every entry but "." and ".."; false when the folder cannot be opened.
 // With `withStatus`, each entry's own status is read beside the folder's handle (an entry
 // whose status cannot be read comes with hasStatus false).
-bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus = false);
-// The entry's own status (a link is not followed); false when it cannot be read.
-bool status(const QByteArray &path, Status &out);
+bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus = false,
+          Link link = Link::notFollowed);
+// The entry's own status (a link is not followed unless asked); false when it cannot be read.
+bool status(const QByteArray &path, Status &out, Link link = Link::notFollowed);
 
 } // namespace FolderEntries

@@ -5,6 +5,7 @@
 #include "browser/search/ScanFilter.h"
 #include "platform/LogText.h"
 #include "platform/Mover.h"
+#include "platform/PathText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,12 @@ constexpr int kLongestWaitMs = 500;
 // During a crawl a commit every so many rows or milliseconds keeps the WAL small.
 constexpr int kRowsPerCommit = 20000;
 constexpr int kCommitEveryMs = 1000;
+// A database that cannot be opened or written (a full disk, a folder made read-only) is
+// tried again this often; meanwhile searches walk the folders themselves.
+constexpr int kRetryMs = 60 * 1000;
+// How often the worker looks whether its file is still the one at the database's path
+// (a cleared cache folder deletes it under the open connection).
+constexpr int kLookEveryMs = 20 * 1000;
 
 constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB
     | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
@@ -94,22 +102,125 @@ void IndexWorker::start()
     m_rescan = new QTimer(this);
     m_rescan->setInterval(m_setup.rescanSeconds * 1000);
     connect(m_rescan, &QTimer::timeout, this, &IndexWorker::rescanUnwatched);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(m_setup.retryMs > 0 ? m_setup.retryMs : kRetryMs);
+    connect(m_retry, &QTimer::timeout, this, &IndexWorker::rebuild);
+    m_look = new QTimer(this);
+    m_look->setInterval(kLookEveryMs);
+    connect(m_look, &QTimer::timeout, this, [this] {
+        // Cheap: only whether the file is still there; its contents are checked when a read fails.
+        if (m_db && !sameFileAsOpened())
+            verify();
+    });
+    m_look->start();
 
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify >= 0) {
         m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &IndexWorker::readEvents);
     }
-    if (!openDatabase())
+    if (!openDatabase()) {
+        unavailableFor(QStringLiteral("it cannot be opened"));
         return;
+    }
     Q_EMIT building();
     reconcile();
+}
+
+void IndexWorker::rebuild()
+{
+    if (m_aborted || !m_retry)
+        return;
+    m_retry->stop();
+    m_broken = false;
+    m_writeFailed = false;
+    closeDatabase();
+    if (!openDatabase()) {
+        unavailableFor(QStringLiteral("it cannot be opened"));
+        return;
+    }
+    Q_EMIT building();
+    reconcile();
+}
+
+void IndexWorker::verify()
+{
+    if (m_aborted || !m_retry || (!m_db && m_retry->isActive()))
+        return;
+    if (!m_db) {
+        rebuild();
+        return;
+    }
+    if (!sameFileAsOpened()) {
+        // Deleted or replaced under the open connection: build a new one where it belongs.
+        qWarning("search index: %s went away while open; building it anew",
+                 qUtf8Printable(LogText::cut(m_setup.databasePath)));
+        rebuild();
+        return;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const bool sound = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW
+        && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
+    sqlite3_finalize(statement);
+    if (!sound) {
+        qWarning("search index: the database is damaged; building it anew");
+        closeDatabase();
+        moveAside();
+        rebuild();
+    }
+}
+
+void IndexWorker::rebuildDamaged()
+{
+    if (m_aborted || !m_retry)
+        return;
+    qWarning("search index: a look-up found the database damaged; building it anew");
+    closeDatabase();
+    moveAside();
+    rebuild();
+}
+
+void IndexWorker::unavailableFor(const QString &reason)
+{
+    closeDatabase();
+    qWarning("search index: not available: %s", qUtf8Printable(reason));
+    Q_EMIT unavailable(reason);
+    if (m_retry)
+        m_retry->start();
+}
+
+bool IndexWorker::sameFileAsOpened() const
+{
+    struct stat now;
+    if (::stat(QFile::encodeName(m_setup.databasePath).constData(), &now) != 0)
+        return false;
+    return quint64(now.st_dev) == m_openedDevice && quint64(now.st_ino) == m_openedInode;
+}
+
+bool IndexWorker::settle()
+{
+    if (m_broken) {
+        // Rebuilt from the top, never inside the crawl that found the damage.
+        m_broken = false;
+        closeDatabase();
+        moveAside();
+        QMetaObject::invokeMethod(this, &IndexWorker::rebuild, Qt::QueuedConnection);
+        return false;
+    }
+    if (m_writeFailed) {
+        m_writeFailed = false;
+        unavailableFor(m_writeError);
+        return false;
+    }
+    return true;
 }
 
 void IndexWorker::stop()
 {
     // The timers belong to this thread: they go with it, not with the object's deletion elsewhere.
-    for (QTimer **timer : {&m_quiet, &m_deadline, &m_rescan}) {
+    for (QTimer **timer : {&m_quiet, &m_deadline, &m_rescan, &m_retry, &m_look}) {
         delete *timer;
         *timer = nullptr;
     }
@@ -152,6 +263,11 @@ bool IndexWorker::openDatabase()
             }
             if (sound && (version == kFormat || createSchema()) && prepare()) {
                 loadFolders();
+                struct stat opened;
+                if (::stat(path.constData(), &opened) == 0) {
+                    m_openedDevice = quint64(opened.st_dev);
+                    m_openedInode = quint64(opened.st_ino);
+                }
                 return true;
             }
         }
@@ -232,16 +348,29 @@ bool IndexWorker::failed(int code)
 {
     if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
         return false;
-    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
         m_broken = true;
+    } else if (!m_writeFailed) {
+        // A full disk, an I/O error, a file made read-only …: this batch is lost; the crawl
+        // stops and the index says it is unavailable until a later try succeeds.
+        m_writeFailed = true;
+        m_writeError = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
+    }
     return true;
+}
+
+bool IndexWorker::stopped() const
+{
+    return !m_db || m_broken || m_writeFailed || m_aborted;
 }
 
 void IndexWorker::begin()
 {
-    if (m_inTransaction || !m_db)
+    if (m_inTransaction || !m_db || m_broken || m_writeFailed)
         return;
-    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (failed(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)))
+        return;
     m_inTransaction = true;
     m_pendingWrites = 0;
     m_sinceCommit.start();
@@ -251,21 +380,19 @@ void IndexWorker::commit(bool force)
 {
     if (!m_inTransaction)
         return;
-    if (!force && m_pendingWrites < kRowsPerCommit && m_sinceCommit.elapsed() < kCommitEveryMs)
+    if (!force && !m_broken && !m_writeFailed && m_pendingWrites < kRowsPerCommit
+        && m_sinceCommit.elapsed() < kCommitEveryMs)
         return;
-    failed(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
-    m_inTransaction = false;
-    if (m_broken) {
-        // The file went bad under us: build it again from the disk.
-        m_broken = false;
-        closeDatabase();
-        moveAside();
-        if (openDatabase()) {
-            Q_EMIT building();
-            reconcile();
-        }
+    const bool sound = !m_broken && !m_writeFailed;
+    if (!sound || failed(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr))) {
+        // Nothing of this transaction is kept: its rows are not announced, and the ids it
+        // handed out are forgotten.
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+        loadFolders();
         return;
     }
+    m_inTransaction = false;
     Q_EMIT committed();
     if (!force)
         begin();
@@ -284,21 +411,27 @@ void IndexWorker::reconcile()
     sqlite3_finalize(count);
 
     begin();
+    m_rootPaths.clear();
+    m_rootDevices.clear();
     for (const QString &root : m_setup.roots) {
-        const QByteArray path = QFile::encodeName(QDir::cleanPath(root));
+        const QByteArray path = PathText::encode(QDir::cleanPath(root));
         FolderEntries::Status status;
         qint64 id = idOf(path);
-        if (!FolderEntries::status(path, status) || status.type != FolderEntries::Type::folder) {
+        // A root that is a link (a home reached through one) is followed, once, here.
+        if (!FolderEntries::status(path, status, FolderEntries::Link::followed)
+            || status.type != FolderEntries::Type::folder) {
             if (id)
                 removeSubtree(id, path, kindFolder);
             continue;
         }
+        m_rootPaths.insert(path);
+        m_rootDevices.insert(status.device);
         if (!id)
-            id = insert(0, path, QFile::encodeName(QFileInfo(root).fileName()), kindFolder, 0, status.modifiedMs);
+            id = insert(0, path, path.mid(path.lastIndexOf('/') + 1), kindFolder, 0, status.modifiedMs);
         syncFolder(path, id, true);
     }
     commit(true);
-    if (m_aborted)
+    if (m_aborted || !settle())
         return;
     if (wasEmpty && m_db)
         sqlite3_exec(m_db, "ANALYZE", nullptr, nullptr, nullptr);
@@ -329,7 +462,7 @@ void IndexWorker::loadFolders()
 qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
                            qint64 modified)
 {
-    const QByteArray folded = FindOnMac::folded(QFile::decodeName(name)).toUtf8();
+    const QByteArray folded = FindOnMac::folded(PathText::decode(name)).toUtf8();
     sqlite3_reset(m_insert);
     sqlite3_bind_int64(m_insert, 1, parent);
     sqlite3_bind_blob(m_insert, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);
@@ -369,19 +502,23 @@ void IndexWorker::removeSubtree(qint64 id, const QByteArray &path, int kind)
 
 void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool recursive)
 {
-    if (!m_db || m_broken || m_aborted)
+    if (stopped())
         return;
     watch(folder);
     QHash<QByteArray, Row> known;
     sqlite3_reset(m_children);
     sqlite3_bind_int64(m_children, 1, folderId);
-    while (sqlite3_step(m_children) == SQLITE_ROW) {
+    int read = SQLITE_ROW;
+    while ((read = sqlite3_step(m_children)) == SQLITE_ROW) {
         const QByteArray path(static_cast<const char *>(sqlite3_column_blob(m_children, 1)),
                               sqlite3_column_bytes(m_children, 1));
         known.insert(path, Row{sqlite3_column_int64(m_children, 0), sqlite3_column_int(m_children, 2),
                                sqlite3_column_int64(m_children, 3), sqlite3_column_int64(m_children, 4)});
     }
     sqlite3_reset(m_children);
+    // What cannot be read cannot be compared: a damaged table is rebuilt, nothing guessed.
+    if (failed(read))
+        return;
 
     struct Found {
         QByteArray path;
@@ -391,12 +528,16 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
     QList<Found> folders;
     FolderEntries::read(folder, [&](const FolderEntries::Entry &entry) {
         const QByteArray path = FolderEntries::joined(folder, entry.name);
-        if (skipsWhenScanning(QFile::decodeName(path), m_setup.home))
+        if (skipsWhenScanning(PathText::decode(path), m_setup.home))
             return;
         if (!entry.hasStatus)
             return;
         const FolderEntries::Status &status = entry.status;
         const int kind = kindOf(status.type);
+        // A file system mounted below a root (a drive, a network share) is listed by name
+        // but never entered: the bounded walk searches it.
+        const bool enters = kind == kindFolder && recursive
+            && (m_rootDevices.isEmpty() || m_rootDevices.contains(status.device));
         const qint64 size = kind == kindFile ? status.size : 0;
         const auto it = known.constFind(path);
         if (it != known.cend()) {
@@ -415,20 +556,23 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
                     sqlite3_reset(m_update);
                     ++m_pendingWrites;
                 }
-                if (kind == kindFolder && recursive)
+                if (enters)
                     folders.append({path, row.id, false});
                 return;
             }
         }
         const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs);
-        if (kind == kindFolder && id)
+        if (kind == kindFolder && id && (m_rootDevices.isEmpty() || m_rootDevices.contains(status.device)))
             folders.append({path, id, true});
-    }, true);
+    }, true, m_rootPaths.contains(folder) ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed);
     for (auto it = known.cbegin(); it != known.cend(); ++it)
         removeSubtree(it->id, it.key(), it->kind);
     commit(false);
-    for (const Found &child : folders)
+    for (const Found &child : folders) {
+        if (stopped())
+            return;
         syncFolder(child.path, child.id, recursive || child.isNew);
+    }
 }
 
 // ---- Watching ----
@@ -441,7 +585,9 @@ void IndexWorker::watch(const QByteArray &folder)
         m_unwatched.insert(folder);
         return;
     }
-    const int descriptor = ::inotify_add_watch(m_inotify, folder.constData(), kWatchMask);
+    // A root that is a link is watched through it; no other link is followed.
+    const quint32 mask = m_rootPaths.contains(folder) ? (kWatchMask & ~quint32(IN_DONT_FOLLOW)) : kWatchMask;
+    const int descriptor = ::inotify_add_watch(m_inotify, folder.constData(), mask);
     if (descriptor < 0) {
         // Out of watches (ENOSPC): this folder is looked at again from time to time instead.
         if (errno == ENOSPC)
@@ -500,12 +646,18 @@ void IndexWorker::flush()
         reconcile();
         return;
     }
+    if (!sameFileAsOpened()) {
+        m_dirty.clear();
+        verify();
+        return;
+    }
     const QSet<QByteArray> dirty = std::exchange(m_dirty, {});
     begin();
     for (const QByteArray &folder : dirty)
         if (const qint64 id = idOf(folder))
             syncFolder(folder, id, false);
     commit(true);
+    settle();
 }
 
 void IndexWorker::rescanUnwatched()
@@ -523,5 +675,6 @@ void IndexWorker::rescanUnwatched()
         syncFolder(folder, id, false);
     }
     commit(true);
-    Q_EMIT unwatchedChanged(int(m_unwatched.size()));
+    if (settle())
+        Q_EMIT unwatchedChanged(int(m_unwatched.size()));
 }

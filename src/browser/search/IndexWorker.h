@@ -26,6 +26,7 @@ public:
         QString home;
         int watchBudget = -1;
         int rescanSeconds = 60;
+        int retryMs = 0; // 0: a minute
     };
     explicit IndexWorker(const Setup &setup);
     ~IndexWorker() override;
@@ -39,12 +40,21 @@ public:
 public Q_SLOTS:
     void start();
     void stop();
+    // Closes the database and opens (or builds) it again, then crawls.
+    void rebuild();
+    // Looks whether the open file is still the database and sound; rebuilds it if not.
+    void verify();
+    // A reader found the database damaged: it is moved aside and built anew.
+    void rebuildDamaged();
 
 Q_SIGNALS:
     void movedAside(const QString &path);
     void building();
     void ready();
+    // Rows were written and are visible to readers (never sent for a rolled-back batch).
     void committed();
+    // The database cannot be opened or written; tried again later. Searches walk instead.
+    void unavailable(const QString &reason);
     void unwatchedChanged(int count);
 
 private:
@@ -76,6 +86,13 @@ private:
     void flush();
     void rescanUnwatched();
     bool failed(int code);
+    // The crawl under way ends: the database is gone, damaged, not writable, or aborted.
+    bool stopped() const;
+    // After a whole pass: rebuilds a damaged database (from the top, queued) or reports a
+    // failed write; true when the pass was sound.
+    bool settle();
+    void unavailableFor(const QString &reason);
+    bool sameFileAsOpened() const;
 
     Setup m_setup;
     std::atomic_bool m_aborted = false;
@@ -91,6 +108,12 @@ private:
     bool m_inTransaction = false;
     int m_pendingWrites = 0;
     bool m_broken = false;
+    bool m_writeFailed = false;
+    QString m_writeError;
+    quint64 m_openedDevice = 0;
+    quint64 m_openedInode = 0;
+    QSet<QByteArray> m_rootPaths;
+    QSet<quint64> m_rootDevices;
     QElapsedTimer m_sinceCommit;
 
     int m_inotify = -1;
@@ -102,4 +125,6 @@ private:
     QTimer *m_quiet = nullptr;
     QTimer *m_deadline = nullptr;
     QTimer *m_rescan = nullptr;
+    QTimer *m_retry = nullptr;
+    QTimer *m_look = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include "browser/search/FolderEntries.h"
 #include "browser/search/ScanFilter.h"
+#include "platform/PathText.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <deque>
 
@@ -22,7 +22,7 @@ Result run(const Options &options)
     clock.start();
     const qint64 budgetMs = qint64(options.budgetSeconds * 1000);
 
-    std::deque<std::pair<QByteArray, int>> queue{{QFile::encodeName(options.root), 0}};
+    std::deque<std::pair<QByteArray, int>> queue{{PathText::encode(options.root), 0}};
     while (!queue.empty()) {
         if (result.hits.size() >= options.limit || clock.elapsed() >= budgetMs
             || (options.cancelled && options.cancelled->load()))
@@ -34,7 +34,7 @@ Result run(const Options &options)
             if (entry.type != FolderEntries::Type::folder && entry.type != FolderEntries::Type::file)
                 return;
             const QByteArray path = FolderEntries::joined(folder, entry.name);
-            const QString decoded = QFile::decodeName(path);
+            const QString decoded = PathText::decode(path);
             if (skipsWhenScanning(decoded, options.home))
                 return;
             const bool isFolder = entry.type == FolderEntries::Type::folder;
@@ -50,7 +50,7 @@ Result run(const Options &options)
             }
             if (isFolder && depth + 1 < options.greatestDepth)
                 queue.emplace_back(path, depth + 1);
-        });
+        }, false, depth == 0 ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed);
     }
     result.complete = true;
     return result;

@@ -1,5 +1,6 @@
 #include "browser/search/QuickSwitchItem.h"
 
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "settings/PaneArrangement.h"
 
@@ -355,9 +356,9 @@ QList<Item> placeItems(const QList<FindOnMac::Hit> &hits, const QString &home)
     for (const FindOnMac::Hit &hit : hits) {
         Item item;
         item.kind = Item::Kind::place;
-        item.path = hit.path;
-        item.title = switchFolderName(FindOnMac::standardized(hit.path));
-        item.detail = shortPath(hit.path, home);
+        item.path = hit.path; // the disk's bytes, acted on as they are
+        item.title = PathText::shown(switchFolderName(FindOnMac::standardized(hit.path)));
+        item.detail = PathText::shown(shortPath(hit.path, home));
         item.colour = kFoundColour;
         rows.append(item);
     }
@@ -371,9 +372,9 @@ QList<Item> fileItems(const QList<FindOnMac::Hit> &hits, const QHash<QString, QS
     for (const FindOnMac::Hit &hit : hits) {
         Item item;
         item.kind = Item::Kind::file;
-        item.path = hit.path;
-        item.title = switchFolderName(hit.path);
-        item.detail = shortPath(switchParentOf(FindOnMac::standardized(hit.path)), home);
+        item.path = hit.path; // the disk's bytes, acted on as they are
+        item.title = PathText::shown(switchFolderName(hit.path));
+        item.detail = PathText::shown(shortPath(switchParentOf(FindOnMac::standardized(hit.path)), home));
         item.colour = kFoundColour;
         if (const auto snippet = snippets.constFind(hit.path); snippet != snippets.cend())
             item.snippet = *snippet;

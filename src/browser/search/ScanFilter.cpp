@@ -24,6 +24,16 @@ bool isUnder(const QString &path, const QString &root)
     return path == root || (path.startsWith(root) && path.size() > root.size() && path.at(root.size()) == u'/');
 }
 
+// Under /run live the drives the desktop mounts (/run/media/<user>/<drive>) and the network
+// shares of the desktop's file layer (/run/user/<uid>/gvfs/<share>): the user's, searched.
+bool isUsersPlaceUnderRun(const QStringList &parts)
+{
+    if (parts.size() >= 2 && parts.at(0) == QLatin1String("run") && parts.at(1) == QLatin1String("media"))
+        return true;
+    return parts.size() >= 4 && parts.at(0) == QLatin1String("run") && parts.at(1) == QLatin1String("user")
+        && parts.at(3) == QLatin1String("gvfs");
+}
+
 } // namespace
 
 bool skipsWhenScanning(const QString &path, const QString &home)
@@ -35,7 +45,7 @@ bool skipsWhenScanning(const QString &path, const QString &home)
     for (const QString &part : parts)
         if (part.startsWith(u'.') || part == QLatin1String("node_modules"))
             return true;
-    if (!inHome)
+    if (!inHome && !isUsersPlaceUnderRun(parts))
         for (const char *root : kSystemRoots)
             if (isUnder(path, QLatin1String(root)))
                 return true;

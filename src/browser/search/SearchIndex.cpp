@@ -2,6 +2,8 @@
 
 #include "browser/search/IndexWorker.h"
 #include "browser/search/ScanFilter.h"
+#include "platform/PathText.h"
+#include "platform/Volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +93,16 @@ void SearchIndex::stop()
 
 SearchIndex &SearchIndex::shared()
 {
-    static SearchIndex *index = new SearchIndex(Options());
+    static SearchIndex *index = [] {
+        Options options;
+        options.mountPoints = [] {
+            QStringList mounts;
+            for (const Volume &volume : Volumes::shared().volumes())
+                mounts << volume.mountPoint;
+            return mounts;
+        };
+        return new SearchIndex(options);
+    }();
     return *index;
 }
 
@@ -102,7 +113,7 @@ void SearchIndex::start()
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("search index"));
     m_worker = new IndexWorker({m_options.databasePath, m_options.roots, m_options.home, m_options.watchBudget,
-                                m_options.rescanSeconds});
+                                m_options.rescanSeconds, m_options.retryMs});
     m_worker->moveToThread(m_thread);
     connect(m_worker, &IndexWorker::movedAside, this, [this](const QString &path) {
         m_movedAside = path;
@@ -110,11 +121,19 @@ void SearchIndex::start()
     });
     connect(m_worker, &IndexWorker::building, this, [this] {
         closeReader();
+        m_unavailableReason.clear();
         setState(State::building);
     });
     connect(m_worker, &IndexWorker::ready, this, [this] {
+        closeReader();
+        m_unavailableReason.clear();
         setState(State::ready);
         Q_EMIT updated();
+    });
+    connect(m_worker, &IndexWorker::unavailable, this, [this](const QString &reason) {
+        closeReader();
+        m_unavailableReason = reason;
+        setState(State::unavailable);
     });
     connect(m_worker, &IndexWorker::committed, this, [this] {
         if (m_state == State::ready)
@@ -141,20 +160,50 @@ bool SearchIndex::covers(const QString &folder) const
     const QString path = QDir::cleanPath(folder);
     if (skipsWhenScanning(path, m_options.home))
         return false;
-    for (const QString &root : m_options.roots)
-        if (path == root || path.startsWith(root + u'/') || root == QLatin1String("/"))
-            return true;
+    const auto under = [](const QString &inner, const QString &outer) {
+        return inner == outer || outer == QLatin1String("/") || inner.startsWith(outer + u'/');
+    };
+    for (const QString &root : m_options.roots) {
+        if (!under(path, root))
+            continue;
+        // A file system mounted between the root and the folder is not in the index.
+        const QStringList mounts = m_options.mountPoints ? m_options.mountPoints() : QStringList();
+        for (const QString &mount : mounts)
+            if (mount != root && under(mount, root) && under(path, mount))
+                return false;
+        return true;
+    }
     return false;
+}
+
+void SearchIndex::readFailed(int code) const
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_INTERRUPT || !m_worker)
+        return;
+    auto *self = const_cast<SearchIndex *>(this);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        // No answer from a damaged file: searches walk the folders until it is built anew
+        // (asked once: later failing look-ups while it is built ask nothing more).
+        if (m_state != State::ready)
+            return;
+        closeReader();
+        self->setState(State::building);
+        QMetaObject::invokeMethod(m_worker, &IndexWorker::rebuildDamaged, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(m_worker, &IndexWorker::verify, Qt::QueuedConnection);
 }
 
 sqlite3 *SearchIndex::reader() const
 {
     if (!m_reader) {
         const QByteArray path = QFile::encodeName(m_options.databasePath);
-        if (sqlite3_open_v2(path.constData(), &m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-            != SQLITE_OK) {
+        const int code = sqlite3_open_v2(path.constData(), &m_reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (code != SQLITE_OK) {
             sqlite3_close_v2(m_reader);
             m_reader = nullptr;
+            readFailed(code);
         }
     }
     return m_reader;
@@ -211,6 +260,8 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
     for (const QString &word : words)
         if (word.size() >= kTrigram)
             longWords.append(word);
+    // A name that is exactly the typed words.
+    const QString exact = words.join(u' ');
 
     // The filters every form of the look-up shares.
     const auto filters = [&](Bound &bound) {
@@ -224,7 +275,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
         if (query.changedSince)
             where += " AND e.modified >= " + bound.next(query.changedSince->toMSecsSinceEpoch());
         if (!query.under.isEmpty()) {
-            const QByteArray base = QFile::encodeName(QDir::cleanPath(query.under));
+            const QByteArray base = PathText::encode(QDir::cleanPath(query.under));
             const QByteArray root = base.endsWith('/') ? base.chopped(1) : base;
             where += " AND e.path >= " + bound.next(QByteArray(root + '/')) + " AND e.path < "
                 + bound.next(QByteArray(root + '0'));
@@ -240,6 +291,8 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
         prefix.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE e.folded >= " + prefix.next(first)
             + " AND e.folded < " + prefix.next(QString(first + kPastEveryCharacter));
         prefix.sql += filters(prefix);
+        // Ordered before the limit, so the limit keeps an exact name and then the newest.
+        prefix.sql += " ORDER BY (e.folded = " + prefix.next(exact) + ") DESC, e.modified DESC";
         passes.append(prefix);
     }
     if (query.match == IndexQuery::Match::contains) {
@@ -255,6 +308,12 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
             contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE 1";
         }
         contains.sql += filters(contains);
+        if (longWords.isEmpty()) {
+            // Walked newest first along the date index, so the scan still stops at the limit.
+            contains.sql += " ORDER BY e.modified DESC";
+        } else {
+            contains.sql += " ORDER BY (e.folded = " + contains.next(exact) + ") DESC, e.modified DESC";
+        }
         passes.append(contains);
     }
 
@@ -264,10 +323,12 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
             break;
         pass.sql += " LIMIT " + pass.next(qint64(query.limit + seen.size()));
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, pass.sql.constData(), int(pass.sql.size()), &statement, nullptr) != SQLITE_OK) {
+        if (const int code = sqlite3_prepare_v2(db, pass.sql.constData(), int(pass.sql.size()), &statement, nullptr);
+            code != SQLITE_OK) {
             qWarning("search index: %s", sqlite3_errmsg(db));
             sqlite3_finalize(statement);
-            continue;
+            readFailed(code);
+            return hits;
         }
         bindAll(statement, pass.values);
         int code = SQLITE_ROW;
@@ -277,14 +338,18 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
                 continue;
             seen.insert(path);
             FindOnMac::Hit hit;
-            hit.path = QFile::decodeName(path);
+            hit.path = PathText::decode(path); // the name's own bytes, not a look-alike
+
             hit.isFolder = sqlite3_column_int(statement, 1) == 1;
             hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
             hits.append(hit);
         }
-        if (code != SQLITE_ROW && code != SQLITE_DONE)
-            qWarning("search index: %s", sqlite3_errmsg(db));
         sqlite3_finalize(statement);
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            qWarning("search index: %s", sqlite3_errmsg(db));
+            readFailed(code);
+            return hits;
+        }
     }
     return hits;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,10 +33,15 @@ struct IndexQuery {
 // inotify (one watch per folder; changes are gathered for 100 ms, at most 500 ms, then
 // written in one transaction). Names are indexed folded, with an FTS5 trigram table for
 // substrings of three characters or more and a B-tree for prefixes and shorter words.
-// Folders that skipsWhenScanning leaves out are neither indexed nor entered. A damaged
-// database, or one written by a newer program, is moved aside and built anew.
+// Folders that skipsWhenScanning leaves out are neither indexed nor entered, and neither are
+// other file systems mounted below a root (drives and shares are searched by the bounded
+// walk). A root that is a link is followed at the root only. A damaged database (found at
+// open, by a write or by a read), one written by a newer program, or one deleted while open
+// is moved aside and built anew; one that cannot be opened or written makes the index
+// `unavailable` (searches then walk the folders) until a later try succeeds.
 //
-// Lives on the main thread; find() reads a WAL snapshot there and answers in milliseconds.
+// Lives on the main thread; find() reads a WAL snapshot there and answers in milliseconds,
+// the most fitting hits first (an exact name, then the newest), so a limit keeps the best.
 // `updated` says a batch of changes is committed and visible to find().
 class SearchIndex : public QObject {
     Q_OBJECT
@@ -46,8 +52,12 @@ public:
         QString home;             // empty: the home folder
         int watchBudget = -1;     // inotify watches it may use; -1: what the kernel grants
         int rescanSeconds = 60;   // how often folders without a watch are looked at again
+        int retryMs = 0;          // how soon an unavailable index is tried again; 0: a minute
+        // The mount points of the machine, read on the main thread (the shared index reads
+        // the volumes, kept current from the mount table); folders on them are not covered.
+        std::function<QStringList()> mountPoints;
     };
-    enum class State : quint8 { off, building, ready };
+    enum class State : quint8 { off, building, ready, unavailable };
 
     explicit SearchIndex(const Options &options, QObject *parent = nullptr);
     ~SearchIndex() override;
@@ -60,7 +70,10 @@ public:
     // Ends the crawl and the watches and closes the database (at quit).
     void stop();
     State state() const { return m_state; }
-    // Whether find() can answer for everything below `folder` (ready, and inside a root).
+    // Why the index is unavailable (for the log and the notice); empty otherwise.
+    QString unavailableReason() const { return m_unavailableReason; }
+    // Whether find() can answer for everything below `folder` (ready, inside a root, and
+    // on the root's own file system).
     bool covers(const QString &folder) const;
     // Folders the index could not watch (the system's inotify limit); they are looked at
     // again every rescanSeconds, so changes there show late.
@@ -82,6 +95,8 @@ Q_SIGNALS:
 
 private:
     void setState(State state);
+    // A read met a damaged or vanished database: the worker looks and rebuilds.
+    void readFailed(int code) const;
     sqlite3 *reader() const;
     void closeReader() const;
 
@@ -89,6 +104,7 @@ private:
     State m_state = State::off;
     int m_unwatched = 0;
     QString m_movedAside;
+    QString m_unavailableReason;
     QThread *m_thread = nullptr;
     IndexWorker *m_worker = nullptr;
     mutable sqlite3 *m_reader = nullptr;

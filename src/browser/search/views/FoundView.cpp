@@ -1,5 +1,7 @@
 #include "browser/search/views/FoundView.h"
 
+#include "platform/PathText.h"
+
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/FindOnMac.h"
 #include "browser/search/PaneFind.h"
@@ -9,6 +11,7 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
@@ -60,6 +63,7 @@ public:
     {
         switch (FoundView::RowKind(index.data(FoundView::kKindRole).toInt())) {
         case FoundView::RowKind::header: return {100, kHeaderRowHeight};
+        case FoundView::RowKind::problem: return {100, kHeaderRowHeight};
         case FoundView::RowKind::folder: return {100, kFolderRowHeight};
         case FoundView::RowKind::file: break;
         }
@@ -79,6 +83,17 @@ public:
             painter->setPen(look.secondary);
             painter->drawText(row, Qt::AlignVCenter | Qt::AlignLeft,
                               painter->fontMetrics().elidedText(text, Qt::ElideRight, row.width()));
+        } else if (kind == FoundView::RowKind::problem) {
+            // A failure: the error look, as toasts draw it.
+            const QColor red(0xFF, 0x3B, 0x30);
+            const QRect symbol(row.left(), row.center().y() - 7, 14, 14);
+            painter->drawPixmap(symbol, Symbols::pixmap(QStringLiteral("exclamationmark.triangle"), 14, red,
+                                                        painter->device()->devicePixelRatioF()));
+            painter->setFont(ViewLook::font(12));
+            painter->setPen(look.primary);
+            const QRect label = row.adjusted(20, 0, 0, 0);
+            painter->drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                              painter->fontMetrics().elidedText(text, Qt::ElideRight, label.width()));
         } else if (kind == FoundView::RowKind::folder) {
             const QRect symbol(row.left(), row.center().y() - 7, 14, 14);
             painter->drawPixmap(symbol, Symbols::pixmap(QStringLiteral("folder"), 14, look.secondary,
@@ -210,6 +225,8 @@ FoundView::FoundView(DirectoryModel *pane, QWidget *parent)
                         &DirectoryModel::shownItemsReset})
         connect(pane, signal, this, &FoundView::refresh);
     connect(m_find, &PaneFind::changed, this, &FoundView::refresh);
+    if (SearchIndex *index = PaneFind::index())
+        connect(index, &SearchIndex::stateChanged, this, &FoundView::refresh);
     refresh();
 }
 
@@ -220,6 +237,15 @@ QString FoundView::words() const
     if (m_pane && m_pane->opened() && m_pane->opened()->kind == OpenedPlace::Kind::search)
         return m_pane->opened()->text;
     return {};
+}
+
+QString FoundView::indexProblem() const
+{
+    const SearchIndex *index = PaneFind::index();
+    if (!index || index->state() != SearchIndex::State::unavailable)
+        return {};
+    return tr("The search index can't be used right now, so Quendo looked through the folders themselves "
+              "and may have missed files deep inside them.");
 }
 
 QString FoundView::headline() const
@@ -254,10 +280,13 @@ void FoundView::refresh()
     } else {
         if (m_notice)
             m_notice->deleteLater();
+        const QString problem = indexProblem();
         m_notice = NotePage::make(this, QStringLiteral("doc.text.magnifyingglass"),
                                tr("No file has “%1” in its name or inside").arg(words()),
-                               PlatformWords::adapt(tr("Quendo looked with Spotlight. Folders Spotlight doesn't index, "
-                                                       "and words inside pictures, aren't searched.")));
+                               !problem.isEmpty() ? problem
+                                                  : PlatformWords::adapt(tr("Quendo looked with Spotlight. Folders "
+                                                                            "Spotlight doesn't index, and words inside "
+                                                                            "pictures, aren't searched.")));
         m_stack->addWidget(m_notice);
         wanted = m_notice;
     }
@@ -287,6 +316,13 @@ void FoundView::fillList()
     m_list->addItem(header);
     // The system's limit on watches left some folders to be looked at only now and then: say
     // so, rather than let a missing new file look like a file that isn't there.
+    if (const QString problem = indexProblem(); !problem.isEmpty()) {
+        auto *row = new QListWidgetItem(problem);
+        row->setData(kKindRole, int(RowKind::problem));
+        row->setFlags(Qt::ItemIsEnabled);
+        row->setToolTip(problem);
+        m_list->addItem(row);
+    }
     if (SearchIndex *index = PaneFind::index(); index && index->unwatchedFolders() > 0) {
         auto *late = new QListWidgetItem(tr("Some folders are looked at again only every minute, so a file "
                                             "changed there just now may be missing."));
@@ -296,18 +332,19 @@ void FoundView::fillList()
     }
     const QSet<QString> selection = m_pane->selection();
     for (const PaneFind::FolderGroup &group : groups) {
-        auto *folder = new QListWidgetItem(shortPath(group.folder));
+        auto *folder = new QListWidgetItem(PathText::shown(shortPath(group.folder)));
         folder->setData(kKindRole, int(RowKind::folder));
         folder->setFlags(Qt::ItemIsEnabled);
         m_list->addItem(folder);
         for (const FileItem &item : group.items) {
-            auto *row = new QListWidgetItem(item.name);
+            const QString name = PathText::shown(item.name);
+            auto *row = new QListWidgetItem(name);
             row->setData(kKindRole, int(RowKind::file));
             row->setData(kPathRole, item.path());
             const QString line = m_find->foundLines().value(item.path());
             row->setData(kLineRole, line);
             row->setData(kDateRole, ListRows::listDateText(item.modified));
-            row->setData(Qt::AccessibleTextRole, line.isEmpty() ? item.name : item.name + QStringLiteral(", ") + line);
+            row->setData(Qt::AccessibleTextRole, line.isEmpty() ? name : name + QStringLiteral(", ") + line);
             m_list->addItem(row);
             row->setSelected(selection.contains(item.path()));
         }

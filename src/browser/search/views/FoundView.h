@@ -20,6 +20,8 @@ public:
 
     // The texts shown now, for tests: the header of the list or the notice's title.
     QString headline() const;
+    // Says that names were not found through the index, when it cannot be used; empty else.
+    QString indexProblem() const;
     QListWidget *list() const { return m_list; }
 
     // Item data of a found row: its path; of any row: whether it is a file row.
@@ -27,7 +29,7 @@ public:
     static constexpr int kLineRole = Qt::UserRole + 2;
     static constexpr int kKindRole = Qt::UserRole + 3;
     static constexpr int kDateRole = Qt::UserRole + 4;
-    enum class RowKind { header, folder, file };
+    enum class RowKind { header, folder, file, problem };
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

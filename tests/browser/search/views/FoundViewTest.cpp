@@ -78,7 +78,7 @@ TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
     EXPECT_EQ(view.headline(), QStringLiteral("No file has “zebra” in its name or inside"));
 
-    SearchIndex index(SearchIndex::Options{home.path(QStringLiteral(".cache/i.sqlite")), {}, {}, -1, 60});
+    SearchIndex index(SearchIndex::Options{home.path(QStringLiteral(".cache/i.sqlite")), {}, {}, -1, 60, 0, {}});
     PaneFind::setIndex(&index);
     PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), std::nullopt);
     EXPECT_EQ(view.headline(), QStringLiteral("The search index is off on this computer"));
@@ -92,7 +92,7 @@ TEST_F(FoundViewTest, SaysWhenSomeFoldersAreOnlyLookedAtNowAndThen)
     } cases[] = {{-1, false}, {0, true}};
     for (const auto &c : cases) {
         SearchIndex::Options options{home.path(QStringLiteral(".cache/w%1.sqlite").arg(c.watchBudget)), {home.path()},
-                                     home.path(), c.watchBudget, 60};
+                                     home.path(), c.watchBudget, 60, 0, {}};
         SearchIndex index(options);
         index.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return index.state() == SearchIndex::State::ready; }, 20000));
