@@ -6,6 +6,7 @@
 #include "app/WindowTitles.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
+#include "browser/search/PaneFind.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
@@ -370,6 +371,13 @@ void ContentState::takeRequests()
         break;
     case WindowRequest::Kind::newWorkspace:
         m_panes->setSidebarDraft(SidebarDrafts::newWorkspace({}, StoreLookups::shared().newWorkspaceColour()));
+        break;
+    case WindowRequest::Kind::search:
+        setSmartClean(false);
+        m_panes->setPage(std::nullopt);
+        m_panes->setOpenWorkspace(std::nullopt);
+        if (DirectoryModel *pane = active())
+            PaneFind::of(pane)->findInContents(request->text, std::nullopt);
         break;
     }
 }

@@ -8,17 +8,20 @@
 #include <optional>
 
 // A request to a browser window from elsewhere (the About window, a second launch, the
-// program's actions): show a page, reveal a file or folder, open Smart Clean, or start a new
-// workspace. Held in WindowRequests::shared() until the key browser window takes it.
+// program's actions, the desktop's search): show a page, reveal a file or folder, open Smart
+// Clean, start a new workspace, or search the home for words. Held in
+// WindowRequests::shared() until the key browser window takes it.
 struct WindowRequest {
-    enum class Kind : quint8 { page, reveal, smartClean, newWorkspace };
+    enum class Kind : quint8 { page, reveal, smartClean, newWorkspace, search };
     Kind kind = Kind::smartClean;
     PanesPage page; // Kind::page
     QUrl url;       // Kind::reveal
+    QString text;   // Kind::search
 
-    static WindowRequest showPage(const PanesPage &page) { return {Kind::page, page, {}}; }
-    static WindowRequest reveal(const QUrl &url) { return {Kind::reveal, {}, url}; }
-    static WindowRequest of(Kind kind) { return {kind, {}, {}}; }
+    static WindowRequest showPage(const PanesPage &page) { return {Kind::page, page, {}, {}}; }
+    static WindowRequest reveal(const QUrl &url) { return {Kind::reveal, {}, url, {}}; }
+    static WindowRequest search(const QString &text) { return {Kind::search, {}, {}, text}; }
+    static WindowRequest of(Kind kind) { return {kind, {}, {}, {}}; }
 
     bool operator==(const WindowRequest &other) const
     {
@@ -28,6 +31,8 @@ struct WindowRequest {
             return page == other.page;
         if (kind == Kind::reveal)
             return url == other.url;
+        if (kind == Kind::search)
+            return text == other.text;
         return true;
     }
 };

@@ -9,6 +9,7 @@
 #include "app/window/BrowserWindows.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
+#include "app/window/WindowParts.h"
 #include "bookmarks/views/BookmarkParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
@@ -112,6 +113,7 @@ int main(int argc, char **argv)
     // Workspaces, collections and links in the desktop's search, and the program's methods
     // on the session bus.
     DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
-                               [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+                               [](const QUrl &url) { QDesktopServices::openUrl(url); },
+                               [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
     return app.exec();
 }

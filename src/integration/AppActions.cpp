@@ -3,8 +3,10 @@
 #include "app/ShelfRequests.h"
 #include "app/WindowRequests.h"
 #include "bookmarks/Bookmarks.h"
+#include "bookmarks/LinkHandOffs.h"
 #include "bookmarks/LinkInbox.h"
 #include "platform/AppBus.h"
+#include "platform/Clock.h"
 #include "workspaces/Workspaces.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,11 @@ AppActions::AppActions(Workspaces &workspaces, Bookmarks &bookmarks, Hooks hooks
 QString AppActions::savedAnswer()
 {
     return actionText("Saved to Quendo.");
+}
+
+QString AppActions::savedForNowAnswer()
+{
+    return actionText("Added to Quendo, but Quendo can't save its settings now, so the link is gone once it quits.");
 }
 
 QString AppActions::alreadySavedAnswer()
@@ -150,6 +157,8 @@ ActionOutcome AppActions::openSmartClean()
 {
     if (ActionOutcome closed = gate())
         return closed;
+    if (!m_hooks.hasSmartClean || !m_hooks.hasSmartClean())
+        return refused(actionText("Smart Clean is not available in this version of Quendo."));
     WindowRequests::shared().setPending(WindowRequest::of(WindowRequest::Kind::smartClean));
     if (m_hooks.showMainWindow)
         m_hooks.showMainWindow();
@@ -162,6 +171,8 @@ AppActions::Added AppActions::addLink(const QString &url, const QString &collect
         return {closed, {}};
     if (url.size() > kMaxTextLength)
         return {invalid(actionText("The link is too long.")), {}};
+    if (!takesAnotherLink())
+        return {refused(actionText("Too many links at once. Try again in a moment.")), {}};
     std::optional<QUuid> into;
     if (!collection.isEmpty()) {
         into = uuidOf(collection);
@@ -174,7 +185,20 @@ AppActions::Added AppActions::addLink(const QString &url, const QString &collect
         m_bookmarks.add(QUrl(url.trimmed(), QUrl::StrictMode), into, std::nullopt, QDateTime::currentDateTimeUtc());
     if (!added)
         return {std::nullopt, notWebLinkAnswer()};
+    if (added->kind == Bookmarks::Added::Kind::saved && !m_bookmarks.canSave())
+        return {std::nullopt, savedForNowAnswer()};
     return {std::nullopt, added->kind == Bookmarks::Added::Kind::saved ? savedAnswer() : alreadySavedAnswer()};
+}
+
+bool AppActions::takesAnotherLink()
+{
+    const double now = Clock::shared().monotonic();
+    while (!m_recentLinks.isEmpty() && now - m_recentLinks.first() >= LinkHandOffs::kSpacing)
+        m_recentLinks.removeFirst();
+    if (m_recentLinks.size() >= LinkIntake::kMaxLinks)
+        return false;
+    m_recentLinks.append(now);
+    return true;
 }
 
 void AppActions::openFolder(const QString &path, QObject *context, std::function<void(const ActionOutcome &)> done)

@@ -2,6 +2,7 @@
 
 #include "integration/SpotlightItem.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -35,19 +36,26 @@ public:
         std::function<void()> showMainWindow;
         // Opens a web link in the user's browser.
         std::function<void(const QUrl &url)> openLink;
+        // Whether the program has Smart Clean; unset: it has not.
+        std::function<bool()> hasSmartClean;
     };
     AppActions(Workspaces &workspaces, Bookmarks &bookmarks, Hooks hooks);
 
     // Longest text taken from outside.
     static constexpr int kMaxTextLength = 8192;
 
+
     ActionOutcome openWorkspace(const QString &id);
     ActionOutcome openCollection(const QString &id);
     ActionOutcome openLink(const QString &id);
     ActionOutcome newWorkspace();
+    // Refused as not available while the program has no Smart Clean.
     ActionOutcome openSmartClean();
     // Saves a link (into a collection when `collection` is not empty). The answer is the
-    // sentence to show: saved, already saved, or not a web link.
+    // sentence to show: saved, already saved, or not a web link. As hand-offs are delivered,
+    // at most LinkIntake::kMaxLinks links are taken in any spell of LinkHandOffs::kSpacing
+    // seconds; more are refused, so a local flood grows neither the store nor the page
+    // reader's queue without bound.
     struct Added {
         ActionOutcome refusal;
         QString answer;
@@ -61,11 +69,15 @@ public:
 
     // The answers of addLink.
     static QString savedAnswer();
+    // Saved in memory while the settings cannot be written.
+    static QString savedForNowAnswer();
     static QString alreadySavedAnswer();
     static QString notWebLinkAnswer();
 
 private:
     ActionOutcome gate() const;
+    // Whether one more link may be saved now (and counts it).
+    bool takesAnotherLink();
     ActionOutcome showWorkspace(const QUuid &id);
     ActionOutcome showCollection(const QUuid &id);
     ActionOutcome showLink(const QUuid &id);
@@ -73,4 +85,5 @@ private:
     Workspaces &m_workspaces;
     Bookmarks &m_bookmarks;
     Hooks m_hooks;
+    QList<double> m_recentLinks; // monotonic seconds of the links saved in the last spell
 };

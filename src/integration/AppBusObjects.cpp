@@ -123,6 +123,9 @@ void EntitiesBus::query(const QString &kindText, Selection selection, const QStr
         items = EntityQueries::itemsFor(items, uuids);
     else if (selection == Selection::byText)
         items = EntityQueries::matchItems(items, text);
+    // One reply carries a bounded number of entities, each with a picture drawn for it.
+    if (items.size() > kMaxEntities)
+        items.resize(kMaxEntities);
 
     // Drawn pictures here; links' site icons on a worker, the link tile where none is read.
     QList<std::optional<QByteArray>> pictures;

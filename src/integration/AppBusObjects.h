@@ -47,6 +47,8 @@ public:
     explicit EntitiesBus(Hooks hooks, QObject *parent = nullptr);
 
     static constexpr int kMaxIds = 100;
+    // The most entities one reply holds (Find and Suggest list the first ones, in store order).
+    static constexpr int kMaxEntities = 50;
     static constexpr int kMaxTextLength = 256;
 
     // The query behind each method: checks its input, then `done` gets the entities on the

@@ -1,5 +1,6 @@
 #include "integration/DesktopIntegration.h"
 
+#include "app/WindowRequests.h"
 #include "bookmarks/BookmarkPictures.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkInbox.h"
@@ -23,12 +24,18 @@ void start(Hooks hooks)
 {
     QObject *owner = QCoreApplication::instance();
     auto *actions = new AppActions(Workspaces::shared(), Bookmarks::shared(),
-                                   {{}, hooks.showMainWindow, hooks.openLink});
+                                   {{}, hooks.showMainWindow, hooks.openLink, hooks.hasSmartClean});
     QObject::connect(owner, &QObject::destroyed, [actions] { delete actions; });
 
     SearchProviderWriter::Hooks writerHooks;
     writerHooks.open = [actions](const SpotlightItem &item) { actions->open(item); };
     writerHooks.showProgram = hooks.showMainWindow;
+    // The desktop's "search in Quendo": the window's own search of the home for the words.
+    writerHooks.launchSearch = [showMainWindow = hooks.showMainWindow](const QString &text) {
+        WindowRequests::shared().setPending(WindowRequest::search(text));
+        if (showMainWindow)
+            showMainWindow();
+    };
     writerHooks.iconFolder = BookmarkPictures::shared().folder();
     auto writer = std::make_shared<SearchProviderWriter>(writerHooks);
 

@@ -13,6 +13,8 @@ namespace DesktopIntegration {
 struct Hooks {
     std::function<void()> showMainWindow;
     std::function<void(const QUrl &url)> openLink;
+    // Whether the program has Smart Clean; unset: it has not.
+    std::function<bool()> hasSmartClean;
 };
 void start(Hooks hooks);
 

@@ -150,6 +150,15 @@ void SearchProviderWriter::activate(const QString &id)
         m_hooks.open(it->item);
 }
 
+void SearchProviderWriter::launchSearch(const QStringList &words)
+{
+    const QString text = words.join(u' ');
+    if (m_hooks.launchSearch && !text.isEmpty())
+        m_hooks.launchSearch(text);
+    else
+        showProgram();
+}
+
 void SearchProviderWriter::showProgram()
 {
     if (m_hooks.showProgram)

@@ -21,6 +21,8 @@ public:
         std::function<void(const SpotlightItem &item)> open;
         // The user asked for the program from its results.
         std::function<void()> showProgram;
+        // The user asked for the program's search of these words.
+        std::function<void(const QString &text)> launchSearch;
         // Where links' site icons are saved ("<ID>-icon.png").
         QString iconFolder;
     };
@@ -36,6 +38,7 @@ public:
     QList<DesktopSearchResult> describe(const QStringList &ids) override;
     void activate(const QString &id) override;
     void showProgram() override;
+    void launchSearch(const QStringList &words) override;
 
     int count() const { return int(m_items.size()); }
     bool holds(const QString &identifier) const { return m_items.contains(identifier); }

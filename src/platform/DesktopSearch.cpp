@@ -158,9 +158,8 @@ void GnomeSearchProvider::ActivateResult(const QString &identifier, const QStrin
 
 void GnomeSearchProvider::LaunchSearch(const QStringList &terms, uint timestamp)
 {
-    Q_UNUSED(terms);
     Q_UNUSED(timestamp);
-    m_source.showProgram();
+    m_source.launchSearch(DesktopSearch::boundedWords(terms));
 }
 
 // ---- KRunner

@@ -36,6 +36,8 @@ public:
     virtual void activate(const QString &id) = 0;
     // The user asked for the program itself from its results.
     virtual void showProgram() = 0;
+    // The user asked for the program's own search of the typed words.
+    virtual void launchSearch(const QStringList &words) { Q_UNUSED(words); showProgram(); }
 };
 
 namespace DesktopSearch {

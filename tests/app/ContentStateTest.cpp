@@ -100,6 +100,20 @@ TEST_F(ContentStateTest, RevealingAFileLeavesPagesAndSelectsItInItsFolder)
     ASSERT_EVENTUALLY_EQ(state->active()->selection(), QSet<QString>{home.path(QStringLiteral("Projects/plan.txt"))});
 }
 
+TEST_F(ContentStateTest, ASearchRequestShowsTheHomesSearchForItsWords)
+{
+    auto state = window();
+    state->setSmartClean(true);
+    WindowRequests::shared().setPending(WindowRequest::search(QStringLiteral("tax season")));
+    settle();
+    EXPECT_FALSE(state->showsSmartClean());
+    EXPECT_FALSE(WindowRequests::shared().pending());
+    const std::optional<OpenedPlace> opened = state->active()->opened();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->kind, OpenedPlace::Kind::search);
+    EXPECT_EQ(opened->text, QStringLiteral("tax season"));
+}
+
 TEST_F(ContentStateTest, AWindowRequestGoesBeforeAWaitingFolderAndBothAreTaken)
 {
     auto state = window();

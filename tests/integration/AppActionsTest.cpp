@@ -2,6 +2,8 @@
 
 #include "app/ShelfRequests.h"
 #include "app/WindowRequests.h"
+#include "bookmarks/LinkHandOffs.h"
+#include "bookmarks/LinkInbox.h"
 #include "integration/AppActions.h"
 #include "platform/AppBus.h"
 
@@ -19,7 +21,7 @@ protected:
     {
         return AppActions(*workspaces, *bookmarks,
                           {[this] { return welcomeDone; }, [this] { ++windowsShown; },
-                           [this](const QUrl &url) { opened.append(url); }});
+                           [this](const QUrl &url) { opened.append(url); }, [this] { return hasSmartClean; }});
     }
     // Runs openFolder and waits for its answer.
     ActionOutcome openFolder(AppActions &actions, const QString &path)
@@ -33,6 +35,7 @@ protected:
     static QString error(const ActionOutcome &outcome) { return outcome ? outcome->error : QString(); }
 
     bool welcomeDone = true;
+    bool hasSmartClean = true;
     int windowsShown = 0;
     QList<QUrl> opened;
 };
@@ -100,6 +103,38 @@ TEST_F(AppActionsTest, OpeningPostsToTheWindowAndBringsItForward)
     EXPECT_EQ(actions.newWorkspace(), std::nullopt);
     EXPECT_EQ(WindowRequests::shared().pending(), WindowRequest::of(WindowRequest::Kind::newWorkspace));
     EXPECT_EQ(windowsShown, 5);
+}
+
+TEST_F(AppActionsTest, SmartCleanIsNotAvailableWhileTheProgramHasNone)
+{
+    hasSmartClean = false;
+    AppActions actions = makeActions();
+    const ActionOutcome outcome = actions.openSmartClean();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->error, AppBus::kRefused);
+    EXPECT_TRUE(outcome->message.contains(QStringLiteral("not available")));
+    EXPECT_EQ(WindowRequests::shared().pending(), std::nullopt);
+    EXPECT_EQ(windowsShown, 0);
+    // Without the hook at all, the same.
+    AppActions bare(*workspaces, *bookmarks, {[] { return true; }, {}, {}, {}});
+    EXPECT_EQ(error(bare.openSmartClean()), AppBus::kRefused);
+}
+
+TEST_F(AppActionsTest, AddLinkTakesABurstAsHandOffsDo)
+{
+    AppActions actions = makeActions();
+    const auto add = [&](int n) { return actions.addLink(QStringLiteral("https://flood.example/%1").arg(n), {}); };
+    int n = 0;
+    for (; n < LinkIntake::kMaxLinks; ++n)
+        EXPECT_EQ(add(n).answer, AppActions::savedAnswer()) << n;
+    // The spell is full: more are refused and nothing is stored.
+    for (int extra = 0; extra < 50; ++extra)
+        EXPECT_EQ(error(add(n + extra).refusal), AppBus::kRefused);
+    EXPECT_EQ(bookmarks->links().size(), LinkIntake::kMaxLinks);
+    // After the spell, links are taken again.
+    clock.advance(LinkHandOffs::kSpacing);
+    EXPECT_EQ(add(1000).answer, AppActions::savedAnswer());
+    EXPECT_EQ(bookmarks->links().size(), LinkIntake::kMaxLinks + 1);
 }
 
 TEST_F(AppActionsTest, OpenLinkSendsOnlyWebLinksAndShowsNoWindow)

@@ -1,5 +1,6 @@
 #include "IntegrationFixture.h"
 
+#include "integration/AppBusObjects.h"
 #include "integration/AppEntities.h"
 
 namespace {
@@ -93,6 +94,41 @@ TEST(AppEntities, DescribeShowsEachKindsSubtitleAndKeywords)
     link.url.reset();
     EXPECT_EQ(AppEntities::describe(link, std::nullopt), std::nullopt);
     EXPECT_EQ(LinkEntity::from(link, std::nullopt), std::nullopt);
+}
+
+}
+
+namespace {
+
+class EntitiesReplies : public IntegrationFixture {};
+
+// A store far larger than one reply: Suggest and a Find of every entity answer a bounded list.
+TEST_F(EntitiesReplies, SuggestAndFindAnswerABoundedNumber)
+{
+    for (int i = 0; i < EntitiesBus::kMaxEntities + 30; ++i)
+        newLink(QStringLiteral("https://site%1.example/page").arg(i));
+    EntitiesBus entities({source(), [] { return true; }, {}});
+    struct Case {
+        EntitiesBus::Selection selection;
+        QString text;
+    };
+    const Case cases[] = {{EntitiesBus::Selection::all, {}},
+                          {EntitiesBus::Selection::byText, {}},
+                          {EntitiesBus::Selection::byText, QStringLiteral("example")}};
+    for (const Case &c : cases) {
+        std::optional<QList<QVariantMap>> answer;
+        entities.query(QStringLiteral("link"), c.selection, {}, c.text,
+                       [&](const ActionOutcome &refusal, const QList<QVariantMap> &found) {
+                           EXPECT_FALSE(refusal);
+                           answer = found;
+                       });
+        ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->size(), EntitiesBus::kMaxEntities) << qPrintable(c.text);
+        QSet<QString> urls;
+        for (const QVariantMap &entity : *answer)
+            urls.insert(entity.value(QStringLiteral("url")).toString());
+        EXPECT_EQ(urls.size(), EntitiesBus::kMaxEntities);
+    }
 }
 
 }

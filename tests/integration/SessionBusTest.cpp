@@ -78,9 +78,11 @@ protected:
         workspace = newWorkspace(QStringLiteral("Thesis"), QStringLiteral("Chapter two"));
         newLink(QStringLiteral("https://thesis.example"));
         actions = std::make_unique<AppActions>(*workspaces, *bookmarks,
-                                               AppActions::Hooks{[] { return true; }, [this] { ++windowsShown; }, {}});
+                                               AppActions::Hooks{[] { return true; }, [this] { ++windowsShown; }, {}, {}});
         SearchProviderWriter::Hooks hooks;
         hooks.open = [this](const SpotlightItem &item) { actions->open(item); };
+        hooks.showProgram = [this] { ++windowsShown; };
+        hooks.launchSearch = [this](const QString &text) { launched.append(text); };
         writer = std::make_unique<SearchProviderWriter>(hooks);
         bool indexed = false;
         writer->index(SpotlightItems::make(workspaces->all(), bookmarks->collections(), bookmarks->links(),
@@ -117,6 +119,7 @@ protected:
     QObject owner;
     QUuid workspace;
     int windowsShown = 0;
+    QStringList launched;
     std::unique_ptr<AppActions> actions;
     std::unique_ptr<SearchProviderWriter> writer;
     std::unique_ptr<ActionsBus> actionsBus;
@@ -177,6 +180,20 @@ TEST_F(SessionBusTest, KRunnerMatchesWithItsSignature)
     const QDBusMessage empty =
         call(AppBus::kKRunnerPath, QStringLiteral("org.kde.krunner1"), QStringLiteral("Match"), {QStringLiteral("  ")});
     EXPECT_EQ(empty.arguments().value(0).value<QDBusArgument>().currentSignature(), QStringLiteral("a(sssida{sv})"));
+}
+
+TEST_F(SessionBusTest, LaunchSearchOpensTheProgramsSearchWithItsTerms)
+{
+    const QString gnome = QStringLiteral("org.gnome.Shell.SearchProvider2");
+    const QDBusMessage answer = call(AppBus::kSearchProviderPath, gnome, QStringLiteral("LaunchSearch"),
+                                     {QStringList{QStringLiteral("tax"), QStringLiteral("season  2026")}, 0u});
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << qPrintable(answer.errorMessage());
+    EXPECT_EQ(launched, QStringList{QStringLiteral("tax season 2026")});
+    EXPECT_EQ(windowsShown, 0);
+    // No words at all: the program is only brought forward.
+    call(AppBus::kSearchProviderPath, gnome, QStringLiteral("LaunchSearch"), {QStringList{QStringLiteral("  ")}, 0u});
+    EXPECT_EQ(launched.size(), 1);
+    EXPECT_EQ(windowsShown, 1);
 }
 
 TEST_F(SessionBusTest, ActionsRefuseBadInputWithBusErrors)
