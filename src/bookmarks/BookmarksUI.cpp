@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
+#include "settings/AppSettings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -265,6 +266,12 @@ void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, c
 {
     const Change change{before, m_bookmarks.snapshot()};
     showToast(text, change);
+    // A change the settings cannot keep is not confirmed as if it were.
+    if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning(); warning && m_toast) {
+        m_toast->text += u'\n' + *warning;
+        m_toast->isError = true;
+        Q_EMIT toastChanged();
+    }
     if (undo)
         undo->push(new PutBackCommand(*this, change, action));
 }

@@ -40,6 +40,7 @@ public:
     struct Toast {
         QString text;
         std::optional<Change> undo;
+        bool isError = false; // the change is not kept: the settings cannot be saved
         bool operator==(const Toast &) const = default;
     };
     struct Sheets {

@@ -20,8 +20,12 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "quendo.defaults")
 
@@ -344,7 +348,7 @@ Defaults &Defaults::shared()
         if (QCoreApplication *app = QCoreApplication::instance())
             QObject::connect(app, &QCoreApplication::aboutToQuit, g_shared, [] {
                 if (g_shared)
-                    g_shared->flush();
+                    g_shared->flushOrKeep();
             });
         SharedInstances::registerReset([] {
             delete g_shared;
@@ -366,7 +370,80 @@ Defaults::~Defaults()
     flush();
 }
 
+namespace {
+
+// The values of a settings file's text; false when it is no JSON object.
+bool parseValues(const QByteArray &bytes, QVariantMap &values, QJsonParseError &error)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    QHash<QString, MemberScanner::Member> members;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool faithful = true;
+        const QVariant value = decode(it.value(), faithful);
+        if (value.isValid() && faithful && !it.value().isArray() && !it.value().isObject() && !it.value().isDouble()) {
+            values.insert(it.key(), value);
+            continue;
+        }
+        // Numbers, lists and dictionaries are checked against their text: what this
+        // program cannot hold exactly (null, numbers beyond 64 bits …) stays as read.
+        if (members.isEmpty())
+            members = MemberScanner(bytes).members();
+        const auto member = members.constFind(it.key());
+        if (member != members.cend() && (!value.isValid() || !faithful || member->inexactNumber))
+            values.insert(it.key(), QVariant::fromValue(KeptJson{member->text}));
+        else if (value.isValid() && faithful)
+            values.insert(it.key(), value);
+    }
+    return true;
+}
+
+QString folderProblem(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    // Checked with the rights the program writes with (its effective ones).
+    if (::access(path.constData(), F_OK) == 0 && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("%1 can't be written (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+} // namespace
+
+QString Defaults::unsavedCopyPath(const QString &filePath)
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/quendo/") + QFileInfo(filePath).completeBaseName() + QStringLiteral(".unsaved.json");
+}
+
 void Defaults::load()
+{
+    readFile();
+    // Values whose write failed at the last quit were kept aside: they are the newest the
+    // user saw, unless the file was written since.
+    const QFileInfo copy(unsavedCopyPath(m_filePath));
+    const QFileInfo file(m_filePath);
+    if (copy.isFile() && (!file.exists() || copy.lastModified() >= file.lastModified())) {
+        QFile kept(copy.filePath());
+        QVariantMap values;
+        QJsonParseError error{};
+        if (kept.open(QIODevice::ReadOnly) && parseValues(kept.readAll(), values, error)) {
+            m_values = values;
+            m_restoredCopy = true;
+            m_dirty = true;
+            qCWarning(lcDefaults, "the settings not written at the last quit are taken from %s and written now",
+                      qUtf8Printable(copy.filePath()));
+            m_writeTimer->start(0);
+        }
+    }
+    if (m_saveProblem.isEmpty())
+        m_saveProblem = folderProblem(file.absolutePath());
+}
+
+void Defaults::readFile()
 {
     QFile file(m_filePath);
     if (!file.exists())
@@ -376,34 +453,15 @@ void Defaults::load()
         qCWarning(lcDefaults, "cannot read %s: %s; settings will not be saved",
                   qUtf8Printable(m_filePath), qUtf8Printable(file.errorString()));
         m_readOnly = true;
+        m_saveProblem = QStringLiteral("%1 can't be read (%2)").arg(m_filePath, file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && document.isObject()) {
-        const QJsonObject object = document.object();
-        QHash<QString, MemberScanner::Member> members;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            bool faithful = true;
-            const QVariant value = decode(it.value(), faithful);
-            if (value.isValid() && faithful && !it.value().isArray() && !it.value().isObject() && !it.value().isDouble()) {
-                m_values.insert(it.key(), value);
-                continue;
-            }
-            // Numbers, lists and dictionaries are checked against their text: what this
-            // program cannot hold exactly (null, numbers beyond 64 bits …) stays as read.
-            if (members.isEmpty())
-                members = MemberScanner(bytes).members();
-            const auto member = members.constFind(it.key());
-            if (member != members.cend() && (!value.isValid() || !faithful || member->inexactNumber))
-                m_values.insert(it.key(), QVariant::fromValue(KeptJson{member->text}));
-            else if (value.isValid() && faithful)
-                m_values.insert(it.key(), value);
-        }
+    QJsonParseError error{};
+    if (parseValues(bytes, m_values, error))
         return;
-    }
+    m_values.clear();
     // Keep the damaged file for the user; start empty.
     const QFileInfo info(m_filePath);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -421,7 +479,17 @@ void Defaults::load()
         qCWarning(lcDefaults, "%s could not be read (%s) and not be moved aside (%s); settings will not be saved",
                   qUtf8Printable(m_filePath), qUtf8Printable(error.errorString()), qUtf8Printable(damaged.errorString()));
         m_readOnly = true;
+        m_saveProblem = QStringLiteral("%1 can't be read and can't be moved aside (%2)")
+                            .arg(m_filePath, damaged.errorString());
     }
+}
+
+void Defaults::setSaveProblem(const QString &problem)
+{
+    if (m_saveProblem == problem)
+        return;
+    m_saveProblem = problem;
+    Q_EMIT saveStateChanged();
 }
 
 Defaults::Kind Defaults::kind(const QString &key) const
@@ -537,7 +605,8 @@ QThreadPool &defaultsWriter()
     return *pool;
 }
 
-bool writeDefaults(const QVariantMap &values, const QString &filePath)
+// Writes the values atomically; the reason when it failed, empty when written.
+QString writeDefaults(const QVariantMap &values, const QString &filePath)
 {
     // Kept texts go in through a stand-in no stored text can be.
     KeptTexts texts{QStringLiteral("\u0001kept-%1-").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)), {}};
@@ -552,16 +621,12 @@ bool writeDefaults(const QVariantMap &values, const QString &filePath)
     }
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
-        return false;
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        const QString reason = QStringLiteral("%1 can't be written (%2)").arg(filePath, file.errorString());
+        qCWarning(lcDefaults, "%s", qUtf8Printable(reason));
+        return reason;
     }
-    file.write(text);
-    if (!file.commit()) {
-        qCWarning(lcDefaults, "cannot write %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
-        return false;
-    }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -576,12 +641,16 @@ void Defaults::writeInBackground()
     m_dirty = false;
     QPointer<Defaults> self(this);
     (void)QtConcurrent::run(&defaultsWriter(), [snapshot, path, self] {
-        if (writeDefaults(snapshot, path))
-            return;
-        // Try again with the next change, or at the latest at quit.
-        QMetaObject::invokeMethod(qApp, [self] {
-            if (self)
+        const QString problem = writeDefaults(snapshot, path);
+        if (problem.isEmpty())
+            QFile::remove(unsavedCopyPath(path));
+        QMetaObject::invokeMethod(qApp, [self, problem] {
+            if (!self)
+                return;
+            // Tried again with the next change, or at the latest at quit.
+            if (!problem.isEmpty())
                 self->m_dirty = true;
+            self->setSaveProblem(problem);
         }, Qt::QueuedConnection);
     });
 }
@@ -598,10 +667,28 @@ bool Defaults::flush()
     waitForWrites();
     if (!m_dirty)
         return true;
-    if (m_readOnly)
-        return false;
-    if (!writeDefaults(m_values, m_filePath))
-        return false;
-    m_dirty = false;
-    return true;
+    const QString problem = m_readOnly ? m_saveProblem : writeDefaults(m_values, m_filePath);
+    if (problem.isEmpty()) {
+        m_dirty = false;
+        QFile::remove(unsavedCopyPath(m_filePath));
+        setSaveProblem({});
+        return true;
+    }
+    setSaveProblem(problem);
+    return false;
+}
+
+bool Defaults::flushOrKeep()
+{
+    if (flush())
+        return true;
+    // The changes of this run are kept where the next start finds them and writes them.
+    const QString copy = unsavedCopyPath(m_filePath);
+    if (writeDefaults(m_values, copy).isEmpty())
+        qCWarning(lcDefaults, "the settings could not be written (%s); they are kept in %s and written at the next start",
+                  qUtf8Printable(m_saveProblem), qUtf8Printable(copy));
+    else
+        qCWarning(lcDefaults, "the settings could not be written (%s), nor kept for the next start; this run's changes are lost",
+                  qUtf8Printable(m_saveProblem));
+    return false;
 }

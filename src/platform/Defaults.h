@@ -63,10 +63,24 @@ public:
     // Writes now if anything changed, after any write still running. Returns false when the
     // write failed. A burst of changes is otherwise written on a thread of its own.
     bool flush();
+    // flush(), and when that fails (at quit) the values go to unsavedCopyPath(), from where
+    // the next start takes them and writes them; both outcomes are logged.
+    bool flushOrKeep();
     // Waits until the writes already started are on disk (tests, quitting).
     static void waitForWrites();
     // Where the unreadable file was moved at load, if it was.
     QString setAsidePath() const { return m_setAsidePath; }
+    // Whether changes reach the disk. False while the file or its folder cannot be written
+    // (found at load or by a failed write; a later write that succeeds clears it), or the file
+    // could not be read and so must not be replaced. Announced by saveStateChanged().
+    bool canSave() const { return m_saveProblem.isEmpty(); }
+    // Why changes are not saved now, naming the file or folder; empty while they are.
+    QString saveProblem() const { return m_saveProblem; }
+    // This start's values came from the copy a failed write at the last quit left.
+    bool restoredUnsavedCopy() const { return m_restoredCopy; }
+    // Where the values of a failed write at quit are kept for the next start
+    // ($XDG_STATE_HOME/quendo/<name>.unsaved.json).
+    static QString unsavedCopyPath(const QString &filePath);
 
     // Seconds between the first change of a burst and the write.
     static constexpr double kWriteDelay = 0.5;
@@ -75,16 +89,21 @@ public:
 
 Q_SIGNALS:
     void changed(const QString &key);
+    void saveStateChanged();
 
 private:
     void load();
+    void readFile();
+    void setSaveProblem(const QString &problem);
     void scheduleWrite();
     void writeInBackground();
 
     QString m_filePath;
     QVariantMap m_values;
     QString m_setAsidePath;
+    QString m_saveProblem;
     bool m_dirty = false;
     bool m_readOnly = false;
+    bool m_restoredCopy = false;
     ClockTimer *m_writeTimer = nullptr;
 };

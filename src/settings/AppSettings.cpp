@@ -420,6 +420,36 @@ AppSettings::AppSettings(Defaults &defaults, QObject *parent)
         m_defaults->setBoolean(foldedOnce, true);
         setSidebarSection(QStringLiteral("Locations"), false);
     }
+    connect(m_defaults, &Defaults::saveStateChanged, this, &AppSettings::fileNoticeChanged);
+}
+
+AppSettings::FileNotice AppSettings::fileNotice() const
+{
+    FileNotice notice;
+    if (!m_damageTold && !m_defaults->setAsidePath().isEmpty())
+        notice.startedWithDefaults =
+            tr("Quendo started with its default settings: the settings file couldn't be read. It was kept as "
+               "“%1”.")
+                .arg(m_defaults->setAsidePath());
+    if (!m_defaults->canSave())
+        notice.cannotSave = tr("Quendo can't save its settings: %1. Changes last only until you quit.")
+                                .arg(m_defaults->saveProblem());
+    return notice;
+}
+
+void AppSettings::noteDamageTold()
+{
+    if (m_damageTold)
+        return;
+    m_damageTold = true;
+    Q_EMIT fileNoticeChanged();
+}
+
+std::optional<QString> AppSettings::unsavedWarning() const
+{
+    if (m_defaults->canSave())
+        return std::nullopt;
+    return tr("Quendo can't save its settings, so this lasts only until you quit.");
 }
 
 AppSettings::~AppSettings()

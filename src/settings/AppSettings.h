@@ -207,8 +207,26 @@ public:
     // A file URL's path with "." and ".." resolved and no trailing slash.
     static QString standardisedPath(const QUrl &url);
 
+    // --- The settings file itself ---
+    // What a window tells the user about the settings file, each empty when all is well:
+    // this start began with default settings because the file could not be read (once per
+    // run: see noteDamageTold), and changes cannot be saved now (while that lasts).
+    struct FileNotice {
+        QString startedWithDefaults;
+        QString cannotSave;
+        bool operator==(const FileNotice &) const = default;
+    };
+    FileNotice fileNotice() const;
+    // The start with default settings was told in a window; no other window tells it again.
+    void noteDamageTold();
+    // While changes cannot be saved: what a toast confirming a kept change says instead of
+    // confirming it (shown in the error look); none while they are saved.
+    std::optional<QString> unsavedWarning() const;
+
 Q_SIGNALS:
     QUENDO_APP_SETTINGS(QUENDO_SETTING_SIGNAL)
+    // fileNotice() changed.
+    void fileNoticeChanged();
 
 private:
     template <typename Codec, typename T, typename Fallback>
@@ -230,5 +248,6 @@ private:
 
     Defaults *m_defaults;
     QHash<QString, QVariant> m_setAside;
+    bool m_damageTold = false;
     QUENDO_APP_SETTINGS(QUENDO_SETTING_MEMBER)
 };

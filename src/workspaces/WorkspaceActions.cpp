@@ -4,6 +4,7 @@
 #include "browser/model/PaneUndo.h"
 #include "browser/panes/Panes.h"
 #include "platform/Clock.h"
+#include "settings/AppSettings.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceTexts.h"
 
@@ -28,7 +29,13 @@ void announce(DirectoryModel &pane, const QString &actionName, std::function<voi
         entry->stack = stack;
         stack->push(new PaneUndoCommand(entry, actionName));
     }
-    pane.showToast(PaneToast::make(message, detail, true), entry);
+    PaneToast toast = PaneToast::make(message, detail, true);
+    // A change the settings cannot keep is not confirmed as if it were.
+    if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning()) {
+        toast.isError = true;
+        toast.detail = *warning;
+    }
+    pane.showToast(toast, entry);
 }
 
 void closeIfShowing(Panes &panes, const QUuid &workspace)
@@ -208,7 +215,12 @@ void showAdded(DirectoryModel &pane, const Workspaces::AddCounts &counts, const 
     const QString message = WorkspaceTexts::addedToast(counts, urls, name);
     const std::optional<QString> detail = WorkspaceTexts::addedDetail(counts);
     // Nothing added is a refusal, shown as one.
-    pane.showToast(counts.added() > 0 ? PaneToast::make(message, detail) : PaneToast::failure(message, detail));
+    PaneToast toast = counts.added() > 0 ? PaneToast::make(message, detail) : PaneToast::failure(message, detail);
+    if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning(); warning && counts.added() > 0) {
+        toast.isError = true;
+        toast.detail = *warning;
+    }
+    pane.showToast(toast);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "support/TempHome.h"
+#include "support/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +244,59 @@ TEST_F(DefaultsTest, TheSharedStoreLivesInTheConfigFolderOfTheHome)
     Defaults::shared().setBoolean(QStringLiteral("welcomeFinished"), true);
     Defaults::shared().flush();
     EXPECT_TRUE(QFile::exists(storePath()));
+}
+
+// A settings folder the owner cannot write: the store says so from the start, a failed write
+// at quit keeps the values where the next start finds them, and that start writes them.
+TEST_F(DefaultsTest, AFailedWriteAtQuitIsKeptAndWrittenAtTheNextStart)
+{
+    home.file(QStringLiteral(".config/quendo/defaults.json"), R"({"theme": "dark"})");
+    const QString folder = home.path(QStringLiteral(".config/quendo"));
+    {
+        WithoutPermissionBypass ordinaryUser;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        {
+            Defaults store(storePath());
+            EXPECT_FALSE(store.canSave());
+            EXPECT_TRUE(store.saveProblem().contains(folder));
+            store.setText(QStringLiteral("theme"), QStringLiteral("light"));
+            EXPECT_FALSE(store.flushOrKeep());
+            EXPECT_FALSE(store.canSave());
+        }
+        EXPECT_TRUE(QFile::exists(Defaults::unsavedCopyPath(storePath())));
+        EXPECT_TRUE(fileBytes().contains("dark")) << "the file itself is untouched";
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    Defaults next(storePath());
+    EXPECT_TRUE(next.restoredUnsavedCopy());
+    EXPECT_EQ(next.text(QStringLiteral("theme")), QStringLiteral("light"));
+    EXPECT_TRUE(next.flush());
+    EXPECT_TRUE(next.canSave());
+    EXPECT_TRUE(fileBytes().contains("light"));
+    EXPECT_FALSE(QFile::exists(Defaults::unsavedCopyPath(storePath())));
+    // A file written after the copy was kept wins over it.
+    Defaults third(storePath());
+    EXPECT_FALSE(third.restoredUnsavedCopy());
+}
+
+TEST_F(DefaultsTest, AWriteThatFailsIsToldAndAWriteThatSucceedsClearsIt)
+{
+    const QString folder = home.folder(QStringLiteral(".config/quendo"));
+    Defaults store(storePath());
+    EXPECT_TRUE(store.canSave());
+    QSignalSpy told(&store, &Defaults::saveStateChanged);
+    {
+        WithoutPermissionBypass ordinaryUser;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        store.setText(QStringLiteral("theme"), QStringLiteral("light"));
+        EXPECT_FALSE(store.flush());
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    EXPECT_FALSE(store.canSave());
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(store.canSave());
+    EXPECT_EQ(told.count(), 2);
 }
 
 }

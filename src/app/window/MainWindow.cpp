@@ -1,4 +1,5 @@
 #include "app/window/MainWindow.h"
+#include "app/window/SettingsNotice.h"
 
 #include "app/ContentState.h"
 #include "app/DriveNotices.h"
@@ -180,6 +181,8 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     }
 
     m_drives = new DriveNotices(m_state->panes(), Volumes::shared(), [this] { return isActiveWindow(); }, this);
+    // A damaged settings file, or settings that cannot be saved, are told over the content.
+    m_settingsNotice = new SettingsNotice(settings, m_content);
 
     connect(m_state, &ContentState::stateChanged, this, &MainWindow::stateChanged);
     connect(m_state, &ContentState::searchRequestsChanged, this, &MainWindow::stateChanged);

@@ -10,6 +10,7 @@ class DriveNotices;
 class MainToolbar;
 class MenuBar;
 class QUndoStack;
+class SettingsNotice;
 
 // A browser window: its menus, toolbar and content over its own ContentState (panes,
 // pages, requests). Opens at 1200 × 760 points and cannot be made smaller than
@@ -27,6 +28,7 @@ public:
     MainToolbar *toolbar() const { return m_toolbar; }
     MenuBar *menus() const { return m_menus; }
     ContentView *content() const { return m_content; }
+    SettingsNotice *settingsNotice() const { return m_settingsNotice; }
     QUndoStack *undoStack() const { return m_undo; }
 
     // Shows a folder (navigated into) or a file (selected in its folder) in the active pane,
@@ -50,5 +52,6 @@ private:
     MenuBar *m_menus = nullptr;
     ContentView *m_content = nullptr;
     DriveNotices *m_drives = nullptr;
+    SettingsNotice *m_settingsNotice = nullptr;
     bool m_appeared = false;
 };

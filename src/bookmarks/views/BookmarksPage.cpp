@@ -143,7 +143,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
+        // A change that is not kept shows the error look.
+        p.setPen(property("error").toBool() ? QPen(QColor(0xFF, 0x3B, 0x30), 1.5)
+                                            : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
         p.setBrush(palette().color(QPalette::Window));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     }
@@ -548,6 +550,7 @@ void BookmarksPage::refreshToast()
     if (!toast)
         return;
     m_toastText->setText(toast->text);
+    m_toast->setProperty("error", toast->isError);
     m_toastUndo->setVisible(bool(toast->undo));
     const QColor accent = ViewColours::accent();
     m_toastUndo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
