@@ -2,10 +2,12 @@
 // UTF-8, a database damaged, deleted, unopenable or read-only while the program runs, a home
 // reached through a link, and limits that must keep the best hits.
 #include "browser/search/ContentScan.h"
+#include "browser/search/IndexWorker.h"
 #include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/PathText.h"
 #include "support/ByteNames.h"
+#include "support/PrivateMounts.h"
 #include "support/TempHome.h"
 #include "support/WithoutPermissionBypass.h"
 
@@ -15,7 +17,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -264,6 +269,47 @@ TEST_F(SearchFailures, AHomeThatIsALinkIsFollowedAtItsRootOnly)
     scan.home = linked;
     scan.words = {QStringLiteral("z")};
     EXPECT_EQ(paths(ContentScan::run(scan).hits), QStringList{linked + QStringLiteral("/Documents/zurich notes.txt")});
+}
+
+// A file system mounted below the home (a drive, a share) is listed by its folder's name
+// but never crawled: the bounded walk searches it.
+TEST_F(SearchFailures, TheCrawlDoesNotEnterAFileSystemMountedBelowTheHome)
+{
+    const QString stick = home.folder(QStringLiteral("Drives/stick"));
+    home.file(QStringLiteral("Documents/zebra at home.txt"), "z");
+    const std::optional<int> code = PrivateMounts::run([&] {
+        if (!PrivateMounts::tmpfs(PathText::encode(stick)))
+            return 2;
+        ByteNames::file(stick, "zebra on stick.txt", "z");
+        IndexWorker worker({database, {home.path()}, home.path(), -1, 60, 0});
+        worker.start(); // the whole crawl runs here
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return 3;
+        const auto count = [db](const QString &path) {
+            sqlite3_stmt *statement = nullptr;
+            const QByteArray bytes = PathText::encode(path);
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE path = ?1", -1, &statement, nullptr);
+            sqlite3_bind_blob(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            const int n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+            sqlite3_finalize(statement);
+            return n;
+        };
+        const int atHome = count(home.path(QStringLiteral("Documents/zebra at home.txt")));
+        const int mountPoint = count(stick);
+        const int onStick = count(stick + QStringLiteral("/zebra on stick.txt"));
+        sqlite3_close(db);
+        worker.abort();
+        worker.stop();
+        if (atHome != 1 || mountPoint != 1 || onStick != 0) {
+            std::fprintf(stderr, "home %d, mount point %d, on the stick %d\n", atHome, mountPoint, onStick);
+            return 1;
+        }
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST_F(SearchFailures, FoldersOnAnotherFileSystemBelowTheHomeAreNotCovered)
