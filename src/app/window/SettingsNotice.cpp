@@ -95,7 +95,8 @@ void SettingsNotice::place()
 
 bool SettingsNotice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize && isVisible())
+    // Placed while explicitly shown, also before the window itself shows.
+    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::Show) && !isHidden())
         place();
     return QFrame::eventFilter(watched, event);
 }

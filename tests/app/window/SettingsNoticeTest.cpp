@@ -51,6 +51,7 @@ TEST_F(SettingsNoticeTest, ADamagedFileIsToldOnceInTheFirstWindow)
     EXPECT_TRUE(notice->text().contains(QStringLiteral("default settings")));
     EXPECT_TRUE(notice->text().contains(aside));
     EXPECT_TRUE(first->content()->rect().contains(notice->geometry()));
+    EXPECT_GE(notice->width(), 400) << "laid out at the window's width, not the content's first size";
 
     auto second = open();
     EXPECT_TRUE(second->settingsNotice()->text().isEmpty());
