@@ -430,7 +430,13 @@ QList<MenuCommand> FileCommands::savedLayouts() const
     QPointer<Panes> p(panes());
     for (const SavedLayout &layout : SavedLayouts::shared().all()) {
         MenuCommand c;
+        // A menu entry stays a menu's width, however long the saved name.
+        constexpr qsizetype kLongestTitle = 60;
         c.title = layout.name;
+        if (c.title.size() > kLongestTitle) {
+            c.title.truncate(c.title.at(kLongestTitle - 2).isHighSurrogate() ? kLongestTitle - 2 : kLongestTitle - 1);
+            c.title += u'…';
+        }
         c.isDisabled = !p || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
         c.perform = [p, layout] {
             if (p)

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstances.h"
-#include "settings/AppSettings.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -267,8 +266,10 @@ void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, c
     const Change change{before, m_bookmarks.snapshot()};
     showToast(text, change);
     // A change the settings cannot keep is not confirmed as if it were.
-    if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning(); warning && m_toast) {
-        m_toast->text += u'\n' + *warning;
+    if (!m_bookmarks.canSave() && m_toast) {
+        m_toast->text += u'\n'
+            + uiText("Quendo can't save its settings, so this lasts only until you quit.",
+                     "Bookmarks: second line of a toast while the settings file cannot be written");
         m_toast->isError = true;
         Q_EMIT toastChanged();
     }

@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 
 #include "TempHome.h"
+#include "WithoutPermissionBypass.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,6 +101,28 @@ TEST(BookmarksPageState, ANewerToastKeepsItsFullTime)
     EXPECT_TRUE(p.ui.toast());
     p.clock.advance(0.2);
     EXPECT_FALSE(p.ui.toast());
+}
+
+// While the settings cannot be written, a saved link is not confirmed as kept.
+TEST(BookmarksPageState, ASaveTheSettingsCannotKeepIsNotConfirmed)
+{
+    TempHome home;
+    ManualClock clock;
+    Clock::setShared(&clock);
+    const QString folder = home.folder(QStringLiteral("settings"));
+    {
+        WithoutPermissionBypass ordinaryUser;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        Defaults defaults(folder + QStringLiteral("/defaults.json"));
+        Bookmarks store(defaults);
+        BookmarksUI ui(store, defaults);
+        ui.saveLink(QUrl(QStringLiteral("https://example.com/a")), std::nullopt, std::nullopt, nullptr);
+        ASSERT_TRUE(ui.toast());
+        EXPECT_TRUE(ui.toast()->isError);
+        EXPECT_TRUE(ui.toast()->text.contains(QStringLiteral("can't save")));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    Clock::setShared(nullptr);
 }
 
 TEST(BookmarksPageState, SavingAgainSaysAlreadySavedHighlightsAndOffersNoUndo)

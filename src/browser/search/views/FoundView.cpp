@@ -244,8 +244,7 @@ QString FoundView::indexProblem() const
     const SearchIndex *index = PaneFind::index();
     if (!index || index->state() != SearchIndex::State::unavailable)
         return {};
-    return tr("The search index can't be used right now, so Quendo looked through the folders themselves "
-              "and may have missed files deep inside them.");
+    return tr("The search index can't be used now, so the folders were searched directly.");
 }
 
 QString FoundView::headline() const
