@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ContentScan {
@@ -31,11 +32,21 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+} // namespace
+
 QByteArray readStart(const QByteArray &path, qint64 cap)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return {};
+    // The walk saw a regular file, but a FIFO or device may stand there by now.
+    struct stat opened {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return {};
+    }
     QByteArray bytes;
     bytes.resize(qsizetype(std::min<qint64>(cap, 64 * 1024)));
     qsizetype filled = 0;
@@ -57,8 +68,6 @@ QByteArray readStart(const QByteArray &path, qint64 cap)
     bytes.truncate(filled);
     return bytes;
 }
-
-} // namespace
 
 bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords)
 {
