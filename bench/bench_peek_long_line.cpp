@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -43,12 +43,17 @@ Timings peek(const QString &path)
     stage.resize(900, 640);
     stage.show();
     QCoreApplication::processEvents();
-    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    bool loaded = false;
+    QObject::connect(&stage, &PeekStage::loaded, &stage, [&loaded] { loaded = true; });
     QElapsedTimer timer;
     timer.start();
     stage.setItem(FileItem::fromPath(path));
-    if (!loaded.wait(600000))
-        return {};
+    while (!loaded) {
+        if (timer.elapsed() > 600000)
+            return {};
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
     (void)stage.grab(); // the text laid out and drawn
     Timings timings;
     timings.openMs = double(timer.nsecsElapsed()) / 1e6;

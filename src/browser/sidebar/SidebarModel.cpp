@@ -555,7 +555,7 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
         if (!favorite)
             break;
         if (favorite->isNotConnected)
-            toast(notConnectedText(favorite->name()));
+            toast(notConnectedText(favorite->name()), true); // the folder cannot be opened
         else if (favorite->missing())
             Q_EMIT locateRequested(favorite->id);
         else if (pane)
@@ -593,10 +593,10 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
     Q_EMIT changed();
 }
 
-void SidebarModel::toast(const QString &message) const
+void SidebarModel::toast(const QString &message, bool failure) const
 {
     if (DirectoryModel *pane = activePane())
-        pane->showToast(PaneToast::make(message));
+        pane->showToast(failure ? PaneToast::failure(message) : PaneToast::make(message));
 }
 
 // ---- Tools

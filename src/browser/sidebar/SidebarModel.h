@@ -211,7 +211,8 @@ Q_SIGNALS:
 
 private:
     std::optional<QString> folderOf(const SidebarSelection &selection) const;
-    void toast(const QString &message) const;
+    // `failure`: what the user asked for could not be done (the error look).
+    void toast(const QString &message, bool failure = false) const;
     // Every workspace of the store, active ones first; the active ones alone.
     QList<SidebarWorkspaces::Workspace> allWorkspaces() const;
     QList<SidebarWorkspaces::Workspace> activeWorkspaces() const;

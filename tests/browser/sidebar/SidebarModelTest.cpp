@@ -124,6 +124,7 @@ TEST_F(SidebarTest, AMissingFavouriteAsksWhereItIsAndANotConnectedOneSaysSo)
     model->pick(SidebarSelection::favorite(favoriteId(1)));
     ASSERT_TRUE(pane().toast());
     EXPECT_EQ(pane().toast()->message, SidebarModel::notConnectedText(QStringLiteral("Work")));
+    EXPECT_TRUE(pane().toast()->isError) << "the folder could not be opened";
     EXPECT_EQ(pane().currentFolder(), before);
     EXPECT_EQ(locate.count(), 1);
     const QList<SidebarEntry> entries = model->entries();
