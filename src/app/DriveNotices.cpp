@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "platform/Volumes.h"
+#include "settings/AppSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,14 +33,22 @@ DriveNotices::DriveNotices(Panes &panes, Volumes &volumes, std::function<bool()>
     connect(&volumes, &Volumes::volumeUnmounted, this, [this](const QString &mountPoint) {
         didUnmount(mountPoint, mountPoint == QLatin1String("/") ? mountPoint : QDir(mountPoint).dirName());
     });
-    connect(&volumes, &Volumes::volumeMounted, this, [this](const QString &mountPoint) {
-        if (!m_volumes)
-            return;
-        const auto volume = m_volumes->volumeAt(mountPoint);
-        // Only drives the user plugged in, and only while the program is in use.
-        if (volume && volume->isUserDrive && QGuiApplication::applicationState() == Qt::ApplicationActive)
-            driveArrived(volume->name);
-    });
+    connect(&volumes, &Volumes::volumeMounted, this, &DriveNotices::volumeMounted);
+}
+
+void DriveNotices::volumeMounted(const QString &mountPoint)
+{
+    if (!m_volumes)
+        return;
+    const auto volume = m_volumes->volumeAt(mountPoint);
+    // Only drives the user plugged in, and only while the program is in use.
+    if (!volume || !volume->isUserDrive || QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return;
+    // A drive the user hid from the sidebar arrives without a word.
+    const QSet<QString> hidden = m_hidden ? m_hidden() : AppSettings::shared().hiddenLocations();
+    if (hidden.contains(QDir::cleanPath(volume->mountPoint)))
+        return;
+    driveArrived(volume->name);
 }
 
 void DriveNotices::announceLeaving(const QString &mountPoint)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
 
     // Whether a connected drive's toast may say it is in the sidebar.
     void setSidebarShowsDrives(bool shows) { m_sidebarShowsDrives = shows; }
+    // The standardised paths of the locations the user hid: a drive among them is not
+    // announced when it arrives. The program's settings by default.
+    void setHiddenLocations(std::function<QSet<QString>()> hidden) { m_hidden = std::move(hidden); }
     // The event sounds (the program's by default; tests listen instead).
     void setSound(std::function<void(SoundEffects::Effect)> sound) { m_sound = std::move(sound); }
     // An eject the program started has finished: its sound.
@@ -39,11 +43,15 @@ public:
     void leavingDrive(const QString &mountPoint);
     void didUnmount(const QString &mountPoint, const QString &name);
     void driveArrived(const QString &name);
+    // A drive was mounted at `mountPoint`: announced when it is the user's, not hidden, and
+    // the program is in use.
+    void volumeMounted(const QString &mountPoint);
 
 private:
     Panes &m_panes;
     QPointer<Volumes> m_volumes;
     std::function<bool()> m_isFront;
     bool m_sidebarShowsDrives = false;
+    std::function<QSet<QString>()> m_hidden;
     std::function<void(SoundEffects::Effect)> m_sound = SoundEffects::playEffect();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DecoderLock.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "platform/Xattr.h"
 
 #include <QCoreApplication>
@@ -129,11 +130,14 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
             info.addRow(infoText("Size"), texts.bytes(*folderSize));
     } else if (exists) {
         info.addRow(infoText("Size"), texts.bytes(file.size()));
-        if (type.name().startsWith(QLatin1String("image/")))
+        // Contents are read of regular files only: a FIFO or device named like a document
+        // would hold the reader for good.
+        const bool regular = RegularFile::is(path);
+        if (regular && type.name().startsWith(QLatin1String("image/")))
             info.addPictureRows(path, texts);
-        else if (type.inherits(QStringLiteral("application/pdf")))
+        else if (regular && type.inherits(QStringLiteral("application/pdf")))
             info.addPdfRows(path);
-        else if (type.inherits(QStringLiteral("text/plain")) && file.size() <= kTextLimit)
+        else if (regular && type.inherits(QStringLiteral("text/plain")) && file.size() <= kTextLimit)
             info.addTextRows(path);
     }
     if (const std::optional<QString> origin = recordedOrigin(path)) {
@@ -192,9 +196,13 @@ void FileInfo::addPdfRows(const QString &path)
 {
     if (QFileInfo(path).size() > kDocumentLimit || PathText::hasKeptBytes(path))
         return;
+    QFile file;
+    if (!RegularFile::open(file, path))
+        return;
     const QWriteLocker lock(&decoderLock());
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    document.load(&file);
+    if (document.status() != QPdfDocument::Status::Ready)
         return;
     addRow(infoText("Pages"), QString::number(document.pageCount()));
     addRow(infoText("Title"), document.metaData(QPdfDocument::MetaDataField::Title).toString());
@@ -204,8 +212,8 @@ void FileInfo::addPdfRows(const QString &path)
 
 void FileInfo::addTextRows(const QString &path)
 {
-    QFile file(PathText::hasKeptBytes(path) ? QString() : path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kTextLimit)
+    QFile file;
+    if (!RegularFile::open(file, path) || file.size() > kTextLimit)
         return;
     const QByteArray bytes = file.read(kTextLimit + 1);
     if (bytes.size() > kTextLimit)

@@ -74,6 +74,11 @@ QString UserDirs::folder(const QString &key)
     return readConfig().value(key);
 }
 
+QHash<QString, QString> UserDirs::folders()
+{
+    return readConfig();
+}
+
 QStringList UserDirs::keptInPlace()
 {
     const QHash<QString, QString> dirs = readConfig();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,8 @@ namespace UserDirs {
 
 // The folder for a key ("DESKTOP", "DOWNLOAD" …); empty when unset. Read anew each call.
 QString folder(const QString &key);
+// Every key that is set with its folder, from one read.
+QHash<QString, QString> folders();
 // Every user folder that is set, then the home.
 QStringList keptInPlace();
 // True when `path` (cleaned, links not resolved) is one of keptInPlace().

@@ -2,6 +2,7 @@
 
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -67,9 +68,13 @@ QString text(const char *source)
 
 QString Volumes::currentUser()
 {
-    if (const passwd *entry = ::getpwuid(::getuid()))
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
+    // Read once: the user database may be a network service, and pages ask on every draw.
+    static const QString user = [] {
+        if (const passwd *entry = ::getpwuid(::getuid()))
+            return QString::fromLocal8Bit(entry->pw_name);
+        return qEnvironmentVariable("USER");
+    }();
+    return user;
 }
 
 namespace {
@@ -494,13 +499,13 @@ void Volumes::updateSizes()
     const quint64 generation = ++m_sizeGeneration;
     QPointer<Volumes> self(this);
     // statvfs on a network mount can hang: never on the main thread.
-    (void)QtConcurrent::run([self, points, generation] {
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, points, generation] {
         QHash<QString, QPair<qint64, qint64>> sizes;
         for (const QString &point : points) {
-            // Each mount on its own thread with a time limit: a dead share gives no sizes
+            // Each mount in its own lane with a time limit: a dead share gives no sizes
             // and holds up none of the others.
             const QByteArray path = QFile::encodeName(point);
-            const auto figures = PathProbe::run<std::optional<QPair<qint64, qint64>>>([path] {
+            const auto figures = PathProbe::runIn<std::optional<QPair<qint64, qint64>>>(point, [path] {
                 struct statvfs info {};
                 if (::statvfs(path.constData(), &info) != 0)
                     return std::optional<QPair<qint64, qint64>>();

@@ -15,6 +15,8 @@ Q_LOGGING_CATEGORY(lcPools, "quendo.pools")
 // Long enough for cancelled work to reach its next check, short enough that a stuck call
 // never holds the program's end for long.
 constexpr int kDrainAtExitMs = 3000;
+// Callers waiting on disk checks at once: the sidebar, the drives, a workspace, sizes.
+constexpr int kCheckWaiters = 4;
 
 std::mutex &poolsLock()
 {
@@ -46,6 +48,13 @@ QThreadPool *WorkerPools::make(int maxThreads, int expiryMs)
     if (pools().isEmpty())
         qAddPostRoutine(drainAtExit);
     pools().append(pool);
+    return pool;
+}
+
+QThreadPool *WorkerPools::checks()
+{
+    // A waiter holds its thread at most one check's time per item.
+    static QThreadPool *const pool = make(kCheckWaiters, 30000);
     return pool;
 }
 

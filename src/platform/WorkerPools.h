@@ -12,6 +12,12 @@ namespace WorkerPools {
 // It lives until the process ends.
 QThreadPool *make(int maxThreads, int expiryMs);
 
+// The pool for work that waits on disk checks through PathProbe (favourites, drives,
+// workspace items, sizes of mounts): apart from the checks' own pool, so a waiter never
+// holds a thread a check needs, and apart from the global one, which a dead mount would
+// otherwise fill.
+QThreadPool *checks();
+
 // Waits for the work of every pool made here, at most `msecs` in all; false when some
 // work was still running then (a call stuck on a dead mount).
 bool drainAll(int msecs);

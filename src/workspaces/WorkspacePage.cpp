@@ -330,25 +330,29 @@ QList<WorkspacePage::Row> WorkspacePage::mergeRows(const QList<Row> &primary, co
 
 WorkspacePage::FileEntry WorkspacePage::makeEntry(const WorkspaceFile &file) const
 {
+    // The name alone here; the size, the date and a type read of the disk come with the load.
     FileEntry entry;
     entry.file = file;
     entry.place = WorkspacePlace::place(file.url, m_home);
-    FileValues values;
-    if (file.state.isFound() && m_loader.fileValues)
-        values = m_loader.fileValues(file.path());
+    applyValues(entry, {});
+    return entry;
+}
+
+void WorkspacePage::applyValues(FileEntry &entry, const FileValues &values) const
+{
+    const QString path = entry.file.path();
     QString type = values.contentType;
     if (type.isEmpty()) {
-        const QMimeType byName = mimeDatabase().mimeTypeForFile(file.path(), QMimeDatabase::MatchExtension);
+        const QMimeType byName = mimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
         if (!byName.isDefault())
             type = byName.name();
     }
-    const QString name = file.path().section(QLatin1Char('/'), -1);
+    const QString name = path.section(QLatin1Char('/'), -1);
     entry.category = FileCategories::classify(name, type, false);
     entry.isImage = !type.isEmpty() && (type.startsWith(QLatin1String("image/"))
                                         || mimeDatabase().mimeTypeForName(type).inherits(QStringLiteral("image/x-generic")));
     entry.size = values.size;
     entry.modified = values.modified;
-    return entry;
 }
 
 // ---- Refresh and the background load ----
@@ -392,6 +396,11 @@ void WorkspacePage::refresh()
         m_work->cancel();
     // A load this refresh cancels may not have measured every folder yet: what a carried
     // card still lacks is asked for again.
+    QStringList toRead;
+    for (const FileEntry &entry : std::as_const(m_files)) {
+        if (entry.file.state.isFound() && !entry.modified && !toRead.contains(entry.file.path()))
+            toRead.append(entry.file.path());
+    }
     QStringList toSummarise;
     QStringList toScan;
     QStringList toMeasure;
@@ -404,7 +413,7 @@ void WorkspacePage::refresh()
         if (!card.size)
             toMeasure.append(card.folder.path());
     }
-    startLoad(toSummarise, toScan, toMeasure);
+    startLoad(toRead, toSummarise, toScan, toMeasure);
     updatePinKeys();
     if (trimmedQuery(m_query).size() >= 2)
         runSearch();
@@ -463,7 +472,8 @@ bool WorkspacePage::isPinned(const QUrl &url) const
                        [&](const WorkspaceItem &pin) { return keyOf(pin.path()) == key; });
 }
 
-void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList &toScan, const QStringList &toMeasure)
+void WorkspacePage::startLoad(const QStringList &toRead, const QStringList &toSummarise, const QStringList &toScan,
+                              const QStringList &toMeasure)
 {
     auto task = std::make_shared<Task>();
     m_work = task;
@@ -479,8 +489,26 @@ void WorkspacePage::startLoad(const QStringList &toSummarise, const QStringList 
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([task, loader, toSummarise, toScan, toMeasure, post] {
+    QThreadPool::globalInstance()->start([task, loader, toRead, toSummarise, toScan, toMeasure, post] {
         const std::atomic_bool *cancelled = task->cancelled.get();
+        QHash<QString, FileValues> values;
+        for (const QString &file : toRead) {
+            if (task->isCancelled())
+                return;
+            if (loader.fileValues)
+                values.insert(file, loader.fileValues(file));
+        }
+        if (!values.isEmpty()) {
+            post([values](WorkspacePage &page) {
+                QList<FileEntry> files = page.m_files;
+                for (FileEntry &entry : files) {
+                    const auto read = values.constFind(entry.file.path());
+                    if (read != values.cend() && entry.file.state.isFound())
+                        page.applyValues(entry, *read);
+                }
+                page.setFiles(files);
+            });
+        }
         QList<std::pair<QString, QuickFacts>> facts;
         for (const QString &folder : toSummarise)
             facts.append({folder, loader.facts(folder)});

@@ -22,8 +22,8 @@ class Workspaces;
 
 // The model of one workspace's page: a card per folder (count, size, date, symbol, colour),
 // an entry per file, the "Changed lately" rows, the search rows and the tab shown. The disk
-// is read off the main thread by one background load (facts, then the recent walk, then
-// sizes two folders at a time) and one search; each refresh or new query replaces the
+// is read off the main thread by one background load (the files' sizes and dates, the
+// folders' facts, then the recent walk, then sizes two folders at a time) and one search; each refresh or new query replaces the
 // running one, and results are written here, on the main thread, to the card found again
 // by its folder's path. Unchanged lists are stored without a signal.
 class WorkspacePage : public QObject {
@@ -71,8 +71,8 @@ public:
         std::optional<QDateTime> modified;
         QString contentType; // MIME type name, empty when unknown
     };
-    // The disk reads of the page; tests and benchmarks pass their own. Every function but
-    // `fileValues` runs on a worker.
+    // The disk reads of the page; tests and benchmarks pass their own. Every function runs
+    // on a worker: a file's values come with the background load, never at page open.
     struct Loader {
         std::function<QuickFacts(const QString &folder)> facts;
         std::function<WorkspaceScan::Recent(const QStringList &folders, const std::atomic_bool *cancelled)> recent;
@@ -80,7 +80,7 @@ public:
                                                   const std::atomic_bool *cancelled)>
             search;
         std::function<std::optional<qint64>(const QString &folder, const std::atomic_bool *cancelled)> size;
-        std::function<FileValues(const QString &file)> fileValues; // main thread: cheap (no content read)
+        std::function<FileValues(const QString &file)> fileValues; // cheap (no content read)
         // The key two paths of one file share (links followed); none: the standard path.
         std::function<QString(const QString &path)> resolve;
         static Loader standard();
@@ -154,7 +154,9 @@ private:
     void setRecent(const std::optional<QList<Row>> &rows);
     void setResults(const std::optional<QList<Row>> &rows);
     void runSearch();
-    void startLoad(const QStringList &toSummarise, const QStringList &toScan, const QStringList &toMeasure);
+    void startLoad(const QStringList &toRead, const QStringList &toSummarise, const QStringList &toScan,
+                   const QStringList &toMeasure);
+    void applyValues(FileEntry &entry, const FileValues &values) const;
 
     QUuid m_workspaceID;
     Workspaces &m_store;

@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
 #include "platform/PathProbe.h"
+#include "platform/WorkerPools.h"
 #include "platform/SharedInstances.h"
 #include "platform/Trash.h"
 #include "platform/Volumes.h"
@@ -196,10 +197,11 @@ void Workspaces::check(const QUuid &id, std::function<void()> done)
     ++m_runningChecks;
     QPointer<Workspaces> self(this);
     const auto timeout = std::chrono::milliseconds(qint64(kCheckItemSeconds * 1000));
-    QThreadPool::globalInstance()->start([self, plan, timeout, done = std::move(done)] {
+    WorkerPools::checks()->start([self, plan, timeout, done = std::move(done)] {
         QList<CheckOutcome> outcomes;
         for (const Planned &item : plan.items) {
-            const std::optional<CheckOutcome> outcome = PathProbe::run<CheckOutcome>(
+            const std::optional<CheckOutcome> outcome = PathProbe::runIn<CheckOutcome>(
+                PathProbe::laneOf(item.path, plan.mountPoints),
                 [item, trash = plan.trash, drives = plan.driveFolders, mounts = plan.mountPoints] {
                     CheckOutcome o;
                     o.list = item.list;

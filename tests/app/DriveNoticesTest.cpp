@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -77,6 +80,35 @@ TEST_F(DriveNoticesTest, ArrivalsShowInTheFrontWindowOnly)
     ASSERT_TRUE(panes->active()->toast());
     EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
     EXPECT_FALSE(panes->active()->toast()->detail) << "no sidebar yet to point at";
+}
+
+TEST_F(DriveNoticesTest, ADriveTheUserHidFromTheSidebarArrivesWithoutAWord)
+{
+    // Arrivals are told only while the program is in use.
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+
+    const QByteArray root = "26 1 259:2 / / rw - ext4 /dev/vda rw\n";
+    const QByteArray stick = "50 26 8:17 / /media/alice/Stick rw - vfat /dev/sdb1 rw\n";
+    Volumes drives(home.file(QStringLiteral("drives"), root), QStringLiteral("alice"));
+    DriveNotices notices(*panes, drives, [] { return true; });
+    QList<SoundEffects::Effect> played;
+    notices.setSound([&](SoundEffects::Effect effect) { played << effect; });
+
+    AppSettings::shared().setLocationHidden(QStringLiteral("/media/alice/Stick"), true);
+    drives.applyMountInfo(root + stick);
+    EXPECT_FALSE(panes->active()->toast());
+    EXPECT_TRUE(played.isEmpty());
+
+    AppSettings::shared().setLocationHidden(QStringLiteral("/media/alice/Stick"), false);
+    drives.applyMountInfo(root);
+    drives.applyMountInfo(root + stick);
+    ASSERT_TRUE(panes->active()->toast());
+    EXPECT_EQ(panes->active()->toast()->message, QStringLiteral("“Stick” connected"));
+    EXPECT_EQ(played, QList<SoundEffects::Effect>{SoundEffects::Effect::connected});
 }
 
 }

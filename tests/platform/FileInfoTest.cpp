@@ -3,6 +3,7 @@
 #include "platform/FileInfo.h"
 #include "platform/PathText.h"
 #include "platform/Xattr.h"
+#include "support/Fifo.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <exiv2/exiv2.hpp>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -226,4 +229,22 @@ TEST(FileInfo, ANameThatIsNotUtf8StillShowsItsFacts)
     EXPECT_EQ(valueOf(info, QStringLiteral("Where")), home.path());
     EXPECT_EQ(labels(read(PathText::decode(PathText::encode(home.path()) + "/gone\xe9.txt"))),
               QStringList{QStringLiteral("Where")});
+}
+
+TEST(FileInfo, AFifoNamedLikeADocumentGivesItsFactsWithoutReadingIt)
+{
+    TempHome home;
+    for (const char *name : {"notes.txt", "photo.jpg", "manual.pdf"}) {
+        SCOPED_TRACE(name);
+        // Ends after the FIFO, whose end lets a reader stuck on it go.
+        std::future<FileInfo> facts;
+        const Fifo fifo(home.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(fifo.made());
+        facts = std::async(std::launch::async, [&] { return read(fifo.path()); });
+        ASSERT_EQ(facts.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        const QStringList shown = labels(facts.get());
+        EXPECT_TRUE(shown.contains(QStringLiteral("Kind")));
+        for (const char *content : {"Words", "Pages", "Dimensions"})
+            EXPECT_FALSE(shown.contains(QString::fromLatin1(content))) << content;
+    }
 }

@@ -374,4 +374,39 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
     QThreadPool::globalInstance()->waitForDone();
 }
 
+TEST_F(WorkspacePageTest, AFilesSizeAndDateAreReadWithTheLoadNeverAtPageOpen)
+{
+    const WorkspaceItem plan = item(QStringLiteral("/w/plan.txt"));
+    const WorkspaceItem away = item(QStringLiteral("/media/x/away.txt"), WorkspaceItemState::notConnected(QStringLiteral("x")));
+    setWorkspace({}, {plan, away});
+    disk.values.insert(plan.path(), {2048, at(7), {}});
+    QMutex mutex;
+    QStringList asked;
+    int onMain = 0;
+    WorkspacePage::Loader loader = disk.loader();
+    loader.fileValues = [&](const QString &file) {
+        QMutexLocker lock(&mutex);
+        asked.append(file);
+        if (QThread::currentThread() == qApp->thread())
+            ++onMain;
+        return disk.values.value(file);
+    };
+    WorkspacePage page(id, *store, defaults, WorkspaceSpotlight::none(), loader);
+    QSignalSpy finished(&page, &WorkspacePage::loadFinished);
+    page.refresh();
+    ASSERT_EQ(page.files().size(), 2);
+    EXPECT_EQ(page.files().at(0).size, std::nullopt) << "nothing read yet";
+    EXPECT_EQ(page.files().at(0).category, FileCategory::documents) << "its name says what it is";
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(page.files().at(0).size, 2048);
+    EXPECT_EQ(page.files().at(0).modified, at(7));
+
+    // Read once: a refresh carries what it has.
+    page.refresh();
+    ASSERT_TRUE(finished.wait());
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(asked, QStringList{plan.path()}) << "a file on a drive that is away is never looked at";
+    EXPECT_EQ(onMain, 0);
+}
+
 }

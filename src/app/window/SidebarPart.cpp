@@ -45,8 +45,8 @@ void hookPanes(Panes &panes)
         PaneServices services = pane->services();
         if (services.showsSavedFolders)
             continue;
-        services.addToSavedFolders = [](SavedFolderList list, const QStringList &folders) {
-            return listOf(list).add(folders);
+        services.addToSavedFolders = [](SavedFolderList list, const QStringList &folders, std::function<void(int)> done) {
+            listOf(list).addLater(folders, std::nullopt, std::move(done));
         };
         // The Drop Shelf and Quick Access lists show once their features exist.
         services.showsSavedFolders = [](SavedFolderList list) { return list == SavedFolderList::sidebarFavorites; };

@@ -558,6 +558,7 @@ private:
     // File actions.
     void recordTrash(const FileOperationRecord &record);
     void addToSaved(SavedFolderList list, const QSet<QString> &paths);
+    void toastSaved(SavedFolderList list, const QStringList &targets, int added);
     void setFolderValues(bool symbol, const QString &symbolValue, std::optional<quint32> colour,
                          const QStringList &folders);
     void registerValuesUndo(bool symbol, const QHash<QString, std::optional<QString>> &previous);

@@ -11,6 +11,7 @@
 #include "platform/UserDirs.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace {
 
@@ -94,7 +95,15 @@ void DirectoryModel::addToSaved(SavedFolderList list, const QSet<QString> &paths
     const QStringList targets = folderTargets(paths);
     if (targets.isEmpty() || !canAddToSavedFolders(list))
         return;
-    const int added = m_services.addToSavedFolders(list, targets);
+    QPointer<DirectoryModel> self(this);
+    m_services.addToSavedFolders(list, targets, [self, list, targets](int added) {
+        if (self)
+            self->toastSaved(list, targets, added);
+    });
+}
+
+void DirectoryModel::toastSaved(SavedFolderList list, const QStringList &targets, int added)
+{
     QString message;
     std::optional<QString> detail;
     const bool one = targets.size() == 1;

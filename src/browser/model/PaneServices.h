@@ -43,9 +43,11 @@ struct PaneServices {
     // when unpacking fails. Unset: archives open with the system.
     std::function<void(const QString &path, bool openWithSystemOnFailure)> unpack;
 
-    // Adds folders to a saved-folder list; returns how many were new. Unset: Add to
-    // Sidebar, Pin to Drop Shelf and Add to Quick Access are disabled.
-    std::function<int(SavedFolderList list, const QStringList &folders)> addToSavedFolders;
+    // Adds folders to a saved-folder list, reading them off the main thread; `done` gets how
+    // many were new, later, on the main thread. Unset: Add to Sidebar, Pin to Drop Shelf and
+    // Add to Quick Access are disabled.
+    std::function<void(SavedFolderList list, const QStringList &folders, std::function<void(int added)> done)>
+        addToSavedFolders;
     // Whether the program shows a list (the sidebar does; the Drop Shelf and Quick Access
     // only once their features exist). Unset: no list is shown.
     std::function<bool(SavedFolderList list)> showsSavedFolders;

@@ -1,10 +1,23 @@
 #include "browser/panes/GitStatus.h"
 
+#include "platform/WorkerPools.h"
+
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+
+// Panes looking up and counting at once: git waits on the disk and on its child process,
+// so it runs apart from the global pool, which it could otherwise fill.
+constexpr int kGitThreads = 2;
+
+QThreadPool *gitPool()
+{
+    static QThreadPool *const pool = WorkerPools::make(kGitThreads, 30000);
+    return pool;
+}
 
 template <typename Result, typename Apply>
 void onMain(QPointer<GitStatus> self, Result result, Apply apply)
@@ -53,7 +66,7 @@ void GitStatus::show(const QString &folder)
     m_folder = folder;
     const quint64 lookup = ++m_lookup;
     QPointer<GitStatus> self(this);
-    (void)QtConcurrent::run([self, folder, lookup] {
+    (void)QtConcurrent::run(gitPool(), [self, folder, lookup] {
         onMain(self, GitInfo::project(folder), [folder, lookup](GitStatus &status, const std::optional<GitInfo::Project> &found) {
             if (status.m_lookup != lookup || status.m_folder != folder)
                 return;
@@ -80,7 +93,7 @@ void GitStatus::count()
     const GitInfo::Project counted = *m_project;
     const ToolsProvider tools = m_tools;
     QPointer<GitStatus> self(this);
-    (void)QtConcurrent::run([self, counted, tools] {
+    (void)QtConcurrent::run(gitPool(), [self, counted, tools] {
         onMain(self, GitInfo::countChanges(counted, tools()),
                [counted](GitStatus &status, const std::pair<std::optional<GitInfo::Head>, GitInfo::ChangesResult> &pair) {
                    status.m_isCounting = false;

@@ -9,9 +9,10 @@
 #include <functional>
 #include <optional>
 
-// The git state of the folder one path bar shows: the repository (looked up on a worker
-// when the folder changes) and its last count of uncommitted changes (git on a worker, at
-// most one at a time, with one follow-up for any number of requests made meanwhile).
+// The git state of the folder one path bar shows: the repository (looked up when the folder
+// changes) and its last count of uncommitted changes (at most one count at a time, with one
+// follow-up for any number of requests made meanwhile), both on a pool of git's own, never
+// the global one.
 // Recount requests are merged over half a second and kept at least 1.5 s after the last
 // count. Results are applied only while the same folder and repository are still shown.
 // Main thread; delays go through Clock::shared().

@@ -2,12 +2,18 @@
 
 #include "browser/preview/MediaBackend.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
+#include "platform/WorkerPools.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QMediaDevices>
+#include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,12 +82,16 @@ public:
         if (PathText::hasKeptBytes(path) || path.isEmpty())
             report(false);
         else
-            m_player.setSource(QUrl::fromLocalFile(path));
+            open(path);
         m_made = true;
     }
 
     void play() override
     {
+        if (!m_opened) {
+            m_wantsPlay = true;
+            return;
+        }
         m_player.play();
         if (m_silent && !m_silentRunning) {
             m_silentRunning = true;
@@ -91,6 +101,7 @@ public:
     }
     void pause() override
     {
+        m_wantsPlay = false;
         if (m_silentRunning) {
             m_silentBase = silentPosition();
             m_silentRunning = false;
@@ -113,6 +124,35 @@ public:
     QObject *videoOutput() const override { return m_output; }
 
 private:
+    // The backend opens its source on the main thread and would wait there for good on a
+    // FIFO named like a sound: a worker looks first, and only a regular file is handed over.
+    void open(const QString &path)
+    {
+        QPointer<MediaEngine> self(this);
+        (void)QtConcurrent::run(lookPool(), [self, path] {
+            const bool regular = RegularFile::is(path);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, regular] {
+                if (!self)
+                    return;
+                if (!regular) {
+                    self->report(false);
+                    return;
+                }
+                self->m_opened = true;
+                self->m_player.setSource(QUrl::fromLocalFile(path));
+                if (self->m_wantsPlay) {
+                    self->m_wantsPlay = false;
+                    self->play();
+                }
+            }, Qt::QueuedConnection);
+        });
+    }
+    static QThreadPool *lookPool()
+    {
+        static QThreadPool *const pool = WorkerPools::make(1, 30000);
+        return pool;
+    }
+
     // Without a sound device the backend's clock of a sound does not move: the sound then
     // keeps time by the wall clock, and ends when its length has passed.
     bool silentSound() const { return m_silent && !m_player.hasVideo(); }
@@ -171,6 +211,8 @@ private:
     QElapsedTimer m_silentClock;
     QObject *m_output = nullptr;
     bool m_made = false;
+    bool m_opened = false;
+    bool m_wantsPlay = false;
     bool m_reported = false;
     bool m_playable = false;
 };

@@ -32,15 +32,18 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+} // namespace
+
 QByteArray readStart(const QByteArray &path, qint64 cap)
 {
-    // Non-blocking and regular files only: a FIFO or device put in the file's place since the
-    // walk saw it never holds a worker.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return {};
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // The walk saw a regular file, but a FIFO or device may stand there by now.
+    struct stat opened {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return {};
     }
@@ -65,8 +68,6 @@ QByteArray readStart(const QByteArray &path, qint64 cap)
     bytes.truncate(filled);
     return bytes;
 }
-
-} // namespace
 
 bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords)
 {

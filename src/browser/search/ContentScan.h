@@ -31,6 +31,11 @@ struct Result {
 
 Result run(const Options &options);
 
+// The first `cap` bytes of the regular file at `path` (its bytes; a link is not followed);
+// empty for anything else. A FIFO or device is never waited on: the open does not block and
+// what was opened is looked at before any read.
+QByteArray readStart(const QByteArray &path, qint64 cap);
+
 // Whether `bytes` (the start of a file) holds every folded word; false for binary data.
 bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords);
 

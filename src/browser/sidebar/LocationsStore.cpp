@@ -5,6 +5,7 @@
 #include "platform/SharedInstances.h"
 #include "platform/Trash.h"
 #include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ LocationsStore::Read LocationsStore::defaultRead() const
                 continue;
             const QString point = volume.mountPoint;
             // A dead share must not hold up the other rows.
-            const auto label = PathProbe::run<QString>([point] { return QStorageInfo(point).name(); });
+            const auto label = PathProbe::runIn<QString>(point, [point] { return QStorageInfo(point).name(); });
             if (label && !label->isEmpty())
                 labels.insert(point, *label);
         }
@@ -101,7 +102,7 @@ void LocationsStore::reload()
     ++m_readingsStarted;
     const Read read = m_read ? m_read : defaultRead();
     QPointer<LocationsStore> self(this);
-    (void)QtConcurrent::run([self, read] {
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, read] {
         const QList<SidebarLocation> rows = read();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, rows] {
             if (self)

@@ -9,6 +9,7 @@
 #include "platform/Trash.h"
 #include "platform/UserDirs.h"
 #include "platform/Volumes.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,10 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -47,26 +51,52 @@ SavedFolders &list(int which)
     return *g_lists[which];
 }
 
-// The bookmark: which folder it was, by device and inode, so a folder put in its place
-// under the same name is told apart.
+// The bookmark: which folder it was, by device, inode and (where the file system keeps it)
+// birth, so a folder put in its place under the same name is told apart.
 QByteArray bookmarkOf(const SavedFolders::FolderStat &stat)
 {
-    return QByteArrayLiteral("dev=") + QByteArray::number(stat.device) + QByteArrayLiteral(" ino=")
+    QByteArray bytes = QByteArrayLiteral("dev=") + QByteArray::number(stat.device) + QByteArrayLiteral(" ino=")
         + QByteArray::number(stat.inode);
+    if (stat.birthSeconds != 0)
+        bytes += QByteArrayLiteral(" birth=") + QByteArray::number(stat.birthSeconds) + '.'
+            + QByteArray::number(stat.birthNanoseconds);
+    return bytes;
 }
 
-std::optional<std::pair<quint64, quint64>> parseBookmark(const QByteArray &bookmark)
+std::optional<SavedFolders::FolderStat> parseBookmark(const QByteArray &bookmark)
 {
     const QList<QByteArray> parts = bookmark.split(' ');
-    if (parts.size() != 2 || !parts.at(0).startsWith("dev=") || !parts.at(1).startsWith("ino="))
+    if ((parts.size() != 2 && parts.size() != 3) || !parts.at(0).startsWith("dev=") || !parts.at(1).startsWith("ino="))
         return std::nullopt;
     bool deviceOk = false;
     bool inodeOk = false;
-    const quint64 device = parts.at(0).mid(4).toULongLong(&deviceOk);
-    const quint64 inode = parts.at(1).mid(4).toULongLong(&inodeOk);
+    SavedFolders::FolderStat known;
+    known.isDirectory = true;
+    known.device = parts.at(0).mid(4).toULongLong(&deviceOk);
+    known.inode = parts.at(1).mid(4).toULongLong(&inodeOk);
     if (!deviceOk || !inodeOk)
         return std::nullopt;
-    return std::make_pair(device, inode);
+    if (parts.size() == 3) {
+        const QList<QByteArray> birth = parts.at(2).startsWith("birth=") ? parts.at(2).mid(6).split('.')
+                                                                          : QList<QByteArray>();
+        bool secondsOk = false;
+        bool nanosecondsOk = false;
+        if (birth.size() == 2) {
+            known.birthSeconds = birth.at(0).toLongLong(&secondsOk);
+            known.birthNanoseconds = birth.at(1).toUInt(&nanosecondsOk);
+        }
+        if (!secondsOk || !nanosecondsOk)
+            return std::nullopt;
+    }
+    return known;
+}
+
+// The bookmark says more than it did (a birth now known) or other than it did (the file
+// system came back under another device number): it is made again.
+bool bookmarkIsStale(const SavedFolders::FolderStat &known, const SavedFolders::FolderStat &seen)
+{
+    return known.device != seen.device || known.birthSeconds != seen.birthSeconds
+        || known.birthNanoseconds != seen.birthNanoseconds;
 }
 
 QString followLinks(const QString &path)
@@ -113,7 +143,7 @@ bool SavedFolders::Favorite::missing() const
 {
     const QString resolved = QDir::cleanPath(resolvedPath());
     if (resolved != QDir::cleanPath(path))
-        return !QFileInfo(resolved).isDir();
+        return openedMissing;
     return isMissing;
 }
 
@@ -148,6 +178,17 @@ SavedFolders::SavedFolders(Defaults &defaults, const QString &key, const std::op
     , m_trash(QDir::cleanPath(trash))
 {
     load(seed);
+}
+
+SavedFolders::~SavedFolders()
+{
+    // A running check stops waiting at its next path.
+    m_closing->store(true);
+}
+
+SavedFolders::StatFunction SavedFolders::look() const
+{
+    return m_stat ? m_stat : StatFunction(&SavedFolders::statPath);
 }
 
 void SavedFolders::load(const std::optional<QStringList> &seed)
@@ -210,25 +251,68 @@ std::optional<SavedFolders::Favorite> SavedFolders::favorite(const QUuid &id) co
     return std::nullopt;
 }
 
+QList<SavedFolders::Prepared> SavedFolders::prepare(const QStringList &paths, const StatFunction &stat,
+                                                   bool throughGate)
+{
+    QList<Prepared> prepared;
+    const QStringList mounts = throughGate ? PathProbe::currentMountPoints() : QStringList();
+    for (const QString &given : paths) {
+        const auto read = [given, stat]() -> std::optional<Prepared> {
+            const QString path = QDir::cleanPath(followLinks(followLinks(given)));
+            const std::optional<FolderStat> seen = stat(path);
+            if (!seen || !seen->isDirectory)
+                return std::nullopt;
+            return Prepared{path, *seen};
+        };
+        const std::optional<std::optional<Prepared>> answer =
+            throughGate ? PathProbe::runIn<std::optional<Prepared>>(PathProbe::laneOf(given, mounts), read)
+                        : std::optional(read());
+        if (answer && *answer)
+            prepared.append(**answer);
+    }
+    return prepared;
+}
+
 int SavedFolders::add(const QStringList &paths, std::optional<int> index)
+{
+    return insert(prepare(paths, look(), false), index);
+}
+
+void SavedFolders::addLater(const QStringList &paths, std::optional<int> index, std::function<void(int)> done)
+{
+    QPointer<SavedFolders> self(this);
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, paths, index, stat = look(), done = std::move(done)] {
+        const QList<Prepared> prepared = prepare(paths, stat, true);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, prepared, index, done] {
+            if (!self)
+                return;
+            const int added = self->insert(prepared, index);
+            if (done)
+                done(added);
+        }, Qt::QueuedConnection);
+    });
+}
+
+int SavedFolders::insert(const QList<Prepared> &prepared, std::optional<int> index)
 {
     int at = std::clamp(index.value_or(int(m_favorites.size())), 0, int(m_favorites.size()));
     QList<Favorite> next = m_favorites;
     int added = 0;
-    for (const QString &given : paths) {
-        const QString path = QDir::cleanPath(followLinks(followLinks(given)));
-        const std::optional<FolderStat> stat = statPath(path);
-        if (!stat || !stat->isDirectory || contains(path))
+    for (const auto &[path, stat] : prepared) {
+        if (contains(path, stat.canonical))
             continue;
-        bool again = false;
-        for (int i = 0; i < at; ++i)
-            again = again || (next.at(i).path == path && !next.at(i).isMissing);
-        for (qsizetype i = at; i < next.size(); ++i)
-            again = again || (next.at(i).path == path && !next.at(i).isMissing);
+        // Added already in this batch, under this path or through another link to it.
+        const bool again = std::any_of(next.cbegin(), next.cend(), [&](const Favorite &entry) {
+            if (entry.isMissing)
+                return false;
+            return entry.path == path || (!stat.canonical.isEmpty() && m_canonical.value(entry.id) == stat.canonical);
+        });
         if (again)
             continue;
         const QUuid id = QUuid::createUuid();
-        m_bookmarks.insert(id, bookmarkOf(*stat));
+        m_bookmarks.insert(id, bookmarkOf(stat));
+        if (!stat.canonical.isEmpty())
+            m_canonical.insert(id, stat.canonical);
         next.insert(at, {id, path, false, false});
         ++at;
         ++added;
@@ -240,16 +324,16 @@ int SavedFolders::add(const QStringList &paths, std::optional<int> index)
     return added;
 }
 
-bool SavedFolders::contains(const QString &path) const
+bool SavedFolders::contains(const QString &path, const QString &canonical) const
 {
     const QString clean = QDir::cleanPath(path);
-    const QString canonical = QFileInfo(clean).canonicalFilePath();
     for (const Favorite &entry : m_favorites) {
         if (entry.isMissing)
             continue;
         if (entry.path == clean)
             return true;
-        if (!canonical.isEmpty() && QFileInfo(entry.path).canonicalFilePath() == canonical)
+        const QString seen = m_canonical.value(entry.id);
+        if (!seen.isEmpty() && (seen == clean || seen == canonical))
             return true;
     }
     return false;
@@ -260,6 +344,7 @@ void SavedFolders::remove(const QUuid &id)
     QList<Favorite> next = m_favorites;
     next.removeIf([&](const Favorite &entry) { return entry.id == id; });
     m_bookmarks.remove(id);
+    m_canonical.remove(id);
     setFavorites(next);
     userChanged();
 }
@@ -296,10 +381,33 @@ void SavedFolders::move(const QList<int> &from, int to)
 
 void SavedFolders::relink(const QUuid &id, const QString &path)
 {
-    const std::optional<FolderStat> stat = statPath(path);
+    relinkTo(id, path, look()(path));
+}
+
+void SavedFolders::relinkLater(const QUuid &id, const QString &path, std::function<void(bool)> done)
+{
+    QPointer<SavedFolders> self(this);
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, id, path, stat = look(), done = std::move(done)] {
+        const auto seen = PathProbe::run<std::optional<FolderStat>>(path, [stat, path] { return stat(path); });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, id, path, seen, done] {
+            if (!self)
+                return;
+            const bool linked = self->relinkTo(id, path, seen ? *seen : std::nullopt);
+            if (done)
+                done(linked);
+        }, Qt::QueuedConnection);
+    });
+}
+
+bool SavedFolders::relinkTo(const QUuid &id, const QString &path, const std::optional<FolderStat> &stat)
+{
     if (!stat || !stat->isDirectory || !favorite(id))
-        return;
+        return false;
     m_bookmarks.insert(id, bookmarkOf(*stat));
+    if (stat->canonical.isEmpty())
+        m_canonical.remove(id);
+    else
+        m_canonical.insert(id, stat->canonical);
     QList<Favorite> next = m_favorites;
     for (Favorite &entry : next) {
         if (entry.id == id) {
@@ -309,6 +417,7 @@ void SavedFolders::relink(const QUuid &id, const QString &path)
     }
     setFavorites(next);
     userChanged();
+    return true;
 }
 
 void SavedFolders::userChanged()
@@ -346,8 +455,10 @@ void SavedFolders::write()
 QList<SavedFolders::Check> SavedFolders::checks() const
 {
     QList<Check> list;
-    for (const Favorite &entry : m_favorites)
-        list.append({entry.id, m_bookmarks.value(entry.id), entry.path});
+    for (const Favorite &entry : m_favorites) {
+        const QString opened = QDir::cleanPath(entry.resolvedPath());
+        list.append({entry.id, m_bookmarks.value(entry.id), entry.path, opened == entry.path ? QString() : opened});
+    }
     return list;
 }
 
@@ -370,10 +481,10 @@ void SavedFolders::refresh()
     const Machine machine = m_machine ? m_machine() : currentMachine(m_trash);
     const StatFunction stat = m_stat;
     QPointer<SavedFolders> self(this);
-    (void)QtConcurrent::run([self, list, machine, stat] {
-        const QList<Found> found = resolve(list, machine, stat);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, found] {
-            if (!self)
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, list, machine, stat, closing = m_closing] {
+        const QList<Found> found = resolve(list, machine, stat, PathProbe::kTimeout, closing.get());
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, found, closing] {
+            if (!self || closing->load())
                 return;
             self->apply(found);
             self->m_refreshing = false;
@@ -391,12 +502,19 @@ bool SavedFolders::refreshIfStale(const QDateTime &now)
 }
 
 QList<SavedFolders::Found> SavedFolders::resolve(const QList<Check> &checks, const Machine &machine,
-                                                 const StatFunction &stat, std::chrono::milliseconds timeout)
+                                                 const StatFunction &stat, std::chrono::milliseconds timeout,
+                                                 const std::atomic_bool *cancelled)
 {
     const StatFunction look = stat ? stat : StatFunction(&SavedFolders::statPath);
     const QString trash = QDir::cleanPath(machine.trash);
+    const auto probe = [&](const QString &path) {
+        return PathProbe::runIn<std::optional<FolderStat>>(PathProbe::laneOf(path, machine.mountPoints),
+                                                           [look, path] { return look(path); }, timeout, cancelled);
+    };
     QList<Found> results;
     for (const Check &check : checks) {
+        if (cancelled && cancelled->load())
+            break;
         Found found;
         found.id = check.id;
         found.notConnected = isOnAbsentVolume(check.path, machine.mountPoints, machine.user);
@@ -407,7 +525,9 @@ QList<SavedFolders::Found> SavedFolders::resolve(const QList<Check> &checks, con
             continue;
         }
         const QString path = check.path;
-        const auto answer = PathProbe::run<std::optional<FolderStat>>([look, path] { return look(path); }, timeout);
+        const auto answer = probe(path);
+        if (cancelled && cancelled->load())
+            break;
         if (!answer) {
             // No answer in time: a share that hangs is away, as an unplugged drive is.
             found.notConnected = true;
@@ -419,11 +539,21 @@ QList<SavedFolders::Found> SavedFolders::resolve(const QList<Check> &checks, con
         const bool inTrash = !trash.isEmpty() && (path == trash || path.startsWith(trash + u'/'));
         found.missing = !seen || !seen->isDirectory || inTrash;
         if (!found.missing) {
-            found.path = path;
             const auto known = parseBookmark(check.bookmark);
-            const bool stale = !known || known->first != seen->device || known->second != seen->inode;
-            if (stale)
-                found.bookmark = bookmarkOf(*seen);
+            if (known && !isSameFolder(check.bookmark, *seen).value_or(true)) {
+                // Another folder stands at the old path: the favourite is not it. It stays
+                // missing, with its bookmark, until the user locates it.
+                found.missing = true;
+            } else {
+                found.path = path;
+                found.canonical = seen->canonical;
+                if (!known || bookmarkIsStale(*known, *seen))
+                    found.bookmark = bookmarkOf(*seen);
+            }
+        }
+        if (!check.opened.isEmpty()) {
+            const auto opened = probe(check.opened);
+            found.openedMissing = !opened || !*opened || !(*opened)->isDirectory;
         }
         results.append(found);
     }
@@ -451,6 +581,11 @@ void SavedFolders::apply(const QList<Found> &found)
                 changed = true;
             }
             entry.isNotConnected = result.notConnected;
+            entry.openedMissing = result.openedMissing;
+            if (!result.canonical.isEmpty())
+                m_canonical.insert(entry.id, result.canonical);
+            else if (result.missing)
+                m_canonical.remove(entry.id);
             break;
         }
     }
@@ -463,10 +598,37 @@ void SavedFolders::apply(const QList<Found> &found)
 
 std::optional<SavedFolders::FolderStat> SavedFolders::statPath(const QString &path)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    const QByteArray encoded = QFile::encodeName(path);
+    struct statx info {};
+    if (::statx(AT_FDCWD, encoded.constData(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0)
         return std::nullopt;
-    return FolderStat{S_ISDIR(info.st_mode), quint64(info.st_dev), quint64(info.st_ino)};
+    FolderStat stat;
+    stat.isDirectory = S_ISDIR(info.stx_mode);
+    stat.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    stat.inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME) {
+        stat.birthSeconds = info.stx_btime.tv_sec;
+        stat.birthNanoseconds = info.stx_btime.tv_nsec;
+    }
+    if (char *resolved = ::realpath(encoded.constData(), nullptr)) {
+        stat.canonical = QFile::decodeName(resolved);
+        ::free(resolved);
+    }
+    return stat;
+}
+
+std::optional<bool> SavedFolders::isSameFolder(const QByteArray &bookmark, const FolderStat &seen)
+{
+    const std::optional<FolderStat> known = parseBookmark(bookmark);
+    if (!known)
+        return std::nullopt;
+    if (known->inode != seen.inode)
+        return false;
+    // A file system mounted again may come back under another device number: the birth,
+    // where both know it, says whether it is the same folder; else the device must match.
+    if (known->birthSeconds != 0 && seen.birthSeconds != 0)
+        return known->birthSeconds == seen.birthSeconds && known->birthNanoseconds == seen.birthNanoseconds;
+    return known->device == seen.device;
 }
 
 bool SavedFolders::isFolder(const QString &path)

@@ -11,17 +11,22 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Defaults;
 
 // One ordered list of folders the user keeps (the sidebar's favourites, the drop shelf's
 // folders, Quick Access), stored as JSON data under its own key. Each entry keeps its path
-// and a bookmark (the folder's device and inode) so that a check can tell a folder that
-// is gone or moved (missing) from one whose drive is unplugged (not connected). A check
-// never drops an entry. Main thread only, but for resolve() and the pure tests.
+// and a bookmark (the folder's device, inode and birth) so that a check can tell a folder
+// that is gone or moved, or another folder made in its place (missing), from one whose
+// drive is unplugged (not connected). A check never drops an entry. The disk is read off
+// the main thread only, on the program's check pools (PathProbe): a dead mount costs one
+// stuck thread, whatever the number of entries. Main thread only, but for resolve() and
+// the pure tests.
 class SavedFolders : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +35,14 @@ public:
         QString path;
         bool isMissing = false;      // not found as a folder outside the Trash, or its drive is away
         bool isNotConnected = false; // lies on a drive folder where nothing is mounted
+        bool openedMissing = false;  // the folder it opens instead (the chosen Downloads) was not found
 
         // The name shown: the folder's last part ("/" for the root).
         QString name() const;
         // The folder it opens: the chosen Downloads folder for the standard Downloads entry.
         QString resolvedPath() const;
-        // Shown as missing now (also when the chosen Downloads folder is gone).
+        // Shown as missing now (also when the chosen Downloads folder was gone at the last
+        // check). Touches no disk.
         bool missing() const;
         friend bool operator==(const Favorite &, const Favorite &) = default;
     };
@@ -43,6 +50,7 @@ public:
         QUuid id;
         QByteArray bookmark;
         QString path;
+        QString opened = {}; // the folder the entry opens instead of its own; empty: its own
     };
     struct Found {
         QUuid id;
@@ -50,6 +58,8 @@ public:
         bool missing = false;
         QByteArray bookmark; // a new bookmark to keep; empty: keep the old one
         bool notConnected = false;
+        bool openedMissing = false;
+        QString canonical; // the folder's path with links resolved, when found
     };
     // What a check knows of the machine: the Trash, the mount points and the user whose
     // drive folders count.
@@ -63,6 +73,9 @@ public:
         bool isDirectory = false;
         quint64 device = 0;
         quint64 inode = 0;
+        qint64 birthSeconds = 0; // 0: the file system keeps no birth time
+        quint32 birthNanoseconds = 0;
+        QString canonical = {}; // links resolved; empty when unknown
     };
     using StatFunction = std::function<std::optional<FolderStat>(const QString &path)>;
 
@@ -74,6 +87,7 @@ public:
     // Desktop, Documents, Downloads) is added and saved.
     SavedFolders(Defaults &defaults, const QString &key, const std::optional<QStringList> &seed,
                  const QString &trash, QObject *parent = nullptr);
+    ~SavedFolders() override;
 
     const QList<Favorite> &favorites() const { return m_favorites; }
     // Replaces the entries (notifies only on a real change); does not save.
@@ -81,14 +95,22 @@ public:
     std::optional<Favorite> favorite(const QUuid &id) const;
 
     // Adds the folders (links followed) that are not in the list yet at `index` (none: the
-    // end), in the given order; returns how many were added.
+    // end), in the given order; returns how many were added. Reads the disk on the calling
+    // thread: the seed and tests; the program calls addLater().
     int add(const QStringList &paths, std::optional<int> index = std::nullopt);
-    bool contains(const QString &path) const;
+    // The same with the disk read on a worker; `done` gets the count on the main thread
+    // (not called when the list is gone).
+    void addLater(const QStringList &paths, std::optional<int> index, std::function<void(int added)> done = {});
+    // Whether an entry that is not missing is this folder, by its path or its path with links
+    // resolved as last seen (`canonical`, when the caller knows it). Touches no disk.
+    bool contains(const QString &path, const QString &canonical = {}) const;
     void remove(const QUuid &id);
     // Moves the entries at `from` to before the entry at `to`, as a list's drag describes it.
     void move(const QList<int> &from, int to);
-    // Points an entry at another folder (after the user located a missing one).
+    // Points an entry at another folder (after the user located a missing one). relink()
+    // reads the disk on the calling thread (tests); relinkLater() on a worker.
     void relink(const QUuid &id, const QString &path);
+    void relinkLater(const QUuid &id, const QString &path, std::function<void(bool linked)> done = {});
 
     // Starts a background check unless one runs.
     void refresh();
@@ -98,10 +120,12 @@ public:
 
     QList<Check> checks() const;
     void apply(const QList<Found> &found);
-    // The background check; each path is looked at on a thread of its own and counts as
-    // not connected when it does not answer within `timeout` (a dead network share).
+    // The background check; each path is looked at in its mount's lane of the check gate
+    // and counts as not connected when it does not answer within `timeout` (a dead network
+    // share). Stops early, with what it has, once `cancelled` is set.
     static QList<Found> resolve(const QList<Check> &checks, const Machine &machine, const StatFunction &stat = {},
-                                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+                                std::chrono::milliseconds timeout = std::chrono::milliseconds(3000),
+                                const std::atomic_bool *cancelled = nullptr);
     // What resolve() is given for this machine now.
     static Machine currentMachine(const QString &trash);
 
@@ -112,8 +136,12 @@ public:
     static bool isOnAbsentVolume(const QString &path, const QStringList &mountPoints, const QString &user);
     static QByteArray makeBookmark(const QString &path);
     static QString defaultsKey(int list);
+    // Whether the folder seen now is the one `bookmark` was made of: the same inode, and the
+    // same birth where both are known (else the same device). None when the bookmark
+    // cannot be read.
+    static std::optional<bool> isSameFolder(const QByteArray &bookmark, const FolderStat &seen);
 
-    // Replaces how a check gets the mount points and looks at paths (tests).
+    // Replaces how a check gets the mount points and how the list looks at paths (tests).
     void setMachine(std::function<Machine()> machine) { m_machine = std::move(machine); }
     void setStat(StatFunction stat) { m_stat = std::move(stat); }
     // True while the list holds fewer records than the stored value (damaged ones skipped):
@@ -126,6 +154,16 @@ Q_SIGNALS:
     void favoritesChanged();
 
 private:
+    // A folder to add, read off the list's thread.
+    struct Prepared {
+        QString path;
+        FolderStat stat;
+    };
+    static QList<Prepared> prepare(const QStringList &paths, const StatFunction &stat, bool throughGate);
+    int insert(const QList<Prepared> &prepared, std::optional<int> index);
+    bool relinkTo(const QUuid &id, const QString &path, const std::optional<FolderStat> &stat);
+    StatFunction look() const;
+
     void load(const std::optional<QStringList> &seed);
     void save();
     void userChanged();
@@ -142,4 +180,6 @@ private:
     bool m_seeding = false;
     std::function<Machine()> m_machine;
     StatFunction m_stat;
+    QHash<QUuid, QString> m_canonical; // each entry's folder with links resolved, as last seen
+    std::shared_ptr<std::atomic_bool> m_closing = std::make_shared<std::atomic_bool>(false);
 };

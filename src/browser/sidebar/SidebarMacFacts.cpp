@@ -4,6 +4,7 @@
 #include "platform/ComputerInfo.h"
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -51,9 +52,9 @@ void SidebarMacFacts::refresh()
 {
     QPointer<SidebarMacFacts> self(this);
     const bool needsName = m_modelName.isEmpty();
-    (void)QtConcurrent::run([self, needsName] {
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, needsName] {
         const QString name = needsName ? ComputerInfo::modelName() : QString();
-        const auto disk = PathProbe::run<std::optional<Disk>>([] {
+        const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] {
             struct statvfs info {};
             if (::statvfs("/", &info) != 0)
                 return std::optional<Disk>();

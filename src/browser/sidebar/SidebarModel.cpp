@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -93,6 +94,8 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
     connect(&m_settings, &AppSettings::hiddenToolsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenLocationsChanged, this, changed);
     connect(&m_settings, &AppSettings::showsArchivedWorkspacesChanged, this, changed);
+    // Another Downloads folder: whether it stands is known after a check.
+    connect(&m_settings, &AppSettings::downloadsFolderChanged, &m_saved, &SavedFolders::refresh);
     if (SidebarWorkspaces::shared().watch)
         SidebarWorkspaces::shared().watch(this, changed);
     if (SidebarBookmarks::shared().watch)
@@ -133,18 +136,33 @@ QString SidebarModel::notConnectedText(const QString &name)
         .arg(name);
 }
 
-QString SidebarModel::favoriteSymbol(const QString &path)
+QHash<QString, QString> SidebarModel::userFolderSymbols()
 {
-    const QString p = QDir::cleanPath(path);
     const std::pair<const char *, const char *> userFolders[] = {
         {"DESKTOP", "menubar.dock.rectangle"}, {"DOCUMENTS", "doc"},   {"DOWNLOAD", "arrow.down.circle"},
         {"VIDEOS", "film"},                    {"MUSIC", "music.note"}, {"PICTURES", "photo"},
     };
-    for (const auto &[key, symbol] : userFolders) {
-        const QString folder = UserDirs::folder(QString::fromLatin1(key));
-        if (!folder.isEmpty() && QDir::cleanPath(folder) == p)
-            return QString::fromLatin1(symbol);
+    const QHash<QString, QString> set = UserDirs::folders();
+    QHash<QString, QString> symbols;
+    // In reverse, so that a folder set for two keys keeps the first one's symbol.
+    for (auto it = std::rbegin(userFolders); it != std::rend(userFolders); ++it) {
+        const QString folder = set.value(QString::fromLatin1(it->first));
+        if (!folder.isEmpty())
+            symbols.insert(QDir::cleanPath(folder), QString::fromLatin1(it->second));
     }
+    return symbols;
+}
+
+QString SidebarModel::favoriteSymbol(const QString &path)
+{
+    return favoriteSymbol(path, userFolderSymbols());
+}
+
+QString SidebarModel::favoriteSymbol(const QString &path, const QHash<QString, QString> &userFolders)
+{
+    const QString p = QDir::cleanPath(path);
+    if (const auto found = userFolders.constFind(p); found != userFolders.cend())
+        return *found;
     const QString home = QDir::cleanPath(QDir::homePath());
     if (p == home)
         return QStringLiteral("house");
@@ -354,6 +372,7 @@ QList<SidebarEntry> SidebarModel::entries() const
     const QString favoritesKey = QStringLiteral("Favorites");
     if (header(favoritesKey, false, {}, true)) {
         const QList<SavedFolders::Favorite> &favorites = m_saved.favorites();
+        const QHash<QString, QString> userFolders = favorites.isEmpty() ? QHash<QString, QString>() : userFolderSymbols();
         for (int i = 0; i < favorites.size(); ++i) {
             const SavedFolders::Favorite &favorite = favorites.at(i);
             const QString name = favorite.name();
@@ -372,7 +391,7 @@ QList<SidebarEntry> SidebarModel::entries() const
                                   "Sidebar › Favorites: help of a missing folder; the value is its name")
                                  .arg(name);
             } else {
-                entry.symbol = favoriteSymbol(favorite.path);
+                entry.symbol = favoriteSymbol(favorite.path, userFolders);
                 entry.help = favorite.resolvedPath();
             }
         }
@@ -536,7 +555,7 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
         if (!favorite)
             break;
         if (favorite->isNotConnected)
-            toast(notConnectedText(favorite->name()));
+            toast(notConnectedText(favorite->name()), true); // the folder cannot be opened
         else if (favorite->missing())
             Q_EMIT locateRequested(favorite->id);
         else if (pane)
@@ -574,10 +593,10 @@ void SidebarModel::pick(const std::optional<SidebarSelection> &selection)
     Q_EMIT changed();
 }
 
-void SidebarModel::toast(const QString &message) const
+void SidebarModel::toast(const QString &message, bool failure) const
 {
     if (DirectoryModel *pane = activePane())
-        pane->showToast(PaneToast::make(message));
+        pane->showToast(failure ? PaneToast::failure(message) : PaneToast::make(message));
 }
 
 // ---- Tools
@@ -667,10 +686,14 @@ void SidebarModel::showAllLocations()
 
 void SidebarModel::addLocationToFavorites(const SidebarLocation &location)
 {
-    const int added = m_saved.add({location.path});
-    toast(added > 0 ? sidebarText("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(location.title)
-                    : sidebarText("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
-                          .arg(location.title));
+    QPointer<SidebarModel> self(this);
+    m_saved.addLater({location.path}, std::nullopt, [self, title = location.title](int added) {
+        if (!self)
+            return;
+        self->toast(added > 0 ? sidebarText("Added “%1” to Favorites", "Toast after adding a sidebar location to Favorites").arg(title)
+                              : sidebarText("“%1” is already in Favorites", "Toast when a sidebar location is already a favourite")
+                                    .arg(title));
+    });
 }
 
 void SidebarModel::eject(const SidebarLocation &location, std::function<void()> done)
@@ -694,7 +717,7 @@ void SidebarModel::removeFavorite(const QUuid &id)
 
 void SidebarModel::relinkFavorite(const QUuid &id, const QString &path)
 {
-    m_saved.relink(id, path);
+    m_saved.relinkLater(id, path);
     if (DirectoryModel *pane = activePane())
         pane->navigate(path);
 }
@@ -704,9 +727,9 @@ void SidebarModel::moveFavorites(const QList<int> &from, int to)
     m_saved.move(from, to);
 }
 
-int SidebarModel::insertFolders(const QStringList &paths, int index)
+void SidebarModel::insertFolders(const QStringList &paths, int index)
 {
-    return m_saved.add(paths, index);
+    m_saved.addLater(paths, index);
 }
 
 void SidebarModel::openSearch() const

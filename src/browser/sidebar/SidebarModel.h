@@ -97,8 +97,11 @@ public:
     static const QStringList &sectionKeys();
     static QString sectionTitle(const QString &key);
     static QString notConnectedText(const QString &name);
-    // The symbol of a present favourite by where its folder lies.
+    // The symbol of a present favourite by where its folder lies; `userFolders` maps the
+    // user's standard folders to their symbols (userFolderSymbols(), read once per rebuild).
+    static QString favoriteSymbol(const QString &path, const QHash<QString, QString> &userFolders);
     static QString favoriteSymbol(const QString &path);
+    static QHash<QString, QString> userFolderSymbols();
 
     QList<SidebarEntry> entries() const;
     // The row to highlight for what the window shows now.
@@ -134,8 +137,9 @@ public:
     // The user found a missing favourite again: point it there and go there.
     void relinkFavorite(const QUuid &id, const QString &path);
     void moveFavorites(const QList<int> &from, int to);
-    // Folders dropped between favourite rows, at `index`.
-    int insertFolders(const QStringList &paths, int index);
+    // Folders dropped between favourite rows, at `index`; they arrive once read off the
+    // main thread.
+    void insertFolders(const QStringList &paths, int index);
 
     bool canSearch() const { return bool(m_window.openSearch); }
     bool opensPage(SidebarSelection::Kind kind) const { return !m_window.hasPage || m_window.hasPage(kind); }
@@ -207,7 +211,8 @@ Q_SIGNALS:
 
 private:
     std::optional<QString> folderOf(const SidebarSelection &selection) const;
-    void toast(const QString &message) const;
+    // `failure`: what the user asked for could not be done (the error look).
+    void toast(const QString &message, bool failure = false) const;
     // Every workspace of the store, active ones first; the active ones alone.
     QList<SidebarWorkspaces::Workspace> allWorkspaces() const;
     QList<SidebarWorkspaces::Workspace> activeWorkspaces() const;

@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 #include "support/Eventually.h"
+#include "support/GlobalPoolStall.h"
 
 #include "browser/panes/GitInfo.h"
 #include "browser/panes/GitStatus.h"
@@ -308,6 +309,17 @@ TEST_F(GitStatusTest, ShowsTheRepositoryAndCountsIt)
     ASSERT_EVENTUALLY_WITH_TIMEOUT(status.project() && status.project()->root == other, 5000);
     EXPECT_GE(changes.count(), 1) << "another repository's counts are dropped";
     waitIdle(status);
+}
+
+TEST_F(GitStatusTest, GitRunsOnItsOwnPoolNotTheGlobalOne)
+{
+    // Git waits on the disk and on its child: with the global pool full, it still answers.
+    GlobalPoolStall stall;
+    GitStatus status([this] { return countingTools(); });
+    status.show(repo);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(status.project().has_value(), 5000);
+    waitIdle(status);
+    EXPECT_EQ(runs->load(), 1);
 }
 
 TEST_F(GitStatusTest, RecountsAreMergedAndPostponedNeverDropped)

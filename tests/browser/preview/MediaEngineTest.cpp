@@ -4,6 +4,7 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "platform/PathText.h"
+#include "support/Fifo.h"
 
 #include <QVideoSink>
 
@@ -41,6 +42,9 @@ TEST(MediaEngine, AFileThatCannotBeOpenedSaysSo)
         ASSERT_TRUE(out.good());
     }
     const QString kept = PathText::decode(keptBytes);
+    // The backend would open it on the main thread and wait there for a writer for good.
+    const Fifo fifo(home.path(QStringLiteral("stream.wav")));
+    ASSERT_TRUE(fifo.made());
     const struct {
         const char *what;
         QString path;
@@ -48,6 +52,7 @@ TEST(MediaEngine, AFileThatCannotBeOpenedSaysSo)
         {"not a video inside", home.file(QStringLiteral("broken.mp4"), QByteArray(4096, 'x'))},
         {"no such file", home.path(QStringLiteral("gone.wav"))},
         {"a name that is not UTF-8", kept},
+        {"a FIFO named like a sound", fifo.path()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,9 +4,13 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewMediaBar.h"
+#include "browser/preview/TextPrefix.h"
+#include "platform/DecoderLock.h"
+#include "support/Fifo.h"
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QReadWriteLock>
 
 TEST(PeekMediaStage, ASoundPlaysAtOnceAndStopsWhenTheStageEmpties)
 {
@@ -97,4 +101,81 @@ TEST(PeekStageCards, APdfsPagesLieOnTheCardNotOnADarkWell)
     const QColor beside = shown.pixelColor(8, shown.height() / 2);
     const QColor card = stage.palette().color(QPalette::Window);
     EXPECT_LE(std::abs(beside.lightness() - card.lightness()), 16) << beside.name().toStdString();
+}
+
+TEST(PeekStageCards, AFifoNamedLikeADocumentGetsTheCardAndNothingWaitsOnIt)
+{
+    TempHome home;
+    PeekStage stage;
+    // A sound's engine looks for itself (see the media engine's tests).
+    for (const char *name : {"notes.txt", "photo.png", "manual.pdf", "main.cpp"}) {
+        SCOPED_TRACE(name);
+        Fifo fifo(home.path(QString::fromLatin1(name)));
+        ASSERT_TRUE(fifo.made());
+        const FileItem item = FileItem::fromPath(fifo.path());
+        ASSERT_NE(PeekStages::kind(item), PeekStageKind::other) << "its name alone says it is a document";
+        QSignalSpy loaded(&stage, &PeekStage::loaded);
+        stage.setItem(item);
+        ASSERT_TRUE(loaded.wait(10000));
+        EXPECT_EQ(stage.shownKind(), PeekStageKind::other);
+        EXPECT_TRUE(stage.text().isEmpty());
+        stage.clear();
+    }
+}
+
+TEST(PeekStageCards, PicturesAndPdfsAreDecodedOnlyUnderTheDecoderLock)
+{
+    TempHome home;
+    const QString pdf = home.path(QStringLiteral("letter.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("one"));
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString png = home.path(QStringLiteral("small.png"));
+    ASSERT_TRUE(picture.save(png));
+
+    for (const QString &path : {pdf, png}) {
+        SCOPED_TRACE(path.toStdString());
+        PeekStage stage;
+        stage.resize(500, 400);
+        stage.show();
+        QSignalSpy loaded(&stage, &PeekStage::loaded);
+        {
+            // As while a thumbnail of a PDF is being made: nothing may decode beside it.
+            QWriteLocker lock(&decoderLock());
+            stage.setItem(FileItem::fromPath(path));
+            QTest::qWait(300);
+            EXPECT_FALSE(stage.isLoaded());
+        }
+        ASSERT_TRUE(loaded.wait(10000));
+        EXPECT_NE(stage.shownKind(), PeekStageKind::other);
+    }
+}
+
+TEST(PeekStageCards, AnUnbrokenTwoMegabyteLineIsCutSoItLaysOutAtOnce)
+{
+    TempHome home;
+    // A hex dump: not one break chance in 2 MB.
+    QByteArray hex;
+    hex.reserve(2 * 1024 * 1024);
+    for (int i = 0; hex.size() < 2 * 1024 * 1024; ++i)
+        hex += QByteArray::number(i * 2654435761u, 16);
+    const QString path = home.file(QStringLiteral("dump.txt"), hex);
+    PeekStage stage;
+    stage.resize(700, 500);
+    stage.show();
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(FileItem::fromPath(path));
+    ASSERT_TRUE(loaded.wait(30000));
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::text);
+    const QString shown = stage.text();
+    EXPECT_TRUE(shown.startsWith(QString::fromLatin1(hex.left(200))));
+    for (const QStringView line : QStringView(shown).split(u'\n'))
+        EXPECT_LE(line.size(), TextPrefix::kLineLimit + TextPrefix::lineCutMarker().size());
+    EXPECT_TRUE(shown.contains(TextPrefix::lineCutMarker()));
+    stage.clear();
+    EXPECT_TRUE(stage.text().isEmpty());
 }

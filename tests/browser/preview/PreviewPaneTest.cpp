@@ -9,6 +9,7 @@
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
 #include "platform/PathText.h"
+#include "platform/Volumes.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -237,6 +238,27 @@ TEST_F(PreviewPaneTest, WithoutAFileManagerShowIsDisabled)
     silent.canReveal = [] { return false; };
     PreviewPane unanswered(pane.get(), silent);
     EXPECT_FALSE(unanswered.revealButton()->isEnabled());
+}
+
+TEST(FolderPathLines, AFolderOnADriveStartsAtTheDrive)
+{
+    // Read from the path alone: nothing here needs the drive to be there.
+    const QString user = Volumes::currentUser();
+    const struct {
+        QString path;
+        QStringList crumbs;
+    } cases[] = {
+        {QStringLiteral("/media/") + user + QStringLiteral("/Stick/Photos"), {QStringLiteral("Stick")}},
+        {QStringLiteral("/run/media/") + user + QStringLiteral("/Backup/2026/May"),
+         {QStringLiteral("Backup"), QStringLiteral("2026")}},
+    };
+    for (const auto &c : cases) {
+        FolderPathLine line(c.path, c.path.section(u'/', -1), {});
+        QStringList shown;
+        for (const QToolButton *button : line.findChildren<QToolButton *>())
+            shown << button->text();
+        EXPECT_EQ(shown, c.crumbs) << c.path.toStdString();
+    }
 }
 
 TEST(FolderPreviewRows, FlattensTheTreeWithItsGuides)

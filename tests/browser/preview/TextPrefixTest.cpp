@@ -3,11 +3,14 @@
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
 #include "platform/PathText.h"
+#include "support/Fifo.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +66,46 @@ TEST(TextPrefix, BytesThatAreNotUtf8BecomeReplacementCharacters)
         EXPECT_EQ(TextPrefix::read(path, c.limit), c.expected);
     }
     EXPECT_EQ(TextPrefix::read(home.path(QStringLiteral("missing"))), QString());
+}
+
+TEST(TextPrefix, LongLinesAndManyLinesAreCutForLayout)
+{
+    const QString marker = TextPrefix::lineCutMarker();
+    const QString end = TextPrefix::cutMarker();
+    const QString pair = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const struct {
+        const char *what;
+        QString text;
+        int lineLimit;
+        int lineCount;
+        QString shown;
+    } cases[] = {
+        {"short lines stay", QStringLiteral("ab\ncd\n"), 4, 10, QStringLiteral("ab\ncd\n")},
+        {"a long line is cut", QStringLiteral("abcdefgh\nxy"), 4, 10, QStringLiteral("abcd") + marker + QStringLiteral("\nxy")},
+        {"a line at the limit stays", QStringLiteral("abcd"), 4, 10, QStringLiteral("abcd")},
+        {"never half a character", QStringLiteral("abc") + pair + QStringLiteral("z"), 4, 10, QStringLiteral("abc") + marker},
+        {"lines past the count go", QStringLiteral("a\nb\nc\nd"), 4, 2, QStringLiteral("a\nb") + end},
+        {"the count met exactly", QStringLiteral("a\nb\n"), 4, 2, QStringLiteral("a\nb\n")},
+        {"empty", QString(), 4, 2, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextPrefix::forLayout(c.text, c.lineLimit, c.lineCount), c.shown) << c.what;
+}
+
+TEST(TextPrefix, AFifoNamedLikeTextIsNeverWaitedOn)
+{
+    TempHome home;
+    // Ends after the FIFO, whose end lets a reader stuck on it go.
+    std::future<std::pair<QString, QImage>> read;
+    const Fifo fifo(home.path(QStringLiteral("log.txt")));
+    ASSERT_TRUE(fifo.made());
+    read = std::async(std::launch::async, [&] {
+        return std::make_pair(TextPrefix::read(fifo.path()), StageImage::load(fifo.path()));
+    });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [text, picture] = read.get();
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(picture.isNull());
 }
 
 TEST(StageImage, LargePicturesAreScaledDownWhileDecodingAndOthersGiveNothing)

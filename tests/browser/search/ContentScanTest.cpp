@@ -1,7 +1,10 @@
 #include "browser/search/ContentScan.h"
+#include "support/Fifo.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -70,6 +73,26 @@ TEST(ContentScan, ScansTheTreeWithinItsCaps)
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_TRUE(stopped.hits.isEmpty());
     EXPECT_EQ(stopped.filesRead, 0);
+}
+
+TEST(ContentScan, AFifoInPlaceOfAFileIsNeverWaitedOn)
+{
+    TempHome home;
+    home.file(QStringLiteral("Work/plan.txt"), "the budget");
+    // Ends after the FIFO, whose end lets a reader stuck on it go.
+    std::future<QByteArray> read;
+    const Fifo fifo(home.path(QStringLiteral("Work/notes.txt")));
+    ASSERT_TRUE(fifo.made());
+    read = std::async(std::launch::async, [&] { return ContentScan::readStart(QFile::encodeName(fifo.path()), 4096); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(read.get().isEmpty());
+    EXPECT_EQ(ContentScan::readStart(QFile::encodeName(home.path(QStringLiteral("Work/plan.txt"))), 4096), "the budget");
+
+    ContentScan::Options options;
+    options.root = home.path(QStringLiteral("Work"));
+    options.home = home.path();
+    options.words = {QStringLiteral("budget")};
+    EXPECT_EQ(names(ContentScan::run(options), options.root), QStringList{QStringLiteral("plan.txt")});
 }
 
 } // namespace

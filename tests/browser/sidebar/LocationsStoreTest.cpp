@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 #include "support/Eventually.h"
+#include "support/GlobalPoolStall.h"
 
 #include "browser/sidebar/LocationsStore.h"
 #include "platform/Volumes.h"
@@ -126,6 +127,19 @@ TEST(Locations, AMountedDriveIsReadIntoTheRows)
     ASSERT_EVENTUALLY(store.row(QStringLiteral("/media/alice/Stick")).has_value());
     EXPECT_TRUE(store.row(QStringLiteral("/media/alice/Stick"))->canEject);
     EXPECT_GE(changed.count(), 1);
+}
+
+TEST(Locations, DrivesAndTheirSizesAreReadWhileTheGlobalPoolIsBusy)
+{
+    // A dead share can fill Qt's global pool: the drives never wait for it.
+    TempHome home;
+    GlobalPoolStall stall;
+    Volumes volumes(home.file(QStringLiteral("mountinfo"), "26 1 259:2 / / rw - ext4 /dev/vda rw\n"), QStringLiteral("alice"));
+    QSignalSpy sizes(&volumes, &Volumes::sizesChanged);
+    LocationsStore store(volumes, home.path(), home.path(QStringLiteral("Trash")));
+    ASSERT_EVENTUALLY(!store.isReading());
+    ASSERT_EVENTUALLY(sizes.count() >= 1);
+    EXPECT_GT(volumes.volumes().first().bytesTotal, 0);
 }
 
 }

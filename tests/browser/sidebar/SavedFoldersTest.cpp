@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 #include "support/Eventually.h"
+#include "support/GlobalPoolStall.h"
 
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Defaults.h"
@@ -9,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <future>
 
@@ -212,6 +215,138 @@ TEST_F(SavedFoldersTest, AThrottledCheckRunsAtMostOnceInThirtySeconds)
     EXPECT_FALSE(list->refreshIfStale(start.addSecs(10)));
     EXPECT_TRUE(list->refreshIfStale(start.addSecs(30)));
     ASSERT_EVENTUALLY(!list->isRefreshing());
+}
+
+TEST_F(SavedFoldersTest, AnotherFolderMadeAtAFavouritesOldPathIsNotTakenForIt)
+{
+    auto list = make(QStringList());
+    const QString work = home.folder(QStringLiteral("Work"));
+    home.file(QStringLiteral("Work/plan.txt"), "the user's");
+    ASSERT_EQ(list->add({work}), 1);
+    const QByteArray bookmark = list->checks().first().bookmark;
+    ASSERT_TRUE(QDir(work).removeRecursively());
+    home.folder(QStringLiteral("Work")); // someone else's folder, under the same name
+
+    list->apply(SavedFolders::resolve(list->checks(), {}));
+    ASSERT_EQ(list->favorites().size(), 1);
+    EXPECT_TRUE(list->favorites()[0].isMissing) << "a new folder at the old path is not the favourite";
+    EXPECT_EQ(list->favorites()[0].path, work);
+    EXPECT_EQ(list->checks().first().bookmark, bookmark) << "the favourite's own identity is kept";
+    EXPECT_FALSE(list->contains(work));
+    EXPECT_TRUE(make()->favorites()[0].isMissing) << "and so after a restart";
+
+    // Locate… points it at a folder, which it is from then on.
+    list->relink(list->favorites()[0].id, work);
+    EXPECT_FALSE(list->favorites()[0].isMissing);
+    list->apply(SavedFolders::resolve(list->checks(), {}));
+    EXPECT_FALSE(list->favorites()[0].isMissing);
+}
+
+TEST_F(SavedFoldersTest, AFolderIsKnownByItsInodeAndItsBirthOrElseItsDevice)
+{
+    using Stat = SavedFolders::FolderStat;
+    const QByteArray withBirth = "dev=7 ino=100 birth=1700000000.5";
+    const QByteArray withoutBirth = "dev=7 ino=100";
+    const struct {
+        const char *what;
+        QByteArray bookmark;
+        Stat seen;
+        std::optional<bool> same;
+    } cases[] = {
+        {"the same folder", withBirth, {true, 7, 100, 1700000000, 5, {}}, true},
+        {"another inode", withBirth, {true, 7, 101, 1700000000, 5, {}}, false},
+        {"a reused inode, born later", withBirth, {true, 7, 100, 1700000999, 0, {}}, false},
+        {"mounted again under another device", withBirth, {true, 9, 100, 1700000000, 5, {}}, true},
+        {"no birth kept: the device decides", withoutBirth, {true, 7, 100, 0, 0, {}}, true},
+        {"no birth kept, another device", withoutBirth, {true, 9, 100, 0, 0, {}}, false},
+        {"a birth known only now", withoutBirth, {true, 7, 100, 1700000000, 5, {}}, true},
+        {"not a bookmark", "dev=x ino=1", {true, 7, 100, 0, 0, {}}, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SavedFolders::isSameFolder(c.bookmark, c.seen), c.same) << c.what;
+}
+
+TEST_F(SavedFoldersTest, TheListNeverLooksAtTheDiskOnTheMainThread)
+{
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    const QString a = home.folder(QStringLiteral("A"));
+    const QString b = home.folder(QStringLiteral("B"));
+    defaults.setData(QStringLiteral("sidebarFavorites"), "[" + record(kId1, a) + "]");
+    auto list = make();
+    // Nor on Qt's global pool, which a dead mount could fill.
+    GlobalPoolStall stall;
+    QMutex mutex;
+    int asked = 0;
+    int onMain = 0;
+    list->setStat([&](const QString &path) {
+        QMutexLocker lock(&mutex);
+        ++asked;
+        if (QThread::currentThread() == qApp->thread())
+            ++onMain;
+        return SavedFolders::statPath(path);
+    });
+    int added = -1;
+    list->addLater({b, home.file(QStringLiteral("not a folder.txt"))}, std::nullopt, [&](int count) { added = count; });
+    ASSERT_EVENTUALLY(added >= 0);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(paths(*list), QStringList({a, b}));
+    bool linked = false;
+    list->relinkLater(list->favorites()[0].id, downloads, [&](bool done) { linked = done; });
+    ASSERT_EVENTUALLY(linked);
+    EXPECT_EQ(list->favorites()[0].path, downloads);
+    list->refresh();
+    ASSERT_EVENTUALLY(!list->isRefreshing());
+    for (const SavedFolders::Favorite &favorite : list->favorites())
+        EXPECT_FALSE(favorite.missing());
+    QMutexLocker lock(&mutex);
+    EXPECT_GE(asked, 4);
+    EXPECT_EQ(onMain, 0);
+}
+
+TEST_F(SavedFoldersTest, FavouritesOnADeadMountCostOneStuckCallWhateverTheirNumberAndTheChecks)
+{
+    const QString present = home.folder(QStringLiteral("Present"));
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto deadCalls = std::make_shared<std::atomic_int>(0);
+    const auto stat = [released, deadCalls](const QString &path) -> std::optional<SavedFolders::FolderStat> {
+        if (path.startsWith(QStringLiteral("/net/dead/"))) {
+            ++*deadCalls;
+            released.wait();
+        }
+        return SavedFolders::statPath(path);
+    };
+    QList<SavedFolders::Check> checks;
+    for (const char *name : {"/net/dead/a", "/net/dead/b", "/net/dead/c"})
+        checks.append({QUuid::createUuid(), {}, QString::fromLatin1(name), {}});
+    checks.append({QUuid::createUuid(), {}, present, {}});
+    SavedFolders::Machine machine;
+    machine.mountPoints = {QStringLiteral("/"), QStringLiteral("/net/dead")};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const QList<SavedFolders::Found> found = SavedFolders::resolve(checks, machine, stat, std::chrono::milliseconds(50));
+        ASSERT_EQ(found.size(), 4);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(found[i].notConnected);
+        EXPECT_FALSE(found[3].missing) << "the other mounts answer";
+    }
+    EXPECT_EQ(*deadCalls, 1);
+    release->set_value();
+}
+
+TEST_F(SavedFoldersTest, TheCheckLooksAtTheFolderAnEntryOpensInsteadOfItsOwn)
+{
+    // The Downloads entry opens the chosen Downloads folder: whether that stands is the
+    // check's to find, so that drawing the row reads no disk.
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    const QString chosen = home.folder(QStringLiteral("Inbox"));
+    const QList<SavedFolders::Check> checks = {{QUuid::createUuid(), {}, downloads, chosen},
+                                               {QUuid::createUuid(), {}, downloads, home.path(QStringLiteral("Gone"))}};
+    const QList<SavedFolders::Found> found = SavedFolders::resolve(checks, {});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_FALSE(found[0].openedMissing);
+    EXPECT_TRUE(found[1].openedMissing);
+    EXPECT_FALSE(found[1].missing) << "its own folder is there";
 }
 
 }

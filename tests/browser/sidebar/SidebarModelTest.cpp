@@ -124,6 +124,7 @@ TEST_F(SidebarTest, AMissingFavouriteAsksWhereItIsAndANotConnectedOneSaysSo)
     model->pick(SidebarSelection::favorite(favoriteId(1)));
     ASSERT_TRUE(pane().toast());
     EXPECT_EQ(pane().toast()->message, SidebarModel::notConnectedText(QStringLiteral("Work")));
+    EXPECT_TRUE(pane().toast()->isError) << "the folder could not be opened";
     EXPECT_EQ(pane().currentFolder(), before);
     EXPECT_EQ(locate.count(), 1);
     const QList<SidebarEntry> entries = model->entries();
@@ -158,10 +159,11 @@ TEST_F(SidebarTest, HiddenLocationsLeaveTheRowsAndAddingOneToFavouritesSaysHowIt
     EXPECT_EQ(model->hiddenLocations(), QList<SidebarLocation>{trash});
     model->showAllLocations();
     EXPECT_FALSE(model->anyLocationHidden());
+    // The folder is read off the main thread: the toast follows.
     model->addLocationToFavorites(trash);
-    EXPECT_TRUE(pane().toast()->message.startsWith(QStringLiteral("Added")));
+    ASSERT_EVENTUALLY(pane().toast() && pane().toast()->message.startsWith(QStringLiteral("Added")));
     model->addLocationToFavorites(trash);
-    EXPECT_TRUE(pane().toast()->message.contains(QStringLiteral("already in Favorites")));
+    ASSERT_EVENTUALLY(pane().toast()->message.contains(QStringLiteral("already in Favorites")));
 }
 
 TEST_F(SidebarTest, FoldedSectionsShowTheirHeaderOnly)
@@ -253,6 +255,7 @@ TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFr
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(home.file(QStringLiteral("x.txt"))), QUrl::fromLocalFile(b)});
     EXPECT_TRUE(view->handleDrop(&mime, at(favoriteRow(0), 0.95), nullptr, Qt::NoModifier));
+    ASSERT_EVENTUALLY(favoritePaths().size() == 5); // read off the main thread
     EXPECT_EQ(favoritePaths().mid(1, 2), QStringList({a, b}));
     QCoreApplication::processEvents(); // the rebuilt rows are shown
 
@@ -262,7 +265,7 @@ TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFr
     EXPECT_FALSE(view->handleDrop(&location, at(favoriteRow(0), 0.05), nullptr, Qt::NoModifier));
     EXPECT_FALSE(favoritePaths().contains(c));
     EXPECT_TRUE(view->handleDrop(&location, at(favoriteRow(0), 0.05), view.get(), Qt::NoModifier));
-    EXPECT_EQ(favoritePaths().first(), c);
+    ASSERT_EVENTUALLY(favoritePaths().first() == c);
 }
 
 TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheComputersPlaces)
@@ -399,7 +402,7 @@ TEST_F(SidebarViewTest, LocatingAMissingFavouritePointsItAtTheChosenFolder)
     };
     model->pick(SidebarSelection::favorite(favoriteId(0)));
     EXPECT_EQ(askedName, QStringLiteral("Documents"));
-    EXPECT_EQ(saved->favorites()[0].path, chosen);
+    ASSERT_EVENTUALLY(saved->favorites()[0].path == chosen);
     EXPECT_FALSE(saved->favorites()[0].isMissing);
     EXPECT_EQ(QDir::cleanPath(pane().currentFolder()), chosen);
 }

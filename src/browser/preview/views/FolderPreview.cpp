@@ -9,6 +9,7 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "platform/Volumes.h"
 #include "settings/FolderIcon.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/WrappingLayout.h"
@@ -248,7 +249,9 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
     : QWidget(parent)
 {
     setAccessibleName(folderText("Where it is"));
-    const FolderTree::Crumbs trail = FolderTree::crumbs(path, QDir::homePath(), QStringLiteral("/"), 4, QString());
+    // The user names the drive folders (/media/$USER): a folder on a drive starts at the drive.
+    const FolderTree::Crumbs trail =
+        FolderTree::crumbs(path, QDir::homePath(), QStringLiteral("/"), 4, Volumes::currentUser());
     if (trail.crumbs.isEmpty()) {
         hide();
         return;

@@ -1,9 +1,11 @@
 #include "browser/preview/views/PeekInfo.h"
 
 #include "browser/preview/MediaFacts.h"
+#include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,12 +110,12 @@ void PeekInfo::setItem(const FileItem &item)
     const QString home = QDir::homePath();
     const QPointer<PeekInfo> self(this);
     const bool media = !item.isFolder && MediaFacts::isMedia(item.contentType);
-    (void)QtConcurrent::run([self, generation, path, itemCount, folderSize, home, media] {
+    (void)QtConcurrent::run(PeekStage::pool(), [self, generation, path, itemCount, folderSize, home, media] {
         FileInfo::Texts texts;
         texts.date = &ListRows::listDateText;
         texts.bytes = &SizeText::byteCount;
         FileInfo info = FileInfo::read(path, itemCount, folderSize, texts, home);
-        if (media && QFileInfo(path).isFile())
+        if (media && RegularFile::is(path))
             MediaFacts::read(path).addRows(info);
         QMetaObject::invokeMethod(
             qApp,

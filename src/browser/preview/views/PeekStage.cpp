@@ -1,14 +1,17 @@
 #include "browser/preview/views/PeekStage.h"
 
+#include "browser/preview/PdfPages.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/views/PeekPdfView.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/StageImage.h"
 #include "browser/preview/TextPrefix.h"
 #include "browser/views/ListRows.h"
-#include "platform/ExactFile.h"
 #include "platform/PathText.h"
+#include "platform/RegularFile.h"
 #include "platform/Symbols.h"
+#include "platform/WorkerPools.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QApplication>
@@ -17,13 +20,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -88,6 +88,9 @@ namespace {
 constexpr int kPdfMargin = 12;
 // The playing video's corners, a step inside the card's.
 constexpr qreal kMediaCorner = 8;
+// Peek reads one item at a time and draws a few PDF pages ahead: two threads keep the next
+// page coming while a slow disk answers.
+constexpr int kPeekThreads = 2;
 
 QString peekText(const char *text)
 {
@@ -144,17 +147,8 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_pdfPage = new QWidget(this);
     auto *pdfLayout = new QVBoxLayout(m_pdfPage);
     pdfLayout->setContentsMargins(0, 0, 0, 0);
-    m_pdf = new QPdfView(m_pdfPage);
-    m_pdf->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pdf->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_pdf->setFrameShape(QFrame::NoFrame);
-    // The pages lie on the stage's card, not on the view's dark well.
-    QPalette clear = m_pdf->palette();
-    clear.setColor(QPalette::Dark, Qt::transparent);
-    m_pdf->setPalette(clear);
-    m_pdf->viewport()->setAutoFillBackground(false);
-    m_pdf->setDocumentMargins(QMargins(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin));
-    m_pdf->setPageSpacing(kPdfMargin);
+    m_pdf = new PeekPdfView(pool(), m_pdfPage);
+    m_pdf->setMargin(kPdfMargin);
     m_pdf->setAccessibleName(peekText("PDF document"));
     pdfLayout->addWidget(m_pdf);
     m_pageLabel = new QLabel(m_pdfPage);
@@ -162,8 +156,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_pageLabel->setStyleSheet(QStringLiteral(
         "QLabel { color: white; background: rgba(0,0,0,153); border-radius: 10px; padding: 4px 10px; }"));
     m_pageLabel->hide();
-    connect(m_pdf->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &PeekStage::updatePageLabel);
-    connect(m_pdf->verticalScrollBar(), &QScrollBar::valueChanged, this, &PeekStage::updatePageLabel);
+    connect(m_pdf, &PeekPdfView::currentPageChanged, this, &PeekStage::updatePageLabel);
     m_pages->addWidget(m_pdfPage);
 
     m_text = new QPlainTextEdit(this);
@@ -212,6 +205,12 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 
 PeekStage::~PeekStage() = default;
 
+QThreadPool *PeekStage::pool()
+{
+    static QThreadPool *const pool = WorkerPools::make(kPeekThreads, 30000);
+    return pool;
+}
+
 void PeekStage::clear()
 {
     ++m_generation;
@@ -220,9 +219,7 @@ void PeekStage::clear()
     m_loaded = false;
     m_player->load(QString());
     m_text->clear();
-    m_pdf->setDocument(nullptr);
-    delete m_document;
-    m_document = nullptr;
+    m_pdf->clear();
     m_pageLabel->hide();
     static_cast<PeekPicture *>(m_pages->widget(1))->reset();
     m_pages->setCurrentWidget(m_card);
@@ -266,6 +263,7 @@ void PeekStage::setItem(const FileItem &item)
         loadText(*m_kind == PeekStageKind::monospacedText);
         break;
     case PeekStageKind::media:
+        // The player's engine looks at the file off the main thread before it opens it.
         if (PreviewPlayer::canPlay(item.path()))
             showMedia();
         else
@@ -346,7 +344,7 @@ void PeekStage::loadImage()
     const QString path = m_item.path();
     QPointer<PeekStage> self(this);
     m_pages->setCurrentIndex(1);
-    (void)QtConcurrent::run([self, generation, path] {
+    (void)QtConcurrent::run(pool(), [self, generation, path] {
         const QImage image = StageImage::load(path);
         QMetaObject::invokeMethod(qApp, [self, generation, image] {
             if (!self || self->m_generation != generation)
@@ -368,31 +366,22 @@ void PeekStage::loadPdf()
     const quint64 generation = m_generation;
     const QString path = m_item.path();
     QPointer<PeekStage> self(this);
-    QThread *home = thread();
     m_pages->setCurrentWidget(m_pdfPage);
-    (void)QtConcurrent::run([self, generation, path, home] {
-        auto *document = new QPdfDocument;
-        // The document reads its file as it draws pages, so it owns the open file.
-        auto *file = new QFile(document);
-        if (ExactFile::openForReading(*file, path))
-            document->load(file);
-        document->moveToThread(home);
-        QMetaObject::invokeMethod(qApp, [self, generation, document] {
+    (void)QtConcurrent::run(pool(), [self, generation, path] {
+        std::shared_ptr<PdfPages> pages = PdfPages::open(path);
+        QMetaObject::invokeMethod(qApp, [self, generation, pages]() mutable {
             if (!self || self->m_generation != generation) {
-                delete document;
+                PdfPages::release(std::move(pages), pool());
                 return;
             }
-            if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1) {
+            if (!pages) {
                 // Not readable as a PDF: what any other file shows, not an empty page.
-                delete document;
                 self->m_kind = PeekStageKind::other;
                 self->showOther();
                 self->finish();
                 return;
             }
-            document->setParent(self);
-            self->m_document = document;
-            self->m_pdf->setDocument(document);
+            self->m_pdf->setPages(std::move(pages));
             self->updatePageLabel();
             self->finish();
         }, Qt::QueuedConnection);
@@ -414,11 +403,20 @@ void PeekStage::loadText(bool monospaced)
     const quint64 generation = m_generation;
     const QString path = m_item.path();
     QPointer<PeekStage> self(this);
-    (void)QtConcurrent::run([self, generation, path] {
-        const QString text = TextPrefix::read(path);
-        QMetaObject::invokeMethod(qApp, [self, generation, text] {
+    (void)QtConcurrent::run(pool(), [self, generation, path] {
+        // A FIFO or device named like text gets the card; a line or a file too long to lay
+        // out at once is cut.
+        const bool regular = RegularFile::is(path);
+        const QString text = regular ? TextPrefix::forLayout(TextPrefix::read(path)) : QString();
+        QMetaObject::invokeMethod(qApp, [self, generation, text, regular] {
             if (!self || self->m_generation != generation)
                 return;
+            if (!regular) {
+                self->m_kind = PeekStageKind::other;
+                self->showOther();
+                self->finish();
+                return;
+            }
             self->m_text->setPlainText(text);
             self->m_text->moveCursor(QTextCursor::Start);
             self->finish();
@@ -428,12 +426,12 @@ void PeekStage::loadText(bool monospaced)
 
 void PeekStage::updatePageLabel()
 {
-    const int count = m_pdf->document() ? m_pdf->document()->pageCount() : 0;
+    const int count = m_pdf->pageCount();
     if (count < 1) {
         m_pageLabel->hide();
         return;
     }
-    const int index = std::clamp(m_pdf->pageNavigator()->currentPage(), 0, count - 1);
+    const int index = std::clamp(m_pdf->currentPage(), 0, count - 1);
     m_pageLabel->setText(peekText("Page %1 of %2").arg(index + 1).arg(count));
     m_pageLabel->adjustSize();
     placePageLabel();

@@ -9,17 +9,20 @@
 class PreviewMediaBar;
 class PreviewPlayer;
 class PreviewVideoSurface;
+class PeekPdfView;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPlainTextEdit;
+class QThreadPool;
 class QStackedLayout;
 
 // The large content area of Peek for one item: a card for a folder, the picture, the PDF
 // pages with a page label, the beginning of a text file, or a card with the file's icon,
-// name and size for everything else; a sound or video plays at once with its controls; a file still downloading gets a card with its
-// placeholder text and is never read. Files are read off the main thread; a result for
-// an item that is no longer shown is dropped.
+// name and size for everything else; a sound or video plays at once with its controls; a
+// file still downloading gets a card with its placeholder text and is never read. Files are
+// read off the main thread, on Peek's own pool, and only regular files are opened (a FIFO
+// or device named like a document gets the card); pictures and PDFs are decoded under the
+// decoder lock, and text is laid out only as far as TextPrefix::forLayout allows. A result
+// for an item that is no longer shown is dropped.
 class PeekStage : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     QString text() const;
     QString pageLabel() const;
+    // The pool Peek reads and draws on.
+    static QThreadPool *pool();
     // The player of the media stage; it holds a file only while a sound or video shows.
     PreviewPlayer *player() const { return m_player; }
     PreviewMediaBar *mediaBar() const { return m_mediaBar; }
@@ -74,8 +79,7 @@ private:
     QLabel *m_cardCaption = nullptr;
     class PeekPicture *m_picture = nullptr;
     QWidget *m_pdfPage = nullptr;
-    QPdfView *m_pdf = nullptr;
-    QPdfDocument *m_document = nullptr;
+    PeekPdfView *m_pdf = nullptr;
     QLabel *m_pageLabel = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QWidget *m_mediaPage = nullptr;
