@@ -121,14 +121,15 @@ StorageFolders StorageFolders::on(const QString &root, const QString &home)
     struct stat rootStatus;
     if (::stat(PathText::encode(root).constData(), &rootStatus) != 0)
         return folders;
-    const QString users = standardized(root == QLatin1String("/") ? QStringLiteral("/home") : root);
-    if (storageSameDevice(users, rootStatus.st_dev) && standardized(home).startsWith(users + u'/'))
+    const QString base = root == QLatin1String("/") ? QString() : standardized(root);
+    const QString users = base + QStringLiteral("/home");
+    if (storageSameDevice(users, rootStatus.st_dev))
         folders.yourFiles = users;
-    else if (storageSameDevice(folderOf(standardized(home)), rootStatus.st_dev))
-        folders.yourFiles = folderOf(standardized(home));
+    else if (standardized(home).startsWith(base + u'/'))
+        folders.yourFiles = standardized(root); // the volume of the users' folders itself
     for (const char *path : {"/var/lib/flatpak", "/var/lib/snapd/snaps", "/snap", "/opt"}) {
-        const QString folder = QString::fromLatin1(path);
-        if (folder.startsWith(root == QLatin1String("/") ? root : root + u'/') && storageSameDevice(folder, rootStatus.st_dev))
+        const QString folder = base + QString::fromLatin1(path);
+        if (storageSameDevice(folder, rootStatus.st_dev))
             folders.apps << folder;
     }
     return folders;

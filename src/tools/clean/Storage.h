@@ -20,8 +20,9 @@ std::optional<Disk> diskOf(const QString &path);
 QString volumeRootOf(const QString &path);
 
 // The folders each part measures on the volume mounted at `root`, for the home `home`:
-// the users' folders, and the applications that are not the distribution's (system-wide
-// Flatpaks and snaps, /opt). Only folders that exist on that volume are named.
+// the users' folders (root/home, or the volume itself when it is the users' volume), and
+// the applications that are not the distribution's (system-wide Flatpaks and snaps,
+// /opt). Only folders that exist on that volume are named.
 struct StorageFolders {
     QString yourFiles;
     QStringList apps;
