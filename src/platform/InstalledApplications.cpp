@@ -210,7 +210,7 @@ QList<InstalledApplication> read(const Sources &sources)
                 app.source = InstalledApplication::Source::appImage;
                 app.location = QDir::cleanPath(exec.program);
                 app.userOwned = isOwnedByUser(app.location, sources.home);
-            } else if (installedApplicationsUnder(entryPath, QDir::cleanPath(sources.home)) || installedApplicationsUnder(entryPath, sources.dataHome)) {
+            } else if (dataFolder == sources.dataHome) {
                 app.source = InstalledApplication::Source::userEntry;
                 QString program = exec.program;
                 if (!QDir::isAbsolutePath(program))

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString brushUpBrushUpText(const char *text, const char *comment)
+QString brushUpText(const char *text, const char *comment)
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -176,12 +176,12 @@ std::optional<Kind> kindFromRaw(const QString &raw)
 
 QString shortName(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).shortName, "Smart Clean: a suggestion's short name, on its card and in lists");
+    return brushUpText(brushUpKindRow(kind).shortName, "Smart Clean: a suggestion's short name, on its card and in lists");
 }
 
 QString fullTitle(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).fullTitle, "Smart Clean: a suggestion's full title, at the top of its review page");
+    return brushUpText(brushUpKindRow(kind).fullTitle, "Smart Clean: a suggestion's full title, at the top of its review page");
 }
 
 bool isSafe(Kind kind)
@@ -201,23 +201,23 @@ quint32 baseColour(Kind kind)
 
 QString why(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).why, "Smart Clean: why this suggestion is safe to clear, or the user's call; under "
+    return brushUpText(brushUpKindRow(kind).why, "Smart Clean: why this suggestion is safe to clear, or the user's call; under "
                                           "its title on its review page");
 }
 
 QString asideHeading(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).asideHeading, brushUpKindRow(kind).asideHeadingComment);
+    return brushUpText(brushUpKindRow(kind).asideHeading, brushUpKindRow(kind).asideHeadingComment);
 }
 
 QString asideLine(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).asideLine, brushUpKindRow(kind).asideLineComment);
+    return brushUpText(brushUpKindRow(kind).asideLine, brushUpKindRow(kind).asideLineComment);
 }
 
 QString reviewHelp(Kind kind)
 {
-    return brushUpBrushUpText(brushUpKindRow(kind).reviewHelp, "Help on a Smart Clean card: opens its review page");
+    return brushUpText(brushUpKindRow(kind).reviewHelp, "Help on a Smart Clean card: opens its review page");
 }
 
 bool canFindHere(Kind kind)

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString freedFreedText(const char *text, const char *comment)
+QString freedText(const char *text, const char *comment)
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -82,13 +82,13 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
 {
     const std::optional<Stamp> now = Stamp::read(item.url);
     if (!now)
-        return freedFreedText("It isn't there any more", "Smart Clean: why an item stayed where it is");
+        return freedText("It isn't there any more", "Smart Clean: why an item stayed where it is");
     if (item.stamp && *item.stamp != *now)
-        return freedFreedText("It changed after the search", "Smart Clean: why an item stayed where it is");
+        return freedText("It changed after the search", "Smart Clean: why an item stayed where it is");
     if (item.kept) {
         const std::optional<Stamp> kept = Stamp::read(*item.kept);
         if (!kept || (item.keptStamp && *item.keptStamp != *kept))
-            return freedFreedText("The copy to keep changed or moved after the search",
+            return freedText("The copy to keep changed or moved after the search",
                              "Smart Clean: why a duplicate stayed where it is");
     }
     switch (kind) {
@@ -97,7 +97,7 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
             if (!item.url.endsWith(u'/' + row.path))
                 continue;
             if (row.appID && running.contains(*row.appID))
-                return freedFreedText("Its app is open now", "Smart Clean: why a developer cache stayed (its app is open)");
+                return freedText("Its app is open now", "Smart Clean: why a developer cache stayed (its app is open)");
             break;
         }
         break;
@@ -106,13 +106,13 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
             if (app.location != item.url)
                 continue;
             if (belongsToKnownApp(app.id, running))
-                return freedFreedText("It's open now", "Smart Clean: why an app stayed where it is");
+                return freedText("It's open now", "Smart Clean: why an app stayed where it is");
             break;
         }
         break;
     case Kind::installers:
         if (item.group && item.group->icon && !freedExistsQuietly(*item.group->icon))
-            return freedFreedText("Its app isn't installed any more", "Smart Clean: why an installer stayed where it is");
+            return freedText("Its app isn't installed any more", "Smart Clean: why an installer stayed where it is");
         break;
     default:
         break;

@@ -14,7 +14,7 @@ namespace {
 // Installers younger than this are never ticked.
 constexpr qint64 kInstallersInstallerAgeSeconds = 604'800; // 7 days
 
-QString installersInstallersText(const char *text, const char *comment = "Smart Clean: why an installer isn't ticked, under its name")
+QString installersText(const char *text, const char *comment = "Smart Clean: why an installer isn't ticked, under its name")
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -73,25 +73,25 @@ std::optional<QString> whyInstallerNotTicked(const FileFacts &facts, const std::
 {
     if (nameVersion) {
         if (!installedVersion)
-            return installersInstallersText("Its app's version couldn't be read, so not ticked");
+            return installersText("Its app's version couldn't be read, so not ticked");
         if (isNewerVersion(*nameVersion, *installedVersion))
-            return installersInstallersText("Not installed yet, so not ticked",
+            return installersText("Not installed yet, so not ticked",
                                   "Smart Clean: why an installer isn't ticked, under its name (it's an update newer "
                                   "than the installed app)");
     }
     const std::optional<QDateTime> newest = newestDate(facts);
     if (newest && newest->secsTo(places.now) < kInstallersInstallerAgeSeconds)
-        return installersInstallersText("%1, so not ticked", "Smart Clean: why an installer isn't ticked, under its name; the "
+        return installersText("%1, so not ticked", "Smart Clean: why an installer isn't ticked, under its name; the "
                                                    "value is when it was added (\"Added today\", \"Added 3 days ago\")")
             .arg(addedText(*newest, places.now));
     if (!newest)
-        return installersInstallersText("Its date couldn't be read, so not ticked");
+        return installersText("Its date couldn't be read, so not ticked");
     if (isRightInDownloadsOrDesktop(facts.url, places)) {
         if (wasDownloaded(facts.url))
             return std::nullopt;
-        return installersInstallersText("Not marked as downloaded, so it may be your own; not ticked");
+        return installersText("Not marked as downloaded, so it may be your own; not ticked");
     }
-    return installersInstallersText("In a folder of your own, so not ticked",
+    return installersText("In a folder of your own, so not ticked",
                           "Smart Clean: why an installer isn't ticked, under its name (it's filed, not loose in "
                           "Downloads or on the Desktop)");
 }
@@ -122,20 +122,20 @@ std::optional<Item> installerItem(const FileFacts &facts, const Places &places, 
     group.icon = app.url;
     if (insideProject) {
         group.id = QStringLiteral("project:") + *matched;
-        group.line = installersInstallersText("Built in your project", "Smart Clean: under an app's name, on the card of "
+        group.line = installersText("Built in your project", "Smart Clean: under an app's name, on the card of "
                                                              "installers found inside the user's own project");
         if (app.version)
             group.line += QStringLiteral(" \u00B7 ")
-                + installersInstallersText("you have %1", "Smart Clean: after \"Built in your project ·\", under an app's name; "
+                + installersText("you have %1", "Smart Clean: after \"Built in your project ·\", under an app's name; "
                                                 "the value is the installed app's version (\"4.41\")")
                       .arg(*app.version);
     } else {
         group.id = QStringLiteral("app:") + *matched;
         group.line = app.version
-            ? installersInstallersText("You have %1 in Applications", "Smart Clean: under an app's name, on its installers' card; "
-                                                            "the value is the installed app's version (\"4.41\")")
+            ? installersText("You have %1 installed", "Smart Clean: under an app's name, on its installers' card; "
+                                                     "the value is the installed app's version (\"4.41\")")
                   .arg(*app.version)
-            : installersInstallersText("In Applications",
+            : installersText("Installed",
                              "Smart Clean: under an app's name, on its installers' card, when its version can't be read");
     }
 
@@ -154,7 +154,7 @@ std::optional<Item> installerItem(const FileFacts &facts, const Places &places, 
     else if (newest)
         item.reason = addedText(*newest, places.now);
     else
-        item.reason = installersInstallersText("%1 is installed", "Smart Clean: why an installer is listed, when its date can't "
+        item.reason = installersText("%1 is installed", "Smart Clean: why an installer is listed, when its date can't "
                                                         "be read; the value is its app's name")
                           .arg(app.name);
     item.ticked = !notTicked && !insideProject;

@@ -15,7 +15,7 @@
 
 namespace {
 
-QString storageStorageText(const char *text, const char *comment)
+QString storageText(const char *text, const char *comment)
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -43,8 +43,8 @@ constexpr storagePartRow kStoragePartRows[] = {
 BrushUp::Part storageMakePart(int row, qint64 bytes)
 {
     const storagePartRow &r = kStoragePartRows[row];
-    return BrushUp::Part{storageStorageText(r.name, r.nameComment), bytes, ThemeColour::pair(r.light, r.dark),
-                storageStorageText(r.holds, "Smart Clean: what a part of the storage bar holds, shown when it is hovered")};
+    return BrushUp::Part{storageText(r.name, r.nameComment), bytes, ThemeColour::pair(r.light, r.dark),
+                storageText(r.holds, "Smart Clean: what a part of the storage bar holds, shown when it is hovered")};
 }
 
 bool storageSameDevice(const QString &path, dev_t device)
@@ -102,7 +102,7 @@ std::optional<Disk> diskOf(const QString &path)
     Disk disk;
     disk.name = storage.name();
     if (disk.name.isEmpty())
-        disk.name = storageStorageText("Disk", "Smart Clean: the disk's name when the system doesn't give one");
+        disk.name = storageText("Disk", "Smart Clean: the disk's name when the system doesn't give one");
     disk.total = storage.bytesTotal();
     disk.available = storage.bytesAvailable();
     return disk;
@@ -181,9 +181,9 @@ QList<Part> shownParts(const std::optional<QList<Part>> &parts, qint64 trashByte
         shown << part;
     }
     if (trashBytes > 0)
-        shown << Part{storageStorageText("In the Trash", "Smart Clean: a part of the storage bar, what lies in the Trash"),
+        shown << Part{storageText("In the Trash", "Smart Clean: a part of the storage bar, what lies in the Trash"),
                       trashBytes, ThemeColour::pair(0xE5485F, 0xFF6B81),
-                      storageStorageText("It comes back when you empty the Trash",
+                      storageText("It comes back when you empty the Trash",
                                   "Smart Clean: what the Trash part of the storage bar holds, shown when it is hovered")};
     return shown;
 }

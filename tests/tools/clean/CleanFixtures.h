@@ -8,9 +8,17 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+
+// Texts read as text in the tests' messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Fixture homes for Smart Clean's tests: files of a chosen size and contents with chosen
 // modification and access times, and places over the test's home with a fixed "now".

@@ -21,14 +21,6 @@ namespace {
 
 constexpr qint64 kMB = 1'200'000;
 
-const Item *itemAt(const QList<Item> &items, const QString &path)
-{
-    for (const Item &item : items)
-        if (item.url == path)
-            return &item;
-    return nullptr;
-}
-
 QList<Item> search(TempHome &home, const QDateTime &now)
 {
     const Places places = CleanFixtures::places(home, now);
@@ -63,14 +55,14 @@ TEST(SmartCleanDuplicates, TheKeepAndTickRulesChooseTheCopyThatStaysAndTheSpareO
         const QList<Item> items = search(home, nowAhead(8));
         ASSERT_EQ(items.size(), 1) << c.first;
         const Item &copy = items.first();
-        if (*c.kept)
+        if (*c.kept) {
             EXPECT_EQ(*copy.kept, home.path(QString::fromUtf8(c.kept))) << c.first;
+        }
         EXPECT_TRUE(copy.url == a || copy.url == b);
         EXPECT_EQ(copy.ticked, c.ticked) << c.first << " / " << c.second;
         EXPECT_EQ(copy.isAside, !c.ticked);
         EXPECT_EQ(copy.group->id, QStringLiteral("kept:") + *copy.kept);
-        if (c.ticked || copy.isAside)
-            EXPECT_EQ(copy.reason, copy.group->line);
+        EXPECT_EQ(copy.reason, copy.group->line);
     }
 }
 

@@ -45,7 +45,7 @@ constexpr int kReviewPageButtonSide = 22;
 constexpr int kReviewPageSizeColumn = 86;
 constexpr double kReviewPageCardRadius = 14;
 
-QString reviewPageReviewText(const char *text, const char *comment = nullptr)
+QString reviewText(const char *text, const char *comment = nullptr)
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -195,9 +195,9 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
         const BrushUp::ReviewRow &row = m_lines->layout().cardOf(line).rows.at(line.row);
         QMenu menu(this);
         const bool ticked = m_model.isTicked(row.item.url, m_kind);
-        menu.addAction(ticked ? reviewPageReviewText("Untick") : reviewPageReviewText("Tick"), this, [this, index] { m_lines->toggle(index.row()); });
-        menu.addAction(reviewPageReviewText("Quick Look"), this, [this, url = row.item.url] { m_model.setQuickLookURL(url); });
-        menu.addAction(reviewPageReviewText("Show in Finder"), this, [this, url = row.item.url] { this->reveal(url); });
+        menu.addAction(ticked ? reviewText("Untick") : reviewText("Tick"), this, [this, index] { m_lines->toggle(index.row()); });
+        menu.addAction(reviewText("Quick Look"), this, [this, url = row.item.url] { m_model.setQuickLookURL(url); });
+        menu.addAction(reviewText("Show in Finder"), this, [this, url = row.item.url] { this->reveal(url); });
         menu.exec(m_list->viewport()->mapToGlobal(at));
     });
 
@@ -291,9 +291,9 @@ void ReviewPage::placeHeadingWidget()
     line->setForegroundRole(QPalette::PlaceholderText);
     line->setMinimumWidth(40);
     row->addWidget(line, 1);
-    m_tickTheseToo = new QPushButton(reviewPageReviewText("Tick These Too", "Smart Clean: ticks what a review page holds apart"), heading);
+    m_tickTheseToo = new QPushButton(reviewText("Tick These Too", "Smart Clean: ticks what a review page holds apart"), heading);
     m_tickTheseToo->setObjectName(QStringLiteral("tickTheseToo"));
-    m_tickTheseToo->setToolTip(reviewPageReviewText("Ticks what's held apart and opens it, so you see each one before anything moves"));
+    m_tickTheseToo->setToolTip(reviewText("Ticks what's held apart and opens it, so you see each one before anything moves"));
     connect(m_tickTheseToo, &QPushButton::clicked, this, &ReviewPage::tickTheseToo);
     row->addWidget(m_tickTheseToo);
     m_list->setIndexWidget(m_lines->index(headingRow), heading);
@@ -309,7 +309,7 @@ ReviewHeader::ReviewHeader(BrushUpModel &model, BrushUp::Kind kind, QWidget *par
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    m_back = new QPushButton(reviewPageReviewText("\u2039 All suggestions", "Smart Clean: goes back from a review page"), this);
+    m_back = new QPushButton(reviewText("\u2039 All suggestions", "Smart Clean: goes back from a review page"), this);
     m_back->setObjectName(QStringLiteral("allSuggestions"));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);
@@ -351,7 +351,7 @@ ReviewHeader::ReviewHeader(BrushUpModel &model, BrushUp::Kind kind, QWidget *par
     QFont summaryFont = themeWeight(themedFont(TextStyle::body), QFont::DemiBold);
     m_summary->setFont(summaryFont);
     tickRow->addWidget(m_summary);
-    auto *biggest = new QLabel(reviewPageReviewText("Biggest first", "Smart Clean: cards and rows of a review come biggest first"), this);
+    auto *biggest = new QLabel(reviewText("Biggest first", "Smart Clean: cards and rows of a review come biggest first"), this);
     biggest->setForegroundRole(QPalette::PlaceholderText);
     tickRow->addWidget(biggest);
     tickRow->addStretch(1);
@@ -362,7 +362,7 @@ ReviewHeader::ReviewHeader(BrushUpModel &model, BrushUp::Kind kind, QWidget *par
             m_model.tickAll(*suggestion);
     });
     tickRow->addWidget(m_tick);
-    m_untick = new QPushButton(reviewPageReviewText("Untick all", "Smart Clean: unticks every item of a review page"), this);
+    m_untick = new QPushButton(reviewText("Untick all", "Smart Clean: unticks every item of a review page"), this);
     m_untick->setObjectName(QStringLiteral("untickAll"));
     connect(m_untick, &QPushButton::clicked, this, [this] {
         if (const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind))
@@ -445,8 +445,8 @@ void ReviewBar::refresh()
     m_move->setText(BrushUp::moveButtonTitle(n));
     const bool busy = m_model.isSearching() || m_model.isMoving();
     m_move->setEnabled(n > 0 && !busy);
-    m_move->setToolTip(m_model.isSearching() ? reviewPageReviewText("Still looking: wait for the search to finish")
-                                              : reviewPageReviewText("Move the ticked items to the Trash; Undo puts them back"));
+    m_move->setToolTip(m_model.isSearching() ? reviewText("Still looking: wait for the search to finish")
+                                              : reviewText("Move the ticked items to the Trash; Undo puts them back"));
 }
 
 void ReviewBar::paintEvent(QPaintEvent *)
@@ -580,14 +580,14 @@ QVariant ReviewListModel::data(const QModelIndex &index, int role) const
         if (l.type == ReviewLine::Type::head) {
             const BrushUp::ReviewCard &card = m_layout.cardOf(l);
             const bool open = isOpen && isOpen(card.id, l.aside);
-            QString hint = open ? reviewPageReviewText("Return hides its files") : reviewPageReviewText("Return shows its files");
+            QString hint = open ? reviewText("Return hides its files") : reviewText("Return shows its files");
             if (m_kind != BrushUp::Kind::duplicates)
-                hint = reviewPageReviewText("Tick all of %1", "Smart Clean: spoken name of a card's tick box").arg(card.group->title)
-                    + QStringLiteral(": ") + reviewPageReviewText("Space") + QStringLiteral("; ") + hint;
+                hint = reviewText("Tick all of %1", "Smart Clean: spoken name of a card's tick box").arg(card.group->title)
+                    + QStringLiteral(": ") + reviewText("Space") + QStringLiteral("; ") + hint;
             return hint;
         }
         if (l.type == ReviewLine::Type::row)
-            return reviewPageReviewText("Space ticks it; the context menu offers Quick Look and Show in Finder");
+            return reviewText("Space ticks it; the context menu offers Quick Look and Show in Finder");
     }
     if (role == OpenRole && l.type == ReviewLine::Type::head) {
         const BrushUp::ReviewCard &card = m_layout.cardOf(l);
@@ -711,7 +711,7 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         double badge = 0;
         QString keep;
         if (kind == BrushUp::Kind::duplicates) {
-            keep = reviewPageReviewText("Keep", "Smart Clean: badge on a duplicates card; this copy stays");
+            keep = reviewText("Keep", "Smart Clean: badge on a duplicates card; this copy stays");
             QFont badgeFont = captionFont;
             badgeFont.setWeight(QFont::DemiBold);
             badge = QFontMetricsF(badgeFont).horizontalAdvance(keep) + 16 + 8;
@@ -864,15 +864,15 @@ bool ReviewDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const
     switch (spotAt(*lines, index.row(), option.rect, event->pos())) {
     case Spot::tick:
         tip = line.type == ReviewLine::Type::head
-            ? reviewPageReviewText("Tick all of %1", "Smart Clean: spoken name of a card's tick box").arg(lines->layout().cardOf(line).group->title)
-            : reviewPageReviewText("Tick %1", "Smart Clean: spoken name of a row's tick box")
+            ? reviewText("Tick all of %1", "Smart Clean: spoken name of a card's tick box").arg(lines->layout().cardOf(line).group->title)
+            : reviewText("Tick %1", "Smart Clean: spoken name of a row's tick box")
                   .arg(PathText::shown(lines->layout().cardOf(line).rows.at(line.row).title));
         break;
     case Spot::chevron:
-        tip = index.data(ReviewListModel::OpenRole).toBool() ? reviewPageReviewText("Hide them") : reviewPageReviewText("Show them");
+        tip = index.data(ReviewListModel::OpenRole).toBool() ? reviewText("Hide them") : reviewText("Show them");
         break;
-    case Spot::peek: tip = reviewPageReviewText("Quick Look"); break;
-    case Spot::reveal: tip = reviewPageReviewText("Show in Finder"); break;
+    case Spot::peek: tip = reviewText("Quick Look"); break;
+    case Spot::reveal: tip = reviewText("Show in Finder"); break;
     case Spot::none: break;
     }
     if (tip.isEmpty()) {

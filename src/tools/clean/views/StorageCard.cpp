@@ -26,14 +26,14 @@ constexpr double kStorageCardBarRadius = 9;
 constexpr double kStorageCardCaptionHeight = 16;
 constexpr double kStorageCardLegendLine = 18;
 
-QString storageCardStorageCardText(const char *text, const char *comment = nullptr)
+QString storageCardText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("SmartClean", text, comment);
 }
 
 QString storageCardPartTip(const BrushUp::Part &part)
 {
-    return storageCardStorageCardText("%1: %2", "Smart Clean: a part of the storage bar and its size")
+    return storageCardText("%1: %2", "Smart Clean: a part of the storage bar and its size")
         .arg(part.name, BrushUp::sizeText(part.bytes));
 }
 
@@ -134,9 +134,9 @@ StorageCard::StorageCard(QWidget *parent) : QWidget(parent)
 
     auto *placeholder = new Shimmer(this);
     placeholder->setObjectName(QStringLiteral("storageMeasuringPlaceholder"));
-    placeholder->setAccessibleName(storageCardStorageCardText("Measuring your files, apps and system",
+    placeholder->setAccessibleName(storageCardText("Measuring your files, apps and system",
                                                    "Smart Clean: the storage card while nothing is measured yet"));
-    placeholder->setToolTip(storageCardStorageCardText("Measuring your files, apps and system\u2026"));
+    placeholder->setToolTip(storageCardText("Measuring your files, apps and system\u2026"));
     auto *placeholderColumn = new QVBoxLayout(placeholder);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
     placeholderColumn->setSpacing(12);
@@ -181,9 +181,9 @@ StorageCard::StorageCard(QWidget *parent) : QWidget(parent)
     m_trashText = new QLabel(trash);
     m_trashText->setFont(CleanLook::font(12.5));
     trashRow->addWidget(m_trashText);
-    m_emptyTrash = new QPushButton(storageCardStorageCardText("Empty Trash", "Smart Clean: the storage card's button"), trash);
+    m_emptyTrash = new QPushButton(storageCardText("Empty Trash", "Smart Clean: the storage card's button"), trash);
     m_emptyTrash->setObjectName(QStringLiteral("emptyTrashButton"));
-    m_emptyTrash->setToolTip(storageCardStorageCardText("Delete everything in the Trash for good; the space comes back (it asks first)"));
+    m_emptyTrash->setToolTip(storageCardText("Delete everything in the Trash for good; the space comes back (it asks first)"));
     m_emptyTrash->setFont(CleanLook::font(11.5));
     connect(m_emptyTrash, &QPushButton::clicked, this, &StorageCard::emptyTrashRequested);
     trashRow->addWidget(m_emptyTrash);
@@ -238,7 +238,7 @@ QString StorageCard::hoverLine() const
     if (m_focus)
         for (const BrushUp::Part &part : shownParts())
             if (part.name == *m_focus)
-                return storageCardStorageCardText("%1: %2", "Smart Clean: a part of the storage bar and what it holds").arg(part.name, part.holds);
+                return storageCardText("%1: %2", "Smart Clean: a part of the storage bar and what it holds").arg(part.name, part.holds);
     return QStringLiteral(" ");
 }
 
@@ -246,12 +246,12 @@ void StorageCard::refresh()
 {
     const auto &disk = m_inputs.disk;
     m_free->setText(disk ? BrushUp::bigSizeText(disk->available) : QStringLiteral("\u2014"));
-    m_free->setAccessibleName(disk ? storageCardStorageCardText("%1 free", "Smart Clean: the free space, for screen readers")
+    m_free->setAccessibleName(disk ? storageCardText("%1 free", "Smart Clean: the free space, for screen readers")
                                          .arg(BrushUp::bigSizeText(disk->available))
-                                   : storageCardStorageCardText("Free space unknown"));
+                                   : storageCardText("Free space unknown"));
     if (disk) {
         const qint64 used = std::max<qint64>(0, disk->total - disk->available);
-        m_diskLine->setText(storageCardStorageCardText("free of %1 on %2 \u00B7 %3 used", "Smart Clean: under the free space; the disk's "
+        m_diskLine->setText(storageCardText("free of %1 on %2 \u00B7 %3 used", "Smart Clean: under the free space; the disk's "
                                                                                "size, its name and the space used")
                                 .arg(BrushUp::bigSizeText(disk->total), disk->name, BrushUp::bigSizeText(used)));
         m_diskLine->show();
@@ -268,7 +268,7 @@ void StorageCard::refresh()
     m_savingPlaceholder->setVisible(slot == BrushUp::SavingSlot::placeholder);
     m_savingPill->setVisible(slot == BrushUp::SavingSlot::pill);
     if (slot == BrushUp::SavingSlot::pill) {
-        m_savingText->setText(storageCardStorageCardText("You could free about %1", "Smart Clean: the storage card's saving pill")
+        m_savingText->setText(storageCardText("You could free about %1", "Smart Clean: the storage card's saving pill")
                                   .arg(BrushUp::sizeText(*m_inputs.couldFree)));
         QPalette colours = m_savingText->palette();
         colours.setColor(QPalette::WindowText, CleanLook::savingGreen());
@@ -276,7 +276,7 @@ void StorageCard::refresh()
         m_savingPill->setAccessibleName(m_savingText->text());
     }
     m_trashPill->setVisible(m_inputs.trashBytes > 0);
-    m_trashText->setText(storageCardStorageCardText("%1 in the Trash", "Smart Clean: the storage card's Trash pill")
+    m_trashText->setText(storageCardText("%1 in the Trash", "Smart Clean: the storage card's Trash pill")
                              .arg(BrushUp::sizeText(m_inputs.trashBytes)));
     m_emptyTrash->setEnabled(m_inputs.canEmptyTrash);
     m_emptyTrash->setAccessibleDescription(m_trashText->text());
@@ -434,7 +434,7 @@ void StorageBarStrip::paintEvent(QPaintEvent *)
         painter.setPen(CleanLook::savingGreen());
         painter.setFont(CleanLook::font(11.5));
         painter.drawText(QRectF(7, top, width() - 7, kStorageCardCaptionHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         storageCardStorageCardText("this much could go", "Smart Clean: under the stripes of the storage bar"));
+                         storageCardText("this much could go", "Smart Clean: under the stripes of the storage bar"));
     }
 }
 
@@ -457,10 +457,10 @@ QList<StorageLegend::Entry> StorageLegend::entries() const
     for (const BrushUp::Part &part : m_card->shownParts())
         out << Entry{part.name, part.name, BrushUp::sizeText(part.bytes), part.colour.color(), Entry::part, {}};
     if (m_card->inputs().isMeasuring)
-        out << Entry{QString(), storageCardStorageCardText("Measuring\u2026", "Smart Clean: the storage card while folders are measured"),
+        out << Entry{QString(), storageCardText("Measuring\u2026", "Smart Clean: the storage card while folders are measured"),
                      QString(), QColor(), Entry::measuring, {}};
     if (const auto &disk = m_card->inputs().disk)
-        out << Entry{QString(), storageCardStorageCardText("Free", "Smart Clean: the free space in the storage card's legend"),
+        out << Entry{QString(), storageCardText("Free", "Smart Clean: the free space in the storage card's legend"),
                      BrushUp::sizeText(disk->available), CleanLook::primary(this, 0.09), Entry::free, {}};
     QFont bold = labelFont;
     bold.setWeight(QFont::DemiBold);
@@ -541,7 +541,7 @@ bool StorageLegend::event(QEvent *event)
         for (const Entry &entry : entries()) {
             if (entry.kind == Entry::measuring && entry.rect.contains(help->pos())) {
                 QToolTip::showText(help->globalPos(),
-                                   storageCardStorageCardText("Adding up your files and apps; the parts update as each is done"), this);
+                                   storageCardText("Adding up your files and apps; the parts update as each is done"), this);
                 return true;
             }
         }
