@@ -168,8 +168,14 @@ void BrushUpModel::refreshTrash()
 {
     QPointer<BrushUpModel> guard(this);
     const QString trash = m_trashURL;
-    m_pool->start([guard, trash] {
+    // Only the latest measure is shown: an older one that ends later would show a Trash
+    // as it was before the latest move.
+    const quint64 number = ++m_trashRefresh;
+    m_pool->start([guard, trash, number] {
         const TrashFacts facts = trashContents(trash);
-        BrushUpWork::post(guard, [facts](BrushUpModel *model) { model->setTrash(TrashState{facts.bytes, facts.count}); });
+        BrushUpWork::post(guard, [facts, number](BrushUpModel *model) {
+            if (number == model->m_trashRefresh)
+                model->setTrash(TrashState{facts.bytes, facts.count});
+        });
     });
 }

@@ -3,6 +3,7 @@
 #include "browser/model/FolderStatistics.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/TreeRemover.h"
 #include "tools/clean/Freed.h"
 #include "tools/clean/ScanRoutines.h"
 
@@ -315,10 +316,27 @@ namespace BrushUp {
 
 EmptyingResult emptyTrash(const QString &trashFolder)
 {
-    // PENDING-TREE-REMOVER: replaced by the program's tree remover once it is merged.
-    Q_UNUSED(trashFolder);
     EmptyingResult result;
-    result.listed = false;
+    const QString files = trashFolder + QStringLiteral("/files");
+    const QString info = trashFolder + QStringLiteral("/info");
+    bool listed = false;
+    const QStringList names = namesIn(files, true, &listed);
+    if (!listed) {
+        // A Trash never used has no files/ yet: nothing to empty, nothing failed.
+        struct stat status;
+        result.listed = ::lstat(PathText::encode(files).constData(), &status) != 0 && errno == ENOENT;
+        return result;
+    }
+    TreeRemover::Options options;
+    options.opensOwnFolders = true; // what the user deletes for good may hold read-only folders
+    for (const QString &name : names) {
+        const TreeRemover::Outcome outcome = TreeRemover::remove(QString(files + u'/' + name), options);
+        if (!outcome.whole()) {
+            result.failed << name;
+            continue;
+        }
+        ::unlink(PathText::encode(QString(info + u'/' + name + QStringLiteral(".trashinfo"))).constData());
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/BrushUpTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QUndoStack>
 
@@ -392,4 +393,70 @@ TEST_F(SmartCleanModel, StorageIsMeasuredIntoPartsAndKeptWithoutTheSystemFigure)
     EXPECT_EQ(model->parts()->size(), 2);
     EXPECT_TRUE(model->isMeasuring());
     ASSERT_EVENTUALLY(!model->isSearching() && !model->isMeasuring());
+}
+
+TEST_F(SmartCleanModel, EmptyingTheTrashDeletesItsEntriesForGoodLeavesLinkedFoldersAndEndsUndo)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    moveAndWait(Kind::duplicates);
+    ASSERT_EQ(stack.count(), 2);
+    // A link in the Trash to a folder outside it: the link goes, the folder stays.
+    const QString outside = sized(home, QStringLiteral("Elsewhere/keep.txt"), 10);
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    ASSERT_EQ(::symlink(QFile::encodeName(home.path(QStringLiteral("Elsewhere"))).constData(),
+                        QFile::encodeName(files + QStringLiteral("/link")).constData()),
+              0);
+    model->refreshTrash();
+    ASSERT_EVENTUALLY_EQ(model->trash() ? model->trash()->count : -1, 3);
+    const qint64 measured = model->trash()->bytes;
+    sounds.clear();
+    model->setConfirmingEmptyTrash(true);
+    model->emptyTrash();
+    EXPECT_FALSE(model->isConfirmingEmptyTrash());
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_TRUE(QDir(files).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_TRUE(model->lastCopies().isEmpty());
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(sounds, (QList<SoundEffects::Effect>{SoundEffects::Effect::emptiedTrash}));
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Emptied the Trash: %1 freed").arg(sizeText(measured)));
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 0);
+}
+
+TEST_F(SmartCleanModel, WhatTheTrashCannotDeleteIsNamedAndTheRestGoes)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    const QString locked = sized(home, QStringLiteral(".local/share/Trash/files/locked/x.txt"), 10);
+    if (!setImmutable(locked, true))
+        GTEST_SKIP() << "files cannot be made immutable here";
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    setImmutable(locked, false);
+    EXPECT_EQ(model->alertMessage(),
+              QStringLiteral("Some items in the Trash couldn't be deleted (they may be locked or in use): locked"));
+    EXPECT_FALSE(QFile::exists(Trash::homeTrash() + QStringLiteral("/files/_cacache")));
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_FALSE(model->toast() && model->toast()->message.startsWith(QLatin1String("Emptied")));
+}
+
+TEST_F(SmartCleanModel, ATrashThatCannotBeListedIsReportedAndNothingSoundsOrToasts)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    // files/ replaced by something that is no folder: it cannot be listed.
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir(files).removeRecursively());
+    home.file(QStringLiteral(".local/share/Trash/files"), "not a folder");
+    model->setToast(std::nullopt);
+    sounds.clear();
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("The Trash couldn't be emptied: its folder can't be read."));
+    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_FALSE(model->toast());
+    EXPECT_EQ(model->moves().size(), 1); // nothing was deleted: Undo still has its move
 }
