@@ -34,7 +34,7 @@ using BrushUp::Kind;
 
 namespace {
 
-QString brushUpViewPageText(const char *text, const char *comment = nullptr)
+QString cleanPageText(const char *text, const char *comment = nullptr)
 {
     return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
 }
@@ -62,7 +62,7 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("brushUpView"));
-    setAccessibleName(brushUpViewPageText("Smart Clean", "Smart Clean: the page's title"));
+    setAccessibleName(cleanPageText("Smart Clean", "Smart Clean: the page's title"));
     setAutoFillBackground(true);
     QPalette colours = palette();
     if (const std::optional<ThemeColour> background = ThemePalette::current().background)
@@ -82,6 +82,7 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(makeOverview());
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->verticalScrollBar()->setAccessibleName(cleanPageText("Scroll Smart Clean", "Smart Clean: spoken name of the page's scroll bar"));
     m_stack->addWidget(m_scroll);
 
     m_reviewArea = new QWidget(m_stack);
@@ -131,11 +132,11 @@ QWidget *BrushUpView::makeOverview()
     header->setSpacing(14);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto *title = new QLabel(brushUpViewPageText("Smart Clean", "Smart Clean: the page's title"), content);
+    auto *title = new QLabel(cleanPageText("Smart Clean", "Smart Clean: the page's title"), content);
     title->setObjectName(QStringLiteral("brushUpTitle"));
     title->setFont(CleanLook::font(22, QFont::Bold));
     titles->addWidget(title);
-    auto *subtitle = new QLabel(brushUpViewPageText("Keep your Mac roomy. Nothing goes until you've seen it, everything goes to the "
+    auto *subtitle = new QLabel(cleanPageText("Keep your Mac roomy. Nothing goes until you've seen it, everything goes to the "
                                          "Trash, and Undo brings it back.",
                                          "Smart Clean: under the page's title"),
                                 content);
@@ -145,9 +146,9 @@ QWidget *BrushUpView::makeOverview()
     header->addLayout(titles, 1);
     header->addSpacing(12);
     m_lookAgain = new QPushButton(Symbols::icon(QStringLiteral("arrow.clockwise")),
-                                  brushUpViewPageText("Look Again", "Smart Clean: searches for suggestions again"), content);
+                                  cleanPageText("Look Again", "Smart Clean: searches for suggestions again"), content);
     m_lookAgain->setObjectName(QStringLiteral("lookAgain"));
-    m_lookAgain->setToolTip(brushUpViewPageText("Look for suggestions again"));
+    m_lookAgain->setToolTip(cleanPageText("Look for suggestions again"));
     connect(m_lookAgain, &QPushButton::clicked, this, [this] { m_model.search(); });
     header->addWidget(m_lookAgain, 0, Qt::AlignVCenter);
     column->addLayout(header);
@@ -169,11 +170,11 @@ QWidget *BrushUpView::makeOverview()
     sparkles->setPixmap(Symbols::pixmap(QStringLiteral("sparkles"), 40, CleanLook::secondary(this), devicePixelRatioF()));
     sparkles->setAlignment(Qt::AlignCenter);
     empty->addWidget(sparkles);
-    auto *emptyTitle = new QLabel(brushUpViewPageText("Nothing to clear", "Smart Clean: the page when a search found nothing"), m_emptyState);
+    auto *emptyTitle = new QLabel(cleanPageText("Nothing to clear", "Smart Clean: the page when a search found nothing"), m_emptyState);
     emptyTitle->setFont(CleanLook::font(17, QFont::DemiBold));
     emptyTitle->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyTitle);
-    auto *emptyLine = new QLabel(brushUpViewPageText("Your Mac looks tidy. Look again any time."), m_emptyState);
+    auto *emptyLine = new QLabel(cleanPageText("Your Mac looks tidy. Look again any time."), m_emptyState);
     emptyLine->setForegroundRole(QPalette::PlaceholderText);
     emptyLine->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyLine);
@@ -273,7 +274,7 @@ void BrushUpView::refresh()
         QStringList names;
         for (Kind kind : none)
             names << BrushUp::shortName(kind);
-        m_nothingFound->setText(brushUpViewPageText("Nothing to clear in %1.", "Smart Clean: the kinds a search found nothing of")
+        m_nothingFound->setText(cleanPageText("Nothing to clear in %1.", "Smart Clean: the kinds a search found nothing of")
                                     .arg(QLocale().createSeparatedList(names)));
         m_nothingFound->show();
     } else {
@@ -368,15 +369,15 @@ void BrushUpView::followQuestion()
     const qint64 count = trash ? trash->count : 0;
     const qint64 bytes = trash ? trash->bytes : 0;
     const QString message = count == 1
-        ? brushUpViewPageText("1 item (%1) will be deleted for good. This can't be undone.").arg(BrushUp::sizeText(bytes))
-        : brushUpViewPageText("%1 items (%2) will be deleted for good. This can't be undone.")
+        ? cleanPageText("1 item (%1) will be deleted for good. This can't be undone.").arg(BrushUp::sizeText(bytes))
+        : cleanPageText("%1 items (%2) will be deleted for good. This can't be undone.")
               .arg(QLocale().toString(count), BrushUp::sizeText(bytes));
-    auto *box = new QMessageBox(QMessageBox::Warning, brushUpViewPageText("Empty the Trash?"), brushUpViewPageText("Empty the Trash?"),
+    auto *box = new QMessageBox(QMessageBox::Warning, cleanPageText("Empty the Trash?"), cleanPageText("Empty the Trash?"),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("emptyTrashQuestion"));
     box->setInformativeText(message);
-    QPushButton *cancel = box->addButton(brushUpViewPageText("Cancel"), QMessageBox::RejectRole);
-    QPushButton *empty = box->addButton(brushUpViewPageText("Empty Trash", "Smart Clean: the button that deletes the Trash's items"),
+    QPushButton *cancel = box->addButton(cleanPageText("Cancel"), QMessageBox::RejectRole);
+    QPushButton *empty = box->addButton(cleanPageText("Empty Trash", "Smart Clean: the button that deletes the Trash's items"),
                                         QMessageBox::DestructiveRole);
     empty->setObjectName(QStringLiteral("confirmEmptyTrash"));
     box->setDefaultButton(cancel);
@@ -405,12 +406,12 @@ void BrushUpView::followAlert()
         m_alert->setInformativeText(*message);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Critical, brushUpViewPageText("Couldn't complete the action"),
-                                brushUpViewPageText("Couldn't complete the action", "Smart Clean: the error alert's title"),
+    auto *box = new QMessageBox(QMessageBox::Critical, cleanPageText("Couldn't complete the action"),
+                                cleanPageText("Couldn't complete the action", "Smart Clean: the error alert's title"),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("cleanErrorAlert"));
     box->setInformativeText(*message);
-    box->addButton(brushUpViewPageText("OK"), QMessageBox::RejectRole);
+    box->addButton(cleanPageText("OK"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     connect(box, &QMessageBox::finished, this, [this] { m_model.setAlertMessage(std::nullopt); });

@@ -166,6 +166,7 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(24);
+    m_list->verticalScrollBar()->setAccessibleName(reviewText("Scroll the review", "Smart Clean: spoken name of a review page's scroll bar"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(false);
     m_list->setMouseTracking(true);
@@ -324,6 +325,7 @@ ReviewHeader::ReviewHeader(BrushUpModel &model, BrushUp::Kind kind, QWidget *par
     auto *tile = new QLabel(this);
     tile->setPixmap(CleanLook::kindIcon(kind, 52, devicePixelRatioF()));
     tile->setFixedSize(52, 52);
+    tile->setAccessibleName(BrushUp::shortName(kind));
     tile->setAlignment(Qt::AlignCenter);
     titleRow->addWidget(tile);
     auto *titleColumn = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -300,4 +301,17 @@ TEST_F(SmartCleanPageTest, EmptyTrashAsksFirstAndFailuresShowInTheErrorAlert)
     EXPECT_EQ(view->errorAlert()->informativeText(), *model->alertMessage());
     view->errorAlert()->buttons().first()->click();
     ASSERT_EVENTUALLY(!model->alertMessage());
+}
+
+TEST_F(SmartCleanPageTest, ScreenReadersReachEveryControlOfThePageAndItsReviewByName)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    roles << QAccessible::Button << QAccessible::StaticText << QAccessible::List << QAccessible::ListItem;
+    EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+    model->setReviewing(Kind::installers);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    QTest::qWait(20);
+    EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
 }
