@@ -125,9 +125,11 @@ void BrushUpModel::startMeasuring()
                 if (!folders.yourFiles.isEmpty())
                     excluded << folders.yourFiles;
                 // The system's own folders are walked at a lower priority than the user's.
+                const QThread::Priority before = QThread::currentThread()->priority();
                 QThread::currentThread()->setPriority(QThread::LowPriority);
                 bytes = systemFolderBytes(root, excluded, &run->cancelled);
-                QThread::currentThread()->setPriority(QThread::InheritPriority);
+                if (before != QThread::InheritPriority)
+                    QThread::currentThread()->setPriority(before);
             }
             BrushUpWork::post(guard, [run, index, bytes](BrushUpModel *model) { model->measuredPart(run, index, bytes); });
         });

@@ -68,12 +68,13 @@ QString reviewFirstLine(Kind kind, const QList<Item> &items)
         total += item.bytes;
     QString count;
     if (kind == Kind::duplicates || kind == Kind::installers || kind == Kind::leftovers) {
-        QSet<QString> keys;
+        // A group counts by its icon's path, else by its title (a title never holds "/").
+        QSet<QString> icons;
+        QSet<QString> titles;
         for (const Item &item : items)
             if (item.group)
-                keys.insert(item.group->icon ? QStringLiteral("icon:") + *item.group->icon
-                                             : QStringLiteral("title:") + item.group->title);
-        const qint64 g = keys.size();
+                (item.group->icon ? icons : titles).insert(item.group->icon ? *item.group->icon : item.group->title);
+        const qint64 g = icons.size() + titles.size();
         const char *comment = "Smart Clean: the first line of a review page; how many items of how many files or apps";
         if (g == 1) {
             if (kind == Kind::duplicates)

@@ -3,6 +3,7 @@
 #include "platform/Fiemap.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "platform/Sha256.h"
 #include "platform/WorkerPools.h"
 #include "tools/clean/AppRules.h"
 #include "tools/clean/BrushUpTexts.h"
@@ -10,7 +11,6 @@
 #include "tools/clean/ScanRoutines.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QUuid>
@@ -95,7 +95,7 @@ QString fingerprint(const FileURL &url, bool partial, const ReadAt &readAt)
         ::close(fd);
         return duplicatesRandomFingerprint();
     }
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    Sha256 digest;
     // A read that fails anywhere makes the file match nothing: a digest of part of a file
     // must never pass for the digest of all of it.
     bool failed = false;

@@ -94,8 +94,8 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
 
     m_toast = new CleanToastOverlay(model, this);
 
-    connect(&model, &BrushUpModel::changed, this, [this] {
-        // A burst of changes redraws once.
+    // A burst of changes redraws once; ticks and the floating parts are not the overview's.
+    auto later = [this] {
         if (m_refreshQueued)
             return;
         m_refreshQueued = true;
@@ -103,7 +103,13 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
             m_refreshQueued = false;
             refresh();
         });
-    });
+    };
+    for (auto signal : {&BrushUpModel::diskChanged, &BrushUpModel::partsChanged, &BrushUpModel::measuringChanged,
+                        &BrushUpModel::suggestionsChanged, &BrushUpModel::searchingChanged,
+                        &BrushUpModel::hasSearchedChanged, &BrushUpModel::checksChanged, &BrushUpModel::searchTookChanged,
+                        &BrushUpModel::settlingChanged, &BrushUpModel::trashChanged, &BrushUpModel::keptPathsChanged,
+                        &BrushUpModel::movingChanged})
+        connect(&model, signal, this, later);
     connect(&model, &BrushUpModel::reviewingChanged, this, &BrushUpView::followReviewing);
     connect(&model, &BrushUpModel::suggestionsChanged, this, &BrushUpView::followReviewing);
     connect(&model, &BrushUpModel::confirmingEmptyTrashChanged, this, &BrushUpView::followQuestion);

@@ -73,22 +73,18 @@ QIcon reviewPageEntryIcon(const QString &path)
     return icon;
 }
 
-void reviewPagePaintTickBox(QPainter *painter, const QRectF &box, ReviewListModel::Tick tick, const QWidget *widget)
+void reviewPagePaintTickBox(QPainter *painter, const QRectF &box, ReviewListModel::Tick tick, const ReviewLook &look)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const ThemePalette palette = ThemePalette::current();
-    const QColor accent = palette.accent.color();
     const bool filled = tick == ReviewListModel::Tick::on || tick == ReviewListModel::Tick::some;
     const QRectF shape = box.adjusted(0.75, 0.75, -0.75, -0.75);
-    painter->setPen(QPen(filled ? accent : ViewColours::withAlpha(ViewColours::secondary(widget), 0.7), 1.5));
-    painter->setBrush(filled ? accent : Qt::transparent);
+    painter->setPen(QPen(filled ? look.accent : look.tickStroke, 1.5));
+    painter->setBrush(filled ? look.accent : Qt::transparent);
     painter->drawRoundedRect(shape, 4.5, 4.5);
-    if (filled) {
-        const QPixmap mark = Symbols::pixmap(tick == ReviewListModel::Tick::on ? QStringLiteral("checkmark") : QStringLiteral("minus"),
-                                             10, palette.onAccent.color(), widget->devicePixelRatioF());
-        painter->drawPixmap(QPointF(box.center().x() - 5, box.center().y() - 5), mark);
-    }
+    if (filled)
+        painter->drawPixmap(QPointF(box.center().x() - 5, box.center().y() - 5),
+                            tick == ReviewListModel::Tick::on ? look.checkmark : look.minus);
     painter->restore();
 }
 
@@ -169,12 +165,19 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     m_list->verticalScrollBar()->setAccessibleName(reviewText("Scroll the review", "Smart Clean: spoken name of a review page's scroll bar"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(false);
+    // Thousands of lines are laid out a batch a turn, so no turn of the event loop waits
+    // for all of them.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(400);
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setModel(m_lines);
-    m_list->setItemDelegate(new ReviewDelegate(this));
+    m_delegate = new ReviewDelegate(this);
+    m_delegate->refreshLook(m_list->viewport());
+    m_list->setItemDelegate(m_delegate);
+    m_list->viewport()->installEventFilter(this);
     column->addWidget(m_list, 1);
     m_lines->onCardTicked = [this](const QString &id, bool aside) { setOpen(id, aside, true); };
 
@@ -202,8 +205,18 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
         menu.exec(m_list->viewport()->mapToGlobal(at));
     });
 
-    connect(&model, &BrushUpModel::suggestionsChanged, this, &ReviewPage::rebuild);
-    connect(&model, &BrushUpModel::copiesNotListedChanged, this, &ReviewPage::rebuild);
+    // A move changes the suggestions several times in one turn: the page is laid out once.
+    auto later = [this] {
+        if (m_rebuildQueued)
+            return;
+        m_rebuildQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        }, Qt::QueuedConnection);
+    };
+    connect(&model, &BrushUpModel::suggestionsChanged, this, later);
+    connect(&model, &BrushUpModel::copiesNotListedChanged, this, later);
     connect(&model, &BrushUpModel::tickedChanged, this, [this] {
         m_lines->ticksChanged();
         m_header->refresh();
@@ -211,6 +224,13 @@ ReviewPage::ReviewPage(BrushUpModel &model, BrushUp::Kind kind, Reveal reveal, Q
     connect(&model, &BrushUpModel::lastCopiesChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     connect(&model, &BrushUpModel::keptPathsChanged, m_list->viewport(), qOverload<>(&QWidget::update));
     rebuild();
+}
+
+bool ReviewPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched == m_list->viewport())
+        m_delegate->refreshLook(m_list->viewport());
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ReviewPage::isOpen(const QString &cardId, bool aside) const
@@ -419,23 +439,32 @@ ReviewBar::ReviewBar(BrushUpModel &model, BrushUp::Kind kind, QWidget *parent)
     m_move->setMinimumHeight(32);
     connect(m_move, &QPushButton::clicked, this, [this] { m_model.moveTickedToTrash(m_kind); });
     row->addWidget(m_move);
-    connect(&model, &BrushUpModel::changed, this, &ReviewBar::refresh);
+    for (auto signal : {&BrushUpModel::tickedChanged, &BrushUpModel::suggestionsChanged, &BrushUpModel::searchingChanged,
+                        &BrushUpModel::movingChanged})
+        connect(&model, signal, this, &ReviewBar::refresh);
     refresh();
 }
 
 void ReviewBar::refresh()
 {
     const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind);
-    const QList<BrushUp::Item> ticked = suggestion ? m_model.tickedItems(*suggestion) : QList<BrushUp::Item>();
-    const qint64 n = ticked.size();
+    qint64 n = 0;
     qint64 bytes = 0;
     qint64 apart = 0;
-    for (const BrushUp::Item &item : ticked) {
-        bytes += item.bytes;
-        if (item.isAside)
-            ++apart;
+    qint64 total = 0;
+    if (suggestion) {
+        const QSet<QString> ticked = m_model.ticked().value(m_kind);
+        total = suggestion->items.size();
+        for (const BrushUp::Item &item : suggestion->items) {
+            if (!ticked.contains(item.url))
+                continue;
+            ++n;
+            bytes += item.bytes;
+            if (item.isAside)
+                ++apart;
+        }
     }
-    const qint64 left = (suggestion ? suggestion->items.size() : 0) - n;
+    const qint64 left = total - n;
     m_tally->setText(BrushUp::tickedLine(n, bytes));
     m_heldApart->setVisible(apart > 0);
     m_heldApart->setText(BrushUp::heldApartLine(apart));
@@ -611,6 +640,40 @@ bool ReviewListModel::setData(const QModelIndex &index, const QVariant &value, i
 
 // ---- Delegate
 
+ReviewLook ReviewLook::of(const QWidget *widget)
+{
+    ReviewLook look;
+    const ThemePalette palette = ThemePalette::current();
+    look.body = themedFont(TextStyle::body);
+    look.caption = themedFont(TextStyle::caption);
+    look.captionBold = look.caption;
+    look.captionBold.setWeight(QFont::DemiBold);
+    look.title = CleanLook::font(14, QFont::DemiBold);
+    look.bodyBold = themeWeight(look.body, QFont::DemiBold);
+    look.primary = ViewColours::primary(widget);
+    look.secondary = ViewColours::secondary(widget);
+    look.accent = palette.accent.color();
+    look.cardFill = ViewColours::withAlpha(look.primary, 0.035);
+    look.cardStroke = ViewColours::withAlpha(look.primary, 0.09);
+    look.divider = look.cardStroke;
+    look.selection = ViewColours::withAlpha(look.accent, 0.10);
+    look.noteFill = ViewColours::withAlpha(look.primary, 0.07);
+    look.tickStroke = ViewColours::withAlpha(look.secondary, 0.7);
+    look.green = CleanLook::savingGreen();
+    look.greenFill = CleanLook::systemGreen();
+    look.greenFill.setAlphaF(0.14);
+    look.greenStroke = CleanLook::systemGreen();
+    look.greenStroke.setAlphaF(0.4);
+    look.devicePixelRatio = widget ? widget->devicePixelRatioF() : 1.0;
+    look.checkmark = Symbols::pixmap(QStringLiteral("checkmark"), 10, palette.onAccent.color(), look.devicePixelRatio);
+    look.minus = Symbols::pixmap(QStringLiteral("minus"), 10, palette.onAccent.color(), look.devicePixelRatio);
+    look.chevron = Symbols::pixmap(QStringLiteral("chevron.right"), 12, look.secondary, look.devicePixelRatio);
+    look.eye = Symbols::pixmap(QStringLiteral("eye"), 14, look.secondary, look.devicePixelRatio);
+    look.folder = Symbols::pixmap(QStringLiteral("folder"), 14, look.secondary, look.devicePixelRatio);
+    look.flatFolders = palette.flatFolders;
+    return look;
+}
+
 ReviewDelegate::ReviewDelegate(ReviewPage *page) : QStyledItemDelegate(page), m_page(page) {}
 
 int ReviewDelegate::lineHeight(const ReviewLine &line, bool firstLine)
@@ -658,12 +721,12 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 {
     const auto *lines = static_cast<const ReviewListModel *>(index.model());
     const ReviewLine &line = lines->line(index.row());
-    const QWidget *widget = option.widget;
+    const ReviewLook &look = m_look;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (line.type == ReviewLine::Type::notListed) {
-        painter->setFont(themedFont(TextStyle::caption));
-        painter->setPen(ViewColours::secondary(widget));
+        painter->setFont(look.caption);
+        painter->setPen(look.secondary);
         painter->drawText(option.rect.adjusted(0, 4 + kReviewPageCardGap, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -680,10 +743,10 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     QPainterPath shape;
     shape.addRoundedRect(virtualCard, kReviewPageCardRadius, kReviewPageCardRadius);
     painter->setClipRect(card);
-    painter->fillPath(shape, ViewColours::withAlpha(ViewColours::primary(widget), 0.035));
+    painter->fillPath(shape, look.cardFill);
     if (option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected)
-        painter->fillRect(QRectF(card).adjusted(1, 0, -1, 0), ViewColours::withAlpha(ThemePalette::current().accent.color(), 0.10));
-    painter->setPen(QPen(ViewColours::withAlpha(ViewColours::primary(widget), 0.09), 1));
+        painter->fillRect(QRectF(card).adjusted(1, 0, -1, 0), look.selection);
+    painter->setPen(QPen(look.cardStroke, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(shape);
     painter->setClipping(false);
@@ -691,54 +754,47 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     const BrushUp::ReviewCard &cardData = lines->layout().cardOf(line);
     const BrushUp::Kind kind = lines->kind();
     const ReviewListModel::Tick tick = lines->tickOf(index.row());
-    const QFont bodyFont = themedFont(TextStyle::body);
-    const QFont captionFont = themedFont(TextStyle::caption);
+    const QFont &bodyFont = look.body;
+    const QFont &captionFont = look.caption;
     if (line.type == ReviewLine::Type::head) {
         const BrushUp::Group &group = *cardData.group;
         const ReviewHeadSpots spots = reviewPageHeadSpots(card, kind != BrushUp::Kind::duplicates);
         if (!spots.tick.isEmpty())
-            reviewPagePaintTickBox(painter, spots.tick, tick, widget);
+            reviewPagePaintTickBox(painter, spots.tick, tick, look);
         if (group.icon) {
             const QIcon icon = kind == BrushUp::Kind::installers ? reviewPageEntryIcon(*group.icon)
                                                                   : SystemFolderIcon::fileIconForName(group.title);
             icon.paint(painter, spots.icon.toRect());
         } else {
-            const QPixmap tile = CleanLook::kindIcon(kind, 34, widget ? widget->devicePixelRatioF() : 1.0);
+            const QPixmap tile = CleanLook::kindIcon(kind, 34, look.devicePixelRatio);
             painter->drawPixmap(QPointF(spots.icon.left(), spots.icon.center().y() - tile.deviceIndependentSize().height() / 2), tile);
         }
-        QFont titleFont = CleanLook::font(14, QFont::DemiBold);
+        const QFont &titleFont = look.title;
         painter->setFont(titleFont);
-        painter->setPen(ViewColours::primary(widget));
+        painter->setPen(look.primary);
         const QFontMetricsF titleMetrics(titleFont);
         double badge = 0;
         QString keep;
         if (kind == BrushUp::Kind::duplicates) {
             keep = reviewText("Keep", "Smart Clean: badge on a duplicates card; this copy stays");
-            QFont badgeFont = captionFont;
-            badgeFont.setWeight(QFont::DemiBold);
-            badge = QFontMetricsF(badgeFont).horizontalAdvance(keep) + 16 + 8;
+            badge = QFontMetricsF(look.captionBold).horizontalAdvance(keep) + 16 + 8;
         }
         const QString title = titleMetrics.elidedText(PathText::shown(group.title), Qt::ElideMiddle,
                                                       std::max(0.0, spots.text.width() - badge));
         const QRectF titleRect(spots.text.left(), spots.text.top(), titleMetrics.horizontalAdvance(title) + 1, 20);
         painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
         if (!keep.isEmpty()) {
-            QFont badgeFont = captionFont;
-            badgeFont.setWeight(QFont::DemiBold);
+            const QFont &badgeFont = look.captionBold;
             const QRectF pill(titleRect.right() + 8, titleRect.center().y() - 9, badge - 8, 18);
-            QColor green = CleanLook::systemGreen();
-            green.setAlphaF(0.14);
-            QColor stroke = CleanLook::systemGreen();
-            stroke.setAlphaF(0.4);
-            painter->setPen(QPen(stroke, 1));
-            painter->setBrush(green);
+            painter->setPen(QPen(look.greenStroke, 1));
+            painter->setBrush(look.greenFill);
             painter->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
             painter->setFont(badgeFont);
-            painter->setPen(CleanLook::savingGreen());
+            painter->setPen(look.green);
             painter->drawText(pill, Qt::AlignCenter, keep);
         }
         painter->setFont(captionFont);
-        painter->setPen(ViewColours::secondary(widget));
+        painter->setPen(look.secondary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetricsF(captionFont).elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()));
         painter->setFont(bodyFont);
@@ -746,13 +802,11 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         qint64 total = 0;
         for (const BrushUp::ReviewRow &r : cardData.rows)
             total += r.item.bytes;
-        QFont sizeFont = themeWeight(bodyFont, QFont::DemiBold);
-        painter->setFont(sizeFont);
-        painter->setPen(ViewColours::primary(widget));
+        painter->setFont(look.bodyBold);
+        painter->setPen(look.primary);
         painter->drawText(spots.size, Qt::AlignRight | Qt::AlignVCenter, BrushUp::sizeText(total));
         const bool open = index.data(ReviewListModel::OpenRole).toBool();
-        const QPixmap chevron = Symbols::pixmap(QStringLiteral("chevron.right"), 12, ViewColours::secondary(widget),
-                                                widget ? widget->devicePixelRatioF() : 1.0);
+        const QPixmap &chevron = look.chevron;
         painter->save();
         painter->translate(spots.chevron.center());
         if (open)
@@ -763,16 +817,15 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         const BrushUp::ReviewRow &row = cardData.rows.at(line.row);
         const bool inGroup = cardData.group.has_value();
         if (inGroup || line.row > 0)
-            painter->fillRect(QRectF(card.left() + 1, card.top(), card.width() - 2, 1),
-                              ViewColours::withAlpha(ViewColours::primary(widget), 0.09));
+            painter->fillRect(QRectF(card.left() + 1, card.top(), card.width() - 2, 1), look.divider);
         const ReviewRowSpots spots = reviewPageRowSpots(card, inGroup);
-        reviewPagePaintTickBox(painter, spots.tick, tick, widget);
+        reviewPagePaintTickBox(painter, spots.tick, tick, look);
         if (!inGroup) {
             if (reviewPageKindListsFolders(kind)) {
                 FolderIcon folder;
                 folder.width = 24;
-                folder.flat = ThemePalette::current().flatFolders;
-                folder.devicePixelRatio = widget ? widget->devicePixelRatioF() : 1.0;
+                folder.flat = look.flatFolders;
+                folder.devicePixelRatio = look.devicePixelRatio;
                 folder.paint(painter, QPointF(spots.icon.left(), spots.icon.center().y() - folder.height() / 2));
             } else {
                 SystemFolderIcon::fileIconForName(row.item.name).paint(painter, spots.icon.toRect());
@@ -786,31 +839,27 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             const double width = QFontMetricsF(captionFont).horizontalAdvance(*note) + 18;
             const QRectF capsule(spots.size.left() - 12 - width, spots.text.center().y() - 10, width, 20);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(ViewColours::withAlpha(ViewColours::primary(widget), 0.07));
+            painter->setBrush(look.noteFill);
             painter->drawRoundedRect(capsule, 10, 10);
             painter->setFont(captionFont);
-            painter->setPen(ViewColours::secondary(widget));
+            painter->setPen(look.secondary);
             painter->drawText(capsule, Qt::AlignCenter, *note);
             textRight = capsule.left() - 8;
         }
         const double textWidth = std::max(0.0, textRight - spots.text.left());
         painter->setFont(bodyFont);
-        painter->setPen(ViewColours::primary(widget));
+        painter->setPen(look.primary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top(), textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetricsF(bodyFont).elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth));
         painter->setFont(captionFont);
-        painter->setPen(ViewColours::secondary(widget));
+        painter->setPen(look.secondary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
                           QFontMetricsF(captionFont).elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth));
-        QFont sizeFont = bodyFont;
-        painter->setFont(sizeFont);
-        painter->setPen(ViewColours::primary(widget));
+        painter->setFont(bodyFont);
+        painter->setPen(look.primary);
         painter->drawText(spots.size, Qt::AlignRight | Qt::AlignVCenter, BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)));
-        const double dpr = widget ? widget->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(QPointF(spots.peek.center().x() - 7, spots.peek.center().y() - 7),
-                            Symbols::pixmap(QStringLiteral("eye"), 14, ViewColours::secondary(widget), dpr));
-        painter->drawPixmap(QPointF(spots.reveal.center().x() - 7, spots.reveal.center().y() - 7),
-                            Symbols::pixmap(QStringLiteral("folder"), 14, ViewColours::secondary(widget), dpr));
+        painter->drawPixmap(QPointF(spots.peek.center().x() - 7, spots.peek.center().y() - 7), look.eye);
+        painter->drawPixmap(QPointF(spots.reveal.center().x() - 7, spots.reveal.center().y() - 7), look.folder);
     }
     painter->restore();
 }

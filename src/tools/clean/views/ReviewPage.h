@@ -14,6 +14,7 @@ class BrushUpModel;
 class QLabel;
 class QListView;
 class QPushButton;
+class ReviewDelegate;
 class ReviewHeader;
 class ReviewListModel;
 
@@ -43,6 +44,9 @@ public:
     void reveal(const QString &path) const;
     QPushButton *tickTheseTooButton() const { return m_tickTheseToo; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
     void placeHeadingWidget();
@@ -57,6 +61,8 @@ private:
     ReviewListModel *m_lines;
     QWidget *m_heading = nullptr;
     QPushButton *m_tickTheseToo = nullptr;
+    ReviewDelegate *m_delegate = nullptr;
+    bool m_rebuildQueued = false;
 };
 
 // The top of a review page.
@@ -138,6 +144,18 @@ private:
     BrushUp::ReviewLayout m_layout;
 };
 
+// What the review lines are drawn with, worked out once per paint of the list (the theme's
+// fonts and colours cost too much to ask for on every line).
+struct ReviewLook {
+    QFont body, caption, captionBold, title, bodyBold;
+    QColor primary, secondary, accent, cardFill, cardStroke, selection, divider, noteFill, tickStroke;
+    QColor green, greenFill, greenStroke;
+    QPixmap checkmark, minus, chevron, eye, folder;
+    bool flatFolders = false;
+    double devicePixelRatio = 1;
+    static ReviewLook of(const QWidget *widget);
+};
+
 // Paints the review lines and answers clicks on their tick boxes, chevrons and buttons.
 class ReviewDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -154,7 +172,10 @@ public:
     enum class Spot { none, tick, chevron, peek, reveal };
     static Spot spotAt(const ReviewListModel &lines, int row, const QRect &rect, const QPoint &point);
     static int lineHeight(const BrushUp::ReviewLine &line, bool firstLine);
+    // Called as the list starts a paint: the look of this paint.
+    void refreshLook(const QWidget *viewport) { m_look = ReviewLook::of(viewport); }
 
 private:
     ReviewPage *m_page;
+    ReviewLook m_look;
 };
