@@ -6,6 +6,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
+#include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/Trash.h"
@@ -314,4 +315,26 @@ TEST_F(SmartCleanPageTest, ScreenReadersReachEveryControlOfThePageAndItsReviewBy
     ASSERT_EVENTUALLY(view->reviewPage());
     QTest::qWait(20);
     EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+}
+
+TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)
+{
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(!pane->items().isEmpty());
+    pane->setSelection(QSet<QString>{copy});
+    QAction *trash = nullptr;
+    for (QMenu *menu : window->menus()->menus()) {
+        window->menus()->refresh(menu);
+        if (QAction *action = window->menus()->action(QStringLiteral("moveToTrash")))
+            trash = action;
+    }
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->isEnabled());
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    for (QMenu *menu : window->menus()->menus())
+        window->menus()->refresh(menu);
+    EXPECT_FALSE(trash->isEnabled());
+    trash->trigger();
+    EXPECT_TRUE(QFile::exists(copy));
 }
