@@ -139,17 +139,37 @@ void readFolderForWalk(const FileWalkWaiting &waiting, dev_t device, const FileW
             }
             if (type != DT_REG && type != DT_UNKNOWN)
                 continue; // links, devices, pipes and sockets are no files to count
-            FileWalk::Folder::File file;
-            if (::statx(fd, name, statFlags, mask, &file.status) != 0)
+            struct statx status;
+            if (::statx(fd, name, statFlags, mask, &status) != 0)
                 continue;
-            if (S_ISDIR(file.status.stx_mode)) {
+            if (S_ISDIR(status.stx_mode)) {
                 children.push_back({childPath(name), waiting.rootIndex});
                 continue;
             }
-            if (!S_ISREG(file.status.stx_mode))
+            if (!S_ISREG(status.stx_mode))
                 continue;
-            file.name = QByteArray(name);
-            folder.files.push_back(std::move(file));
+            FileWalk::Folder::File file;
+            file.nameLength = int(std::strlen(name));
+            file.name = folder.names.size();
+            folder.names.append(name, file.nameLength + 1);
+            file.mode = status.stx_mode;
+            file.links = status.stx_nlink;
+            file.owner = status.stx_uid;
+            file.inode = status.stx_ino;
+            file.size = (status.stx_mask & STATX_SIZE) ? qint64(status.stx_size) : 0;
+            file.blocks = (status.stx_mask & STATX_BLOCKS) ? qint64(status.stx_blocks) : 0;
+            auto time = [&status](unsigned field, const struct statx_timestamp &stamp) {
+                FileWalk::Folder::Time t;
+                t.known = (status.stx_mask & field) && (stamp.tv_sec != 0 || stamp.tv_nsec != 0);
+                t.seconds = stamp.tv_sec;
+                t.nanoseconds = stamp.tv_nsec;
+                return t;
+            };
+            file.accessed = time(STATX_ATIME, status.stx_atime);
+            file.born = time(STATX_BTIME, status.stx_btime);
+            file.changed = time(STATX_CTIME, status.stx_ctime);
+            file.modified = time(STATX_MTIME, status.stx_mtime);
+            folder.files.push_back(file);
         }
     }
     ::close(fd);

@@ -18,13 +18,28 @@
 // Blocking; any thread.
 namespace FileWalk {
 
-// One folder's files (every entry that is not a folder), read in one go.
+// One folder's files (every regular file; links, devices, pipes and sockets are left out),
+// read in one go: their names one after another in `names`, each ended by a NUL.
 struct Folder {
-    QByteArray path;  // the folder's path as the disk spells it
+    QByteArray path;   // the folder's path as the disk spells it
     int rootIndex = 0; // which of the roots it lies under
+    QByteArray names;
+    struct Time {
+        qint64 seconds = 0;
+        quint32 nanoseconds = 0;
+        bool known = false;
+    };
     struct File {
-        QByteArray name;
-        struct statx status;
+        qsizetype name = 0; // offset of the name in `names`
+        int nameLength = 0;
+        quint32 mode = 0;
+        quint32 links = 0;
+        quint32 owner = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 blocks = 0; // of 512 bytes
+        Time accessed, born, changed, modified;
+        const char *nameIn(const Folder &folder) const { return folder.names.constData() + name; }
     };
     std::vector<File> files;
 };

@@ -267,6 +267,8 @@ void BrushUpModel::found(const std::shared_ptr<SearchRun> &run, const Suggestion
     place(suggestion);
     if (--run->pending > 0)
         return;
+    // Hundreds of thousands of facts are let go on a worker, never in a turn of the page.
+    m_pool->start([facts = std::move(run->facts)] {});
     // Old downloads last, leaving out what the installers listed.
     setCheck(Kind::oldDownloads, Check::looking);
     QSet<FileURL> leaveOut;

@@ -8,6 +8,8 @@
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/DeveloperCaches.h"
 
+#include <cctype>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -15,11 +17,26 @@ namespace {
 // Files and apps not opened for this long are listed.
 constexpr qint64 kFactsWalkNotOpenedSeconds = 15'552'000; // 180 days
 
-std::optional<QDateTime> factsWalkFactsTime(const struct statx &status, unsigned field, const struct statx_timestamp &stamp)
+std::optional<QDateTime> factsWalkFactsTime(const FileWalk::Folder::Time &time)
 {
-    if (!(status.stx_mask & field) || (stamp.tv_sec == 0 && stamp.tv_nsec == 0))
+    if (!time.known)
         return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(time.seconds * 1000 + time.nanoseconds / 1000000, Qt::UTC);
+}
+
+// Still-downloading files by their name's bytes, before any text is made of them.
+bool factsWalkStillDownloading(const char *name, int length)
+{
+    const char *dot = static_cast<const char *>(::memrchr(name, '.', size_t(length)));
+    if (!dot || dot == name)
+        return false;
+    const qsizetype extensionLength = qsizetype(name + length - dot - 1);
+    if (extensionLength < 4 || extensionLength > 11)
+        return false;
+    char lower[12];
+    for (qsizetype i = 0; i < extensionLength; ++i)
+        lower[i] = char(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+    return FileCategories::isDownloadingExtension(QString::fromLatin1(lower, extensionLength));
 }
 
 struct factsWalkFactsChunk {
@@ -73,17 +90,16 @@ QList<FileFacts> gatherFileFacts(const Places &places, int reportEvery, const st
         const QString prefix = chunk.folder.endsWith(u'/') ? chunk.folder : chunk.folder + u'/';
         chunk.facts.reserve(qsizetype(folder.files.size()));
         for (const FileWalk::Folder::File &file : folder.files) {
-            const QString name = PathText::decode(file.name);
-            if (FileCategories::isDownloadingExtension(lowerExtension(name)))
+            const char *name = file.nameIn(folder);
+            if (factsWalkStillDownloading(name, file.nameLength))
                 continue;
-            const struct statx &status = file.status;
             FileFacts fact;
-            fact.url = prefix + name;
-            fact.size = (status.stx_mask & STATX_SIZE) ? qint64(status.stx_size) : 0;
-            fact.allocated = (status.stx_mask & STATX_BLOCKS) ? qint64(status.stx_blocks) * 512 : 0;
-            fact.created = factsWalkFactsTime(status, STATX_BTIME, status.stx_btime);
-            fact.modified = factsWalkFactsTime(status, STATX_MTIME, status.stx_mtime);
-            fact.added = fact.created ? fact.created : factsWalkFactsTime(status, STATX_CTIME, status.stx_ctime);
+            fact.url = prefix + PathText::decode(name, file.nameLength);
+            fact.size = file.size;
+            fact.allocated = file.blocks * 512;
+            fact.created = factsWalkFactsTime(file.born);
+            fact.modified = factsWalkFactsTime(file.modified);
+            fact.added = fact.created ? fact.created : factsWalkFactsTime(file.changed);
             chunk.facts.append(std::move(fact));
         }
         if (chunk.facts.isEmpty())
