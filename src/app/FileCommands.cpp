@@ -74,15 +74,20 @@ WindowCommands *FileCommands::windowCommands() const
     return m_context.window ? &m_context.window->commands() : nullptr;
 }
 
+bool FileCommands::panesCovered() const
+{
+    return m_context.window && m_context.window->showsSmartClean();
+}
+
 bool FileCommands::selectionIsEmpty() const
 {
-    return !model() || model()->selection().isEmpty();
+    return panesCovered() || !model() || model()->selection().isEmpty();
 }
 
 bool FileCommands::noFolderSelected() const
 {
     DirectoryModel *m = model();
-    if (!m)
+    if (!m || panesCovered())
         return true;
     const QSet<QString> &selection = m->selection();
     for (const FileItem &row : m->expandedRows(m->shownItems())) {
@@ -345,7 +350,7 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName) co
 {
     if (textFirst(action))
         return;
-    DirectoryModel *m = model();
+    DirectoryModel *m = panesCovered() ? nullptr : model();
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     if (m && handler && handler->perform && (!handler->isEnabled || handler->isEnabled(*m)))
         handler->perform(*m);
@@ -353,12 +358,14 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName) co
 
 MenuCommand FileCommands::cut() const
 {
-    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
+    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused,
+                    panesCovered() ? nullptr : model());
 }
 
 MenuCommand FileCommands::copy() const
 {
-    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
+    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused,
+                    panesCovered() ? nullptr : model());
 }
 
 MenuCommand FileCommands::paste() const
@@ -382,7 +389,8 @@ MenuCommand FileCommands::paste() const
     if (!text && model() && panes() && panes()->openWorkspace() && workspace)
         return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
                         model());
-    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
+    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused,
+                    panesCovered() ? nullptr : model());
 }
 
 MenuCommand FileCommands::selectAll() const

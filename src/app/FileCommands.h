@@ -110,6 +110,8 @@ public:
     // Shared enablement rules.
     bool selectionIsEmpty() const;
     bool noFolderSelected() const;
+    // Smart Clean shows over the panes: no file command reaches the folder behind it.
+    bool panesCovered() const;
 
 private:
     DirectoryModel *model() const;

@@ -18,6 +18,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "settings/AppSettings.h"
+#include "tools/clean/views/SmartCleanParts.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
@@ -88,6 +89,7 @@ int main(int argc, char **argv)
     registerBrowserParts();
     registerWorkspaceParts();
     registerBookmarkParts();
+    registerSmartCleanParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     // Only what the first window needs happens before it shows.

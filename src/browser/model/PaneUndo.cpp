@@ -43,6 +43,16 @@ void PaneUndoEntry::run()
         undo();
 }
 
+void PaneUndoEntry::retire()
+{
+    if (spent)
+        return;
+    spent = true;
+    if (command)
+        command->setObsolete(true);
+    dropSpent(stack);
+}
+
 PaneUndoCommand::PaneUndoCommand(std::shared_ptr<PaneUndoEntry> entry, const QString &text)
     : m_entry(std::move(entry))
 {

@@ -21,6 +21,9 @@ struct PaneUndoEntry {
     // stack stays in step; otherwise directly, and the command leaves the stack at once,
     // so Edit › Undo never names a change already undone.
     void run();
+    // The change can no longer be undone (what it would put back is gone for good): it is
+    // spent without running, and its command leaves the stack when the stack allows.
+    void retire();
 };
 
 class PaneUndoCommand final : public QUndoCommand {

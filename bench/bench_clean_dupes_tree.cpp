@@ -1,0 +1,268 @@
+// Smart Clean's walk and duplicate search over a generated tree (about 100,000 files and
+// 5 GB: sets of 2 to 5 copies, equal sizes with other contents, files equal at both 64 KiB
+// ends but not in the middle, hard links, many files under 1 MB) against jdupes -r and
+// rmlint (JSON only; its script is never run) in the same run, warm. The sets found are
+// compared: files of 1,000,000 bytes or more, one inode per member.
+#include "bench_clean_support.h"
+#include "support/BenchFixtures.h"
+#include "tools/clean/Duplicates.h"
+#include "tools/clean/FactsWalk.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace {
+
+constexpr int kDefaultFiles = 100000;
+constexpr qint64 kDefaultBytes = 5'000'000'000LL;
+constexpr int kRuns = 3;
+
+using Sets = std::set<std::vector<quint64>>;
+
+quint64 inodeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+
+qint64 sizeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_size) : -1;
+}
+
+// A set as the comparison sees it: the distinct inodes of its members of 1,000,000 bytes or
+// more; none when fewer than two are left.
+void addSet(Sets &sets, const QStringList &paths)
+{
+    std::set<quint64> inodes;
+    for (const QString &path : paths)
+        if (sizeOf(path) >= 1'000'000)
+            inodes.insert(inodeOf(path));
+    if (inodes.size() >= 2)
+        sets.insert(std::vector<quint64>(inodes.begin(), inodes.end()));
+}
+
+quint64 nextRandom(quint64 &state)
+{
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+// Contents number `content` of `bytes` bytes; `middle` changes one byte in its middle.
+void writeContents(const QByteArray &path, qint64 bytes, quint64 content, bool middle)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::vector<quint64> block(1 << 17); // 1 MiB
+    quint64 state = content * 0x9E3779B97F4A7C15ULL + 1;
+    qint64 written = 0;
+    while (written < bytes) {
+        for (quint64 &word : block)
+            word = nextRandom(state);
+        const qint64 chunk = std::min<qint64>(bytes - written, qint64(block.size() * sizeof(quint64)));
+        if (middle && written <= bytes / 2 && bytes / 2 < written + chunk)
+            reinterpret_cast<char *>(block.data())[bytes / 2 - written] ^= 0x5A;
+        if (::write(fd, block.data(), size_t(chunk)) < 0)
+            break;
+        written += chunk;
+    }
+    ::close(fd);
+}
+
+struct Tree {
+    QString home;
+    QStringList roots;
+    int files = 0;
+    qint64 bytes = 0;
+};
+
+Tree makeTree(const QString &home, int files, qint64 totalBytes)
+{
+    Tree tree;
+    tree.home = home;
+    tree.roots = {home + QStringLiteral("/Documents"), home + QStringLiteral("/Pictures"), home + QStringLiteral("/Downloads")};
+    for (const QString &root : tree.roots)
+        QDir().mkpath(root);
+    quint64 random = 42;
+    int folder = 0;
+    auto nextFolder = [&]() {
+        const QString root = tree.roots.at(folder % tree.roots.size());
+        const QByteArray path = QFile::encodeName(root) + "/album" + QByteArray::number(folder % 97) + "/part"
+            + QByteArray::number((folder / 97) % 7);
+        ++folder;
+        QDir().mkpath(QString::fromUtf8(path));
+        return path;
+    };
+    quint64 content = 1;
+    auto large = [&](qint64 size, quint64 contents, bool middle) {
+        const QByteArray path = nextFolder() + "/file" + QByteArray::number(tree.files) + ".bin";
+        writeContents(path, size, contents, middle);
+        ++tree.files;
+        tree.bytes += size;
+        return path;
+    };
+    auto largeSize = [&] { return qint64(1'000'000 + nextRandom(random) % 2'000'000); };
+    // About 2 MB a large file: their count follows the bytes wanted.
+    const int largeFiles = int(totalBytes / 2'000'000);
+    const int setFiles = largeFiles * 55 / 100;
+    // Sets of 2 to 5 copies, one member in five hard-linked once more.
+    while (tree.files < setFiles) {
+        const int copies = 2 + int(nextRandom(random) % 4);
+        const qint64 size = largeSize();
+        const quint64 contents = content++;
+        for (int i = 0; i < copies; ++i) {
+            const QByteArray path = large(size, contents, false);
+            if (nextRandom(random) % 5 == 0)
+                ::link(path.constData(), QByteArray(path + ".link").constData());
+        }
+    }
+    // Equal sizes, other contents; and equal at both ends but not in the middle.
+    const int sameSizeFiles = setFiles + largeFiles * 15 / 100;
+    while (tree.files < sameSizeFiles) {
+        const qint64 size = largeSize();
+        large(size, content++, false);
+        large(size, content++, false);
+    }
+    const int middleFiles = sameSizeFiles + largeFiles * 10 / 100;
+    while (tree.files < middleFiles) {
+        const qint64 size = largeSize();
+        const quint64 contents = content++;
+        large(size, contents, false);
+        large(size, contents, true);
+    }
+    while (tree.files < largeFiles)
+        large(largeSize(), content++, false);
+    // Everything else is small.
+    while (tree.files < files) {
+        const QByteArray path = nextFolder() + "/note" + QByteArray::number(tree.files) + ".txt";
+        const qint64 size = qint64(nextRandom(random) % 4000);
+        CleanBench::writeFile(path, size, char('a' + tree.files % 26));
+        ++tree.files;
+        tree.bytes += size;
+    }
+    return tree;
+}
+
+Sets quendoSets(const BrushUp::Places &places)
+{
+    const QList<BrushUp::Item> items = BrushUp::findDuplicates(places, BrushUp::gatherFileFacts(places, 500, {}));
+    std::map<QString, QStringList> byKept;
+    for (const BrushUp::Item &item : items)
+        byKept[*item.kept] << item.url;
+    Sets sets;
+    for (auto &[kept, copies] : byKept)
+        addSet(sets, copies + QStringList{kept});
+    return sets;
+}
+
+QByteArray runCapturing(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(1800000);
+    return process.readAllStandardOutput();
+}
+
+Sets jdupesSets(const QString &jdupes, const QString &home)
+{
+    Sets sets;
+    QStringList set;
+    for (const QByteArray &line : runCapturing(jdupes, {QStringLiteral("-q"), QStringLiteral("-r"), home}).split('\n')) {
+        if (line.isEmpty()) {
+            addSet(sets, set);
+            set.clear();
+        } else {
+            set << QFile::decodeName(line);
+        }
+    }
+    addSet(sets, set);
+    return sets;
+}
+
+Sets rmlintSets(const QString &rmlint, const QString &home, const QString &output)
+{
+    runCapturing(rmlint, {QStringLiteral("-T"), QStringLiteral("df"), QStringLiteral("-o"), QStringLiteral("json:") + output, home});
+    QFile file(output);
+    Sets sets;
+    if (!file.open(QIODevice::ReadOnly))
+        return sets;
+    std::map<QString, QStringList> byDigest;
+    for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject entry = value.toObject();
+        if (entry.value(QStringLiteral("type")).toString() == QLatin1String("duplicate_file"))
+            byDigest[entry.value(QStringLiteral("checksum")).toString() + u':'
+                     + QString::number(entry.value(QStringLiteral("size")).toDouble(), 'f', 0)]
+                << entry.value(QStringLiteral("path")).toString();
+    }
+    for (auto &[digest, paths] : byDigest)
+        addSet(sets, paths);
+    return sets;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int files = qEnvironmentVariableIntValue("QUENDO_BENCH_DUPES_FILES") > 0
+        ? qEnvironmentVariableIntValue("QUENDO_BENCH_DUPES_FILES")
+        : kDefaultFiles;
+    const qint64 bytes = qEnvironmentVariableIntValue("QUENDO_BENCH_DUPES_MB") > 0
+        ? qint64(qEnvironmentVariableIntValue("QUENDO_BENCH_DUPES_MB")) * 1'000'000
+        : kDefaultBytes;
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "dupes-tree: no temporary folder\n");
+        return 1;
+    }
+    const Tree tree = makeTree(dir.path() + QStringLiteral("/home"), files, bytes);
+    BrushUp::Places places = BrushUp::Places::empty(tree.home, QDateTime::currentDateTimeUtc().addDays(30));
+    places.userFolders = tree.roots;
+
+    // Warm: every file read once by each.
+    Sets quendo = quendoSets(places);
+    const double quendoMs = BenchFixtures::medianMs(kRuns, [&] { quendo = quendoSets(places); });
+    const double peakMB = CleanBench::peakMegabytes();
+    std::printf("dupes-tree: %d files, %.2f GB, %zu sets; quendo %.0f ms, peak memory %.0f MB\n", tree.files,
+                double(tree.bytes) / 1e9, quendo.size(), quendoMs, peakMB);
+
+    double fastest = -1;
+    const QString jdupes = QStandardPaths::findExecutable(QStringLiteral("jdupes"));
+    if (!jdupes.isEmpty()) {
+        Sets peer = jdupesSets(jdupes, tree.home);
+        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = jdupesSets(jdupes, tree.home); });
+        std::printf("dupes-tree: quendo %.0f ms, jdupes -r %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
+                    quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
+        fastest = ms;
+    } else {
+        std::printf("dupes-tree: jdupes is not installed (make bench installs it)\n");
+    }
+    const QString rmlint = QStandardPaths::findExecutable(QStringLiteral("rmlint"));
+    if (!rmlint.isEmpty()) {
+        const QString output = dir.path() + QStringLiteral("/rmlint.json");
+        Sets peer = rmlintSets(rmlint, tree.home, output);
+        const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = rmlintSets(rmlint, tree.home, output); });
+        std::printf("dupes-tree: quendo %.0f ms, rmlint -o json %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
+                    quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
+        fastest = fastest < 0 ? ms : std::min(fastest, ms);
+    } else {
+        std::printf("dupes-tree: rmlint is not installed (make bench installs it)\n");
+    }
+    if (fastest > 0)
+        std::printf("dupes-tree: quendo %.0f ms, faster peer %.0f ms, ratio %.2f\n", quendoMs, fastest, quendoMs / fastest);
+    return 0;
+}

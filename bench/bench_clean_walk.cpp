@@ -1,0 +1,71 @@
+// Smart Clean's walk of the user's folders over a generated home of 500,000 files against
+// find -printf of the same facts, warm, in the same run; then the whole search on that home
+// with the longest wait of the main thread's event loop.
+#include "bench_clean_support.h"
+#include "platform/Defaults.h"
+#include "support/BenchFixtures.h"
+#include "tools/clean/BrushUpModel.h"
+#include "tools/clean/FactsWalk.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kDefaultFiles = 500000;
+constexpr int kRuns = 3;
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int files = qEnvironmentVariableIntValue("QUENDO_BENCH_CLEAN_FILES") > 0
+        ? qEnvironmentVariableIntValue("QUENDO_BENCH_CLEAN_FILES")
+        : kDefaultFiles;
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "clean-walk: no temporary folder\n");
+        return 1;
+    }
+    const QString home = dir.path() + QStringLiteral("/home");
+    CleanBench::makeHome(home, files);
+    const BrushUp::Places places = BrushUp::Places::empty(home, QDateTime::currentDateTimeUtc());
+    const QString find = QStandardPaths::findExecutable(QStringLiteral("find"));
+    const QStringList findArguments{home, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"),
+                                    QStringLiteral("%s %b %T@\\n")};
+
+    // Warm the inode and folder caches for both.
+    qsizetype facts = BrushUp::gatherFileFacts(places, 500, {}).size();
+    BenchFixtures::runPeer(find, findArguments);
+
+    const double quendo = BenchFixtures::medianMs(kRuns, [&] { facts = BrushUp::gatherFileFacts(places, 500, {}).size(); });
+    const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(find, findArguments); });
+    std::printf("clean-walk: quendo %.0f ms, find -printf %.0f ms, ratio %.2f (%lld files)\n", quendo, peer, quendo / peer,
+                (long long)facts);
+
+    // The whole search, watched from the main thread.
+    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    BrushUpModel::Setup setup;
+    setup.root = dir.path() + QStringLiteral("/root");
+    QDir().mkpath(setup.root);
+    setup.trashURL = dir.path() + QStringLiteral("/Trash");
+    setup.defaults = &defaults;
+    setup.places = [places] { return places; };
+    setup.sound = [](SoundEffects::Effect) {};
+    setup.isPreview = true;
+    BrushUpModel model(setup);
+    CleanBench::MainThreadTurns turns;
+    QElapsedTimer whole;
+    whole.start();
+    turns.start();
+    model.search();
+    CleanBench::runUntil([&] { return !model.isSearching() && !model.isMeasuring(); });
+    turns.stop();
+    std::printf("clean-search-turns: whole search %.0f ms, longest main-thread turn %.1f ms (goal under 16 ms, %d files)\n",
+                double(whole.nsecsElapsed()) / 1e6, turns.longestMs(), model.filesSeen());
+    return 0;
+}

@@ -1,0 +1,450 @@
+#include "platform/InstalledApplications.h"
+
+#include "platform/DesktopEntry.h"
+#include "platform/PathText.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Caps on what is read of untrusted files.
+constexpr qint64 kAppsDpkgStatusCap = 64LL * 1024 * 1024;
+constexpr qint64 kAppsSmallFileCap = 1024 * 1024;
+constexpr qint64 kAppsEnvironCap = 256 * 1024;
+
+QByteArray installedApplicationsReadCapped(const QString &path, qint64 cap)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(cap);
+}
+
+QStringList installedApplicationsSplitPathList(const QString &value, const QStringList &fallback)
+{
+    QStringList out;
+    for (const QString &part : value.split(u':', Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(part))
+            out << QDir::cleanPath(part);
+    return out.isEmpty() ? fallback : out;
+}
+
+bool installedApplicationsUnder(const QString &path, const QString &folder)
+{
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
+}
+
+// The program an Exec line starts, past "env" and its assignments.
+struct AppExecFacts {
+    QString program;  // as written
+    QString command;  // flatpak's --command=…
+};
+
+AppExecFacts installedApplicationsExecFacts(const QString &exec)
+{
+    AppExecFacts facts;
+    const std::optional<QStringList> arguments = DesktopEntry::splitExec(exec);
+    if (!arguments || arguments->isEmpty())
+        return facts;
+    int i = 0;
+    if (QFileInfo(arguments->at(0)).fileName() == QLatin1String("env")) {
+        ++i;
+        while (i < arguments->size() && arguments->at(i).contains(u'=') && !arguments->at(i).startsWith(u'-'))
+            ++i;
+    }
+    if (i < arguments->size())
+        facts.program = arguments->at(i);
+    for (const QString &argument : *arguments)
+        if (argument.startsWith(QLatin1String("--command=")))
+            facts.command = argument.mid(10);
+    return facts;
+}
+
+// Desktop-file paths of the system's folders → the Debian package that installed them.
+QHash<QString, QString> installedApplicationsDpkgEntryOwners(const QString &dpkgFolder)
+{
+    QHash<QString, QString> owners;
+    QDirIterator lists(dpkgFolder + QStringLiteral("/info"), {QStringLiteral("*.list")}, QDir::Files);
+    while (lists.hasNext()) {
+        const QString listPath = lists.next();
+        QString package = QFileInfo(listPath).completeBaseName();
+        package = package.section(u':', 0, 0); // "libfoo:amd64" → "libfoo"
+        QFile file(listPath);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kAppsSmallFileCap * 16)
+            continue;
+        const QByteArray text = file.readAll();
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype end = text.indexOf('\n', at);
+            if (end < 0)
+                end = text.size();
+            const QByteArrayView line(text.constData() + at, end - at);
+            if (line.endsWith(".desktop") && line.contains("/applications/"))
+                owners.insert(PathText::decode(line.toByteArray()), package);
+            at = end + 1;
+        }
+    }
+    return owners;
+}
+
+std::optional<QString> installedApplicationsFlatpakVersion(const QStringList &flatpakFolders, const QString &id)
+{
+    for (const QString &folder : flatpakFolders) {
+        const QString files = folder + QStringLiteral("/app/") + id + QStringLiteral("/current/active/files/share/");
+        for (const QString &name : {QStringLiteral("metainfo/%1.metainfo.xml"), QStringLiteral("metainfo/%1.appdata.xml"),
+                                    QStringLiteral("appdata/%1.appdata.xml")}) {
+            const QByteArray xml = installedApplicationsReadCapped(files + name.arg(id), kAppsSmallFileCap);
+            if (xml.isEmpty())
+                continue;
+            if (auto version = InstalledApplications::parseMetainfoVersion(xml))
+                return version;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> installedApplicationsSnapVersion(const QString &snapFolder, const QString &name)
+{
+    return InstalledApplications::parseSnapVersion(
+        installedApplicationsReadCapped(snapFolder + u'/' + name + QStringLiteral("/current/meta/snap.yaml"), kAppsSmallFileCap));
+}
+
+bool installedApplicationsIsAppImageName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive);
+}
+
+QDateTime installedApplicationsFromSeconds(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+}
+
+namespace InstalledApplications {
+
+Sources Sources::fromEnvironment()
+{
+    Sources sources;
+    sources.home = QDir::homePath();
+    sources.dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (sources.dataHome.isEmpty() || !QDir::isAbsolutePath(sources.dataHome))
+        sources.dataHome = sources.home + QStringLiteral("/.local/share");
+    sources.dataDirs = installedApplicationsSplitPathList(qEnvironmentVariable("XDG_DATA_DIRS"),
+                                     {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak"), QStringLiteral("/var/lib/flatpak")};
+    sources.snapFolder = QStringLiteral("/snap");
+    sources.dpkgFolder = QStringLiteral("/var/lib/dpkg");
+    return sources;
+}
+
+bool isOwnedByUser(const QString &path, const QString &home)
+{
+    if (path.isEmpty() || !installedApplicationsUnder(QDir::cleanPath(path), QDir::cleanPath(home)))
+        return false;
+    struct stat status;
+    if (::lstat(PathText::encode(path).constData(), &status) != 0)
+        return false;
+    return status.st_uid == ::geteuid();
+}
+
+QList<InstalledApplication> read(const Sources &sources)
+{
+    QList<InstalledApplication> apps;
+    QSet<QString> seen;
+    std::optional<QHash<QString, QString>> owners; // read only when a package entry asks
+    std::optional<QHash<QString, QString>> versions;
+    auto dpkgVersion = [&](const QString &package) -> std::optional<QString> {
+        if (!versions)
+            versions = parseDpkgStatus(installedApplicationsReadCapped(sources.dpkgFolder + QStringLiteral("/status"), kAppsDpkgStatusCap));
+        const auto found = versions->constFind(package);
+        return found == versions->constEnd() ? std::nullopt : std::optional<QString>(*found);
+    };
+
+    QStringList dataFolders{sources.dataHome};
+    dataFolders << sources.dataDirs;
+    dataFolders.removeDuplicates();
+    for (const QString &dataFolder : std::as_const(dataFolders)) {
+        const QString applications = QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
+        QStringList entryPaths;
+        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entryPaths << it.next();
+        entryPaths.sort();
+        for (const QString &entryPath : std::as_const(entryPaths)) {
+            const QString id = entryPath.mid(applications.size() + 1).chopped(8).replace(u'/', u'-');
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const std::optional<DesktopEntry> entry = DesktopEntry::load(entryPath, id + QStringLiteral(".desktop"));
+            if (!entry || entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
+                continue;
+            InstalledApplication app;
+            app.id = id;
+            app.name = entry->name.isEmpty() ? id : entry->name;
+            app.entryPath = entryPath;
+            app.icon = entry->icon;
+            const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
+            app.program = QFileInfo(exec.program).fileName();
+            if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
+                app.source = InstalledApplication::Source::flatpak;
+                app.packageName = id;
+                if (!exec.command.isEmpty())
+                    app.program = QFileInfo(exec.command).fileName();
+                app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, id);
+            } else if (entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+                app.source = InstalledApplication::Source::snap;
+                app.packageName = id.section(u'_', 0, 0);
+                app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
+            } else if (installedApplicationsIsAppImageName(exec.program)) {
+                app.source = InstalledApplication::Source::appImage;
+                app.location = QDir::cleanPath(exec.program);
+                app.userOwned = isOwnedByUser(app.location, sources.home);
+            } else if (dataFolder == sources.dataHome) {
+                app.source = InstalledApplication::Source::userEntry;
+                QString program = exec.program;
+                if (!QDir::isAbsolutePath(program))
+                    program = QStandardPaths::findExecutable(program);
+                app.userOwned = isOwnedByUser(entryPath, sources.home) && isOwnedByUser(program, sources.home);
+            } else {
+                app.source = InstalledApplication::Source::package;
+                if (!owners)
+                    owners = installedApplicationsDpkgEntryOwners(sources.dpkgFolder);
+                app.packageName = owners->value(entryPath);
+                if (!app.packageName.isEmpty())
+                    app.version = dpkgVersion(app.packageName);
+            }
+            apps.append(app);
+        }
+    }
+
+    // Flatpaks installed without an entry of their own.
+    for (const QString &folder : sources.flatpakFolders) {
+        QStringList ids = QDir(folder + QStringLiteral("/app")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &id : std::as_const(ids)) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            InstalledApplication app;
+            app.id = id;
+            app.name = id;
+            app.packageName = id;
+            app.source = InstalledApplication::Source::flatpak;
+            app.version = installedApplicationsFlatpakVersion({folder}, id);
+            apps.append(app);
+        }
+    }
+
+    // AppImages the user keeps in ~/Applications without an entry.
+    QSet<QString> started;
+    for (const InstalledApplication &app : std::as_const(apps))
+        if (!app.location.isEmpty())
+            started.insert(app.location);
+    const QString appFolder = QDir::cleanPath(sources.home + QStringLiteral("/Applications"));
+    const QStringList images = QDir(appFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString &image : images) {
+        const QString path = appFolder + u'/' + image;
+        if (!installedApplicationsIsAppImageName(image) || started.contains(path))
+            continue;
+        InstalledApplication app;
+        app.id = image.left(image.size() - 9);
+        app.name = app.id;
+        app.location = path;
+        app.source = InstalledApplication::Source::appImage;
+        app.userOwned = isOwnedByUser(path, sources.home);
+        if (seen.contains(app.id))
+            continue;
+        seen.insert(app.id);
+        apps.append(app);
+    }
+    return apps;
+}
+
+QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder)
+{
+    QHash<QString, QStringList> byProgram;
+    QHash<QString, QStringList> bySnap;
+    QHash<QString, QString> byLocation;
+    QSet<QString> ids;
+    for (const InstalledApplication &app : apps) {
+        ids.insert(app.id);
+        if (!app.program.isEmpty())
+            byProgram[app.program].append(app.id);
+        if (app.source == InstalledApplication::Source::snap)
+            bySnap[app.packageName].append(app.id);
+        if (!app.location.isEmpty()) {
+            byLocation.insert(app.location, app.id);
+            byProgram[QFileInfo(app.location).fileName()].append(app.id);
+        }
+    }
+    QSet<QString> running;
+    const uid_t me = ::geteuid();
+    const QStringList pids = QDir(procFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        if (pid.isEmpty() || !pid.at(0).isDigit())
+            continue;
+        const QString folder = procFolder + u'/' + pid;
+        struct stat status;
+        if (::stat(PathText::encode(folder).constData(), &status) != 0 || status.st_uid != me)
+            continue;
+        const QByteArray environ = installedApplicationsReadCapped(folder + QStringLiteral("/environ"), kAppsEnvironCap);
+        bool matched = false;
+        for (const QByteArray &variable : environ.split('\0')) {
+            if (variable.startsWith("FLATPAK_ID=")) {
+                const QString id = QString::fromUtf8(variable.mid(11));
+                if (ids.contains(id)) {
+                    running.insert(id);
+                    matched = true;
+                }
+            } else if (variable.startsWith("SNAP_NAME=")) {
+                for (const QString &id : bySnap.value(QString::fromUtf8(variable.mid(10)))) {
+                    running.insert(id);
+                    matched = true;
+                }
+            } else if (variable.startsWith("APPIMAGE=")) {
+                const QString id = byLocation.value(QDir::cleanPath(PathText::decode(variable.mid(9))));
+                if (!id.isEmpty()) {
+                    running.insert(id);
+                    matched = true;
+                }
+            }
+        }
+        if (matched)
+            continue;
+        const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+        if (exe.isEmpty())
+            continue;
+        for (const QString &id : byProgram.value(QFileInfo(exe).fileName()))
+            running.insert(id);
+    }
+    return running;
+}
+
+QHash<QString, QDateTime> lastUses(const QString &dataHome)
+{
+    QHash<QString, QDateTime> uses = parseGnomeApplicationState(
+        installedApplicationsReadCapped(dataHome + QStringLiteral("/gnome-shell/application_state"), kAppsSmallFileCap * 4));
+
+    // Plasma's activity statistics: "applications:<id>.desktop" rows with their last update.
+    const QByteArray database = PathText::encode(QString(dataHome + QStringLiteral("/kactivitymanagerd/resources/database")));
+    struct stat status;
+    if (::stat(database.constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+        sqlite3 *db = nullptr;
+        const QByteArray uri = "file:" + database + "?immutable=1";
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            const char *query = "SELECT targettedResource, MAX(lastUpdate) FROM ResourceScoreCache "
+                                "WHERE targettedResource LIKE 'applications:%' GROUP BY targettedResource";
+            if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(statement) == SQLITE_ROW) {
+                    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+                    if (!text)
+                        continue;
+                    QString id = QString::fromUtf8(text).mid(13);
+                    if (id.endsWith(QLatin1String(".desktop")))
+                        id.chop(8);
+                    const QDateTime when = installedApplicationsFromSeconds(sqlite3_column_int64(statement, 1));
+                    if (!id.isEmpty() && (!uses.contains(id) || uses.value(id) < when))
+                        uses.insert(id, when);
+                }
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+    }
+    return uses;
+}
+
+QHash<QString, QString> parseDpkgStatus(const QByteArray &text)
+{
+    QHash<QString, QString> versions;
+    QString package;
+    QString version;
+    bool installed = false;
+    auto finish = [&] {
+        if (!package.isEmpty() && installed && !version.isEmpty())
+            versions.insert(package, version);
+        package.clear();
+        version.clear();
+        installed = false;
+    };
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + at, end - at);
+        if (line.isEmpty())
+            finish();
+        else if (line.startsWith("Package: "))
+            package = QString::fromUtf8(line.sliced(9).trimmed());
+        else if (line.startsWith("Version: "))
+            version = QString::fromUtf8(line.sliced(9).trimmed());
+        else if (line.startsWith("Status: "))
+            installed = line.endsWith(" installed");
+        at = end + 1;
+    }
+    finish();
+    return versions;
+}
+
+QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml)
+{
+    QHash<QString, QDateTime> uses;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("application"))
+            continue;
+        const auto attributes = reader.attributes();
+        QString id = attributes.value(QLatin1String("id")).toString();
+        bool ok = false;
+        const qint64 seen = attributes.value(QLatin1String("last-seen")).toLongLong(&ok);
+        if (id.endsWith(QLatin1String(".desktop")))
+            id.chop(8);
+        if (id.isEmpty() || !ok || seen <= 0)
+            continue;
+        const QDateTime when = installedApplicationsFromSeconds(seen);
+        if (!uses.contains(id) || uses.value(id) < when)
+            uses.insert(id, when);
+    }
+    return uses;
+}
+
+std::optional<QString> parseSnapVersion(const QByteArray &snapYaml)
+{
+    for (const QByteArray &raw : snapYaml.split('\n')) {
+        if (!raw.startsWith("version:"))
+            continue;
+        QByteArray value = raw.mid(8).trimmed();
+        if (value.size() >= 2 && (value.startsWith('\'') || value.startsWith('"')) && value.endsWith(value.at(0)))
+            value = value.mid(1, value.size() - 2);
+        if (!value.isEmpty())
+            return QString::fromUtf8(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> parseMetainfoVersion(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("release"))
+            continue;
+        const QString version = reader.attributes().value(QLatin1String("version")).toString();
+        if (!version.isEmpty())
+            return version; // releases are listed newest first
+    }
+    return std::nullopt;
+}
+
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One application installed here, as the desktop's application index knows it: a .desktop
+// entry (a distribution package's, a Flatpak's or a snap's export, or the user's own), an
+// installed Flatpak without an entry, or an AppImage the user keeps in ~/Applications.
+struct InstalledApplication {
+    enum class Source : quint8 {
+        package,   // an entry of the system's folders; its package manager owns it
+        flatpak,   // a Flatpak (system-wide or the user's own installation)
+        snap,      // a snap
+        appImage,  // an AppImage: the app is that one file
+        userEntry, // an entry of the user's own applications folder that starts no AppImage
+    };
+    QString id;          // the desktop-file ID without ".desktop"; the Flatpak ID; the snap's entry ID
+    QString name;        // the entry's Name ("Firefox ESR"); the ID when there is none
+    QString packageName; // the Debian package, Flatpak ID or snap name; empty when unknown
+    QString program;     // file name of the program its Exec line starts ("firefox-esr")
+    QString entryPath;   // its .desktop file; empty for an app found without one
+    QString location;    // the file that is the app, where it is one file (an AppImage); else empty
+    QString icon;        // the entry's Icon (a theme name or a path)
+    std::optional<QString> version; // from dpkg's status, Flatpak's metainfo or snap.yaml
+    Source source = Source::package;
+    bool userOwned = false; // the user owns it as files (the owner test below)
+    bool operator==(const InstalledApplication &) const = default;
+};
+
+// Reading the installed applications, which of them run now and when the desktop last saw
+// each one used. Everything here reads the disk: call it off the main thread. Untrusted
+// files (entries, metainfo, the desktop's records) are read with size caps.
+namespace InstalledApplications {
+
+// Where applications are looked for.
+struct Sources {
+    QString home;
+    QString dataHome;            // $XDG_DATA_HOME: the user's entries, the desktop's records
+    QStringList dataDirs;        // $XDG_DATA_DIRS, in precedence order
+    QStringList flatpakFolders;  // the user's and the system's Flatpak installations
+    QString snapFolder;          // "/snap"
+    QString dpkgFolder;          // "/var/lib/dpkg": status (versions) and info/*.list (owners)
+    static Sources fromEnvironment();
+};
+
+// Every application, each ID once (the first entry of the search path wins), in the order
+// of the folders and then by ID.
+QList<InstalledApplication> read(const Sources &sources);
+
+// The owner test: the user owns the file at `path` (links not followed) and it lies in
+// the home. A package manager's files are never the user's.
+bool isOwnedByUser(const QString &path, const QString &home);
+
+// The IDs of the applications running now, from /proc: a process's FLATPAK_ID, SNAP_NAME
+// or APPIMAGE, else its program file matched to the applications' programs. Only the
+// user's own processes can be read.
+QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder = QStringLiteral("/proc"));
+
+// When the desktop last saw each application used, by ID: GNOME Shell's application_state
+// and Plasma's activity statistics under `dataHome`; an application it never recorded is
+// missing.
+QHash<QString, QDateTime> lastUses(const QString &dataHome);
+
+// Parsers, for tests.
+QHash<QString, QString> parseDpkgStatus(const QByteArray &text); // installed package → version
+QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml);
+std::optional<QString> parseSnapVersion(const QByteArray &snapYaml);
+std::optional<QString> parseMetainfoVersion(const QByteArray &xml);
+
+}

@@ -1,0 +1,375 @@
+#include "tools/clean/Duplicates.h"
+
+#include "platform/Fiemap.h"
+#include "platform/PathText.h"
+#include "platform/PlatformWords.h"
+#include "platform/Sha256.h"
+#include "platform/WorkerPools.h"
+#include "tools/clean/AppRules.h"
+#include "tools/clean/BrushUpTexts.h"
+#include "tools/clean/InstallerNames.h"
+#include "tools/clean/ScanRoutines.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A copy younger than this is never ticked.
+constexpr qint64 kDuplicatesSpareCopyAge = 604'800; // 7 days
+// Threads that read and hash files at once.
+constexpr int kDuplicatesHashThreads = 4;
+
+QThreadPool *duplicatesHashPool()
+{
+    static QThreadPool *pool = WorkerPools::make(kDuplicatesHashThreads, 10000);
+    return pool;
+}
+
+QString duplicatesRandomFingerprint()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+int duplicatesOpenToHash(const QString &path)
+{
+    const QByteArray bytes = PathText::encode(path);
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // Reading moves the access time, which says when a file was last opened.
+    int fd = ::open(bytes.constData(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(bytes.constData(), flags);
+    return fd;
+}
+
+qint64 duplicatesPreadFully(int fd, char *buffer, qint64 size, qint64 offset)
+{
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got;
+    }
+}
+
+std::optional<QDateTime> duplicatesLastUseOf(const BrushUp::FileFacts &file, const BrushUp::Places &places)
+{
+    if (places.lastOpened)
+        if (std::optional<QDateTime> opened = places.lastOpened(file.url))
+            return opened;
+    return file.modified;
+}
+
+}
+
+namespace BrushUp {
+
+QHash<qint64, QList<FileFacts>> groupedBySize(const QList<FileFacts> &facts)
+{
+    QHash<qint64, QList<FileFacts>> groups;
+    for (const FileFacts &fact : facts)
+        groups[fact.size].append(fact);
+    return groups;
+}
+
+QString fingerprint(const FileURL &url, bool partial)
+{
+    return fingerprint(url, partial, &duplicatesPreadFully);
+}
+
+QString fingerprint(const FileURL &url, bool partial, const ReadAt &readAt)
+{
+    const int fd = duplicatesOpenToHash(url);
+    if (fd < 0)
+        return duplicatesRandomFingerprint();
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return duplicatesRandomFingerprint();
+    }
+    Sha256 digest;
+    // A read that fails anywhere makes the file match nothing: a digest of part of a file
+    // must never pass for the digest of all of it.
+    bool failed = false;
+    if (partial) {
+        QByteArray window(int(kFingerprintWindow), Qt::Uninitialized);
+        const qint64 length = qint64(status.st_size);
+        const qint64 head = readAt(fd, window.data(), kFingerprintWindow, 0);
+        if (head < 0 || head < std::min(length, kFingerprintWindow))
+            failed = true;
+        else
+            digest.addData(QByteArrayView(window.constData(), head));
+        if (!failed && length > kFingerprintWindow) {
+            const qint64 tail = readAt(fd, window.data(), kFingerprintWindow, length - kFingerprintWindow);
+            if (tail != kFingerprintWindow)
+                failed = true;
+            else
+                digest.addData(QByteArrayView(window.constData(), tail));
+        }
+    } else {
+        QByteArray block(int(kFingerprintBlock), Qt::Uninitialized);
+        qint64 offset = 0;
+        for (;;) {
+            const qint64 got = readAt(fd, block.data(), kFingerprintBlock, offset);
+            if (got < 0) {
+                failed = true;
+                break;
+            }
+            if (got == 0)
+                break;
+            digest.addData(QByteArrayView(block.constData(), got));
+            offset += got;
+        }
+        if (!failed && offset != qint64(status.st_size))
+            failed = true; // the file changed length while it was read
+    }
+    ::close(fd);
+    if (failed)
+        return duplicatesRandomFingerprint();
+    return hexDigest(digest.result());
+}
+
+QString baseName(const FileURL &url)
+{
+    QString name = lastComponent(url);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return name.normalized(QString::NormalizationForm_C).toLower();
+}
+
+bool isNumberedCopy(const FileURL &a, const FileURL &of)
+{
+    if (lowerExtension(a) != lowerExtension(of))
+        return false;
+    const QString mine = baseName(a);
+    const QString theirs = baseName(of);
+    if (!mine.startsWith(theirs))
+        return false;
+    static const QRegularExpression numbered(QStringLiteral("^[-_ ]\\d+$"));
+    return numbered.match(mine.mid(theirs.size())).hasMatch();
+}
+
+bool namedAsCopy(const FileURL &a, const FileURL &b, bool sameNameCounts)
+{
+    if (lowerExtension(a) != lowerExtension(b))
+        return false;
+    const QString mine = baseName(a);
+    const QString theirs = baseName(b);
+    if (sameNameCounts && mine == theirs)
+        return true;
+    if (isNumberedCopy(a, b))
+        return true;
+    const QRegularExpressionMatch match = copyPattern().match(mine);
+    if (!match.hasMatch())
+        return false;
+    QString rest = mine;
+    rest.remove(match.capturedStart(), match.capturedLength());
+    return rest == theirs;
+}
+
+bool keepsBetter(const FileFacts &a, const FileFacts &b, const Places &places)
+{
+    const bool looseA = isRightInDownloadsOrDesktop(a.url, places);
+    const bool looseB = isRightInDownloadsOrDesktop(b.url, places);
+    if (looseA != looseB)
+        return looseB;
+    const bool copyA = copyPattern().match(baseName(a.url)).hasMatch();
+    const bool copyB = copyPattern().match(baseName(b.url)).hasMatch();
+    if (copyA != copyB)
+        return copyB;
+    if (isNumberedCopy(b.url, a.url))
+        return true;
+    if (isNumberedCopy(a.url, b.url))
+        return false;
+    if (a.added && b.added && std::abs(a.added->msecsTo(*b.added)) >= 1000)
+        return *a.added < *b.added;
+    if (a.created && b.created && *a.created != *b.created)
+        return *a.created < *b.created;
+    const QDateTime useA = duplicatesLastUseOf(a, places).value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    const QDateTime useB = duplicatesLastUseOf(b, places).value_or(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    if (useA == useB)
+        return a.url < b.url;
+    return useA > useB;
+}
+
+bool looksLikeSpareCopy(const FileURL &copy, const FileURL &kept, const Places &places)
+{
+    if (isRightInDownloadsOrDesktop(copy, places)) {
+        if (isRightInDownloadsOrDesktop(kept, places))
+            return namedAsCopy(copy, kept, true);
+        return true;
+    }
+    if (folderOf(standardized(copy)) != folderOf(standardized(kept)))
+        return false;
+    return namedAsCopy(copy, kept, false);
+}
+
+QString linkIdentity(const FileURL &url)
+{
+    struct stat status;
+    if (::lstat(PathText::encode(url).constData(), &status) != 0)
+        return url;
+    return QString::number(qint32(status.st_dev)) + u' ' + QString::number(quint64(status.st_ino));
+}
+
+QString storageIdentity(const FileURL &url)
+{
+    // Clones share their extents; a file that shares none is its own storage.
+    if (const std::optional<Fiemap::Facts> map = Fiemap::read(url); map && map->shares && !map->extentKey.isEmpty())
+        return QStringLiteral("clone ") + QString::fromLatin1(map->extentKey);
+    struct stat status;
+    if (::lstat(PathText::encode(url).constData(), &status) != 0)
+        return url;
+    return QStringLiteral("file ") + QString::number(qint32(status.st_dev)) + u' ' + QString::number(quint64(status.st_ino));
+}
+
+QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
+{
+    // 1–2: candidates by exact size.
+    QHash<qint64, QList<int>> bySize;
+    for (int i = 0; i < facts.size(); ++i) {
+        const FileFacts &fact = facts.at(i);
+        if (fact.size >= kSmallestDuplicate && fact.allocated >= 1)
+            bySize[fact.size].append(i);
+    }
+    // 3: leave out files in places that hold no documents of the user's.
+    QHash<QString, bool> memo;
+    const QString root = standardized(places.home);
+    QList<int> candidates;
+    QList<QList<int>> sizeGroups;
+    for (auto it = bySize.cbegin(); it != bySize.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        QList<int> kept;
+        for (int index : *it)
+            if (!isInsideSkippedPlace(folderOf(facts.at(index).url), root, memo))
+                kept.append(index);
+        if (kept.size() >= 2)
+            sizeGroups.append(kept);
+    }
+    // The same input gives the same list.
+    std::sort(sizeGroups.begin(), sizeGroups.end(),
+              [](const QList<int> &a, const QList<int> &b) { return a.first() < b.first(); });
+    for (const QList<int> &group : std::as_const(sizeGroups))
+        candidates << group;
+
+    // 4: stamps now, so a later move notices a change.
+    QHash<int, std::optional<Stamp>> stamps;
+    for (int index : std::as_const(candidates))
+        stamps.insert(index, Stamp::read(facts.at(index).url));
+
+    // 5: partial fingerprints, on the pool.
+    QList<QString> partial(facts.size());
+    QtConcurrent::blockingMap(duplicatesHashPool(), candidates, [&](int index) { partial[index] = fingerprint(facts.at(index).url, true); });
+    QList<QList<int>> partialGroups;
+    for (const QList<int> &group : std::as_const(sizeGroups)) {
+        QHash<QString, QList<int>> byPrint;
+        QStringList order;
+        for (int index : group) {
+            if (!byPrint.contains(partial.at(index)))
+                order << partial.at(index);
+            byPrint[partial.at(index)].append(index);
+        }
+        for (const QString &print : std::as_const(order))
+            if (byPrint.value(print).size() >= 2)
+                partialGroups.append(byPrint.value(print));
+    }
+
+    // 6: whole-file fingerprints of what agrees at both ends.
+    QList<int> wholes;
+    for (const QList<int> &group : std::as_const(partialGroups))
+        wholes << group;
+    QList<QString> whole(facts.size());
+    QtConcurrent::blockingMap(duplicatesHashPool(), wholes, [&](int index) { whole[index] = fingerprint(facts.at(index).url, false); });
+    QList<QList<int>> sets;
+    for (const QList<int> &group : std::as_const(partialGroups)) {
+        QHash<QString, QList<int>> byPrint;
+        QStringList order;
+        for (int index : group) {
+            if (!byPrint.contains(whole.at(index)))
+                order << whole.at(index);
+            byPrint[whole.at(index)].append(index);
+        }
+        for (const QString &print : std::as_const(order))
+            if (byPrint.value(print).size() >= 2)
+                sets.append(byPrint.value(print));
+    }
+
+    QList<Item> items;
+    for (QList<int> set : std::as_const(sets)) {
+        std::sort(set.begin(), set.end()); // the order the walk gave them
+        // 7: the copy that stays.
+        int keeper = set.first();
+        for (int index : std::as_const(set))
+            if (index != keeper && keepsBetter(facts.at(index), facts.at(keeper), places))
+                keeper = index;
+        const FileFacts &kept = facts.at(keeper);
+        // 8: the set's card.
+        Group group;
+        group.id = QStringLiteral("kept:") + kept.url;
+        group.title = lastComponent(kept.url);
+        group.line = PlatformWords::adapt(QCoreApplication::translate(
+                         "SmartClean", "Kept: the one in %1",
+                         "Smart Clean: which copy of a duplicated file stays; the value is its folder as a path from Home"))
+                         .arg(placeText(folderOf(kept.url), places.home));
+        group.icon = kept.url;
+        // 9: identities within the set.
+        QHash<QString, int> links;
+        QHash<QString, int> storages;
+        QHash<int, QString> linkOf;
+        QHash<int, QString> storageOf;
+        for (int index : std::as_const(set)) {
+            linkOf.insert(index, linkIdentity(facts.at(index).url));
+            storageOf.insert(index, storageIdentity(facts.at(index).url));
+            ++links[linkOf.value(index)];
+            ++storages[storageOf.value(index)];
+        }
+        // 10: the listed copies.
+        for (int index : std::as_const(set)) {
+            if (index == keeper)
+                continue;
+            const FileFacts &copy = facts.at(index);
+            if (links.value(linkOf.value(index)) > 1)
+                continue; // a hard link of another member
+            Item item;
+            item.url = copy.url;
+            item.name = lastComponent(copy.url);
+            item.place = placeText(folderOf(copy.url), places.home);
+            item.group = group;
+            item.kept = kept.url;
+            item.stamp = stamps.value(index);
+            item.keptStamp = stamps.value(keeper);
+            if (storages.value(storageOf.value(index)) >= 2) {
+                item.bytes = 0;
+                item.ownSize = copy.allocated;
+                item.reason = PlatformWords::adapt(QCoreApplication::translate(
+                    "SmartClean", "Takes no extra space", "Smart Clean: why a duplicate copy frees nothing"));
+                item.isAside = true;
+            } else {
+                const std::optional<QDateTime> newest = newestDate(copy);
+                item.bytes = copy.allocated;
+                if (newest && newest->secsTo(places.now) >= kDuplicatesSpareCopyAge) {
+                    item.ticked = looksLikeSpareCopy(copy.url, kept.url, places);
+                    item.reason = group.line;
+                } else {
+                    item.reason = addedText(newest.value_or(places.now), places.now);
+                }
+                item.isAside = !item.ticked;
+            }
+            items.append(item);
+        }
+    }
+    sortedBySize(items);
+    return items;
+}
+
+}

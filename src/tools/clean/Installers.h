@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tools/clean/BrushUp.h"
+
+#include <QHash>
+
+// The installers kind: package files (.deb, .rpm, .AppImage, .flatpakref, .flatpak,
+// .snap) of applications installed here, grouped by application with a version chip, and
+// ticked only when downloaded, loose in Downloads or on the Desktop, a week old and no
+// newer than the installed version. An AppImage that an entry starts is the app itself.
+namespace BrushUp {
+
+const QSet<QString> &installerExtensions();
+
+QList<Item> findInstallers(const Places &places, const QList<FileFacts> &facts);
+
+using InstalledAppCache = QHash<QString, InstalledApp>;
+std::optional<Item> installerItem(const FileFacts &facts, const Places &places, const QSet<QString> &installedNames,
+                                  const QList<InstalledApplication> &apps, InstalledAppCache &cache);
+// The installed application of a lower-case name (its name, package or program).
+InstalledApp findInstalledApp(const QString &name, const QList<InstalledApplication> &apps);
+std::optional<QString> whyInstallerNotTicked(const FileFacts &facts, const std::optional<QString> &nameVersion,
+                                             const std::optional<QString> &installedVersion, const Places &places);
+
+}

@@ -1,0 +1,343 @@
+#include "tools/clean/Storage.h"
+
+#include "browser/model/FolderStatistics.h"
+#include "platform/PathText.h"
+#include "platform/PlatformWords.h"
+#include "platform/TreeRemover.h"
+#include "tools/clean/Freed.h"
+#include "tools/clean/ScanRoutines.h"
+
+#include <QCoreApplication>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString storageText(const char *text, const char *comment)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("SmartClean", text, comment));
+}
+
+struct storagePartRow {
+    const char *name;
+    const char *nameComment;
+    quint32 light;
+    quint32 dark;
+    const char *holds;
+};
+
+// The bar's parts in order: your files, apps, the system, the rest.
+constexpr storagePartRow kStoragePartRows[] = {
+    {"Your files", "Smart Clean: a part of the storage bar and its legend, everything in the users' folders", 0x7A63E6,
+     0x9B87F5, "Everything in the users' folders: documents, photos, downloads, projects"},
+    {"Apps", "Smart Clean: a part of the storage bar and its legend", 0x2F7BEA, 0x4F9BFF,
+     "Apps installed apart from the system: Flatpaks, snaps and what is in /opt"},
+    {"macOS & system files", "Smart Clean: a part of the storage bar and its legend", 0x14A08A, 0x2CC7AE,
+     "The system itself: the distribution and everything its packages installed"},
+    {"Snapshots & system data", "Smart Clean: a part of the storage bar; what's used besides the other parts", 0xE08A00,
+     0xF5A524, "Everything else: file system overhead, snapshots, and what couldn't be read"},
+};
+
+BrushUp::Part storageMakePart(int row, qint64 bytes)
+{
+    const storagePartRow &r = kStoragePartRows[row];
+    return BrushUp::Part{storageText(r.name, r.nameComment), bytes, ThemeColour::pair(r.light, r.dark),
+                storageText(r.holds, "Smart Clean: what a part of the storage bar holds, shown when it is hovered")};
+}
+
+bool storageSameDevice(const QString &path, dev_t device)
+{
+    struct stat status;
+    return ::lstat(PathText::encode(path).constData(), &status) == 0 && status.st_dev == device;
+}
+
+bool storageIsCancelledFlag(const std::atomic_bool *cancelled)
+{
+    return cancelled && cancelled->load();
+}
+
+// Adds the bytes of `folder`'s tree, walking around the excluded folders inside it.
+bool storageAddAround(const QString &folder, const QStringList &excluded, dev_t device, const std::atomic_bool *cancelled,
+               qint64 &total)
+{
+    bool holdsExcluded = false;
+    for (const QString &path : excluded)
+        if (path.startsWith(folder + u'/'))
+            holdsExcluded = true;
+    if (!holdsExcluded) {
+        const std::optional<qint64> bytes = BrushUp::measuredFolder(folder, cancelled);
+        if (!bytes)
+            return false;
+        total += *bytes;
+        return true;
+    }
+    for (const QString &name : BrushUp::namesIn(folder, true)) {
+        const QString path = folder + u'/' + name;
+        if (excluded.contains(path))
+            continue;
+        struct stat status;
+        if (::lstat(PathText::encode(path).constData(), &status) != 0 || status.st_dev != device)
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            if (!storageAddAround(path, excluded, device, cancelled, total))
+                return false;
+        } else {
+            total += qint64(status.st_blocks) * 512;
+        }
+    }
+    return !storageIsCancelledFlag(cancelled);
+}
+
+}
+
+namespace BrushUp {
+
+std::optional<Disk> diskOf(const QString &path)
+{
+    QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady() || storage.bytesTotal() <= 0)
+        return std::nullopt;
+    Disk disk;
+    disk.name = storage.name();
+    if (disk.name.isEmpty())
+        disk.name = storageText("Disk", "Smart Clean: the disk's name when the system doesn't give one");
+    disk.total = storage.bytesTotal();
+    disk.available = storage.bytesAvailable();
+    return disk;
+}
+
+QString volumeRootOf(const QString &path)
+{
+    QStorageInfo storage(path);
+    const QString root = storage.isValid() ? storage.rootPath() : QString();
+    return root.isEmpty() ? QStringLiteral("/") : standardized(root);
+}
+
+StorageFolders StorageFolders::on(const QString &root, const QString &home)
+{
+    StorageFolders folders;
+    struct stat rootStatus;
+    if (::stat(PathText::encode(root).constData(), &rootStatus) != 0)
+        return folders;
+    const QString base = root == QLatin1String("/") ? QString() : standardized(root);
+    const QString users = base + QStringLiteral("/home");
+    if (storageSameDevice(users, rootStatus.st_dev))
+        folders.yourFiles = users;
+    else if (standardized(home).startsWith(base + u'/'))
+        folders.yourFiles = standardized(root); // the volume of the users' folders itself
+    for (const char *path : {"/var/lib/flatpak", "/var/lib/snapd/snaps", "/snap", "/opt"}) {
+        const QString folder = base + QString::fromLatin1(path);
+        if (storageSameDevice(folder, rootStatus.st_dev))
+            folders.apps << folder;
+    }
+    return folders;
+}
+
+QString yourFilesPartName()
+{
+    static const QString name = storageMakePart(0, 0).name;
+    return name;
+}
+
+QList<Part> storageParts(qint64 total, qint64 available, std::optional<qint64> yourFiles, std::optional<qint64> apps,
+                         std::optional<qint64> system)
+{
+    QList<Part> parts;
+    if (yourFiles)
+        parts << storageMakePart(0, *yourFiles);
+    if (apps)
+        parts << storageMakePart(1, *apps);
+    if (system)
+        parts << storageMakePart(2, *system);
+    if (yourFiles && apps && system) {
+        const qint64 used = std::max<qint64>(0, total - available);
+        parts << storageMakePart(3, std::max<qint64>(0, used - *yourFiles - *apps - *system));
+    }
+    return parts;
+}
+
+QList<double> barWidths(const QList<qint64> &bytes, qint64 total, double width, double smallest)
+{
+    QList<double> widths;
+    for (qint64 part : bytes) {
+        if (total <= 0 || width <= 0 || part <= 0)
+            widths << 0.0;
+        else
+            widths << std::max(smallest, double(part) * width / double(total));
+    }
+    return widths;
+}
+
+QList<Part> shownParts(const std::optional<QList<Part>> &parts, qint64 trashBytes)
+{
+    QList<Part> shown;
+    if (!parts)
+        return shown;
+    for (Part part : *parts) {
+        if (part.name == yourFilesPartName())
+            part.bytes = std::max<qint64>(0, part.bytes - trashBytes);
+        shown << part;
+    }
+    if (trashBytes > 0)
+        shown << Part{storageText("In the Trash", "Smart Clean: a part of the storage bar, what lies in the Trash"),
+                      trashBytes, ThemeColour::pair(0xE5485F, 0xFF6B81),
+                      storageText("It comes back when you empty the Trash",
+                                  "Smart Clean: what the Trash part of the storage bar holds, shown when it is hovered")};
+    return shown;
+}
+
+BarLayout barLayout(const QList<Part> &shown, const std::optional<Disk> &disk, std::optional<qint64> couldFree,
+                    double barWidth)
+{
+    BarLayout layout;
+    qint64 total = 0;
+    if (disk) {
+        total = disk->total;
+    } else {
+        for (const Part &part : shown)
+            total += part.bytes;
+    }
+    const qint64 scale = std::max<qint64>(total, 1);
+    const double usable = barWidth - 2.0 * shown.size();
+    QList<qint64> bytes;
+    for (const Part &part : shown)
+        bytes << part.bytes;
+    layout.widths = barWidths(bytes, scale, usable, 4);
+    const bool startsWithYours = !shown.isEmpty() && shown.first().name == yourFilesPartName();
+    layout.caption = couldFree && *couldFree > 0 && startsWithYours;
+    if (couldFree && *couldFree > 0 && startsWithYours && shown.first().bytes > 0)
+        layout.stripes = std::max(usable * double(std::min(shown.first().bytes, *couldFree)) / double(scale), 6.0);
+    return layout;
+}
+
+SavingSlot savingSlot(bool isLooking, std::optional<qint64> couldFree)
+{
+    if (isLooking && (!couldFree || *couldFree == 0))
+        return SavingSlot::placeholder;
+    if (couldFree && *couldFree > 0)
+        return SavingSlot::pill;
+    return SavingSlot::none;
+}
+
+const QSet<QString> &systemLeftOutNames()
+{
+    static const QSet<QString> names{QStringLiteral("home"), QStringLiteral("opt"),   QStringLiteral("snap"),
+                                     QStringLiteral("media"), QStringLiteral("mnt"),  QStringLiteral("net"),
+                                     QStringLiteral("dev"),  QStringLiteral("proc"), QStringLiteral("sys"),
+                                     QStringLiteral("run")};
+    return names;
+}
+
+std::optional<qint64> measuredFolder(const QString &path, const std::atomic_bool *cancelled)
+{
+    if (isSystemMirrorPath(standardized(path)))
+        return 0;
+    const std::optional<FolderStatsCalculator::Sizes> sizes =
+        FolderStatsCalculator::sizes(path, [cancelled] { return storageIsCancelledFlag(cancelled); });
+    if (!sizes)
+        return storageIsCancelledFlag(cancelled) ? std::nullopt : std::optional<qint64>(0);
+    return sizes->onThisMac;
+}
+
+std::optional<qint64> systemFolderBytes(const QString &root, const QStringList &excluded,
+                                        const std::atomic_bool *cancelled)
+{
+    struct stat rootStatus;
+    if (::stat(PathText::encode(root).constData(), &rootStatus) != 0)
+        return 0;
+    bool listed = false;
+    const QStringList names = namesIn(root, true, &listed);
+    if (!listed)
+        return 0;
+    QStringList cleaned;
+    for (const QString &path : excluded)
+        cleaned << standardized(path);
+    qint64 total = 0;
+    const QString prefix = root == QLatin1String("/") ? root : root + u'/';
+    for (const QString &name : names) {
+        if (systemLeftOutNames().contains(name))
+            continue;
+        const QString path = prefix + name;
+        if (cleaned.contains(path) || isSystemMirrorPath(path))
+            continue;
+        struct stat status;
+        if (::lstat(PathText::encode(path).constData(), &status) != 0 || status.st_dev != rootStatus.st_dev)
+            continue;
+        if (!S_ISDIR(status.st_mode)) {
+            total += qint64(status.st_blocks) * 512;
+            continue;
+        }
+        if (!storageAddAround(path, cleaned, rootStatus.st_dev, cancelled, total))
+            return std::nullopt;
+    }
+    if (storageIsCancelledFlag(cancelled))
+        return std::nullopt;
+    return total;
+}
+
+TrashFacts trashContents(const QString &trashFolder)
+{
+    TrashFacts facts;
+    const QString files = trashFolder + QStringLiteral("/files");
+    const QString info = trashFolder + QStringLiteral("/info");
+    bool listed = false;
+    const QStringList names = namesIn(files, true, &listed);
+    if (!listed) {
+        struct stat status;
+        facts.listed = ::lstat(PathText::encode(files).constData(), &status) != 0 && errno == ENOENT;
+        return facts;
+    }
+    for (const QString &name : names) {
+        const QString path = files + u'/' + name;
+        struct stat status;
+        if (::lstat(PathText::encode(path).constData(), &status) != 0)
+            continue;
+        ++facts.count;
+        const qint64 allocated = qint64(status.st_blocks) * 512;
+        if (S_ISDIR(status.st_mode))
+            facts.bytes += measuredFolder(path, nullptr).value_or(0);
+        else if (S_ISLNK(status.st_mode))
+            facts.bytes += allocated; // the link itself, never what it points to
+        else
+            facts.bytes += freedBytes(path, allocated).value_or(allocated);
+        struct stat infoStatus;
+        if (::lstat(PathText::encode(QString(info + u'/' + name + QStringLiteral(".trashinfo"))).constData(), &infoStatus) == 0)
+            facts.bytes += qint64(infoStatus.st_blocks) * 512;
+    }
+    return facts;
+}
+
+}
+
+namespace BrushUp {
+
+EmptyingResult emptyTrash(const QString &trashFolder)
+{
+    EmptyingResult result;
+    const QString files = trashFolder + QStringLiteral("/files");
+    const QString info = trashFolder + QStringLiteral("/info");
+    bool listed = false;
+    const QStringList names = namesIn(files, true, &listed);
+    if (!listed) {
+        // A Trash never used has no files/ yet: nothing to empty, nothing failed.
+        struct stat status;
+        result.listed = ::lstat(PathText::encode(files).constData(), &status) != 0 && errno == ENOENT;
+        return result;
+    }
+    TreeRemover::Options options;
+    options.opensOwnFolders = true; // what the user deletes for good may hold read-only folders
+    for (const QString &name : names) {
+        const TreeRemover::Outcome outcome = TreeRemover::remove(QString(files + u'/' + name), options);
+        if (!outcome.whole()) {
+            result.failed << name;
+            continue;
+        }
+        ::unlink(PathText::encode(QString(info + u'/' + name + QStringLiteral(".trashinfo"))).constData());
+    }
+    return result;
+}
+
+}

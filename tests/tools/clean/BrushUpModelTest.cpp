@@ -1,0 +1,462 @@
+#include "CleanFixtures.h"
+
+#include "support/Eventually.h"
+
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/Trash.h"
+#include "tools/clean/BrushUpModel.h"
+#include "tools/clean/BrushUpTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUndoStack>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace BrushUp;
+using namespace CleanFixtures;
+
+namespace {
+
+constexpr qint64 kCopySize = 1'200'000;
+
+qint64 allocated(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : -1;
+}
+
+// Sets or clears the immutable flag; false where the file system or the user cannot.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+class SmartCleanModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        now = nowAhead(100);
+        const QDateTime old = now.addDays(-300);
+        npm = sized(home, QStringLiteral(".npm/_cacache/index/one"), 20480);
+        reportA = sized(home, QStringLiteral("Documents/a/report.pdf"), 200'000, 'a');
+        reportB = sized(home, QStringLiteral("Documents/b/report.pdf"), 300'000, 'b');
+        kept = sized(home, QStringLiteral("Documents/keep/photo.jpg"), kCopySize, 'p');
+        copy = sized(home, QStringLiteral("Downloads/photo.jpg"), kCopySize, 'p');
+        inner = sized(home, QStringLiteral("Downloads/folder/inner.bin"), 150'000, 'i');
+        folder = home.path(QStringLiteral("Downloads/folder"));
+        for (const QString &path : {reportA, reportB, kept, copy, inner, folder})
+            setTimes(path, old);
+        places = CleanFixtures::places(home, now);
+        places.bigFileSize = 100'000;
+        places.lastOpened = [old](const FileURL &) -> std::optional<QDateTime> { return old; };
+        root = home.folder(QStringLiteral("root"));
+    }
+    void TearDown() override
+    {
+        model.reset();
+        Clock::setShared(nullptr);
+    }
+    void make()
+    {
+        BrushUpModel::Setup setup;
+        setup.root = root;
+        setup.trashURL = Trash::homeTrash();
+        setup.defaults = &defaults;
+        setup.places = [this] { return places; };
+        setup.sound = [this](SoundEffects::Effect effect) { sounds << effect; };
+        model = std::make_unique<BrushUpModel>(setup);
+        model->setUndoStack(&stack);
+    }
+    void searchAndWait()
+    {
+        if (!model)
+            make();
+        model->search();
+        ASSERT_EVENTUALLY(!model->isSearching());
+        ASSERT_EVENTUALLY(!model->isMeasuring());
+        ASSERT_EVENTUALLY(model->trash().has_value());
+    }
+    void moveAndWait(Kind kind)
+    {
+        model->moveTickedToTrash(kind);
+        ASSERT_EVENTUALLY(!model->isMoving());
+    }
+    void undoAndWait()
+    {
+        model->undoFromToast();
+        ASSERT_EVENTUALLY(!model->isMoving());
+    }
+    QStringList urlsOf(Kind kind) const
+    {
+        QStringList urls;
+        if (const std::optional<Suggestion> suggestion = model->suggestion(kind))
+            for (const Item &item : suggestion->items)
+                urls << item.url;
+        return urls;
+    }
+    Item itemOf(Kind kind, const QString &url) const
+    {
+        if (const std::optional<Suggestion> suggestion = model->suggestion(kind))
+            for (const Item &item : suggestion->items)
+                if (item.url == url)
+                    return item;
+        return {};
+    }
+    void tick(Kind kind, const QString &url, bool on = true) { model->setTicked({itemOf(kind, url)}, on, kind); }
+
+    TempHome home;
+    ManualClock clock;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    QUndoStack stack;
+    QList<SoundEffects::Effect> sounds;
+    Places places;
+    QDateTime now;
+    QString npm, reportA, reportB, kept, copy, inner, folder, root;
+    std::unique_ptr<BrushUpModel> model;
+};
+
+}
+
+TEST_F(SmartCleanModel, ASearchPlacesEachKindBiggestFirstWithItsTicksAndWritesWhatCouldGo)
+{
+    searchAndWait();
+    for (Kind kind : allCases())
+        EXPECT_EQ(model->checks().value(kind), BrushUpModel::Check::done) << rawValue(kind).toStdString();
+    QList<Kind> kinds;
+    for (const Suggestion &suggestion : model->suggestions())
+        kinds << suggestion.kind;
+    EXPECT_EQ(kinds, (QList<Kind>{Kind::bigFiles, Kind::oldDownloads, Kind::duplicates, Kind::developerCaches}));
+    EXPECT_TRUE(model->hasSearched());
+    EXPECT_EQ(model->filesSeen(), 5);
+    EXPECT_EQ(model->ticked().value(Kind::developerCaches), QSet<QString>{standardized(home.path(QStringLiteral(".npm/_cacache")))});
+    EXPECT_EQ(model->ticked().value(Kind::duplicates), QSet<QString>{copy});
+    EXPECT_TRUE(model->ticked().value(Kind::bigFiles).isEmpty());
+    EXPECT_EQ(model->keptPaths(), QSet<QString>{kept});
+    EXPECT_EQ(model->note(kept), QStringLiteral("The copy Duplicates keeps"));
+    // What could go: every listed path once, a folder's contents once, never the kept copy.
+    const qint64 expected = allocated(npm) + allocated(reportA) + allocated(reportB) + allocated(copy) + allocated(inner);
+    EXPECT_EQ(model->couldFree(), expected);
+    EXPECT_EQ(defaults.integer(QStringLiteral("freeUpSpaceCouldFree")), expected);
+    // The settle period, then the progress line's last words.
+    EXPECT_TRUE(model->isSettling());
+    clock.advance(BrushUpModel::kSettleSeconds);
+    EXPECT_FALSE(model->isSettling());
+    EXPECT_EQ(model->progressTitle(), QStringLiteral("Looked in 9 places"));
+    EXPECT_EQ(model->progressDetail(), QStringLiteral("in 0.0 s"));
+    EXPECT_EQ(model->progressFraction(), 1.0);
+}
+
+TEST_F(SmartCleanModel, ANewSearchStartsAfreshAndTheOlderOnesResultsAreIgnored)
+{
+    make();
+    model->search();
+    model->setReviewing(Kind::duplicates);
+    model->search(); // before the first one is done
+    EXPECT_TRUE(model->suggestions().isEmpty());
+    EXPECT_EQ(model->filesSeen(), 0);
+    EXPECT_EQ(model->reviewing(), std::nullopt);
+    EXPECT_EQ(model->progressFraction(), 0.0);
+    EXPECT_EQ(model->progressTitle(), QStringLiteral("Going through your folders"));
+    ASSERT_EVENTUALLY(!model->isSearching());
+    EXPECT_EQ(model->suggestions().size(), 4);
+    EXPECT_EQ(model->filesSeen(), 5);
+    // A search during the settle period ends it at once.
+    EXPECT_TRUE(model->isSettling());
+    model->search();
+    EXPECT_FALSE(model->isSettling());
+    ASSERT_EVENTUALLY(!model->isSearching());
+}
+
+TEST_F(SmartCleanModel, TwoMovesAndAnUndoPutBackTheLatestWithItsTicksAndLastCopies)
+{
+    searchAndWait();
+    const qint64 cacheBytes = allocated(npm);
+    moveAndWait(Kind::developerCaches);
+    EXPECT_FALSE(QFile::exists(npm));
+    EXPECT_FALSE(model->suggestion(Kind::developerCaches));
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 item (%1) to the Trash").arg(sizeText(cacheBytes)));
+    EXPECT_EQ(model->toast()->detail, QStringLiteral("The space comes back once the Trash is emptied"));
+    EXPECT_TRUE(model->toast()->canUndo);
+    EXPECT_EQ(sounds, (QList<SoundEffects::Effect>{SoundEffects::Effect::tidied}));
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Move to Trash"));
+
+    // The copy goes from Duplicates: it leaves every suggestion, and its kept file becomes
+    // the last copy.
+    moveAndWait(Kind::duplicates);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(urlsOf(Kind::bigFiles).contains(copy));
+    EXPECT_FALSE(urlsOf(Kind::oldDownloads).contains(copy));
+    EXPECT_EQ(model->lastCopies(), QSet<QString>{kept});
+    EXPECT_EQ(model->note(kept), QStringLiteral("Its other copy is in the Trash"));
+    EXPECT_EQ(model->moves().size(), 2);
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 2);
+
+    // Undo from the toast takes back the copy, with its tick, wherever it was listed.
+    undoAndWait();
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(urlsOf(Kind::duplicates), QStringList{copy});
+    EXPECT_TRUE(model->isTicked(copy, Kind::duplicates));
+    EXPECT_TRUE(urlsOf(Kind::bigFiles).contains(copy));
+    EXPECT_TRUE(urlsOf(Kind::oldDownloads).contains(copy));
+    EXPECT_TRUE(model->lastCopies().isEmpty());
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Put back 1 item"));
+    EXPECT_FALSE(model->toast()->canUndo);
+    // Edit › Undo now takes back the first move, and the window's stack is in step.
+    EXPECT_EQ(stack.index(), 1);
+    stack.undo();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_TRUE(QFile::exists(npm));
+    EXPECT_EQ(urlsOf(Kind::developerCaches), QStringList{standardized(home.path(QStringLiteral(".npm/_cacache")))});
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_FALSE(stack.canUndo());
+}
+
+TEST_F(SmartCleanModel, UndoPutsBackTheItemsWhosePathsCameBackNotThoseThatShareTheirName)
+{
+    searchAndWait();
+    tick(Kind::bigFiles, reportA);
+    tick(Kind::bigFiles, reportB);
+    moveAndWait(Kind::bigFiles);
+    EXPECT_FALSE(QFile::exists(reportA));
+    EXPECT_FALSE(QFile::exists(reportB));
+    // Something else now stands where one report was: that one cannot come back.
+    home.file(QStringLiteral("Documents/a/report.pdf"), "new");
+    undoAndWait();
+    ASSERT_TRUE(model->alertMessage());
+    EXPECT_TRUE(model->alertMessage()->contains(QLatin1String("report.pdf")));
+    EXPECT_TRUE(QFile::exists(reportB));
+    EXPECT_TRUE(urlsOf(Kind::bigFiles).contains(reportB));
+    EXPECT_TRUE(model->isTicked(reportB, Kind::bigFiles));
+    EXPECT_FALSE(urlsOf(Kind::bigFiles).contains(reportA));
+}
+
+TEST_F(SmartCleanModel, ItemsThatChangedAfterTheSearchStayAndSayWhy)
+{
+    searchAndWait();
+    tick(Kind::bigFiles, reportB);
+    sized(home, QStringLiteral("Documents/b/report.pdf"), 310'000, 'z');
+    moveAndWait(Kind::bigFiles);
+    EXPECT_TRUE(QFile::exists(reportB));
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("These stayed where they are:\nreport.pdf: It changed after the search"));
+    EXPECT_FALSE(model->isTicked(reportB, Kind::bigFiles));
+    EXPECT_TRUE(urlsOf(Kind::bigFiles).contains(reportB));
+    EXPECT_FALSE(model->toast());
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_TRUE(sounds.isEmpty());
+    // A move with nothing ticked changes nothing, and none runs during a search.
+    model->setAlertMessage(std::nullopt);
+    moveAndWait(Kind::bigFiles);
+    EXPECT_FALSE(model->alertMessage());
+    model->search();
+    tick(Kind::developerCaches, npm);
+    model->moveTickedToTrash(Kind::developerCaches);
+    EXPECT_FALSE(model->isMoving());
+    ASSERT_EVENTUALLY(!model->isSearching());
+}
+
+TEST_F(SmartCleanModel, MovingAFolderTakesTheListedItemsInsideItAndUndoBringsThemBack)
+{
+    searchAndWait();
+    model->setReviewing(Kind::oldDownloads);
+    tick(Kind::bigFiles, inner);
+    model->setTicked(model->suggestion(Kind::oldDownloads)->items, false, Kind::oldDownloads);
+    tick(Kind::oldDownloads, folder);
+    moveAndWait(Kind::oldDownloads);
+    EXPECT_FALSE(QFile::exists(folder));
+    EXPECT_FALSE(urlsOf(Kind::bigFiles).contains(inner));
+    EXPECT_EQ(urlsOf(Kind::oldDownloads), QStringList{copy});
+    undoAndWait();
+    EXPECT_TRUE(QFile::exists(inner));
+    EXPECT_TRUE(urlsOf(Kind::bigFiles).contains(inner));
+    EXPECT_TRUE(model->isTicked(inner, Kind::bigFiles));
+    EXPECT_TRUE(model->isTicked(folder, Kind::oldDownloads));
+    EXPECT_EQ(model->reviewing(), Kind::oldDownloads);
+}
+
+TEST_F(SmartCleanModel, AnEmptiedSuggestionLeavesItsReviewAndComesBackAtItsPlaceBySize)
+{
+    searchAndWait();
+    model->setReviewing(Kind::developerCaches);
+    moveAndWait(Kind::developerCaches);
+    EXPECT_EQ(model->reviewing(), std::nullopt);
+    undoAndWait();
+    EXPECT_EQ(model->suggestions().last().kind, Kind::developerCaches);
+    EXPECT_EQ(model->suggestions().last().notListed, 0);
+}
+
+TEST_F(SmartCleanModel, WhatTheTrashRefusesStaysListedTickedAndNamedInTheAlert)
+{
+    searchAndWait();
+    if (!setImmutable(reportB, true))
+        GTEST_SKIP() << "files cannot be made immutable here";
+    tick(Kind::bigFiles, reportA);
+    tick(Kind::bigFiles, reportB);
+    const qint64 goingBytes = itemOf(Kind::bigFiles, reportA).bytes;
+    moveAndWait(Kind::bigFiles);
+    setImmutable(reportB, false);
+    EXPECT_TRUE(QFile::exists(reportB));
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("These couldn't be moved to the Trash: report.pdf"));
+    EXPECT_TRUE(urlsOf(Kind::bigFiles).contains(reportB));
+    EXPECT_TRUE(model->isTicked(reportB, Kind::bigFiles));
+    // The toast counts and sizes only what went.
+    ASSERT_TRUE(model->toast());
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Moved 1 item (%1) to the Trash").arg(sizeText(goingBytes)));
+}
+
+TEST_F(SmartCleanModel, OneCopyOfDuplicatedContentsSurvivesEvenWhenAnInstallerListsIt)
+{
+    const QString keptInstaller = sized(home, QStringLiteral("Documents/keep/tool_1.0.deb"), kCopySize, 't');
+    const QString looseInstaller = sized(home, QStringLiteral("Downloads/tool_1.0.deb"), kCopySize, 't');
+    setTimes(keptInstaller, now.addDays(-300));
+    setTimes(looseInstaller, now.addDays(-300));
+    InstalledApplication tool;
+    tool.id = QStringLiteral("tool");
+    tool.name = QStringLiteral("Tool");
+    tool.entryPath = home.file(QStringLiteral("entries/tool.desktop"), "[Desktop Entry]\n");
+    tool.version = QStringLiteral("1.0");
+    places.apps = [tool] { return QList<InstalledApplication>{tool}; };
+    searchAndWait();
+    ASSERT_TRUE(urlsOf(Kind::installers).contains(keptInstaller));
+    ASSERT_TRUE(urlsOf(Kind::duplicates).contains(looseInstaller));
+    model->setTicked(model->suggestion(Kind::duplicates)->items, false, Kind::duplicates);
+    tick(Kind::duplicates, looseInstaller);
+    moveAndWait(Kind::duplicates);
+    EXPECT_FALSE(QFile::exists(looseInstaller));
+    ASSERT_TRUE(model->lastCopies().contains(keptInstaller));
+    // The installer that is now the last copy stays.
+    tick(Kind::installers, keptInstaller);
+    moveAndWait(Kind::installers);
+    EXPECT_TRUE(QFile::exists(keptInstaller));
+    EXPECT_EQ(model->alertMessage(),
+              QStringLiteral("These stayed where they are:\ntool_1.0.deb: Its other copies are in the Trash"));
+}
+
+TEST_F(SmartCleanModel, AKeptCopyWhoseCopiesAreAllTickedToGoStays)
+{
+    searchAndWait();
+    tick(Kind::bigFiles, kept);
+    moveAndWait(Kind::bigFiles);
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("These stayed where they are:\nphoto.jpg: Its other copies are ticked to go too"));
+    // With its copy no longer ticked, it may go.
+    model->setAlertMessage(std::nullopt);
+    tick(Kind::duplicates, copy, false);
+    tick(Kind::bigFiles, kept);
+    moveAndWait(Kind::bigFiles);
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_FALSE(model->alertMessage());
+    // Its listed copy left Duplicates, and that copy is the last one now.
+    EXPECT_FALSE(model->suggestion(Kind::duplicates));
+    EXPECT_EQ(model->lastCopies(), QSet<QString>{copy});
+}
+
+TEST_F(SmartCleanModel, StorageIsMeasuredIntoPartsAndKeptWithoutTheSystemFigure)
+{
+    sized(home, QStringLiteral("root/home/u/a.bin"), 40960);
+    sized(home, QStringLiteral("root/opt/tool/t.bin"), 8192);
+    sized(home, QStringLiteral("root/usr/bin/prog"), 12288);
+    searchAndWait();
+    ASSERT_TRUE(model->disk());
+    ASSERT_TRUE(model->parts());
+    ASSERT_EQ(model->parts()->size(), 4);
+    EXPECT_EQ(model->parts()->at(0).bytes, 40960);
+    EXPECT_EQ(model->parts()->at(1).bytes, 8192);
+    EXPECT_EQ(model->parts()->at(2).bytes, 12288);
+    EXPECT_EQ(model->measured().yourFiles, 40960);
+    EXPECT_TRUE(model->measured().at);
+    const QByteArray stored = defaults.data(QStringLiteral("storageMeasured")).value_or(QByteArray());
+    EXPECT_TRUE(stored.contains("\"yourFiles\""));
+    EXPECT_FALSE(stored.contains("system"));
+    // The next search shows the kept figures at once, with the system still to come.
+    model->search();
+    ASSERT_TRUE(model->parts());
+    EXPECT_EQ(model->parts()->size(), 2);
+    EXPECT_TRUE(model->isMeasuring());
+    ASSERT_EVENTUALLY(!model->isSearching() && !model->isMeasuring());
+}
+
+TEST_F(SmartCleanModel, EmptyingTheTrashDeletesItsEntriesForGoodLeavesLinkedFoldersAndEndsUndo)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    moveAndWait(Kind::duplicates);
+    ASSERT_EQ(stack.count(), 2);
+    // A link in the Trash to a folder outside it: the link goes, the folder stays.
+    const QString outside = sized(home, QStringLiteral("Elsewhere/keep.txt"), 10);
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    ASSERT_EQ(::symlink(QFile::encodeName(home.path(QStringLiteral("Elsewhere"))).constData(),
+                        QFile::encodeName(files + QStringLiteral("/link")).constData()),
+              0);
+    model->refreshTrash();
+    ASSERT_EVENTUALLY_EQ(model->trash() ? model->trash()->count : -1, 3);
+    const qint64 measured = model->trash()->bytes;
+    sounds.clear();
+    model->setConfirmingEmptyTrash(true);
+    model->emptyTrash();
+    EXPECT_FALSE(model->isConfirmingEmptyTrash());
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_TRUE(QDir(files).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_TRUE(model->lastCopies().isEmpty());
+    EXPECT_FALSE(stack.canUndo());
+    EXPECT_EQ(sounds, (QList<SoundEffects::Effect>{SoundEffects::Effect::emptiedTrash}));
+    EXPECT_EQ(model->toast()->message, QStringLiteral("Emptied the Trash: %1 freed").arg(sizeText(measured)));
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 0);
+}
+
+TEST_F(SmartCleanModel, WhatTheTrashCannotDeleteIsNamedAndTheRestGoes)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    const QString locked = sized(home, QStringLiteral(".local/share/Trash/files/locked/x.txt"), 10);
+    if (!setImmutable(locked, true))
+        GTEST_SKIP() << "files cannot be made immutable here";
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    setImmutable(locked, false);
+    EXPECT_EQ(model->alertMessage(),
+              QStringLiteral("Some items in the Trash couldn't be deleted (they may be locked or in use): locked"));
+    EXPECT_FALSE(QFile::exists(Trash::homeTrash() + QStringLiteral("/files/_cacache")));
+    EXPECT_TRUE(model->moves().isEmpty());
+    EXPECT_FALSE(model->toast() && model->toast()->message.startsWith(QLatin1String("Emptied")));
+}
+
+TEST_F(SmartCleanModel, ATrashThatCannotBeListedIsReportedAndNothingSoundsOrToasts)
+{
+    searchAndWait();
+    moveAndWait(Kind::developerCaches);
+    // files/ replaced by something that is no folder: it cannot be listed.
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir(files).removeRecursively());
+    home.file(QStringLiteral(".local/share/Trash/files"), "not a folder");
+    model->setToast(std::nullopt);
+    sounds.clear();
+    model->emptyTrash();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_EQ(model->alertMessage(), QStringLiteral("The Trash couldn't be emptied: its folder can't be read."));
+    EXPECT_TRUE(sounds.isEmpty());
+    EXPECT_FALSE(model->toast());
+    EXPECT_EQ(model->moves().size(), 1); // nothing was deleted: Undo still has its move
+}

@@ -1,0 +1,174 @@
+#include "CleanFixtures.h"
+
+#include "platform/Xattr.h"
+#include "tools/clean/Duplicates.h"
+#include "tools/clean/FactsWalk.h"
+#include "tools/clean/Freed.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace BrushUp;
+using namespace CleanFixtures;
+
+namespace {
+
+constexpr qint64 kMB = 1'200'000;
+
+QList<Item> search(TempHome &home, const QDateTime &now)
+{
+    const Places places = CleanFixtures::places(home, now);
+    return findDuplicates(places, gatherFileFacts(places, 500, {}));
+}
+
+}
+
+TEST(SmartCleanDuplicates, TheKeepAndTickRulesChooseTheCopyThatStaysAndTheSpareOnes)
+{
+    // Each case: two files of equal contents; which stays, and whether the other is ticked.
+    const struct {
+        const char *first;
+        const char *second;
+        const char *kept;
+        bool ticked;
+    } cases[] = {
+        {"Documents/report.pdf", "Documents/report 2.pdf", "Documents/report.pdf", true},
+        {"Documents/photo.jpg", "Downloads/photo.jpg", "Documents/photo.jpg", true},
+        {"Documents/a/notes.txt", "Documents/b/plan.txt", "", false},
+        {"Downloads/Report.PDF", "Desktop/report.pdf", "", true},
+        {"Documents/song copy.mp3", "Documents/song.mp3", "Documents/song.mp3", true},
+        {"Documents/draft (1).odt", "Pictures/draft.odt", "Pictures/draft.odt", false},
+        {"Documents/report_3.pdf", "Documents/report.pdf", "Documents/report.pdf", true},
+    };
+    char fill = 'a';
+    for (const auto &c : cases) {
+        TempHome home;
+        const QString a = sized(home, QString::fromUtf8(c.first), kMB, fill);
+        const QString b = sized(home, QString::fromUtf8(c.second), kMB, fill);
+        ++fill;
+        const QList<Item> items = search(home, nowAhead(8));
+        ASSERT_EQ(items.size(), 1) << c.first;
+        const Item &copy = items.first();
+        if (*c.kept) {
+            EXPECT_EQ(*copy.kept, home.path(QString::fromUtf8(c.kept))) << c.first;
+        }
+        EXPECT_TRUE(copy.url == a || copy.url == b);
+        EXPECT_EQ(copy.ticked, c.ticked) << c.first << " / " << c.second;
+        EXPECT_EQ(copy.isAside, !c.ticked);
+        EXPECT_EQ(copy.group->id, QStringLiteral("kept:") + *copy.kept);
+        EXPECT_EQ(copy.reason, copy.group->line);
+    }
+}
+
+TEST(SmartCleanDuplicates, YoungCopiesSmallFilesAndFilesThatDifferInTheMiddleAreLeftAlone)
+{
+    TempHome home;
+    sized(home, QStringLiteral("Documents/a.bin"), kMB, 'x');
+    sized(home, QStringLiteral("Documents/a copy.bin"), kMB, 'x');
+    // A copy only six days old is listed unticked with its age.
+    QList<Item> items = search(home, nowAhead(6));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_FALSE(items.first().ticked);
+    EXPECT_EQ(items.first().reason, QStringLiteral("Added 6 days ago"));
+
+    TempHome other;
+    sized(other, QStringLiteral("Documents/small1"), 999'999, 's');
+    sized(other, QStringLiteral("Documents/small2"), 999'999, 's');
+    // Equal at both 64 KiB ends, different in the middle.
+    const QString m1 = sized(other, QStringLiteral("Documents/m1"), kMB, 'm');
+    const QString m2 = sized(other, QStringLiteral("Documents/m2"), kMB, 'm');
+    QFile change(m2);
+    ASSERT_TRUE(change.open(QIODevice::ReadWrite));
+    change.seek(kMB / 2);
+    change.write("different");
+    change.close();
+    EXPECT_EQ(fingerprint(m1, true), fingerprint(m2, true));
+    EXPECT_NE(fingerprint(m1, false), fingerprint(m2, false));
+    EXPECT_TRUE(search(other, nowAhead(30)).isEmpty());
+}
+
+TEST(SmartCleanDuplicates, AFileThatCannotBeReadToTheEndMatchesNothing)
+{
+    TempHome home;
+    const QString a = sized(home, QStringLiteral("Documents/a.bin"), 3 * kMB, 'r');
+    const QString b = sized(home, QStringLiteral("Documents/b.bin"), 3 * kMB, 'r');
+    EXPECT_EQ(fingerprint(a, false), fingerprint(b, false));
+    // The disk fails on the second block: what was read must not stand for the file.
+    int calls = 0;
+    auto failing = [&calls](int fd, char *buffer, qint64 size, qint64 offset) -> qint64 {
+        if (++calls == 2) {
+            errno = EIO;
+            return -1;
+        }
+        return ::pread(fd, buffer, size_t(size), off_t(offset));
+    };
+    const QString first = fingerprint(a, false, failing);
+    calls = 0;
+    const QString second = fingerprint(b, false, failing);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, fingerprint(a, false));
+    // The same for the partial fingerprint's end window.
+    calls = 0;
+    const QString partial = fingerprint(a, true, failing);
+    EXPECT_NE(partial, fingerprint(a, true));
+    EXPECT_NE(fingerprint(home.path(QStringLiteral("Documents/missing")), true),
+              fingerprint(home.path(QStringLiteral("Documents/missing")), true));
+}
+
+TEST(SmartCleanDuplicates, HardLinksOfTheKeptFileAreNotListedAndNeverCountTwice)
+{
+    TempHome home;
+    const QString kept = sized(home, QStringLiteral("Documents/a.bin"), kMB, 'h');
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(home.path("Documents/b.bin")).constData()), 0);
+    sized(home, QStringLiteral("Pictures/c.bin"), kMB, 'h');
+    const QList<Item> items = search(home, nowAhead(10));
+    // The hard link is not listed; the separate copy is.
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().url, home.path(QStringLiteral("Pictures/c.bin")));
+    EXPECT_EQ(linkIdentity(kept), linkIdentity(home.path(QStringLiteral("Documents/b.bin"))));
+    EXPECT_EQ(freedBytes(kept, 4096), 0);
+}
+
+TEST(SmartCleanDuplicates, ClonesThatShareTheirStorageTakeNoExtraSpace)
+{
+    TempHome home;
+    const QString original = sized(home, QStringLiteral("Documents/a.bin"), kMB, 'c');
+    const QString clone = home.path(QStringLiteral("Documents/b.bin"));
+    const int from = ::open(QFile::encodeName(original).constData(), O_RDONLY);
+    const int to = ::open(QFile::encodeName(clone).constData(), O_WRONLY | O_CREAT, 0644);
+    const bool cloned = ::ioctl(to, FICLONE, from) == 0;
+    ::close(from);
+    ::close(to);
+    if (!cloned)
+        GTEST_SKIP() << "the file system here makes no reflinks";
+    EXPECT_EQ(storageIdentity(original), storageIdentity(clone));
+    const QList<Item> items = search(home, nowAhead(10));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().bytes, 0);
+    EXPECT_TRUE(items.first().ownSize);
+    const Suggestion suggestion = makeSuggestion(Kind::duplicates, stamped(items));
+    EXPECT_TRUE(suggestion.items.isEmpty());
+    EXPECT_EQ(suggestion.notListed, 1);
+}
+
+TEST(SmartCleanDuplicates, ASearchLeavesAccessTimesAsTheyWere)
+{
+    TempHome home;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-40);
+    const QString a = sized(home, QStringLiteral("Documents/a.bin"), kMB, 't');
+    const QString b = sized(home, QStringLiteral("Pictures/b.bin"), kMB, 't');
+    for (const QString &path : {a, b})
+        setTimes(path, old, old);
+    ASSERT_EQ(search(home, nowAhead(10)).size(), 1);
+    for (const QString &path : {a, b}) {
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(qint64(status.st_atime), old.toSecsSinceEpoch()) << path.toStdString();
+    }
+}

@@ -1,0 +1,152 @@
+#include "CleanFixtures.h"
+
+#include "platform/InstalledApplications.h"
+#include "platform/Xattr.h"
+#include "tools/clean/DownloadMarks.h"
+#include "tools/clean/Installers.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace BrushUp;
+using namespace CleanFixtures;
+
+namespace {
+
+// A system with one packaged app (Editor 1:4.41-2 from dpkg) and one AppImage the user's
+// own entry starts.
+struct AppFixture {
+    explicit AppFixture(TempHome &home)
+    {
+        sources.home = home.path();
+        sources.dataHome = home.path(QStringLiteral(".local/share"));
+        sources.dataDirs = {home.path(QStringLiteral("system/usr/share"))};
+        sources.flatpakFolders = {home.path(QStringLiteral("system/var/lib/flatpak"))};
+        sources.snapFolder = home.path(QStringLiteral("system/snap"));
+        sources.dpkgFolder = home.path(QStringLiteral("system/var/lib/dpkg"));
+        const QString entry = home.file(QStringLiteral("system/usr/share/applications/editor.desktop"),
+                                        "[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/editor %F\n");
+        home.file(QStringLiteral("system/var/lib/dpkg/info/editor.list"),
+                  QFile::encodeName(entry) + "\n/usr/bin/editor\n");
+        home.file(QStringLiteral("system/var/lib/dpkg/status"),
+                  "Package: other\nStatus: install ok installed\nVersion: 9\n\n"
+                  "Package: editor\nStatus: install ok installed\nArchitecture: amd64\nVersion: 1:4.41-2\n");
+        appImage = sized(home, QStringLiteral("Applications/Obsidian-1.4.16.AppImage"), 4096);
+        home.file(QStringLiteral(".local/share/applications/obsidian.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Obsidian\nExec=" + QFile::encodeName(appImage) + " %U\n");
+    }
+    InstalledApplications::Sources sources;
+    QString appImage;
+};
+
+bool userAttributesWork(const QString &path)
+{
+    return Xattr::write(path, QStringLiteral("xdg.origin.url"), "https://example.org/", Xattr::Links::NoFollow) == 0;
+}
+
+}
+
+TEST(SmartCleanInstalledApps, EntriesDpkgAndAppImagesBecomeRecordsWithPackagesVersionsAndOwners)
+{
+    TempHome home;
+    AppFixture fixture(home);
+    const QList<InstalledApplication> apps = InstalledApplications::read(fixture.sources);
+    ASSERT_EQ(apps.size(), 2);
+    const InstalledApplication &own = apps.at(0); // the user's folder comes first
+    EXPECT_EQ(own.id, QStringLiteral("obsidian"));
+    EXPECT_EQ(own.source, InstalledApplication::Source::appImage);
+    EXPECT_EQ(own.location, fixture.appImage);
+    EXPECT_TRUE(own.userOwned);
+    const InstalledApplication &editor = apps.at(1);
+    EXPECT_EQ(editor.name, QStringLiteral("Editor"));
+    EXPECT_EQ(editor.packageName, QStringLiteral("editor"));
+    EXPECT_EQ(editor.program, QStringLiteral("editor"));
+    EXPECT_EQ(editor.version, QStringLiteral("1:4.41-2"));
+    EXPECT_FALSE(editor.userOwned);
+
+    EXPECT_EQ(InstalledApplications::parseSnapVersion("name: x\nversion: '2.3'\n"), QStringLiteral("2.3"));
+    EXPECT_EQ(InstalledApplications::parseMetainfoVersion(
+                  "<component><releases><release version=\"46.1\" date=\"x\"/><release version=\"45\"/></releases></component>"),
+              QStringLiteral("46.1"));
+    const QHash<QString, QDateTime> uses = InstalledApplications::parseGnomeApplicationState(
+        "<application-state><context id=\"\"><application id=\"org.gnome.Maps.desktop\" score=\"3\" last-seen=\"1700000000\"/>"
+        "</context></application-state>");
+    EXPECT_EQ(uses.value(QStringLiteral("org.gnome.Maps")).toSecsSinceEpoch(), 1700000000);
+    // Packages that are not fully installed have no version.
+    EXPECT_TRUE(InstalledApplications::parseDpkgStatus("Package: gone\nStatus: deinstall ok config-files\nVersion: 1\n").isEmpty());
+}
+
+TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAndNoNewer)
+{
+    TempHome home;
+    AppFixture fixture(home);
+    const QList<InstalledApplication> apps = InstalledApplications::read(fixture.sources);
+    const QString marked = sized(home, QStringLiteral("Downloads/Editor-4.41.deb"), 4096);
+    const QString unmarked = sized(home, QStringLiteral("Desktop/editor_4.41_amd64.deb"), 8192);
+    const QString newer = sized(home, QStringLiteral("Downloads/Editor-4.50.deb"), 12288);
+    const QString filed = sized(home, QStringLiteral("Documents/Installers/Editor-4.41.deb"), 16384);
+    home.file(QStringLiteral("Documents/proj/package.json"), "{}");
+    const QString built = sized(home, QStringLiteral("Documents/proj/dist/editor-4.41.deb"), 20480);
+    const QString update = sized(home, QStringLiteral("Downloads/Obsidian-1.5.0.AppImage"), 24576);
+    const QString report = sized(home, QStringLiteral("Downloads/Report 2023-04-01.deb"), 4096);
+    const QString setup = sized(home, QStringLiteral("Downloads/Setup.zip"), 4096);
+    const bool marks = userAttributesWork(marked);
+    if (marks) {
+        ASSERT_TRUE(wasDownloaded(marked));
+        EXPECT_FALSE(wasDownloaded(unmarked));
+    }
+
+    auto run = [&](double daysAhead) {
+        Places places = CleanFixtures::places(home, nowAhead(daysAhead));
+        places.apps = [apps] { return apps; };
+        QList<FileFacts> all;
+        for (const QString &path : {marked, unmarked, newer, filed, built, update, report, setup, fixture.appImage})
+            all << factsOf(path);
+        return findInstallers(places, all);
+    };
+    auto find = [](const QList<Item> &items, const QString &url) -> Item {
+        for (const Item &item : items)
+            if (item.url == url)
+                return item;
+        return {};
+    };
+
+    QList<Item> items = run(30);
+    // Neither the report with a date, the zip, nor the AppImage the user's entry starts.
+    EXPECT_EQ(items.size(), 6);
+    EXPECT_TRUE(find(items, fixture.appImage).url.isEmpty());
+    EXPECT_TRUE(find(items, report).url.isEmpty());
+
+    const Item first = find(items, marked);
+    if (marks) {
+        EXPECT_TRUE(first.ticked);
+        EXPECT_EQ(first.reason, QStringLiteral("Added 30 days ago"));
+    } else {
+        EXPECT_FALSE(first.ticked);
+    }
+    EXPECT_EQ(first.note, QStringLiteral("Same as yours"));
+    EXPECT_EQ(first.group->id, QStringLiteral("app:editor"));
+    EXPECT_EQ(first.group->title, QStringLiteral("Editor"));
+    EXPECT_EQ(first.group->line, QStringLiteral("You have 4.41-2 installed"));
+
+    const Item loose = find(items, unmarked);
+    EXPECT_FALSE(loose.ticked);
+    EXPECT_TRUE(loose.isAside);
+    EXPECT_EQ(loose.reason, QStringLiteral("Not marked as downloaded, so it may be your own; not ticked"));
+    EXPECT_EQ(find(items, newer).reason, QStringLiteral("Not installed yet, so not ticked"));
+    EXPECT_EQ(find(items, newer).note, QStringLiteral("Newer than yours"));
+    EXPECT_EQ(find(items, filed).reason, QStringLiteral("In a folder of your own, so not ticked"));
+    const Item inProject = find(items, built);
+    EXPECT_FALSE(inProject.ticked);
+    EXPECT_EQ(inProject.group->id, QStringLiteral("project:editor"));
+    EXPECT_EQ(inProject.group->line, QStringLiteral("Built in your project \u00B7 you have 4.41-2"));
+    EXPECT_EQ(inProject.reason, QStringLiteral("Added 30 days ago"));
+    EXPECT_EQ(find(items, update).reason, QStringLiteral("Its app's version couldn't be read, so not ticked"));
+
+    // Two days old: never ticked, whatever its marks; inside a project it keeps the added text.
+    items = run(2);
+    EXPECT_EQ(find(items, marked).reason, QStringLiteral("Added 2 days ago, so not ticked"));
+    EXPECT_FALSE(find(items, marked).ticked);
+    EXPECT_EQ(find(items, built).reason, QStringLiteral("Added 2 days ago"));
+}

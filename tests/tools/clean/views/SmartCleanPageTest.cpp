@@ -1,0 +1,340 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+#include "support/UnnamedParts.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/Trash.h"
+#include "settings/AppSettings.h"
+#include "settings/views/ToastView.h"
+#include "tools/clean/BrushUpModel.h"
+#include "tools/clean/BrushUpTexts.h"
+#include "tools/clean/views/BrushUpView.h"
+#include "tools/clean/views/CleanCards.h"
+#include "tools/clean/views/ReviewPage.h"
+#include "tools/clean/views/SmartCleanParts.h"
+#include "tools/clean/views/StorageCard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <gtest/gtest.h>
+
+using namespace BrushUp;
+
+namespace {
+
+void setOld(const QString &path, const QDateTime &when)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = when.toSecsSinceEpoch();
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+QString sized(TempHome &home, const QString &relative, qint64 size, char fill)
+{
+    return home.file(relative, QByteArray(int(size), fill));
+}
+
+// A real browser window with Smart Clean registered, whose model searches a fixture home:
+// a developer cache, a duplicated photo (one copy loose in Downloads), an installer of an
+// installed app held apart, and two big files.
+class SmartCleanPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerBrowserParts();
+        registerSmartCleanParts();
+        now = QDateTime::currentDateTimeUtc().addDays(100);
+        const QDateTime old = now.addDays(-300);
+        sized(home, QStringLiteral(".npm/_cacache/index/one"), 20480, 'n');
+        photo = sized(home, QStringLiteral("Documents/keep/photo.jpg"), 1'200'000, 'p');
+        copy = sized(home, QStringLiteral("Downloads/photo.jpg"), 1'200'000, 'p');
+        installer = sized(home, QStringLiteral("Documents/setups/tool_1.0.deb"), 300'000, 't');
+        big = sized(home, QStringLiteral("Documents/big.iso"), 400'000, 'b');
+        for (const QString &path : {photo, copy, installer, big})
+            setOld(path, old);
+        places = Places::empty(home.path(), now);
+        places.bigFileSize = 350'000;
+        places.lastOpened = [old](const FileURL &) -> std::optional<QDateTime> { return old; };
+        InstalledApplication tool;
+        tool.id = QStringLiteral("tool");
+        tool.name = QStringLiteral("Tool");
+        tool.entryPath = home.file(QStringLiteral("entries/tool.desktop"), "[Desktop Entry]\n");
+        tool.version = QStringLiteral("1.0");
+        places.apps = [tool] { return QList<InstalledApplication>{tool}; };
+
+        window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Downloads")));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        BrushUpModel::Setup setup;
+        setup.root = home.folder(QStringLiteral("root"));
+        setup.trashURL = Trash::homeTrash();
+        setup.defaults = &defaults;
+        setup.places = [this] { return places; };
+        setup.sound = [](SoundEffects::Effect) {};
+        // The window's content takes this model for its page.
+        model = new BrushUpModel(setup, &window->state());
+        window->resize(1200, 900);
+        window->show();
+    }
+    void TearDown() override { window.reset(); }
+
+    QAction *goAction(const QString &name)
+    {
+        for (QMenu *menu : window->menus()->menus())
+            if (menu->objectName() == QLatin1String("goMenu"))
+                window->menus()->refresh(menu);
+        return window->menus()->action(name);
+    }
+    BrushUpView *openPage()
+    {
+        QAction *smartClean = goAction(QStringLiteral("smartClean"));
+        EXPECT_TRUE(smartClean && smartClean->isEnabled());
+        if (smartClean)
+            smartClean->trigger();
+        BrushUpView *view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (view = window->findChild<BrushUpView *>()) != nullptr; }, 5000));
+        return view;
+    }
+    void waitSearched(BrushUpView *view)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->model().hasSearched() && !view->model().isSearching(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().isMeasuring() && !view->model().isSettling(); }, 10000));
+        QTest::qWait(20); // the page redraws on the next turn
+    }
+    template <typename Card>
+    QList<Card *> cardsOf(BrushUpView *view)
+    {
+        QList<Card *> cards;
+        for (QWidget *w : view->safeGrid()->cards() + view->callGrid()->cards())
+            if (auto *card = qobject_cast<Card *>(w))
+                cards << card;
+        return cards;
+    }
+
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("store.json"))};
+    QDateTime now;
+    Places places;
+    QString photo, copy, installer, big;
+    std::unique_ptr<MainWindow> window;
+    BrushUpModel *model = nullptr;
+};
+
+}
+
+TEST_F(SmartCleanPageTest, TheGoMenuOpensThePageWhichSearchesOnceAndShowsBothGroups)
+{
+    BrushUpView *view = openPage();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(&view->model(), model);
+    EXPECT_TRUE(window->state().showsSmartClean());
+    waitSearched(view);
+    const QList<CleanSuggestionCard *> cards = cardsOf<CleanSuggestionCard>(view);
+    QStringList kinds;
+    for (CleanSuggestionCard *card : cards)
+        kinds << rawValue(card->suggestion().kind);
+    EXPECT_EQ(kinds, (QStringList{"duplicates", "installers", "developerCaches", "bigFiles", "oldDownloads"}));
+    for (CleanSuggestionCard *card : cards)
+        EXPECT_FALSE(card->accessibleName().isEmpty());
+    EXPECT_TRUE(view->safeBlock()->isVisible());
+    EXPECT_TRUE(view->callBlock()->isVisible());
+    EXPECT_EQ(view->safeTotal()->text(), sizeText(model->suggestion(Kind::duplicates)->totalBytes()
+                                                  + model->suggestion(Kind::installers)->totalBytes()
+                                                  + model->suggestion(Kind::developerCaches)->totalBytes()));
+    // Kinds that found nothing are named in one line; Mail's never (it cannot find anything here).
+    EXPECT_TRUE(view->nothingFoundLine()->isVisible());
+    const QString none = view->nothingFoundLine()->text();
+    EXPECT_TRUE(none.startsWith(QLatin1String("Nothing to clear in App leftovers, Unused apps"))) << none.toStdString();
+    EXPECT_TRUE(none.endsWith(QLatin1String("Screen recordings."))) << none.toStdString();
+    EXPECT_FALSE(none.contains(QLatin1String("Mail")));
+    EXPECT_FALSE(view->lookAgainButton()->text().isEmpty());
+    EXPECT_TRUE(view->lookAgainButton()->isEnabled());
+    EXPECT_TRUE(view->storageCard()->inputs().couldFree.has_value());
+    EXPECT_TRUE(view->storageCard()->savingPill()->isVisible());
+
+    // Leaving and coming back does not search again; Look Again does.
+    window->state().setSmartClean(false);
+    QTest::qWait(20);
+    window->state().setSmartClean(true);
+    ASSERT_EVENTUALLY(window->findChild<BrushUpView *>());
+    view = window->findChild<BrushUpView *>();
+    EXPECT_FALSE(model->isSearching());
+    view->lookAgainButton()->click();
+    EXPECT_TRUE(model->isSearching());
+    waitSearched(view);
+}
+
+TEST_F(SmartCleanPageTest, AReviewTicksCountsFoldsAndMovesThroughItsOwnControls)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    // Installers: one held apart, none suggested.
+    for (CleanSuggestionCard *card : cardsOf<CleanSuggestionCard>(view))
+        if (card->suggestion().kind == Kind::installers)
+            card->click();
+    ASSERT_EVENTUALLY(view->reviewPage());
+    ReviewPage *page = view->reviewPage();
+    ReviewBar *bar = view->reviewBar();
+    EXPECT_EQ(page->header()->tickButton()->text(), QStringLiteral("Tick the 0 suggested"));
+    EXPECT_FALSE(page->header()->tickButton()->isEnabled());
+    EXPECT_EQ(bar->tally()->text(), QStringLiteral("Nothing ticked"));
+    EXPECT_FALSE(bar->moveButton()->isEnabled());
+    EXPECT_FALSE(bar->heldApart()->isVisible());
+    // Held-apart cards start closed: a heading and the app's card head only.
+    ASSERT_TRUE(page->tickTheseTooButton());
+    const int closedLines = page->lines()->rowCount();
+    page->tickTheseTooButton()->click();
+    EXPECT_GT(page->lines()->rowCount(), closedLines);
+    EXPECT_TRUE(model->isTicked(installer, Kind::installers));
+    EXPECT_EQ(bar->tally()->text(), QStringLiteral("1 ticked \u00B7 ") + sizeText(model->suggestion(Kind::installers)->totalBytes()));
+    EXPECT_TRUE(bar->heldApart()->isVisible());
+    EXPECT_EQ(bar->heldApart()->text(), QStringLiteral("including 1 held apart"));
+    EXPECT_EQ(bar->moveButton()->text(), QStringLiteral("Move 1 to Trash"));
+    EXPECT_TRUE(bar->moveButton()->isEnabled());
+    page->header()->untickButton()->click();
+    EXPECT_EQ(bar->tally()->text(), QStringLiteral("Nothing ticked"));
+
+    // Back to all suggestions, then a duplicates review: its copy comes ticked.
+    page->header()->backButton()->click();
+    ASSERT_EVENTUALLY(!view->reviewPage());
+    model->setReviewing(Kind::duplicates);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    page = view->reviewPage();
+    bar = view->reviewBar();
+    EXPECT_EQ(page->header()->tickButton()->text(), QStringLiteral("Tick 1 spare copy"));
+    EXPECT_EQ(page->header()->summary()->text(), reviewFirstLine(Kind::duplicates, model->suggestion(Kind::duplicates)->items));
+    // The card folds by its chevron and opens again; folding keeps the ticks.
+    const QString cardId = page->lines()->layout().cards.first().id;
+    const int open = page->lines()->rowCount();
+    page->setOpen(cardId, false, false);
+    EXPECT_LT(page->lines()->rowCount(), open);
+    page->setOpen(cardId, false, true);
+    EXPECT_EQ(page->lines()->rowCount(), open);
+    EXPECT_TRUE(model->isTicked(copy, Kind::duplicates));
+    // Space on a row unticks it through the list.
+    int rowLine = -1;
+    for (int i = 0; i < page->lines()->rowCount(); ++i)
+        if (page->lines()->line(i).type == ReviewLine::Type::row)
+            rowLine = i;
+    ASSERT_GE(rowLine, 0);
+    page->list()->setFocus();
+    page->list()->setCurrentIndex(page->lines()->index(rowLine));
+    QTest::keyClick(page->list(), Qt::Key_Space);
+    EXPECT_FALSE(model->isTicked(copy, Kind::duplicates));
+    EXPECT_EQ(page->lines()->data(page->lines()->index(rowLine), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    QTest::keyClick(page->list(), Qt::Key_Space);
+    EXPECT_TRUE(model->isTicked(copy, Kind::duplicates));
+
+    // Move: the copy goes, the suggestion empties, the overview returns, the toast offers Undo.
+    bar->moveButton()->click();
+    ASSERT_EVENTUALLY(!model->isMoving());
+    EXPECT_FALSE(QFile::exists(copy));
+    ASSERT_EVENTUALLY(!view->reviewPage());
+    ASSERT_TRUE(model->toast());
+    ToastView *toast = view->findChild<ToastView *>(QStringLiteral("cleanToast"));
+    ASSERT_TRUE(toast);
+    ASSERT_EVENTUALLY(toast->isVisible());
+    QPushButton *undo = nullptr;
+    for (QPushButton *button : toast->findChildren<QPushButton *>())
+        if (button->isVisible())
+            undo = button;
+    ASSERT_TRUE(undo);
+    undo->click();
+    ASSERT_EVENTUALLY(QFile::exists(copy));
+    ASSERT_EVENTUALLY(model->suggestion(Kind::duplicates).has_value());
+}
+
+TEST_F(SmartCleanPageTest, EmptyTrashAsksFirstAndFailuresShowInTheErrorAlert)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    model->moveTickedToTrash(Kind::developerCaches);
+    ASSERT_EVENTUALLY(!model->isMoving());
+    ASSERT_EVENTUALLY(view->storageCard()->trashPill()->isVisible());
+    QPushButton *empty = view->storageCard()->emptyTrashButton();
+    ASSERT_TRUE(empty->isEnabled());
+    empty->click();
+    EXPECT_TRUE(model->isConfirmingEmptyTrash());
+    ASSERT_EVENTUALLY(view->emptyTrashQuestion());
+    QMessageBox *question = view->emptyTrashQuestion();
+    EXPECT_EQ(question->text(), QStringLiteral("Empty the Trash?"));
+    EXPECT_TRUE(question->informativeText().startsWith(QLatin1String("1 item (")));
+    // Cancel changes nothing.
+    QAbstractButton *cancel = nullptr;
+    QAbstractButton *confirm = nullptr;
+    for (QAbstractButton *button : question->buttons())
+        (button->objectName() == QLatin1String("confirmEmptyTrash") ? confirm : cancel) = button;
+    ASSERT_TRUE(cancel && confirm);
+    cancel->click();
+    ASSERT_EVENTUALLY(!model->isConfirmingEmptyTrash());
+    EXPECT_EQ(model->trash()->count, 1);
+    empty->click();
+    ASSERT_EVENTUALLY(view->emptyTrashQuestion());
+    for (QAbstractButton *button : view->emptyTrashQuestion()->buttons())
+        if (button->objectName() == QLatin1String("confirmEmptyTrash"))
+            button->click();
+    ASSERT_EVENTUALLY(model->trash() && model->trash()->count == 0);
+    EXPECT_EQ(model->toast()->message.left(18), QStringLiteral("Emptied the Trash:"));
+
+    // A failure shows the error look, with the model's words; OK clears it.
+    model->setAlertMessage(QStringLiteral("These stayed where they are:\nx: It changed after the search"));
+    ASSERT_EVENTUALLY(view->errorAlert());
+    EXPECT_EQ(view->errorAlert()->icon(), QMessageBox::Critical);
+    EXPECT_EQ(view->errorAlert()->text(), QStringLiteral("Couldn't complete the action"));
+    EXPECT_EQ(view->errorAlert()->informativeText(), *model->alertMessage());
+    view->errorAlert()->buttons().first()->click();
+    ASSERT_EVENTUALLY(!model->alertMessage());
+}
+
+TEST_F(SmartCleanPageTest, ScreenReadersReachEveryControlOfThePageAndItsReviewByName)
+{
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    roles << QAccessible::Button << QAccessible::StaticText << QAccessible::List << QAccessible::ListItem;
+    EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+    model->setReviewing(Kind::installers);
+    ASSERT_EVENTUALLY(view->reviewPage());
+    QTest::qWait(20);
+    EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+}
+
+TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)
+{
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(!pane->items().isEmpty());
+    pane->setSelection(QSet<QString>{copy});
+    QAction *trash = nullptr;
+    for (QMenu *menu : window->menus()->menus()) {
+        window->menus()->refresh(menu);
+        if (QAction *action = window->menus()->action(QStringLiteral("moveToTrash")))
+            trash = action;
+    }
+    ASSERT_TRUE(trash);
+    EXPECT_TRUE(trash->isEnabled());
+    BrushUpView *view = openPage();
+    waitSearched(view);
+    for (QMenu *menu : window->menus()->menus())
+        window->menus()->refresh(menu);
+    EXPECT_FALSE(trash->isEnabled());
+    trash->trigger();
+    EXPECT_TRUE(QFile::exists(copy));
+}
