@@ -3,16 +3,20 @@
 #include "browser/model/DirectoryModel.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
+#include "platform/PathText.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
+// By the path's bytes: a name that is not UTF-8 (a search hit, say) is found as it is.
 bool existsAt(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat status;
+    return ::lstat(PathText::encode(path).constData(), &status) == 0;
 }
 
 // An application's Documents folder in the other platform's cloud drive goes up to the

@@ -4,6 +4,7 @@
 #include "browser/search/SwitchRouting.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "support/ByteNames.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,36 @@ TEST_F(SwitchRoutingTest, AFileShowsInItsFolderOrOpensInPeekAndSearchInsideFinds
     EXPECT_EQ(pane->opened()->kind, OpenedPlace::Kind::search);
     EXPECT_EQ(PaneFind::of(pane)->findScope(), std::nullopt) << "no folder scope";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+}
+
+// A hit whose name is not UTF-8 shows and peeks that very file, alone in its folder or beside
+// a look-alike whose name holds U+FFFD, both from another folder and in the folder shown.
+TEST_F(SwitchRoutingTest, AFileWhoseNameIsNotUtf8ShowsAndPeeksThatVeryFile)
+{
+    DirectoryModel *pane = panes->active();
+    for (const bool lookAlike : {false, true}) {
+        const QString folder = home.folder(lookAlike ? QStringLiteral("twins") : QStringLiteral("alone"));
+        const QString odd = ByteNames::file(folder, ByteNames::oddName("odd-report"), "REAL");
+        if (lookAlike)
+            ByteNames::file(folder, "odd-report\xef\xbf\xbd\xef\xbf\xbd.txt", "LOOKALIKE");
+        pane->closePeek();
+        pane->navigate(start);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->currentFolder() == start; }));
+        Item found = item(K::file);
+        found.path = odd;
+        SwitchRouting::open(*panes, found, QuickSwitchAction::peek, hooks);
+        EXPECT_EQ(pane->currentFolder(), folder) << lookAlike;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->peek().has_value(); }, 10000)) << lookAlike;
+        EXPECT_EQ(pane->selection(), QSet<QString>{odd}) << lookAlike;
+        EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
+
+        pane->closePeek();
+        pane->setSelection({});
+        SwitchRouting::revealFoundItem(*pane, odd);
+        EXPECT_EQ(pane->selection(), QSet<QString>{odd}) << lookAlike;
+        ASSERT_TRUE(pane->peek().has_value()) << lookAlike;
+        EXPECT_EQ(pane->peek()->paths.value(pane->peek()->index), odd) << lookAlike;
+    }
 }
 
 }
