@@ -408,7 +408,8 @@ void ReviewHeader::refresh()
     m_tick->setText(BrushUp::tickButtonTitle(m_kind, suggested, items.size()));
     m_tick->setEnabled(suggested > 0);
     m_tick->setToolTip(BrushUp::tickButtonHelp(suggested));
-    m_untick->setEnabled(!items.isEmpty());
+    // With nothing ticked the button would do nothing.
+    m_untick->setEnabled(suggestion && !m_model.tickedItems(*suggestion).isEmpty());
 }
 
 // ---- Bar
