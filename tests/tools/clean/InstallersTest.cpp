@@ -150,3 +150,52 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
     EXPECT_FALSE(find(items, marked).ticked);
     EXPECT_EQ(find(items, built).reason, QStringLiteral("Added 2 days ago"));
 }
+
+TEST(SmartCleanInstalledApps, RunningAppsAreToldByTheirSandboxIDsAppImageOrProgram)
+{
+    TempHome home;
+    const QString appImage = home.file(QStringLiteral("Applications/Obsidian.AppImage"), "ELF");
+    auto app = [](const char *id, InstalledApplication::Source source) {
+        InstalledApplication record;
+        record.id = QString::fromLatin1(id);
+        record.source = source;
+        return record;
+    };
+    InstalledApplication gimp = app("org.gimp.GIMP", InstalledApplication::Source::flatpak);
+    InstalledApplication spotify = app("spotify_spotify", InstalledApplication::Source::snap);
+    spotify.packageName = QStringLiteral("spotify");
+    InstalledApplication obsidian = app("obsidian", InstalledApplication::Source::appImage);
+    obsidian.location = appImage;
+    InstalledApplication firefox = app("firefox-esr", InstalledApplication::Source::package);
+    firefox.program = QStringLiteral("firefox-esr");
+    InstalledApplication idle = app("idle", InstalledApplication::Source::package);
+    idle.program = QStringLiteral("idle-tool");
+
+    // A /proc of the test's own: each process's environment and program.
+    struct Process {
+        const char *pid;
+        QByteArray environ;
+        const char *program;
+    };
+    const QString folderOfAppImage = appImage.section(u'/', 0, -2);
+    const QList<Process> processes{
+        {"100", QByteArray("LANG=C\0FLATPAK_ID=org.gimp.GIMP\0", 32), "/app/bin/gimp"},
+        {"101", QByteArray("SNAP_NAME=spotify\0", 18), "/snap/spotify/80/usr/share/spotify/spotify"},
+        // The path as the process gave it, with a doubled slash.
+        {"102", "APPIMAGE=" + QFile::encodeName(folderOfAppImage) + "//Obsidian.AppImage" + QByteArray(1, '\0'),
+         "/tmp/.mount_Obsid/obsidian"},
+        {"103", QByteArray("HOME=/home/someone\0", 19), "/usr/lib/firefox-esr/firefox-esr"},
+        // An ID no app here has, and a name that is no process.
+        {"104", QByteArray("FLATPAK_ID=org.example.Gone\0", 28), "/app/bin/gone"},
+        {"self", QByteArray(), "/usr/bin/idle-tool"},
+    };
+    for (const Process &process : processes) {
+        home.file(QStringLiteral("proc/%1/environ").arg(QLatin1String(process.pid)), process.environ);
+        home.link(QStringLiteral("proc/%1/exe").arg(QLatin1String(process.pid)), QString::fromLatin1(process.program));
+    }
+
+    const QSet<QString> running =
+        InstalledApplications::runningIDs({gimp, spotify, obsidian, firefox, idle}, home.path(QStringLiteral("proc")));
+    EXPECT_EQ(running, (QSet<QString>{QStringLiteral("org.gimp.GIMP"), QStringLiteral("spotify_spotify"),
+                                      QStringLiteral("obsidian"), QStringLiteral("firefox-esr")}));
+}
