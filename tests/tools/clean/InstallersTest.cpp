@@ -5,7 +5,10 @@
 #include "tools/clean/DownloadMarks.h"
 #include "tools/clean/Installers.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -198,4 +201,61 @@ TEST(SmartCleanInstalledApps, RunningAppsAreToldByTheirSandboxIDsAppImageOrProgr
         InstalledApplications::runningIDs({gimp, spotify, obsidian, firefox, idle}, home.path(QStringLiteral("proc")));
     EXPECT_EQ(running, (QSet<QString>{QStringLiteral("org.gimp.GIMP"), QStringLiteral("spotify_spotify"),
                                       QStringLiteral("obsidian"), QStringLiteral("firefox-esr")}));
+}
+
+TEST(SmartCleanInstalledApps, LastUsesComeFromTheDesktopsRecordsTheLatestWinningAndDamageLosingOnlyTheRest)
+{
+    TempHome home;
+    const QString dataHome = home.path(QStringLiteral(".local/share"));
+    // GNOME Shell's record, cut off in the middle of an element as a crash would leave it.
+    home.file(QStringLiteral(".local/share/gnome-shell/application_state"),
+              "<?xml version=\"1.0\"?>\n<application-state>\n"
+              "<context id=\"\">\n"
+              "<application id=\"org.gnome.Nautilus.desktop\" score=\"3\" last-seen=\"1700000000\"/>\n"
+              "<application id=\"firefox-esr.desktop\" score=\"1\" last-seen=\"1600000000\"/>\n"
+              "<application id=\"never.desktop\" score=\"1\"/>\n"
+              "<application id=\"zero.desktop\" score=\"1\" last-seen=\"0\"/>\n"
+              "</context>\n<context id=\"work\">\n"
+              "<application id=\"firefox-esr.desktop\" score=\"1\" last-seen=\"1650000000\"/>\n"
+              "<application id=\"cut.desktop\" score=\"1\" last-se");
+    // Plasma's activity statistics.
+    const QByteArray database = QFile::encodeName(home.path(QStringLiteral(".local/share/kactivitymanagerd/resources")))
+        + "/database";
+    QDir().mkpath(home.path(QStringLiteral(".local/share/kactivitymanagerd/resources")));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE ResourceScoreCache (usedActivity TEXT, initiatingAgent TEXT, "
+                           "targettedResource TEXT, scoreType INTEGER, cachedScore FLOAT, firstUpdate INTEGER, "
+                           "lastUpdate INTEGER);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:org.kde.dolphin.desktop', 0, 1, 1, 1690000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('b', 'x', 'applications:org.kde.dolphin.desktop', 0, 1, 1, 1695000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:firefox-esr.desktop', 0, 1, 1, 1660000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:org.gnome.Nautilus.desktop', 0, 1, 1, 1500000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'file:///home/someone/a.txt', 0, 1, 1, 1700000000);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const QHash<QString, QDateTime> uses = InstalledApplications::lastUses(dataHome);
+    const struct {
+        const char *id;
+        qint64 seconds; // 0: no use known
+    } cases[] = {
+        {"org.gnome.Nautilus", 1700000000}, // GNOME's is later than Plasma's
+        {"firefox-esr", 1660000000},        // the latest of both contexts and Plasma's
+        {"org.kde.dolphin", 1695000000},    // the latest of Plasma's activities
+        {"never", 0},
+        {"zero", 0},
+        {"cut", 0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.id);
+        const QString id = QString::fromLatin1(row.id);
+        if (row.seconds == 0)
+            EXPECT_FALSE(uses.contains(id));
+        else
+            EXPECT_EQ(uses.value(id), QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC));
+    }
+    EXPECT_EQ(uses.size(), 3);
 }
