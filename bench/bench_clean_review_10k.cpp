@@ -160,8 +160,8 @@ int main(int argc, char **argv)
     model.moveTickedToTrash(BrushUp::Kind::duplicates);
     CleanBench::runUntil([&] { return !model.isMoving(); });
     turns.stop();
-    std::printf("review-10k: moved %lld items in %.0f ms, longest main-thread turn %.1f ms (goal under 16 ms)\n",
-                (long long)going.size(),
-                double(move.nsecsElapsed()) / 1e6, turns.longestMs());
+    std::printf("review-10k: moved %lld items in %.0f ms, longest main-thread turn %.1f ms (its own time %.1f ms; goal "
+                "under 16 ms)\n",
+                (long long)going.size(), double(move.nsecsElapsed()) / 1e6, turns.longestMs(), turns.longestCpuMs());
     return 0;
 }

@@ -64,6 +64,15 @@ inline void makeHome(const QString &home, int files)
 
 // The longest wait between two turns of the main thread's event loop while it runs:
 // a 1 ms timer notes how late each of its ticks is.
+// CPU time of the calling thread, milliseconds: what the main thread itself spent, apart
+// from waiting while other programs share the machine.
+inline double threadCpuMs()
+{
+    struct timespec spent;
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
+}
+
 class MainThreadTurns : public QObject {
 public:
     MainThreadTurns()
@@ -72,9 +81,13 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
+            const double cpu = threadCpuMs();
+            if (m_last >= 0) {
                 m_longest = std::max(m_longest, now - m_last);
+                m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+            }
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
     void start()
@@ -82,16 +95,22 @@ public:
         m_clock.start();
         m_last = -1;
         m_longest = 0;
+        m_longestCpu = 0;
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double longestMs() const { return double(m_longest) / 1e6; }
+    // The longest turn counted in the main thread's own time: what it did itself, apart
+    // from waiting while the machine's other threads and programs ran.
+    double longestCpuMs() const { return m_longestCpu; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = -1;
     qint64 m_longest = 0;
+    double m_lastCpu = 0;
+    double m_longestCpu = 0;
 };
 
 // Runs the event loop until `done` holds (checked every turn).
@@ -100,15 +119,6 @@ void runUntil(Done done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
-// CPU time of the calling thread, milliseconds: what the main thread itself spent, apart
-// from waiting while other programs share the machine.
-inline double threadCpuMs()
-{
-    struct timespec spent;
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return double(spent.tv_sec) * 1e3 + double(spent.tv_nsec) / 1e6;
 }
 
 inline double peakMegabytes()

@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     model.search();
     CleanBench::runUntil([&] { return !model.isSearching() && !model.isMeasuring(); });
     turns.stop();
-    std::printf("clean-search-turns: whole search %.0f ms, longest main-thread turn %.1f ms (goal under 16 ms, %d files)\n",
-                double(whole.nsecsElapsed()) / 1e6, turns.longestMs(), model.filesSeen());
+    std::printf("clean-search-turns: whole search %.0f ms, longest main-thread turn %.1f ms (its own time %.1f ms; goal "
+                "under 16 ms, %d files)\n",
+                double(whole.nsecsElapsed()) / 1e6, turns.longestMs(), turns.longestCpuMs(), model.filesSeen());
     return 0;
 }

@@ -5,7 +5,10 @@
 #include "tools/clean/DownloadMarks.h"
 #include "tools/clean/Installers.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -149,4 +152,110 @@ TEST(SmartCleanInstallers, InstallersAreTickedOnlyWhenDownloadedLooseOldEnoughAn
     EXPECT_EQ(find(items, marked).reason, QStringLiteral("Added 2 days ago, so not ticked"));
     EXPECT_FALSE(find(items, marked).ticked);
     EXPECT_EQ(find(items, built).reason, QStringLiteral("Added 2 days ago"));
+}
+
+TEST(SmartCleanInstalledApps, RunningAppsAreToldByTheirSandboxIDsAppImageOrProgram)
+{
+    TempHome home;
+    const QString appImage = home.file(QStringLiteral("Applications/Obsidian.AppImage"), "ELF");
+    auto app = [](const char *id, InstalledApplication::Source source) {
+        InstalledApplication record;
+        record.id = QString::fromLatin1(id);
+        record.source = source;
+        return record;
+    };
+    InstalledApplication gimp = app("org.gimp.GIMP", InstalledApplication::Source::flatpak);
+    InstalledApplication spotify = app("spotify_spotify", InstalledApplication::Source::snap);
+    spotify.packageName = QStringLiteral("spotify");
+    InstalledApplication obsidian = app("obsidian", InstalledApplication::Source::appImage);
+    obsidian.location = appImage;
+    InstalledApplication firefox = app("firefox-esr", InstalledApplication::Source::package);
+    firefox.program = QStringLiteral("firefox-esr");
+    InstalledApplication idle = app("idle", InstalledApplication::Source::package);
+    idle.program = QStringLiteral("idle-tool");
+
+    // A /proc of the test's own: each process's environment and program.
+    struct Process {
+        const char *pid;
+        QByteArray environ;
+        const char *program;
+    };
+    const QString folderOfAppImage = appImage.section(u'/', 0, -2);
+    const QList<Process> processes{
+        {"100", QByteArray("LANG=C\0FLATPAK_ID=org.gimp.GIMP\0", 32), "/app/bin/gimp"},
+        {"101", QByteArray("SNAP_NAME=spotify\0", 18), "/snap/spotify/80/usr/share/spotify/spotify"},
+        // The path as the process gave it, with a doubled slash.
+        {"102", "APPIMAGE=" + QFile::encodeName(folderOfAppImage) + "//Obsidian.AppImage" + QByteArray(1, '\0'),
+         "/tmp/.mount_Obsid/obsidian"},
+        {"103", QByteArray("HOME=/home/someone\0", 19), "/usr/lib/firefox-esr/firefox-esr"},
+        // An ID no app here has, and a name that is no process.
+        {"104", QByteArray("FLATPAK_ID=org.example.Gone\0", 28), "/app/bin/gone"},
+        {"self", QByteArray(), "/usr/bin/idle-tool"},
+    };
+    for (const Process &process : processes) {
+        home.file(QStringLiteral("proc/%1/environ").arg(QLatin1String(process.pid)), process.environ);
+        home.link(QStringLiteral("proc/%1/exe").arg(QLatin1String(process.pid)), QString::fromLatin1(process.program));
+    }
+
+    const QSet<QString> running =
+        InstalledApplications::runningIDs({gimp, spotify, obsidian, firefox, idle}, home.path(QStringLiteral("proc")));
+    EXPECT_EQ(running, (QSet<QString>{QStringLiteral("org.gimp.GIMP"), QStringLiteral("spotify_spotify"),
+                                      QStringLiteral("obsidian"), QStringLiteral("firefox-esr")}));
+}
+
+TEST(SmartCleanInstalledApps, LastUsesComeFromTheDesktopsRecordsTheLatestWinningAndDamageLosingOnlyTheRest)
+{
+    TempHome home;
+    const QString dataHome = home.path(QStringLiteral(".local/share"));
+    // GNOME Shell's record, cut off in the middle of an element as a crash would leave it.
+    home.file(QStringLiteral(".local/share/gnome-shell/application_state"),
+              "<?xml version=\"1.0\"?>\n<application-state>\n"
+              "<context id=\"\">\n"
+              "<application id=\"org.gnome.Nautilus.desktop\" score=\"3\" last-seen=\"1700000000\"/>\n"
+              "<application id=\"firefox-esr.desktop\" score=\"1\" last-seen=\"1600000000\"/>\n"
+              "<application id=\"never.desktop\" score=\"1\"/>\n"
+              "<application id=\"zero.desktop\" score=\"1\" last-seen=\"0\"/>\n"
+              "</context>\n<context id=\"work\">\n"
+              "<application id=\"firefox-esr.desktop\" score=\"1\" last-seen=\"1650000000\"/>\n"
+              "<application id=\"cut.desktop\" score=\"1\" last-se");
+    // Plasma's activity statistics.
+    const QByteArray database = QFile::encodeName(home.path(QStringLiteral(".local/share/kactivitymanagerd/resources")))
+        + "/database";
+    QDir().mkpath(home.path(QStringLiteral(".local/share/kactivitymanagerd/resources")));
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE ResourceScoreCache (usedActivity TEXT, initiatingAgent TEXT, "
+                           "targettedResource TEXT, scoreType INTEGER, cachedScore FLOAT, firstUpdate INTEGER, "
+                           "lastUpdate INTEGER);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:org.kde.dolphin.desktop', 0, 1, 1, 1690000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('b', 'x', 'applications:org.kde.dolphin.desktop', 0, 1, 1, 1695000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:firefox-esr.desktop', 0, 1, 1, 1660000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'applications:org.gnome.Nautilus.desktop', 0, 1, 1, 1500000000);"
+                           "INSERT INTO ResourceScoreCache VALUES ('a', 'x', 'file:///home/someone/a.txt', 0, 1, 1, 1700000000);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const QHash<QString, QDateTime> uses = InstalledApplications::lastUses(dataHome);
+    const struct {
+        const char *id;
+        qint64 seconds; // 0: no use known
+    } cases[] = {
+        {"org.gnome.Nautilus", 1700000000}, // GNOME's is later than Plasma's
+        {"firefox-esr", 1660000000},        // the latest of both contexts and Plasma's
+        {"org.kde.dolphin", 1695000000},    // the latest of Plasma's activities
+        {"never", 0},
+        {"zero", 0},
+        {"cut", 0},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.id);
+        const QString id = QString::fromLatin1(row.id);
+        if (row.seconds == 0)
+            EXPECT_FALSE(uses.contains(id));
+        else
+            EXPECT_EQ(uses.value(id), QDateTime::fromSecsSinceEpoch(row.seconds, Qt::UTC));
+    }
+    EXPECT_EQ(uses.size(), 3);
 }

@@ -401,14 +401,18 @@ void ReviewHeader::refresh()
     const std::optional<BrushUp::Suggestion> suggestion = m_model.suggestion(m_kind);
     const QList<BrushUp::Item> items = suggestion ? suggestion->items : QList<BrushUp::Item>();
     qint64 suggested = 0;
-    for (const BrushUp::Item &item : items)
+    bool anyTicked = false;
+    for (const BrushUp::Item &item : items) {
         if (!item.isAside)
             ++suggested;
+        anyTicked = anyTicked || m_model.isTicked(item.url, m_kind);
+    }
     m_summary->setText(BrushUp::reviewFirstLine(m_kind, items));
     m_tick->setText(BrushUp::tickButtonTitle(m_kind, suggested, items.size()));
     m_tick->setEnabled(suggested > 0);
     m_tick->setToolTip(BrushUp::tickButtonHelp(suggested));
-    m_untick->setEnabled(!items.isEmpty());
+    // With nothing ticked the button would do nothing.
+    m_untick->setEnabled(anyTicked);
 }
 
 // ---- Bar

@@ -198,6 +198,7 @@ TEST_F(SmartCleanPageTest, AReviewTicksCountsFoldsAndMovesThroughItsOwnControls)
     EXPECT_EQ(bar->tally()->text(), QStringLiteral("Nothing ticked"));
     EXPECT_FALSE(bar->moveButton()->isEnabled());
     EXPECT_FALSE(bar->heldApart()->isVisible());
+    EXPECT_FALSE(page->header()->untickButton()->isEnabled());
     // Held-apart cards start closed: a heading and the app's card head only.
     ASSERT_TRUE(page->tickTheseTooButton());
     const int closedLines = page->lines()->rowCount();
@@ -209,8 +210,10 @@ TEST_F(SmartCleanPageTest, AReviewTicksCountsFoldsAndMovesThroughItsOwnControls)
     EXPECT_EQ(bar->heldApart()->text(), QStringLiteral("including 1 held apart"));
     EXPECT_EQ(bar->moveButton()->text(), QStringLiteral("Move 1 to Trash"));
     EXPECT_TRUE(bar->moveButton()->isEnabled());
+    ASSERT_TRUE(page->header()->untickButton()->isEnabled());
     page->header()->untickButton()->click();
     EXPECT_EQ(bar->tally()->text(), QStringLiteral("Nothing ticked"));
+    EXPECT_FALSE(page->header()->untickButton()->isEnabled());
 
     // Back to all suggestions, then a duplicates review: its copy comes ticked.
     page->header()->backButton()->click();
