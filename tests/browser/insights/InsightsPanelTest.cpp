@@ -7,6 +7,7 @@
 #include "browser/insights/views/InsightsRows.h"
 #include "browser/views/SizeText.h"
 #include "platform/PathText.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -246,6 +247,16 @@ TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
     ASSERT_TRUE(waitFor([&] { return !view.trashQuestion(); }));
     EXPECT_FALSE(view.panelModel()->pendingTrash());
     EXPECT_TRUE(QFileInfo::exists(installers.paths.first()));
+
+    // A name holding tags is shown as typed.
+    DownloadSuggestion tagged = installers;
+    tagged.paths = {home.path(QStringLiteral("Downloads/<b>setup.deb"))};
+    view.panelModel()->act(tagged);
+    ASSERT_TRUE(view.trashQuestion());
+    EXPECT_GT(ShownAsTyped::showing(view.trashQuestion(), QStringLiteral("<b>setup.deb")), 0);
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(view.trashQuestion(), QStringLiteral("<b>setup.deb")), QStringList());
+    view.trashQuestion()->button(QMessageBox::Cancel)->click();
+    ASSERT_TRUE(waitFor([&] { return !view.trashQuestion(); }));
 
     installers.paths.removeLast();
     view.panelModel()->act(installers);

@@ -11,6 +11,7 @@
 #include "browser/views/ToastOverlay.h"
 #include "settings/AppSettings.h"
 #include "settings/views/ToastView.h"
+#include "support/ShownAsTyped.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -227,6 +228,24 @@ TEST_F(ContentTest, NewFolderSheetChecksTheNameAndCreates)
     QTest::keyClick(sheet->nameField(), Qt::Key_Return);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("docs/Fresh"))).isDir());
     EXPECT_FALSE(PaneActions::of(pane.get())->newFolderRequest().has_value());
+}
+
+// Names holding tags are shown as typed: the folder's in the title, the typed one in the
+// problem.
+TEST_F(ContentTest, NewFolderSheetShowsNamesAsTyped)
+{
+    home.folder(QStringLiteral("<b>odd/<i>taken"));
+    auto pane = open(QStringLiteral("<b>odd"), ViewMode::icons);
+    BrowserContent content(pane.get());
+    show(content);
+    PaneActions::of(pane.get())->requestNewFolder();
+    NewFolderSheet *sheet = content.findChild<NewFolderSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->nameField()->setText(QStringLiteral("<i>taken"));
+    for (const QString &typed : {QStringLiteral("<b>odd"), QStringLiteral("<i>taken")}) {
+        EXPECT_GT(ShownAsTyped::showing(sheet, typed), 0) << typed.toStdString();
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(sheet, typed), QStringList());
+    }
 }
 
 TEST_F(ContentTest, NewFolderSheetEscapeMakesNothing)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Names (of files, folders, drives, layouts, workspaces) are shown as typed. A QLabel, and
+// the labels inside a QMessageBox, guess from the text whether it is markup, so a file
+// named "<b>notes</b>.txt" would be drawn bold and its tags hidden. Sheets and alerts that
+// show a name fix their labels to plain text with this, once their labels exist; a label
+// whose markup is meant (set to Qt::RichText, its names escaped) is left as it is.
+namespace PlainLabels {
+
+// Every label in `root` (itself included) that still guesses shows plain text.
+void keep(QWidget *root);
+
+// A tooltip that shows `text` as typed (tooltips guess markup too).
+QString tip(const QString &text);
+
+}
