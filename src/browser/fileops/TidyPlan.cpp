@@ -112,7 +112,8 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
     plan.folder = QDir::cleanPath(folder);
     QHash<FileCategory, QList<FileItem>> planned;
     for (const FileItem &item : items) {
-        if (item.isHidden || item.isFolder)
+        // Folders, and links to folders, are never tidied.
+        if (item.isHidden || item.isFolder || item.isLinkToFolder())
             continue;
         if (item.category == FileCategory::downloading) {
             plan.skipped.append({item, tr("still downloading", "Why Tidy leaves a file where it is")});

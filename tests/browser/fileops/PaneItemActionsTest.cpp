@@ -221,6 +221,11 @@ TEST_F(ItemActions, TidyNeverFollowsAKindFolderThatIsALink)
     pane->reload(false);
     ASSERT_TRUE(settled(*pane));
     ASSERT_TRUE(actions->proposeTidy());
+    for (const TidyPlan::Skipped &skipped : actions->tidyPlan()->skipped)
+        EXPECT_NE(skipped.item.name, QStringLiteral("PDFs")); // a link to a folder is left as a folder is
+    for (const TidyPlan::Bucket &bucket : actions->tidyPlan()->buckets)
+        for (const FileItem &item : bucket.items)
+            EXPECT_NE(item.name, QStringLiteral("PDFs"));
     TidyOptions options;
     options.categories = {FileCategory::pdfs, FileCategory::images};
     actions->performTidy(*actions->tidyPlan(), options);
