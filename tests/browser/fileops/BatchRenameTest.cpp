@@ -342,4 +342,34 @@ TEST(BatchRename, AJournalChangedByAnyoneElseMovesNothing)
     EXPECT_EQ(contentsOf(folder), before);
 }
 
+
+// Cancel stops between steps: what was renamed stays renamed (Undo takes it back), the rest
+// keep their names, and an item caught on its hidden name in a ring is never left there.
+TEST(BatchRename, CancelStopsBetweenStepsAndHidesNothing)
+{
+    struct Case {
+        const char *what;
+        bool reversed;
+        int cancelAtStep;
+    };
+    for (const Case &c : {Case {"half way through a shift", false, 5}, Case {"inside a ring", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString folder = home.folder(QStringLiteral("P"));
+        const QList<BatchRenameRow> rows = shiftRows(home, folder, 10, c.reversed ? 1 : 2, c.reversed);
+        std::atomic_bool cancelled = false;
+        int step = 0;
+        const BatchRename::Outcome outcome = BatchRename::perform(
+            rows, [&](const TransferProgress &) { cancelled = ++step >= c.cancelAtStep; }, &cancelled);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.moves.isEmpty());
+        EXPECT_EQ(outcome.moves.size() + outcome.notRenamed.size(), 10);
+        EXPECT_TRUE(hiddenNames(folder).isEmpty()) << hiddenNames(folder).join(u',').toStdString();
+        const QMap<QString, QByteArray> now = contentsOf(folder);
+        EXPECT_EQ(now.size(), 10);
+        for (const BatchRename::NotRenamed &item : outcome.notRenamed)
+            EXPECT_EQ(now.value(item.nowName), item.name.toUtf8());
+    }
+}
+
 }
