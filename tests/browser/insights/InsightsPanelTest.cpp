@@ -204,6 +204,22 @@ TEST_F(InsightsPanelTest, RowsOpenTheirFolderOrTheirKindInPlace)
     EXPECT_EQ(model->currentFolder(), home.path(QStringLiteral("mix/Sub")));
 }
 
+// A card that names a file shows the name as typed.
+TEST_F(InsightsPanelTest, ACardNamesAFileAsTyped)
+{
+    home.file(QStringLiteral("Downloads/<b>report.pdf"), "one");
+    home.file(QStringLiteral("Downloads/<b>report (1).pdf"), "one");
+    auto model = pane(QStringLiteral("Downloads"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
+    QCoreApplication::processEvents();
+    const QString typed = QStringLiteral("<b>report (1).pdf");
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(view.cards().first(), typed), QStringList());
+    EXPECT_EQ(ShownAsTyped::showing(view.cards().first(), typed), 1);
+}
+
 TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
 {
     home.file(QStringLiteral("Downloads/report.pdf"), "one");

@@ -301,7 +301,7 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
     home.file(QStringLiteral("p/.git/HEAD"), "ref: refs/heads/main\n");
     GitInfo::Changes changes;
     for (int i = 0; i < 12; ++i)
-        changes.files.append({QStringLiteral("f%1").arg(i), i == 0 ? GitInfo::ChangeKind::deleted : GitInfo::ChangeKind::changed});
+        changes.files.append({QStringLiteral("<b>f%1").arg(i), i == 0 ? GitInfo::ChangeKind::deleted : GitInfo::ChangeKind::changed});
     changes.changed = 11;
     changes.deleted = 1;
     GitStatus status([changes] {
@@ -329,6 +329,9 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
         more = more || label->text() == QStringLiteral("+ 4 more");
     EXPECT_TRUE(more);
     EXPECT_EQ(details->findChild<QLabel *>(QStringLiteral("gitStatusText"))->text(), QStringLiteral("12 uncommitted changes"));
+    // Names that hold tags are listed as typed.
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(details, QStringLiteral("<b>f1")), QStringList());
+    EXPECT_EQ(ShownAsTyped::showing(details, QStringLiteral("<b>f1")), 1);
 }
 
 }
