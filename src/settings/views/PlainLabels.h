@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAbstractItemView;
+class QEvent;
 class QWidget;
 
 // Names (of files, folders, drives, layouts, workspaces) are shown as typed. A QLabel, and
@@ -16,5 +18,10 @@ void keep(QWidget *root);
 
 // A tooltip that shows `text` as typed (tooltips guess markup too).
 QString tip(const QString &text);
+
+// Shows the tooltip of the item under a help event in an item view as typed; true when
+// the event is taken (a view's tooltip goes through here instead of Qt's own, which
+// guesses markup).
+bool showItemTip(QAbstractItemView *view, QEvent *event);
 
 }

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUndoStack>
 
 namespace {
@@ -245,6 +247,47 @@ TEST_F(ContentTest, NewFolderSheetShowsNamesAsTyped)
     for (const QString &typed : {QStringLiteral("<b>odd"), QStringLiteral("<i>taken")}) {
         EXPECT_GT(ShownAsTyped::showing(sheet, typed), 0) << typed.toStdString();
         EXPECT_EQ(ShownAsTyped::readAsMarkup(sheet, typed), QStringList());
+    }
+}
+
+// An item's tooltip shows its name as typed in every view.
+TEST_F(ContentTest, ItemTooltipsShowNamesAsTyped)
+{
+    const QString typed = QStringLiteral("<b>bold.txt");
+    home.file(QStringLiteral("tags/") + typed, "b");
+    for (const ViewMode mode : {ViewMode::icons, ViewMode::list, ViewMode::columns}) {
+        SCOPED_TRACE(int(mode));
+        auto pane = open(QStringLiteral("tags"), mode);
+        BrowserContent content(pane.get());
+        show(content, QSize(900, 600));
+        QAbstractItemView *view = nullptr;
+        QModelIndex index;
+        ASSERT_TRUE(waitFor([&] {
+            for (QAbstractItemView *candidate : content.findChildren<QAbstractItemView *>()) {
+                if (!candidate->isVisible() || !candidate->model())
+                    continue;
+                for (int row = 0; row < candidate->model()->rowCount(); ++row) {
+                    const QModelIndex at = candidate->model()->index(row, 0);
+                    if (at.data(Qt::DisplayRole).toString().contains(typed)) {
+                        view = candidate;
+                        index = at;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }));
+        const QRect rect = view->visualRect(index);
+        ASSERT_FALSE(rect.isEmpty());
+        QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        const QString tip = QToolTip::text();
+        ASSERT_FALSE(tip.isEmpty());
+        QTextDocument drawn;
+        drawn.setHtml(tip);
+        const QString shown = Qt::mightBeRichText(tip) ? drawn.toPlainText() : tip;
+        EXPECT_TRUE(shown.contains(typed)) << tip.toStdString();
+        QToolTip::hideText();
     }
 }
 
