@@ -460,10 +460,7 @@ MenuCommand FileCommands::saveCurrentLayout() const
         const auto name = ask();
         if (!name || !p)
             return;
-        QList<QUrl> folders;
-        for (DirectoryModel *pane : p->models())
-            folders << QUrl::fromLocalFile(pane->currentFolder());
-        SavedLayouts::shared().saveCurrent(*name, p->arrangement(), folders, p->currentSplits(p->arrangement()));
+        SavedLayouts::shared().saveCurrent(*name, *p);
     };
     return c;
 }

@@ -7,6 +7,10 @@
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "app/window/BrowserWindows.h"
+#include "app/ContentState.h"
+#include "browser/fileops/BatchRenameJournal.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
@@ -108,6 +112,12 @@ int main(int argc, char **argv)
         BrowserWindows::openShowing(launch.paths.at(i));
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
+    // Renames a killed or crashed run left half done: every item gets its earlier name back,
+    // and the window says so.
+    BatchRenameJournal::restoreInBackground([](const QString &notice) {
+        if (MainWindow *front = BrowserWindows::front())
+            front->state().panes().active()->setAlertMessage(notice);
+    });
     // The home folder's name index builds on its own thread once the first window is up.
     PaneFind::setIndex(&SearchIndex::shared());
     SearchIndex::shared().start();

@@ -6,6 +6,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "platform/Volumes.h"
 #include "settings/InterfaceSounds.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ void DriveEjectAlerts::eject(ContentState &state, QWidget *window, const QString
     speaking.ask = [parent](const QString &message, const QString &detail, std::function<void(EjectAnswer)> answer) {
         auto *box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::NoButton, parent);
         box->setInformativeText(detail);
+        PlainLabels::keep(box); // a drive's name is shown as typed
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::WindowModal);
         QPushButton *again = box->addButton(alertsTr("Try Again"), QMessageBox::AcceptRole);

@@ -9,6 +9,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -62,6 +63,7 @@ NameSheet::NameSheet(const Bookmark &link, QWidget *parent) : QDialog(parent), m
     QPushButton *ok = nullptr;
     layout->addLayout(buttonRow(this, tr("Save"), &ok));
     connect(ok, &QPushButton::clicked, this, &NameSheet::save);
+    PlainLabels::keep(this); // a page's title is shown as typed
     m_field->selectAll();
 }
 
@@ -117,6 +119,7 @@ CollectionSheet::CollectionSheet(const CollectionNaming &naming, QWidget *parent
     connect(m_save, &QPushButton::clicked, this, &CollectionSheet::save);
     connect(m_field, &QLineEdit::textChanged, this, &CollectionSheet::refresh);
     connect(m_field, &QLineEdit::returnPressed, this, &CollectionSheet::save);
+    PlainLabels::keep(this);
     m_field->setFocus();
     refresh();
 }
@@ -205,6 +208,7 @@ TagsSheet::TagsSheet(const Bookmark &link, QWidget *parent) : QDialog(parent), m
     connect(ok, &QPushButton::clicked, this, &TagsSheet::save);
     connect(m_field, &QLineEdit::returnPressed, this, &TagsSheet::save);
     connect(m_field, &QLineEdit::textChanged, this, &TagsSheet::refresh);
+    PlainLabels::keep(this); // a page's title is shown as typed
     m_field->setFocus();
     refresh();
 }

@@ -1,4 +1,6 @@
 #include "browser/fileops/BatchRename.h"
+#include "browser/fileops/BatchRenameJournal.h"
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/OperationNames.h"
 
 #include "platform/FileItem.h"
@@ -10,21 +12,17 @@
 #include <QDir>
 #include <QHash>
 #include <QTextBoundaryFinder>
-#include <QUuid>
 
+#include <cerrno>
+#include <deque>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
 QString tr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("BatchRename", text, comment);
-}
-
-QString parentOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 QString nameOf(const QString &path)
@@ -85,12 +83,290 @@ QString padded(qint64 number, int width)
     return digits.rightJustified(width, QLatin1Char('0'));
 }
 
-QString temporaryName()
+
+}
+
+// Named, not anonymous: sources are compiled together in unity builds.
+namespace BatchRenameSteps {
+
+// One item of a rename: where it is and the name it is to get in its folder.
+struct Wanted {
+    QString path;
+    QString newName;
+};
+
+// One folder's share of a rename, with the order its steps run in.
+struct FolderWork {
+    QByteArray folder;
+    struct Item {
+        int wanted = 0; // index into the wanted list
+        QByteArray from;
+        QByteArray to;
+        QByteArray temporary; // set when it passes through a hidden name
+        quint64 device = 0;
+        quint64 inode = 0;
+        QByteArray at; // its name now
+        int error = 0;
+    };
+    QList<Item> items;
+    QList<BatchRenameJournal::Step> steps;
+    BatchRenameJournal::Handle journal;
+};
+
+QString inFolder(const QByteArray &folder, const QByteArray &name)
 {
-    return QStringLiteral(".quendo-rename-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return PathText::decode(folder + (folder.endsWith('/') ? "" : "/") + name);
+}
+
+// Orders the steps so that an item takes its new name only once every item that bears
+// that name (letter case aside, for file systems that ignore it) has left it. Items in a
+// ring, and an item whose new name differs only in case on a file system that ignores
+// case, first step aside to a hidden name, which frees theirs; linear in the items.
+void order(FolderWork &work, const QList<bool> &asideFirst)
+{
+    const qsizetype count = work.items.size();
+    QList<QString> lowerFrom(count);
+    QList<QString> lowerTo(count);
+    QHash<QString, QList<int>> byFrom;
+    QHash<QString, QList<int>> byTo;
+    byFrom.reserve(count);
+    byTo.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        lowerFrom[i] = PathText::decode(work.items.at(i).from).toLower();
+        lowerTo[i] = PathText::decode(work.items.at(i).to).toLower();
+        byFrom[lowerFrom.at(i)].append(i);
+        byTo[lowerTo.at(i)].append(i);
+    }
+    QList<int> blockers(count, 0);
+    for (int i = 0; i < count; ++i)
+        for (int j : byFrom.value(lowerTo.at(i)))
+            if (j != i)
+                ++blockers[i];
+    QList<bool> aside(count, false);
+    QList<bool> queued(count, false);
+    std::deque<int> ready;
+    auto free = [&](int j) {
+        const auto waiting = byTo.constFind(lowerFrom.at(j));
+        if (waiting == byTo.cend())
+            return;
+        for (int i : *waiting) {
+            if (i != j && --blockers[i] == 0 && !queued.at(i)) {
+                queued[i] = true;
+                ready.push_back(i);
+            }
+        }
+    };
+    auto stepAside = [&](int k) {
+        FolderWork::Item &item = work.items[k];
+        item.temporary = BatchRenameJournal::temporaryName();
+        work.steps.append({k, item.device, item.inode, item.from, item.temporary});
+        aside[k] = true;
+        free(k);
+    };
+    work.steps.reserve(count + 8);
+    for (int i = 0; i < count; ++i)
+        if (asideFirst.at(i))
+            stepAside(i);
+    for (int i = 0; i < count; ++i) {
+        if (blockers.at(i) == 0 && !queued.at(i)) {
+            queued[i] = true;
+            ready.push_back(i);
+        }
+    }
+    int next = 0;
+    while (true) {
+        while (!ready.empty()) {
+            const int i = ready.front();
+            ready.pop_front();
+            const FolderWork::Item &item = work.items.at(i);
+            work.steps.append({i, item.device, item.inode, aside.at(i) ? item.temporary : item.from, item.to});
+            if (!aside.at(i))
+                free(i);
+        }
+        while (next < count && (queued.at(next) || aside.at(next)))
+            ++next;
+        if (next == count)
+            break;
+        stepAside(next); // a ring: one of its items steps aside
+    }
+}
+
+// Runs one folder's steps. A step that fails costs only its item, which keeps its name; an
+// item stranded under its hidden name goes back to its old name, else to a free visible
+// name beside it.
+void run(FolderWork &work, TransferProgress &done, const std::function<void(const TransferProgress &)> &progress,
+         const std::atomic_bool *cancelled)
+{
+    const QString folderText = PathText::decode(work.folder);
+    // Out of a hidden name: to its new name when that is free by now, else its old one, else
+    // a free visible name beside the old one.
+    auto rescue = [&](FolderWork::Item &item, bool tryNewName) {
+        const QString aside = inFolder(work.folder, item.temporary);
+        if (tryNewName && Mover::move(aside, inFolder(work.folder, item.to)) == 0) {
+            item.at = item.to;
+            item.error = 0;
+            return;
+        }
+        if (Mover::move(aside, inFolder(work.folder, item.from)) == 0) {
+            item.at = item.from;
+            return;
+        }
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const QByteArray visible = PathText::encode(FileNames::freeName(folderText, PathText::decode(item.from)));
+            const int placed = Mover::move(aside, inFolder(work.folder, visible));
+            if (placed == 0) {
+                item.at = visible;
+                return;
+            }
+            if (placed != EEXIST)
+                return;
+        }
+    };
+    bool stopped = false;
+    for (const BatchRenameJournal::Step &step : std::as_const(work.steps)) {
+        FolderWork::Item &item = work.items[step.item];
+        if (item.error != 0)
+            continue;
+        if (!stopped && cancelled && cancelled->load())
+            stopped = true;
+        if (stopped) {
+            if (item.at == item.from)
+                item.error = ECANCELED;
+            continue;
+        }
+        const bool leaving = !item.temporary.isEmpty() && step.to == item.temporary;
+        if (progress) {
+            done.currentName = PathText::decode(item.to);
+            progress(done);
+        }
+        const int error = Mover::move(inFolder(work.folder, step.from), inFolder(work.folder, step.to));
+        if (!leaving)
+            ++done.itemsDone;
+        if (error == 0) {
+            item.at = step.to;
+            continue;
+        }
+        item.error = error;
+        if (item.at == item.temporary)
+            rescue(item, false);
+    }
+    if (!stopped)
+        return;
+    for (FolderWork::Item &item : work.items) {
+        if (item.at == item.temporary) {
+            item.error = ECANCELED;
+            rescue(item, true);
+        }
+    }
+}
+
+// Renames each wanted item in its own folder through the steps of order(), journaled.
+// `allOrNothing`: an item gone before the start fails the whole rename, nothing renamed;
+// otherwise it only fails itself.
+BatchRename::Outcome renameAll(const QList<Wanted> &wanted, bool allOrNothing,
+                               const std::function<void(const TransferProgress &)> &progress,
+                               const std::atomic_bool *cancelled)
+{
+    BatchRename::Outcome outcome;
+    QList<std::optional<BatchRename::NotRenamed>> gone(wanted.size());
+    QList<FolderWork> works;
+    QHash<QByteArray, int> workOf;
+    QList<QList<bool>> asideFirst;
+    for (int i = 0; i < wanted.size(); ++i) {
+        const QByteArray path = PathText::encode(wanted.at(i).path);
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray folder = slash <= 0 ? QByteArray("/") : path.left(slash);
+        const QByteArray from = path.mid(slash + 1);
+        const QByteArray to = PathText::encode(wanted.at(i).newName);
+        struct stat status;
+        if (::lstat(path.constData(), &status) != 0) {
+            const int error = errno;
+            if (allOrNothing) {
+                outcome.error = error;
+                return outcome;
+            }
+            gone[i] = BatchRename::NotRenamed{PathText::decode(from), wanted.at(i).newName, QString(), error};
+            continue;
+        }
+        auto found = workOf.constFind(folder);
+        if (found == workOf.cend()) {
+            found = workOf.insert(folder, int(works.size()));
+            works.append(FolderWork());
+            works.last().folder = folder;
+            asideFirst.append(QList<bool>());
+        }
+        FolderWork &work = works[*found];
+        FolderWork::Item item;
+        item.wanted = i;
+        item.from = from;
+        item.to = to;
+        item.device = quint64(status.st_dev);
+        item.inode = quint64(status.st_ino);
+        item.at = from;
+        work.items.append(item);
+        // Only the letter case changes, on a file system that ignores it: the new name
+        // finds the item itself.
+        struct stat target;
+        const bool sameItem = from != to && QString::compare(PathText::decode(from), wanted.at(i).newName,
+                                                             Qt::CaseInsensitive) == 0
+            && ::lstat(QByteArray(folder + '/' + to).constData(), &target) == 0 && target.st_ino == status.st_ino
+            && target.st_dev == status.st_dev;
+        asideFirst[*found].append(sameItem);
+    }
+    TransferProgress done;
+    for (int w = 0; w < works.size(); ++w) {
+        order(works[w], asideFirst.at(w));
+        done.itemsTotal += int(works.at(w).items.size());
+    }
+    // Every journal is written before the first step; nothing is renamed without one.
+    for (int w = 0; w < works.size(); ++w) {
+        if (const int error = BatchRenameJournal::begin(works.at(w).folder, works.at(w).steps, &works[w].journal)) {
+            for (int v = 0; v < w; ++v)
+                BatchRenameJournal::end(works.at(v).journal);
+            outcome.error = error;
+            return outcome;
+        }
+    }
+    for (FolderWork &work : works) {
+        run(work, done, progress, cancelled);
+        BatchRenameJournal::end(work.journal);
+    }
+    if (progress)
+        progress(done);
+
+    QList<std::optional<FileMove>> moved(wanted.size());
+    for (const FolderWork &work : std::as_const(works)) {
+        // Names still held by items that kept them: a rename to one of those failed because
+        // of that item, not on its own.
+        QSet<QString> stillHeld;
+        for (const FolderWork::Item &item : work.items)
+            if (item.at == item.from && item.error != 0)
+                stillHeld.insert(PathText::decode(item.from).toLower());
+        for (const FolderWork::Item &item : work.items) {
+            if (item.error == 0 && item.at == item.to) {
+                moved[item.wanted] = FileMove{inFolder(work.folder, item.from), inFolder(work.folder, item.to)};
+                continue;
+            }
+            BatchRename::NotRenamed left{PathText::decode(item.from), PathText::decode(item.to),
+                                         item.at.isEmpty() ? QString() : PathText::decode(item.at), item.error};
+            left.heldByAnother = item.error == EEXIST && stillHeld.contains(left.wanted.toLower());
+            gone[item.wanted] = left;
+        }
+    }
+    for (int i = 0; i < wanted.size(); ++i) {
+        if (moved.at(i))
+            outcome.moves.append(*moved.at(i));
+        else if (gone.at(i))
+            outcome.notRenamed.append(*gone.at(i));
+    }
+    outcome.cancelled = std::any_of(outcome.notRenamed.cbegin(), outcome.notRenamed.cend(),
+                                    [](const BatchRename::NotRenamed &item) { return item.error == ECANCELED; });
+    return outcome;
 }
 
 }
+
+using namespace BatchRenameSteps;
 
 QString batchRenameModeTitle(BatchRenameMode mode)
 {
@@ -187,7 +463,7 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
             row.problem = slash;
         else if (fresh.startsWith(QLatin1Char('.')) && !row.oldName.startsWith(QLatin1Char('.')))
             row.problem = hidden;
-        else if (fresh.toUtf8().size() >= 256)
+        else if (PathText::encode(fresh).size() >= 256)
             row.problem = tooLong;
         else if (newCounts.value(lowerNew.at(i)) > 1)
             row.problem = duplicateProblem(fresh);
@@ -202,76 +478,31 @@ QString BatchRename::duplicateProblem(const QString &newName)
     return tr("Two would be called “%1”.").arg(newName);
 }
 
-BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows,
-                                          const std::function<void(const TransferProgress &)> &progress)
+QStringList BatchRename::Outcome::notRenamedNames() const
 {
-    Outcome outcome;
-    TransferProgress done;
-    done.itemsTotal = int(std::count_if(rows.cbegin(), rows.cend(),
-                                        [](const BatchRenameRow &row) { return row.changes() && !row.problem; }));
-    struct Moved {
-        QString from;
-        QString temporary;
-        QString to;
-    };
-    QList<Moved> moved;
-    for (const BatchRenameRow &row : rows) {
-        if (!row.changes() || row.problem)
-            continue;
-        const QString from = QDir::cleanPath(row.path);
-        const QString folder = parentOf(from);
-        const QString temporary = join(folder, temporaryName());
-        if (const int error = Mover::move(from, temporary)) {
-            // Out of the way failed: everything moved so far goes back, last first.
-            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                Mover::move(it->temporary, it->from);
-            outcome.error = error;
-            return outcome;
-        }
-        moved.append({from, temporary, join(folder, row.newName)});
-    }
-    QList<FileMove> intoPlace;
-    for (const Moved &item : std::as_const(moved)) {
-        if (progress) {
-            done.currentName = PathText::shown(nameOf(item.to));
-            progress(done);
-        }
-        ++done.itemsDone;
-        if (Mover::move(item.temporary, item.to) == 0) {
-            outcome.moves.append({item.from, item.to});
-            outcome.record.moves.append({item.from, item.temporary});
-            intoPlace.append({item.temporary, item.to});
-        } else {
-            Mover::move(item.temporary, item.from); // the name was taken meanwhile: its old name back
-        }
-    }
-    outcome.record.moves += intoPlace;
-    if (progress)
-        progress(done);
-    return outcome;
+    QStringList names;
+    for (const NotRenamed &item : notRenamed)
+        names.append(item.name);
+    return names;
 }
 
-QStringList BatchRename::revert(const QList<FileMove> &moves)
+BatchRename::Outcome BatchRename::perform(const QList<BatchRenameRow> &rows,
+                                          const std::function<void(const TransferProgress &)> &progress,
+                                          const std::atomic_bool *cancelled)
 {
-    QStringList failed;
-    struct Aside {
-        FileMove move;
-        QString temporary;
-    };
-    QList<Aside> aside;
-    for (const FileMove &move : moves) {
-        const QString temporary = join(parentOf(move.to), temporaryName());
-        if (Mover::move(move.to, temporary) != 0)
-            failed.append(nameOf(move.to));
-        else
-            aside.append({move, temporary});
-    }
-    QStringList notBack;
-    for (const Aside &item : std::as_const(aside)) {
-        if (Mover::move(item.temporary, item.move.from) != 0) {
-            Mover::move(item.temporary, item.move.to);
-            notBack.append(nameOf(item.move.to));
-        }
-    }
-    return failed + notBack;
+    QList<Wanted> wanted;
+    for (const BatchRenameRow &row : rows)
+        if (row.changes() && !row.problem)
+            wanted.append({QDir::cleanPath(row.path), row.newName});
+    return renameAll(wanted, true, progress, cancelled);
+}
+
+BatchRename::Outcome BatchRename::revert(const QList<FileMove> &moves,
+                                         const std::function<void(const TransferProgress &)> &progress,
+                                         const std::atomic_bool *cancelled)
+{
+    QList<Wanted> wanted;
+    for (const FileMove &move : moves)
+        wanted.append({QDir::cleanPath(move.to), nameOf(QDir::cleanPath(move.from))});
+    return renameAll(wanted, false, progress, cancelled);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -54,22 +55,43 @@ QList<BatchRenameRow> rows(const BatchRenameRule &rule, const QList<BatchRenameI
                            const QSet<QString> &listedNames);
 QList<BatchRenameItem> itemsOf(const QList<FileItem> &items);
 
+// An item a rename (or the undo of one) left under the name the user knew it by, or, when
+// that name was taken meanwhile, under a free visible name beside it: never a hidden one.
+struct NotRenamed {
+    QString name;    // the name the user knew it by, before this rename
+    QString wanted;  // the name it was to get
+    QString nowName; // where it is now, when not under `name` (empty: gone)
+    int error = 0;   // why its rename failed (EEXIST: `wanted` is taken)
+    bool heldByAnother = false; // `wanted` is still held by another item of the rename that kept it
+    bool keptName() const { return nowName == name; }
+    friend bool operator==(const NotRenamed &, const NotRenamed &) = default;
+};
+
 struct Outcome {
-    int error = 0;          // of the move out of the way that failed; nothing renamed then
-    QList<FileMove> moves;  // the renames that took place
-    // The same renames as the steps taken (each item to its hidden temporary name, then to
-    // its new name): undone last step first, names can pass back between the items.
-    FileOperationRecord record;
+    int error = 0;          // nothing was renamed, and why (an item gone, the journal not written)
+    QList<FileMove> moves;  // the renames that took place, in row order
+    QList<NotRenamed> notRenamed; // in row order (those left out by a cancel too, with ECANCELED)
+    bool cancelled = false;
+    QStringList notRenamedNames() const;
 };
 // "Two would be called “name”.": the problem of rows that would share a name.
 QString duplicateProblem(const QString &newName);
 
-// Renames the rows that change and have no problem, in two steps through hidden
-// temporary names, so names can pass between the items; a failure in the first step
-// puts everything back. `progress` hears of each item as it reaches its new name.
+// Renames the rows that change and have no problem. Each item takes its new name in one
+// step, in an order where every name another item gives up is free by then; only items
+// that trade names in a ring pass through a hidden temporary name. The steps are kept in
+// a journal beside the items while they run (BatchRenameJournal), so a killed run is put
+// back at the next start. An item gone before the start fails the whole rename with
+// nothing renamed; a step that fails later costs only that item, which keeps or gets back
+// a name it had. `progress` hears of each step.
+// `cancelled` stops it between steps; an item half way through a ring then finishes or
+// goes back.
 Outcome perform(const QList<BatchRenameRow> &rows,
-                const std::function<void(const TransferProgress &)> &progress = {});
-// Puts a batch rename back; the names (before the undo) of items that could not be.
-QStringList revert(const QList<FileMove> &moves);
+                const std::function<void(const TransferProgress &)> &progress = {},
+                const std::atomic_bool *cancelled = nullptr);
+// Undoes a batch rename by the same road: each item from `to` back to `from`. An item that
+// cannot be put back is named by the name it had before the undo, and keeps a name it had.
+Outcome revert(const QList<FileMove> &moves, const std::function<void(const TransferProgress &)> &progress = {},
+               const std::atomic_bool *cancelled = nullptr);
 
 }

@@ -1,5 +1,7 @@
 #include "browser/fileops/FileClipboard.h"
 
+#include "platform/PathText.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -36,7 +38,7 @@ QMimeData *FileClipboard::mimeFor(const QStringList &paths, bool cut)
     QList<QUrl> urls;
     QByteArray gnome = cut ? "cut" : "copy";
     for (const QString &path : paths) {
-        const QUrl url = QUrl::fromLocalFile(QDir::cleanPath(path));
+        const QUrl url = PathText::fileUrl(QDir::cleanPath(path)); // exact bytes, as drags carry them
         urls.append(url);
         gnome += '\n' + url.toEncoded();
     }
@@ -91,7 +93,7 @@ QStringList FileClipboard::filePaths() const
     for (const QUrl &url : std::as_const(urls)) {
         if (!url.isLocalFile())
             return {}; // web links, text and pictures are never taken for files
-        paths.append(QDir::cleanPath(url.toLocalFile()));
+        paths.append(QDir::cleanPath(PathText::pathOfUrl(url)));
     }
     return paths;
 }

@@ -6,6 +6,8 @@
 #include "browser/fileops/OperationNames.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneUndo.h"
+#include "platform/Counts.h"
 #include "platform/Clock.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
@@ -19,6 +21,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QThreadPool>
+#include <QUndoStack>
 
 #include <cerrno>
 #include <cstring>
@@ -70,8 +73,9 @@ template <typename Result, typename Work, typename Apply>
 void inStrip(DirectoryModel *pane, const TransferStatus &start, Work work, Apply apply)
 {
     PaneTransfers::of(pane)->runFileWork(
-        start, [work = std::move(work), apply = std::move(apply)](const PaneTransfers::WorkProgress &progress) {
-            Result result = work(progress);
+        start, [work = std::move(work), apply = std::move(apply)](const PaneTransfers::WorkProgress &progress,
+                                                                 const std::atomic_bool &cancelled) {
+            Result result = work(progress, cancelled);
             return PaneTransfers::WorkDone(
                 [apply, result = std::move(result)](DirectoryModel &model) { apply(model, result); });
         });
@@ -148,8 +152,60 @@ QSet<QString> PaneItemActions::listedNames() const
     return names;
 }
 
-void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &rows)
+namespace {
+
+// How many items an alert names before it only counts the rest.
+constexpr int kNamesInAlert = 8;
+
+// Why each item kept (or got back) a name it had, for the alert after a rename or its undo:
+// "“f 200.txt” keeps its name: “f 201.txt” is taken". Items whose new names were still held
+// by those are counted, not named.
+QString whyNotRenamed(const QList<BatchRename::NotRenamed> &items)
 {
+    QStringList parts;
+    int more = 0;
+    int held = 0;
+    for (const BatchRename::NotRenamed &item : items) {
+        if (item.error == ECANCELED)
+            continue; // left out by Cancel, as the user asked
+        if (item.heldByAnother) {
+            ++held;
+            continue;
+        }
+        if (parts.size() >= kNamesInAlert) {
+            ++more;
+            continue;
+        }
+        const QString reason = item.error == EEXIST
+            ? tr("%1 is taken", "Why an item kept its name; the value is the name it was to get, in quotes")
+                  .arg(quoted(item.wanted))
+            : errorText(item.error);
+        if (item.keptName())
+            parts.append(tr("%1 keeps its name: %2", "The name in quotes, then the reason").arg(quoted(item.name), reason));
+        else if (item.nowName.isEmpty())
+            parts.append(tr("%1 is no longer there", "The name in quotes").arg(quoted(item.name)));
+        else
+            parts.append(tr("%1 is now called %2: %3", "The earlier and the present name in quotes, then the reason")
+                             .arg(quoted(item.name), quoted(item.nowName), reason));
+    }
+    if (more > 0)
+        parts.append(Counts::text(more, tr("%1 more item", "The end of a list of items that was cut short"),
+                                  tr("%1 more items", "The end of a list of items that was cut short")));
+    if (held > 0)
+        parts.append(Counts::text(held,
+                                  tr("%1 item keeps its name because its new name is still taken by one of these",
+                                     "After the list of items that kept their names"),
+                                  tr("%1 items keep their names because their new names are still taken by these",
+                                     "After the list of items that kept their names")));
+    return parts.join(QStringLiteral("; "));
+}
+
+}
+
+void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &chosen)
+{
+    // The sheet's rows go with the sheet, which clearing the request closes: a copy first.
+    const QList<BatchRenameRow> rows = chosen;
     setBatchRename(std::nullopt);
     if (!m_pane)
         return;
@@ -157,22 +213,101 @@ void PaneItemActions::applyBatchRename(const QList<BatchRenameRow> &rows)
     start.kind = TransferKind::move;
     start.renaming = true;
     inStrip<BatchRename::Outcome>(
-        m_pane, start, [rows](const PaneTransfers::WorkProgress &progress) { return BatchRename::perform(rows, progress); },
+        m_pane, start, [rows](const PaneTransfers::WorkProgress &progress, const std::atomic_bool &cancelled) {
+            return BatchRename::perform(rows, progress, &cancelled);
+        },
         [](DirectoryModel &pane, const BatchRename::Outcome &outcome) {
             if (outcome.error != 0) {
                 pane.setAlertMessage(tr("Nothing was renamed: %1", "An alert when renaming several items failed; the value is the system's reason")
                                          .arg(errorText(outcome.error)));
                 return;
             }
-            if (outcome.moves.isEmpty())
+            const QString why = whyNotRenamed(outcome.notRenamed);
+            if (!why.isEmpty())
+                pane.setAlertMessage(
+                    tr("Some items weren't renamed: %1", "An alert after renaming several items; the value is each "
+                                                         "item's name with the reason")
+                        .arg(why));
+            if (outcome.moves.isEmpty()) {
+                pane.reload(false);
                 return;
+            }
             const QList<FileMove> moves = outcome.moves;
-            // Undo: every step back, last first, so names pass back between the items.
-            pane.registerUndo(outcome.record, tr("Rename"));
-            pane.showToast(PaneToast::make(
-                moves.size() == 1 ? tr("Renamed 1 item") : tr("Renamed %1 items").arg(QLocale().toString(moves.size())),
-                std::nullopt, true));
+            // Undo takes the same road back: every item from its new name to its old one.
+            auto entry = std::make_shared<PaneUndoEntry>();
+            entry->undo = [guard = QPointer<DirectoryModel>(&pane), moves] {
+                if (guard)
+                    PaneItemActions::of(guard)->undoBatchRename(moves);
+                else
+                    QThreadPool::globalInstance()->start([moves] { BatchRename::revert(moves); });
+            };
+            if (QUndoStack *stack = pane.undoStack()) {
+                entry->stack = stack;
+                stack->push(new PaneUndoCommand(entry, tr("Rename")));
+            }
+            const qsizetype left = std::count_if(outcome.notRenamed.cbegin(), outcome.notRenamed.cend(),
+                                                 [](const BatchRename::NotRenamed &item) { return item.error == ECANCELED; });
+            const std::optional<QString> detail = outcome.cancelled
+                ? std::optional<QString>(Counts::text(left, tr("Cancelled: %1 item keeps its name"),
+                                                      tr("Cancelled: %1 items keep their names")))
+                : std::nullopt;
+            pane.showToast(PaneToast::make(Counts::text(moves.size(), tr("Renamed %1 item"),
+                                                        tr("Renamed %1 items", "A notice after renaming several items at once; the value is how many")),
+                                           detail, true),
+                           entry);
             pane.setPendingSelection(QDir::cleanPath(moves.first().to));
+            pane.setSelection({});
+            pane.reload(false);
+        });
+}
+
+void PaneItemActions::undoBatchRename(const QList<FileMove> &moves)
+{
+    if (!m_pane)
+        return;
+    TransferStatus start;
+    start.kind = TransferKind::move;
+    start.renaming = true;
+    inStrip<BatchRename::Outcome>(
+        m_pane, start,
+        [moves](const PaneTransfers::WorkProgress &progress, const std::atomic_bool &cancelled) {
+            return BatchRename::revert(moves, progress, &cancelled);
+        },
+        [](DirectoryModel &pane, const BatchRename::Outcome &outcome) {
+            QList<BatchRename::NotRenamed> failed;
+            for (const BatchRename::NotRenamed &item : outcome.notRenamed)
+                if (item.error != ECANCELED)
+                    failed.append(item);
+            const bool allTaken = std::all_of(failed.cbegin(), failed.cend(), [](const BatchRename::NotRenamed &item) {
+                return item.error == EEXIST && item.keptName();
+            });
+            if (outcome.cancelled) {
+                pane.showToast(PaneToast::make(
+                    Counts::text(outcome.notRenamed.size() - failed.size(),
+                                 tr("Undo stopped: %1 item keeps its new name"),
+                                 tr("Undo stopped: %1 items keep their new names"))));
+            } else if (failed.isEmpty()) {
+                pane.showToast(PaneToast::make(tr("Undid Rename", "A notice after undoing a rename of several items")));
+            }
+            if (!failed.isEmpty() && allTaken) {
+                QStringList names;
+                for (const BatchRename::NotRenamed &item : std::as_const(failed))
+                    if (names.size() < kNamesInAlert)
+                        names.append(PathText::shown(item.name));
+                if (failed.size() > kNamesInAlert)
+                    names.append(Counts::text(failed.size() - kNamesInAlert,
+                                              tr("%1 more item", "The end of a list of items that was cut short"),
+                                              tr("%1 more items", "The end of a list of items that was cut short")));
+                pane.setAlertMessage(tr("Some names couldn't be put back because something else has them now: %1",
+                                        "An alert after undoing a rename of several items; the value is the names, "
+                                        "separated by commas")
+                                         .arg(names.join(QStringLiteral(", "))));
+            } else if (!failed.isEmpty()) {
+                pane.setAlertMessage(tr("Some names couldn't be put back: %1",
+                                        "An alert after undoing a rename of several items; the value is each item's "
+                                        "name with the reason")
+                                         .arg(whyNotRenamed(failed)));
+            }
             pane.setSelection({});
             pane.reload(false);
         });
@@ -235,7 +370,7 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
     start.progress.itemsTotal = int(items.size());
     inStrip<Made>(
         m_pane, start,
-        [items, parent = *folder, base](const PaneTransfers::WorkProgress &progress) {
+        [items, parent = *folder, base](const PaneTransfers::WorkProgress &progress, const std::atomic_bool &cancelled) {
             const DriveWork::Scope work({parent});
             TransferProgress done;
             done.itemsTotal = int(items.size());
@@ -247,6 +382,8 @@ void PaneItemActions::newFolderWithSelection(const QSet<QString> &paths)
             }
             int firstError = 0;
             for (const QString &item : items) {
+                if (cancelled.load())
+                    break; // what moved stays, and Undo takes it back
                 done.currentName = PathText::shown(nameOf(item));
                 progress(done);
                 ++done.itemsDone;
@@ -373,14 +510,24 @@ bool PaneItemActions::proposeTidy()
     return true;
 }
 
-void PaneItemActions::performTidy(const TidyPlan &plan, const TidyOptions &options)
+void PaneItemActions::performTidy(const TidyPlan &chosen, const TidyOptions &options)
 {
+    // `chosen` may be the plan held here, which clearing it destroys: a copy first.
+    const TidyPlan plan = chosen;
     setTidyPlan(std::nullopt);
     if (!m_pane)
         return;
     const int skipped = int(plan.skipped.size());
-    inBackground<TidyResult>(
-        m_pane, [plan, options] { return Tidy::perform(plan, options); },
+    // One of the pane's transfers: busy while it runs, shown with progress and Cancel.
+    TransferStatus start;
+    start.kind = TransferKind::move;
+    start.folderName = PathText::shown(nameOf(plan.folder));
+    start.progress.itemsTotal = int(plan.fileCount());
+    inStrip<TidyResult>(
+        m_pane, start,
+        [plan, options](const PaneTransfers::WorkProgress &progress, const std::atomic_bool &cancelled) {
+            return Tidy::perform(plan, options, progress, &cancelled);
+        },
         [skipped](DirectoryModel &pane, const TidyResult &result) {
             pane.finishTidy(result.record, skipped, result.failures);
         });

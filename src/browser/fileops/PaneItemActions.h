@@ -40,6 +40,8 @@ public:
     QSet<QString> listedNames() const;
     // The sheet's Rename: closes the sheet, renames, reports; Undo puts every name back.
     void applyBatchRename(const QList<BatchRenameRow> &rows);
+    // The Undo of a batch rename: every item back to its earlier name, in the strip.
+    void undoBatchRename(const QList<FileMove> &moves);
 
     // ---- New Folder with Selection ----
     static bool canMakeFolderWithItems(const QSet<QString> &paths);

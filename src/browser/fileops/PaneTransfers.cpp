@@ -342,6 +342,9 @@ void PaneTransfers::cancel()
         m_cancel->cancel();
     else if (m_trashCancel)
         m_trashCancel->cancel();
+    else if (m_workStatus)
+        for (const auto &work : std::as_const(m_workCancels)) // the strip shows them as one
+            work->cancel();
     else if (!m_sideWork.isEmpty() && m_sideWork.first().cancel)
         m_sideWork.first().cancel->cancel();
 }
@@ -606,12 +609,14 @@ void PaneTransfers::trashInBackground(const QStringList &paths, std::function<vo
 
 // ---- Other file work ----
 
-void PaneTransfers::runFileWork(const TransferStatus &start, std::function<WorkDone(const WorkProgress &)> work)
+void PaneTransfers::runFileWork(const TransferStatus &start, Work work)
 {
     ++m_works;
+    auto cancel = std::make_shared<TransferCancellation>();
+    m_workCancels.append(cancel);
     setWorkStatus(start);
     const QPointer<PaneTransfers> self(this);
-    QThreadPool::globalInstance()->start([self, start, work = std::move(work)] {
+    QThreadPool::globalInstance()->start([self, start, cancel, work = std::move(work)] {
         auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
         const WorkProgress report = [self, start, &last](const TransferProgress &progress) {
             const auto now = std::chrono::steady_clock::now();
@@ -628,12 +633,13 @@ void PaneTransfers::runFileWork(const TransferStatus &start, std::function<WorkD
                 },
                 Qt::QueuedConnection);
         };
-        WorkDone done = work(report);
+        WorkDone done = work(report, *cancel->flag());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, done = std::move(done)] {
+            [self, cancel, done = std::move(done)] {
                 if (!self)
                     return;
+                self->m_workCancels.removeOne(cancel);
                 if (--self->m_works == 0)
                     self->setWorkStatus(std::nullopt);
                 if (self->m_pane && done)

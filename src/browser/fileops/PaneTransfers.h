@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -125,11 +126,13 @@ public:
 
     // ---- Other file work off the main thread ----
     // Runs `work` on a worker, shown in the strip as `start` and then as `work` reports
-    // through the function it is given (at most ten reports a second reach the strip). What
+    // through the function it is given (at most ten reports a second reach the strip). The
+    // strip's Cancel sets the flag `work` is given, which it reads between items. What
     // `work` returns runs on the main thread while the pane exists.
     using WorkProgress = std::function<void(const TransferProgress &)>;
     using WorkDone = std::function<void(DirectoryModel &)>;
-    void runFileWork(const TransferStatus &start, std::function<WorkDone(const WorkProgress &)> work);
+    using Work = std::function<WorkDone(const WorkProgress &, const std::atomic_bool &cancelled)>;
+    void runFileWork(const TransferStatus &start, Work work);
 
     // ---- Work beside the transfers (unpacking) ----
     // The strip shows the earliest such work while no transfer or Move to Trash is shown,
@@ -170,6 +173,7 @@ private:
     std::optional<TransferStatus> m_trashStatus;
     std::optional<TransferStatus> m_workStatus; // the latest report of other file work
     int m_works = 0;                            // other file work running
+    QList<std::shared_ptr<TransferCancellation>> m_workCancels; // of the file work running
     bool m_trashing = false;
     std::shared_ptr<TransferCancellation> m_cancel;
     std::shared_ptr<TransferCancellation> m_trashCancel;

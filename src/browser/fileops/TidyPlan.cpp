@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,10 +36,36 @@ QString nameOf(const QString &path)
     return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
 }
 
-bool exists(const QString &path)
+// A folder itself, not a link to one: Tidy never moves files through a link into another
+// place, perhaps another drive.
+bool isRealKindFolder(const QString &path)
 {
     struct stat status;
-    return ::lstat(PathText::encode(path).constData(), &status) == 0;
+    return ::lstat(PathText::encode(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes `path` and any missing folders above it, each noted in `made` (outermost first),
+// so Undo can remove exactly those. EEXIST when something that is not a folder (a file, a
+// link) holds one of the names: nothing is made through it.
+int makeKindFolders(const QString &path, QStringList *made)
+{
+    const QString clean = QDir::cleanPath(path);
+    QStringList missing;
+    for (QString at = clean; at.size() > 1; at = OperationNames::parentOf(at)) {
+        struct stat status;
+        if (::lstat(PathText::encode(at).constData(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode))
+                return EEXIST;
+            break;
+        }
+        missing.prepend(at);
+    }
+    for (const QString &folder : std::as_const(missing)) {
+        if (::mkdir(PathText::encode(folder).constData(), 0777) != 0)
+            return errno;
+        made->append(folder);
+    }
+    return 0;
 }
 
 }
@@ -84,7 +112,8 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
     plan.folder = QDir::cleanPath(folder);
     QHash<FileCategory, QList<FileItem>> planned;
     for (const FileItem &item : items) {
-        if (item.isHidden || item.isFolder)
+        // Folders, and links to folders, are never tidied.
+        if (item.isHidden || item.isFolder || item.isLinkToFolder())
             continue;
         if (item.category == FileCategory::downloading) {
             plan.skipped.append({item, tr("still downloading", "Why Tidy leaves a file where it is")});
@@ -142,16 +171,28 @@ QSet<QString> Tidy::destinationFolders(const QList<FileMove> &moves)
     return folders;
 }
 
-TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options)
+TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options,
+                        const std::function<void(const TransferProgress &)> &progress, const std::atomic_bool *cancelled)
 {
     const DriveWork::Scope work({plan.folder});
     TidyResult result;
+    TransferProgress done;
+    for (const TidyPlan::Bucket &bucket : plan.buckets)
+        if (options.categories.contains(bucket.category))
+            done.itemsTotal += int(bucket.items.size());
     for (const TidyPlan::Bucket &bucket : plan.buckets) {
         if (!options.categories.contains(bucket.category))
             continue;
         for (const FileItem &item : bucket.items) {
+            if (cancelled && cancelled->load())
+                break; // what moved stays, and Undo takes it back
             const QString path = item.path();
             const QString name = nameOf(path);
+            if (progress) {
+                done.currentName = PathText::shown(name);
+                progress(done);
+            }
+            ++done.itemsDone;
             if (bucket.category == FileCategory::installers && options.trashInstallers) {
                 int error = 0;
                 const QString place = FileTransfer::trashItem(path, &error);
@@ -164,12 +205,13 @@ TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options)
             const QString destination = options.screenshotsToPictures && item.isScreenshot
                 ? options.screenshotsFolder
                 : join(plan.folder, folderName(bucket.category, plan.folder));
-            if (!exists(destination)) {
-                if (!QDir().mkpath(destination)) {
+            if (!isRealKindFolder(destination)) {
+                QStringList made;
+                if (makeKindFolders(destination, &made) != 0) {
                     result.failures.append(name);
                     continue;
                 }
-                result.record.createdFolders.append(destination);
+                result.record.createdFolders += made;
             }
             const QString target = join(destination, FileNames::freeName(destination, name));
             if (Mover::move(path, target) == 0)
@@ -177,6 +219,13 @@ TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options)
             else
                 result.failures.append(name);
         }
+    }
+    if (progress)
+        progress(done);
+    // A folder made for files that then could not move stays empty: it goes again.
+    for (qsizetype i = result.record.createdFolders.size() - 1; i >= 0; --i) {
+        if (::rmdir(PathText::encode(result.record.createdFolders.at(i)).constData()) == 0)
+            result.record.createdFolders.removeAt(i);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "browser/fileops/FileTransfer.h"
 #include "platform/FileCategory.h"
 #include "platform/FileItem.h"
 
@@ -10,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+
+#include <atomic>
+#include <functional>
 
 // Which loose files of a folder would go into which folder by kind, and which stay where
 // they are and why. Made from the pane's listing without touching the disk.
@@ -60,9 +64,14 @@ struct TidyResult {
 };
 
 namespace Tidy {
-// Carries a plan out: makes missing kind folders, moves each file (numbered when its
-// name is taken there), installers to the Trash when asked. Blocking: run it on a worker.
-TidyResult perform(const TidyPlan &plan, const TidyOptions &options);
+// Carries a plan out: makes missing kind folders (each one made noted, for Undo), moves
+// each file (numbered when its name is taken there), installers to the Trash when asked.
+// A kind folder's name held by a link or a file is never gone through: that kind's files
+// stay and are reported. `progress` hears of each file; `cancelled` stops before the next.
+// Blocking: run it on a worker.
+TidyResult perform(const TidyPlan &plan, const TidyOptions &options,
+                   const std::function<void(const TransferProgress &)> &progress = {},
+                   const std::atomic_bool *cancelled = nullptr);
 // The distinct folders moves went into.
 QSet<QString> destinationFolders(const QList<FileMove> &moves);
 // The name of a kind's folder in `folder` ("PDFs").

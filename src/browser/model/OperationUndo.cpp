@@ -12,7 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <unistd.h>
 
@@ -53,24 +53,6 @@ std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTr
     return Failure{lastComponent(move.from), Failure::Why::failed, error};
 }
 
-// Whether the folder holds nothing; none when it is not there (or not a folder).
-std::optional<bool> isEmptyFolder(const QString &path)
-{
-    DIR *folder = ::opendir(PathText::encode(path).constData());
-    if (!folder)
-        return errno == ENOENT || errno == ENOTDIR ? std::nullopt : std::optional<bool>(false);
-    bool empty = true;
-    while (const dirent *entry = ::readdir(folder)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        empty = false;
-        break;
-    }
-    ::closedir(folder);
-    return empty;
-}
-
 QString tr(const char *text, const char *comment)
 {
     return QCoreApplication::translate("OperationUndo", text, comment);
@@ -99,19 +81,16 @@ QList<Failure> undo(const FileOperationRecord &record)
             failures.append(*failure);
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
-    // A folder the operation made goes to the Trash only while empty: what was put in it
-    // since is the user's, and stays.
+    // A folder the operation made is removed only while empty: what was put in it since is
+    // the user's, and stays. Never through the Trash, where an empty folder is only litter.
     for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it) {
-        const std::optional<bool> empty = isEmptyFolder(*it);
-        if (!empty)
-            continue; // gone already
-        if (!*empty) {
-            failures.append({lastComponent(*it), Failure::Why::notEmpty, ENOTEMPTY});
+        if (::unlinkat(AT_FDCWD, PathText::encode(*it).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
             continue;
-        }
-        const Trash::Result trashed = Trash::moveToTrash(*it);
-        if (!trashed.ok())
-            failures.append({lastComponent(*it), Failure::Why::failed, trashed.error});
+        const int error = errno;
+        if (error == ENOTEMPTY || error == EEXIST)
+            failures.append({lastComponent(*it), Failure::Why::notEmpty, ENOTEMPTY});
+        else
+            failures.append({lastComponent(*it), Failure::Why::failed, error});
     }
     return failures;
 }

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
-// Undoes a recorded file operation in the order FileOperationRecord::undo does, and says
-// why each item that could not be put back failed, so the pane can tell the user the real
-// reason instead of one guess. Never overwrites anything. Blocking.
+// Undoes a recorded file operation: copies that still exist go to the Trash (newest
+// first); moved items (last first), then trashed items (last first) go back from `to` to
+// `from` when `to` still exists and `from` is free; unlocked items are locked again;
+// created folders are removed while empty (newest first). Says why each item that could
+// not be put back failed, so the pane can tell the user the real reason instead of one
+// guess. Never overwrites anything. Blocking.
 namespace OperationUndo {
 
 struct Failure {

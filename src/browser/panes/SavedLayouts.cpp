@@ -1,12 +1,15 @@
 #include "browser/panes/SavedLayouts.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/panes/PaneGeometry.h"
+#include "browser/panes/Panes.h"
 #include "platform/Defaults.h"
 #include "platform/DefaultsRecords.h"
+#include "platform/PathText.h"
 #include "platform/SharedInstances.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +26,7 @@ QString displayName(const QString &path)
 {
     if (path == QLatin1String("/"))
         return path;
-    return QFileInfo(path).fileName();
+    return PathText::shown(QDir::cleanPath(path).section(QLatin1Char('/'), -1));
 }
 
 std::optional<SavedLayout> decode(const QJsonValue &value, bool &cut, UnknownMembers &unknown)
@@ -65,6 +68,8 @@ QJsonObject encode(const SavedLayout &layout, const UnknownMembers &unknown)
     object.insert(QLatin1String("id"), layout.id.toString(QUuid::WithoutBraces).toUpper());
     object.insert(QLatin1String("name"), layout.name);
     object.insert(QLatin1String("arrangement"), PaneArrangements::rawValue(layout.arrangement));
+    // A name that is not UTF-8 keeps its bytes: JSON writes the text's lone surrogates as
+    // \udcXX escapes and reads them back.
     object.insert(QLatin1String("folders"), QJsonArray::fromStringList(layout.folders));
     if (layout.splits) {
         QJsonArray splits;
@@ -150,6 +155,23 @@ void SavedLayouts::setAll(const QList<SavedLayout> &all)
 SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arrangement, const QList<QUrl> &folders,
                                       const std::optional<QList<double>> &fractions)
 {
+    QStringList paths;
+    for (const QUrl &folder : folders)
+        paths << folder.toLocalFile();
+    return saveFolders(name, arrangement, paths, fractions);
+}
+
+SavedLayout SavedLayouts::saveCurrent(const QString &name, const Panes &panes)
+{
+    QStringList folders;
+    for (const DirectoryModel *pane : panes.models())
+        folders << pane->currentFolder(); // by its exact bytes
+    return saveFolders(name, panes.arrangement(), folders, panes.currentSplits(panes.arrangement()));
+}
+
+SavedLayout SavedLayouts::saveFolders(const QString &name, PaneArrangement arrangement, const QStringList &folders,
+                                      const std::optional<QList<double>> &fractions)
+{
     SavedLayout layout;
     layout.id = QUuid::createUuid();
     bool cut = false;
@@ -159,7 +181,7 @@ SavedLayout SavedLayouts::saveCurrent(const QString &name, PaneArrangement arran
     layout.arrangement = arrangement;
     const int count = PaneArrangements::paneCount(arrangement);
     for (int i = 0; i < folders.size() && i < count; ++i)
-        layout.folders << folders.at(i).toLocalFile();
+        layout.folders << folders.at(i);
     if (fractions)
         layout.splits = PaneGeometry::clampedSplits(*fractions, arrangement, 0.1, 0.1);
     QList<SavedLayout> list = m_all;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class Defaults;
+class Panes;
 
 // A named snapshot of a window's arrangement, pane folders (paths, pane 0 first) and
 // divider positions (absent: keep the window's own).
@@ -49,6 +50,9 @@ public:
     // paths, the fractions made valid (when given). Returns it.
     SavedLayout saveCurrent(const QString &name, PaneArrangement arrangement, const QList<QUrl> &folders,
                             const std::optional<QList<double>> &fractions = std::nullopt);
+    // The same for a window's panes as they are: their arrangement, folders (by their exact
+    // bytes) and dividers.
+    SavedLayout saveCurrent(const QString &name, const Panes &panes);
     // A blank name changes nothing.
     void rename(const QUuid &id, const QString &name);
     void remove(const QUuid &id);
@@ -65,6 +69,8 @@ Q_SIGNALS:
 
 private:
     void load();
+    SavedLayout saveFolders(const QString &name, PaneArrangement arrangement, const QStringList &folders,
+                            const std::optional<QList<double>> &fractions);
 
     Defaults &m_defaults;
     DefaultsRecords m_records;

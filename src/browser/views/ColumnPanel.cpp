@@ -12,6 +12,7 @@
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
+#include "settings/views/PlainLabels.h"
 #include "settings/SystemFolderIcon.h"
 
 #include <QCoreApplication>
@@ -292,6 +293,11 @@ public:
         viewport()->setAttribute(Qt::WA_Hover, false);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
+    }
+
+    bool viewportEvent(QEvent *event) override
+    {
+        return PlainLabels::showItemTip(this, event) || QListView::viewportEvent(event); // names as typed
     }
 
     int rowAt(const QPoint &point) const

@@ -12,6 +12,7 @@
 #include "browser/views/RenameField.h"
 #include "browser/views/ViewLook.h"
 #include "settings/AppSettings.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -743,4 +744,9 @@ void FileListView::dragMoveEvent(QDragMoveEvent *event)
 void FileListView::dropEvent(QDropEvent *event)
 {
     ItemDrag::drop(m_pane, event, dropFolderAt(event->position().toPoint()));
+}
+
+bool FileListView::viewportEvent(QEvent *event)
+{
+    return PlainLabels::showItemTip(this, event) || QTreeView::viewportEvent(event); // names as typed
 }

@@ -13,6 +13,7 @@
 #include "browser/views/ThumbnailLoader.h"
 #include "platform/PathText.h"
 #include "settings/AppSettings.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -704,7 +705,7 @@ bool IconGridView::viewportEvent(QEvent *event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, viewport());
+            QToolTip::showText(help->globalPos(), PlainLabels::tip(text), viewport()); // names as typed
         return true;
     }
     return QAbstractItemView::viewportEvent(event);

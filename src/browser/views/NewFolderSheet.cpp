@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ NewFolderSheet::NewFolderSheet(DirectoryModel *pane, const PaneActions::NewFolde
     connect(m_create, &QPushButton::clicked, this, &NewFolderSheet::create);
     connect(m_name, &QLineEdit::returnPressed, this, &NewFolderSheet::create);
     connect(m_name, &QLineEdit::textChanged, this, &NewFolderSheet::check);
+    PlainLabels::keep(this); // names are shown as typed
     check();
     m_name->setFocus(Qt::OtherFocusReason);
 }

@@ -3,7 +3,9 @@
 #include "browser/fileops/FileTrash.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,7 +16,7 @@ namespace {
 
 QString quotedName(const QString &path)
 {
-    return QStringLiteral("“") + QFileInfo(path).fileName() + QStringLiteral("”");
+    return QStringLiteral("“") + PathText::shown(QFileInfo(path).fileName()) + QStringLiteral("”");
 }
 
 }
@@ -142,6 +144,7 @@ void PaneSheets::present(Kind kind)
         delete box;
         return;
     }
+    PlainLabels::keep(box); // names in the texts are shown as typed
     m_box = box;
     m_kind = kind;
     const QUuid id = m_id;

@@ -5,6 +5,7 @@
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/SwatchRow.h"
 #include "workspaces/views/WorkspaceCover.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -102,6 +103,7 @@ WorkspaceSheet::WorkspaceSheet(const WorkspaceSheetRequest &request, Workspaces 
     connect(m_name, &QLineEdit::textChanged, this, &WorkspaceSheet::check);
     setFixedWidth(kSheetWidth);
     updateIcon();
+    PlainLabels::keep(this); // names are shown as typed
     check();
     m_name->setFocus(Qt::OtherFocusReason);
 }

@@ -19,6 +19,7 @@
 #include "workspaces/WorkspaceActions.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,6 +75,7 @@ void WorkspaceView::openFile(const QUrl &url)
                     return;
                 if (result.status == Opener::Status::NeedsConfirmation) {
                     QMessageBox box(QMessageBox::Warning, QString(), result.message, QMessageBox::Cancel, self);
+                    PlainLabels::keep(&box); // the program's name is shown as typed
                     QPushButton *open = box.addButton(WorkspaceView::tr("Open", "Confirms running a program"),
                                                       QMessageBox::AcceptRole);
                     box.exec();
@@ -234,6 +236,7 @@ void WorkspaceView::confirmDelete()
                     QMessageBox::Cancel, this);
     box.setInformativeText(tr("Its folders and files stay where they are. You can undo this.",
                               "The message of the delete confirmation"));
+    PlainLabels::keep(&box); // the workspace's name is shown as typed
     QPushButton *remove = box.addButton(tr("Delete Workspace", "The destructive button of the delete confirmation"),
                                         QMessageBox::DestructiveRole);
     box.setDefaultButton(QMessageBox::Cancel);

@@ -1,4 +1,6 @@
 #include "browser/fileops/BatchRename.h"
+#include "browser/fileops/BatchRenameJournal.h"
+#include "support/ByteNames.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <limits>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,7 +130,7 @@ TEST(BatchRename, NamesPassBetweenTheSelectedItems)
     EXPECT_EQ(one.readAll(), QByteArray("two"));
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".quendo-rename-*")}, QDir::Hidden | QDir::AllEntries).isEmpty());
 
-    EXPECT_TRUE(BatchRename::revert(outcome.moves).isEmpty());
+    EXPECT_TRUE(BatchRename::revert(outcome.moves).notRenamed.isEmpty());
     QFile back(folder + QStringLiteral("/Trip 02.jpg"));
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("two"));
@@ -161,8 +168,208 @@ TEST(BatchRename, ANameTakenMeanwhileCostsOnlyThatItem)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/b.txt")));
     // Putting back when a name is taken again reports it and leaves the item.
     home.file(QStringLiteral("P/a.txt"), "new a");
-    EXPECT_EQ(BatchRename::revert(outcome.moves), QStringList {QStringLiteral("New 01.txt")});
+    EXPECT_EQ(BatchRename::revert(outcome.moves).notRenamedNames(), QStringList {QStringLiteral("New 01.txt")});
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/New 01.txt")));
+}
+
+
+// Every name in `folder` (hidden ones too), each with what its file holds.
+QMap<QString, QByteArray> contentsOf(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        found.insert(name, ByteNames::contents(folder + u'/' + name));
+    return found;
+}
+
+QStringList hiddenNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+// Files "f 01.txt" … holding their own names; the rows that number them from `start`.
+QList<BatchRenameRow> shiftRows(TempHome &home, const QString &folder, int count, int start, bool reversed = false)
+{
+    QStringList names;
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("f %1.txt").arg(i, count >= 100 ? 3 : 2, 10, QLatin1Char('0'));
+        home.file(QStringLiteral("P/") + name, name.toUtf8());
+        names.append(name);
+    }
+    if (reversed)
+        std::reverse(names.begin(), names.end());
+    QSet<QString> listed(names.cbegin(), names.cend());
+    return BatchRename::rows(numbered(QStringLiteral("f"), start), itemsIn(folder, names), listed);
+}
+
+// Whatever happens to a step, no item is ever left under a hidden name: it takes its new
+// name, keeps its old one, or (when that was taken meanwhile) gets a free visible name
+// beside it, and the outcome names it as the user knew it.
+TEST(BatchRename, NeverLeavesAnItemUnderAHiddenName)
+{
+    struct Case {
+        const char *what;
+        int count;
+        bool reversed;     // rows in reverse order: the items trade names in rings
+        int start;         // the first number
+        const char *takenAtStart; // a name someone else takes before the rename runs
+        int takeAtStep;           // …or just before this step (0: never)
+        const char *takeName;
+        QStringList notRenamed;   // as the user knew them
+        int renamed;
+    };
+    const QList<Case> cases {
+        // a name outside the batch, taken: that item keeps its name, the others move on
+        {"taken before", 3, false, 11, "f 13.txt", 0, nullptr, {QStringLiteral("f 03.txt")}, 2},
+        // a shift by one whose end is taken: every item keeps its name (none is hidden)
+        {"shift with its end taken", 6, false, 2, "f 07.txt", 0, nullptr,
+         {QStringLiteral("f 01.txt"), QStringLiteral("f 02.txt"), QStringLiteral("f 03.txt"), QStringLiteral("f 04.txt"),
+          QStringLiteral("f 05.txt"), QStringLiteral("f 06.txt")}, 0},
+        // a swap whose last step finds its new name taken by someone else meanwhile, and
+        // its old one by the other item: a free visible name beside the old one
+        {"ring with its last name taken", 2, true, 1, nullptr, 3, "f 01.txt", {QStringLiteral("f 02.txt")}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString folder = home.folder(QStringLiteral("P"));
+        const QList<BatchRenameRow> rows = shiftRows(home, folder, c.count, c.start, c.reversed);
+        for (const BatchRenameRow &row : rows)
+            ASSERT_FALSE(row.problem.has_value()) << row.problem->toStdString();
+        if (c.takenAtStart)
+            home.file(QStringLiteral("P/") + QLatin1String(c.takenAtStart), "someone else's");
+        int step = 0;
+        const BatchRename::Outcome outcome = BatchRename::perform(rows, [&](const TransferProgress &) {
+            if (++step == c.takeAtStep)
+                home.file(QStringLiteral("P/") + QLatin1String(c.takeName), "someone else's");
+        });
+        EXPECT_EQ(outcome.error, 0);
+        EXPECT_EQ(outcome.moves.size(), c.renamed);
+        EXPECT_EQ(outcome.notRenamedNames(), c.notRenamed);
+        EXPECT_TRUE(hiddenNames(folder).isEmpty()) << hiddenNames(folder).join(u',').toStdString();
+        // Every item is still there, under the name the outcome says.
+        const QMap<QString, QByteArray> now = contentsOf(folder);
+        for (const FileMove &move : outcome.moves)
+            EXPECT_EQ(now.value(QFileInfo(move.to).fileName()), QFileInfo(move.from).fileName().toUtf8());
+        for (const BatchRename::NotRenamed &item : outcome.notRenamed) {
+            ASSERT_FALSE(item.nowName.isEmpty());
+            EXPECT_EQ(now.value(item.nowName), item.name.toUtf8());
+        }
+        EXPECT_EQ(now.size(), c.count + (c.takenAtStart || c.takeName ? 1 : 0));
+    }
+}
+
+// A rename killed part way (the program killed, the power cut) is put right at the next
+// start: every item has its earlier name back, nothing stays hidden, and the notice says so.
+TEST(BatchRename, AKilledRenameIsPutBackAtTheNextStart)
+{
+    struct Case {
+        const char *what;
+        bool reversed; // rings of two that pass through hidden names
+        int killAtStep;
+    };
+    const QList<Case> cases {
+        {"before the first step", false, 1},
+        {"half way through a shift", false, 150},
+        {"inside a ring, its first item hidden", true, 2},
+        {"late among the rings", true, 290},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString folder = home.folder(QStringLiteral("P"));
+        const QList<BatchRenameRow> rows = shiftRows(home, folder, 300, c.reversed ? 1 : 2, c.reversed);
+        const QMap<QString, QByteArray> before = contentsOf(folder);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int step = 0;
+            BatchRename::perform(rows, [&](const TransferProgress &) {
+                if (++step == c.killAtStep)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NE(contentsOf(folder), before); // a journal at least
+
+        // The next start.
+        const QList<BatchRenameJournal::Restored> restored = BatchRenameJournal::restoreInterrupted();
+        ASSERT_EQ(restored.size(), 1);
+        EXPECT_EQ(restored.first().items, 300);
+        EXPECT_TRUE(restored.first().left.isEmpty());
+        EXPECT_FALSE(restored.first().untrusted);
+        EXPECT_EQ(contentsOf(folder), before);
+        EXPECT_EQ(BatchRenameJournal::noticeText(restored),
+                  QStringLiteral("Quendo stopped while renaming 300 items in “P”. They have their earlier names back."));
+        EXPECT_TRUE(BatchRenameJournal::restoreInterrupted().isEmpty()); // once
+    }
+}
+
+// The journal beside the items is trusted only as the program wrote it: changed by anyone
+// else, it moves nothing.
+TEST(BatchRename, AJournalChangedByAnyoneElseMovesNothing)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("P"));
+    const QList<BatchRenameRow> rows = shiftRows(home, folder, 20, 2);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int step = 0;
+        BatchRename::perform(rows, [&](const TransferProgress &) {
+            if (++step == 10)
+                ::kill(::getpid(), SIGKILL);
+        });
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList journals = QDir(folder).entryList({QStringLiteral(".quendo-rename-journal-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(journals.size(), 1);
+    QFile journal(folder + u'/' + journals.first());
+    ASSERT_TRUE(journal.open(QIODevice::Append));
+    journal.write("0 0 0 secret.txt f%2001.txt\n");
+    journal.close();
+    const QMap<QString, QByteArray> before = contentsOf(folder);
+    const QList<BatchRenameJournal::Restored> restored = BatchRenameJournal::restoreInterrupted();
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_TRUE(restored.first().untrusted);
+    EXPECT_EQ(contentsOf(folder), before);
+}
+
+
+// Cancel stops between steps: what was renamed stays renamed (Undo takes it back), the rest
+// keep their names, and an item caught on its hidden name in a ring is never left there.
+TEST(BatchRename, CancelStopsBetweenStepsAndHidesNothing)
+{
+    struct Case {
+        const char *what;
+        bool reversed;
+        int cancelAtStep;
+    };
+    for (const Case &c : {Case {"half way through a shift", false, 5}, Case {"inside a ring", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString folder = home.folder(QStringLiteral("P"));
+        const QList<BatchRenameRow> rows = shiftRows(home, folder, 10, c.reversed ? 1 : 2, c.reversed);
+        std::atomic_bool cancelled = false;
+        int step = 0;
+        const BatchRename::Outcome outcome = BatchRename::perform(
+            rows, [&](const TransferProgress &) { cancelled = ++step >= c.cancelAtStep; }, &cancelled);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.moves.isEmpty());
+        EXPECT_EQ(outcome.moves.size() + outcome.notRenamed.size(), 10);
+        EXPECT_TRUE(hiddenNames(folder).isEmpty()) << hiddenNames(folder).join(u',').toStdString();
+        const QMap<QString, QByteArray> now = contentsOf(folder);
+        EXPECT_EQ(now.size(), 10);
+        for (const BatchRename::NotRenamed &item : outcome.notRenamed)
+            EXPECT_EQ(now.value(item.nowName), item.name.toUtf8());
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 #include "browser/fileops/TidyPlan.h"
 #include "browser/model/DirectoryModelFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
@@ -27,6 +28,11 @@ protected:
         pane->setServices(services);
     }
     QString p(const QString &name) const { return folder + u'/' + name; }
+    // What the home Trash holds.
+    QStringList trashed() const
+    {
+        return QDir(home.path(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QString folder;
     QUndoStack stack;
@@ -48,6 +54,7 @@ TEST_F(ItemActions, NewFolderWithSelectionMovesTheItemsAndUndoRemovesTheFolder)
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p("notes.txt")));
     EXPECT_FALSE(QFileInfo::exists(p("New Folder With Items")));
+    EXPECT_EQ(trashed(), QStringList()); // removed, never left in the Trash
 }
 
 TEST_F(ItemActions, UndoLeavesAMadeFolderThatHoldsNewItemsAndSaysSo)
@@ -134,6 +141,17 @@ TEST_F(ItemActions, FileWorkOfSeveralItemsShowsInTheTransferStrip)
          QStringLiteral("Getting ready to rename…"), QStringLiteral("Renaming “Holiday")},
         {"new folder with selection", [&] { actions->newFolderWithSelection({p("report.pdf"), p("setup.deb")}); },
          QStringLiteral("Getting ready to move…"), QStringLiteral("Moving “")},
+        {"tidy",
+         [&] {
+             pane->reload(false);
+             (void)settled(*pane);
+             actions->proposeTidy();
+             TidyOptions options;
+             for (const TidyPlan::Bucket &bucket : actions->tidyPlan()->buckets)
+                 options.categories.insert(bucket.category);
+             actions->performTidy(*actions->tidyPlan(), options);
+         },
+         QStringLiteral("Getting ready to move…"), QStringLiteral("Moving “")},
     };
     PaneTransfers *transfers = PaneTransfers::of(pane.get());
     for (const Case &c : cases) {
@@ -191,6 +209,62 @@ TEST_F(ItemActions, TidyPlansMovesAndUndoes)
     EXPECT_TRUE(QFileInfo::exists(p("photo.png")));
     EXPECT_TRUE(QFileInfo::exists(p("PDFs")));
     EXPECT_FALSE(QFileInfo::exists(p("Images")));
+    EXPECT_EQ(trashed(), QStringList()); // the folders it made are removed, never trashed
+}
+
+// A kind folder whose name is held by a link is never gone through (it may lead to another
+// place or drive): that kind's files stay where they are and are named.
+TEST_F(ItemActions, TidyNeverFollowsAKindFolderThatIsALink)
+{
+    const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
+    home.link(QStringLiteral("W/PDFs"), elsewhere);
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    ASSERT_TRUE(actions->proposeTidy());
+    for (const TidyPlan::Skipped &skipped : actions->tidyPlan()->skipped)
+        EXPECT_NE(skipped.item.name, QStringLiteral("PDFs")); // a link to a folder is left as a folder is
+    for (const TidyPlan::Bucket &bucket : actions->tidyPlan()->buckets)
+        for (const FileItem &item : bucket.items)
+            EXPECT_NE(item.name, QStringLiteral("PDFs"));
+    TidyOptions options;
+    options.categories = {FileCategory::pdfs, FileCategory::images};
+    actions->performTidy(*actions->tidyPlan(), options);
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_EQ(pane->alertMessage()->toStdString(), "These files couldn't be moved: report.pdf");
+    EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(p("Images/photo.png")));
+}
+
+// Undo of a batch rename takes the rename's own road back: an item whose earlier name was
+// taken meanwhile keeps the name it has, visible, and is named in the alert.
+TEST_F(ItemActions, UndoOfABatchRenameNeverHidesAnItem)
+{
+    QStringList names;
+    for (const char *name : {"f 01.txt", "f 02.txt", "f 03.txt"}) {
+        home.file(QStringLiteral("W/") + QLatin1String(name), name);
+        names << p(QLatin1String(name));
+    }
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    BatchRenameRule rule;
+    rule.name = QStringLiteral("f");
+    rule.start = 2;
+    QList<BatchRenameItem> items;
+    for (const QString &path : std::as_const(names))
+        items.append({path, false});
+    actions->applyBatchRename(BatchRename::rows(rule, items, actions->listedNames()));
+    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Renamed 3 items"); }));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Rename"));
+    home.file(QStringLiteral("W/f 01.txt"), "someone else's");
+    stack.undo();
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("Some names couldn't be put back because something else has them "
+                                                    "now: f 02.txt, f 03.txt, f 04.txt"));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".quendo-rename-*")}, QDir::Hidden | QDir::AllEntries).isEmpty());
+    QFile moved(p("f 04.txt"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), QByteArray("f 03.txt"));
 }
 
 TEST_F(ItemActions, TidyLeavesFilesAddedInTheLastTwoMinutes)

@@ -7,6 +7,7 @@
 #include "browser/insights/views/InsightsRows.h"
 #include "browser/views/SizeText.h"
 #include "platform/PathText.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -203,6 +204,22 @@ TEST_F(InsightsPanelTest, RowsOpenTheirFolderOrTheirKindInPlace)
     EXPECT_EQ(model->currentFolder(), home.path(QStringLiteral("mix/Sub")));
 }
 
+// A card that names a file shows the name as typed.
+TEST_F(InsightsPanelTest, ACardNamesAFileAsTyped)
+{
+    home.file(QStringLiteral("Downloads/<b>report.pdf"), "one");
+    home.file(QStringLiteral("Downloads/<b>report (1).pdf"), "one");
+    auto model = pane(QStringLiteral("Downloads"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    ASSERT_TRUE(waitFor([&] { return view.cards().size() == 1; }));
+    QCoreApplication::processEvents();
+    const QString typed = QStringLiteral("<b>report (1).pdf");
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(view.cards().first(), typed), QStringList());
+    EXPECT_EQ(ShownAsTyped::showing(view.cards().first(), typed), 1);
+}
+
 TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
 {
     home.file(QStringLiteral("Downloads/report.pdf"), "one");
@@ -246,6 +263,16 @@ TEST_F(InsightsPanelTest, DownloadsCardsReviewDismissAndAskBeforeTheTrash)
     ASSERT_TRUE(waitFor([&] { return !view.trashQuestion(); }));
     EXPECT_FALSE(view.panelModel()->pendingTrash());
     EXPECT_TRUE(QFileInfo::exists(installers.paths.first()));
+
+    // A name holding tags is shown as typed.
+    DownloadSuggestion tagged = installers;
+    tagged.paths = {home.path(QStringLiteral("Downloads/<b>setup.deb"))};
+    view.panelModel()->act(tagged);
+    ASSERT_TRUE(view.trashQuestion());
+    EXPECT_GT(ShownAsTyped::showing(view.trashQuestion(), QStringLiteral("<b>setup.deb")), 0);
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(view.trashQuestion(), QStringLiteral("<b>setup.deb")), QStringList());
+    view.trashQuestion()->button(QMessageBox::Cancel)->click();
+    ASSERT_TRUE(waitFor([&] { return !view.trashQuestion(); }));
 
     installers.paths.removeLast();
     view.panelModel()->act(installers);

@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 #include "support/Eventually.h"
+#include "support/ShownAsTyped.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
@@ -229,6 +230,34 @@ TEST_F(PaneGridTest, TheStripShowsOnlyPanesWithWorkInPaneOrder)
     EXPECT_FALSE(strip->isVisible());
 }
 
+// Names that hold tags are drawn as typed in the strip's cards and the action bar.
+TEST_F(PaneGridTest, NamesHoldingTagsAreShownAsTypedInTheStripAndTheActionBar)
+{
+    ASSERT_TRUE(panes->setArrangement(PaneArrangement::sideBySide));
+    QApplication::processEvents();
+    const QString typed = QStringLiteral("<b>bold");
+    PaneTransferState running;
+    running.running = PaneTransferState::Running{TransferKind::copy, typed, typed + QStringLiteral(".txt"), 0, 2, 0, 0};
+    PaneTransferState clash;
+    clash.clash = PaneTransferState::Clash{TransferKind::copy, typed + QStringLiteral(".txt"), typed, {}, {}, {}, 1};
+    for (const PaneTransferState &state : {running, clash}) {
+        states.insert(panes->models().at(1), state);
+        view->strip()->refresh();
+        EXPECT_GT(ShownAsTyped::showing(view->strip(), typed), 0);
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(view->strip(), typed), QStringList());
+    }
+    states.clear();
+    view->strip()->refresh();
+
+    home.folder(QStringLiteral("<b>bold"));
+    panes->models().at(1)->navigate(home.path(typed));
+    panes->activate(0);
+    panes->models().at(0)->setSelection({home.file(QStringLiteral("Documents/a.txt"))});
+    ASSERT_EVENTUALLY(view->actionBar()->copyText().contains(typed));
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(view->actionBar(), typed), QStringList());
+    EXPECT_GT(ShownAsTyped::showing(view->actionBar(), typed), 0);
+}
+
 TEST(TransferTextsTest, CountsAndLines)
 {
     PaneTransferState::Running r{TransferKind::copy, QStringLiteral("Backup"), {}, 1234, 5000, 0, 0};
@@ -272,7 +301,7 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
     home.file(QStringLiteral("p/.git/HEAD"), "ref: refs/heads/main\n");
     GitInfo::Changes changes;
     for (int i = 0; i < 12; ++i)
-        changes.files.append({QStringLiteral("f%1").arg(i), i == 0 ? GitInfo::ChangeKind::deleted : GitInfo::ChangeKind::changed});
+        changes.files.append({QStringLiteral("<b>f%1").arg(i), i == 0 ? GitInfo::ChangeKind::deleted : GitInfo::ChangeKind::changed});
     changes.changed = 11;
     changes.deleted = 1;
     GitStatus status([changes] {
@@ -300,6 +329,9 @@ TEST(GitChipTextsTest, DetailsListEightFilesAndTheRest)
         more = more || label->text() == QStringLiteral("+ 4 more");
     EXPECT_TRUE(more);
     EXPECT_EQ(details->findChild<QLabel *>(QStringLiteral("gitStatusText"))->text(), QStringLiteral("12 uncommitted changes"));
+    // Names that hold tags are listed as typed.
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(details, QStringLiteral("<b>f1")), QStringList());
+    EXPECT_EQ(ShownAsTyped::showing(details, QStringLiteral("<b>f1")), 1);
 }
 
 }

@@ -1,3 +1,4 @@
+#include "support/ByteNames.h"
 #include "support/TempHome.h"
 
 #include "browser/panes/SavedLayouts.h"
@@ -38,6 +39,23 @@ TEST_F(SavedLayoutsTest, SavesTrimmedNamesAndOnlyTheArrangementsFolders)
     ASSERT_EQ(reloaded.all().size(), 1);
     EXPECT_EQ(reloaded.all().first(), saved);
     EXPECT_EQ(saved.folderSummary(), QStringLiteral("a · b"));
+}
+
+// A folder whose name is not UTF-8 comes back from the settings file by its bytes (never
+// its look-alike whose name holds U+FFFD), and its name reads with a visible mark.
+TEST_F(SavedLayoutsTest, AFolderNamedByBytesThatAreNotTextIsKeptByThem)
+{
+    const QString odd = ByteNames::folder(home.path(), ByteNames::oddName("odd", ""));
+    ByteNames::folder(home.path(), "odd\xef\xbf\xbd\xef\xbf\xbd");
+    SavedLayouts layouts(defaults);
+    layouts.saveCurrent(QStringLiteral("Odd"), PaneArrangement::one, {QUrl::fromLocalFile(odd)});
+    ASSERT_TRUE(defaults.flush());
+
+    Defaults fromDisk{home.path(QStringLiteral("defaults.json"))};
+    SavedLayouts reloaded(fromDisk);
+    ASSERT_EQ(reloaded.all().size(), 1);
+    EXPECT_EQ(PathText::encode(reloaded.all().first().folders.first()), PathText::encode(odd));
+    EXPECT_EQ(reloaded.all().first().folderSummary(), QStringLiteral("odd\uFFFD\uFFFD"));
 }
 
 TEST_F(SavedLayoutsTest, UnnamedLayoutsTakeTheFirstFreeName)

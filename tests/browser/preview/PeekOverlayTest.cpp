@@ -1,4 +1,5 @@
 #include "PlayerDouble.h"
+#include "support/ShownAsTyped.h"
 #include "support/UnnamedParts.h"
 #include "browser/views/ViewFixture.h"
 
@@ -195,6 +196,22 @@ TEST_F(PeekOverlayTest, ANameThatIsNotUtf8IsShownAndNamedWithReplacementCharacte
     EXPECT_EQ(overlay->panel()->accessibleName(), QStringLiteral("Peek: ") + shown);
     EXPECT_EQ(overlay->stage()->accessibleName(), shown);
     EXPECT_EQ(overlay->stage()->text(), QStringLiteral("latin"));
+}
+
+TEST_F(PeekOverlayTest, ANameHoldingTagsIsShownAsTyped)
+{
+    const QString typed = QStringLiteral("<b>bold.txt");
+    home.file(QStringLiteral("peek/") + typed, "tags");
+    pane->reload();
+    ASSERT_TRUE(waitFor([&] {
+        pane->setSelection({path(QStringLiteral("peek/") + typed)});
+        return pane->selectedItem() && pane->selectedItem()->name == typed;
+    }));
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(pane->peek());
+    ASSERT_TRUE(stageShows(typed));
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(overlay, typed), QStringList());
+    EXPECT_GE(ShownAsTyped::showing(overlay, typed), 1);
 }
 
 TEST_F(PeekOverlayTest, EveryPartOfPeekHasAName)

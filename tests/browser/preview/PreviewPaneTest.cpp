@@ -1,4 +1,5 @@
 #include "browser/views/ViewFixture.h"
+#include "support/ShownAsTyped.h"
 #include "support/UnnamedParts.h"
 
 #include "browser/preview/FolderGlance.h"
@@ -359,6 +360,35 @@ TEST_F(PreviewPaneTest, AGlanceWritesANameThatIsNotUtf8WithAReplacementCharacter
     EXPECT_TRUE(named.contains(QStringLiteral("caf\uFFFD.txt"))) << named.join(u',').toStdString();
     panel.openRow(0);
     EXPECT_EQ(opened, PathText::decode(bytes));
+}
+
+// A name may hold what looks like markup; the pane, the folder preview and the glance draw
+// it as typed, never bold with its tags hidden.
+TEST_F(PreviewPaneTest, NamesHoldingTagsAreShownAsTyped)
+{
+    home.file(QStringLiteral("pane/<b>bold.txt"), "x");
+    home.folder(QStringLiteral("pane/<i>tilted"));
+    pane->reload();
+    for (const QString &typed : {QStringLiteral("<b>bold.txt"), QStringLiteral("<i>tilted")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const QString shown = path(QStringLiteral("pane/") + typed);
+        ASSERT_TRUE(waitFor([&] {
+            pane->setSelection({shown});
+            return pane->selectedItem() && pane->selectedItem()->name == typed;
+        }));
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(view.get(), typed), QStringList());
+        EXPECT_GE(ShownAsTyped::showing(view.get(), typed), 1);
+    }
+    FavoriteGlanceHover hover;
+    hover.mayOpen = [] { return true; };
+    FolderGlanceView::Hooks hooks;
+    hooks.openFile = [](const QString &) {};
+    hooks.openFolder = [] {};
+    const QString typed = QStringLiteral("<i>tilted");
+    FolderGlanceView glance(path(QStringLiteral("pane/") + typed), typed, hover, hooks);
+    show(glance, QSize(300, 400));
+    EXPECT_EQ(ShownAsTyped::readAsMarkup(&glance, typed), QStringList());
+    EXPECT_EQ(ShownAsTyped::showing(&glance, typed), 1);
 }
 
 TEST_F(PreviewPaneTest, AGlanceListsTheFolderFiltersAndOpensAFile)

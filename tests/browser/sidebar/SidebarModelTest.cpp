@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -266,6 +268,26 @@ TEST_F(SidebarViewTest, FoldersDroppedBetweenRowsAreAddedThereAndALocationOnlyFr
     EXPECT_FALSE(favoritePaths().contains(c));
     EXPECT_TRUE(view->handleDrop(&location, at(favoriteRow(0), 0.05), view.get(), Qt::NoModifier));
     ASSERT_EVENTUALLY(favoritePaths().first() == c);
+}
+
+// A favourite's help tag shows its path as typed.
+TEST_F(SidebarViewTest, AFavouritesHelpShowsItsPathAsTyped)
+{
+    const QString odd = home.folder(QStringLiteral("<b>odd"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(odd)});
+    ASSERT_TRUE(view->handleDrop(&mime, at(favoriteRow(0), 0.95), nullptr, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    SidebarRow *row = favoriteRow(1);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->helpAt(QPoint(10, row->height() / 2)), odd);
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, row->height() / 2), row->mapToGlobal(QPoint(10, row->height() / 2)));
+    QApplication::sendEvent(row, &help);
+    const QString tip = QToolTip::text();
+    QTextDocument drawn;
+    drawn.setHtml(tip);
+    EXPECT_EQ(Qt::mightBeRichText(tip) ? drawn.toPlainText() : tip, odd);
+    QToolTip::hideText();
 }
 
 TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheComputersPlaces)

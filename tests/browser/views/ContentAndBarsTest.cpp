@@ -11,11 +11,14 @@
 #include "browser/views/ToastOverlay.h"
 #include "settings/AppSettings.h"
 #include "settings/views/ToastView.h"
+#include "support/ShownAsTyped.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUndoStack>
 
 namespace {
@@ -227,6 +230,65 @@ TEST_F(ContentTest, NewFolderSheetChecksTheNameAndCreates)
     QTest::keyClick(sheet->nameField(), Qt::Key_Return);
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("docs/Fresh"))).isDir());
     EXPECT_FALSE(PaneActions::of(pane.get())->newFolderRequest().has_value());
+}
+
+// Names holding tags are shown as typed: the folder's in the title, the typed one in the
+// problem.
+TEST_F(ContentTest, NewFolderSheetShowsNamesAsTyped)
+{
+    home.folder(QStringLiteral("<b>odd/<i>taken"));
+    auto pane = open(QStringLiteral("<b>odd"), ViewMode::icons);
+    BrowserContent content(pane.get());
+    show(content);
+    PaneActions::of(pane.get())->requestNewFolder();
+    NewFolderSheet *sheet = content.findChild<NewFolderSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->nameField()->setText(QStringLiteral("<i>taken"));
+    for (const QString &typed : {QStringLiteral("<b>odd"), QStringLiteral("<i>taken")}) {
+        EXPECT_GT(ShownAsTyped::showing(sheet, typed), 0) << typed.toStdString();
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(sheet, typed), QStringList());
+    }
+}
+
+// An item's tooltip shows its name as typed in every view.
+TEST_F(ContentTest, ItemTooltipsShowNamesAsTyped)
+{
+    const QString typed = QStringLiteral("<b>bold.txt");
+    home.file(QStringLiteral("tags/") + typed, "b");
+    for (const ViewMode mode : {ViewMode::icons, ViewMode::list, ViewMode::columns}) {
+        SCOPED_TRACE(int(mode));
+        auto pane = open(QStringLiteral("tags"), mode);
+        BrowserContent content(pane.get());
+        show(content, QSize(900, 600));
+        QAbstractItemView *view = nullptr;
+        QModelIndex index;
+        ASSERT_TRUE(waitFor([&] {
+            for (QAbstractItemView *candidate : content.findChildren<QAbstractItemView *>()) {
+                if (!candidate->isVisible() || !candidate->model())
+                    continue;
+                for (int row = 0; row < candidate->model()->rowCount(); ++row) {
+                    const QModelIndex at = candidate->model()->index(row, 0);
+                    if (at.data(Qt::DisplayRole).toString().contains(typed)) {
+                        view = candidate;
+                        index = at;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        }));
+        const QRect rect = view->visualRect(index);
+        ASSERT_FALSE(rect.isEmpty());
+        QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        const QString tip = QToolTip::text();
+        ASSERT_FALSE(tip.isEmpty());
+        QTextDocument drawn;
+        drawn.setHtml(tip);
+        const QString shown = Qt::mightBeRichText(tip) ? drawn.toPlainText() : tip;
+        EXPECT_TRUE(shown.contains(typed)) << tip.toStdString();
+        QToolTip::hideText();
+    }
 }
 
 TEST_F(ContentTest, NewFolderSheetEscapeMakesNothing)

@@ -1,6 +1,7 @@
 #include "ViewFixture.h"
 
 #include "browser/views/PaneSheets.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -69,6 +70,38 @@ TEST_F(PaneSheetsTest, AnAlertTextShowsUntilOKClearsIt)
     button(box, QStringLiteral("OK"))->click();
     EXPECT_FALSE(model->alertMessage().has_value());
     EXPECT_TRUE(waitFor([&] { return !sheets->shown(); }));
+}
+
+// A name holding tags is shown as typed in the pane's alerts, the program question too.
+TEST_F(PaneSheetsTest, NamesHoldingTagsAreShownAsTyped)
+{
+    struct Case {
+        const char *what;
+        PaneSheets::Kind kind;
+        std::function<void()> ask;
+    };
+    home.file(QStringLiteral("F/<b>tool"), "x");
+    model->reload(false);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<FileItem> items = model->items();
+        return std::any_of(items.cbegin(), items.cend(), [](const FileItem &item) { return item.name == QStringLiteral("<b>tool"); });
+    }));
+    const QList<Case> cases {
+        {"alert", PaneSheets::Kind::alert,
+         [&] { model->setAlertMessage(QStringLiteral("“<b>tool” wasn't renamed. It is in use.")); }},
+        {"program question", PaneSheets::Kind::launch,
+         [&] { model->openItems({path(QStringLiteral("F/<b>tool"))}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.ask();
+        QMessageBox *box = waitForBox(c.kind);
+        ASSERT_TRUE(box);
+        EXPECT_GT(ShownAsTyped::showing(box, QStringLiteral("<b>tool")), 0);
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(box, QStringLiteral("<b>tool")), QStringList());
+        box->reject();
+        EXPECT_TRUE(waitFor([&] { return !sheets->shown(); }));
+    }
 }
 
 TEST_F(PaneSheetsTest, ARefusedTrashOffersItsFixBesideCancel)

@@ -2,6 +2,8 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QAbstractTableModel>
 #include <QButtonGroup>
@@ -54,7 +56,9 @@ public:
         const BatchRenameRow &row = m_rows->at(index.row());
         switch (role) {
         case Qt::DisplayRole:
-            return index.column() == 0 ? row.oldName : index.column() == 1 ? QStringLiteral("→") : row.newName;
+            return index.column() == 0 ? PathText::shown(row.oldName)
+                : index.column() == 1  ? QStringLiteral("→")
+                                       : PathText::shown(row.newName);
         case Qt::ForegroundRole:
             if (index.column() == 0)
                 return m_look.secondary;
@@ -71,10 +75,12 @@ public:
             return font;
         }
         case Qt::ToolTipRole:
-            return row.problem.value_or(QString());
+            return row.problem ? PlainLabels::tip(*row.problem) : QString();
         case Qt::AccessibleTextRole:
-            return row.problem ? BatchRenameSheet::tr("%1 becomes %2. %3").arg(row.oldName, row.newName, *row.problem)
-                               : BatchRenameSheet::tr("%1 becomes %2").arg(row.oldName, row.newName);
+            return row.problem ? BatchRenameSheet::tr("%1 becomes %2. %3")
+                                     .arg(PathText::shown(row.oldName), PathText::shown(row.newName), *row.problem)
+                               : BatchRenameSheet::tr("%1 becomes %2").arg(PathText::shown(row.oldName),
+                                                                            PathText::shown(row.newName));
         default:
             return {};
         }
@@ -247,6 +253,7 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     });
     if (pane)
         connect(pane, &DirectoryModel::itemsChanged, this, &BatchRenameSheet::recompute);
+    PlainLabels::keep(this); // the footer names items as typed
     recompute();
 }
 

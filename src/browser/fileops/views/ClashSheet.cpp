@@ -8,6 +8,7 @@
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -116,6 +117,7 @@ ClashSheet::ClashSheet(DirectoryModel *pane, QWidget *parent)
     connect(m_keepBoth, &QPushButton::clicked, this, [this] { choose(int(ClashChoice::keepBoth)); });
     if (pane)
         connect(PaneTransfers::of(pane), &PaneTransfers::clashPromptChanged, this, &ClashSheet::refresh);
+    PlainLabels::keep(this);
     refresh();
 }
 

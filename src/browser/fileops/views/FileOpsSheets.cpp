@@ -7,6 +7,7 @@
 #include "browser/fileops/views/TidySheet.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,6 +47,7 @@ void FileOpsSheets::presentExtensionPrompt()
     box->setObjectName(QStringLiteral("ExtensionPrompt"));
     box->setText(prompt->title());
     box->setInformativeText(tr("The file may open in a different app."));
+    PlainLabels::keep(box); // the title holds the names as typed
     QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::RejectRole);
     QPushButton *use = box->addButton(prompt->useTitle(), QMessageBox::AcceptRole);
     box->setDefaultButton(use);

@@ -5,7 +5,9 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Counts.h"
+#include "platform/PathText.h"
 #include "settings/FolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -60,7 +62,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
     const ViewLook look = ViewLook::current(this);
     for (const TidyPlan::Bucket &bucket : plan.buckets)
         m_included.insert(bucket.category);
-    const QString folderName = nameOf(plan.folder);
+    const QString folderName = PathText::shown(nameOf(plan.folder));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -105,20 +107,22 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
         texts->setSpacing(2);
         auto *titleLine = new QHBoxLayout;
         titleLine->setSpacing(4);
-        titleLine->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(FileCategories::title(bucket.category).toHtmlEscaped()), row));
+        auto *kind = new QLabel(QStringLiteral("<b>%1</b>").arg(FileCategories::title(bucket.category).toHtmlEscaped()), row);
+        kind->setTextFormat(Qt::RichText);
+        titleLine->addWidget(kind);
         titleLine->addWidget(tinted(tr("→ %1 › %2").arg(folderName, Tidy::folderName(bucket.category, plan.folder)), row,
                                     look.secondary, font()));
         titleLine->addStretch(1);
         texts->addLayout(titleLine);
         QStringList names;
         for (qsizetype i = 0; i < std::min<qsizetype>(3, bucket.items.size()); ++i)
-            names.append(nameOf(bucket.items.at(i).path()));
+            names.append(PathText::shown(nameOf(bucket.items.at(i).path())));
         QString shown = names.join(QStringLiteral(", "));
         if (bucket.items.size() >= 4)
             shown += QStringLiteral(" +") + QString::number(bucket.items.size() - 3);
         auto *files = tinted(QString(), row, look.secondary, ViewLook::captionFont());
         files->setText(files->fontMetrics().elidedText(shown, Qt::ElideMiddle, 380));
-        files->setToolTip(shown);
+        files->setToolTip(PlainLabels::tip(shown));
         texts->addWidget(files);
         line->addLayout(texts, 1);
         const QFont digits = font();
@@ -159,11 +163,13 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
     if (!plan.skipped.isEmpty()) {
         QStringList entries;
         for (const TidyPlan::Skipped &skipped : plan.skipped)
-            entries.append(QString(nameOf(skipped.item.path()) + QStringLiteral(" — ") + skipped.reason).toHtmlEscaped());
+            entries.append(QString(PathText::shown(nameOf(skipped.item.path())) + QStringLiteral(" — ") + skipped.reason)
+                               .toHtmlEscaped());
         auto *note = new QLabel(QStringLiteral("ⓘ <b>%1</b> %2")
                                     .arg(tr("Left where they are (%1):").arg(plan.skipped.size()).toHtmlEscaped(),
                                          entries.join(QStringLiteral(" · "))),
                                 list);
+        note->setTextFormat(Qt::RichText); // its names are escaped
         note->setWordWrap(true);
         note->setContentsMargins(12, 12, 12, 12);
         rows->addWidget(note);
@@ -184,6 +190,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
     column->addLayout(foot);
     connect(cancel, &QPushButton::clicked, this, &TidySheet::reject);
     connect(m_move, &QPushButton::clicked, this, &TidySheet::move);
+    PlainLabels::keep(this);
     refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "browser/views/SizeText.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ public:
     void setFullText(const QString &text)
     {
         m_full = text;
-        setToolTip(text);
+        setToolTip(PlainLabels::tip(text));
         updateGeometry();
         elide();
     }
@@ -91,6 +92,7 @@ TransferBar::TransferBar(DirectoryModel *pane, QWidget *parent)
     if (pane)
         connect(PaneTransfers::of(pane), &PaneTransfers::statusChanged, this, &TransferBar::showStatus);
     showStatus();
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 QString TransferBar::statusText() const

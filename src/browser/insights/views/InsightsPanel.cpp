@@ -8,6 +8,7 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -293,6 +294,7 @@ void InsightsPanel::askBeforeTrash()
     question->setInformativeText(panelText("%1\n\nYou can undo this with %2.")
                                      .arg(names.join(QStringLiteral(", ")),
                                           QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    PlainLabels::keep(question); // the installers' names are shown as typed
     QPushButton *trash = question->addButton(panelText("Move to Trash"), QMessageBox::DestructiveRole);
     trash->setAccessibleName(trash->text());
     question->addButton(QMessageBox::Cancel);

@@ -318,10 +318,12 @@ SuggestionCard::SuggestionCard(const DownloadSuggestion &suggestion, std::functi
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new QLabel(suggestion.title, this);
+    title->setTextFormat(Qt::PlainText); // titles and details may hold names; shown as typed
     title->setFont(themeWeight(themedFont(TextStyle::body), QFont::DemiBold));
     title->setWordWrap(true);
     texts->addWidget(title);
     m_detail = new QLabel(suggestion.detail, this);
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setFont(themedFont(TextStyle::caption));
     m_detail->setPalette(secondary);
     m_detail->setWordWrap(true); // its full height, never cut

@@ -8,6 +8,7 @@
 #include "settings/FolderPalette.h"
 #include "settings/FolderSymbols.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -122,6 +123,7 @@ SymbolPickerSheet::SymbolPickerSheet(DirectoryModel *pane, const SymbolPickerReq
     buttons->addWidget(cancel);
     column->addLayout(buttons);
 
+    PlainLabels::keep(this); // the folder's name is shown as typed
     updatePreview();
 }
 

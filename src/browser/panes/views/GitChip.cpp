@@ -37,7 +37,9 @@ bool counted(const std::optional<GitInfo::ChangesResult> &changes)
 
 QLabel *label(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *made = new QLabel(text, parent);
+    auto *made = new QLabel(parent);
+    made->setTextFormat(Qt::PlainText); // file and branch names are shown as typed
+    made->setText(text);
     made->setFont(font);
     QPalette p = made->palette();
     p.setColor(QPalette::WindowText, colour);

@@ -6,6 +6,7 @@
 #include "browser/panes/SavedLayouts.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -314,16 +315,14 @@ void LayoutPicker::rebuild()
         row->addStretch(1);
         m_layout->addLayout(row);
     }
+    PlainLabels::keep(this); // layout and folder names are shown as typed
     adjustSize();
 }
 
 void LayoutPicker::saveLayout()
 {
     const QString name = m_name ? m_name->text() : QString();
-    QList<QUrl> folders;
-    for (DirectoryModel *model : m_panes.models())
-        folders << QUrl::fromLocalFile(model->currentFolder());
-    SavedLayouts::shared().saveCurrent(name, m_panes.arrangement(), folders, m_panes.currentSplits(m_panes.arrangement()));
+    SavedLayouts::shared().saveCurrent(name, m_panes);
     m_saving = false;
     rebuild();
 }

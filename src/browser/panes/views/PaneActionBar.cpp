@@ -6,6 +6,7 @@
 #include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -80,6 +81,7 @@ PaneActionBar::PaneActionBar(Panes &panes, QWidget *parent) : QWidget(parent), m
     connect(&panes, &Panes::activeIndexChanged, this, &PaneActionBar::refresh);
     connect(&panes, &Panes::arrangementChanged, this, &PaneActionBar::refresh);
     watchModels();
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 void PaneActionBar::watchModels()
@@ -112,8 +114,8 @@ void PaneActionBar::refresh()
     m_copyLabel->setText(tr("Copy to “%1”").arg(target));
     m_copyArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
     m_moveArrow->setPixmap(Symbols::pixmap(m_arrowName, 13, look.primary, devicePixelRatioF()));
-    m_copy->setToolTip(tr("Copy the selected items into “%1” (F5)").arg(target));
-    m_move->setToolTip(tr("Move the selected items into “%1” (F6)").arg(target));
+    m_copy->setToolTip(PlainLabels::tip(tr("Copy the selected items into “%1” (F5)").arg(target)));
+    m_move->setToolTip(PlainLabels::tip(tr("Move the selected items into “%1” (F6)").arg(target)));
     m_copy->setAccessibleName(tr("Copy to “%1”").arg(target));
     m_move->setAccessibleName(tr("Move to “%1”").arg(target));
     m_copy->setEnabled(enabled);

@@ -4,6 +4,7 @@
 #include "browser/panes/Panes.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -54,8 +55,9 @@ QLabel *symbol(const QString &name, const QColor &tint, QWidget *parent)
 QLabel *oneLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // names are shown as typed
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, 520));
-    label->setToolTip(text);
+    label->setToolTip(PlainLabels::tip(text));
     return label;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -141,6 +142,7 @@ FolderGlanceView::FolderGlanceView(const QString &folder, const QString &title, 
         self->m_loaded = true;
         self->fill();
     });
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 FolderGlanceView::~FolderGlanceView()
@@ -229,7 +231,7 @@ void FolderGlanceView::fill()
         row->setIconSize(QSize(16, 16));
         const QString shown = PathText::shown(file.name);
         row->setText(QFontMetrics(font).elidedText(shown, Qt::ElideMiddle, kGlanceWidth - 60));
-        row->setToolTip(shown);
+        row->setToolTip(PlainLabels::tip(shown));
         row->setAccessibleName(shown);
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; border-radius: 6px; padding: 0 7px; }"
                                           "QPushButton:hover { background: %1; }")

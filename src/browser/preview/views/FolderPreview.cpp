@@ -13,6 +13,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/views/Shimmer.h"
 #include "settings/views/WrappingLayout.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -277,7 +278,7 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
         button->setAutoRaise(true);
         button->setFont(font);
         button->setText(crumb.name);
-        button->setToolTip(folderText("Open %1").arg(crumb.name));
+        button->setToolTip(PlainLabels::tip(folderText("Open %1").arg(crumb.name)));
         button->setAccessibleName(crumb.name);
         button->setCursor(Qt::PointingHandCursor);
         const char *symbol = crumb.kind == FolderTree::Crumb::Kind::home ? "house"
@@ -296,6 +297,7 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
     auto *own = new QLabel(name, this);
     own->setFont(ViewLook::font(12, QFont::DemiBold));
     layout->addWidget(own);
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 // ---- FolderPreview ----
@@ -416,6 +418,7 @@ FolderPreview::FolderPreview(DirectoryModel *model, const FileItem &item, Hooks 
     refreshHeader();
     rebuildRows();
     readTree();
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 FolderPreview::~FolderPreview()

@@ -13,6 +13,7 @@
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -193,6 +194,7 @@ public:
         footer->addWidget(hint);
         footer->addStretch();
         column->addLayout(footer);
+        PlainLabels::keep(this); // names are shown as typed
     }
 
     void showItem(DirectoryModel *model, const Peek &peek, const FileItem &item)
@@ -293,7 +295,7 @@ private:
     void elideName()
     {
         m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle, std::max(190, m_name->width())));
-        m_name->setToolTip(m_fullName);
+        m_name->setToolTip(PlainLabels::tip(m_fullName));
     }
 
     QPointer<DirectoryModel> m_model;

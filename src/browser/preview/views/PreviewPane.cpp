@@ -16,6 +16,7 @@
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -236,6 +237,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
         connect(m_model, &DirectoryModel::renamingChanged, this, &PreviewPane::refresh, Qt::QueuedConnection);
     }
     refresh();
+    PlainLabels::keep(this); // names are shown as typed
 }
 
 QString PreviewPane::rowValue(const QString &label) const

@@ -9,6 +9,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QAccessible>
 #include <algorithm>
@@ -417,7 +418,7 @@ bool SidebarRow::event(QEvent *event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), PlainLabels::tip(text), this); // paths as typed
         return true;
     }
     return QWidget::event(event);

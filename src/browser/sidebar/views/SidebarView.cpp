@@ -20,6 +20,7 @@
 #include "settings/AppSettings.h"
 #include "settings/SidebarSize.h"
 #include "settings/ThemePalette.h"
+#include "settings/views/PlainLabels.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -148,6 +149,7 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
         return [this, button](const QString &title, const QString &message) {
             QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, window());
             box.setInformativeText(message);
+            PlainLabels::keep(&box); // names are shown as typed
             QPushButton *remove = box.addButton(button, QMessageBox::DestructiveRole);
             box.addButton(QMessageBox::Cancel);
             box.setDefaultButton(QMessageBox::Cancel);
@@ -818,8 +820,12 @@ void SidebarView::showGlance()
             return;
         }
         const Opener::Result result = Opener::shared().open(path);
-        if (!result.ok())
-            QMessageBox::warning(window(), tr("Couldn't open “%1”").arg(QFileInfo(path).fileName()), result.message);
+        if (!result.ok()) {
+            QMessageBox box(QMessageBox::Warning, tr("Couldn't open “%1”").arg(QFileInfo(path).fileName()),
+                            result.message, QMessageBox::Ok, window());
+            PlainLabels::keep(&box);
+            box.exec();
+        }
     };
     m_glance = new FolderGlanceView(favourite->resolvedPath(), favourite->name(), *m_glanceHover, hooks, this);
     m_glance->showBeside(row);

@@ -306,6 +306,7 @@ PickedChip::PickedChip(const PickerItem &item, const QColor &colour, std::functi
     row->setContentsMargins(10, 0, 4, 0);
     row->setSpacing(4);
     auto *name = new QLabel(this);
+    name->setTextFormat(Qt::PlainText); // names are shown as typed
     const QFont font = themedFont(12, QFont::DemiBold);
     name->setFont(font);
     name->setText(QFontMetrics(font).elidedText(item.name, Qt::ElideMiddle, 180));

@@ -8,6 +8,7 @@
 #include "browser/model/DirectoryModelFixture.h"
 #include "browser/views/PaneActions.h"
 #include "support/ByteNames.h"
+#include "support/ShownAsTyped.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -281,6 +282,76 @@ TEST_F(Sheets, ACaseOnlyRenameRenamesUnlessAnotherItemHasTheName)
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(from); }));
         EXPECT_EQ(ByteNames::contents(from), QByteArray("mine"));
         EXPECT_FALSE(QFileInfo::exists(to));
+    }
+}
+
+
+// A name holding tags is shown as typed in every sheet and alert of the file operations.
+TEST_F(Sheets, NamesHoldingTagsAreShownAsTyped)
+{
+    const QString typed = QStringLiteral("<b>bold.pdf");
+    home.file(QStringLiteral("Holiday/<b>bold.pdf"), "old");
+    home.file(QStringLiteral("Src/<b>bold.pdf"), "new");
+    home.file(QStringLiteral("Holiday/notes.txt"), "n");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    struct Case {
+        const char *what;
+        QString typed; // what the sheet shows of it
+        std::function<QWidget *()> show;
+        std::function<void(QWidget *)> close;
+    };
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    PaneItemActions *actions = PaneItemActions::of(pane.get());
+    const QList<Case> cases {
+        {"clash", typed,
+         [&]() -> QWidget * {
+             transfers->transfer({s(typed)}, dest, TransferKind::copy);
+             return sheets->clashSheet();
+         },
+         [&](QWidget *) { transfers->stopClash(); }},
+        {"tidy", typed,
+         [&]() -> QWidget * {
+             TidyPlan plan;
+             plan.id = QUuid::createUuid();
+             plan.folder = dest;
+             plan.buckets = {{FileCategory::pdfs, {FileItem::fromPath(d(typed))}}};
+             plan.skipped = {{FileItem::fromPath(d(typed)), QStringLiteral("still downloading")}};
+             actions->setTidyPlan(plan);
+             return sheets->tidySheet();
+         },
+         [&](QWidget *sheet) { static_cast<TidySheet *>(sheet)->reject(); }},
+        {"batch rename", QStringLiteral("<b>bold.jpg"),
+         [&]() -> QWidget * {
+             actions->renameSelection({d("a.jpg"), d("b.jpg")});
+             BatchRenameSheet *sheet = sheets->batchRenameSheet();
+             BatchRenameRule rule;
+             rule.mode = BatchRenameMode::replace;
+             rule.find = QStringLiteral("a");
+             rule.replaceWith = QStringLiteral("<b>bold");
+             if (sheet)
+                 sheet->setRule(rule); // "<b>bold.jpg" is taken: the footer names it
+             return sheet;
+         },
+         [&](QWidget *sheet) { static_cast<BatchRenameSheet *>(sheet)->reject(); }},
+        {"extension question", QStringLiteral(".<b>bold"),
+         [&]() -> QWidget * {
+             pane->startRename(d("notes.txt"));
+             PaneActions::of(pane.get())->commitRename(d("notes.txt"), QStringLiteral("notes.<b>bold"));
+             return host.findChild<QMessageBox *>(QStringLiteral("ExtensionPrompt"));
+         },
+         [&](QWidget *) { PaneActions::of(pane.get())->answerExtension(false); }},
+    };
+    home.file(QStringLiteral("Holiday/<b>bold.jpg"), "taken");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *shown = c.show();
+        ASSERT_TRUE(shown);
+        EXPECT_GT(ShownAsTyped::showing(shown, c.typed), 0);
+        EXPECT_EQ(ShownAsTyped::readAsMarkup(shown, c.typed), QStringList());
+        c.close(shown);
     }
 }
 
