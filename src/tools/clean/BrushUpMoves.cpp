@@ -1,6 +1,7 @@
 #include "tools/clean/BrushUpModel.h"
 
 #include "browser/model/PaneUndo.h"
+#include "browser/model/OperationUndo.h"
 #include "platform/Clock.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
@@ -348,7 +349,9 @@ void BrushUpModel::performUndoOf(quint64 id)
     setMoving(true);
     QPointer<BrushUpModel> guard(this);
     m_pool->start([move, guard] {
-        const QStringList failed = move.record.undo();
+        QStringList failed;
+        for (const OperationUndo::Failure &failure : OperationUndo::undo(move.record))
+            failed << failure.name;
         QSet<QString> cameBack;
         for (const FileMove &trashed : move.record.trashed)
             if (brushUpMovesPathExists(trashed.from) && !brushUpMovesPathExists(trashed.to))
