@@ -39,7 +39,8 @@ QString noteFor(const QString &partial)
 // A note left by a program that is gone, for an item on a volume that is not there now,
 // is kept this long for the volume to come back.
 constexpr qint64 kKeepNoteSeconds = 365LL * 24 * 3600;
-// Notes of claims: "claim-<UUID>", holding "<pid>\nclaim\n<claim path>\n<item path>".
+// Notes of claims: "claim-<UUID>", holding "<pid>\nclaim\n<claim path>\n<item path>", the
+// paths percent-encoded.
 const QString kClaimPrefix = QStringLiteral("claim-");
 
 void writeNoteFile(const QString &file, const QByteArray &text)
@@ -154,7 +155,8 @@ QString Copier::noteClaim(const QString &claim, const QString &item)
 {
     const QString token = kClaimPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     writeNoteFile(notesFolder() + QLatin1Char('/') + token,
-                  "claim\n" + PathText::encode(claim) + '\n' + PathText::encode(item));
+                  "claim\n" + PathText::encode(claim).toPercentEncoding("/") + '\n'
+                      + PathText::encode(item).toPercentEncoding("/"));
     return token;
 }
 
@@ -193,8 +195,9 @@ int Copier::clearLeftoverPartials()
         bool done = true;
         if (entry.startsWith(kClaimPrefix)) {
             // Only ever a Trash's info file by its place, never whatever a damaged note names.
-            const QByteArray claim = lines.value(2);
-            const QByteArray item = lines.value(3);
+            // Percent-encoded: a name may hold a line break.
+            const QByteArray claim = QByteArray::fromPercentEncoding(lines.value(2));
+            const QByteArray item = QByteArray::fromPercentEncoding(lines.value(3));
             if (lines.value(1) == "claim" && claim.startsWith('/') && item.startsWith('/') && claim.endsWith(".trashinfo")
                 && claim.contains("/info/") && !claim.contains("/../"))
                 done = clearClaim(claim, item);

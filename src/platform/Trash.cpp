@@ -361,6 +361,14 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
 TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_bool *cancelled)
 {
     const QString clean = QDir::cleanPath(trashedPath);
+    // Only ever what lies in a trash, never the trash itself.
+    const QString files = filesFolderHolding(clean);
+    if (files.isEmpty() || files == clean) {
+        TreeRemover::Outcome refused;
+        refused.left.append({PathText::encode(clean), EINVAL});
+        refused.leftCount = 1;
+        return refused;
+    }
     TreeRemover::Options removal;
     removal.opensOwnFolders = true; // what the user deletes for good from the Trash is theirs
     removal.cancelled = cancelled;

@@ -37,8 +37,9 @@ Result moveToTrash(const QString &path, const Copier::Options &options = {});
 // system), parts that could not be removed from the Trash stay there with the info.
 int putBack(const QString &trashedPath, const Copier::Options &options = {});
 
-// Deletes a trashed item for good (its own read-only folders included) and then its
-// .trashinfo; the info stays while any of the item does. What stayed, if anything.
+// Deletes a trashed item (or something inside one) for good, its own read-only folders
+// included, and then its .trashinfo; the info stays while any of the item does. A path
+// that lies in no trash is refused (EINVAL). What stayed, if anything.
 TreeRemover::Outcome erase(const QString &trashedPath, const std::atomic_bool *cancelled = nullptr);
 // Deletes everything in the trash whose files folder is `filesFolder` for good, info
 // files left without their item too. What stayed, if anything.

@@ -105,12 +105,6 @@ int failed(const char *what)
     return 1;
 }
 
-bool exists(const QByteArray &path)
-{
-    struct stat status;
-    return ::lstat(path.constData(), &status) == 0;
-}
-
 // A drive whose own trash cannot be made (a file stands where its folder would go), so
 // its items are copied to the home Trash.
 bool driveWithoutTrash(const QByteArray &drive)
@@ -156,33 +150,37 @@ TEST(Trash, AnItemThatMustBeCopiedIsRefusedWholeWhenPartOfItCannotBeRemoved)
 
 TEST(Trash, AKillDuringACopyIntoTheTrashLeavesNoInfoWithoutItsItem)
 {
-    TempHome home;
-    const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
-    const QString files = Trash::homeTrash() + QStringLiteral("/files");
-    const QString info = Trash::homeTrash() + QStringLiteral("/info");
-    const std::optional<int> code = PrivateMounts::run([&]() -> int {
-        if (!driveWithoutTrash(drive))
-            return 2;
-        const int fd = ::open(QByteArray(drive + "/big.bin").constData(), O_WRONLY | O_CREAT, 0644);
-        const QByteArray block(1 << 20, 'b');
-        for (int i = 0; i < 40; ++i)
-            if (::write(fd, block.constData(), size_t(block.size())) != block.size())
-                return 3;
-        ::close(fd);
-        Copier::Options options;
-        // Killed as soon as the copy into the home Trash has begun.
-        options.progress = [](qint64) { ::raise(SIGKILL); };
-        Trash::moveToTrash(QString::fromUtf8(drive + "/big.bin"), options);
-        return failed("the copy reported no progress");
-    });
-    if (!code)
-        GTEST_SKIP() << "no mount namespace here";
-    ASSERT_EQ(*code, 128 + SIGKILL);
-    // The info claimed the name before the copy began, and a partial is half-written.
-    ASSERT_EQ(QDir(info).entryList(QDir::Files).size(), 1);
-    EXPECT_EQ(Copier::clearLeftoverPartials(), 1);
-    EXPECT_TRUE(QDir(info).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // A name may hold a line break; the note of the claim must still name it whole.
+    for (const QByteArray &name : {QByteArray("big.bin"), QByteArray("big\nline.bin")}) {
+        TempHome home;
+        const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
+        const QString files = Trash::homeTrash() + QStringLiteral("/files");
+        const QString info = Trash::homeTrash() + QStringLiteral("/info");
+        const std::optional<int> code = PrivateMounts::run([&]() -> int {
+            if (!driveWithoutTrash(drive))
+                return 2;
+            const int fd = ::open(QByteArray(drive + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            const QByteArray block(1 << 20, 'b');
+            for (int i = 0; i < 40; ++i)
+                if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+                    return 3;
+            ::close(fd);
+            Copier::Options options;
+            // Killed as soon as the copy into the home Trash has begun.
+            options.progress = [](qint64) { ::raise(SIGKILL); };
+            Trash::moveToTrash(PathText::decode(drive + '/' + name), options);
+            return failed("the copy reported no progress");
+        });
+        if (!code)
+            GTEST_SKIP() << "no mount namespace here";
+        ASSERT_EQ(*code, 128 + SIGKILL) << name.constData();
+        // The info claimed the name before the copy began, and a partial is half-written.
+        ASSERT_EQ(QDir(info).entryList(QDir::Files).size(), 1) << name.constData();
+        EXPECT_EQ(Copier::clearLeftoverPartials(), 1) << name.constData();
+        EXPECT_TRUE(QDir(info).entryList(QDir::Files | QDir::Hidden).isEmpty()) << name.constData();
+        EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << name.constData();
+    }
 }
 
 TEST(Trash, TellsWhichPathsLieInATrash)
@@ -243,7 +241,9 @@ TEST(Trash, EraseAndEmptyDeleteForGoodWithTheirInfoAndNeverFollowALink)
     EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(TreeManifest::of(precious), before);
-    // Only a trash's files folder is emptied.
+    // Only what lies in a trash is erased, and only a trash's files folder is emptied.
+    EXPECT_EQ(Trash::erase(home.path(QStringLiteral("precious"))).error(), EINVAL);
+    EXPECT_EQ(Trash::erase(files).error(), EINVAL);
     EXPECT_TRUE(Trash::empty(home.path(QStringLiteral("precious"))).whole());
     EXPECT_EQ(TreeManifest::of(precious), before);
 }
