@@ -3,6 +3,7 @@
 #include "app/ContentState.h"
 #include "browser/panes/StoreLookups.h"
 #include "app/WindowCommands.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
@@ -200,7 +201,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     }
     case A::duplicate:
         c.title = tr("Duplicate");
-        c.isDisabled = selectionIsEmpty();
+        c.isDisabled = selectionIsEmpty() || (m && FileTrashActions::showsTrash(*m));
         c.perform = [pane] {
             if (pane)
                 pane->duplicateSelection(pane->selection());

@@ -1,11 +1,12 @@
 #include "platform/Archive.h"
 
+#include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/SortKeys.h"
+#include "platform/TreeRemover.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -19,7 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -40,6 +44,13 @@ constexpr int kArchiveMaxDepth = 2048;
 bool archiveOk(int status)
 {
     return status >= ARCHIVE_WARN;
+}
+
+// Data that comes with a warning is damaged (a zip entry failing its CRC check, for one):
+// only a clean read counts.
+bool dataOk(int status)
+{
+    return status >= ARCHIVE_OK;
 }
 
 QString archiveError(archive *handle)
@@ -69,7 +80,7 @@ Archive::Result<ArchiveReader> openArchive(const QString &path)
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
     archive_read_support_filter_all(handle.get());
     archive_read_support_format_all(handle.get());
-    if (!archiveOk(archive_read_open_filename(handle.get(), QFile::encodeName(path).constData(), kArchiveBlock)))
+    if (!archiveOk(archive_read_open_filename(handle.get(), PathText::encode(path).constData(), kArchiveBlock)))
         return Archive::Failure::unreadable(archiveError(handle.get()));
     return handle;
 }
@@ -364,9 +375,10 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
 {
     // Links on the way to the folder itself are resolved first, so the checks below see
     // only what the archive made.
-    const QByteArray root = QFile::encodeName(QFileInfo(folder).canonicalFilePath());
-    if (root.isEmpty())
-        return Failure::system(ENOENT);
+    char resolved[PATH_MAX + 1] = {0};
+    if (!::realpath(PathText::encode(folder).constData(), resolved))
+        return Failure::system(errno);
+    const QByteArray root(resolved);
     auto opened = openArchive(archivePath);
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
@@ -443,7 +455,7 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
             const int status = archive_read_data_block(in.get(), &block, &size, &offset);
             if (status == ARCHIVE_EOF)
                 break;
-            if (!archiveOk(status))
+            if (!dataOk(status))
                 return dataFailure(in.get());
             if (archiveCancelled(cancel))
                 return Failure::of(Failure::Kind::cancelled);
@@ -508,16 +520,16 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
         return Failure::of(Failure::Kind::tooBig, limit);
 
     const QString own = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0)
+    if (::mkdir(PathText::encode(own).constData(), 0700) != 0)
         return Failure::system(errno);
     const auto giveUp = [&own](int fd, const Failure &failure) -> Result<QString> {
         if (fd >= 0)
             ::close(fd);
-        QDir(own).removeRecursively();
+        TreeRemover::remove(own);
         return failure;
     };
     const QString copy = QDir(own).filePath(copyName(wanted->path));
-    const int fd = ::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(PathText::encode(copy).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return giveUp(-1, Failure::unreadable({}));
     QByteArray buffer(kArchiveBlock, Qt::Uninitialized);
@@ -560,7 +572,7 @@ QString Archive::copiesFolder()
     const QString parent = cache + QStringLiteral("/quendo");
     const QString folder = parent + QStringLiteral("/Quendo Archive Copies");
     QDir().mkpath(parent);
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = PathText::encode(folder);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat status;
@@ -583,26 +595,30 @@ QString Archive::copiesFolder()
 
 void Archive::sweepCopies(const QString &folder, const QDateTime &now, qint64 maxAgeSeconds)
 {
-    const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &item : items) {
-        QDateTime made = item.birthTime();
-        if (!made.isValid())
-            made = item.metadataChangeTime();
-        if (made.isValid() && made.secsTo(now) <= maxAgeSeconds)
+    const QByteArray root = PathText::encode(folder);
+    DIR *listing = ::opendir(root.constData());
+    if (!listing)
+        return;
+    QList<QByteArray> names;
+    while (const struct dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(listing);
+    // The copies are read-only and their folders ours: opened up to go.
+    TreeRemover::Options ours;
+    ours.opensOwnFolders = true;
+    for (const QByteArray &name : std::as_const(names)) {
+        const QByteArray path = root + '/' + name;
+        struct statx status {};
+        if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &status) != 0)
             continue;
-        if (item.isDir() && !item.isSymLink()) {
-            ::chmod(QFile::encodeName(item.filePath()).constData(), 0700);
-            QDirIterator inside(item.filePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDirIterator::Subdirectories);
-            while (inside.hasNext()) {
-                const QFileInfo found(inside.next());
-                if (!found.isSymLink())
-                    ::chmod(QFile::encodeName(found.filePath()).constData(), found.isDir() ? 0700 : 0644);
-            }
-            QDir(item.filePath()).removeRecursively();
-        } else {
-            QFile::remove(item.filePath());
-        }
+        // Made when born, or where the file system keeps no birth time, when last changed.
+        const struct statx_timestamp &stamp = (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_ctime;
+        const QDateTime made = QDateTime::fromSecsSinceEpoch(stamp.tv_sec, Qt::UTC);
+        if (made.secsTo(now) <= maxAgeSeconds)
+            continue;
+        TreeRemover::remove(path, ours);
     }
 }

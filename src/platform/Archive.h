@@ -85,7 +85,9 @@ struct Progress {
 // link (of the archive or on disk); links are made as links, hard links only to entries
 // inside; devices and pipes are left out; no set-id bits. Fails with noRoom(cap) once more
 // than `cap` bytes of data were written, with cancelled when `cancel` is set (checked per
-// block). What was written stays in `folder` for the caller to remove.
+// block), with unreadable when any data comes with a warning (an entry failing its CRC
+// check: a damaged file never passes for a whole one). The archive and the folder are
+// reached by their bytes. What was written stays in `folder` for the caller to remove.
 std::optional<Failure> extract(const QString &archive, const QString &folder, qint64 cap,
                                const std::atomic_bool *cancel = nullptr,
                                const std::function<void(const Progress &)> &progress = {});
@@ -108,7 +110,8 @@ Result<QString> copyOut(const QString &id, const QString &archive, qint64 limit,
 // when it cannot be made safely.
 QString copiesFolder();
 // Removes the items of `folder` created (or, where the file system keeps no birth time,
-// changed) more than `maxAgeSeconds` before `now`, making read-only files writable first.
+// changed) more than `maxAgeSeconds` before `now`, read-only ones too, through TreeRemover
+// (no link followed, names by their bytes).
 void sweepCopies(const QString &folder, const QDateTime &now, qint64 maxAgeSeconds);
 
 }

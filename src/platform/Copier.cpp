@@ -4,9 +4,12 @@
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
 #include "platform/TreeCopy.h"
+#include "platform/TreeRemover.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -33,15 +36,59 @@ QString noteFor(const QString &partial)
     return notesFolder() + QLatin1Char('/') + name.mid(Copier::partialPrefix().size(), 36);
 }
 
-void writeNote(const QString &partial)
+// A note left by a program that is gone, for an item on a volume that is not there now,
+// is kept this long for the volume to come back.
+constexpr qint64 kKeepNoteSeconds = 365LL * 24 * 3600;
+// Notes of claims: "claim-<UUID>", holding "<pid>\nclaim\n<claim path>\n<item path>", the
+// paths percent-encoded.
+const QString kClaimPrefix = QStringLiteral("claim-");
+
+void writeNoteFile(const QString &file, const QByteArray &text)
 {
     QDir().mkpath(notesFolder());
-    QFile note(noteFor(partial));
+    QFile note(file);
     if (note.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        note.write(QByteArray::number(qint64(::getpid())) + '\n' + PathText::encode(partial));
+        note.write(QByteArray::number(qint64(::getpid())) + '\n' + text);
         note.flush();
         ::fsync(note.handle());
     }
+}
+
+void writeNote(const QString &partial)
+{
+    writeNoteFile(noteFor(partial), PathText::encode(partial));
+}
+
+bool lexists(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+// Whether the folder holding `path` is there: when it is not (a drive that is not
+// plugged in), nothing can be told about the path yet.
+bool folderIsThere(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    struct stat status;
+    return slash > 0 && ::stat(path.left(slash).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Clears what a note names; true when the note is done with.
+bool clearPartial(const QByteArray &partial)
+{
+    if (lexists(partial))
+        return TreeCopy::removePartial(partial).whole();
+    return folderIsThere(partial);
+}
+
+bool clearClaim(const QByteArray &claim, const QByteArray &item)
+{
+    if (lexists(item))
+        return true; // the work ended: the claim is the item's
+    if (!folderIsThere(item))
+        return false;
+    return ::unlink(claim.constData()) == 0 || errno == ENOENT;
 }
 
 void forgetNote(const QString &partial)
@@ -80,8 +127,9 @@ int Copier::copyAside(const QString &from, const QString &to, const Options &opt
     writeNote(partial);
     const int error = TreeCopy::copy(PathText::encode(from), partialPath, options);
     if (error) {
-        TreeCopy::removePartial(partialPath);
-        forgetNote(partial);
+        // The note stays for the next start when some of the partial could not go.
+        if (TreeCopy::removePartial(partialPath).whole())
+            forgetNote(partial);
         return error;
     }
     if (partialOut)
@@ -91,17 +139,31 @@ int Copier::copyAside(const QString &from, const QString &to, const Options &opt
 
 int Copier::place(const QString &partial, const QString &to)
 {
-    const int error = Mover::move(partial, QDir::cleanPath(to));
-    if (error)
-        TreeCopy::removePartial(PathText::encode(partial));
-    forgetNote(partial);
+    const int error = Mover::moveWithoutCopy(partial, QDir::cleanPath(to));
+    if (error == 0 || TreeCopy::removePartial(PathText::encode(partial)).whole())
+        forgetNote(partial);
     return error;
 }
 
 void Copier::discard(const QString &partial)
 {
-    TreeCopy::removePartial(PathText::encode(partial));
-    forgetNote(partial);
+    if (TreeCopy::removePartial(PathText::encode(partial)).whole())
+        forgetNote(partial);
+}
+
+QString Copier::noteClaim(const QString &claim, const QString &item)
+{
+    const QString token = kClaimPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    writeNoteFile(notesFolder() + QLatin1Char('/') + token,
+                  "claim\n" + PathText::encode(claim).toPercentEncoding("/") + '\n'
+                      + PathText::encode(item).toPercentEncoding("/"));
+    return token;
+}
+
+void Copier::forgetClaim(const QString &token)
+{
+    if (token.startsWith(kClaimPrefix) && !token.contains(QLatin1Char('/')))
+        ::unlink(PathText::encode(QString(notesFolder() + QLatin1Char('/') + token)).constData());
 }
 
 void Copier::notePartial(const QString &partial)
@@ -119,25 +181,39 @@ int Copier::clearLeftoverPartials()
     int cleared = 0;
     const QDir notes(notesFolder());
     for (const QString &entry : notes.entryList(QDir::Files | QDir::Hidden)) {
-        QFile note(notes.filePath(entry));
+        const QString notePath = notes.filePath(entry);
+        QFile note(notePath);
         if (!note.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray text = note.read(PATH_MAX + 32);
+        const QByteArray text = note.read(3 * PATH_MAX + 32);
+        const QDateTime written = QFileInfo(note).lastModified();
         note.close();
-        const qsizetype newline = text.indexOf('\n');
-        const qint64 pid = text.left(newline).toLongLong();
-        if (newline < 0 || isRunningQuendo(pid))
+        const QList<QByteArray> lines = text.split('\n');
+        const qint64 pid = lines.first().toLongLong();
+        if (lines.size() < 2 || isRunningQuendo(pid))
             continue;
-        const QString partial = PathText::decode(text.mid(newline + 1));
-        // Only ever a partial copy by its name, never whatever a damaged note names.
-        if (QDir::isAbsolutePath(partial) && partial.section(QLatin1Char('/'), -1).startsWith(partialPrefix())) {
-            struct stat status;
-            if (::lstat(PathText::encode(partial).constData(), &status) == 0) {
-                TreeCopy::removePartial(PathText::encode(partial));
-                ++cleared;
+        bool done = true;
+        if (entry.startsWith(kClaimPrefix)) {
+            // Only ever a Trash's info file by its place, never whatever a damaged note names.
+            // Percent-encoded: a name may hold a line break.
+            const QByteArray claim = QByteArray::fromPercentEncoding(lines.value(2));
+            const QByteArray item = QByteArray::fromPercentEncoding(lines.value(3));
+            if (lines.value(1) == "claim" && claim.startsWith('/') && item.startsWith('/') && claim.endsWith(".trashinfo")
+                && claim.contains("/info/") && !claim.contains("/../"))
+                done = clearClaim(claim, item);
+        } else {
+            // Only ever a partial copy by its name, never whatever a damaged note names.
+            const QByteArray partial = text.mid(lines.first().size() + 1);
+            const QString shown = PathText::decode(partial);
+            if (QDir::isAbsolutePath(shown) && shown.section(QLatin1Char('/'), -1).startsWith(partialPrefix())) {
+                const bool there = lexists(partial);
+                done = clearPartial(partial);
+                cleared += there && done ? 1 : 0;
             }
         }
-        ::unlink(PathText::encode(notes.filePath(entry)).constData());
+        // A volume away for good leaves its notes only so long.
+        if (done || (written.isValid() && written.secsTo(QDateTime::currentDateTime()) > kKeepNoteSeconds))
+            ::unlink(PathText::encode(notePath).constData());
     }
     return cleared;
 }

@@ -32,7 +32,8 @@ public:
     // to the Trash only once the new copy is whole): copyAside builds the copy beside
     // `to` under a hidden partial name (`*partial`), leaving `to` alone; place gives it
     // the name `to` without replacing anything; discard removes it. Both end the partial's
-    // note, so a partial is cleared at the next start only when its copy never ended.
+    // note once the partial is placed or wholly removed, so a partial is cleared at the
+    // next start only when its copy never ended (or could not be removed at once).
     static int copyAside(const QString &from, const QString &to, const Options &options, QString *partial);
     static int place(const QString &partial, const QString &to);
     static void discard(const QString &partial);
@@ -42,9 +43,18 @@ public:
     static void notePartial(const QString &partial);
     static void forgetPartial(const QString &partial);
 
+    // A claim made before long work, such as a Trash's info file written before its item
+    // is copied into that Trash: noted like a partial, so the next start after a kill
+    // removes the claim when its item never arrived. Gives the token forgetClaim takes.
+    static QString noteClaim(const QString &claim, const QString &item);
+    static void forgetClaim(const QString &token);
+
     // Removes the partial copies left by a copy that never ended (the program was killed
-    // or crashed), as noted under the state folder; a partial of a running program is
-    // left alone. Blocking: run it off the main thread at start.
+    // or crashed), and the claims whose item never arrived, as noted under the state
+    // folder; a partial of a running program is left alone. A note whose item lies in a
+    // folder that is not there now (a drive not plugged in) is kept for when it returns
+    // (up to a year). Returns how many partials were removed. Blocking: run it off the
+    // main thread at start.
     static int clearLeftoverPartials();
     // The prefix of every partial copy's name.
     static QString partialPrefix() { return QStringLiteral(".quendo-partial-"); }

@@ -7,28 +7,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <ftw.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-int removeEntry(const char *path, const struct stat *, int, struct FTW *)
-{
-    return ::remove(path) == 0 ? 0 : errno;
-}
-
-// Removes a file, link or whole tree. Returns 0 or the first errno.
-int removeTree(const QByteArray &path)
-{
-    struct stat status;
-    if (::lstat(path.constData(), &status) != 0)
-        return errno;
-    if (!S_ISDIR(status.st_mode))
-        return ::unlink(path.constData()) == 0 ? 0 : errno;
-    return ::nftw(path.constData(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
-}
 
 bool lies_inside(const QString &path, const QString &folder)
 {
@@ -68,35 +50,86 @@ bool Mover::isFree(const QString &path)
     return ::lstat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-int Mover::move(const QString &from, const QString &to, const Copier::Options &options)
+namespace {
+
+enum class Across : quint8 { copy, refuse };
+
+Mover::Report moveItem(const QString &from, const QString &to, Across across, const Copier::Options &options,
+                       const TreeRemover::Options &removal)
 {
+    Mover::Report report;
     const QByteArray source = PathText::encode(from);
     const QByteArray target = PathText::encode(to);
     struct stat status;
-    if (::lstat(source.constData(), &status) != 0)
-        return errno;
+    if (::lstat(source.constData(), &status) != 0) {
+        report.error = errno;
+        return report;
+    }
     const bool isDirectory = S_ISDIR(status.st_mode);
-    if (isDirectory && lies_inside(QDir::cleanPath(to), from))
-        return EINVAL; // a folder cannot go inside itself
+    if (isDirectory && lies_inside(QDir::cleanPath(to), from)) {
+        report.error = EINVAL; // a folder cannot go inside itself
+        return report;
+    }
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
+        return report;
     const int error = errno;
     if (error == EXDEV) {
-        const int copied = Copier::copy(from, to, options);
-        if (copied != 0)
-            return copied;
-        return removeTree(source);
+        if (across == Across::refuse) {
+            report.error = EXDEV;
+            return report;
+        }
+        if (!Mover::isFree(to)) {
+            report.error = EEXIST;
+            return report;
+        }
+        // All of the source must be removable before any of it is copied.
+        report.stayed = TreeRemover::check(source, removal);
+        if (!report.stayed.whole()) {
+            report.error = report.stayed.error();
+            return report;
+        }
+        if ((report.error = Copier::copy(from, to, options)) != 0)
+            return report;
+        report.acrossFileSystems = true;
+        report.stayed = TreeRemover::remove(source, removal);
+        return report;
     }
-    if (error != EINVAL)
-        return error;
+    if (error != EINVAL) {
+        report.error = error;
+        return report;
+    }
     // The file system does not know RENAME_NOREPLACE.
     if (!isDirectory) {
-        if (::link(source.constData(), target.constData()) == 0)
-            return ::unlink(source.constData()) == 0 ? 0 : errno;
-        if (errno == EEXIST)
-            return EEXIST;
+        if (::link(source.constData(), target.constData()) == 0) {
+            report.error = ::unlink(source.constData()) == 0 ? 0 : errno;
+            return report;
+        }
+        if (errno == EEXIST) {
+            report.error = EEXIST;
+            return report;
+        }
     }
-    return moveOverPlaceholder(source, target, isDirectory);
+    report.error = moveOverPlaceholder(source, target, isDirectory);
+    return report;
+}
+
+}
+
+Mover::Report Mover::moveReporting(const QString &from, const QString &to, const Copier::Options &options,
+                                   const TreeRemover::Options &removal)
+{
+    return moveItem(from, to, Across::copy, options, removal);
+}
+
+int Mover::move(const QString &from, const QString &to, const Copier::Options &options)
+{
+    const Report report = moveItem(from, to, Across::copy, options, {});
+    return report.error ? report.error : report.stayed.error();
+}
+
+int Mover::moveWithoutCopy(const QString &from, const QString &to)
+{
+    return moveItem(from, to, Across::refuse, {}, {}).error;
 }
 
 int Mover::rename(const QString &path, const QString &newName, QString *newPath)

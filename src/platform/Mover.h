@@ -1,20 +1,42 @@
 #pragma once
 
 #include "platform/Copier.h"
+#include "platform/TreeRemover.h"
 
 #include <QString>
 
 // The one way files are moved or renamed: a move never replaces anything. renameat2 with
-// RENAME_NOREPLACE; across file systems (EXDEV) the item is copied with Copier (which
-// also refuses a taken name) and the original removed; where the file system does not
-// know RENAME_NOREPLACE (EINVAL), a file is linked and unlinked and a folder takes the
-// name by first making an empty folder there. Never rename(2).
+// RENAME_NOREPLACE; across file systems or mounts (EXDEV) the item is copied with Copier
+// (which also refuses a taken name) and then the original removed with TreeRemover, but
+// only after a check that all of it can be removed, so a move never leaves half a source
+// behind for a reason known before it starts; where the file system does not know
+// RENAME_NOREPLACE (EINVAL), a file is linked and unlinked and a folder takes the name by
+// first making an empty folder there. Never rename(2).
 namespace Mover {
 
-// Moves `from` to the path `to`. Returns 0, or the errno: EEXIST when `to` is taken,
-// ENOENT when `from` is gone, … Blocking (a copy across file systems can take long).
-// `options`: progress and cancel of the copy across file systems.
+struct Report {
+    int error = 0;                  // 0: the item is at `to`
+    bool acrossFileSystems = false; // it was copied there, then the source removed
+    // With an error: what stopped the move before anything was copied (a folder of the
+    // source we may not change, a file system mounted inside it). Without: the parts of
+    // the source that stayed after the whole copy was in place.
+    TreeRemover::Outcome stayed;
+};
+
+// Moves `from` to the path `to`. `options`: progress and cancel of the copy across file
+// systems; `removal`: how the source is removed after such a copy. Blocking.
+Report moveReporting(const QString &from, const QString &to, const Copier::Options &options = {},
+                     const TreeRemover::Options &removal = {});
+
+// The same, for callers that need only the errno: 0, EEXIST when `to` is taken, ENOENT
+// when `from` is gone, … After a copy across file systems whose source could not be
+// removed in full it answers that error, though the item is at `to`.
 int move(const QString &from, const QString &to, const Copier::Options &options = {});
+
+// A rename on one mount of one file system, never a copy: EXDEV where a copy would be
+// needed (another file system, or a bind mount of the same one), for callers that take
+// their own road across.
+int moveWithoutCopy(const QString &from, const QString &to);
 
 // Gives the item a new name in its own folder; `newPath` receives the new path.
 // EINVAL for a name that is empty, ".", ".." or holds "/".

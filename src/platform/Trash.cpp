@@ -5,8 +5,10 @@
 #include "platform/PathText.h"
 
 #include <QDir>
+#include <QUuid>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,6 +214,15 @@ QString Trash::trashFor(const QString &path)
     return trashForPath(QDir::cleanPath(QDir(path).absolutePath()), false, &isHome);
 }
 
+// The nearest existing folder at or above `path`.
+static QString nearestFolder(QString path)
+{
+    struct stat status;
+    while (path.size() > 1 && ::stat(PathText::encode(path).constData(), &status) != 0)
+        path = parentOf(path);
+    return path;
+}
+
 bool Trash::needsCopy(const QString &path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
@@ -222,7 +233,8 @@ bool Trash::needsCopy(const QString &path)
     const QString trash = trashForPath(clean, false, &isHome);
     if (!isHome)
         return false;
-    return item.st_dev != deviceOfNearest(trash);
+    // A bind mount of the home's file system is another mount all the same: rename refuses.
+    return !TreeRemover::sameMount(PathText::encode(clean), PathText::encode(nearestFolder(trash)));
 }
 
 Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &options)
@@ -250,6 +262,9 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
     const QByteArray info = "[Trash Info]\nPath=" + PathText::encode(recordedPath).toPercentEncoding("/") + "\nDeletionDate="
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
     const QString name = clean.mid(clean.lastIndexOf(QLatin1Char('/')) + 1);
+    // A copy into the Trash takes long: its info is noted, so a kill before the item is in
+    // leaves no info without an item for the next start.
+    const bool copies = !TreeRemover::sameMount(PathText::encode(clean), PathText::encode(filesFolder));
     const int maxBytes = std::min(NameFit::maxBytes(filesFolder), NameFit::maxBytes(infoFolder));
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const QString candidate = candidateName(name, attempt, maxBytes);
@@ -257,12 +272,20 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         if (!Mover::isFree(target))
             continue; // left without its info by someone else: not ours to reuse
         // The info first, with O_EXCL: it claims the name.
-        const QByteArray infoPath = PathText::encode(join(infoFolder, candidate + QStringLiteral(".trashinfo")));
+        const QString infoText = join(infoFolder, candidate + QStringLiteral(".trashinfo"));
+        const QByteArray infoPath = PathText::encode(infoText);
+        const QString claim = copies ? Copier::noteClaim(infoText, target) : QString();
+        const auto dropClaim = [&claim] {
+            if (!claim.isEmpty())
+                Copier::forgetClaim(claim);
+        };
         const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            if (errno == EEXIST)
+            const int error = errno;
+            dropClaim();
+            if (error == EEXIST)
                 continue;
-            result.error = errno;
+            result.error = error;
             return result;
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
@@ -270,20 +293,24 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         ::close(fd);
         if (!written) {
             ::unlink(infoPath.constData());
+            dropClaim();
             result.error = writeError ? writeError : EIO;
             return result;
         }
-        const int moved = Mover::move(clean, target, options);
-        if (moved == EEXIST) {
+        const Mover::Report moved = Mover::moveReporting(clean, target, options);
+        if (moved.error != 0) {
             ::unlink(infoPath.constData());
-            continue;
-        }
-        if (moved != 0) {
-            ::unlink(infoPath.constData());
-            result.error = moved;
+            dropClaim();
+            if (moved.error == EEXIST)
+                continue;
+            result.error = moved.error;
+            result.stayed = moved.stayed;
             return result;
         }
+        // In the Trash whole, with its info, whatever stayed behind at its old place.
+        dropClaim();
         result.trashedPath = target;
+        result.stayed = moved.stayed;
         return result;
     }
     result.error = EEXIST;
@@ -319,9 +346,114 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
     const QString original = originalPath(clean);
     if (original.isEmpty())
         return ENOENT;
-    const int moved = Mover::move(clean, original, options); // EEXIST when the place is taken again
-    if (moved != 0)
-        return moved;
-    ::unlink(PathText::encode(infoPathFor(clean)).constData());
+    // Whatever of a copied-back item could not leave the Trash stays there with its info,
+    // to be seen and deleted; the Trash's own read-only folders are opened up for it.
+    TreeRemover::Options removal;
+    removal.opensOwnFolders = true;
+    const Mover::Report moved = Mover::moveReporting(clean, original, options, removal);
+    if (moved.error != 0)
+        return moved.error; // EEXIST when the place is taken again
+    if (moved.stayed.whole())
+        ::unlink(PathText::encode(infoPathFor(clean)).constData());
     return 0;
+}
+
+TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_bool *cancelled)
+{
+    const QString clean = QDir::cleanPath(trashedPath);
+    // Only ever what lies in a trash, never the trash itself.
+    const QString files = filesFolderHolding(clean);
+    if (files.isEmpty() || files == clean) {
+        TreeRemover::Outcome refused;
+        refused.left.append({PathText::encode(clean), EINVAL});
+        refused.leftCount = 1;
+        return refused;
+    }
+    TreeRemover::Options removal;
+    removal.opensOwnFolders = true; // what the user deletes for good from the Trash is theirs
+    removal.cancelled = cancelled;
+    const TreeRemover::Outcome outcome = TreeRemover::remove(PathText::encode(clean), removal);
+    if (outcome.whole() && isTrashedItem(clean))
+        ::unlink(PathText::encode(infoPathFor(clean)).constData());
+    return outcome;
+}
+
+QStringList Trash::itemsIn(const QString &filesFolder)
+{
+    QStringList items;
+    DIR *folder = ::opendir(PathText::encode(filesFolder).constData());
+    if (!folder)
+        return items;
+    while (const struct dirent *entry = ::readdir(folder)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        items.append(join(filesFolder, PathText::decode(QByteArray(name))));
+    }
+    ::closedir(folder);
+    return items;
+}
+
+TreeRemover::Outcome Trash::empty(const QString &filesFolder, const std::atomic_bool *cancelled)
+{
+    const QString files = QDir::cleanPath(filesFolder);
+    TreeRemover::Outcome all;
+    if (filesFolderHolding(files) != files)
+        return all;
+    for (const QString &item : itemsIn(files)) {
+        if (cancelled && cancelled->load()) {
+            all.left.append({PathText::encode(files), ECANCELED});
+            ++all.leftCount;
+            return all;
+        }
+        const TreeRemover::Outcome outcome = erase(item, cancelled);
+        all.leftCount += outcome.leftCount;
+        for (const TreeRemover::Left &left : outcome.left)
+            if (all.left.size() < TreeRemover::kListed)
+                all.left.append(left);
+    }
+    dropOrphanInfos(files);
+    return all;
+}
+
+void Trash::dropOrphanInfos(const QString &filesFolder)
+{
+    const QString files = QDir::cleanPath(filesFolder);
+    if (filesFolderHolding(files) != files)
+        return;
+    const QString infoFolder = join(parentOf(files), QStringLiteral("info"));
+    for (const QString &info : itemsIn(infoFolder)) {
+        if (!info.endsWith(QLatin1String(".trashinfo")))
+            continue;
+        const QString name = info.mid(infoFolder.size() + 1);
+        if (Mover::isFree(join(files, name.chopped(int(sizeof(".trashinfo") - 1)))))
+            ::unlink(PathText::encode(info).constData());
+    }
+}
+
+QString Trash::filesFolderHolding(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString uid = QString::number(::getuid());
+    const QString home = QDir::cleanPath(homeTrash());
+    // Each "files" folder on the way up that sits in a trash folder.
+    for (qsizetype at = clean.indexOf(QLatin1String("/files")); at > 0; at = clean.indexOf(QLatin1String("/files"), at + 1)) {
+        const qsizetype end = at + 6;
+        if (end < clean.size() && clean.at(end) != QLatin1Char('/'))
+            continue;
+        const QString trash = clean.left(at);
+        const QString name = trash.section(QLatin1Char('/'), -1);
+        const bool isTrash = trash == home || name == QStringLiteral(".Trash-") + uid
+            || (name == uid && trash.section(QLatin1Char('/'), -2, -2) == QLatin1String(".Trash"));
+        if (isTrash)
+            return clean.left(end);
+    }
+    return {};
+}
+
+bool Trash::isTrashedItem(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString files = filesFolderHolding(clean);
+    return !files.isEmpty() && parentOf(clean) == files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Copier.h"
+#include "platform/TreeRemover.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,12 +10,20 @@
 // other devices the trash at the top of their mount ($topdir/.Trash/$uid when that folder
 // is a sticky, non-link folder, else $topdir/.Trash-$uid), falling back to the home trash.
 // The .trashinfo is written first (O_EXCL, so a name is never reused), then the item is
-// moved with Mover; nothing is ever overwritten. Blocking; any thread.
+// moved with Mover; nothing is ever overwritten. An item that must be copied into the
+// Trash (its drive has no usable trash) is copied whole before its source is removed, and
+// only when all of the source can be removed; a kill meanwhile leaves no info without its
+// item. Blocking; any thread.
 namespace Trash {
 
 struct Result {
     int error = 0;        // 0, or errno
     QString trashedPath;  // where the item now is (files/<name> in the trash)
+    // With an error: what stopped a copy into the Trash before it began (a folder of the
+    // item we may not change, a file system mounted inside it). Without: the parts of the
+    // item that stayed at its old place after its whole copy went into the Trash (the
+    // item is in the Trash all the same, with its info).
+    TreeRemover::Outcome stayed;
     bool ok() const { return error == 0; }
 };
 
@@ -24,8 +33,27 @@ Result moveToTrash(const QString &path, const Copier::Options &options = {});
 
 // Moves a trashed item back to where it came from (its .trashinfo) and removes the
 // .trashinfo. EEXIST when that place is taken again (nothing is overwritten);
-// ENOENT when the item or its info is gone.
+// ENOENT when the item or its info is gone. Put back by copying (from another file
+// system), parts that could not be removed from the Trash stay there with the info.
 int putBack(const QString &trashedPath, const Copier::Options &options = {});
+
+// Deletes a trashed item (or something inside one) for good, its own read-only folders
+// included, and then its .trashinfo; the info stays while any of the item does. A path
+// that lies in no trash is refused (EINVAL). What stayed, if anything.
+TreeRemover::Outcome erase(const QString &trashedPath, const std::atomic_bool *cancelled = nullptr);
+// Deletes everything in the trash whose files folder is `filesFolder` for good, info
+// files left without their item too. What stayed, if anything.
+TreeRemover::Outcome empty(const QString &filesFolder, const std::atomic_bool *cancelled = nullptr);
+// Removes the info files of that trash whose item is gone (left so by other programs).
+void dropOrphanInfos(const QString &filesFolder);
+// The paths of the items in a trash's files folder, by their bytes.
+QStringList itemsIn(const QString &filesFolder);
+
+// The files folder of the trash that `path` is, or lies in (home trash, $topdir/.Trash/$uid,
+// $topdir/.Trash-$uid); empty when it lies in none. Read from the path alone.
+QString filesFolderHolding(const QString &path);
+// True when `path` is an item of a trash's files folder itself (one that has an info).
+bool isTrashedItem(const QString &path);
 
 // Where `trashedPath` came from, from its .trashinfo; empty when unknown.
 QString originalPath(const QString &trashedPath);
@@ -36,8 +64,8 @@ QDateTime deletionDate(const QString &trashedPath);
 QString homeTrash();
 // The trash folder an item at `path` goes to (without creating it).
 QString trashFor(const QString &path);
-// True when trashing the item means copying it: its trash lies on another file system
-// (a drive without a usable trash of its own sends items to the home trash).
+// True when trashing the item means copying it: its trash lies on another file system or
+// mount (a drive without a usable trash of its own sends items to the home trash).
 bool needsCopy(const QString &path);
 
 }

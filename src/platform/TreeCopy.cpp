@@ -1,5 +1,6 @@
 #include "platform/TreeCopy.h"
 
+#include "platform/TreeRemover.h"
 #include "platform/WorkerPools.h"
 
 #include <QThread>
@@ -40,6 +41,24 @@ constexpr size_t kQueueBound = 2048;
 // limit of 1024 descriptors; past it the walker copies the queue out before going on.
 constexpr int kOpenFoldersBound = 128;
 
+ssize_t realRange(int in, int out, size_t length)
+{
+    return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+}
+
+ssize_t realSend(int out, int in, size_t length)
+{
+    return ::sendfile(out, in, nullptr, length);
+}
+
+int realClone(int out, int in)
+{
+    return ::ioctl(out, FICLONE, in);
+}
+
+constexpr TreeCopy::KernelCopies kRealCopies {&realRange, &realSend, &realClone};
+std::atomic<const TreeCopy::KernelCopies *> kernelCopies {&kRealCopies};
+
 bool isDotOrDotDot(const char *name)
 {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
@@ -67,60 +86,6 @@ int eachEntry(int folderFd, std::vector<char> &buffer, Visit &&visit)
                 return error;
         }
     }
-}
-
-void removeInsidePartial(int folderFd, int depth);
-
-// Removes one entry of a partial copy, opening up folders the copy had already made
-// read-only so their contents can go.
-void removePartialEntry(int folderFd, const char *name, int depth)
-{
-    if (::unlinkat(folderFd, name, 0) == 0 || (errno != EISDIR && errno != EPERM))
-        return;
-    const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child < 0)
-        return;
-    ::fchmod(child, 0700);
-    if (depth < 4096)
-        removeInsidePartial(child, depth + 1);
-    ::close(child);
-    ::unlinkat(folderFd, name, AT_REMOVEDIR);
-}
-
-void removeInsidePartial(int folderFd, int depth)
-{
-    std::vector<char> buffer(kListingBuffer);
-    // Removing while listing can hide entries from the listing: list again until a pass finds none.
-    for (int pass = 0; pass < 8; ++pass) {
-        int seen = 0;
-        ::lseek(folderFd, 0, SEEK_SET);
-        eachEntry(folderFd, buffer, [&](const char *name, unsigned char) {
-            ++seen;
-            removePartialEntry(folderFd, name, depth);
-            return 0;
-        });
-        if (seen == 0)
-            break;
-    }
-}
-
-// Removes a partial copy: a file, link or whole tree of our own making.
-void removeTree(const QByteArray &path)
-{
-    struct stat status;
-    if (::lstat(path.constData(), &status) != 0)
-        return;
-    if (!S_ISDIR(status.st_mode)) {
-        ::unlink(path.constData());
-        return;
-    }
-    const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fchmod(folder, 0700);
-        removeInsidePartial(folder, 0);
-        ::close(folder);
-    }
-    ::rmdir(path.constData());
 }
 
 // Extended attributes of every namespace we may write (ACLs come as system.posix_acl_*),
@@ -207,6 +172,7 @@ struct CopyJob {
     std::atomic_bool cloneRefused {false};
     std::atomic_bool rangeRefused {false};
     std::atomic_int openFolders {0};
+    TreeRemover::Mount rootMount; // the tree's own: a folder on another is not entered
     uid_t user = ::geteuid();
     gid_t group = ::getegid();
 
@@ -281,8 +247,9 @@ bool refusesRange(int error)
 // as it was; an empty size reads to the end (files that report no size).
 int copyData(int in, int out, qint64 size, CopyJob &job, bool onCaller)
 {
+    const TreeCopy::KernelCopies &kernel = *kernelCopies.load();
     if (size > 0 && !job.cloneRefused.load(std::memory_order_relaxed)) {
-        if (::ioctl(out, FICLONE, in) == 0) {
+        if (kernel.clone(out, in) == 0) {
             job.done.fetch_add(size, std::memory_order_relaxed);
             return 0;
         }
@@ -301,42 +268,48 @@ int copyData(int in, int out, qint64 size, CopyJob &job, bool onCaller)
         if (job.stopped())
             return ECANCELED;
         const size_t chunk = size_t(size == 0 ? Copier::kChunk : std::min(Copier::kChunk, size - copied));
+        // An in-kernel copy that answers 0 may only mean it cannot go on here (some file
+        // systems stop short, others report no size): only read() is trusted with the end.
         if (useRange) {
-            const ssize_t put = ::copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+            const ssize_t put = kernel.range(in, out, chunk);
             if (put > 0) {
                 copied += put;
                 advance(put);
                 continue;
             }
-            if (put == 0)
-                return 0;
-            if (errno == EINTR)
+            if (put < 0 && errno == EINTR)
                 continue;
-            if (!refusesRange(errno))
+            if (put < 0 && !refusesRange(errno))
                 return errno;
-            // Not offered between these files: on from where we are by other means.
-            job.rangeRefused.store(true, std::memory_order_relaxed);
+            if (put < 0) // not offered between these files
+                job.rangeRefused.store(true, std::memory_order_relaxed);
             useRange = false;
+            continue;
         }
         if (useSendfile) {
-            const ssize_t put = ::sendfile(out, in, nullptr, chunk);
+            const ssize_t put = kernel.send(out, in, chunk);
             if (put > 0) {
                 copied += put;
                 advance(put);
                 continue;
             }
-            if (put == 0)
-                return 0;
-            if (errno == EINTR)
+            if (put < 0 && errno == EINTR)
                 continue;
-            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            if (put < 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
                 return errno;
             useSendfile = false;
+            continue;
         }
         static thread_local std::vector<char> buffer(size_t(1) << 20);
         const ssize_t got = ::read(in, buffer.data(), std::min(buffer.size(), chunk));
-        if (got == 0)
-            return 0;
+        if (got == 0) {
+            if (size == 0)
+                return 0;
+            // The end came before the size the file had when it was opened: whole only
+            // when the file has shrunk to what was copied.
+            struct stat now;
+            return ::fstat(in, &now) == 0 && now.st_size == copied ? 0 : EIO;
+        }
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -493,6 +466,13 @@ public:
         Fd from(::openat(parent->from, fromName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (from.get() < 0)
             return errno;
+        // Checked on the open folder itself: a drive or bind mount inside the tree is
+        // another file system's, and the whole copy is refused rather than cross into it.
+        const std::optional<TreeRemover::Mount> mount = TreeRemover::mountAt(from.get(), "");
+        if (!mount)
+            return errno;
+        if (!mount->sameAs(job.rootMount))
+            return TreeRemover::kOtherFileSystem;
         auto folder = std::make_shared<FolderPair>();
         folder->job = m_job;
         folder->parent = parent;
@@ -610,6 +590,10 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
     } else if (S_ISFIFO(status.st_mode)) {
         error = copyFifoAt(*top, from, to);
     } else if (S_ISDIR(status.st_mode)) {
+        if (const std::optional<TreeRemover::Mount> mount = TreeRemover::mountOf(from))
+            job->rootMount = *mount;
+        else
+            return errno;
         const int helpers = std::min(kCopyHelpers, std::max(QThread::idealThreadCount() - 1, 0));
         for (int i = 0; i < helpers; ++i) {
             if (!copyHelpers()->tryStart([job] { helpWith(job, false); }))
@@ -644,9 +628,9 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
     return error;
 }
 
-// The bytes of the regular files under an open folder; the listing's types spare a stat
-// of every folder and link.
-qint64 bytesUnder(int folderFd, int depth)
+// The bytes of the regular files under an open folder of the mount `root`; the
+// listing's types spare a stat of every folder and link.
+qint64 bytesUnder(int folderFd, const TreeRemover::Mount &root, int depth)
 {
     qint64 total = 0;
     std::vector<char> buffer(kListingBuffer);
@@ -666,7 +650,9 @@ qint64 bytesUnder(int folderFd, int depth)
         const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child < 0)
             return 0;
-        total += bytesUnder(child, depth + 1);
+        const std::optional<TreeRemover::Mount> mount = TreeRemover::mountAt(child, "");
+        if (mount && mount->sameAs(root))
+            total += bytesUnder(child, root, depth + 1);
         ::close(child);
         return 0;
     });
@@ -678,7 +664,8 @@ qint64 bytesUnder(int folderFd, int depth)
 
 qint64 TreeCopy::bytesUnder(int folderFd)
 {
-    return copywork::bytesUnder(folderFd, 0);
+    const std::optional<TreeRemover::Mount> root = TreeRemover::mountAt(folderFd, "");
+    return root ? copywork::bytesUnder(folderFd, *root, 0) : 0;
 }
 
 int TreeCopy::copy(const QByteArray &from, const QByteArray &to, const Copier::Options &options)
@@ -686,7 +673,14 @@ int TreeCopy::copy(const QByteArray &from, const QByteArray &to, const Copier::O
     return copywork::copyItem(from, to, options);
 }
 
-void TreeCopy::removePartial(const QByteArray &path)
+TreeRemover::Outcome TreeCopy::removePartial(const QByteArray &path)
 {
-    copywork::removeTree(path);
+    TreeRemover::Options ours;
+    ours.opensOwnFolders = true;
+    return TreeRemover::remove(path, ours);
+}
+
+void TreeCopy::setKernelCopies(const KernelCopies *copies)
+{
+    copywork::kernelCopies.store(copies ? copies : &copywork::kRealCopies);
 }

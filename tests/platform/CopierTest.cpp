@@ -1,4 +1,5 @@
 #include "platform/Copier.h"
+#include "platform/TreeCopy.h"
 #include "platform/Xattr.h"
 #include "support/TempHome.h"
 
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -365,6 +368,77 @@ TEST(Copier, ASourceVanishingMidTreeIsReported)
     EXPECT_TRUE(removed);
     EXPECT_FALSE(QFileInfo::exists(to));
     EXPECT_TRUE(leftovers(home.path()).isEmpty());
+}
+
+// In-kernel copies that stop short, as some file systems' do: they answer 0 once a first
+// piece is across, though the file goes on.
+std::atomic_int kernelCalls = 0;
+
+ssize_t rangeStoppingShort(int in, int out, size_t length)
+{
+    if (kernelCalls++ > 0)
+        return 0;
+    return ::copy_file_range(in, nullptr, out, nullptr, std::min<size_t>(length, 1000), 0);
+}
+
+ssize_t rangeRefused(int, int, size_t)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+ssize_t sendStoppingShort(int out, int in, size_t length)
+{
+    if (kernelCalls++ > 0)
+        return 0;
+    return ::sendfile(out, in, nullptr, std::min<size_t>(length, 1000));
+}
+
+ssize_t sendNothing(int, int, size_t)
+{
+    return 0;
+}
+
+ssize_t rangeNothing(int, int, size_t)
+{
+    return 0;
+}
+
+int noClone(int, int)
+{
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+TEST(Copier, AnInKernelCopyThatStopsShortIsFinishedByReading)
+{
+    const struct {
+        const char *what;
+        TreeCopy::KernelCopies copies;
+    } cases[] = {
+        {"copy_file_range stops after a piece", {&rangeStoppingShort, &sendNothing, &noClone}},
+        {"sendfile stops after a piece", {&rangeRefused, &sendStoppingShort, &noClone}},
+        {"both answer 0 at once", {&rangeNothing, &sendNothing, &noClone}},
+    };
+    for (const auto &row : cases) {
+        TempHome home;
+        QByteArray data(3 * 1024 * 1024 + 5, 0);
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7 + i / 4096);
+        const QString from = home.file(QStringLiteral("big.bin"), data);
+        home.file(QStringLiteral("tree/inner.bin"), data.left(70000));
+        kernelCalls = 0;
+        TreeCopy::setKernelCopies(&row.copies);
+        const int file = Copier::copy(from, home.path(QStringLiteral("copy.bin")));
+        kernelCalls = 0;
+        const int tree = Copier::copy(home.path(QStringLiteral("tree")), home.path(QStringLiteral("tree copy")));
+        TreeCopy::setKernelCopies(nullptr);
+        EXPECT_EQ(file, 0) << row.what;
+        EXPECT_EQ(tree, 0) << row.what;
+        EXPECT_EQ(contents(home.path(QStringLiteral("copy.bin"))), data) << row.what;
+        EXPECT_EQ(contents(home.path(QStringLiteral("tree copy/inner.bin"))), data.left(70000)) << row.what;
+        EXPECT_TRUE(leftovers(home.path()).isEmpty()) << row.what;
+    }
 }
 
 }

@@ -89,6 +89,32 @@ TEST(CopyDisasters, AKilledCopyLeavesNoShortFileAndTheNextStartClearsItsPartial)
     EXPECT_EQ(Copier::clearLeftoverPartials(), 0);
 }
 
+TEST(CopyDisasters, APartialOnAVolumeThatIsNotThereIsRememberedUntilItReturns)
+{
+    TempHome home;
+    const QString dest = home.path(QStringLiteral("drive/Dest"));
+    const QString partial = dest + QStringLiteral("/.quendo-partial-0F6B1E2A-1111-4222-8333-944455556666-big.bin");
+    // A copy that was killed: its note names a partial on a drive that is not plugged in now.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Copier::notePartial(partial);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const QDir notes(qEnvironmentVariable("XDG_STATE_HOME") + QStringLiteral("/quendo/partials"));
+    ASSERT_EQ(notes.entryList(QDir::Files).size(), 1);
+
+    EXPECT_EQ(Copier::clearLeftoverPartials(), 0);
+    EXPECT_EQ(notes.entryList(QDir::Files).size(), 1) << "kept while the drive is away";
+
+    home.file(QStringLiteral("drive/Dest/") + partial.section(QLatin1Char('/'), -1), "half");
+    EXPECT_EQ(Copier::clearLeftoverPartials(), 1);
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_TRUE(notes.entryList(QDir::Files).isEmpty());
+}
+
 TEST(CopyDisasters, APartialOfARunningCopyIsLeftAlone)
 {
     TempHome home;

@@ -1,5 +1,9 @@
 #include "platform/Mover.h"
+#include "platform/PathText.h"
+#include "support/PrivateMounts.h"
 #include "support/TempHome.h"
+#include "support/TreeManifest.h"
+#include "support/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -107,6 +114,86 @@ TEST(Mover, MovesAcrossFileSystemsByCopying)
     EXPECT_EQ(Mover::move(again, to), EEXIST);
     EXPECT_EQ(contents(again), QByteArray("file now"));
     EXPECT_TRUE(QFileInfo(to).isDir());
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+int failed(const char *what)
+{
+    std::fprintf(stderr, "failed: %s\n", what);
+    return 1;
+}
+
+TEST(Mover, AcrossFileSystemsTheWholeSourceMustBeRemovableBeforeAnythingIsCopied)
+{
+    TempHome home;
+    home.file(QStringLiteral("Tree/a.txt"), "A");
+    home.file(QStringLiteral("Tree/locked/b.txt"), "B");
+    home.folder(QStringLiteral("drive"));
+    home.folder(QStringLiteral("Mounted/inner"));
+    home.file(QStringLiteral("Mounted/own.txt"), "own");
+    const QByteArray tree = PathText::encode(home.path(QStringLiteral("Tree")));
+    const QByteArray mounted = PathText::encode(home.path(QStringLiteral("Mounted")));
+    const QByteArray drive = PathText::encode(home.path(QStringLiteral("drive")));
+    ::chmod(QByteArray(tree + "/locked").constData(), 0555);
+    const auto before = TreeManifest::of(tree);
+
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(drive) || !PrivateMounts::tmpfs(mounted + "/inner"))
+            return 2;
+        ::close(::open(QByteArray(mounted + "/inner/on-drive.txt").constData(), O_WRONLY | O_CREAT, 0644));
+        {
+            WithoutPermissionBypass asUser;
+            const Mover::Report refused = Mover::moveReporting(QString::fromUtf8(tree), QString::fromUtf8(drive + "/Tree"));
+            if (refused.error != EACCES || refused.stayed.left.value(0).path != tree + "/locked/b.txt")
+                return failed("a folder that cannot be emptied refuses the move and says where");
+            if (exists(drive + "/Tree") || TreeManifest::of(drive).size() != 0)
+                return failed("nothing was copied");
+            if (TreeManifest::of(tree) != before)
+                return failed("the source is whole");
+        }
+        // Another file system mounted inside: refused as well, nothing copied or removed.
+        const Mover::Report mount = Mover::moveReporting(QString::fromUtf8(mounted), QString::fromUtf8(drive + "/Mounted"));
+        if (mount.error != TreeRemover::kOtherFileSystem || !exists(mounted + "/own.txt") || exists(drive + "/Mounted"))
+            return failed("a mount inside refuses the move");
+        ::chmod(QByteArray(tree + "/locked").constData(), 0755);
+        const Mover::Report moved = Mover::moveReporting(QString::fromUtf8(tree), QString::fromUtf8(drive + "/Tree"));
+        if (moved.error != 0 || !moved.acrossFileSystems || !moved.stayed.whole() || exists(tree)
+            || !exists(drive + "/Tree/locked/b.txt"))
+            return failed("a removable source moves across");
+        return 0;
+    });
+    ::chmod(QByteArray(tree + "/locked").constData(), 0755);
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(Mover, ABindMountIsAnotherVolume)
+{
+    TempHome home;
+    home.file(QStringLiteral("a.txt"), "A");
+    home.folder(QStringLiteral("elsewhere"));
+    home.folder(QStringLiteral("bound"));
+    const QByteArray root = PathText::encode(home.path());
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::bind(root + "/elsewhere", root + "/bound"))
+            return 2;
+        // Same device, another mount: rename says EXDEV.
+        if (Mover::moveWithoutCopy(QString::fromUtf8(root + "/a.txt"), QString::fromUtf8(root + "/bound/a.txt")) != EXDEV)
+            return failed("a rename into a bind mount is refused");
+        const Mover::Report moved = Mover::moveReporting(QString::fromUtf8(root + "/a.txt"), QString::fromUtf8(root + "/bound/a.txt"));
+        if (moved.error != 0 || !moved.acrossFileSystems || exists(root + "/a.txt") || !exists(root + "/elsewhere/a.txt"))
+            return failed("the move copies across the bind mount");
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 }

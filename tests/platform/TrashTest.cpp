@@ -1,5 +1,11 @@
 #include "platform/Trash.h"
+#include "platform/Copier.h"
+#include "platform/PathText.h"
+#include "support/ByteNames.h"
+#include "support/PrivateMounts.h"
 #include "support/TempHome.h"
+#include "support/TreeManifest.h"
+#include "support/WithoutPermissionBypass.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +13,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +97,155 @@ TEST(Trash, ReportsWhatCannotBeTrashed)
     TempHome home;
     EXPECT_EQ(Trash::moveToTrash(home.path(QStringLiteral("missing"))).error, ENOENT);
     EXPECT_EQ(Trash::putBack(home.path(QStringLiteral(".local/share/Trash/files/missing"))), ENOENT);
+}
+
+int failed(const char *what)
+{
+    std::fprintf(stderr, "failed: %s\n", what);
+    return 1;
+}
+
+// A drive whose own trash cannot be made (a file stands where its folder would go), so
+// its items are copied to the home Trash.
+bool driveWithoutTrash(const QByteArray &drive)
+{
+    if (!PrivateMounts::tmpfs(drive, 64 << 20))
+        return false;
+    const QByteArray blocker = drive + "/.Trash-" + QByteArray::number(::getuid());
+    ::close(::open(blocker.constData(), O_WRONLY | O_CREAT, 0644));
+    return true;
+}
+
+TEST(Trash, AnItemThatMustBeCopiedIsRefusedWholeWhenPartOfItCannotBeRemoved)
+{
+    TempHome home;
+    const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
+    const QByteArray files = PathText::encode(Trash::homeTrash()) + "/files";
+    const QByteArray info = PathText::encode(Trash::homeTrash()) + "/info";
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!driveWithoutTrash(drive))
+            return 2;
+        ::mkdir(QByteArray(drive + "/rotree").constData(), 0755);
+        ::mkdir(QByteArray(drive + "/rotree/locked").constData(), 0755);
+        for (const char *name : {"/rotree/a.txt", "/rotree/locked/b.txt", "/rotree/locked/c.txt"})
+            ::close(::open(QByteArray(drive + name).constData(), O_WRONLY | O_CREAT, 0644));
+        ::chmod(QByteArray(drive + "/rotree/locked").constData(), 0555);
+        const auto before = TreeManifest::of(drive + "/rotree");
+        WithoutPermissionBypass asUser;
+        if (!Trash::needsCopy(QString::fromUtf8(drive + "/rotree")))
+            return failed("the drive's items go to the home Trash by copying");
+        const Trash::Result result = Trash::moveToTrash(QString::fromUtf8(drive + "/rotree"));
+        if (result.ok() || result.error != EACCES || result.stayed.whole())
+            return failed("refused, saying what cannot be removed");
+        if (TreeManifest::of(drive + "/rotree") != before)
+            return failed("the source is whole");
+        if (!TreeManifest::of(files).isEmpty() || !TreeManifest::of(info).isEmpty())
+            return failed("nothing is in the home Trash, no info without its item");
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(Trash, AKillDuringACopyIntoTheTrashLeavesNoInfoWithoutItsItem)
+{
+    // A name may hold a line break; the note of the claim must still name it whole.
+    for (const QByteArray &name : {QByteArray("big.bin"), QByteArray("big\nline.bin")}) {
+        TempHome home;
+        const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
+        const QString files = Trash::homeTrash() + QStringLiteral("/files");
+        const QString info = Trash::homeTrash() + QStringLiteral("/info");
+        const std::optional<int> code = PrivateMounts::run([&]() -> int {
+            if (!driveWithoutTrash(drive))
+                return 2;
+            const int fd = ::open(QByteArray(drive + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            const QByteArray block(1 << 20, 'b');
+            for (int i = 0; i < 40; ++i)
+                if (::write(fd, block.constData(), size_t(block.size())) != block.size())
+                    return 3;
+            ::close(fd);
+            Copier::Options options;
+            // Killed as soon as the copy into the home Trash has begun.
+            options.progress = [](qint64) { ::raise(SIGKILL); };
+            Trash::moveToTrash(PathText::decode(drive + '/' + name), options);
+            return failed("the copy reported no progress");
+        });
+        if (!code)
+            GTEST_SKIP() << "no mount namespace here";
+        ASSERT_EQ(*code, 128 + SIGKILL) << name.constData();
+        // The info claimed the name before the copy began, and a partial is half-written.
+        ASSERT_EQ(QDir(info).entryList(QDir::Files).size(), 1) << name.constData();
+        EXPECT_EQ(Copier::clearLeftoverPartials(), 1) << name.constData();
+        EXPECT_TRUE(QDir(info).entryList(QDir::Files | QDir::Hidden).isEmpty()) << name.constData();
+        EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            << name.constData();
+    }
+}
+
+TEST(Trash, TellsWhichPathsLieInATrash)
+{
+    TempHome home;
+    const QString uid = QString::number(::getuid());
+    const QString homeFiles = Trash::homeTrash() + QStringLiteral("/files");
+    const struct {
+        QString path;
+        QString files;
+        bool item;
+    } cases[] = {
+        {homeFiles, homeFiles, false},
+        {homeFiles + QStringLiteral("/a.txt"), homeFiles, true},
+        {homeFiles + QStringLiteral("/folder/inner.txt"), homeFiles, false},
+        {QStringLiteral("/media/d/.Trash-") + uid + QStringLiteral("/files/x"), QStringLiteral("/media/d/.Trash-") + uid + QStringLiteral("/files"), true},
+        {QStringLiteral("/media/d/.Trash/") + uid + QStringLiteral("/files/x/y"), QStringLiteral("/media/d/.Trash/") + uid + QStringLiteral("/files"), false},
+        {QStringLiteral("/media/d/.Trash-99999/files/x"), {}, false}, // another user's
+        {QStringLiteral("/home/u/files/x"), {}, false},
+        {Trash::homeTrash() + QStringLiteral("/filesystem/x"), {}, false},
+        {Trash::homeTrash() + QStringLiteral("/info/a.txt.trashinfo"), {}, false},
+    };
+    for (const auto &row : cases) {
+        EXPECT_EQ(Trash::filesFolderHolding(row.path), row.files) << row.path.toStdString();
+        EXPECT_EQ(Trash::isTrashedItem(row.path), row.item) << row.path.toStdString();
+    }
+}
+
+TEST(Trash, EraseAndEmptyDeleteForGoodWithTheirInfoAndNeverFollowALink)
+{
+    TempHome home;
+    const QByteArray precious = PathText::encode(home.folder(QStringLiteral("precious")));
+    home.file(QStringLiteral("precious/keep.txt"), "keep");
+    const auto before = TreeManifest::of(precious);
+    home.file(QStringLiteral("one.txt"), "1");
+    home.file(QStringLiteral("tree/locked/b.txt"), "b");
+    home.link(QStringLiteral("tree/out"), home.path(QStringLiteral("precious")));
+    const QString odd = ByteNames::file(home.path(), ByteNames::oddName(), "odd");
+    ::chmod(PathText::encode(home.path(QStringLiteral("tree/locked"))).constData(), 0555);
+    const Trash::Result one = Trash::moveToTrash(home.path(QStringLiteral("one.txt")));
+    const Trash::Result tree = Trash::moveToTrash(home.path(QStringLiteral("tree")));
+    const Trash::Result oddOne = Trash::moveToTrash(odd);
+    ASSERT_TRUE(one.ok() && tree.ok() && oddOne.ok());
+    // An info left by someone else without its item.
+    home.file(QStringLiteral(".local/share/Trash/info/gone.txt.trashinfo"), "[Trash Info]\nPath=/gone.txt\n");
+
+    EXPECT_TRUE(Trash::erase(one.trashedPath).whole());
+    EXPECT_FALSE(QFileInfo::exists(one.trashedPath));
+    EXPECT_FALSE(QFileInfo::exists(infoOf(one.trashedPath)));
+    EXPECT_TRUE(QFileInfo::exists(infoOf(tree.trashedPath)));
+
+    const QString files = Trash::homeTrash() + QStringLiteral("/files");
+    EXPECT_EQ(Trash::itemsIn(files).size(), 2);
+    {
+        WithoutPermissionBypass asUser; // the trashed read-only folder is the user's own: opened up
+        EXPECT_TRUE(Trash::empty(files).whole());
+    }
+    EXPECT_TRUE(QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(TreeManifest::of(precious), before);
+    // Only what lies in a trash is erased, and only a trash's files folder is emptied.
+    EXPECT_EQ(Trash::erase(home.path(QStringLiteral("precious"))).error(), EINVAL);
+    EXPECT_EQ(Trash::erase(files).error(), EINVAL);
+    EXPECT_TRUE(Trash::empty(home.path(QStringLiteral("precious"))).whole());
+    EXPECT_EQ(TreeManifest::of(precious), before);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "ArchiveFixture.h"
 
+#include "platform/PathText.h"
+
 #include <QFile>
 
 #include <archive.h>
@@ -28,6 +30,10 @@ bool ArchiveFixture::write(const QString &path, Format format, const QList<Entry
     case Format::zip:
         ok = !failed(handle, archive_write_set_format_zip(handle), "zip");
         break;
+    case Format::zipStored:
+        ok = !failed(handle, archive_write_set_format_zip(handle), "zip")
+            && !failed(handle, archive_write_set_options(handle, "zip:compression=store"), "store");
+        break;
     case Format::tarGz:
         ok = !failed(handle, archive_write_set_format_pax_restricted(handle), "tar")
             && !failed(handle, archive_write_add_filter_gzip(handle), "gzip");
@@ -39,7 +45,7 @@ bool ArchiveFixture::write(const QString &path, Format format, const QList<Entry
     if (ok && !passphrase.isEmpty())
         ok = !failed(handle, archive_write_set_options(handle, "zip:encryption=zipcrypt"), "encryption")
             && !failed(handle, archive_write_set_passphrase(handle, passphrase.constData()), "passphrase");
-    ok = ok && !failed(handle, archive_write_open_filename(handle, QFile::encodeName(path).constData()), "open");
+    ok = ok && !failed(handle, archive_write_open_filename(handle, PathText::encode(path).constData()), "open");
     for (const Entry &entry : entries) {
         if (!ok)
             break;

@@ -11,7 +11,7 @@
 // lead out and entries written through them.
 namespace ArchiveFixture {
 
-enum class Format { zip, tarGz, pax };
+enum class Format { zip, zipStored, tarGz, pax }; // zipStored: the data as it is, not compressed
 
 struct Entry {
     enum class Type { file, folder, symlink, hardlink };

@@ -1,10 +1,10 @@
 #include "TempHome.h"
 
 #include "platform/SharedInstances.h"
+#include "platform/TreeRemover.h"
 
 #include <QDir>
 #include <QFile>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -47,12 +47,11 @@ TempHome::~TempHome()
         qputenv(it.key().constData(), it.value());
     for (const QByteArray &name : m_unset)
         qunsetenv(name.constData());
-    // A test may have taken the write bit off a fixture folder.
-    QDirIterator it(m_dir.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700);
-    while (it.hasNext())
-        ::chmod(QFile::encodeName(it.next()).constData(), 0700);
+    // A test may have taken the write bit off a fixture folder, or made names that are
+    // not UTF-8, which QTemporaryDir cannot remove.
+    TreeRemover::Options removal;
+    removal.opensOwnFolders = true;
+    TreeRemover::remove(m_dir.path(), removal);
 }
 
 QString TempHome::path(const QString &relative) const

@@ -2,6 +2,7 @@
 
 #include "app/FileCommands.h"
 #include "app/window/WindowParts.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserContent.h"
 #include "browser/views/PaneActions.h"
@@ -106,6 +107,6 @@ void registerBrowserParts()
                                   });
     WindowParts::registerWindowPart(WindowParts::WindowPart::quickSwitcher, &makeQuickSwitcher);
     CommandHandlers::install(QStringLiteral("newFolder"),
-                             {[](DirectoryModel &pane) { return pane.state().isLoaded(); },
+                             {[](DirectoryModel &pane) { return pane.state().isLoaded() && !FileTrashActions::showsTrash(pane); },
                               [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
 }

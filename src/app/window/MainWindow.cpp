@@ -21,6 +21,7 @@
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
 #include "browser/fileops/PaneItemActions.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
@@ -215,7 +216,8 @@ void MainWindow::wireServices()
     // New Folder asks the pane for a name in the sheet its browser content presents.
     if (WindowParts::panePart(WindowParts::PanePart::browserContent) && !CommandHandlers::find(QStringLiteral("newFolder")))
         CommandHandlers::install(QStringLiteral("newFolder"),
-                                 {{}, [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+                                 {[](DirectoryModel &pane) { return !FileTrashActions::showsTrash(pane); },
+                                  [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
 
     // Cut, Copy and Paste of files go through the pane's transfers and the file clipboard;
     // Make Alias, New Folder with Selection and Rename of several items through its item actions.
@@ -226,15 +228,18 @@ void MainWindow::wireServices()
         {QStringLiteral("copy"),
          {hasSelection, [](DirectoryModel &pane) { PaneTransfers::of(&pane)->copySelection(pane.selection()); }}},
         {QStringLiteral("paste"),
-         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste(); },
+         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(); }}},
         {QStringLiteral("moveItemHere"),
-         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste(); },
+         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste({}, true); }}},
         {QStringLiteral("makeAlias"),
-         {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->makeAlias(pane.selection()); }}},
+         {[](DirectoryModel &pane) { return !pane.selection().isEmpty() && !FileTrashActions::showsTrash(pane); },
+          [](DirectoryModel &pane) { PaneItemActions::of(&pane)->makeAlias(pane.selection()); }}},
         {QStringLiteral("newFolderWithSelection"),
-         {[](DirectoryModel &pane) { return PaneItemActions::canMakeFolderWithItems(pane.selection()); },
+         {[](DirectoryModel &pane) {
+              return PaneItemActions::canMakeFolderWithItems(pane.selection()) && !FileTrashActions::showsTrash(pane);
+          },
           [](DirectoryModel &pane) { PaneItemActions::of(&pane)->newFolderWithSelection(pane.selection()); }}},
         {QStringLiteral("batchRename"),
          {hasSelection, [](DirectoryModel &pane) { PaneItemActions::of(&pane)->renameSelection(pane.selection()); }}},

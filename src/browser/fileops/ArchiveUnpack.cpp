@@ -5,15 +5,15 @@
 #include "platform/Copier.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
+#include "platform/PathText.h"
+#include "platform/TreeRemover.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QUuid>
 
 #include <cerrno>
+#include <dirent.h>
 #include <limits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -23,33 +23,38 @@ namespace {
 std::optional<qint64> availableBytes(const QString &folder)
 {
     struct statvfs volume;
-    if (::statvfs(QFile::encodeName(folder).constData(), &volume) != 0)
+    if (::statvfs(PathText::encode(folder).constData(), &volume) != 0)
         return std::nullopt;
     return qint64(volume.f_bavail) * qint64(volume.f_frsize);
 }
 
-bool leftOutOfTop(const QString &name)
+bool leftOutOfTop(const QByteArray &name)
 {
-    return name == QLatin1String(".DS_Store") || name.startsWith(QLatin1String("._"));
+    return name == ".DS_Store" || name.startsWith("._");
 }
 
-// Removes a half-unpacked folder even where the archive made read-only folders inside.
-void removeUnpacked(const QString &folder)
+// The names at the top of a folder, by their bytes.
+std::optional<QList<QByteArray>> namesIn(const QByteArray &folder)
 {
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    QDirIterator inside(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (inside.hasNext()) {
-        const QFileInfo found(inside.next());
-        if (!found.isSymLink())
-            ::chmod(QFile::encodeName(found.filePath()).constData(), 0700);
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return std::nullopt;
+    QList<QByteArray> names;
+    while (const struct dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
     }
-    QDir(folder).removeRecursively();
+    ::closedir(listing);
+    return names;
 }
 
-// A name made from bytes on disk is used only when it turns back into the same bytes.
-bool keepsItsBytes(const QString &path)
+// What unpacking made is ours: its read-only folders are opened up so it can go.
+TreeRemover::Outcome removeUnpacked(const QByteArray &path)
 {
-    return QFile::decodeName(QFile::encodeName(path)) == path && !path.contains(QChar::ReplacementCharacter);
+    TreeRemover::Options ours;
+    ours.opensOwnFolders = true;
+    return TreeRemover::remove(path, ours);
 }
 
 }
@@ -81,27 +86,34 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
     const DriveWork::Scope work({parent});
     const QString staging = QDir(parent).filePath(Copier::partialPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces)
                                                   + QStringLiteral("-unpack"));
+    const QByteArray stagingPath = PathText::encode(staging);
     // Noted before it exists, so a crash at any point leaves nothing the next start misses.
     Copier::notePartial(staging);
-    if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0) {
+    if (::mkdir(stagingPath.constData(), 0777) != 0) {
         const int error = errno;
         Copier::forgetPartial(staging);
         return Failure::system(error);
     }
-    // Whatever way this ends, the hidden folder goes with what is left in it.
-    const auto cleanUp = qScopeGuard([&staging] {
-        if (QFileInfo::exists(staging))
-            removeUnpacked(staging);
-        Copier::forgetPartial(staging);
+    // Whatever way this ends, the hidden folder goes with what is left in it; its note
+    // stays for the next start while any of it could not go.
+    const auto cleanUp = qScopeGuard([&stagingPath, &staging] {
+        if (removeUnpacked(stagingPath).whole())
+            Copier::forgetPartial(staging);
     });
 
     if (const std::optional<Failure> failure = Archive::extract(archive, staging, cap, cancel, progress))
         return *failure;
 
-    QDir(QDir(staging).filePath(QStringLiteral("__MACOSX"))).removeRecursively();
-    QStringList shown;
-    for (const QString &name :
-         QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    // Left out of what the archive holds: the entry itself, whatever it is. A link is
+    // removed as a link, never followed (it may name any folder of the user's).
+    const TreeRemover::Outcome macOS = removeUnpacked(stagingPath + "/__MACOSX");
+    if (!macOS.whole())
+        return Failure::system(macOS.error());
+    const std::optional<QList<QByteArray>> names = namesIn(stagingPath);
+    if (!names)
+        return Failure::system(errno);
+    QList<QByteArray> shown;
+    for (const QByteArray &name : *names)
         if (!leftOutOfTop(name))
             shown.append(name);
     if (shown.isEmpty())
@@ -110,11 +122,10 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
     QString item = staging;
     QString base = unpackedName(OperationNames::nameOf(archive));
     if (shown.size() == 1) {
-        const QString only = QDir(staging).filePath(shown.first());
-        const QFileInfo info(only);
-        if (info.isDir() && !info.isSymLink() && keepsItsBytes(only)) {
-            item = only;
-            base = shown.first();
+        struct stat only;
+        if (::lstat(QByteArray(stagingPath + '/' + shown.first()).constData(), &only) == 0 && S_ISDIR(only.st_mode)) {
+            base = PathText::decode(shown.first());
+            item = PathText::decode(QByteArray(stagingPath + '/' + shown.first()));
         }
     }
     const int maxBytes = NameFit::maxBytes(parent);
@@ -124,7 +135,7 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
                                                base, [number](const QString &s) -> QString { return s + QLatin1Char(' ') + QString::number(number); },
                                                maxBytes);
         const QString target = QDir(parent).filePath(name);
-        const int error = Mover::move(item, target);
+        const int error = Mover::moveWithoutCopy(item, target);
         if (error == EEXIST || error == ENOTEMPTY)
             continue;
         if (error != 0)

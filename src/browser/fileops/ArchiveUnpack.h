@@ -12,6 +12,9 @@
 // Unpacking an archive beside itself into one new folder. The archive is unpacked into a
 // hidden ".quendo-partial-" folder beside it, so nothing half-made ever carries a real
 // name; only a whole result is moved into place, under a name that replaces nothing.
+// Nothing outside that folder is ever written or removed: a "__MACOSX" entry is removed
+// as itself (a link as a link), and the folder goes through TreeRemover. Paths are the
+// disk's bytes (an archive or folder whose name is not UTF-8 is reached as it is).
 namespace ArchiveUnpack {
 
 // Room kept free on the volume: unpacking never leaves less than this.

@@ -154,12 +154,16 @@ QString FileTransfer::keepBothName(const QString &name, const QString &folder)
 
 QString FileTransfer::failureLine(const QString &name, int error)
 {
+    if (error == TreeRemover::kOtherFileSystem)
+        return tr("%1 (another file system is mounted inside it)",
+                  "Listed after “Couldn't copy:” or “Couldn't move:”; the value is the item's name")
+            .arg(PathText::shown(name));
     //: Listed after “Couldn't copy:” or “Couldn't move:”; the values are the item's name and the system's reason
     return tr("%1 (%2)").arg(PathText::shown(name), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString FileTransfer::trashItem(const QString &path, int *error, const std::function<void(qint64)> &onBytes,
-                                const TransferCancellation *cancel)
+                                const TransferCancellation *cancel, TreeRemover::Outcome *stayed)
 {
     Copier::Options options;
     options.progress = onBytes;
@@ -167,6 +171,8 @@ QString FileTransfer::trashItem(const QString &path, int *error, const std::func
     const Trash::Result result = Trash::moveToTrash(path, options);
     if (error)
         *error = result.error;
+    if (stayed)
+        *stayed = result.stayed;
     return result.ok() ? result.trashedPath : QString();
 }
 
@@ -190,10 +196,29 @@ qint64 FileTransfer::byteSize(const QString &path)
 
 bool FileTransfer::sameVolume(const QString &a, const QString &b)
 {
-    struct stat first;
-    struct stat second;
-    return ::lstat(PathText::encode(a).constData(), &first) == 0
-        && ::stat(PathText::encode(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+    return TreeRemover::sameMount(PathText::encode(a), PathText::encode(b));
+}
+
+bool FileTransfer::holds(const QString &container, const QString &item)
+{
+    struct stat outer;
+    if (::lstat(PathText::encode(container).constData(), &outer) != 0)
+        return false;
+    QString at = QDir::cleanPath(QDir(item).absolutePath());
+    for (;;) {
+        struct stat step;
+        if (::lstat(PathText::encode(at).constData(), &step) == 0 && step.st_dev == outer.st_dev
+            && step.st_ino == outer.st_ino)
+            return true;
+        if (at == QLatin1String("/"))
+            return false;
+        at = parentOf(at);
+        // The folders above the item are reached as the kernel reaches them, links followed.
+        struct stat folder;
+        if (::stat(PathText::encode(at).constData(), &folder) == 0 && folder.st_dev == outer.st_dev
+            && folder.st_ino == outer.st_ino)
+            return true;
+    }
 }
 
 TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices,
@@ -217,6 +242,8 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
     const auto cancelled = [&cancel] { return cancel && cancel->isCancelled(); };
     const QString thereText = tr("%1 (the one already there couldn't be moved to the Trash)",
                                  "Listed after “Couldn't copy:”; the value is the item's name");
+    const QString holdsText = tr("%1 (the one already there holds it, so it can't take its place)",
+                                 "Listed after “Couldn't copy:” or “Couldn't move:”; the value is the item's name");
 
     for (const TransferItem &item : plan.items) {
         if (cancelled()) {
@@ -240,6 +267,12 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             else
                 replacing = exists(destination);
         }
+        // Replacing the folder that holds the item would send the item itself to the Trash.
+        if (replacing && holds(destination, item.source)) {
+            result.failures.append(holdsText.arg(PathText::shown(name)));
+            ++progress.itemsDone;
+            continue;
+        }
         // Replace: the item already there goes to the Trash, recorded, so Undo brings it back.
         const auto trashTheOneThere = [&]() {
             if (!replacing || !exists(destination))
@@ -254,13 +287,19 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
         if (isMove && sameVolume(item.source, plan.folder)) {
             if (!trashTheOneThere()) {
                 result.failures.append(thereText.arg(PathText::shown(name)));
-            } else if (const int error = Mover::move(item.source, destination)) {
-                result.failures.append(failureLine(name, error));
-            } else {
-                result.record.moves.append({item.source, destination});
+                ++progress.itemsDone;
+                continue;
             }
-            ++progress.itemsDone;
-            continue;
+            const int error = Mover::moveWithoutCopy(item.source, destination);
+            if (error == 0)
+                result.record.moves.append({item.source, destination});
+            else if (error != EXDEV)
+                result.failures.append(failureLine(name, error));
+            // EXDEV: mounts the check could not tell apart; on across them below.
+            if (error != EXDEV) {
+                ++progress.itemsDone;
+                continue;
+            }
         }
 
         const qint64 bytesBefore = progress.bytesDone;
@@ -305,11 +344,18 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
         if (isMove) {
             // Across file systems: the source goes to the Trash, never deleted.
             int trashError = 0;
-            const QString place = trashItem(item.source, &trashError);
-            if (place.isEmpty())
+            TreeRemover::Outcome stayed;
+            const QString place = trashItem(item.source, &trashError, {}, nullptr, &stayed);
+            if (place.isEmpty()) {
                 result.failures.append(failureLine(name, trashError));
-            else
+            } else {
                 result.record.trashed.append({item.source, place});
+                if (!stayed.whole())
+                    result.failures.append(
+                        tr("%1 (it is in place, and in the Trash, but some of it stayed where it was: %2)",
+                           "Listed after “Couldn't move:”; the values are the item's name and what stayed")
+                            .arg(PathText::shown(name), TreeRemover::describe(stayed.left.first(), PathText::encode(item.source))));
+            }
         }
         ++progress.itemsDone;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "platform/TreeRemover.h"
 
 #include <QHash>
 #include <QList>
@@ -84,8 +85,11 @@ struct TransferResult {
 // Plans and carries out copies and moves into a folder. Nothing is ever replaced or
 // deleted: copies are built under a hidden ".quendo-partial-" name and take their name
 // only when whole; Replace builds the new copy first, then moves the old item to the
-// Trash, then renames the copy into place; a move across file systems copies, then moves
-// the source to the Trash. Everything that happened is recorded for Undo.
+// Trash, then renames the copy into place, and never takes the place of the folder that
+// holds the item (that would send the item itself to the Trash); a move across file
+// systems or mounts (a bind mount too) copies, then moves the source to the Trash. A
+// copy never crosses into a file system mounted inside the item. Everything that
+// happened is recorded for Undo.
 namespace FileTransfer {
 
 // Reads the file system only. Checks in order: missing, still downloading, into itself,
@@ -107,14 +111,20 @@ QString copyName(const QString &name, const QString &folder, const QSet<QString>
 // The first free numbered name for `name` in `folder` ("report 2.pdf"), as Keep Both gives.
 QString keepBothName(const QString &name, const QString &folder);
 
-// Moves one item to the Trash; its place there, or empty with `error` set.
+// Moves one item to the Trash; its place there, or empty with `error` set. `stayed`: what
+// of an item copied into the Trash could not be removed from its old place.
 QString trashItem(const QString &path, int *error = nullptr,
-                  const std::function<void(qint64)> &onBytes = {}, const TransferCancellation *cancel = nullptr);
+                  const std::function<void(qint64)> &onBytes = {}, const TransferCancellation *cancel = nullptr,
+                  TreeRemover::Outcome *stayed = nullptr);
 
 // The bytes of an item: a file's size, or the sum over a folder tree (links count 0).
 qint64 byteSize(const QString &path);
-// True when both paths are known to lie on one file system.
+// True when both paths are known to lie on one mount of one file system (a bind mount of
+// the same file system counts as another volume: a rename to it fails).
 bool sameVolume(const QString &a, const QString &b);
+// True when `item` is `container` or lies inside it, however either is reached (the
+// folders on the way to `item` are compared with `container` by device and inode).
+bool holds(const QString &container, const QString &item);
 
 // The failure line of an item: "name (reason)".
 QString failureLine(const QString &name, int error);

@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -65,10 +68,36 @@ bool setLocked(const QString &path, bool locked)
     return ok;
 }
 
-TrashRefusal refusalFor(const QString &path, int error)
+QString trashTr(const char *text, const char *comment = nullptr)
 {
+    return QCoreApplication::translate("TrashTrouble", text, comment);
+}
+
+TrashRefusal refusalFor(const QString &path, const Trash::Result &result)
+{
+    const int error = result.error;
     if (FileTrash::isLocked(path))
         return {TrashRefusal::Why::locked, {}};
+    // A copy into the Trash refused before it began: where, and why.
+    if (!result.stayed.whole()) {
+        const TreeRemover::Left &first = result.stayed.left.first();
+        if (first.error == TreeRemover::kOtherFileSystem && first.path == PathText::encode(path))
+            return {TrashRefusal::Why::other,
+                    trashTr("Another file system is mounted on it.", "Why a folder was not moved to the Trash")};
+        if (first.error == TreeRemover::kOtherFileSystem)
+            return {TrashRefusal::Why::other,
+                    trashTr("It holds another file system mounted inside it (%1), which can't go to the Trash "
+                            "with it.",
+                            "Why an item was not moved to the Trash; the value is the mounted folder's path inside it")
+                        .arg(PathText::shown(PathText::decode(first.path.mid(PathText::encode(path).size() + 1))))};
+        if (first.path != PathText::encode(path))
+            return {TrashRefusal::Why::other,
+                    trashTr("It has to be copied to the Trash, but part of it couldn't be removed from here "
+                            "afterwards: %1. Nothing was moved.",
+                            "Why an item was not moved to the Trash; the value names what inside it can't be removed "
+                            "and why")
+                        .arg(TreeRemover::describe(first, PathText::encode(path)))};
+    }
     if (::access(PathText::encode(parentOf(path)).constData(), W_OK) != 0)
         return {TrashRefusal::Why::folderCantChange, {}};
     const QString trash = Trash::trashFor(path);
@@ -77,12 +106,48 @@ TrashRefusal refusalFor(const QString &path, int error)
     return {TrashRefusal::Why::other, QString::fromLocal8Bit(std::strerror(error))};
 }
 
+// The flags of an item without opening it: also for one we may not read.
+std::optional<quint64> attributesOf(const QString &path)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, PathText::encode(path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, 0, &status) != 0)
+        return std::nullopt;
+    return status.stx_attributes & status.stx_attributes_mask;
+}
+
 }
 
 bool FileTrash::isLocked(const QString &path)
 {
-    const std::optional<int> flags = flagsOf(path);
-    return flags && (*flags & kLockFlags);
+    const std::optional<quint64> attributes = attributesOf(path);
+    return attributes && (*attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND));
+}
+
+bool FileTrash::canUnlock()
+{
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return CAP_LINUX_IMMUTABLE < 32 && (data[0].effective & (1u << CAP_LINUX_IMMUTABLE));
+}
+
+QString TrashOutcome::partlyLeftText() const
+{
+    QStringList lines;
+    for (const TrashPartlyLeft &item : partlyLeft) {
+        const QByteArray top = PathText::encode(item.path);
+        QStringList stayed;
+        for (const TreeRemover::Left &left : item.stayed.left)
+            stayed << TreeRemover::describe(left, top);
+        if (item.stayed.leftCount > item.stayed.left.size())
+            stayed << QCoreApplication::translate("TrashTrouble", "%n more", "More entries that stayed, past the listed ones",
+                                                  int(item.stayed.leftCount - item.stayed.left.size()));
+        lines << trashTr("“%1” is in the Trash, but some of it stayed where it was: %2.",
+                         "After a Move to Trash that copied the item; the values are its name and what stayed")
+                     .arg(PathText::shown(nameOf(item.path)), stayed.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void(const QString &, qint64)> &onCopy,
@@ -90,6 +155,10 @@ TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void
 {
     TrashOutcome outcome;
     for (const QString &path : paths) {
+        if (cancelled && cancelled->load()) {
+            outcome.cancelled = true;
+            break;
+        }
         const QString clean = QDir::cleanPath(path);
         Copier::Options options;
         options.cancelled = cancelled;
@@ -99,10 +168,17 @@ TrashOutcome FileTrash::trash(const QStringList &paths, const std::function<void
             options.progress = onBytes;
         }
         const Trash::Result result = Trash::moveToTrash(clean, options);
-        if (result.ok())
+        if (result.error == ECANCELED && cancelled && cancelled->load()) {
+            outcome.cancelled = true;
+            break;
+        }
+        if (result.ok()) {
             outcome.record.trashed.append({clean, result.trashedPath});
-        else
-            outcome.refused.append({clean, refusalFor(clean, result.error)});
+            if (!result.stayed.whole())
+                outcome.partlyLeft.append({clean, result.stayed});
+        } else {
+            outcome.refused.append({clean, refusalFor(clean, result)});
+        }
     }
     return outcome;
 }
@@ -169,7 +245,11 @@ QString TrashTrouble::alertMessage() const
         switch (item.refusal.why) {
         case TrashRefusal::Why::locked:
             //: Why an item could not go to the Trash; the value is its name.
-            lines << QCoreApplication::translate("TrashTrouble", "“%1” is locked.").arg(name);
+            lines << (canUnlock ? QCoreApplication::translate("TrashTrouble", "“%1” is locked.").arg(name)
+                                : QCoreApplication::translate("TrashTrouble",
+                                                              "“%1” is locked, and only an administrator can "
+                                                              "unlock it on this computer.")
+                                      .arg(name));
             break;
         case TrashRefusal::Why::folderCantChange:
             //: Why an item could not go to the Trash; the value is its name.
@@ -190,7 +270,7 @@ QString TrashTrouble::alertMessage() const
 
 bool TrashTrouble::canFix() const
 {
-    return std::any_of(refused.cbegin(), refused.cend(),
+    return canUnlock && std::any_of(refused.cbegin(), refused.cend(),
                        [](const TrashRefused &item) { return item.refusal.why == TrashRefusal::Why::locked; });
 }
 

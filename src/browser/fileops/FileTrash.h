@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/fileops/FileOperationRecord.h"
+#include "platform/TreeRemover.h"
 
 #include <QList>
 #include <QString>
@@ -25,18 +26,34 @@ struct TrashRefused {
 struct TrashTrouble {
     QUuid id;
     QList<TrashRefused> refused;
+    // Whether this program may clear the Locked (immutable) flag: only with the
+    // administrator's capability here (FileTrash::canUnlock()).
+    bool canUnlock = true;
     QString alertTitle() const;
     QString alertMessage() const;
     // Whether the notice offers a fix: only a locked item can be set right here (there is
-    // no other file browser to hand a read-only folder's items to).
+    // no other file browser to hand a read-only folder's items to), and only while this
+    // program may clear the flag.
     bool canFix() const;
     // The fix button's title; empty when there is no fix.
     QString fixTitle() const;
 };
 
+// An item whose whole copy went into the Trash (with its info) while parts of it could
+// not be removed from its old place.
+struct TrashPartlyLeft {
+    QString path;
+    TreeRemover::Outcome stayed;
+    friend bool operator==(const TrashPartlyLeft &, const TrashPartlyLeft &) = default;
+};
+
 struct TrashOutcome {
     FileOperationRecord record; // trashed: item → its place in the Trash
     QList<TrashRefused> refused;
+    QList<TrashPartlyLeft> partlyLeft;
+    bool cancelled = false; // stopped by the user: the items after it were not tried
+    // "Some of “a” stayed where it was: locked/b.txt (Permission denied)"; empty when none.
+    QString partlyLeftText() const;
 };
 
 // Moving items to the Trash and putting them back. Blocking.
@@ -44,7 +61,9 @@ namespace FileTrash {
 
 // Trashes each path in order; successes go to the record's `trashed`, failures are
 // refused with their cause: locked (immutable), folderCantChange (the parent is not
-// writable), trashCantBeWritten (the trash folder exists and is not writable), other.
+// writable), trashCantBeWritten (the trash folder exists and is not writable), other
+// (an item that must be copied into the Trash but holds a folder that cannot be emptied
+// or another file system is refused before anything is copied, and says where).
 TrashOutcome trash(const QStringList &paths);
 
 // Clears the immutable flag, then trashes; items whose flag cannot be cleared (only the
@@ -56,6 +75,8 @@ int putBack(const QString &trashedPath);
 
 // True when the item carries the immutable (or append-only) flag.
 bool isLocked(const QString &path);
+// True when this program may clear that flag (it holds CAP_LINUX_IMMUTABLE).
+bool canUnlock();
 // Sets the immutable flag again (needs the administrator here; failures are ignored).
 void lockAgain(const QString &path);
 

@@ -113,6 +113,11 @@ QString QueuedTransfer::statusText() const
 
 QString TransferStatus::statusText() const
 {
+    if (deleting)
+        return progress.currentName.isEmpty()
+            ? tr("Getting ready to delete…", "Status bar while items of the Trash are about to be deleted for good")
+            : tr("Deleting %1", "Status bar while an item of the Trash is deleted for good; the value is its name")
+                  .arg(quoted(progress.currentName));
     if (progress.currentName.isEmpty() && !renaming)
         return kind == TransferKind::copy ? tr("Getting ready to copy…", "Status bar while a copy starts")
                                           : tr("Getting ready to move…", "Status bar while a move starts");

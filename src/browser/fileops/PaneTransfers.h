@@ -40,8 +40,9 @@ struct TransferStatus {
     bool toTrash = false;      // a Move to Trash that copies to the home Trash
     bool renaming = false;     // a rename of several items
     bool unpacking = false;    // an archive (its name in progress.currentName) being unpacked
+    bool deleting = false;     // items of the Trash deleted for good
     // "Copying “a”", "Moving “a”", "Moving “a” to the Trash", "Renaming “a”", "Unpacking
-    // “a.zip”…", "Getting ready to copy…".
+    // “a.zip”…", "Deleting “a”", "Getting ready to copy…".
     QString statusText() const;
     // "3 of 10" while no bytes are known, else "12 MB of 1 GB"; the bar's fraction (0…1),
     // none while no bytes are known (a spinner then).

@@ -1,5 +1,6 @@
 #include "browser/menus/FileContextMenu.h"
 
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"
@@ -306,18 +307,48 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     return {};
 }
 
+// The item menu inside the Trash: what a user does with what lies there, nothing that
+// makes new items in it.
+QList<MenuLine> trashItemMenu(DirectoryModel &pane, const QSet<QString> &paths, const QStringList &ordered)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    QList<MenuLine> lines;
+    lines << itemMenu(E::open, pane, paths, ordered, {}) << itemMenu(E::peek, pane, paths, ordered, {});
+    lines << MenuLine::divider();
+    lines << command(QStringLiteral("putBack"), tr("Put Back"), FileTrashActions::canPutBack(paths), [guarded, ordered] {
+        if (guarded)
+            FileTrashActions::of(guarded)->putBack(ordered);
+    });
+    lines << MenuLine::divider();
+    lines << itemMenu(E::copy, pane, paths, ordered, {}) << itemMenu(E::copyPath, pane, paths, ordered, {});
+    lines << MenuLine::divider();
+    lines << command(QStringLiteral("deletePermanently"), tr("Delete Permanently…"), true, [guarded, ordered] {
+        if (guarded)
+            FileTrashActions::of(guarded)->askToDelete(ordered);
+    });
+    return lines;
+}
+
 QList<MenuLine> emptySpaceMenu(DirectoryModel &pane)
 {
     QPointer<DirectoryModel> guarded(&pane);
     QList<MenuLine> lines;
-    // Asked only once the listing is in; while it is still read the item does nothing.
-    lines << command(QStringLiteral("newFolder"), tr("New Folder"),
-                     MenuFeatures::isInstalled(QStringLiteral("newFolder")), [guarded] {
-                         if (guarded)
-                             MenuFeatures::runOn(QStringLiteral("newFolder"), *guarded, {});
-                     });
-    lines << MenuLine::divider();
-    lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), tr("Paste"), pane, {});
+    if (FileTrashActions::showsTrash(pane)) {
+        // Nothing is made or pasted in the Trash; it is emptied.
+        lines << command(QStringLiteral("emptyTrash"), tr("Empty Trash…"), FileTrashActions::of(&pane)->canEmpty(), [guarded] {
+            if (guarded)
+                FileTrashActions::of(guarded)->askToEmpty();
+        });
+    } else {
+        // Asked only once the listing is in; while it is still read the item does nothing.
+        lines << command(QStringLiteral("newFolder"), tr("New Folder"),
+                         MenuFeatures::isInstalled(QStringLiteral("newFolder")), [guarded] {
+                             if (guarded)
+                                 MenuFeatures::runOn(QStringLiteral("newFolder"), *guarded, {});
+                         });
+        lines << MenuLine::divider();
+        lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), tr("Paste"), pane, {});
+    }
     lines << MenuLine::divider();
     lines << openInItems(pane, {});
     lines << MenuLine::divider();
@@ -346,6 +377,8 @@ QList<MenuLine> build(DirectoryModel &pane, const QSet<QString> &paths)
     if (paths.isEmpty())
         return emptySpaceMenu(pane);
     const QStringList ordered = pane.orderedAsShown(paths);
+    if (FileTrashActions::showsTrash(pane))
+        return trashItemMenu(pane, paths, ordered);
     const QStringList folders = pane.folderPaths(paths);
     const ContextMenuLayout &layout = QuickActions::shared().layout();
 

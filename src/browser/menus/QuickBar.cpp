@@ -1,5 +1,6 @@
 #include "browser/menus/QuickBar.h"
 
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"
@@ -58,6 +59,11 @@ bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
 {
     if (!MenuEntries::fitsBar(entry))
         return false;
+    // In the Trash only what acts on what lies there: nothing that makes items in it,
+    // renames them (their Put Back goes by name) or trashes them again.
+    if (FileTrashActions::showsTrash(pane))
+        return entry == E::open || entry == E::peek || entry == E::quickLook || entry == E::copy
+            || entry == E::showInFinder || entry == E::copyPath;
     switch (entry) {
     case E::airDrop:
         return false; // no AirDrop service on this system

@@ -261,7 +261,9 @@ public:
     void pinToShelf(const QSet<QString> &paths);
     void addToQuickAccess(const QSet<QString> &paths);
     bool hasLooseFiles() const;
-    bool canTidy() const { return bool(m_services.proposeTidy); }
+    // Tidy is offered where it is built, never in the Trash (nothing is sorted into
+    // folders there).
+    bool canTidy() const;
     void tidyFolder();
     QSet<QString> withoutProtectedFolders(const QSet<QString> &paths);
     std::optional<QString> alertMessage() const { return m_alertMessage; }

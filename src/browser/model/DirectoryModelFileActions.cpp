@@ -3,6 +3,7 @@
 // Duplicate, and undoing any recorded operation.
 #include "browser/model/DirectoryModel.h"
 
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelPrivate.h"
 #include "browser/model/OperationUndo.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 #include <cstring>
@@ -85,16 +87,31 @@ QStringList DirectoryModel::orderedAsShown(const QSet<QString> &paths) const
 
 void DirectoryModel::moveToTrash(const QSet<QString> &paths)
 {
-    const QSet<QString> rest = withoutProtectedFolders(paths);
+    const QSet<QString> picked = withoutProtectedFolders(paths);
+    // What is in the Trash already cannot go there again: deleting it for good is asked.
+    QSet<QString> inTrash;
+    QSet<QString> rest;
+    for (const QString &path : picked)
+        (FileTrashActions::isInTrash(path) ? inTrash : rest).insert(path);
+    if (!inTrash.isEmpty())
+        FileTrashActions::of(this)->askToDelete(orderedAsShown(inTrash));
     if (rest.isEmpty())
         return;
     removeFromSelection(rest);
+    const QStringList ordered = orderedAsShown(rest);
     // On a worker: an item on a drive without a trash of its own is copied to the home
     // Trash, which can take long; the pane's status strip shows it with Cancel.
-    PaneTransfers::of(this)->trashInBackground(orderedAsShown(rest), [this](const TrashOutcome &outcome) {
+    PaneTransfers::of(this)->trashInBackground(ordered, [this, total = ordered.size()](const TrashOutcome &outcome) {
         recordTrash(outcome.record);
+        if (outcome.cancelled)
+            showToast(PaneToast::make(tr("Move to Trash cancelled", "Toast after Cancel stopped a Move to Trash"),
+                                      tr("%1 of %2 items done", "Under the toast of a cancelled Move to Trash")
+                                          .arg(QLocale().toString(outcome.record.trashed.size()), QLocale().toString(total)),
+                                      !outcome.record.trashed.isEmpty()));
         if (!outcome.refused.isEmpty())
-            setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused});
+            setTrashTrouble(TrashTrouble{QUuid::createUuid(), outcome.refused, FileTrash::canUnlock()});
+        if (!outcome.partlyLeft.isEmpty())
+            setAlertMessage(outcome.partlyLeftText());
         reload(false);
     });
 }

@@ -2,6 +2,7 @@
 // Add to Sidebar, Pin to Drop Shelf, Add to Quick Access, Tidy with nothing to tidy, and
 // the notice that a folder the system keeps in place stays where it is.
 #include "browser/model/DirectoryModel.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "platform/PathText.h"
 
 #include "browser/model/DirectoryModelPrivate.h"
@@ -168,10 +169,15 @@ bool DirectoryModel::hasLooseFiles() const
                        [](const FileItem &item) { return !item.isFolder && !item.isHidden; });
 }
 
+bool DirectoryModel::canTidy() const
+{
+    return bool(m_services.proposeTidy) && !FileTrashActions::showsTrash(*this);
+}
+
 void DirectoryModel::tidyFolder()
 {
-    if (!m_services.proposeTidy)
-        return; // Tidy arrives with the file operations
+    if (!canTidy())
+        return; // Tidy arrives with the file operations, and stays out of the Trash
     if (m_services.proposeTidy(m_items, m_currentFolder))
         return;
     showToast(PaneToast::make(

@@ -1,6 +1,7 @@
 #include "browser/views/PaneSheets.h"
 
 #include "browser/fileops/FileTrash.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
@@ -29,6 +30,8 @@ PaneSheets::PaneSheets(DirectoryModel *pane, QWidget *host) : QObject(host), m_p
     for (auto signal : {&DirectoryModel::launchRequestChanged, &DirectoryModel::trashTroubleChanged,
                         &DirectoryModel::alertMessageChanged})
         connect(pane, signal, this, &PaneSheets::follow, Qt::QueuedConnection);
+    connect(FileTrashActions::of(pane), &FileTrashActions::questionChanged, this, &PaneSheets::follow,
+            Qt::QueuedConnection);
     QTimer::singleShot(0, this, &PaneSheets::follow);
 }
 
@@ -60,6 +63,11 @@ QString PaneSheets::launchMessage(const QStringList &paths)
     return PlatformWords::adapt(text);
 }
 
+const std::optional<TrashQuestion> &PaneSheets::trashQuestion() const
+{
+    return FileTrashActions::of(m_pane)->question();
+}
+
 void PaneSheets::dismiss()
 {
     if (!m_box)
@@ -80,6 +88,7 @@ void PaneSheets::follow()
     if (m_box) {
         const bool still = (m_kind == Kind::launch && m_pane->launchRequest() && m_pane->launchRequest()->id == m_id)
             || (m_kind == Kind::trashTrouble && m_pane->trashTrouble() && m_pane->trashTrouble()->id == m_id)
+            || (m_kind == Kind::trashQuestion && trashQuestion() && trashQuestion()->id == m_id)
             || (m_kind == Kind::alert && m_pane->alertMessage() && *m_pane->alertMessage() == m_message);
         if (still)
             return;
@@ -89,6 +98,8 @@ void PaneSheets::follow()
         present(Kind::launch);
     else if (m_pane->trashTrouble())
         present(Kind::trashTrouble);
+    else if (trashQuestion())
+        present(Kind::trashQuestion);
     else if (m_pane->alertMessage())
         present(Kind::alert);
 }
@@ -125,6 +136,19 @@ void PaneSheets::present(Kind kind)
         // Without a fix there is nothing to choose: the notice only tells.
         m_primary = trouble.canFix() ? box->addButton(trouble.fixTitle(), QMessageBox::AcceptRole) : nullptr;
         QPushButton *cancel = box->addButton(trouble.canFix() ? tr("Cancel") : tr("OK"), QMessageBox::RejectRole);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        break;
+    }
+    case Kind::trashQuestion: {
+        const TrashQuestion question = *trashQuestion();
+        m_id = question.id;
+        box->setIcon(QMessageBox::Warning);
+        box->setText(question.title());
+        box->setInformativeText(question.message());
+        m_primary = box->addButton(question.confirmTitle(), QMessageBox::DestructiveRole);
+        QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        // Nothing is deleted on a stray Return.
         box->setDefaultButton(cancel);
         box->setEscapeButton(cancel);
         break;
@@ -180,6 +204,9 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
             m_pane->setTrashTrouble(std::nullopt);
         break;
     }
+    case Kind::trashQuestion:
+        FileTrashActions::of(m_pane)->answer(id, clicked && clicked == m_primary);
+        break;
     case Kind::alert:
         m_pane->setAlertMessage(std::nullopt);
         break;

@@ -5,19 +5,23 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <optional>
+
 class DirectoryModel;
+struct TrashQuestion;
 class QAbstractButton;
 class QWidget;
 
 // The alerts a pane's model asks for, shown as sheets on the pane's window: the question
-// before a program is started, the refused Move to Trash and the pane's alert text. The
+// before a program is started, the refused Move to Trash, the question before items of the
+// Trash are deleted for good and the pane's alert text. The
 // model never presents anything itself: each alert shows while its property is set, and
 // its buttons (or closing it) write the property back. One alert shows at a time; when
 // several are set at once they come one after the other. Main thread only.
 class PaneSheets : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { none, launch, trashTrouble, alert };
+    enum class Kind { none, launch, trashTrouble, trashQuestion, alert };
 
     PaneSheets(DirectoryModel *pane, QWidget *host);
     ~PaneSheets() override;
@@ -31,6 +35,7 @@ public:
     static QString launchMessage(const QStringList &paths);
 
 private:
+    const std::optional<TrashQuestion> &trashQuestion() const;
     void follow();
     void present(Kind kind);
     void answered(Kind kind, const QUuid &id, QAbstractButton *clicked);

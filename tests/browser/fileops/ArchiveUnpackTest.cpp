@@ -1,7 +1,10 @@
 #include "browser/fileops/ArchiveUnpack.h"
 
 #include "ArchiveFixture.h"
+#include "ByteNames.h"
 #include "TempHome.h"
+#include "TreeManifest.h"
+#include "platform/PathText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -235,6 +238,87 @@ TEST_F(Unpack, EmptyArchiveIsEmptyAndLeavesNothingEvenWithReadOnlyFolders)
                              {Entry::folder("._meta/", 0555), Entry::file("._meta/x", "x")}, Format::pax);
     EXPECT_EQ(failureOf(run(tar)), std::optional<Kind>(Kind::empty));
     EXPECT_EQ(everything(parent), (QStringList{QStringLiteral("companions.tar"), QStringLiteral("nothing.zip")}));
+}
+
+TEST_F(Unpack, AMacosxEntryIsRemovedAsItselfAndNothingItNamesIsTouched)
+{
+    home.file(QStringLiteral("Documents/Taxes/return.pdf"), "return");
+    home.file(QStringLiteral("Documents/novel.odt"), "novel");
+    const QByteArray documents = PathText::encode(home.path(QStringLiteral("Documents")));
+    const auto documentsBefore = TreeManifest::of(documents);
+    const struct {
+        const char *name;
+        Format format;
+        QList<Entry> entries;
+    } cases[] = {
+        {"absolute.tar", Format::pax, {Entry::file("holiday/readme.txt", "enjoy"), Entry::symlink("__MACOSX", documents)}},
+        {"upandover.tar", Format::pax, {Entry::file("holiday/readme.txt", "enjoy"), Entry::symlink("__MACOSX", "../../Documents")}},
+        {"parent.tar", Format::pax, {Entry::file("holiday/readme.txt", "enjoy"), Entry::symlink("__MACOSX", "..")}},
+        {"zip-link.zip", Format::zip, {Entry::file("holiday/readme.txt", "enjoy"), Entry::symlink("__MACOSX", documents)}},
+        {"inner-link.tar", Format::pax,
+         {Entry::file("holiday/readme.txt", "enjoy"), Entry::folder("__MACOSX/"), Entry::symlink("__MACOSX/docs", documents),
+          Entry::file("__MACOSX/._readme.txt", "m")}},
+    };
+    for (const auto &c : cases) {
+        const QString archive = make(QString::fromLatin1(c.name), c.entries, c.format);
+        const QByteArray downloads = PathText::encode(parent);
+        const auto downloadsBefore = TreeManifest::of(downloads);
+        const auto result = run(archive);
+        EXPECT_EQ(folderOf(result), parent + QStringLiteral("/holiday")) << c.name;
+        EXPECT_EQ(TreeManifest::of(documents), documentsBefore) << c.name;
+        auto after = TreeManifest::of(downloads);
+        after.remove("holiday");
+        after.remove("holiday/readme.txt");
+        EXPECT_EQ(after, downloadsBefore) << c.name; // nothing else came or went, no hidden leftovers
+        QDir(parent + QStringLiteral("/holiday")).removeRecursively();
+    }
+}
+
+TEST_F(Unpack, DataFailingItsCheckFailsTheUnpackAndLeavesNothing)
+{
+    QByteArray data(200000, 0);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 2654435761u) >> 13);
+    const QString zip = make(QStringLiteral("corrupt.zip"), {Entry::file("f1.txt", data), Entry::file("f2.txt", data)},
+                             Format::zipStored);
+    QFile file(zip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Bytes in the middle of the first entry's data, stored as it is: only its CRC tells.
+    for (int i = 1000; i < 1400; ++i)
+        bytes[i] = char(~bytes[i]);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const auto result = run(zip);
+    ASSERT_TRUE(failureOf(result).has_value());
+    EXPECT_EQ(*failureOf(result), Kind::unreadable);
+    EXPECT_EQ(everything(parent), QStringList{QStringLiteral("corrupt.zip")});
+}
+
+TEST_F(Unpack, NamesThatAreNotTextAreReachedByTheirBytes)
+{
+    // An archive named by bytes that are not UTF-8, beside its look-alike holding U+FFFD,
+    // and an archive inside a folder so named beside its look-alike folder.
+    const QString real = make(QStringLiteral("real.zip"), {Entry::file("real_odd_archive.txt", "real")});
+    const QString lookAlike = make(QStringLiteral("\uFFFD.zip"), {Entry::file("lookalike_archive.txt", "look")});
+    const QByteArray oddZip = PathText::encode(parent) + "/\xff.zip";
+    ASSERT_EQ(::rename(PathText::encode(real).constData(), oddZip.constData()), 0);
+    const QString oddFolder = ByteNames::folder(parent, "bad\xff" "dir");
+    home.folder(QStringLiteral("Downloads/bad\uFFFDdir"));
+    const QString inner = oddFolder + QStringLiteral("/inner.zip");
+    ASSERT_TRUE(ArchiveFixture::write(inner, Format::zip, {Entry::file("in.txt", "in")}));
+
+    const QString unpacked = folderOf(run(PathText::decode(oddZip)));
+    EXPECT_EQ(PathText::encode(unpacked), PathText::encode(parent) + "/\xff");
+    EXPECT_TRUE(ByteNames::exists(PathText::encode(unpacked) + "/real_odd_archive.txt"));
+    EXPECT_FALSE(ByteNames::exists(PathText::encode(unpacked) + "/lookalike_archive.txt"));
+    EXPECT_TRUE(QFileInfo::exists(lookAlike));
+
+    const QString innerFolder = folderOf(run(inner));
+    EXPECT_EQ(PathText::encode(innerFolder), PathText::encode(oddFolder) + "/inner");
+    EXPECT_TRUE(ByteNames::exists(PathText::encode(innerFolder) + "/in.txt"));
+    EXPECT_TRUE(QDir(parent + QStringLiteral("/bad\uFFFDdir")).isEmpty());
 }
 
 }

@@ -3,7 +3,10 @@
 #include "browser/fileops/FileTransfer.h"
 #include "platform/Trash.h"
 #include "browser/model/OperationUndo.h"
+#include "platform/PathText.h"
+#include "support/PrivateMounts.h"
 #include "support/TempHome.h"
+#include "support/TreeManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -362,6 +367,73 @@ TEST(FileTransfer, WorkOnADriveIsRegisteredWhileItRuns)
     const QUuid id = DriveWork::begin({QStringLiteral("/")});
     EXPECT_TRUE(DriveWork::isBusy(QStringLiteral("/")));
     DriveWork::end(id);
+}
+
+TEST(FileTransfer, ReplaceNeverTakesThePlaceOfTheFolderThatHoldsTheItem)
+{
+    const struct {
+        const char *what;
+        TransferKind kind;
+        const char *source; // relative to the home; the plan's folder is the home
+    } cases[] = {
+        {"move a folder up onto its parent", TransferKind::move, "Photos/Photos"},
+        {"copy a folder up onto its parent", TransferKind::copy, "Photos/Photos"},
+        {"move a file up onto the folder two levels up", TransferKind::move, "Photos/deep/Photos"},
+    };
+    for (const auto &row : cases) {
+        TempHome home;
+        home.file(QStringLiteral("Photos/outer.txt"), "outer");
+        const QString source = home.path(QString::fromUtf8(row.source));
+        if (QString::fromUtf8(row.source).endsWith(QLatin1String("deep/Photos")))
+            home.file(QString::fromUtf8(row.source), "inner file");
+        else
+            home.file(QString::fromUtf8(row.source) + QStringLiteral("/pic.jpg"), "pic");
+        const auto before = TreeManifest::of(PathText::encode(home.path(QStringLiteral("Photos"))));
+        const TransferPlan plan = FileTransfer::plan({source}, home.path(), row.kind);
+        ASSERT_EQ(plan.clashing().size(), 1) << row.what;
+        const TransferResult result = FileTransfer::perform(plan, {{plan.items.first().source, ClashChoice::replace}});
+        ASSERT_EQ(result.failures.size(), 1) << row.what;
+        EXPECT_TRUE(result.failures.first().contains(QLatin1String("holds it"))) << row.what;
+        EXPECT_TRUE(result.record.isEmpty()) << row.what;
+        EXPECT_EQ(TreeManifest::of(PathText::encode(home.path(QStringLiteral("Photos")))), before) << row.what;
+        EXPECT_TRUE(QDir(Trash::homeTrash() + QStringLiteral("/files")).isEmpty()) << row.what;
+    }
+}
+
+TEST(FileTransfer, AMoveOntoABindMountIsACopyAndTheSourceGoesToTheTrash)
+{
+    TempHome home;
+    home.file(QStringLiteral("Src/a.txt"), "A");
+    home.folder(QStringLiteral("elsewhere"));
+    home.folder(QStringLiteral("bound"));
+    home.folder(QStringLiteral("Tree/drive"));
+    home.file(QStringLiteral("Tree/own.txt"), "own");
+    const QByteArray root = PathText::encode(home.path());
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::bind(root + "/elsewhere", root + "/bound") || !PrivateMounts::tmpfs(root + "/Tree/drive"))
+            return 2;
+        const QString source = home.path(QStringLiteral("Src/a.txt"));
+        const QString bound = home.path(QStringLiteral("bound"));
+        const TransferResult moved = FileTransfer::perform(FileTransfer::plan({source}, bound, TransferKind::move));
+        // Recorded as what it was: a copy, and the source in the Trash (Undo brings both back).
+        if (!moved.failures.isEmpty() || !moved.record.moves.isEmpty() || moved.record.copies != QStringList{bound + QStringLiteral("/a.txt")}
+            || moved.record.trashed.size() != 1 || moved.record.trashed.first().from != source) {
+            std::fprintf(stderr, "failed: the move is a copy and a trash\n");
+            return 1;
+        }
+        // A copy never crosses into a file system mounted inside the item.
+        const TransferResult copied = FileTransfer::perform(
+            FileTransfer::plan({home.path(QStringLiteral("Tree"))}, home.path(QStringLiteral("Src")), TransferKind::copy));
+        if (copied.failures.size() != 1 || !copied.failures.first().contains(QLatin1String("another file system"))
+            || QFileInfo::exists(home.path(QStringLiteral("Src/Tree"))) || !partialsIn(home.path(QStringLiteral("Src"))).isEmpty()) {
+            std::fprintf(stderr, "failed: a copy refuses a mount inside\n");
+            return 1;
+        }
+        return 0;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 }

@@ -2,6 +2,11 @@
 #include "browser/fileops/FileTrash.h"
 #include "browser/fileops/NewFolder.h"
 #include "browser/model/OperationUndo.h"
+#include "browser/fileops/TrashProgress.h"
+#include "platform/PathText.h"
+#include "platform/Trash.h"
+#include "support/PrivateMounts.h"
+#include "support/WithoutPermissionBypass.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +15,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +102,55 @@ TEST(FileTrash, OnlyALockedItemHasAFix)
         EXPECT_EQ(trouble.canFix(), c.fix) << c.whys.size();
         EXPECT_EQ(trouble.fixTitle(), c.fix ? QStringLiteral("Unlock and Move to Trash") : QString());
     }
+}
+
+TEST(FileTrash, ACancelStopsTheItemsLeftAndRefusesNone)
+{
+    TempHome home;
+    const QString a = home.file(QStringLiteral("Docs/a.txt"), "A");
+    const QString b = home.file(QStringLiteral("Docs/b.txt"), "B");
+    const std::atomic_bool cancelled = true;
+    const TrashOutcome outcome = FileTrash::trash({a, b}, {}, {}, &cancelled);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(outcome.refused.isEmpty());
+    EXPECT_TRUE(outcome.record.trashed.isEmpty());
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+}
+
+TEST(FileTrash, WithoutTheRightToUnlockALockedItemHasNoFix)
+{
+    TrashTrouble trouble{QUuid::createUuid(), {{QStringLiteral("/d/report.pdf"), {TrashRefusal::Why::locked, {}}}}, false};
+    EXPECT_FALSE(trouble.canFix());
+    EXPECT_TRUE(trouble.fixTitle().isEmpty());
+    EXPECT_TRUE(trouble.alertMessage().contains(QLatin1String("administrator")));
+}
+
+TEST(FileTrash, AnItemThatWouldBeCopiedIntoTheTrashIsRefusedWithWhatCannotBeRemoved)
+{
+    TempHome home;
+    const QByteArray drive = PathText::encode(home.folder(QStringLiteral("drive")));
+    const std::optional<int> code = PrivateMounts::run([&]() -> int {
+        if (!PrivateMounts::tmpfs(drive))
+            return 2;
+        ::close(::open(QByteArray(drive + "/.Trash-" + QByteArray::number(::getuid())).constData(), O_WRONLY | O_CREAT, 0644));
+        ::mkdir(QByteArray(drive + "/rotree").constData(), 0755);
+        ::mkdir(QByteArray(drive + "/rotree/locked").constData(), 0755);
+        ::close(::open(QByteArray(drive + "/rotree/a.txt").constData(), O_WRONLY | O_CREAT, 0644));
+        ::close(::open(QByteArray(drive + "/rotree/locked/b.txt").constData(), O_WRONLY | O_CREAT, 0644));
+        ::chmod(QByteArray(drive + "/rotree/locked").constData(), 0555);
+        WithoutPermissionBypass asUser;
+        const TrashOutcome outcome = FileTrash::trash({QString::fromUtf8(drive + "/rotree")});
+        const QString text = outcome.refused.value(0).refusal.text;
+        std::fprintf(stderr, "refusal: %s\n", qPrintable(text));
+        if (outcome.refused.size() != 1 || !text.contains(QLatin1String("locked/b.txt")) || !outcome.record.trashed.isEmpty())
+            return 1;
+        struct stat status;
+        return ::lstat(QByteArray(drive + "/rotree/a.txt").constData(), &status) == 0 ? 0 : 1;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST(FileRename, RenamesThroughTheMoverAndRefusesTakenNames)

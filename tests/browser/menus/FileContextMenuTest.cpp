@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
@@ -7,6 +8,7 @@
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/SharedInstances.h"
+#include "platform/Trash.h"
 #include "settings/AppSettings.h"
 #include "settings/PathQuoting.h"
 
@@ -300,6 +302,42 @@ TEST_F(FileContextMenuTest, TheBarOffersWhatFitsThePickedItems)
     QuickBar::registerPane(pane.get());
     EXPECT_EQ(QuickBar::paneFor(file), pane.get());
     EXPECT_EQ(QuickBar::paneFor(home.path(QStringLiteral("Elsewhere/none.txt"))), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(FileContextMenuTest, InTheTrashTheMenusOfferPutBackDeletePermanentlyAndEmptyTrashAndNothingThatMakesItems)
+{
+    installFeatures({"peek", "quickLook", "cut", "copy", "paste", "makeAlias", "newFolderWithSelection", "newFolder",
+                     "batchRename"});
+    const Trash::Result trashed = Trash::moveToTrash(file);
+    ASSERT_TRUE(trashed.ok());
+    auto trash = std::make_unique<DirectoryModel>(Trash::homeTrash() + QStringLiteral("/files"), nullptr, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trash->state().isLoaded() && trash->items().size() == 1; }, 10000));
+
+    const QList<MenuLine> item = FileContextMenu::build(*trash, {trashed.trashedPath});
+    EXPECT_EQ(MenuLines::ids(item), QStringList({"open", "peek", "-", "putBack", "-", "copy", "copyPath", "-",
+                                                 "deletePermanently"}));
+    EXPECT_TRUE(enabled(item, QStringLiteral("putBack")));
+    EXPECT_TRUE(enabled(item, QStringLiteral("deletePermanently")));
+    for (MenuEntry entry : {E::duplicate, E::rename, E::makeAlias, E::newFolderWithSelection, E::moveToTrash, E::paste, E::cut})
+        EXPECT_FALSE(QuickBar::offers(entry, {trashed.trashedPath}, *trash)) << MenuEntries::rawValue(entry).toStdString();
+
+    const QList<MenuLine> empty = FileContextMenu::build(*trash, {});
+    EXPECT_TRUE(enabled(empty, QStringLiteral("emptyTrash")));
+    EXPECT_FALSE(MenuLines::find(empty, QStringLiteral("newFolder")));
+    EXPECT_FALSE(MenuLines::find(empty, QStringLiteral("paste")));
+
+    // Delete Permanently asks first; nothing is gone before the answer.
+    MenuLines::find(item, QStringLiteral("deletePermanently"))->perform();
+    ASSERT_TRUE(FileTrashActions::of(trash.get())->question().has_value());
+    EXPECT_TRUE(QFileInfo::exists(trashed.trashedPath));
+
+    // Outside the Trash the ordinary menus stand.
+    EXPECT_TRUE(MenuLines::find(FileContextMenu::build(*pane, {}), QStringLiteral("newFolder")));
+    EXPECT_FALSE(MenuLines::find(menu({second}), QStringLiteral("putBack")));
 }
 
 }

@@ -1,7 +1,9 @@
 #include "ViewFixture.h"
 
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/views/PaneSheets.h"
 #include "support/ShownAsTyped.h"
+#include "platform/Trash.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -171,6 +173,31 @@ TEST_F(PaneSheetsTest, LaunchQuestionNamesEveryProgramWithTheRightCount)
     EXPECT_EQ(PaneSheets::launchTitle({QStringLiteral("/x/a.sh"), QStringLiteral("/x/b")}), QStringLiteral("Run 2 programs?"));
     EXPECT_TRUE(PaneSheets::launchMessage({QStringLiteral("/x/a.sh"), QStringLiteral("/x/b")}).contains(QStringLiteral("“a.sh”, “b”")));
     EXPECT_FALSE(PaneSheets::launchMessage({QStringLiteral("/x/a.sh")}).contains(QStringLiteral("Mac")));
+}
+
+}
+
+namespace {
+
+TEST_F(PaneSheetsTest, DeletingFromTheTrashIsAskedWithCancelAsTheDefault)
+{
+    const Trash::Result trashed = Trash::moveToTrash(path(QStringLiteral("F/tool")));
+    ASSERT_TRUE(trashed.ok());
+    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto *trashSheets = new PaneSheets(trash.get(), &window);
+    for (const char *answer : {"Cancel", "Delete"}) {
+        SCOPED_TRACE(answer);
+        trash->moveToTrash({trashed.trashedPath});
+        ASSERT_TRUE(waitFor([&] { return trashSheets->shown() && trashSheets->shownKind() == PaneSheets::Kind::trashQuestion; }));
+        QMessageBox *box = trashSheets->shown();
+        EXPECT_EQ(box->text(), QStringLiteral("Delete “tool” permanently?"));
+        EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("Cancel"));
+        EXPECT_TRUE(QFileInfo::exists(trashed.trashedPath)) << "nothing goes before the answer";
+        button(box, QString::fromUtf8(answer))->click();
+        EXPECT_FALSE(FileTrashActions::of(trash.get())->question().has_value());
+    }
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(trashed.trashedPath); }));
+    delete trashSheets;
 }
 
 }

@@ -1,0 +1,68 @@
+// Removing a tree of 50,000 files in 400 folders with the program's
+// one tree remover, against rm -rf in the same run; and the check a move across file
+// systems makes before it copies (a walk that removes nothing), against find walking the
+// same tree. Goals: removal at most 1.2 times rm -rf; the check at most 2 times find.
+#include "platform/TreeRemover.h"
+#include "support/BenchFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFiles = 50000;
+constexpr int kRuns = 3;
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir base(BenchFixtures::cacheBase());
+    // Without its own folder the tree would land at the top of the file system.
+    if (!base.isValid()) {
+        std::fprintf(stderr, "remove-tree: no private folder: %s\n", qPrintable(base.errorString()));
+        return 1;
+    }
+    const QString tree = base.path() + QStringLiteral("/tree");
+    const QString rm = QStandardPaths::findExecutable(QStringLiteral("rm"));
+    const QString find = QStandardPaths::findExecutable(QStringLiteral("find"));
+    double quendo = 1e18;
+    double peer = 1e18;
+    double check = 1e18;
+    double walk = 1e18;
+    for (int run = 0; run < kRuns; ++run) {
+        BenchFixtures::makeTree(tree, kFiles);
+        ::sync();
+        check = std::min(check, timed([&] {
+            if (!TreeRemover::check(tree).whole())
+                std::fprintf(stderr, "remove-tree: the check found something that would stay\n");
+        }));
+        walk = std::min(walk, BenchFixtures::runPeer(find, {tree, QStringLiteral("-printf"), QString()}));
+        quendo = std::min(quendo, timed([&] {
+            if (!TreeRemover::remove(tree).whole())
+                std::fprintf(stderr, "remove-tree: something stayed\n");
+        }));
+        BenchFixtures::makeTree(tree, kFiles);
+        ::sync();
+        peer = std::min(peer, BenchFixtures::runPeer(rm, {QStringLiteral("-rf"), tree}));
+    }
+    std::printf("remove-tree: quendo %.0f ms, rm -rf %.0f ms, ratio %.2f\n", quendo, peer, quendo / peer);
+    std::printf("remove-check: quendo %.0f ms, find %.0f ms, ratio %.2f\n", check, walk, check / walk);
+    return 0;
+}

@@ -1,0 +1,248 @@
+#include "browser/fileops/FileTrashActions.h"
+
+#include "browser/fileops/OperationNames.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Counts.h"
+#include "platform/PathText.h"
+#include "platform/Trash.h"
+#include "platform/TreeRemover.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString actionsTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("FileTrashActions", text, comment);
+}
+
+// "a (Permission denied)" for an item whose removal left something.
+QString trashStayedLine(const QString &path, const TreeRemover::Outcome &outcome)
+{
+    const TreeRemover::Left &first = outcome.left.first();
+    const QByteArray top = PathText::encode(path);
+    if (first.path == top)
+        return TreeRemover::describe(first, PathText::encode(OperationNames::parentOf(path)));
+    return actionsTr("%1 (%2 inside it stayed)", "An item of the Trash not deleted in full; the values are its name and what stayed")
+        .arg(PathText::shown(OperationNames::nameOf(path)), TreeRemover::describe(first, top));
+}
+
+}
+
+QString TrashQuestion::title() const
+{
+    if (kind == Kind::emptyTrash)
+        return actionsTr("Empty the Trash?", "The question before the Trash is emptied");
+    if (paths.size() == 1)
+        return actionsTr("Delete %1 permanently?", "The question before an item of the Trash is deleted; the value is its name")
+            .arg(OperationNames::quoted(OperationNames::nameOf(paths.first())));
+    return Counts::text(paths.size(), actionsTr("Delete %1 item permanently?"),
+                        actionsTr("Delete %1 items permanently?", "The question before items of the Trash are deleted"));
+}
+
+QString TrashQuestion::message() const
+{
+    const QString cannotUndo = actionsTr("You can't undo this.", "Under the question before items are deleted for good");
+    if (kind != Kind::emptyTrash)
+        return cannotUndo;
+    if (count <= 0)
+        return actionsTr("Everything in the Trash will be deleted permanently.") + QLatin1Char(' ') + cannotUndo;
+    return Counts::text(count, actionsTr("The %1 item in the Trash will be deleted permanently."),
+                        actionsTr("All %1 items in the Trash will be deleted permanently.",
+                                "Under the question before the Trash is emptied; the value is how many items it holds"))
+        + QLatin1Char(' ') + cannotUndo;
+}
+
+QString TrashQuestion::confirmTitle() const
+{
+    return kind == Kind::emptyTrash ? actionsTr("Empty Trash", "The button that empties the Trash")
+                                    : actionsTr("Delete", "The button that deletes items of the Trash for good");
+}
+
+FileTrashActions::FileTrashActions(DirectoryModel *pane)
+    : QObject(pane)
+    , m_pane(pane)
+{
+    setObjectName(QStringLiteral("FileTrashActions"));
+    // A question about what the pane no longer shows is not left open.
+    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] { setQuestion(std::nullopt); });
+}
+
+FileTrashActions *FileTrashActions::of(DirectoryModel *pane)
+{
+    if (!pane)
+        return nullptr;
+    if (auto *existing = pane->findChild<FileTrashActions *>(QStringLiteral("FileTrashActions"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new FileTrashActions(pane);
+}
+
+bool FileTrashActions::isInTrash(const QString &folder)
+{
+    return !folder.isEmpty() && !Trash::filesFolderHolding(folder).isEmpty();
+}
+
+bool FileTrashActions::showsTrash(const DirectoryModel &pane)
+{
+    return isInTrash(pane.currentFolder());
+}
+
+bool FileTrashActions::canPutBack(const QSet<QString> &paths)
+{
+    return !paths.isEmpty() && std::all_of(paths.cbegin(), paths.cend(), [](const QString &path) { return Trash::isTrashedItem(path); });
+}
+
+void FileTrashActions::setQuestion(const std::optional<TrashQuestion> &question)
+{
+    if (m_question == question)
+        return;
+    m_question = question;
+    Q_EMIT questionChanged();
+}
+
+void FileTrashActions::askToDelete(const QStringList &paths)
+{
+    QStringList inTrash;
+    for (const QString &path : paths)
+        if (isInTrash(path))
+            inTrash.append(QDir::cleanPath(path));
+    if (inTrash.isEmpty())
+        return;
+    setQuestion(TrashQuestion{QUuid::createUuid(), TrashQuestion::Kind::deleteItems, inTrash, int(inTrash.size())});
+}
+
+bool FileTrashActions::canEmpty() const
+{
+    if (!m_pane || !showsTrash(*m_pane))
+        return false;
+    const QString files = Trash::filesFolderHolding(m_pane->currentFolder());
+    // Inside a trashed folder the Trash holds at least that one.
+    return QDir::cleanPath(m_pane->currentFolder()) != files || !m_pane->items().isEmpty();
+}
+
+void FileTrashActions::askToEmpty()
+{
+    if (!canEmpty())
+        return;
+    const QString files = Trash::filesFolderHolding(m_pane->currentFolder());
+    const int count = QDir::cleanPath(m_pane->currentFolder()) == files ? int(m_pane->items().size()) : 0;
+    setQuestion(TrashQuestion{QUuid::createUuid(), TrashQuestion::Kind::emptyTrash, {files}, count});
+}
+
+void FileTrashActions::answer(const QUuid &id, bool confirmed)
+{
+    if (!m_question || m_question->id != id)
+        return;
+    const TrashQuestion question = *m_question;
+    setQuestion(std::nullopt);
+    if (confirmed)
+        erase(question);
+}
+
+void FileTrashActions::erase(const TrashQuestion &question)
+{
+    if (!m_pane)
+        return;
+    TransferStatus start;
+    start.deleting = true;
+    start.progress.itemsTotal = question.kind == TrashQuestion::Kind::emptyTrash ? question.count : int(question.paths.size());
+    PaneTransfers::of(m_pane)->runFileWork(start, [question](const PaneTransfers::WorkProgress &report) -> PaneTransfers::WorkDone {
+        QStringList stayed;
+        int deleted = 0;
+        const QStringList items = question.kind == TrashQuestion::Kind::emptyTrash ? Trash::itemsIn(question.paths.first())
+                                                                                  : question.paths;
+        TransferProgress progress;
+        progress.itemsTotal = int(items.size());
+        for (const QString &path : items) {
+            progress.currentName = PathText::shown(OperationNames::nameOf(path));
+            report(progress);
+            const TreeRemover::Outcome outcome = Trash::erase(path);
+            if (outcome.whole())
+                ++deleted;
+            else
+                stayed << trashStayedLine(path, outcome);
+            ++progress.itemsDone;
+        }
+        if (question.kind == TrashQuestion::Kind::emptyTrash)
+            Trash::dropOrphanInfos(question.paths.first()); // left without their items by other programs
+        return [question, stayed, deleted](DirectoryModel &pane) {
+            if (deleted > 0) {
+                pane.showToast(PaneToast::make(question.kind == TrashQuestion::Kind::emptyTrash && stayed.isEmpty()
+                                                   ? actionsTr("Emptied the Trash", "Toast after Empty Trash")
+                                                   : Counts::text(deleted, actionsTr("Deleted %1 item permanently"),
+                                                                  actionsTr("Deleted %1 items permanently",
+                                                                          "Toast after items of the Trash were deleted; "
+                                                                          "the value is how many"))));
+            }
+            if (!stayed.isEmpty())
+                pane.setAlertMessage(actionsTr("These items couldn't be deleted: %1",
+                                             "Alert after Delete Permanently or Empty Trash; the value lists the items "
+                                             "and why")
+                                         .arg(stayed.join(QStringLiteral(", "))));
+            pane.reload(false);
+        };
+    });
+}
+
+void FileTrashActions::putBack(const QStringList &paths)
+{
+    if (!m_pane)
+        return;
+    QStringList items;
+    for (const QString &path : paths)
+        if (Trash::isTrashedItem(path))
+            items.append(QDir::cleanPath(path));
+    if (items.isEmpty())
+        return;
+    TransferStatus start;
+    start.kind = TransferKind::move;
+    start.progress.itemsTotal = int(items.size());
+    PaneTransfers::of(m_pane)->runFileWork(start, [items](const PaneTransfers::WorkProgress &report) -> PaneTransfers::WorkDone {
+        FileOperationRecord record;
+        QStringList taken;
+        QStringList failed;
+        TransferProgress progress;
+        progress.itemsTotal = int(items.size());
+        for (const QString &path : items) {
+            progress.currentName = PathText::shown(OperationNames::nameOf(path));
+            report(progress);
+            const QString original = Trash::originalPath(path);
+            const int error = original.isEmpty() ? ENOENT : Trash::putBack(path);
+            if (error == 0)
+                record.copies.append(original); // Undo moves it to the Trash again
+            else if (error == EEXIST)
+                taken << OperationNames::quoted(OperationNames::nameOf(path));
+            else
+                failed << QStringLiteral("%1 (%2)").arg(PathText::shown(OperationNames::nameOf(path)), QString::fromLocal8Bit(std::strerror(error)));
+            ++progress.itemsDone;
+        }
+        return [record, taken, failed](DirectoryModel &pane) {
+            if (!record.copies.isEmpty()) {
+                pane.registerUndo(record, actionsTr("Put Back", "Undo action name (Edit › Undo Put Back)"));
+                pane.showToast(PaneToast::make(
+                    record.copies.size() == 1
+                        ? actionsTr("Put back %1", "Toast after Put Back of one item; the value is its name")
+                              .arg(OperationNames::quoted(OperationNames::nameOf(record.copies.first())))
+                        : Counts::text(record.copies.size(), actionsTr("Put back %1 item"),
+                                       actionsTr("Put back %1 items", "Toast after Put Back; the value is how many")),
+                    std::nullopt, true));
+            }
+            QStringList lines;
+            if (!taken.isEmpty())
+                lines << actionsTr("Something else is where these items were, so they stay in the Trash: %1.",
+                                 "Alert after Put Back; the value is the items' names")
+                             .arg(taken.join(QStringLiteral(", ")));
+            if (!failed.isEmpty())
+                lines << actionsTr("These items couldn't be put back: %1", "Alert after Put Back; the value lists the items and why")
+                             .arg(failed.join(QStringLiteral(", ")));
+            if (!lines.isEmpty())
+                pane.setAlertMessage(lines.join(QLatin1Char('\n')));
+            pane.reload(false);
+        };
+    });
+}
