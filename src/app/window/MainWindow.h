@@ -29,10 +29,6 @@ public:
     ContentView *content() const { return m_content; }
     QUndoStack *undoStack() const { return m_undo; }
 
-    // Shows a folder (navigated into) or a file (selected in its folder) in the active pane,
-    // back in the folder view.
-    void reveal(const QString &path);
-
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -99,8 +99,8 @@ QList<Failure> undo(const FileOperationRecord &record)
             failures.append(*failure);
     for (const QString &path : record.relock)
         FileTrash::lockAgain(path);
-    // A folder the operation made goes to the Trash only while empty: what was put in it
-    // since is the user's, and stays.
+    // A folder the operation made is removed while empty, as if never made (never left in
+    // the Trash); what was put in it since is the user's, and it stays.
     for (auto it = record.createdFolders.crbegin(); it != record.createdFolders.crend(); ++it) {
         const std::optional<bool> empty = isEmptyFolder(*it);
         if (!empty)
@@ -109,9 +109,13 @@ QList<Failure> undo(const FileOperationRecord &record)
             failures.append({lastComponent(*it), Failure::Why::notEmpty, ENOTEMPTY});
             continue;
         }
-        const Trash::Result trashed = Trash::moveToTrash(*it);
-        if (!trashed.ok())
-            failures.append({lastComponent(*it), Failure::Why::failed, trashed.error});
+        // rmdir removes only an empty folder, so an item put in it meanwhile keeps it.
+        if (::rmdir(PathText::encode(*it).constData()) == 0)
+            continue;
+        const int error = errno;
+        if (error != ENOENT)
+            failures.append({lastComponent(*it),
+                             error == ENOTEMPTY || error == EEXIST ? Failure::Why::notEmpty : Failure::Why::failed, error});
     }
     return failures;
 }

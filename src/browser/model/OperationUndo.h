@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
-// Undoes a recorded file operation in the order FileOperationRecord::undo does, and says
+// Undoes a recorded file operation, the program's one way to: copies that still exist go
+// to the Trash (newest first); moved items, then trashed items, go back from where they
+// went (last first) while their old place is free (trashed items through the Trash's put
+// back); unlocked items are locked again; folders it made are removed while empty. It says
 // why each item that could not be put back failed, so the pane can tell the user the real
 // reason instead of one guess. Never overwrites anything. Blocking.
 namespace OperationUndo {

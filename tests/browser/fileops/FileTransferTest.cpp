@@ -1,6 +1,7 @@
 #include "browser/fileops/DriveWork.h"
 #include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTransfer.h"
+#include "browser/model/OperationUndo.h"
 #include "platform/Trash.h"
 #include "support/TempHome.h"
 
@@ -19,6 +20,15 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names Undo could not put back, in its order.
+QStringList notMovedBack(const FileOperationRecord &record)
+{
+    QStringList names;
+    for (const OperationUndo::Failure &failure : OperationUndo::undo(record))
+        names << failure.name;
+    return names;
 }
 
 QStringList partialsIn(const QString &folder)
@@ -160,7 +170,7 @@ TEST(FileTransfer, ClashChoices)
         EXPECT_TRUE(partialsIn(dest).isEmpty());
         if (c.oldInTrash) {
             // Undo takes the new item away and puts the old one back from the Trash.
-            EXPECT_TRUE(result.record.undo().isEmpty());
+            EXPECT_TRUE(notMovedBack(result.record).isEmpty());
             EXPECT_EQ(contents(dest + QStringLiteral("/report.txt")), QByteArray("old"));
             EXPECT_EQ(contents(source), QByteArray("new"));
         }
@@ -232,7 +242,7 @@ TEST(FileTransfer, UndoPutsMovesBackAndTrashesCopies)
     const TransferResult moved = FileTransfer::perform(FileTransfer::plan({a, b}, dest, TransferKind::move));
     ASSERT_EQ(moved.record.moves.size(), 2);
     home.file(QStringLiteral("Src/b.txt"), "a new b"); // b's old place is taken again
-    const QStringList notBack = moved.record.undo();
+    const QStringList notBack = notMovedBack(moved.record);
     EXPECT_EQ(notBack, QStringList {QStringLiteral("b.txt")});
     EXPECT_EQ(contents(a), QByteArray("A"));
     EXPECT_EQ(contents(b), QByteArray("a new b"));
@@ -240,7 +250,7 @@ TEST(FileTransfer, UndoPutsMovesBackAndTrashesCopies)
 
     const TransferResult copied = FileTransfer::perform(FileTransfer::plan({a}, dest, TransferKind::copy));
     ASSERT_EQ(copied.record.copies, QStringList {dest + QStringLiteral("/a.txt")});
-    EXPECT_TRUE(copied.record.undo().isEmpty());
+    EXPECT_TRUE(notMovedBack(copied.record).isEmpty());
     EXPECT_FALSE(QFile::exists(dest + QStringLiteral("/a.txt")));
     EXPECT_TRUE(QFile::exists(home.path(QStringLiteral(".local/share/Trash/files/a.txt"))));
 }

@@ -1,6 +1,7 @@
 #include "browser/fileops/FileRename.h"
 #include "browser/fileops/FileTrash.h"
 #include "browser/fileops/NewFolder.h"
+#include "browser/model/OperationUndo.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The names Undo could not put back, in its order.
+QStringList notPutBack(const FileOperationRecord &record)
+{
+    QStringList names;
+    for (const OperationUndo::Failure &failure : OperationUndo::undo(record))
+        names << failure.name;
+    return names;
+}
+
 TEST(FileTrash, TrashesInOrderAndUndoPutsBack)
 {
     TempHome home;
@@ -32,7 +42,7 @@ TEST(FileTrash, TrashesInOrderAndUndoPutsBack)
     EXPECT_EQ(outcome.refused.first().refusal.why, TrashRefusal::Why::other);
     EXPECT_FALSE(QFile::exists(a));
 
-    EXPECT_TRUE(outcome.record.undo().isEmpty());
+    EXPECT_TRUE(notPutBack(outcome.record).isEmpty());
     EXPECT_EQ(contents(a), QByteArray("A"));
     EXPECT_EQ(contents(b + QStringLiteral("/inner")), QByteArray("I"));
     EXPECT_TRUE(QDir(home.path(QStringLiteral(".local/share/Trash/info"))).isEmpty());
@@ -45,7 +55,7 @@ TEST(FileTrash, PutBackNeverOverwrites)
     const TrashOutcome outcome = FileTrash::trash({a});
     ASSERT_EQ(outcome.record.trashed.size(), 1);
     home.file(QStringLiteral("a.txt"), "new");
-    EXPECT_EQ(outcome.record.undo(), QStringList {QStringLiteral("a.txt")});
+    EXPECT_EQ(notPutBack(outcome.record), QStringList {QStringLiteral("a.txt")});
     EXPECT_EQ(contents(a), QByteArray("new"));
     EXPECT_EQ(contents(outcome.record.trashed.first().to), QByteArray("trashed"));
     EXPECT_EQ(FileTrash::putBack(outcome.record.trashed.first().to), EEXIST);
@@ -97,7 +107,7 @@ TEST(FileRename, RenamesThroughTheMoverAndRefusesTakenNames)
     ASSERT_TRUE(renamed.ok());
     EXPECT_EQ(renamed.newPath, home.path(QStringLiteral("Docs/better.txt")));
     EXPECT_EQ(renamed.record.moves, (QList<FileMove> {{file, renamed.newPath}}));
-    EXPECT_TRUE(renamed.record.undo().isEmpty());
+    EXPECT_TRUE(notPutBack(renamed.record).isEmpty());
     EXPECT_EQ(contents(file), QByteArray("D"));
     const RenameResult same = FileRename::rename(file, QStringLiteral("draft.txt"));
     EXPECT_TRUE(same.ok());
@@ -142,7 +152,7 @@ TEST(NewFolder, NamesProblemsAndCreation)
     EXPECT_TRUE(NewFolder::nameProblem(QStringLiteral(".hidden"), folder).has_value());
     EXPECT_TRUE(NewFolder::nameProblem(QString(256, QLatin1Char('n')), folder).has_value());
 
-    EXPECT_TRUE(made.record.undo().isEmpty());
+    EXPECT_TRUE(notPutBack(made.record).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(made.path)); // an empty created folder goes on undo
 }
 
