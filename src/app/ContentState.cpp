@@ -564,8 +564,8 @@ void ContentState::showItems(const QString &given, const QStringList &items)
     disconnect(m_selectWhenListed);
     DirectoryModel *pane = active();
     const QString folder = QDir::cleanPath(given);
-    if (items.size() <= 1) {
-        pane->goTo(items.isEmpty() ? folder : items.first());
+    if (items.isEmpty()) {
+        pane->goTo(folder);
         return;
     }
     QSet<QString> wanted;
@@ -578,7 +578,9 @@ void ContentState::showItems(const QString &given, const QStringList &items)
             disconnect(m_selectWhenListed);
             return false;
         }
-        if (!pane->state().isLoaded() || pane->isListing())
+        // A listing remembered from an earlier visit counts: a fresh one that matches it
+        // announces nothing.
+        if (!pane->state().isLoaded())
             return false;
         disconnect(m_selectWhenListed);
         QSet<QString> present;

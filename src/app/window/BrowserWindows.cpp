@@ -94,7 +94,8 @@ QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int new
         shown << window;
     }
     if (const std::optional<LaunchPlan::Notice> notice = LaunchPlan::leftOutNotice(plan); notice && !shown.isEmpty())
-        shown.last()->state().active()->showToast(PaneToast::make(notice->message, notice->detail));
+        // Something asked for was not done: said with the error look.
+        shown.last()->state().active()->showToast(PaneToast::failure(notice->message, notice->detail));
     return shown;
 }
 

@@ -49,8 +49,30 @@ TEST_F(LaunchWindows, AFirstLaunchOpensAHandfulWithOneFoldersFilesSelectedTogeth
     // The last window shown says which folders stayed unopened.
     const auto toast = shown.last()->state().active()->toast();
     ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isError);
     EXPECT_EQ(toast->message, QStringLiteral("3 more folders weren't opened"));
     EXPECT_TRUE(toast->detail && toast->detail->contains(QStringLiteral("“folder 4”")));
+}
+
+TEST_F(LaunchWindows, AFileAskedForIsSelectedInTheWindowOpenedOnItsFolder)
+{
+    // The window opens on the file's folder before its listing is in.
+    const QList<MainWindow *> shown = BrowserWindows::showPaths({report}, false);
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EVENTUALLY(listed(shown.first()) && !shown.first()->state().active()->selection().isEmpty());
+    EXPECT_EQ(shown.first()->state().active()->selection(), QSet<QString>{report});
+}
+
+TEST_F(LaunchWindows, FilesOfAFolderTheWindowShowedBeforeAreSelectedFromItsRememberedListing)
+{
+    const QStringList paths = manyPaths().mid(0, 12);
+    MainWindow *front = BrowserWindows::open(home.path(QStringLiteral("many")));
+    ASSERT_EVENTUALLY(listed(front));
+    front->state().active()->navigate(home.path(QStringLiteral("folder 0")));
+    ASSERT_EVENTUALLY(listed(front) && front->state().active()->currentFolder().endsWith(QStringLiteral("folder 0")));
+    BrowserWindows::takeArguments(paths, QDir::rootPath());
+    EXPECT_EQ(BrowserWindows::all().size(), 1);
+    ASSERT_EVENTUALLY(front->state().active()->selection().size() == 12);
 }
 
 TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)
