@@ -26,11 +26,12 @@ class RoutingFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Each fixture home starts the shared stores and their lookups anew.
+        registerBrowserParts();
+        registerWorkspaceParts();
         static bool registered = false;
         if (!registered) {
             registered = true;
-            registerBrowserParts();
-            registerWorkspaceParts();
             registerBookmarkParts();
             registerWorkspaceViews();
             registerWorkspacePicker();

@@ -161,6 +161,11 @@ TEST_F(WindowUndo, AStepUndoneFromItsToastOutOfTurnLeavesTheOthersInOrder)
     EXPECT_FALSE(workspaces.workspace(*trip)->isArchived());
     EXPECT_EQ(Bookmarks::shared().links().size(), 1);
     EXPECT_EQ(stack().undoText(), QStringLiteral("Save Link"));
+    // The toast no longer offers an Undo already spent: it says what was undone, with Redo.
+    EXPECT_EQ(toastButton(QStringLiteral("Archived “Trip”")), nullptr);
+    QPushButton *redo = toastButton(QStringLiteral("Undid Archive Workspace"));
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo"));
 
     undo();
     EXPECT_TRUE(Bookmarks::shared().links().isEmpty());
