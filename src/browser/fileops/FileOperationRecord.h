@@ -24,6 +24,5 @@ struct FileOperationRecord {
     bool isEmpty() const;
     void append(const FileOperationRecord &other);
 
-
     friend bool operator==(const FileOperationRecord &, const FileOperationRecord &) = default;
 };
