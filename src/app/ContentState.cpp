@@ -5,12 +5,14 @@
 #include "app/WindowRequests.h"
 #include "app/WindowTitles.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneUndo.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/search/PaneFind.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QTimer>
@@ -222,6 +224,26 @@ DirectoryModel *ContentState::active() const
     return m_panes->active();
 }
 
+bool ContentState::showsFolderView() const
+{
+    const DetailRouting::View view = detailView();
+    return view == DetailRouting::View::folder || view == DetailRouting::View::panes;
+}
+
+DirectoryModel *ContentState::commandPane() const
+{
+    return showsFolderView() ? active() : nullptr;
+}
+
+bool ContentState::showsToastsOf(const DirectoryModel *pane) const
+{
+    if (!pane)
+        return false;
+    if (detailView() == DetailRouting::View::panes && m_panes->models().size() > 1)
+        return m_panes->models().contains(const_cast<DirectoryModel *>(pane));
+    return pane == active();
+}
+
 DirectoryModel *ContentState::toastModel() const
 {
     QList<DirectoryModel *> candidates{active()};
@@ -319,9 +341,7 @@ ContentState::SidePanel ContentState::sidePanel() const
 
 bool ContentState::showsFolderTools(const std::optional<PanesPage> &page, bool showsSmartClean)
 {
-    if (showsSmartClean)
-        return false;
-    return !page || page->kind == PanesPage::Kind::bookmarks;
+    return !showsSmartClean && !page;
 }
 
 // ---- Requests
@@ -519,6 +539,97 @@ void ContentState::openFolderFromPage(const QString &path)
 {
     m_panes->setPage(std::nullopt);
     active()->navigate(path);
+}
+
+bool ContentState::canGoBack() const
+{
+    if (m_showsSmartClean || m_panes->page() || m_panes->openWorkspace())
+        return true;
+    const DirectoryModel *pane = active();
+    return pane->opened() || !pane->backStack().isEmpty();
+}
+
+void ContentState::goBack()
+{
+    const auto page = m_panes->page();
+    if (m_showsSmartClean)
+        setSmartClean(false);
+    else if (page && page->kind == PanesPage::Kind::markdown)
+        m_panes->closeMarkdown();
+    else if (page)
+        m_panes->setPage(std::nullopt);
+    else if (m_panes->openWorkspace())
+        m_panes->setOpenWorkspace(std::nullopt);
+    else
+        active()->goBack();
+}
+
+void ContentState::showItems(const QString &given, const QStringList &items)
+{
+    setSmartClean(false);
+    m_panes->setPage(std::nullopt);
+    m_panes->setOpenWorkspace(std::nullopt);
+    disconnect(m_selectWhenListed);
+    DirectoryModel *pane = active();
+    const QString folder = QDir::cleanPath(given);
+    if (items.isEmpty()) {
+        pane->goTo(folder);
+        return;
+    }
+    QSet<QString> wanted;
+    for (const QString &item : items)
+        wanted.insert(QDir::cleanPath(item));
+    // Selects what the listing holds of them, once, when it is in; a move elsewhere first
+    // drops the wish.
+    auto select = [this, pane, folder, wanted] {
+        if (QDir::cleanPath(pane->currentFolder()) != folder) {
+            disconnect(m_selectWhenListed);
+            return false;
+        }
+        // A listing remembered from an earlier visit counts: a fresh one that matches it
+        // announces nothing.
+        if (!pane->state().isLoaded())
+            return false;
+        disconnect(m_selectWhenListed);
+        QSet<QString> present;
+        for (const FileItem &item : pane->items())
+            if (wanted.contains(item.path()) && (!item.isHidden || pane->showHidden()))
+                present.insert(item.path());
+        pane->setSelection(present);
+        return true;
+    };
+    pane->navigate(folder, false);
+    if (select())
+        return;
+    m_selectWhenListed = connect(pane, &DirectoryModel::stateChanged, this, select);
+}
+
+// ---- Undo
+
+void ContentState::announceUndo(const std::shared_ptr<PaneUndoEntry> &step, bool undone)
+{
+    if (!step)
+        return;
+    switch (step->report) {
+    case PaneUndoEntry::Report::pane:
+        if (showsToastsOf(qobject_cast<DirectoryModel *>(step->reporter.data())))
+            return;
+        break;
+    case PaneUndoEntry::Report::bookmarks: {
+        // The Bookmarks page and workspace pages show the bookmarks' own toast.
+        const auto page = m_panes->page();
+        if ((page && page->kind == PanesPage::Kind::bookmarks) || detailView() == DetailRouting::View::workspace)
+            return;
+        break;
+    }
+    case PaneUndoEntry::Report::none: break;
+    }
+    PaneToast toast = PaneToast::make(
+        undone ? tr("Undid %1", "Toast after Undo; the value is the action's name").arg(step->name)
+               : tr("Redid %1", "Toast after Redo; the value is the action's name").arg(step->name),
+        std::nullopt, !undone || step->canRedo());
+    toast.redoes = undone;
+    active()->showToast(toast, step);
 }
 
 // ---- Search field routing

@@ -19,6 +19,7 @@ class ClockTimer;
 class DirectoryModel;
 class QUndoStack;
 class WindowCommands;
+struct PaneUndoEntry;
 
 // The state of one browser window's content and the rules that keep it consistent: which
 // one of a page, a workspace page and Smart Clean shows; the preview pane's timing; the
@@ -77,6 +78,15 @@ public:
 
     // ---- What the window shows
     DirectoryModel *active() const;
+    // The pane whose items the window's file and view commands act on: the active pane
+    // while the folder view shows; none while a page, a workspace page or Smart Clean lies
+    // over the panes, so no command ever reaches items the user cannot see.
+    DirectoryModel *commandPane() const;
+    // Whether the folder view (one pane or the pane grid) is what the window shows.
+    bool showsFolderView() const;
+    // Whether the toasts of `pane` are on screen: every pane's in the pane grid, else the
+    // active pane's, which every page shows too.
+    bool showsToastsOf(const DirectoryModel *pane) const;
     DirectoryModel *toastModel() const;
     // The pane whose Peek the window shows: the first with one open, else the active pane;
     // none while a page, a workspace page or Smart Clean shows.
@@ -88,7 +98,8 @@ public:
     QString searchPrompt() const;
     bool insightsShown() const;
     SidePanel sidePanel() const;
-    // The folder items of the toolbar show for the folder view and the Bookmarks page only.
+    // The folder items of the toolbar show for the folder view only: on a page they would
+    // change the hidden folder.
     static bool showsFolderTools(const std::optional<PanesPage> &page, bool showsSmartClean);
     bool showsFolderTools() const { return showsFolderTools(m_panes->page(), m_showsSmartClean); }
 
@@ -109,6 +120,19 @@ public:
     void openSmartClean();
     void revealFromPage(const QString &path);
     void openFolderFromPage(const QString &path);
+    // Back, the same from the toolbar, the Go menu and its key: leaves Smart Clean, closes
+    // the Markdown page, the workspace page or any other page, and only in the folder view
+    // takes the active pane back.
+    bool canGoBack() const;
+    void goBack();
+    // Shows `folder` in the active pane, back in the folder view, with `items` of it
+    // selected once its listing is in (none: the folder itself is what was asked for).
+    void showItems(const QString &folder, const QStringList &items);
+
+    // ---- Undo
+    // Says over what the window shows what an undo (or a redo) of `step` did, with the
+    // opposite button, unless the step's own report is on screen already.
+    void announceUndo(const std::shared_ptr<PaneUndoEntry> &step, bool undone);
 
     // ---- The toolbar search field
     QString searchFieldText() const;
@@ -184,6 +208,7 @@ private:
     double m_previewStart = 0;
     double m_previewThreshold = 0;
 
+    QMetaObject::Connection m_selectWhenListed;
     QPointer<DirectoryModel> m_watchedActive;
     QList<QMetaObject::Connection> m_activeConnections;
     QStringList m_paneFolders;

@@ -62,6 +62,21 @@ MenuCommand disabled(const QString &title)
 
 DirectoryModel *FileCommands::model() const
 {
+    return m_context.window ? m_context.window->commandPane() : nullptr;
+}
+
+DirectoryModel *FileCommands::Target::operator()() const
+{
+    return window && pane && window->commandPane() == pane ? pane.data() : nullptr;
+}
+
+FileCommands::Target FileCommands::target() const
+{
+    return {m_context.window, model()};
+}
+
+DirectoryModel *FileCommands::anchor() const
+{
     return m_context.window ? m_context.window->active() : nullptr;
 }
 
@@ -109,11 +124,31 @@ bool FileCommands::textFirst(TextAction action) const
     return true;
 }
 
-// A command whose operation another feature provides: greyed out until it is installed.
+// A command whose operation another feature provides: greyed out until it is installed,
+// and while a page covers the pane whose items it would act on.
 MenuCommand FileCommands::viaHandler(const QString &name, const QString &title) const
 {
     const CommandHandlers::Handler *handler = CommandHandlers::find(name);
     DirectoryModel *m = model();
+    if (!handler || !m)
+        return disabled(title);
+    MenuCommand command;
+    command.title = title;
+    command.isDisabled = handler->isEnabled && !handler->isEnabled(*m);
+    command.perform = [pane = target(), name] {
+        const CommandHandlers::Handler *h = CommandHandlers::find(name);
+        if (DirectoryModel *p = pane(); h && h->perform && p && (!h->isEnabled || h->isEnabled(*p)))
+            h->perform(*p);
+    };
+    return command;
+}
+
+// A command of the window as a whole (a sheet, a page), which needs a pane only to find
+// its window.
+MenuCommand FileCommands::viaWindowHandler(const QString &name, const QString &title) const
+{
+    const CommandHandlers::Handler *handler = CommandHandlers::find(name);
+    DirectoryModel *m = anchor();
     if (!handler || !m)
         return disabled(title);
     MenuCommand command;
@@ -154,7 +189,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
 {
     using A = ShortcutAction;
     DirectoryModel *m = model();
-    QPointer<DirectoryModel> pane(m);
+    const Target pane = target();
     MenuCommand c;
     c.title = ShortcutActions::title(action);
     switch (action) {
@@ -163,25 +198,26 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::newFolderWithSelection:
         return viaHandler(QStringLiteral("newFolderWithSelection"), tr("New Folder with Selection"));
     case A::newWorkspace: {
+        // A new, empty workspace: nothing of the pane's is taken, so any page may ask.
         c.title = tr("New Workspace…");
-        ContentState *window = m_context.window;
-        c.isDisabled = !m || !window || !window->parts().workspaceSheet;
-        c.perform = [window, pane] {
-            if (window && pane)
-                window->setWorkspaceSheet(pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {}});
+        QPointer<ContentState> window(m_context.window);
+        c.isDisabled = !anchor() || !window || !window->parts().workspaceSheet;
+        c.perform = [window] {
+            if (window && window->active())
+                window->setWorkspaceSheet(window->active(), WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {}});
         };
         return c;
     }
     case A::newCollection:
-        return viaHandler(QStringLiteral("newCollection"), tr("New Collection…"));
+        return viaWindowHandler(QStringLiteral("newCollection"), tr("New Collection…"));
     case A::addLink:
-        return viaHandler(QStringLiteral("addLink"), tr("Add Link…"));
+        return viaWindowHandler(QStringLiteral("addLink"), tr("Add Link…"));
     case A::open:
         c.title = tr("Open");
         c.isDisabled = selectionIsEmpty();
         c.perform = [pane] {
-            if (pane)
-                pane->openItems(pane->selection());
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                p->openItems(p->selection());
         };
         return c;
     case A::quickLook:
@@ -203,8 +239,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.title = tr("Duplicate");
         c.isDisabled = selectionIsEmpty() || (m && FileTrashActions::showsTrash(*m));
         c.perform = [pane] {
-            if (pane)
-                pane->duplicateSelection(pane->selection());
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                p->duplicateSelection(p->selection());
         };
         return c;
     case A::makeAlias:
@@ -214,10 +250,11 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         const bool copy = action == A::copyToOtherPane;
         Panes *p = panes();
         c.title = copy ? tr("Copy to Other Pane") : tr("Move to Other Pane");
-        c.isDisabled = !p || !p->canTransfer() || !p->services().transfer;
+        // The active pane's selection goes: only while the panes show.
+        c.isDisabled = !m || !p || !p->canTransfer() || !p->services().transfer;
         QPointer<Panes> guarded(p);
-        c.perform = [guarded, copy] {
-            if (guarded)
+        c.perform = [guarded, pane, copy] {
+            if (guarded && pane())
                 guarded->transferToNextPane(copy ? TransferKind::copy : TransferKind::move);
         };
         return c;
@@ -234,8 +271,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
             || (m_context.canRevealInFileManager && !m_context.canRevealInFileManager());
         auto reveal = m_context.revealInFileManager;
         c.perform = [pane, reveal] {
-            if (pane && reveal)
-                reveal(pane->selection().values());
+            if (DirectoryModel *p = pane(); p && reveal && !p->selection().isEmpty())
+                reveal(p->selection().values());
         };
         return c;
     }
@@ -244,10 +281,11 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = selectionIsEmpty();
         AppSettings *settings = m_context.window ? &m_context.window->settings() : nullptr;
         c.perform = [pane, settings] {
-            if (!pane)
+            DirectoryModel *p = pane();
+            if (!p || p->selection().isEmpty())
                 return;
             const PathQuoting quoting = settings ? settings->copyPathQuoting() : PathQuoting::none;
-            pane->copyPaths(pane->selection(),
+            p->copyPaths(p->selection(),
                             [quoting](const QStringList &paths) { return PathQuotings::joined(paths, quoting); });
         };
         return c;
@@ -264,14 +302,15 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = !m || noFolderSelected() || !m->canAddToSavedFolders(list);
         c.isHidden = action == A::pinToShelf && m_context.window && !m_context.window->settings().shelfEnabled();
         c.perform = [pane, action] {
-            if (!pane)
+            DirectoryModel *p = pane();
+            if (!p)
                 return;
             if (action == A::addToSidebar)
-                pane->addToSidebar(pane->selection());
+                p->addToSidebar(p->selection());
             else if (action == A::pinToShelf)
-                pane->pinToShelf(pane->selection());
+                p->pinToShelf(p->selection());
             else
-                pane->addToQuickAccess(pane->selection());
+                p->addToQuickAccess(p->selection());
         };
         return c;
     }
@@ -279,8 +318,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.title = tr("Tidy Folder…");
         c.isDisabled = !m || !m->canTidy() || !m->hasLooseFiles();
         c.perform = [pane] {
-            if (pane)
-                pane->tidyFolder();
+            if (DirectoryModel *p = pane())
+                p->tidyFolder();
         };
         return c;
     case A::eject: {
@@ -305,8 +344,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.perform = [self, pane] {
             if (self.textFirst(TextAction::deleteKey))
                 return;
-            if (pane && !pane->selection().isEmpty())
-                pane->moveToTrash(pane->selection());
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                p->moveToTrash(p->selection());
         };
         return c;
     }
@@ -332,7 +371,8 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
 
 namespace {
 MenuCommand editItem(const FileCommands &self, const QString &title, FileCommands::TextAction action,
-                     const QString &handlerName, const std::function<bool()> &textFocused, DirectoryModel *pane)
+                     const QString &handlerName, const std::function<bool()> &textFocused, DirectoryModel *pane,
+                     bool pageHandler = false)
 {
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     MenuCommand c;
@@ -342,16 +382,16 @@ MenuCommand editItem(const FileCommands &self, const QString &title, FileCommand
     // handler says there is nothing to act on (nothing selected, nothing to paste).
     const bool files = handler && pane && (!handler->isEnabled || handler->isEnabled(*pane));
     c.isDisabled = !text && !files;
-    c.perform = [self, action, handlerName] { self.performEdit(action, handlerName); };
+    c.perform = [self, action, handlerName, pageHandler] { self.performEdit(action, handlerName, pageHandler); };
     return c;
 }
 }
 
-void FileCommands::performEdit(TextAction action, const QString &handlerName) const
+void FileCommands::performEdit(TextAction action, const QString &handlerName, bool pageHandler) const
 {
     if (textFirst(action))
         return;
-    DirectoryModel *m = panesCovered() ? nullptr : model();
+    DirectoryModel *m = pageHandler ? anchor() : model();
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     if (m && handler && handler->perform && (!handler->isEnabled || handler->isEnabled(*m)))
         handler->perform(*m);
@@ -374,7 +414,7 @@ MenuCommand FileCommands::paste() const
     // A Bookmarks page takes Paste for a copied link, never for files.
     const std::optional<PanesPage> page = panes() ? panes()->page() : std::nullopt;
     const bool text = m_context.textFocused && m_context.textFocused();
-    if (!text && model() && page && page->kind == PanesPage::Kind::bookmarks && CommandHandlers::find(QStringLiteral("pasteLink"))) {
+    if (!text && anchor() && page && page->kind == PanesPage::Kind::bookmarks && CommandHandlers::find(QStringLiteral("pasteLink"))) {
         MenuCommand c;
         c.title = tr("Paste");
         QPointer<ContentState> window(m_context.window);
@@ -387,17 +427,18 @@ MenuCommand FileCommands::paste() const
     }
     // A workspace page takes Paste for its own: files join it as references, a link is saved.
     const CommandHandlers::Handler *workspace = CommandHandlers::find(QStringLiteral("pasteIntoWorkspace"));
-    if (!text && model() && panes() && panes()->openWorkspace() && workspace)
+    if (!text && anchor() && panes() && panes()->openWorkspace() && workspace)
         return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
-                        model());
-    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused,
-                    panesCovered() ? nullptr : model());
+                        anchor(), true);
+    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::selectAll() const
 {
     MenuCommand c;
     c.title = tr("Select All");
+    // A page keeps its own items: the hidden pane's are never picked from it.
+    c.isDisabled = !model() && !(m_context.textFocused && m_context.textFocused());
     const FileCommands self = *this;
     c.perform = [self] {
         if (self.textFirst(TextAction::selectAll))
@@ -414,23 +455,23 @@ MenuCommand FileCommands::rename() const
     const int count = m ? int(m->selection().size()) : 0;
     MenuCommand c;
     c.title = MenuLayout::renameTitle(count);
-    QPointer<DirectoryModel> pane(m);
+    const Target pane = target();
     if (count >= 2) {
         // Several items open the batch rename, which its own feature provides.
         const CommandHandlers::Handler *batch = CommandHandlers::find(QStringLiteral("batchRename"));
         c.isDisabled = !batch;
         c.perform = [pane] {
             const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("batchRename"));
-            if (pane && h && h->perform)
-                h->perform(*pane);
+            if (DirectoryModel *p = pane(); p && h && h->perform && p->selection().size() >= 2)
+                h->perform(*p);
         };
         return c;
     }
     const std::optional<FileItem> item = m ? m->selectedItem() : std::nullopt;
     c.isDisabled = !item || item->category == FileCategory::downloading || UserDirs::isKeptInPlace(item->path());
     c.perform = [pane] {
-        if (pane)
-            pane->startRename();
+        if (DirectoryModel *p = pane(); p && p->selectedItem())
+            p->startRename();
     };
     return c;
 }

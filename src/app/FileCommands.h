@@ -5,6 +5,7 @@
 #include "settings/ShortcutAction.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -104,8 +105,9 @@ public:
     static QString desktopFolder();
     static QString homeFolder();
 
-    // Cut, Copy and Paste: the text being edited first, else the pane's files.
-    void performEdit(TextAction action, const QString &handlerName) const;
+    // Cut, Copy and Paste: the text being edited first, else the pane's files (or, for a
+    // page's own handler, the page's items).
+    void performEdit(TextAction action, const QString &handlerName, bool pageHandler = false) const;
 
     // Shared enablement rules.
     bool selectionIsEmpty() const;
@@ -114,11 +116,24 @@ public:
     bool panesCovered() const;
 
 private:
+    // The pane a command acts on when it runs: the one it was built for, and only while
+    // the window still acts on it (a page shown since makes it none).
+    struct Target {
+        QPointer<ContentState> window;
+        QPointer<DirectoryModel> pane;
+        DirectoryModel *operator()() const;
+    };
+    // The pane whose items the commands act on: none while a page covers the panes.
     DirectoryModel *model() const;
+    Target target() const;
+    // The window's active pane, for the commands that only need a pane to reach their
+    // window (sheets, pages' own handlers) and never act on its items.
+    DirectoryModel *anchor() const;
     Panes *panes() const;
     WindowCommands *windowCommands() const;
     bool textFirst(TextAction action) const;
     MenuCommand viaHandler(const QString &name, const QString &title) const;
+    MenuCommand viaWindowHandler(const QString &name, const QString &title) const;
     MenuCommand fileCommand(ShortcutAction action) const;
     MenuCommand viewCommand(ShortcutAction action) const;
     MenuCommand goCommand(ShortcutAction action) const;

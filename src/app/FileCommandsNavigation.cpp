@@ -61,7 +61,7 @@ void FileCommands::goTo(const QString &folder) const
 {
     if (Panes *p = panes())
         p->setPage(std::nullopt);
-    if (DirectoryModel *m = model())
+    if (DirectoryModel *m = anchor())
         m->navigate(folder);
     if (Panes *p = panes())
         p->setOpenWorkspace(std::nullopt);
@@ -89,8 +89,9 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
 {
     using A = ShortcutAction;
     DirectoryModel *m = model();
-    Panes *p = panes();
-    QPointer<DirectoryModel> pane(m);
+    // The panes' arrangement changes only while the panes show.
+    Panes *p = m ? panes() : nullptr;
+    const Target pane = target();
     QPointer<Panes> guardedPanes(p);
     const int paneCount = p ? int(p->models().size()) : 0;
     const bool paneGrid = InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
@@ -103,9 +104,10 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         const ViewMode mode = action == A::asList ? ViewMode::list : action == A::asIcons ? ViewMode::icons : ViewMode::columns;
         c.title = action == A::asList ? tr("as List") : action == A::asIcons ? tr("as Icons") : tr("as Columns");
         c.checked = m && m->viewMode() == mode;
+        c.isDisabled = !m;
         c.perform = [pane, mode] {
-            if (pane)
-                pane->setViewMode(mode);
+            if (DirectoryModel *p = pane())
+                p->setViewMode(mode);
         };
         return c;
     }
@@ -138,10 +140,10 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     }
     case A::preview:
         c.title = m && m->showPreview() ? tr("Hide Preview") : tr("Show Preview");
-        c.isDisabled = !InstalledFeatures::has(InstalledFeatures::Feature::previewPane);
+        c.isDisabled = !m || !InstalledFeatures::has(InstalledFeatures::Feature::previewPane);
         c.perform = [pane] {
-            if (pane)
-                pane->setShowPreview(!pane->showPreview());
+            if (DirectoryModel *p = pane())
+                p->setShowPreview(!p->showPreview());
         };
         return c;
     case A::insights: {
@@ -153,32 +155,33 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     }
     case A::hiddenFiles:
         c.title = m && m->showHidden() ? tr("Hide Hidden Files") : tr("Show Hidden Files");
+        c.isDisabled = !m;
         c.perform = [pane] {
-            if (pane)
-                pane->setShowHidden(!pane->showHidden());
+            if (DirectoryModel *p = pane())
+                p->setShowHidden(!p->showHidden());
         };
         return c;
     case A::dualPane:
         c.title = paneCount >= 2 ? tr("Hide Dual Pane") : tr("Show Dual Pane");
         c.isDisabled = !p || !paneGrid;
-        c.perform = [guardedPanes] {
-            if (guardedPanes)
+        c.perform = [guardedPanes, pane] {
+            if (guardedPanes && pane())
                 guardedPanes->toggleDualPane();
         };
         return c;
     case A::swapPanes:
         c.title = tr("Swap Panes");
         c.isDisabled = paneCount < 2 || !paneGrid;
-        c.perform = [guardedPanes] {
-            if (guardedPanes)
+        c.perform = [guardedPanes, pane] {
+            if (guardedPanes && pane())
                 guardedPanes->swapPanes();
         };
         return c;
     case A::openInOtherPane:
         c.title = tr("Open This Folder in the Other Pane");
         c.isDisabled = paneCount < 2 || !paneGrid;
-        c.perform = [guardedPanes] {
-            if (guardedPanes)
+        c.perform = [guardedPanes, pane] {
+            if (guardedPanes && pane())
                 guardedPanes->showFolderInNextPane();
         };
         return c;
@@ -190,9 +193,10 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
                                                         : GroupMode::off;
         c.title = action == A::groupByKind ? tr("Kind") : action == A::groupByDateAdded ? tr("Date Added") : tr("Don't Group");
         c.checked = m && m->groupMode() == mode;
+        c.isDisabled = !m;
         c.perform = [pane, mode] {
-            if (pane)
-                pane->setGroupMode(mode);
+            if (DirectoryModel *p = pane())
+                p->setGroupMode(mode);
         };
         return c;
     }
@@ -202,9 +206,10 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         c.title = name ? tr("Name") : tr("Date Modified");
         const SortField field = name ? SortField::name : SortField::dateModified;
         c.checked = m && m->sortField() == field;
+        c.isDisabled = !m;
         c.perform = [pane, field, name] {
-            if (pane)
-                pane->setSortOrder(SortOrders::comparators(field, name));
+            if (DirectoryModel *p = pane())
+                p->setSortOrder(SortOrders::comparators(field, name));
         };
         return c;
     }
@@ -213,8 +218,8 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         c.title = PaneArrangements::title(arrangement);
         c.isDisabled = !p || !paneGrid;
         c.checked = p && p->arrangement() == arrangement;
-        c.perform = [guardedPanes, arrangement] {
-            if (guardedPanes)
+        c.perform = [guardedPanes, pane, arrangement] {
+            if (guardedPanes && pane())
                 guardedPanes->setArrangement(arrangement);
         };
         return c;
@@ -225,7 +230,8 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
 MenuCommand FileCommands::goCommand(ShortcutAction action) const
 {
     using A = ShortcutAction;
-    DirectoryModel *m = model();
+    // Going somewhere moves the active pane, whose folder then shows.
+    DirectoryModel *m = anchor();
     Panes *p = panes();
     QPointer<DirectoryModel> pane(m);
     QPointer<Panes> guardedPanes(p);
@@ -247,14 +253,13 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         };
         return c;
     case A::back: {
+        // The toolbar's Back: a page is closed, never passed over by moving the pane behind it.
         c.title = tr("Back");
-        const bool workspaceShown = p && p->openWorkspace();
-        c.isDisabled = !workspaceShown && (!m || (!m->opened() && m->backStack().isEmpty()));
-        c.perform = [guardedPanes, pane] {
-            if (guardedPanes && guardedPanes->openWorkspace())
-                guardedPanes->setOpenWorkspace(std::nullopt);
-            else if (pane)
-                pane->goBack();
+        QPointer<ContentState> window(m_context.window);
+        c.isDisabled = !window || !m || !window->canGoBack();
+        c.perform = [window] {
+            if (window && window->canGoBack())
+                window->goBack();
         };
         return c;
     }
@@ -379,7 +384,7 @@ MenuCommand FileCommands::submenu(MenuLayout::Item::Kind kind) const
         break;
     case K::layout:
         c.title = tr("Layout");
-        c.isDisabled = !panes() || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
+        c.isDisabled = !m || !panes() || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
         break;
     case K::addToWorkspace:
         c.title = tr("Add to Workspace");
@@ -412,14 +417,13 @@ QList<MenuCommand> FileCommands::iconSizeChoices() const
 MenuCommand FileCommands::filesFirst() const
 {
     DirectoryModel *m = model();
-    QPointer<DirectoryModel> pane(m);
     MenuCommand c;
     c.title = tr("Files First");
     c.checked = m && m->filesFirst();
     c.isDisabled = !m;
-    c.perform = [pane] {
-        if (pane)
-            pane->setFilesFirst(!pane->filesFirst());
+    c.perform = [pane = target()] {
+        if (DirectoryModel *p = pane())
+            p->setFilesFirst(!p->filesFirst());
     };
     return c;
 }
@@ -427,7 +431,7 @@ MenuCommand FileCommands::filesFirst() const
 QList<MenuCommand> FileCommands::savedLayouts() const
 {
     QList<MenuCommand> items;
-    QPointer<Panes> p(panes());
+    QPointer<Panes> p(model() ? panes() : nullptr);
     for (const SavedLayout &layout : SavedLayouts::shared().all()) {
         MenuCommand c;
         // A menu entry stays a menu's width, however long the saved name.
@@ -449,7 +453,7 @@ QList<MenuCommand> FileCommands::savedLayouts() const
 
 MenuCommand FileCommands::saveCurrentLayout() const
 {
-    QPointer<Panes> p(panes());
+    QPointer<Panes> p(model() ? panes() : nullptr);
     auto ask = m_context.askLayoutName;
     MenuCommand c;
     c.title = tr("Save Current Layout…");
@@ -475,15 +479,14 @@ QList<MenuCommand> FileCommands::addToWorkspaceItems() const
         c.isDisabled = !adder;
         items << c;
     }
-    ContentState *window = m_context.window;
-    QPointer<DirectoryModel> pane(model());
+    QPointer<ContentState> window(m_context.window);
     MenuCommand create;
     create.title = tr("New Workspace with Selection…");
     create.isDisabled = !window || !window->parts().workspaceSheet || selectionIsEmpty();
-    create.perform = [window, pane] {
-        if (window && pane)
+    create.perform = [window, pane = target()] {
+        if (DirectoryModel *p = pane(); window && p && !p->selection().isEmpty())
             window->setWorkspaceSheet(
-                pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, pane->orderedAsShown(pane->selection())});
+                p, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, p->orderedAsShown(p->selection())});
     };
     items << create;
     return items;

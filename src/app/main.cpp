@@ -96,20 +96,13 @@ int main(int argc, char **argv)
     registerSmartCleanParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
-    // Only what the first window needs happens before it shows.
-    QString startFolder;
-    if (!launch.paths.isEmpty()) {
-        const QFileInfo first(launch.paths.first());
-        startFolder = first.isDir() ? first.filePath() : first.absolutePath();
-    }
-    MainWindow *window = BrowserWindows::open(startFolder);
+    // Only what the first window needs happens before it shows; the paths asked for open
+    // in a handful of windows at most.
+    if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
+        BrowserWindows::open();
     // The sample workspace is retired once a browser window shows.
     SampleWorkspace::remove(AppSettings::shared(), Workspaces::shared(), SampleWorkspace::Links::shared(),
                             SampleWorkspace::folder());
-    if (!launch.paths.isEmpty() && !QFileInfo(launch.paths.first()).isDir())
-        window->reveal(launch.paths.first());
-    for (int i = 1; i < launch.paths.size(); ++i)
-        BrowserWindows::openShowing(launch.paths.at(i));
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
     // Renames a killed or crashed run left half done: every item gets its earlier name back,

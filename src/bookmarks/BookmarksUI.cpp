@@ -1,6 +1,7 @@
 #include "bookmarks/BookmarksUI.h"
 
 #include "bookmarks/Bookmarks.h"
+#include "browser/model/PaneUndo.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 namespace {
@@ -35,26 +35,6 @@ const LayoutRow kLayouts[] = {
     {BookmarksUI::Layout::headlines, "headlines", QT_TRANSLATE_NOOP("Bookmarks", "Headlines")},
     {BookmarksUI::Layout::masonry, "masonry", QT_TRANSLATE_NOOP("Bookmarks", "Masonry")},
     {BookmarksUI::Layout::list, "list", QT_TRANSLATE_NOOP("Bookmarks", "List")},
-};
-
-// Edit › Undo of one change; no redo follows it.
-class PutBackCommand : public QUndoCommand {
-public:
-    PutBackCommand(BookmarksUI &owner, const BookmarksUI::Change &change, const QString &name)
-        : QUndoCommand(name), m_owner(&owner), m_change(change)
-    {
-    }
-    void redo() override {} // the change is already made when it is pushed
-    void undo() override
-    {
-        if (m_owner)
-            m_owner->putBack(m_change);
-        setObsolete(true);
-    }
-
-private:
-    QPointer<BookmarksUI> m_owner;
-    BookmarksUI::Change m_change;
 };
 
 QString siteOf(const QUrl &url)
@@ -82,6 +62,17 @@ BookmarksUI &BookmarksUI::shared()
 BookmarksUI::BookmarksUI(Bookmarks &bookmarks, Defaults &defaults, QObject *parent)
     : QObject(parent), m_bookmarks(bookmarks), m_defaults(defaults)
 {
+    // A toast whose change was undone or redone by another road loses its button with it.
+    connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
+        if (!m_toast)
+            return;
+        if ((m_toast->undo.get() == step && step->spent) || (m_toast->redo.get() == step && !step->spent)) {
+            Clock::shared().cancel(m_toastTimer);
+            m_toastTimer = 0;
+            m_toast.reset();
+            Q_EMIT toastChanged();
+        }
+    });
     m_layout = layoutFromRawValue(defaults.text(QLatin1String(kViewKey)).value_or(QString())).value_or(Layout::cards);
     m_sort = BookmarkSorts::fromRawValue(defaults.text(QLatin1String(kSortKey)).value_or(QString())).value_or(BookmarkSort::newest);
 }
@@ -159,12 +150,13 @@ void BookmarksUI::highlight(const QUuid &id)
     });
 }
 
-void BookmarksUI::showToast(const QString &text, const std::optional<Change> &undo)
+void BookmarksUI::showToast(const QString &text, const std::shared_ptr<PaneUndoEntry> &undo,
+                            const std::shared_ptr<PaneUndoEntry> &redo)
 {
     Clock::shared().cancel(m_toastTimer);
-    m_toast = Toast{text, undo};
+    m_toast = Toast{text, undo, redo};
     Q_EMIT toastChanged();
-    m_toastTimer = Clock::shared().after(undo ? kToastUndoSeconds : kToastSeconds, this, [this] {
+    m_toastTimer = Clock::shared().after(undo || redo ? kToastUndoSeconds : kToastSeconds, this, [this] {
         m_toastTimer = 0;
         m_toast.reset();
         Q_EMIT toastChanged();
@@ -173,16 +165,27 @@ void BookmarksUI::showToast(const QString &text, const std::optional<Change> &un
 
 void BookmarksUI::undoToast()
 {
-    if (!m_toast || !m_toast->undo)
+    if (!m_toast)
         return;
-    const Change change = *m_toast->undo;
-    putBack(change);
+    if (const std::shared_ptr<PaneUndoEntry> undo = m_toast->undo)
+        undo->run();
+    else if (const std::shared_ptr<PaneUndoEntry> redo = m_toast->redo)
+        redo->runRedo();
 }
 
-void BookmarksUI::putBack(const Change &change)
+void BookmarksUI::putBack(const Change &change, const std::shared_ptr<PaneUndoEntry> &step)
 {
     m_bookmarks.putBack(change.before, change.after);
-    showToast(uiText("Put back", "Bookmarks: toast after a change was undone"));
+    showToast(uiText("Put back", "Bookmarks: toast after a change was undone"), {}, step);
+}
+
+void BookmarksUI::makeAgain(const Change &change, const std::shared_ptr<PaneUndoEntry> &step)
+{
+    // The change's own put-back, the other way round.
+    m_bookmarks.putBack(change.after, change.before);
+    showToast(uiText("Redid %1", "Bookmarks: toast after an undone change was made again; the value is its action's name")
+                  .arg(step ? step->name : QString()),
+              step);
 }
 
 void BookmarksUI::setAdding(const std::optional<AddLinkRequest> &request)
@@ -264,7 +267,21 @@ bool BookmarksUI::pasteLink(const std::optional<QUuid> &collection, const std::o
 void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo)
 {
     const Change change{before, m_bookmarks.snapshot()};
-    showToast(text, change);
+    auto step = std::make_shared<PaneUndoEntry>();
+    step->name = action;
+    step->report = PaneUndoEntry::Report::bookmarks; // the page's toast says what its undo did
+    const std::weak_ptr<PaneUndoEntry> weak = step;
+    QPointer<BookmarksUI> self(this);
+    step->undo = [self, change, weak] {
+        if (self)
+            self->putBack(change, weak.lock());
+    };
+    step->redo = [self, change, weak] {
+        if (self)
+            self->makeAgain(change, weak.lock());
+    };
+    PaneUndo::push(undo, step);
+    showToast(text, step);
     // A change the settings cannot keep is not confirmed as if it were.
     if (!m_bookmarks.canSave() && m_toast) {
         m_toast->text += u'\n'
@@ -273,8 +290,6 @@ void BookmarksUI::finish(const QString &text, const BookmarksSnapshot &before, c
         m_toast->isError = true;
         Q_EMIT toastChanged();
     }
-    if (undo)
-        undo->push(new PutBackCommand(*this, change, action));
 }
 
 void BookmarksUI::saveLink(const QUrl &url, const std::optional<QUuid> &collection, const std::optional<QUuid> &workspace,

@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class Bookmarks;
 class Defaults;
 class QUndoStack;
+struct PaneUndoEntry;
 
 // A request for the collection sheet or card: a new collection (optionally with a saved
 // link to put in it) or the name and symbol of an existing one.
@@ -23,9 +25,10 @@ struct CollectionNaming {
 
 // The one page state behind every Bookmarks page of every window: look, order, filter and
 // search; the link picked out for a moment; the toast with its Undo; and the requests that
-// open sheets. It also carries the page's changes to saved links, each undoable from the
-// toast and from Edit › Undo. Undo puts back exactly what the change took, where it was;
-// links saved or edited since stay. Main thread.
+// open sheets. It also carries the page's changes to saved links, each one step of the
+// window's undo engine, undone from the toast or from Edit › Undo, once. Undo puts back
+// exactly what the change took, where it was; links saved or edited since stay; Redo
+// makes the change again the same way. Main thread.
 class BookmarksUI : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +42,8 @@ public:
     };
     struct Toast {
         QString text;
-        std::optional<Change> undo;
+        std::shared_ptr<PaneUndoEntry> undo; // the change its Undo takes back
+        std::shared_ptr<PaneUndoEntry> redo; // the change its Redo makes again, after an undo
         bool isError = false; // the change is not kept: the settings cannot be saved
         bool operator==(const Toast &) const = default;
     };
@@ -75,7 +79,9 @@ public:
     std::optional<QUuid> highlighted() const { return m_highlighted; }
     void highlight(const QUuid &id);
     const std::optional<Toast> &toast() const { return m_toast; }
-    void showToast(const QString &text, const std::optional<Change> &undo = std::nullopt);
+    void showToast(const QString &text, const std::shared_ptr<PaneUndoEntry> &undo = {},
+                   const std::shared_ptr<PaneUndoEntry> &redo = {});
+    // The toast's button: Undo, or Redo after an undo.
     void undoToast();
 
     // Requests.
@@ -99,7 +105,6 @@ public:
     void removeFromCollection(const Bookmark &link, const QUuid &collection, QUndoStack *undo);
     void removeLink(const Bookmark &link, QUndoStack *undo);
     void deleteCollection(const BookmarkCollection &collection, QUndoStack *undo);
-    void putBack(const Change &change);
     // Edit Title's Save. The field starts with the shown title, which for a link not read
     // yet is its host: saving that unchanged leaves the link without a title of its own.
     void renameFromSheet(const Bookmark &shown, const QString &text);
@@ -115,6 +120,8 @@ Q_SIGNALS:
 
 private:
     void finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo);
+    void putBack(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
+    void makeAgain(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
 
     Bookmarks &m_bookmarks;
     Defaults &m_defaults;

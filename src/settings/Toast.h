@@ -14,6 +14,7 @@ struct Toast {
     std::optional<QString> detail;  // a second line
     bool canUndo = false;
     bool isError = false; // a failure: the error look, never the success tick
+    bool redoes = false;  // the button reads Redo: the toast says what an undo did
 
     Toast() = default;
     explicit Toast(const QString &message, const std::optional<QString> &detail = std::nullopt, bool canUndo = false)

@@ -18,17 +18,14 @@ QString actionText(const char *source, const char *comment)
     return QCoreApplication::translate("WorkspaceActions", source, comment);
 }
 
-// Registers the reverse of a change on the pane's undo stack (when it has one) and shows
-// the toast with Undo bound to it. The undo registers nothing, so it cannot be redone.
+// Registers the change as a step of the pane's undo stack (when it has one) and shows the
+// toast with Undo bound to it. `redo` makes the change again after an undo (none: the
+// step cannot be redone).
 void announce(DirectoryModel &pane, const QString &actionName, std::function<void()> undo, const QString &message,
-              const std::optional<QString> &detail)
+              const std::optional<QString> &detail, std::function<void()> redo = {})
 {
-    auto entry = std::make_shared<PaneUndoEntry>();
-    entry->undo = std::move(undo);
-    if (QUndoStack *stack = pane.undoStack()) {
-        entry->stack = stack;
-        stack->push(new PaneUndoCommand(entry, actionName));
-    }
+    const std::shared_ptr<PaneUndoEntry> entry =
+        PaneUndo::record(pane.undoStack(), actionName, std::move(undo), std::move(redo));
     PaneToast toast = PaneToast::make(message, detail, true);
     // A change the settings cannot keep is not confirmed as if it were.
     if (const std::optional<QString> warning = AppSettings::shared().unsavedWarning()) {
@@ -56,7 +53,8 @@ void WorkspaceActions::archiveWorkspace(const QUuid &workspace, DirectoryModel &
              [workspace] { Workspaces::shared().unarchive(workspace); },
              actionText("Archived “%1”", "Toast after archiving a workspace; the value is its name").arg(w->name),
              actionText("It’s under Archived in the sidebar; its folders are untouched",
-                        "Toast detail after archiving a workspace; Archived is the sidebar's section"));
+                        "Toast detail after archiving a workspace; Archived is the sidebar's section"),
+             [workspace] { Workspaces::shared().archive(workspace, Clock::shared().now()); });
 }
 
 void WorkspaceActions::restoreWorkspace(const QUuid &workspace, DirectoryModel &pane)
@@ -71,7 +69,7 @@ void WorkspaceActions::restoreWorkspace(const QUuid &workspace, DirectoryModel &
              [workspace] { Workspaces::shared().archive(workspace, Clock::shared().now()); },
              actionText("“%1” is back in the sidebar", "Toast after restoring an archived workspace; the value is its name")
                  .arg(w->name),
-             std::nullopt);
+             std::nullopt, [workspace] { Workspaces::shared().unarchive(workspace); });
 }
 
 void WorkspaceActions::deleteWorkspace(const QUuid &workspace, DirectoryModel &pane, Panes &panes)
@@ -87,7 +85,8 @@ void WorkspaceActions::deleteWorkspace(const QUuid &workspace, DirectoryModel &p
     announce(pane, actionText("Delete Workspace", "Undo action name (Edit › Undo Delete Workspace)"),
              [record = *removed] { Workspaces::shared().restore(record); },
              actionText("Deleted the workspace “%1”", "Toast after deleting a workspace; the value is its name").arg(w->name),
-             actionText("Its folders are untouched", "Toast detail after deleting a workspace"));
+             actionText("Its folders are untouched", "Toast detail after deleting a workspace"),
+             [workspace] { Workspaces::shared().remove(workspace); });
 }
 
 void WorkspaceActions::removeSample(const QUuid &workspace, DirectoryModel &pane, Panes &panes)
@@ -132,7 +131,8 @@ void WorkspaceActions::removeFolder(const WorkspaceFolder &folder, const QUuid &
              actionText("Removed “%1” from %2", "Toast after taking a folder out of a workspace; the values are the "
                                                 "folder's name and the workspace's name")
                  .arg(WorkspaceTexts::displayName(folder.path()), w->name),
-             actionText("The folder itself is untouched", "Toast detail after taking a folder out of a workspace"));
+             actionText("The folder itself is untouched", "Toast detail after taking a folder out of a workspace"),
+             [id = folder.id, workspace] { Workspaces::shared().removeFolder(id, workspace); });
 }
 
 void WorkspaceActions::removeFile(const WorkspaceFile &file, const QUuid &workspace, DirectoryModel &pane)
@@ -151,7 +151,8 @@ void WorkspaceActions::removeFile(const WorkspaceFile &file, const QUuid &worksp
              actionText("Removed “%1” from %2", "Toast after taking a file out of a workspace; the values are the "
                                                 "file's name and the workspace's name")
                  .arg(WorkspaceTexts::displayName(file.path()), w->name),
-             actionText("The file itself is untouched", "Toast detail after taking a file out of a workspace"));
+             actionText("The file itself is untouched", "Toast detail after taking a file out of a workspace"),
+             [id = file.id, workspace] { Workspaces::shared().removeFile(id, workspace); });
 }
 
 namespace {

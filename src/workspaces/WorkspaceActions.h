@@ -10,9 +10,10 @@ class DirectoryModel;
 class Panes;
 
 // The actions of a workspace page (and of the sidebar's workspace rows) that change the
-// store: each makes its change, registers its Undo on the pane's undo stack under a fixed
-// name and shows its toast over the pane, the toast's Undo bound to that change. A refusal
-// of the store does nothing and says nothing. Main thread only.
+// store: each makes its change, registers it as a step of the pane's undo stack under a
+// fixed name (with Redo, but for the sample's removal) and shows its toast over the pane,
+// the toast's Undo bound to that step. A refusal of the store does nothing and says
+// nothing. Main thread only.
 namespace WorkspaceActions {
 
 void archiveWorkspace(const QUuid &workspace, DirectoryModel &pane);

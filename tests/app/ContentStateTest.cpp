@@ -408,7 +408,9 @@ TEST_F(ContentStateTest, TheSidePanelFollowsPreviewInsightsAndTheViewMode)
     pane->setViewMode(ViewMode::list);
     settings->setShowsInsights(false);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
-    EXPECT_TRUE(ContentState::showsFolderTools(PanesPage::bookmarks(BookmarkScope::all()), false));
+    // A page's toolbar never holds the folder's controls: they would change the hidden folder.
+    EXPECT_TRUE(ContentState::showsFolderTools(std::nullopt, false));
+    EXPECT_FALSE(ContentState::showsFolderTools(PanesPage::bookmarks(BookmarkScope::all()), false));
     EXPECT_FALSE(ContentState::showsFolderTools(std::nullopt, true));
     EXPECT_FALSE(ContentState::showsFolderTools(PanesPage::of(K::home), false));
 }

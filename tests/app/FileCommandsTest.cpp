@@ -54,13 +54,19 @@ TEST_F(FileCommandsTest, WithoutAWindowTheItemsThatNeedOneAreGreyedOutAndTheOthe
                      A::bookmarks, A::smartClean, A::quickSwitch, A::forward, A::back, A::tidy, A::eject})
         EXPECT_TRUE(none.command(action).isDisabled) << ShortcutActions::name(action).toStdString();
     InstalledFeatures::install(F::previewPane);
-    for (A action : {A::asList, A::asIcons, A::asColumns, A::preview, A::hiddenFiles, A::enclosingFolder,
-                     A::documents, A::desktop, A::downloads, A::home}) {
+    for (A action : {A::enclosingFolder, A::documents, A::desktop, A::downloads, A::home}) {
         const MenuCommand c = none.command(action);
         EXPECT_FALSE(c.isDisabled) << ShortcutActions::name(action).toStdString();
         c.perform(); // nothing to act on, and no crash
     }
-    EXPECT_FALSE(none.selectAll().isDisabled);
+    // What acts on a pane's items or view is greyed with no pane to act on: an enabled
+    // item never does nothing.
+    for (A action : {A::asList, A::asIcons, A::asColumns, A::preview, A::hiddenFiles}) {
+        const MenuCommand c = none.command(action);
+        EXPECT_TRUE(c.isDisabled) << ShortcutActions::name(action).toStdString();
+        c.perform(); // and no crash
+    }
+    EXPECT_TRUE(none.selectAll().isDisabled);
     EXPECT_EQ(none.command(A::sidebar).title, QStringLiteral("Hide Sidebar"));
 }
 

@@ -1,5 +1,6 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
+#include "browser/model/PaneUndo.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 
@@ -96,7 +97,7 @@ TEST(BookmarksPageState, ANewerToastKeepsItsFullTime)
     EXPECT_EQ(p.ui.toast()->text, QStringLiteral("second"));
     p.clock.advance(0.2);
     EXPECT_FALSE(p.ui.toast());
-    p.ui.showToast(QStringLiteral("with undo"), BookmarksUI::Change{});
+    p.ui.showToast(QStringLiteral("with undo"), std::make_shared<PaneUndoEntry>());
     p.clock.advance(BookmarksUI::kToastUndoSeconds - 0.1);
     EXPECT_TRUE(p.ui.toast());
     p.clock.advance(0.2);
@@ -173,7 +174,9 @@ TEST_P(UndoOfRemovals, PutBackExactlyWhatWasTakenAndKeepLaterChanges)
     p.store.setFavourite(first, true);
     p.undo.undo();
     EXPECT_EQ(p.ui.toast()->text, QStringLiteral("Put back"));
-    EXPECT_FALSE(p.undo.canRedo());
+    // Redo makes the change again, from Edit or from the toast.
+    EXPECT_TRUE(p.undo.canRedo());
+    EXPECT_TRUE(p.ui.toast()->redo);
     EXPECT_EQ(*p.store.link(target), link);
     EXPECT_EQ(p.store.collections(), original.collections);
     ASSERT_TRUE(p.store.link(later));
@@ -182,6 +185,13 @@ TEST_P(UndoOfRemovals, PutBackExactlyWhatWasTakenAndKeepLaterChanges)
     for (const auto &l : p.store.links())
         order << l.id;
     EXPECT_EQ(order, (QList<QUuid>{later, last, target, first}));
+
+    p.ui.undoToast(); // its Redo
+    EXPECT_NE(p.store.link(target), link);
+    ASSERT_TRUE(p.store.link(later));
+    EXPECT_TRUE(p.store.link(first)->isFavourite);
+    EXPECT_FALSE(p.undo.canRedo());
+    EXPECT_TRUE(p.undo.canUndo());
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, UndoOfRemovals,

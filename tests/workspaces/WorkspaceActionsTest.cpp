@@ -99,7 +99,13 @@ TEST_F(WorkspaceActionsTest, ArchiveRestoreAndDeleteAnnounceThemselvesAndUndo)
     stack.undo();
     EXPECT_TRUE(Workspaces::shared().workspace(id));
     EXPECT_EQ(panes.openWorkspace(), std::nullopt); // Undo does not reopen the page
-    EXPECT_EQ(stack.count(), 0);                    // nothing to redo
+    // Redo deletes it again, and Undo brings it back once more.
+    ASSERT_TRUE(stack.canRedo());
+    EXPECT_EQ(stack.redoText(), QStringLiteral("Delete Workspace"));
+    stack.redo();
+    EXPECT_FALSE(Workspaces::shared().workspace(id));
+    stack.undo();
+    EXPECT_TRUE(Workspaces::shared().workspace(id));
 }
 
 TEST_F(WorkspaceActionsTest, RemovingAFolderNamesItAndUndoPutsItBack)

@@ -1,9 +1,13 @@
 #include "app/window/BrowserWindows.h"
 
+#include "app/ContentState.h"
 #include "app/LaunchArguments.h"
+#include "app/LaunchPlan.h"
 #include "app/UrlIntake.h"
 #include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
 #include "browser/model/ViewChoices.h"
+#include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -19,11 +23,6 @@ QList<QPointer<MainWindow>> &windows()
     return list;
 }
 
-QString folderOf(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isDir() ? path : info.absolutePath();
-}
 }
 
 QList<MainWindow *> all()
@@ -50,14 +49,6 @@ MainWindow *open(const QString &startFolder)
     const QString folder = startFolder.isEmpty() ? ViewChoices::downloadsInUse() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
     window->show();
-    return window;
-}
-
-MainWindow *openShowing(const QString &path)
-{
-    MainWindow *window = open(folderOf(path));
-    if (folderOf(path) != path)
-        window->reveal(path);
     return window;
 }
 
@@ -89,6 +80,25 @@ void closeAll()
         window->close();
 }
 
+QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int newWindows)
+{
+    const int reused = reuseFront && front() ? 1 : 0;
+    // Something always shows of what was asked for, in a new window when there is none.
+    const int most = std::clamp(reused + newWindows, 1, LaunchPlan::kMaxWindows);
+    const LaunchPlan::Plan plan =
+        LaunchPlan::make(paths, [](const QString &path) { return QFileInfo(path).isDir(); }, most);
+    QList<MainWindow *> shown;
+    for (const LaunchPlan::Window &place : plan.windows) {
+        MainWindow *window = shown.isEmpty() && reuseFront && front() ? showMainWindow() : open(place.folder);
+        window->state().showItems(place.folder, place.selected);
+        shown << window;
+    }
+    if (const std::optional<LaunchPlan::Notice> notice = LaunchPlan::leftOutNotice(plan); notice && !shown.isEmpty())
+        // Something asked for was not done: said with the error look.
+        shown.last()->state().active()->showToast(PaneToast::failure(notice->message, notice->detail));
+    return shown;
+}
+
 void takeArguments(const QStringList &arguments, const QString &workingFolder)
 {
     const LaunchArguments::Parsed parsed = LaunchArguments::parse(arguments, workingFolder);
@@ -97,14 +107,18 @@ void takeArguments(const QStringList &arguments, const QString &workingFolder)
     for (const QUrl &url : parsed.urls)
         if (!UrlIntake::take(url) && !UrlIntake::isSaveLink(url))
             wantsWindow = true;
-    for (int i = 0; i < parsed.paths.size(); ++i) {
-        const QString &path = parsed.paths.at(i);
-        if (i == 0 && front()) {
-            showMainWindow()->reveal(path);
-            continue;
-        }
-        openShowing(path);
-    }
+    struct Burst {
+        double last = 0;
+        int opened = 0;
+    };
+    static Burst burst;
+    const double now = Clock::shared().monotonic();
+    if (burst.opened > 0 && now - burst.last > kHandOffBurstSeconds)
+        burst.opened = 0;
+    burst.last = now;
+    const qsizetype before = all().size();
+    showPaths(parsed.paths, true, LaunchPlan::kMaxWindows - (front() ? 1 : 0) - burst.opened);
+    burst.opened += int(std::max<qsizetype>(0, all().size() - before));
     if (parsed.paths.isEmpty() && (parsed.urls.isEmpty() || wantsWindow))
         showMainWindow(); // a plain launch brings a window forward, as reopening does
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LaunchPlan.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,16 +19,24 @@ void remove(MainWindow *window);
 
 // Opens a new window on `startFolder` (empty: the Downloads folder in use) and shows it.
 MainWindow *open(const QString &startFolder = {});
-// Opens a new window showing `path`: a folder is opened, a file is selected in its folder.
-MainWindow *openShowing(const QString &path);
 // The active browser window, else the most recent one; none when none is open.
 MainWindow *front();
 // Brings the front window forward, or opens one when none is open.
 MainWindow *showMainWindow();
 void closeAll();
 
-// Takes the arguments of a launch: quendo: URLs go to URL intake; the first path is shown
-// in the front window (opened when needed), each further path in a new window.
+// Shows the paths of one launch or hand-off by LaunchPlan: files of one folder together,
+// selected, in one window; the first in the front window when `reuseFront` and one is
+// open, then at most `newWindows` new ones (never more than LaunchPlan::kMaxWindows in
+// all); the last window shown says what was left unopened. Returns the windows shown.
+QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int newWindows = LaunchPlan::kMaxWindows);
+
+// Hand-offs that arrive in a burst (a script starting the program in a loop) share the new
+// windows of one launch; the count starts again this long after the last of them.
+constexpr double kHandOffBurstSeconds = 3.0;
+
+// Takes the arguments of a later launch: quendo: URLs go to URL intake; the paths are
+// shown by showPaths, the first group in the front window.
 void takeArguments(const QStringList &arguments, const QString &workingFolder);
 
 }

@@ -6,6 +6,7 @@
 #include "app/window/FolderColumn.h"
 #include "app/window/WindowParts.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/ToastOverlay.h"
 #include "settings/ThemePalette.h"
 
 #include <QSplitter>
@@ -110,5 +111,7 @@ QWidget *ContentView::makeDetail()
     auto *empty = new EmptyPage(m_detailColumn);
     empty->setObjectName(QStringLiteral("emptyPage.") + DetailRouting::viewName(view));
     empty->setTitle(m_window.windowTitle());
+    // What the window says (an undo, a drive) shows over every page.
+    new ToastOverlay(m_window.active(), 12, empty);
     return empty;
 }

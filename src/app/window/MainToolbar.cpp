@@ -183,7 +183,11 @@ QWidget *MainToolbar::segmented(const QString &identifier, const QList<std::pair
     }
     m_segments.insert(identifier, buttons);
     connect(group, &QButtonGroup::idClicked, this, [this, identifier](int index) {
-        DirectoryModel *pane = m_window.active();
+        DirectoryModel *pane = m_window.commandPane();
+        if (!pane) {
+            updateStates(); // a page covers the folder: its view stays as it is
+            return;
+        }
         if (identifier == QLatin1String("view"))
             pane->setViewMode(index == 0 ? ViewMode::list : index == 1 ? ViewMode::icons : ViewMode::columns);
         else
@@ -211,15 +215,15 @@ QAction *MainToolbar::makeItem(const QString &id)
         action = plain(QStringLiteral("folder.badge.plus"), tr("New Folder"));
         connect(action, &QAction::triggered, this, [this] {
             if (const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("newFolder")))
-                if (h->perform)
-                    h->perform(*m_window.active());
+                if (DirectoryModel *pane = m_window.commandPane(); h->perform && pane)
+                    h->perform(*pane);
         });
     } else if (id == QLatin1String("trash")) {
         //: File menu: move the selection to the Trash
         action = plain(QStringLiteral("trash"), tr("Move to Trash"));
         connect(action, &QAction::triggered, this, [this] {
-            DirectoryModel *pane = m_window.active();
-            if (!pane->selection().isEmpty())
+            DirectoryModel *pane = m_window.commandPane();
+            if (pane && !pane->selection().isEmpty())
                 pane->moveToTrash(pane->selection());
         });
     } else if (id == QLatin1String("layouts")) {
@@ -245,14 +249,18 @@ QAction *MainToolbar::makeItem(const QString &id)
         action = widget;
     } else if (id == QLatin1String("sort")) {
         auto *widget = new QWidgetAction(this);
-        m_sort = new SortToolbarMenu([this] { return m_window.active(); }, this);
+        m_sort = new SortToolbarMenu([this] { return m_window.commandPane(); }, this);
         widget->setDefaultWidget(m_sort);
         widget->setText(tr("Sort By"));
         action = widget;
     } else if (id == QLatin1String("preview")) {
         action = plain(QStringLiteral("sidebar.right"), tr("Preview"));
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this](bool on) { m_window.active()->setShowPreview(on); });
+        connect(action, &QAction::triggered, this, [this](bool on) {
+            if (DirectoryModel *pane = m_window.commandPane())
+                pane->setShowPreview(on);
+            updateStates();
+        });
     } else if (id == QLatin1String("insights")) {
         action = plain(QStringLiteral("chart.bar.xaxis"), tr("Insights"));
         action->setCheckable(true);
@@ -261,10 +269,17 @@ QAction *MainToolbar::makeItem(const QString &id)
         action = plain(QStringLiteral("doc.text.magnifyingglass"), tr("Contents"));
         action->setCheckable(true);
         action->setToolTip(tr("Search file names and the words inside files, in this folder and the folders in it"));
-        connect(action, &QAction::triggered, this, [this](bool on) { PaneFind::of(m_window.active())->setSearchesContents(on); });
+        connect(action, &QAction::triggered, this, [this](bool on) {
+            if (DirectoryModel *pane = m_window.commandPane())
+                PaneFind::of(pane)->setSearchesContents(on);
+            updateStates();
+        });
     } else if (id == QLatin1String("swapPanes")) {
         action = plain(QStringLiteral("arrow.left.arrow.right"), tr("Swap Panes"));
-        connect(action, &QAction::triggered, this, [this] { m_window.panes().swapPanes(); });
+        connect(action, &QAction::triggered, this, [this] {
+            if (m_window.commandPane())
+                m_window.panes().swapPanes();
+        });
     } else if (id == QLatin1String("search")) {
         auto *widget = new QWidgetAction(this);
         m_search = new ToolbarSearchItem(this);
@@ -366,18 +381,7 @@ void MainToolbar::refresh()
 
 void MainToolbar::goBack()
 {
-    Panes &panes = m_window.panes();
-    const auto page = panes.page();
-    if (m_window.showsSmartClean())
-        m_window.setSmartClean(false);
-    else if (page && page->kind == PanesPage::Kind::markdown)
-        panes.closeMarkdown();
-    else if (!page && !panes.openWorkspace())
-        m_window.active()->goBack();
-    else if (!page)
-        panes.setOpenWorkspace(std::nullopt);
-    else
-        panes.setPage(std::nullopt);
+    m_window.goBack();
 }
 
 void MainToolbar::updateStates()
@@ -386,8 +390,7 @@ void MainToolbar::updateStates()
     Panes &panes = m_window.panes();
     const int paneCount = int(panes.models().size());
     if (QAction *back = m_items.value(QStringLiteral("back"))) {
-        const bool plainFolder = !m_window.showsSmartClean() && !panes.page() && !panes.openWorkspace();
-        back->setEnabled(!(plainFolder && !pane->opened() && pane->backStack().isEmpty()));
+        back->setEnabled(m_window.canGoBack());
         back->setToolTip(ShortcutActions::withShortcut(tr("Back"), ShortcutAction::back));
     }
     if (QAction *forward = m_items.value(QStringLiteral("forward"))) {

@@ -25,6 +25,7 @@
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
+#include "browser/model/PaneUndo.h"
 #include "browser/panes/views/LayoutPicker.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
@@ -161,6 +162,12 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };
     context.eject = [this](const QString &mountPoint) { DriveEjectAlerts::eject(*m_state, this, mountPoint); };
+    // An undo or redo, from Edit, its keys or a toast, is said over what the window shows.
+    PaneUndo::setAnnouncer(m_undo, [state = QPointer<ContentState>(m_state)](const std::shared_ptr<PaneUndoEntry> &step,
+                                                                            bool undone) {
+        if (state)
+            state->announceUndo(step, undone);
+    });
     m_menus = new MenuBar(*this, context, this);
     m_menus->setWindowActions(makeWindowActions());
 
@@ -312,14 +319,6 @@ void MainWindow::stateChanged()
     setWindowTitle(m_state->windowTitle());
     if (m_toolbar)
         m_toolbar->refresh();
-}
-
-void MainWindow::reveal(const QString &path)
-{
-    m_state->setSmartClean(false);
-    m_state->panes().setPage(std::nullopt);
-    m_state->panes().setOpenWorkspace(std::nullopt);
-    m_state->active()->goTo(path);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -31,10 +31,6 @@ public:
     SettingsNotice *settingsNotice() const { return m_settingsNotice; }
     QUndoStack *undoStack() const { return m_undo; }
 
-    // Shows a folder (navigated into) or a file (selected in its folder) in the active pane,
-    // back in the folder view.
-    void reveal(const QString &path);
-
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -6,6 +6,7 @@
 #include "bookmarks/LinkInbox.h"
 #include "bookmarks/views/LinkWall.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/ToastOverlay.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -350,6 +351,10 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     shadow->setColor(QColor(0, 0, 0, 51));
     m_toast->setGraphicsEffect(shadow);
     m_toast->hide();
+    // What the window says over every page (an undo of a change made elsewhere, a drive),
+    // above the page's own toast so both can be read.
+    if (DirectoryModel *pane = m_window.active())
+        new ToastOverlay(pane, 72, this);
     m_preview = new QLabel(this);
     m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_preview->setFixedSize(280, 168);
@@ -551,7 +556,8 @@ void BookmarksPage::refreshToast()
         return;
     m_toastText->setText(toast->text);
     m_toast->setProperty("error", toast->isError);
-    m_toastUndo->setVisible(bool(toast->undo));
+    m_toastUndo->setVisible(toast->undo || toast->redo);
+    m_toastUndo->setText(toast->undo ? tr("Undo") : tr("Redo", "The toast's button that makes an undone change again"));
     const QColor accent = ViewColours::accent();
     m_toastUndo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
                                    .arg(accent.name(), ThemePalette::current().onAccent.color().name()));

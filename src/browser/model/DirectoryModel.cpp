@@ -22,6 +22,11 @@ DirectoryModel::DirectoryModel(const QString &folder, Defaults *everywhere, cons
     , m_sortOrder(SortOrders::byName())
 {
     m_services = PaneModel::defaultServices();
+    // A toast whose step was undone or redone by another road loses its button with it.
+    connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
+        if (m_toast && m_toast->canUndo && m_toastUndo.get() == step && m_toast->redoes != step->spent)
+            clearToast();
+    });
 
     bool filesFirst = false;
     if (m_everywhere) {

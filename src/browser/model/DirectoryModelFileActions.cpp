@@ -227,6 +227,10 @@ void DirectoryModel::duplicateSelection(const QSet<QString> &paths)
 void DirectoryModel::registerUndo(const FileOperationRecord &record, const QString &name)
 {
     auto entry = std::make_shared<PaneUndoEntry>();
+    entry->name = name;
+    // The pane says what its undo did, or what it could not put back.
+    entry->report = PaneUndoEntry::Report::pane;
+    entry->reporter = this;
     QPointer<DirectoryModel> guard(this);
     entry->undo = [guard, record, name] {
         if (guard)
@@ -236,10 +240,7 @@ void DirectoryModel::registerUndo(const FileOperationRecord &record, const QStri
     };
     m_lastRecord = LastRecord{record, name, entry};
     m_lastSymbolUndo.reset();
-    if (m_undoStack) {
-        entry->stack = m_undoStack;
-        m_undoStack->push(new PaneUndoCommand(entry, name));
-    }
+    PaneUndo::push(m_undoStack, entry);
 }
 
 void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const QString &name)
@@ -262,10 +263,13 @@ void DirectoryModel::undoFileOperation(const FileOperationRecord &record, const 
 
 void DirectoryModel::undoFromToast()
 {
-    if (!m_toastUndo || m_toastUndo->spent)
+    if (!m_toast || !m_toastUndo)
         return;
     const std::shared_ptr<PaneUndoEntry> entry = m_toastUndo;
-    entry->run();
+    if (m_toast->redoes)
+        entry->runRedo();
+    else
+        entry->run();
 }
 
 bool DirectoryModel::hasLastRecord() const

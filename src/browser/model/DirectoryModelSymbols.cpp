@@ -225,14 +225,12 @@ void DirectoryModel::registerValuesUndo(bool symbol, const QHash<QString, std::o
                        : tr("Undid Change Colour", "Toast after undoing a folder colour change")));
         guard->reload(false);
     };
+    entry->name = symbol ? tr("Change Symbol", "Undo action name (Edit › Undo Change Symbol) after picking a folder's symbol")
+                         : tr("Change Colour", "Undo action name (Edit › Undo Change Colour) after picking a folder's colour");
+    // The pane says what its undo did.
+    entry->report = PaneUndoEntry::Report::pane;
+    entry->reporter = this;
     m_lastRecord.reset();
     m_lastSymbolUndo = entry;
-    if (m_undoStack) {
-        entry->stack = m_undoStack;
-        m_undoStack->push(new PaneUndoCommand(
-            entry, symbol ? tr("Change Symbol",
-                               "Undo action name (Edit › Undo Change Symbol) after picking a folder's symbol")
-                          : tr("Change Colour",
-                               "Undo action name (Edit › Undo Change Colour) after picking a folder's colour")));
-    }
+    PaneUndo::push(m_undoStack, entry);
 }

@@ -5,12 +5,12 @@
 #include <QList>
 #include <QString>
 
-// Undoes a recorded file operation: copies that still exist go to the Trash (newest
-// first); moved items (last first), then trashed items (last first) go back from `to` to
-// `from` when `to` still exists and `from` is free; unlocked items are locked again;
-// created folders are removed while empty (newest first). Says why each item that could
-// not be put back failed, so the pane can tell the user the real reason instead of one
-// guess. Never overwrites anything. Blocking.
+// Undoes a recorded file operation, the program's one way to: copies that still exist go
+// to the Trash (newest first); moved items, then trashed items, go back from where they
+// went (last first) while their old place is free (trashed items through the Trash's put
+// back); unlocked items are locked again; folders it made are removed while empty. It says
+// why each item that could not be put back failed, so the pane can tell the user the real
+// reason instead of one guess. Never overwrites anything. Blocking.
 namespace OperationUndo {
 
 struct Failure {

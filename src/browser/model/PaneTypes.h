@@ -90,15 +90,16 @@ struct PaneToast {
     std::optional<QString> detail;
     bool canUndo = false;
     bool isError = false; // a failure, shown with the error look
+    bool redoes = false;  // its button is Redo: the toast says what an undo did
 
     static PaneToast make(const QString &message, const std::optional<QString> &detail = std::nullopt,
                           bool canUndo = false)
     {
-        return {QUuid::createUuid(), message, detail, canUndo, false};
+        return {QUuid::createUuid(), message, detail, canUndo, false, false};
     }
     static PaneToast failure(const QString &message, const std::optional<QString> &detail = std::nullopt)
     {
-        return {QUuid::createUuid(), message, detail, false, true};
+        return {QUuid::createUuid(), message, detail, false, true, false};
     }
     friend bool operator==(const PaneToast &, const PaneToast &) = default;
 };

@@ -1,28 +1,76 @@
 #include "browser/model/PaneUndo.h"
 
+#include <QHash>
+
 namespace {
 
-// A stack cannot drop a command from its middle, so it is built again from the pane
-// changes still to undo. Pushing one again changes no file (its redo does nothing). A
-// stack that holds other commands, or changes to redo, is left as it is: the spent command
-// is obsolete and leaves at its turn.
-void dropSpent(QUndoStack *stack)
+// While a stack is rebuilt its commands neither act nor announce.
+bool g_quiet = false;
+
+struct Quiet {
+    Quiet() { g_quiet = true; }
+    ~Quiet() { g_quiet = false; }
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+};
+
+QHash<const QUndoStack *, PaneUndo::Announcer> &announcers()
 {
-    if (!stack || stack->index() != stack->count())
+    static QHash<const QUndoStack *, PaneUndo::Announcer> table;
+    return table;
+}
+
+void finished(const std::shared_ptr<PaneUndoEntry> &entry, bool undone)
+{
+    // Toasts whose button no longer applies go first; the announcement then takes the place.
+    Q_EMIT PaneUndo::Steps::shared().changed(entry.get());
+    if (!entry->stack)
         return;
-    QList<std::pair<std::shared_ptr<PaneUndoEntry>, QString>> kept;
+    const auto it = announcers().constFind(entry->stack.data());
+    if (it != announcers().cend() && *it)
+        (*it)(entry, undone);
+}
+
+// A stack cannot drop a command from its middle, so after a step was undone or redone out
+// of turn it is built again from its steps: what is done, in order, then what can be
+// redone, `moved` going where the user's action put it. Pushing and undoing here change
+// nothing (the commands are quiet). False when the stack holds commands of another kind,
+// which cannot be made again.
+bool rebuild(QUndoStack *stack, const std::shared_ptr<PaneUndoEntry> &moved)
+{
+    QList<std::shared_ptr<PaneUndoEntry>> done;
+    QList<std::shared_ptr<PaneUndoEntry>> undone;
     for (int i = 0; i < stack->count(); ++i) {
         const auto *command = dynamic_cast<const PaneUndoCommand *>(stack->command(i));
         if (!command)
-            return;
-        if (!command->entry()->spent)
-            kept.append({command->entry(), command->text()});
+            return false;
+        const std::shared_ptr<PaneUndoEntry> &entry = command->entry();
+        if (entry == moved)
+            continue;
+        if (i < stack->index() ? !entry->spent : entry->spent && entry->canRedo())
+            (i < stack->index() ? done : undone).append(entry);
     }
-    if (kept.size() == stack->count())
-        return;
+    if (!moved->spent)
+        done.append(moved);
+    else if (moved->canRedo())
+        undone.prepend(moved); // the next redo
+    Quiet quiet;
     stack->clear();
-    for (const auto &[entry, text] : std::as_const(kept))
-        stack->push(new PaneUndoCommand(entry, text));
+    for (const auto &list : {done, undone})
+        for (const std::shared_ptr<PaneUndoEntry> &entry : list)
+            stack->push(new PaneUndoCommand(entry, entry->name));
+    for (qsizetype i = 0; i < undone.size(); ++i)
+        stack->undo();
+    return true;
+}
+
+void settle(const std::shared_ptr<PaneUndoEntry> &entry)
+{
+    if (!entry->stack || rebuild(entry->stack, entry))
+        return;
+    // A stack shared with other kinds of commands: the step leaves at its turn.
+    if (entry->command)
+        entry->command->setObsolete(true);
 }
 
 }
@@ -31,16 +79,31 @@ void PaneUndoEntry::run()
 {
     if (spent)
         return;
+    const std::shared_ptr<PaneUndoEntry> self = shared_from_this();
     if (stack && command && stack->index() > 0 && stack->command(stack->index() - 1) == command) {
         stack->undo();
         return;
     }
     spent = true;
-    if (command)
-        command->setObsolete(true);
-    dropSpent(stack);
+    settle(self);
     if (undo)
         undo();
+    finished(self, true);
+}
+
+void PaneUndoEntry::runRedo()
+{
+    if (!spent || !redo)
+        return;
+    const std::shared_ptr<PaneUndoEntry> self = shared_from_this();
+    if (stack && command && stack->index() < stack->count() && stack->command(stack->index()) == command) {
+        stack->redo();
+        return;
+    }
+    spent = false;
+    settle(self);
+    redo();
+    finished(self, false);
 }
 
 void PaneUndoEntry::retire()
@@ -56,6 +119,8 @@ void PaneUndoEntry::retire()
 PaneUndoCommand::PaneUndoCommand(std::shared_ptr<PaneUndoEntry> entry, const QString &text)
     : m_entry(std::move(entry))
 {
+    if (m_entry->name.isEmpty())
+        m_entry->name = text;
     setText(text);
     m_entry->command = this;
 }
@@ -68,10 +133,71 @@ PaneUndoCommand::~PaneUndoCommand()
 
 void PaneUndoCommand::undo()
 {
-    setObsolete(true);
-    if (m_entry->spent)
+    if (g_quiet)
         return;
+    if (m_entry->spent) {
+        setObsolete(true); // undone already by another road
+        return;
+    }
     m_entry->spent = true;
-    if (m_entry->undo)
-        m_entry->undo();
+    if (!m_entry->canRedo())
+        setObsolete(true); // leaves the stack: there is nothing to redo
+    const std::shared_ptr<PaneUndoEntry> entry = m_entry;
+    if (entry->undo)
+        entry->undo();
+    finished(entry, true);
+}
+
+void PaneUndoCommand::redo()
+{
+    if (g_quiet || !m_pushed) {
+        m_pushed = true;
+        return;
+    }
+    if (!m_entry->spent || !m_entry->redo) {
+        setObsolete(true);
+        return;
+    }
+    m_entry->spent = false;
+    const std::shared_ptr<PaneUndoEntry> entry = m_entry;
+    entry->redo();
+    finished(entry, false);
+}
+
+namespace PaneUndo {
+
+std::shared_ptr<PaneUndoEntry> record(QUndoStack *stack, const QString &name, std::function<void()> undo,
+                                      std::function<void()> redo)
+{
+    auto entry = std::make_shared<PaneUndoEntry>();
+    entry->name = name;
+    entry->undo = std::move(undo);
+    entry->redo = std::move(redo);
+    push(stack, entry);
+    return entry;
+}
+
+void push(QUndoStack *stack, const std::shared_ptr<PaneUndoEntry> &entry)
+{
+    if (!stack)
+        return;
+    entry->stack = stack;
+    stack->push(new PaneUndoCommand(entry, entry->name));
+}
+
+void setAnnouncer(QUndoStack *stack, Announcer announcer)
+{
+    if (!stack)
+        return;
+    if (!announcers().contains(stack))
+        QObject::connect(stack, &QObject::destroyed, [stack] { announcers().remove(stack); });
+    announcers().insert(stack, std::move(announcer));
+}
+
+Steps &Steps::shared()
+{
+    static Steps *steps = new Steps;
+    return *steps;
+}
+
 }

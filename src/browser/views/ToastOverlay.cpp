@@ -73,6 +73,7 @@ void ToastOverlay::follow()
         Toast shown(toast->message, toast->detail, toast->canUndo);
         shown.id = toast->id;
         shown.isError = toast->isError;
+        shown.redoes = toast->redoes;
         const bool entering = !m_view->isVisible() || m_leaving;
         m_view->setToast(shown);
         m_view->adjustSize();

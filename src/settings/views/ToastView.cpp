@@ -63,6 +63,8 @@ void ToastView::setToast(const Toast &toast)
     m_detail->setText(toast.detail.value_or(QString()));
     m_detail->setVisible(toast.detail.has_value());
     m_undo->setVisible(toast.canUndo);
+    m_undo->setText(toast.redoes ? tr("Redo", "A toast's button that redoes what an undo took back")
+                                 : tr("Undo", "A toast's button that undoes what it reports"));
     applyLook();
     setAccessibleName(toast.detail ? toast.message + QLatin1Char('\n') + *toast.detail : toast.message);
     adjustSize();

@@ -32,92 +32,50 @@ QSet<QUuid> linkIdsIn(const Bookmarks &bookmarks, const QUuid &workspace)
     return ids;
 }
 
-// One add from the picker on the window's undo stack: undo takes out what it put in (the
-// new folders and files, the links put into the workspace), redo puts them back at their
-// places, for as long as the stack keeps it. It refers to the stores and ids only, so it
-// works after the picker has closed. The toast's Undo shares `entry` with it.
-class PickerAddCommand final : public QUndoCommand {
-public:
-    PickerAddCommand(Workspaces &workspaces, Bookmarks &bookmarks, const QUuid &workspace, QList<QUuid> folders,
-                     QList<QUuid> files, QList<QUuid> links, std::shared_ptr<PaneUndoEntry> entry)
-        : m_workspaces(&workspaces),
-          m_bookmarks(&bookmarks),
-          m_workspace(workspace),
-          m_folders(std::move(folders)),
-          m_files(std::move(files)),
-          m_links(std::move(links)),
-          m_entry(std::move(entry))
-    {
-        setText(addActionName());
-        m_entry->command = this;
-    }
-    ~PickerAddCommand() override
-    {
-        if (m_entry->command == this)
-            m_entry->command = nullptr;
-    }
-
-    void undo() override
-    {
-        // Undone already through the toast while other changes lay above it.
-        if (m_entry->spent && !m_redone)
-            return;
-        m_entry->spent = true;
-        takeOut();
-    }
-    void redo() override
-    {
-        if (!m_pushed) { // pushed after the add was made
-            m_pushed = true;
-            return;
-        }
-        m_redone = true;
-        putBack();
-    }
+// One add from the picker as a step of the window's undo engine: undo takes out what it
+// put in (the new folders and files, the links put into the workspace), redo puts them
+// back at their places. It refers to the stores and ids only, so it works after the
+// picker has closed.
+struct PickerAdd {
+    QPointer<Workspaces> workspaces;
+    QPointer<Bookmarks> bookmarks;
+    QUuid workspace;
+    QList<QUuid> folders;
+    QList<QUuid> files;
+    QList<QUuid> links;
+    QList<Workspaces::RemovedFolder> removedFolders;
+    QList<Workspaces::RemovedFile> removedFiles;
 
     void takeOut()
     {
-        m_removedFolders.clear();
-        m_removedFiles.clear();
-        if (m_workspaces) {
-            for (const QUuid &id : std::as_const(m_folders))
-                if (auto removed = m_workspaces->removeFolder(id, m_workspace))
-                    m_removedFolders.append(*removed);
-            for (const QUuid &id : std::as_const(m_files))
-                if (auto removed = m_workspaces->removeFile(id, m_workspace))
-                    m_removedFiles.append(*removed);
+        removedFolders.clear();
+        removedFiles.clear();
+        if (workspaces) {
+            for (const QUuid &id : std::as_const(folders))
+                if (auto removed = workspaces->removeFolder(id, workspace))
+                    removedFolders.append(*removed);
+            for (const QUuid &id : std::as_const(files))
+                if (auto removed = workspaces->removeFile(id, workspace))
+                    removedFiles.append(*removed);
         }
-        if (m_bookmarks)
-            for (const QUuid &link : std::as_const(m_links))
-                m_bookmarks->setWorkspace(link, m_workspace, false);
+        if (bookmarks)
+            for (const QUuid &link : std::as_const(links))
+                bookmarks->setWorkspace(link, workspace, false);
     }
 
     void putBack()
     {
-        if (m_workspaces) {
+        if (workspaces) {
             // The last removed first, so each returns to its former index.
-            for (auto it = m_removedFolders.crbegin(); it != m_removedFolders.crend(); ++it)
-                m_workspaces->restoreFolder(*it);
-            for (auto it = m_removedFiles.crbegin(); it != m_removedFiles.crend(); ++it)
-                m_workspaces->restoreFile(*it);
+            for (auto it = removedFolders.crbegin(); it != removedFolders.crend(); ++it)
+                workspaces->restoreFolder(*it);
+            for (auto it = removedFiles.crbegin(); it != removedFiles.crend(); ++it)
+                workspaces->restoreFile(*it);
         }
-        if (m_bookmarks)
-            for (const QUuid &link : std::as_const(m_links))
-                m_bookmarks->setWorkspace(link, m_workspace, true);
+        if (bookmarks)
+            for (const QUuid &link : std::as_const(links))
+                bookmarks->setWorkspace(link, workspace, true);
     }
-
-private:
-    QPointer<Workspaces> m_workspaces;
-    QPointer<Bookmarks> m_bookmarks;
-    QUuid m_workspace;
-    QList<QUuid> m_folders;
-    QList<QUuid> m_files;
-    QList<QUuid> m_links;
-    std::shared_ptr<PaneUndoEntry> m_entry;
-    QList<Workspaces::RemovedFolder> m_removedFolders;
-    QList<Workspaces::RemovedFile> m_removedFiles;
-    bool m_pushed = false;
-    bool m_redone = false;
 };
 
 QList<QUuid> newIds(const QList<WorkspaceItem> &items, const QSet<QUuid> &before)
@@ -267,16 +225,9 @@ void WorkspacePickerModel::add(QUndoStack *undo, std::function<void(const std::o
                                                                             : *outcome.detail + QStringLiteral(" · ") + part;
         }
         if (stack && (!folders.isEmpty() || !files.isEmpty() || !links.isEmpty())) {
-            auto entry = std::make_shared<PaneUndoEntry>();
-            entry->stack = stack;
-            auto *command = new PickerAddCommand(*workspaces, *bookmarks, id, folders, files, links, entry);
-            // The toast's Undo, when other changes lie above this one on the stack.
-            entry->undo = [entry = std::weak_ptr<PaneUndoEntry>(entry)] {
-                if (auto shared = entry.lock(); shared && shared->command)
-                    static_cast<PickerAddCommand *>(shared->command)->takeOut();
-            };
-            stack->push(command);
-            outcome.undoEntry = entry;
+            auto add = std::make_shared<PickerAdd>(PickerAdd{workspaces, bookmarks, id, folders, files, links, {}, {}});
+            outcome.undoEntry = PaneUndo::record(
+                stack, addActionName(), [add] { add->takeOut(); }, [add] { add->putBack(); });
         }
         if (self) {
             self->m_adding = false;

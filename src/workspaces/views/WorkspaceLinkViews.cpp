@@ -385,7 +385,9 @@ void LinkToast::refresh()
     if (!toast)
         return;
     m_text->setText(toast->text);
-    m_undo->setVisible(bool(toast->undo));
+    m_undo->setVisible(toast->undo || toast->redo);
+    m_undo->setText(toast->undo ? tr("Undo", "The Undo button of the toast after pasting a link")
+                                : tr("Redo", "The toast's button that makes an undone change again"));
     m_undo->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:11px;padding:0 10px;}")
                               .arg(ViewColours::accent().name(), ThemePalette::current().onAccent.color().name()));
     place();

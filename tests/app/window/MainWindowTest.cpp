@@ -168,8 +168,12 @@ TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
     ASSERT_TRUE(page) << "the Bookmarks page is not part of the program yet";
     EXPECT_EQ(page->title(), QStringLiteral("Bookmarks"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Bookmarks"));
-    // A greyed-out command does nothing, also through its key.
+    // A greyed-out command does nothing, also through its key: a page covers the panes, so
+    // their arrangement stays as it is until the folder view is back.
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
+    window->menus()->action(QStringLiteral("dualPane"))->trigger();
+    EXPECT_EQ(window->state().panes().models().size(), 2);
+    window->menus()->action(QStringLiteral("back"))->trigger();
     window->menus()->action(QStringLiteral("dualPane"))->trigger();
     window->menus()->action(QStringLiteral("swapPanes"))->trigger();
     EXPECT_EQ(window->state().panes().models().size(), 1);

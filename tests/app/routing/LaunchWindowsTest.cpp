@@ -1,0 +1,99 @@
+// A launch or hand-off of many paths opens a handful of windows at most, files of one
+// folder together and selected, and says what it left unopened.
+#include "RoutingFixture.h"
+
+#include "app/window/BrowserWindows.h"
+
+#include <QSet>
+
+namespace {
+
+class LaunchWindows : public RoutingFixture {
+protected:
+    void TearDown() override
+    {
+        BrowserWindows::closeAll();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RoutingFixture::TearDown();
+    }
+    // Twelve files of one folder, then seven folders of their own.
+    QStringList manyPaths()
+    {
+        QStringList paths;
+        for (int i = 0; i < 12; ++i)
+            paths << home.file(QStringLiteral("many/f-%1.txt").arg(i), "x");
+        for (int i = 0; i < 7; ++i)
+            paths << home.folder(QStringLiteral("folder %1").arg(i));
+        return paths;
+    }
+    static bool listed(MainWindow *w)
+    {
+        DirectoryModel *p = w->state().active();
+        return p->state().isLoaded() && !p->isListing();
+    }
+};
+
+TEST_F(LaunchWindows, AFirstLaunchOpensAHandfulWithOneFoldersFilesSelectedTogether)
+{
+    const QStringList paths = manyPaths();
+    const QList<MainWindow *> shown = BrowserWindows::showPaths(paths, false);
+    EXPECT_EQ(shown.size(), 5);
+    EXPECT_EQ(BrowserWindows::all().size(), 5);
+
+    MainWindow *first = shown.first();
+    ASSERT_EVENTUALLY(listed(first) && first->state().active()->selection().size() == 12);
+    EXPECT_EQ(first->state().active()->currentFolder(), home.path(QStringLiteral("many")));
+    EXPECT_EQ(first->state().active()->selection(), QSet<QString>(paths.cbegin(), paths.cbegin() + 12));
+    EXPECT_EQ(shown.at(1)->state().active()->currentFolder(), home.path(QStringLiteral("folder 0")));
+
+    // The last window shown says which folders stayed unopened.
+    const auto toast = shown.last()->state().active()->toast();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(toast->isError);
+    EXPECT_EQ(toast->message, QStringLiteral("3 more folders weren't opened"));
+    EXPECT_TRUE(toast->detail && toast->detail->contains(QStringLiteral("“folder 4”")));
+}
+
+TEST_F(LaunchWindows, AFileAskedForIsSelectedInTheWindowOpenedOnItsFolder)
+{
+    // The window opens on the file's folder before its listing is in.
+    const QList<MainWindow *> shown = BrowserWindows::showPaths({report}, false);
+    ASSERT_EQ(shown.size(), 1);
+    ASSERT_EVENTUALLY(listed(shown.first()) && !shown.first()->state().active()->selection().isEmpty());
+    EXPECT_EQ(shown.first()->state().active()->selection(), QSet<QString>{report});
+}
+
+TEST_F(LaunchWindows, FilesOfAFolderTheWindowShowedBeforeAreSelectedFromItsRememberedListing)
+{
+    const QStringList paths = manyPaths().mid(0, 12);
+    MainWindow *front = BrowserWindows::open(home.path(QStringLiteral("many")));
+    ASSERT_EVENTUALLY(listed(front));
+    front->state().active()->navigate(home.path(QStringLiteral("folder 0")));
+    ASSERT_EVENTUALLY(listed(front) && front->state().active()->currentFolder().endsWith(QStringLiteral("folder 0")));
+    BrowserWindows::takeArguments(paths, QDir::rootPath());
+    EXPECT_EQ(BrowserWindows::all().size(), 1);
+    ASSERT_EVENTUALLY(front->state().active()->selection().size() == 12);
+}
+
+TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)
+{
+    MainWindow *front = BrowserWindows::open(home.folder(QStringLiteral("Start")));
+    const QStringList paths = manyPaths();
+    BrowserWindows::takeArguments(paths, QDir::rootPath());
+    EXPECT_EQ(BrowserWindows::all().size(), 5);
+    ASSERT_EVENTUALLY(listed(front) && front->state().active()->selection().size() == 12);
+    EXPECT_EQ(front->state().active()->currentFolder(), home.path(QStringLiteral("many")));
+
+    // Another hand-off straight after (a script starting the program in a loop) shares the
+    // same handful: it shows in the front window and opens none.
+    const QString more = home.folder(QStringLiteral("more"));
+    BrowserWindows::takeArguments({more, home.folder(QStringLiteral("and more"))}, QDir::rootPath());
+    EXPECT_EQ(BrowserWindows::all().size(), 5);
+    MainWindow *shown = BrowserWindows::front();
+    ASSERT_EVENTUALLY(shown->state().active()->currentFolder() == more);
+    const auto toast = shown->state().active()->toast();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->message, QStringLiteral("1 more folder wasn't opened"));
+}
+
+}
