@@ -43,6 +43,15 @@ constexpr Word kWords[] = {
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},
     {"Mac", "computer"},
+    // The other platform's terminal program, in the phrases that name it.
+    {"in Terminal’s path", "in the terminal’s path"},
+    {"in Terminal's path", "in the terminal's path"},
+    {"in Terminal runs", "in a terminal runs"},
+    {"in Terminal when", "in a terminal when"},
+    {"in Terminal to remove", "in a terminal to remove"},
+    {"in Terminal.", "in a terminal."},
+    {"In Terminal:", "In a terminal:"},
+    {"paste it in Terminal", "paste it in a terminal"},
 };
 
 QString unquote(QString value)
