@@ -16,6 +16,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     registerBrowserParts();
     registerWorkspaceParts();
     registerBookmarkParts();
+    registerPackagesParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     // Only what the first window needs happens before it shows.

@@ -12,6 +12,7 @@
 #include "workspaces/picker/WorkspacePickerModel.h"
 #include "workspaces/picker/views/PickerCard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
