@@ -300,8 +300,10 @@ private:
 
 }
 
-std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
-                                                                         const std::function<bool()> &isCancelled)
+namespace {
+
+std::optional<FolderStatsCalculator::Sizes> walkSizes(const QString &path, const std::function<bool()> &isCancelled,
+                                                      int maxThreads)
 {
     const QByteArray root = PathText::encode(path);
     struct stat status;
@@ -314,11 +316,25 @@ std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const Q
             return std::nullopt;
         ::close(folder);
     }
-    const int threads = S_ISDIR(status.st_mode) ? int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kWalkThreads))) : 1;
+    const int threads = S_ISDIR(status.st_mode) ? int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(maxThreads))) : 1;
     TreeWalk walk(status.st_dev, threads, isCancelled);
     if (!walk.run(root))
         return std::nullopt;
     return walk.sizes();
+}
+
+}
+
+std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
+                                                                         const std::function<bool()> &isCancelled)
+{
+    return walkSizes(path, isCancelled, kWalkThreads);
+}
+
+std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizesOnThisThread(const QString &path,
+                                                                                     const std::function<bool()> &isCancelled)
+{
+    return walkSizes(path, isCancelled, 1);
 }
 
 std::optional<qint64> FolderStatsCalculator::totalSize(const QString &path, const std::function<bool()> &isCancelled)

@@ -206,12 +206,23 @@ qint64 allocatedSize(const QString &path)
     return qint64(status.st_blocks) * 512;
 }
 
-qint64 folderSize(const QString &path)
+qint64 folderSize(const QString &path, bool alone)
 {
-    if (!isFolder(path))
-        return allocatedSize(path);
+    struct stat status;
+    const QByteArray bytes = PathText::encode(path);
+    if (::lstat(bytes.constData(), &status) != 0)
+        return 0;
+    if (S_ISLNK(status.st_mode)) {
+        struct stat target;
+        if (::stat(bytes.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return qint64(status.st_blocks) * 512;
+    } else if (!S_ISDIR(status.st_mode)) {
+        return qint64(status.st_blocks) * 512;
+    }
     // The walk starts at the folder itself, also when the package's path is a link to it.
-    const std::optional<FolderStatsCalculator::Sizes> sizes = FolderStatsCalculator::sizes(resolved(path));
+    const QString folder = S_ISLNK(status.st_mode) ? resolved(path) : path;
+    const std::optional<FolderStatsCalculator::Sizes> sizes =
+        alone ? FolderStatsCalculator::sizesOnThisThread(folder) : FolderStatsCalculator::sizes(folder);
     return sizes ? sizes->onThisMac : 0;
 }
 

@@ -156,14 +156,28 @@ QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::opt
             continue;
         shown << i;
     }
+    // The column's own order as one number per row, worked out once, not per comparison.
+    std::vector<qint64> primary(packages.size(), 0);
+    for (const int i : std::as_const(shown)) {
+        const Package &package = packages[i];
+        switch (column) {
+        case Column::name: break;
+        case Column::tool: primary[i] = qint64(package.tool); break;
+        case Column::why: primary[i] = qint64(package.why()); break;
+        case Column::installed:
+            // Newest first; undated last.
+            primary[i] = package.installed ? -package.installed->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+            break;
+        case Column::size: primary[i] = -sizeOf(package); break;
+        }
+    }
     const bool keyed = nameKeys && nameKeys->size() == packages.size();
     std::stable_sort(shown.begin(), shown.end(), [&](int x, int y) {
-        const Package &a = packages[x], &b = packages[y];
-        if (const std::optional<bool> decided = PackageColumns::precedes(column, a, b))
-            return *decided;
+        if (primary[x] != primary[y])
+            return primary[x] < primary[y];
         if (keyed)
             return (*nameKeys)[x].compare((*nameKeys)[y]) < 0;
-        return PackageFiles::finderCompare(a.name, b.name) < 0;
+        return PackageFiles::finderCompare(packages[x].name, packages[y].name) < 0;
     });
     if (reversed)
         std::reverse(shown.begin(), shown.end());

@@ -3,9 +3,18 @@
 #include "tools/packages/PackageFiles.h"
 #include "tools/packages/PackageSources.h"
 
+#include "platform/WorkerPools.h"
+
 #include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+
+namespace {
+// Folder walks that run side by side while sizes are added up.
+constexpr int kMeasureThreads = 8;
+}
 
 QList<Package> PackageReport::read(const PackageSources &sources)
 {
@@ -81,12 +90,21 @@ QList<Package> PackageReport::settle(QList<Package> packages)
 
 QList<Package> PackageReport::measure(QList<Package> packages, const std::atomic_bool *cancelled)
 {
-    for (Package &package : packages) {
-        if (package.size)
-            continue;
+    QList<int> open;
+    for (int i = 0; i < packages.size(); ++i)
+        if (!packages[i].size)
+            open << i;
+    if (open.isEmpty())
+        return packages;
+    // Package folders are many and mostly small: each is walked on one thread, several side by side.
+    static QThreadPool *const pool = WorkerPools::make(kMeasureThreads, 10000);
+    // Detached once here, so the threads below each write their own element only.
+    Package *const data = packages.data();
+    QtConcurrent::blockingMap(pool, open, [data, cancelled](int index) {
         if (cancelled && cancelled->load())
-            break;
-        package.size = PackageFiles::folderSize(package.measure.value_or(package.location));
-    }
+            return;
+        Package &package = data[index];
+        package.size = PackageFiles::folderSize(package.measure.value_or(package.location), true);
+    });
     return packages;
 }

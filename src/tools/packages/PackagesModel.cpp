@@ -224,19 +224,31 @@ std::optional<Package> PackagesModel::pickedPackage() const
     return std::nullopt;
 }
 
-const QList<Package> &PackagesModel::rows() const
+const QList<int> &PackagesModel::rowIndexes() const
 {
     if (m_rowsValid)
-        return m_rows;
-    m_rows.clear();
+        return m_rowIndexes;
+    m_rowIndexes.clear();
+    m_rows.reset();
     if (m_report) {
         if (!m_nameKeys)
             m_nameKeys = m_report->nameKeys();
-        for (const int index : m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &*m_nameKeys))
-            m_rows << m_report->packages[index];
+        m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &*m_nameKeys);
     }
     m_rowsValid = true;
-    return m_rows;
+    return m_rowIndexes;
+}
+
+const QList<Package> &PackagesModel::rows() const
+{
+    const QList<int> &indexes = rowIndexes();
+    if (!m_rows) {
+        m_rows.emplace();
+        m_rows->reserve(indexes.size());
+        for (const int index : indexes)
+            m_rows->append(m_report->packages[index]);
+    }
+    return *m_rows;
 }
 
 const QList<PackageDouble> &PackagesModel::doubles() const

@@ -67,13 +67,17 @@ public:
     // Other folders to read from the next scan on (tests, and a program run elsewhere).
     void setSources(Sources sources);
 
+    // Puts a report in place as a scan's phase does (benchmarks and tests that start from one).
+    void setReportForTesting(PackageReport report) { setReport(std::move(report)); }
+
     // Starts a scan unless one runs or, without force, the last ended under 300 s ago.
     void scan(bool force);
 
     std::optional<Package> pickedPackage() const;
     // The table's rows: the report through its filters, search and sort. Worked out once
-    // per change of any of them.
+    // per change of any of them; rowIndexes() gives them as places in the report.
     const QList<Package> &rows() const;
+    const QList<int> &rowIndexes() const;
     // The report's families installed twice and its packages not run lately: once per report.
     const QList<PackageDouble> &doubles() const;
     const QList<PackageReport::Idle> &notRunLately() const;
@@ -127,7 +131,8 @@ private:
     std::shared_ptr<std::atomic_bool> m_gone;
 
     mutable bool m_rowsValid = false;
-    mutable QList<Package> m_rows;
+    mutable QList<int> m_rowIndexes;
+    mutable std::optional<QList<Package>> m_rows;
     mutable std::optional<QList<QCollatorSortKey>> m_nameKeys;
     mutable std::optional<QList<PackageDouble>> m_doubles;
     mutable std::optional<QList<PackageReport::Idle>> m_notRunLately;

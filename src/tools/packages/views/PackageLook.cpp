@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 namespace PackageLook {
 
@@ -54,24 +55,45 @@ QColor withAlpha(QColor colour, double alpha)
     return ViewColours::withAlpha(colour, alpha);
 }
 
-void paintMark(QPainter &painter, const QRectF &rect, PackageTool tool)
+namespace {
+
+QPixmap drawnMark(PackageTool tool, double side, qreal ratio)
 {
-    const double side = std::min(rect.width(), rect.height());
-    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    const QString key = QStringLiteral("packageMark:%1:%2:%3").arg(int(tool)).arg(side).arg(ratio);
+    QPixmap mark;
+    if (QPixmapCache::find(key, &mark))
+        return mark;
+    mark = QPixmap(QSize(int(std::ceil(side * ratio)), int(std::ceil(side * ratio))));
+    mark.setDevicePixelRatio(ratio);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF square(0, 0, side, side);
     const quint32 colour = PackageTools::colour(tool);
     QLinearGradient shade(square.topLeft(), square.bottomRight());
     shade.setColorAt(0, rgb(colour));
     shade.setColorAt(1, rgb(ColourMath::blendRGB(colour, 0x000000, 0.22)));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(shade);
     painter.drawRoundedRect(square, 0.26 * side, 0.26 * side);
-    QFont letters = ThemeFonts::systemFont(0.38 * side, QFont::Bold);
-    painter.setFont(letters);
+    painter.setFont(ThemeFonts::systemFont(0.38 * side, QFont::Bold));
     painter.setPen(Qt::white);
     painter.drawText(square, Qt::AlignCenter, PackageTools::markLetters(tool));
-    painter.restore();
+    painter.end();
+    QPixmapCache::insert(key, mark);
+    return mark;
+}
+
+}
+
+void paintMark(QPainter &painter, const QRectF &rect, PackageTool tool)
+{
+    // Drawn once per tool, side and screen, then reused by every row.
+    const double side = std::min(rect.width(), rect.height());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.drawPixmap(square.topLeft(), drawnMark(tool, side, ratio));
 }
 
 void paintCard(QPainter &painter, const QRectF &rect, double radius, const QWidget *widget)

@@ -315,7 +315,11 @@ WhyFilters::WhyFilters(PackagesModel &model, QWidget *parent) : QWidget(parent),
 void WhyFilters::rebuild()
 {
     auto *row = static_cast<QHBoxLayout *>(layout());
-    qDeleteAll(m_chips);
+    for (PackageChip *chip : std::as_const(m_chips)) {
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
     m_chips.clear();
     m_whys.clear();
     const QList<Package> packages = m_model.report() ? m_model.report()->packages : QList<Package>();
@@ -419,7 +423,7 @@ QAbstractButton *PackageTable::head(PackageReport::Column column) const
 
 void PackageTable::refresh()
 {
-    const bool none = m_model.rows().isEmpty();
+    const bool none = m_model.rowIndexes().isEmpty();
     m_empty->setVisible(none);
     if (none) {
         QPalette colours = m_empty->palette();
@@ -461,7 +465,9 @@ PackageTableRows::PackageTableRows(PackagesModel &model, QWidget *parent) : QWid
 
 void PackageTableRows::relayout()
 {
-    const QList<Package> &rows = m_model.rows();
+    const QList<int> &rows = m_model.rowIndexes();
+    static const QList<Package> none;
+    const QList<Package> &packages = m_model.report() ? m_model.report()->packages : none;
     const int withSummary = std::max(kMinimumRow,
                                      10 + QFontMetrics(PackageLook::font(13, QFont::DemiBold)).height() + 1
                                          + QFontMetrics(PackageLook::font(11.5)).height());
@@ -469,14 +475,16 @@ void PackageTableRows::relayout()
     int y = 0;
     for (int i = 0; i < rows.size(); ++i) {
         m_tops[i] = y;
-        y += rows[i].summary ? withSummary : kMinimumRow;
+        y += packages[rows[i]].summary ? withSummary : kMinimumRow;
     }
     m_tops[rows.size()] = y;
     m_hovered = -1;
     if (m_cursor >= rows.size())
         m_cursor = int(rows.size()) - 1;
-    if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
-        static_cast<TableRowsAccessible *>(face)->clear();
+    // Readers' rows are made on demand; those made for the old rows go.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
+            static_cast<TableRowsAccessible *>(face)->clear();
     setFixedHeight(y);
     updateGeometry();
     update();
@@ -504,7 +512,7 @@ int PackageTableRows::rowAt(int y) const
 
 const Package &PackageTableRows::package(int row) const
 {
-    return m_model.rows().at(row);
+    return m_model.report()->packages.at(m_model.rowIndexes().at(row));
 }
 
 QString PackageTableRows::rowLabel(int row) const
@@ -525,126 +533,150 @@ void PackageTableRows::pick(int row)
     m_model.togglePick(picked);
 }
 
+// What every row of one paint draws with, worked out once per paint.
+struct PackageTableRows::Look {
+    QColor ink, soft, accent;
+    qint64 divisor = 1;
+    QDateTime now;
+    QList<std::pair<int, int>> cells;
+    QFont nameFont, versionFont, summaryFont, toolFont, chipFont, sizeFont;
+    QFontMetricsF nameMetrics{QFont()}, versionMetrics{QFont()}, summaryMetrics{QFont()}, chipMetrics{QFont()},
+        sizeMetrics{QFont()};
+    QColor barTrack;
+    QColor chipFill[4], chipText[4]; // by PackageWhy
+};
+
 void PackageTableRows::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = PackageLook::primary(this);
-    const QColor soft = PackageLook::secondary(this);
-    const QColor accent = PackageLook::accent();
+    Look look;
+    look.ink = PackageLook::primary(this);
+    look.soft = PackageLook::secondary(this);
+    look.accent = PackageLook::accent();
     const qint64 largest = m_model.report() ? m_model.report()->largestSize() : 0;
-    const qint64 divisor = largest < 2 ? 1 : largest;
-    const QDateTime now = Clock::shared().now();
+    look.divisor = largest < 2 ? 1 : largest;
+    look.now = Clock::shared().now();
+    look.cells = tableCells(width());
+    look.nameFont = PackageLook::font(13, QFont::DemiBold);
+    look.versionFont = PackageLook::font(12);
+    look.summaryFont = PackageLook::font(11.5);
+    look.toolFont = look.versionFont;
+    look.chipFont = PackageLook::font(11, QFont::Medium);
+    look.sizeFont = look.versionFont;
+    look.nameMetrics = QFontMetricsF(look.nameFont);
+    look.versionMetrics = QFontMetricsF(look.versionFont);
+    look.summaryMetrics = QFontMetricsF(look.summaryFont);
+    look.chipMetrics = QFontMetricsF(look.chipFont);
+    look.sizeMetrics = QFontMetricsF(look.sizeFont);
+    look.barTrack = PackageLook::withAlpha(look.ink, 0.08);
+    for (const PackageWhy why : PackageWhys::all()) {
+        const ReasonLook colours = reasonLook(why);
+        look.chipFill[int(why)] = colours.fill.color();
+        look.chipText[int(why)] = colours.text.color();
+    }
     // Only the rows the update touches are drawn.
     const int first = std::max(0, rowAt(event->rect().top()));
     for (int row = first; row < rowCount() && m_tops[row] <= event->rect().bottom(); ++row)
-        paintRow(painter, row, ink, soft, accent, divisor, now);
+        paintRow(painter, row, look);
 }
 
-void PackageTableRows::paintRow(QPainter &painter, int row, const QColor &ink, const QColor &soft, const QColor &accent,
-                                qint64 divisor, const QDateTime &now)
+void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
 {
     const Package &p = package(row);
     const QRect box = rowRect(row);
     const bool picked = m_model.picked() == p.id();
     if (picked)
-        painter.fillRect(box, PackageLook::withAlpha(accent, 0.14));
+        painter.fillRect(box, PackageLook::withAlpha(look.accent, 0.14));
     else if (row == m_hovered)
-        painter.fillRect(box, PackageLook::withAlpha(ink, 0.05));
+        painter.fillRect(box, PackageLook::withAlpha(look.ink, 0.05));
     else if (row % 2 == 1)
-        painter.fillRect(box, PackageLook::withAlpha(ink, 0.018));
+        painter.fillRect(box, PackageLook::withAlpha(look.ink, 0.018));
     if (picked)
-        painter.fillRect(QRect(box.left(), box.top(), 3, box.height()), accent);
+        painter.fillRect(QRect(box.left(), box.top(), 3, box.height()), look.accent);
     if (hasFocus() && row == m_cursor) {
-        painter.setPen(QPen(PackageLook::withAlpha(accent, 0.8), 1));
+        painter.setPen(QPen(PackageLook::withAlpha(look.accent, 0.8), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(box).adjusted(1.5, 0.5, -1.5, -0.5));
     }
 
-    const QList<std::pair<int, int>> cells = tableCells(width());
-    const int mid = box.center().y();
+    const double mid = box.center().y() + 0.5;
     // Name, version and summary.
     {
-        const auto [x, w] = cells[0];
+        const auto [x, w] = look.cells[0];
         PackageLook::paintMark(painter, QRectF(x, mid - 11, 22, 22), p.tool);
-        const int textX = x + 32;
-        const int textWidth = w - 32;
-        const QFont nameFont = PackageLook::font(13, QFont::DemiBold);
-        const QFont versionFont = PackageLook::font(12);
-        const QFontMetrics nameMetrics(nameFont), versionMetrics(versionFont);
+        const double textX = x + 32;
+        const double textWidth = w - 32;
         const QString version = p.version ? QStringLiteral("  ") + *p.version : QString();
-        const int versionWidth = std::min(int(std::ceil(QFontMetricsF(versionFont).horizontalAdvance(version))) + 2, textWidth / 2);
-        const QString name = nameMetrics.elidedText(p.name, Qt::ElideMiddle, textWidth - versionWidth);
-        const int nameHeight = nameMetrics.height();
-        const int summaryHeight = p.summary ? QFontMetrics(PackageLook::font(11.5)).height() + 1 : 0;
-        const int top = mid - (nameHeight + summaryHeight) / 2;
-        painter.setFont(nameFont);
-        painter.setPen(ink);
-        const int nameWidth = int(std::ceil(QFontMetricsF(nameFont).horizontalAdvance(name)));
-        painter.drawText(QRect(textX, top, nameWidth + 1, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        const double versionWidth = std::min(std::ceil(look.versionMetrics.horizontalAdvance(version)) + 2, textWidth / 2);
+        const QString name = look.nameMetrics.elidedText(p.name, Qt::ElideMiddle, textWidth - versionWidth);
+        const double nameHeight = look.nameMetrics.height();
+        const double summaryHeight = p.summary ? look.summaryMetrics.height() + 1 : 0;
+        const double top = mid - (nameHeight + summaryHeight) / 2;
+        painter.setFont(look.nameFont);
+        painter.setPen(look.ink);
+        const double nameWidth = std::ceil(look.nameMetrics.horizontalAdvance(name));
+        painter.drawText(QRectF(textX, top, nameWidth + 1, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
         if (!version.isEmpty()) {
-            painter.setFont(versionFont);
-            painter.setPen(soft);
-            painter.drawText(QRect(textX + nameWidth, top, versionWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             versionMetrics.elidedText(version, Qt::ElideRight, versionWidth));
+            painter.setFont(look.versionFont);
+            painter.setPen(look.soft);
+            painter.drawText(QRectF(textX + nameWidth, top, versionWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             look.versionMetrics.elidedText(version, Qt::ElideRight, versionWidth));
         }
         if (p.summary) {
-            const QFont summaryFont = PackageLook::font(11.5);
-            painter.setFont(summaryFont);
-            painter.setPen(soft);
-            painter.drawText(QRect(textX, top + nameHeight + 1, textWidth, summaryHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetrics(summaryFont).elidedText(*p.summary, Qt::ElideRight, textWidth));
+            painter.setFont(look.summaryFont);
+            painter.setPen(look.soft);
+            painter.drawText(QRectF(textX, top + nameHeight + 1, textWidth, summaryHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             look.summaryMetrics.elidedText(*p.summary, Qt::ElideRight, textWidth));
         }
     }
     // Tool.
     {
-        const auto [x, w] = cells[1];
+        const auto [x, w] = look.cells[1];
         PackageLook::paintMark(painter, QRectF(x, mid - 8, 16, 16), p.tool);
-        painter.setFont(PackageLook::font(12));
-        painter.setPen(soft);
+        painter.setFont(look.toolFont);
+        painter.setPen(look.soft);
         painter.drawText(QRect(x + 23, box.top(), w - 23, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          PackageTools::title(p.tool));
     }
     // Why: a chip in the reason's own colours.
     {
-        const auto [x, w] = cells[2];
-        const QFont chipFont = PackageLook::font(11, QFont::Medium);
-        const QFontMetrics metrics(chipFont);
-        const QString text = metrics.elidedText(PackageTexts::reasonText(p), Qt::ElideRight, w - 16);
-        const int chipWidth = metrics.horizontalAdvance(text) + 16;
-        const int chipHeight = metrics.height() + 4;
+        const auto [x, w] = look.cells[2];
+        const QString text = look.chipMetrics.elidedText(PackageTexts::reasonText(p), Qt::ElideRight, w - 16);
+        const double chipWidth = std::ceil(look.chipMetrics.horizontalAdvance(text)) + 16;
+        const double chipHeight = look.chipMetrics.height() + 4;
         const QRectF chip(x, mid - chipHeight / 2.0, chipWidth, chipHeight);
-        const ReasonLook look = reasonLook(p.why());
+        const int why = int(p.why());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(look.fill.color());
+        painter.setBrush(look.chipFill[why]);
         painter.drawRoundedRect(chip, chipHeight / 2.0, chipHeight / 2.0);
-        painter.setFont(chipFont);
-        painter.setPen(look.text.color());
+        painter.setFont(look.chipFont);
+        painter.setPen(look.chipText[why]);
         painter.drawText(chip, Qt::AlignCenter, text);
     }
     // Installed.
     if (p.installed) {
-        const auto [x, w] = cells[3];
-        painter.setFont(PackageLook::font(12));
-        painter.setPen(soft);
+        const auto [x, w] = look.cells[3];
+        painter.setFont(look.versionFont);
+        painter.setPen(look.soft);
         painter.drawText(QRect(x, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         PackageTexts::tableDate(*p.installed, now));
+                         PackageTexts::tableDate(*p.installed, look.now));
     }
     // Size: the share bar, then the size.
     {
-        const auto [x, w] = cells[4];
-        const QFont sizeFont = PackageLook::font(12);
+        const auto [x, w] = look.cells[4];
         const QString size = p.size ? PackageTexts::sizeText(*p.size) : QStringLiteral("…");
-        const int textWidth = std::max(66, QFontMetrics(sizeFont).horizontalAdvance(size));
-        const int right = x + w;
-        painter.setFont(sizeFont);
-        painter.setPen(soft);
-        painter.drawText(QRect(right - textWidth, box.top(), textWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter, size);
+        const double textWidth = std::max(66.0, std::ceil(look.sizeMetrics.horizontalAdvance(size)));
+        const double right = x + w;
+        painter.setFont(look.sizeFont);
+        painter.setPen(look.soft);
+        painter.drawText(QRectF(right - textWidth, box.top(), textWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+                         size);
         const QRectF track(right - textWidth - 8 - kBarWidth, mid - 2, kBarWidth, 4);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(PackageLook::withAlpha(ink, 0.08));
+        painter.setBrush(look.barTrack);
         painter.drawRoundedRect(track, 2, 2);
-        const double share = double(p.size.value_or(0)) / double(divisor);
+        const double share = double(p.size.value_or(0)) / double(look.divisor);
         const double fill = std::max(2.0, std::min(1.0, share) * kBarWidth);
         painter.setBrush(PackageLook::rgb(PackageTools::colour(p.tool)));
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, 4), 2, 2);

@@ -94,9 +94,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    struct Look;
     void relayout();
-    void paintRow(QPainter &painter, int row, const QColor &ink, const QColor &soft, const QColor &accent, qint64 divisor,
-                  const QDateTime &now);
+    void paintRow(QPainter &painter, int row, const Look &look);
 
     PackagesModel &m_model;
     QList<int> m_tops; // the top of each row, and the bottom of the last

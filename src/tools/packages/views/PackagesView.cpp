@@ -445,7 +445,12 @@ void PackagesView::refreshHead()
 
 void PackagesView::refreshToolChips()
 {
-    qDeleteAll(m_toolChips);
+    // The chip whose click changed the tool is still in its click: chips go afterwards.
+    for (PackageChip *chip : std::as_const(m_toolChips)) {
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
     m_toolChips.clear();
     QLayout *row = m_chipRow->layout();
     while (QLayoutItem *item = row->takeAt(0))

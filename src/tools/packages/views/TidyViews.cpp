@@ -113,8 +113,13 @@ TidyFilters::TidyFilters(PackagesModel &model, QWidget *parent) : QWidget(parent
 void TidyFilters::rebuild()
 {
     QLayout *row = layout();
+    // A chip may be the one whose click brought us here: it goes once the click is done.
     while (QLayoutItem *item = row->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *widget = item->widget()) {
+            widget->setObjectName(QString());
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
     m_chips.clear();
@@ -187,7 +192,14 @@ void TidyList::addDivider()
 
 void TidyList::rebuild()
 {
-    delete m_body;
+    // "All packages" or a Copy button of the old list may be mid-click: it goes afterwards.
+    if (m_body) {
+        layout()->removeWidget(m_body);
+        m_body->hide();
+        for (QObject *child : m_body->findChildren<QObject *>())
+            child->setObjectName(QString());
+        m_body->deleteLater();
+    }
     m_body = nullptr;
     if (!m_model.lens())
         return;
