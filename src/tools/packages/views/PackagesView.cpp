@@ -301,7 +301,9 @@ QWidget *PackagesView::makePlaceholder()
     column->setSpacing(16);
     auto *row = new QHBoxLayout();
     row->setSpacing(8);
-    row->addWidget(new Spinner(shimmer, 14, 2));
+    auto *spinner = new Spinner(shimmer, 14, 2);
+    spinner->setFixedSize(18, 18);
+    row->addWidget(spinner);
     QLabel *looking = pageLabel(PackageTexts::text("Looking through your tools…", nullptr), PackageLook::font(13), shimmer);
     tint(looking, PackageLook::secondary(this));
     row->addWidget(looking);
@@ -335,6 +337,7 @@ QWidget *PackagesView::makeEmpty()
     line->setWordWrap(true);
     tint(line, PackageLook::secondary(this));
     column->addWidget(line);
+    column->addStretch();
     empty->setAccessibleName(title->text());
     empty->setAccessibleDescription(line->text());
     return empty;
@@ -363,7 +366,9 @@ QWidget *PackagesView::makeHead()
     auto *busy = new QHBoxLayout(m_busy);
     busy->setContentsMargins(0, 0, 0, 0);
     busy->setSpacing(6);
-    busy->addWidget(new Spinner(m_busy, 12, 1.5));
+    auto *spinner = new Spinner(m_busy, 12, 1.5);
+    spinner->setFixedSize(14, 14);
+    busy->addWidget(spinner);
     m_busyText = pageLabel({}, PackageLook::font(12), m_busy);
     m_busyText->setObjectName(QStringLiteral("busy"));
     tint(m_busyText, PackageLook::secondary(this));
@@ -404,7 +409,7 @@ void PackagesView::refreshState()
     for (int i = 0; i < m_stack->count(); ++i)
         m_stack->widget(i)->setSizePolicy(QSizePolicy::Preferred,
                                           m_stack->widget(i) == wanted ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_stack->adjustSize();
+    m_stack->updateGeometry();
     refreshHead();
     refreshToolChips();
     refreshLeftBehind();
