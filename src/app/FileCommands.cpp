@@ -64,6 +64,19 @@ DirectoryModel *FileCommands::model() const
     return m_context.window ? m_context.window->active() : nullptr;
 }
 
+DirectoryModel *FileCommands::itemsModel() const
+{
+    if (!m_context.window)
+        return nullptr;
+    using V = DetailRouting::View;
+    switch (m_context.window->detailView()) {
+    case V::packages: case V::apps: case V::agents: case V::aboutMac: case V::iPhone: case V::home:
+        return nullptr;
+    default:
+        return model();
+    }
+}
+
 Panes *FileCommands::panes() const
 {
     return m_context.window ? &m_context.window->panes() : nullptr;
@@ -76,12 +89,12 @@ WindowCommands *FileCommands::windowCommands() const
 
 bool FileCommands::selectionIsEmpty() const
 {
-    return !model() || model()->selection().isEmpty();
+    return !itemsModel() || itemsModel()->selection().isEmpty();
 }
 
 bool FileCommands::noFolderSelected() const
 {
-    DirectoryModel *m = model();
+    DirectoryModel *m = itemsModel();
     if (!m)
         return true;
     const QSet<QString> &selection = m->selection();
@@ -104,10 +117,10 @@ bool FileCommands::textFirst(TextAction action) const
 }
 
 // A command whose operation another feature provides: greyed out until it is installed.
-MenuCommand FileCommands::viaHandler(const QString &name, const QString &title) const
+MenuCommand FileCommands::viaHandler(const QString &name, const QString &title, bool onItems) const
 {
     const CommandHandlers::Handler *handler = CommandHandlers::find(name);
-    DirectoryModel *m = model();
+    DirectoryModel *m = onItems ? itemsModel() : model();
     if (!handler || !m)
         return disabled(title);
     MenuCommand command;
@@ -147,7 +160,7 @@ MenuCommand FileCommands::command(ShortcutAction action) const
 MenuCommand FileCommands::fileCommand(ShortcutAction action) const
 {
     using A = ShortcutAction;
-    DirectoryModel *m = model();
+    DirectoryModel *m = itemsModel();
     QPointer<DirectoryModel> pane(m);
     MenuCommand c;
     c.title = ShortcutActions::title(action);
@@ -157,19 +170,21 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::newFolderWithSelection:
         return viaHandler(QStringLiteral("newFolderWithSelection"), tr("New Folder with Selection"));
     case A::newWorkspace: {
+        // Makes a workspace rather than acting on the pane's items: also while a page shows.
         c.title = tr("New Workspace…");
         ContentState *window = m_context.window;
-        c.isDisabled = !m || !window || !window->parts().workspaceSheet;
-        c.perform = [window, pane] {
-            if (window && pane)
-                window->setWorkspaceSheet(pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {}});
+        QPointer<DirectoryModel> active(model());
+        c.isDisabled = !active || !window || !window->parts().workspaceSheet;
+        c.perform = [window, active] {
+            if (window && active)
+                window->setWorkspaceSheet(active, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt, {}});
         };
         return c;
     }
     case A::newCollection:
-        return viaHandler(QStringLiteral("newCollection"), tr("New Collection…"));
+        return viaHandler(QStringLiteral("newCollection"), tr("New Collection…"), false);
     case A::addLink:
-        return viaHandler(QStringLiteral("addLink"), tr("Add Link…"));
+        return viaHandler(QStringLiteral("addLink"), tr("Add Link…"), false);
     case A::open:
         c.title = tr("Open");
         c.isDisabled = selectionIsEmpty();
@@ -345,7 +360,7 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName) co
 {
     if (textFirst(action))
         return;
-    DirectoryModel *m = model();
+    DirectoryModel *m = itemsModel();
     const CommandHandlers::Handler *handler = CommandHandlers::find(handlerName);
     if (m && handler && handler->perform && (!handler->isEnabled || handler->isEnabled(*m)))
         handler->perform(*m);
@@ -353,12 +368,12 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName) co
 
 MenuCommand FileCommands::cut() const
 {
-    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
+    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, itemsModel());
 }
 
 MenuCommand FileCommands::copy() const
 {
-    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
+    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, itemsModel());
 }
 
 MenuCommand FileCommands::paste() const
@@ -382,7 +397,7 @@ MenuCommand FileCommands::paste() const
     if (!text && model() && panes() && panes()->openWorkspace() && workspace)
         return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
                         model());
-    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
+    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, itemsModel());
 }
 
 MenuCommand FileCommands::selectAll() const
@@ -393,7 +408,7 @@ MenuCommand FileCommands::selectAll() const
     c.perform = [self] {
         if (self.textFirst(TextAction::selectAll))
             return;
-        if (DirectoryModel *m = self.model())
+        if (DirectoryModel *m = self.itemsModel())
             m->selectAll();
     };
     return c;
@@ -401,7 +416,7 @@ MenuCommand FileCommands::selectAll() const
 
 MenuCommand FileCommands::rename() const
 {
-    DirectoryModel *m = model();
+    DirectoryModel *m = itemsModel();
     const int count = m ? int(m->selection().size()) : 0;
     MenuCommand c;
     c.title = MenuLayout::renameTitle(count);

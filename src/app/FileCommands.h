@@ -113,10 +113,15 @@ public:
 
 private:
     DirectoryModel *model() const;
+    // The pane whose items the file commands act on: none while a tool's page (Installed,
+    // Applications, AI Agents, About This Computer, iPhone, Home) covers the panes, so that
+    // a key never acts on items the user cannot see.
+    DirectoryModel *itemsModel() const;
     Panes *panes() const;
     WindowCommands *windowCommands() const;
     bool textFirst(TextAction action) const;
-    MenuCommand viaHandler(const QString &name, const QString &title) const;
+    // `onItems`: the command acts on the pane's items or folder (off while a page covers it).
+    MenuCommand viaHandler(const QString &name, const QString &title, bool onItems = true) const;
     MenuCommand fileCommand(ShortcutAction action) const;
     MenuCommand viewCommand(ShortcutAction action) const;
     MenuCommand goCommand(ShortcutAction action) const;

@@ -7,6 +7,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
@@ -351,6 +352,29 @@ TEST_F(PackagesPage, ANoteStaysThreeAndAHalfSecondsAndANewOneStartsAgain)
     EXPECT_EQ(view->note(), QString());
     window.reset();
     Clock::setShared(nullptr);
+}
+
+TEST_F(PackagesPage, FileCommandsNeverReachTheFolderThePageCovers)
+{
+    const QString kept = write(folder + "/kept.txt", "keep me");
+    open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->shownItems().size() == 1);
+    pane->selectAll();
+    ASSERT_EQ(pane->selection().size(), 1);
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+    ASSERT_TRUE(page());
+    window->menus()->action(QStringLiteral("moveToTrash"))->trigger();
+    window->menus()->action(QStringLiteral("duplicate"))->trigger();
+    QTest::qWait(200);
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "Delete on the Installed page trashed a file of the hidden folder";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+
+    // Back in the folder the same command acts on what shows.
+    sidebar().pick(std::nullopt);
+    ASSERT_FALSE(page());
+    window->menus()->action(QStringLiteral("moveToTrash"))->trigger();
+    ASSERT_EVENTUALLY(!QFileInfo::exists(kept));
 }
 
 TEST_F(PackagesPage, WithNothingInstalledThePageSaysSo)
