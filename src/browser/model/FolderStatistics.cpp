@@ -300,10 +300,8 @@ private:
 
 }
 
-namespace {
-
-std::optional<FolderStatsCalculator::Sizes> walkSizes(const QString &path, const std::function<bool()> &isCancelled,
-                                                      int maxThreads)
+std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
+                                                                         const std::function<bool()> &isCancelled)
 {
     const QByteArray root = PathText::encode(path);
     struct stat status;
@@ -316,25 +314,11 @@ std::optional<FolderStatsCalculator::Sizes> walkSizes(const QString &path, const
             return std::nullopt;
         ::close(folder);
     }
-    const int threads = S_ISDIR(status.st_mode) ? int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(maxThreads))) : 1;
+    const int threads = S_ISDIR(status.st_mode) ? int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kWalkThreads))) : 1;
     TreeWalk walk(status.st_dev, threads, isCancelled);
     if (!walk.run(root))
         return std::nullopt;
     return walk.sizes();
-}
-
-}
-
-std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizes(const QString &path,
-                                                                         const std::function<bool()> &isCancelled)
-{
-    return walkSizes(path, isCancelled, kWalkThreads);
-}
-
-std::optional<FolderStatsCalculator::Sizes> FolderStatsCalculator::sizesOnThisThread(const QString &path,
-                                                                                     const std::function<bool()> &isCancelled)
-{
-    return walkSizes(path, isCancelled, 1);
 }
 
 std::optional<qint64> FolderStatsCalculator::totalSize(const QString &path, const std::function<bool()> &isCancelled)

@@ -73,9 +73,6 @@ std::optional<FolderSummary> summary(const QString &folder);
 // None when cancelled, and none when the walk cannot start (the root cannot be read):
 // an unknown size, never a false 0 bytes.
 std::optional<Sizes> sizes(const QString &path, const std::function<bool()> &isCancelled = {});
-// The same walk on the calling thread alone, for callers that measure many small trees at
-// once on threads of their own (no helper threads to start and wait for per tree).
-std::optional<Sizes> sizesOnThisThread(const QString &path, const std::function<bool()> &isCancelled = {});
 
 // onThisMac of the walk; 0 for a system mirror path; none when cancelled or unreadable.
 std::optional<qint64> totalSize(const QString &path, const std::function<bool()> &isCancelled = {});

@@ -1,6 +1,6 @@
 #include "tools/packages/PackageFiles.h"
 
-#include "browser/model/FolderStatistics.h"
+#include "platform/DiskUsage.h"
 #include "platform/PathText.h"
 
 #include <QCollator>
@@ -206,24 +206,22 @@ qint64 allocatedSize(const QString &path)
     return qint64(status.st_blocks) * 512;
 }
 
-qint64 folderSize(const QString &path, bool alone)
+qint64 folderSize(const QString &path)
 {
     struct stat status;
     const QByteArray bytes = PathText::encode(path);
     if (::lstat(bytes.constData(), &status) != 0)
         return 0;
     if (S_ISLNK(status.st_mode)) {
+        // A package that is a link to its folder (a linked npm package) measures that folder.
         struct stat target;
         if (::stat(bytes.constData(), &target) != 0 || !S_ISDIR(target.st_mode))
             return qint64(status.st_blocks) * 512;
-    } else if (!S_ISDIR(status.st_mode)) {
-        return qint64(status.st_blocks) * 512;
+        return DiskUsage::allocated(resolved(path)).value_or(0);
     }
-    // The walk starts at the folder itself, also when the package's path is a link to it.
-    const QString folder = S_ISLNK(status.st_mode) ? resolved(path) : path;
-    const std::optional<FolderStatsCalculator::Sizes> sizes =
-        alone ? FolderStatsCalculator::sizesOnThisThread(folder) : FolderStatsCalculator::sizes(folder);
-    return sizes ? sizes->onThisMac : 0;
+    if (!S_ISDIR(status.st_mode))
+        return qint64(status.st_blocks) * 512;
+    return DiskUsage::allocated(path).value_or(0);
 }
 
 std::optional<QString> inside(const QString &folder, const QString &relative)

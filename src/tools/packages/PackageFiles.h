@@ -51,11 +51,9 @@ std::optional<QJsonObject> readObject(const QString &path, qint64 cap = kSmallFi
 std::optional<QDateTime> installedDate(const QString &path);
 // Bytes the item itself takes on disk (a link not followed); 0 when it cannot be read.
 qint64 allocatedSize(const QString &path);
-// Bytes a folder's tree takes on disk (the folder's own links not followed inside, each
-// hard-linked file counted once); for anything but a folder, allocatedSize(). A large tree
-// is walked by several threads; `alone` walks it on the calling thread only, for callers
-// that measure many small trees side by side.
-qint64 folderSize(const QString &path, bool alone = false);
+// Bytes a folder's tree takes on disk (DiskUsage: links not followed inside, each
+// hard-linked file counted once); for anything but a folder, allocatedSize().
+qint64 folderSize(const QString &path);
 
 // `relative` joined to `folder` when the result stays inside the folder: none for an
 // empty or absolute path and for one whose ".." climbs out.

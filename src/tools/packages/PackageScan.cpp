@@ -13,7 +13,7 @@
 
 namespace {
 // Folder walks that run side by side while sizes are added up.
-constexpr int kMeasureThreads = 8;
+constexpr int kMeasureThreads = 4;
 }
 
 QList<Package> PackageReport::read(const PackageSources &sources)
@@ -104,7 +104,7 @@ QList<Package> PackageReport::measure(QList<Package> packages, const std::atomic
         if (cancelled && cancelled->load())
             return;
         Package &package = data[index];
-        package.size = PackageFiles::folderSize(package.measure.value_or(package.location), true);
+        package.size = PackageFiles::folderSize(package.measure.value_or(package.location));
     });
     return packages;
 }
