@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kInset = 14;
 constexpr int kGap = 12;
+// The name column never gets narrower than this; the table scrolls sideways instead.
+constexpr int kNameMinWidth = 140;
 constexpr int kMinimumRow = 34;
 constexpr int kBarWidth = 56;
 
@@ -102,7 +104,7 @@ QList<std::pair<int, int>> tableCells(int width)
 {
     const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
         + PackageTable::kSizeWidth + 4 * kGap;
-    const int nameWidth = std::max(140, width - 2 * kInset - fixed);
+    const int nameWidth = std::max(kNameMinWidth, width - 2 * kInset - fixed);
     QList<std::pair<int, int>> cells;
     int x = kInset;
     for (const PackageReport::Column column : PackageColumns::all()) {
@@ -386,9 +388,11 @@ PackageTable::PackageTable(PackagesModel &model, QWidget *parent) : QWidget(pare
             cellRow->addWidget(button);
             cellRow->addStretch();
         }
-        if (c == PackageReport::Column::name)
+        if (c == PackageReport::Column::name) {
+            // As wide as the rows' name cells at least, so heads stay over their columns.
+            cell->setMinimumWidth(kNameMinWidth);
             heads->addWidget(cell, 1);
-        else {
+        } else {
             cell->setFixedWidth(columnWidth(c));
             heads->addWidget(cell);
         }
@@ -500,6 +504,14 @@ QRect PackageTableRows::rowRect(int row) const
     if (row < 0 || row >= rowCount())
         return {};
     return QRect(0, m_tops[row], width(), m_tops[row + 1] - m_tops[row]);
+}
+
+QRect PackageTableRows::cellRect(int row, PackageReport::Column column) const
+{
+    const QRect box = rowRect(row);
+    const QList<std::pair<int, int>> cells = tableCells(width());
+    const auto &[x, w] = cells.at(int(PackageColumns::all().indexOf(column)));
+    return QRect(x, box.top(), w, box.height());
 }
 
 int PackageTableRows::rowAt(int y) const

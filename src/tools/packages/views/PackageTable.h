@@ -71,6 +71,8 @@ public:
 
     int rowCount() const { return int(m_tops.size()) - 1; }
     QRect rowRect(int row) const;
+    // Where the row's cell of `column` is drawn.
+    QRect cellRect(int row, PackageReport::Column column) const;
     int rowAt(int y) const;
     // The row's text as readers hear it: name, tool, reason and size.
     QString rowLabel(int row) const;

@@ -359,8 +359,9 @@ QWidget *PackagesView::makeHead()
     m_subtitle = pageLabel({}, PackageLook::font(15), card);
     m_subtitle->setObjectName(QStringLiteral("subtitle"));
     tint(m_subtitle, PackageLook::secondary(this));
-    line->addWidget(m_subtitle, 0, Qt::AlignBaseline);
-    line->addStretch();
+    // The subtitle wraps rather than widen the page past a narrow window with the panel open.
+    m_subtitle->setWordWrap(true);
+    line->addWidget(m_subtitle, 1, Qt::AlignBaseline);
     line->addSpacing(12);
     m_busy = new QWidget(card);
     auto *busy = new QHBoxLayout(m_busy);

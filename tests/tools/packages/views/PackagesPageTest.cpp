@@ -211,6 +211,29 @@ TEST_F(PackagesPage, TheTableFiltersSortsAndPicks)
     EXPECT_FALSE(PackagesModel::shared().picked()) << "Escape closes the panel";
 }
 
+TEST_F(PackagesPage, ColumnHeadsStayOverTheirCellsWhenThePanelNarrowsThePage)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    PackageTable *table = view->table();
+    ASSERT_GT(table->rows()->rowCount(), 0);
+    for (const int width : {1400, 900}) {
+        window->resize(width, 800);
+        clickRow(table, 0);
+        ASSERT_TRUE(view->details()->isVisible());
+        QApplication::processEvents();
+        for (const PackageReport::Column column : PackageColumns::all()) {
+            const QWidget *cell = table->head(column)->parentWidget();
+            const int head = cell->mapTo(table, QPoint(0, 0)).x();
+            const int row = table->rows()->mapTo(table, table->rows()->cellRect(0, column).topLeft()).x();
+            EXPECT_NEAR(head, row, 2) << "column " << int(column) << " at window width " << width;
+        }
+        // Nothing in the page's head reaches past the page beside the panel.
+        EXPECT_LE(view->findChild<QWidget *>("headCard")->minimumSizeHint().width(), 600) << "at window width " << width;
+        clickRow(table, 0);
+    }
+}
+
 TEST_F(PackagesPage, ThePanelCopiesTheRemoveCommandAndOpensTheFolderInThisWindow)
 {
     PackagesView *view = openPage();
