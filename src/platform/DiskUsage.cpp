@@ -118,7 +118,7 @@ std::optional<qint64> allocated(const QString &path, const std::atomic_bool *can
         return qint64(status.st_blocks) * 512;
     const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return 0;
+        return std::nullopt; // an unknown size, never a false 0 bytes
     usage::UsageWalk walk(quint64(status.st_dev), cancelled);
     walk.walk(fd, 0);
     if (walk.stopped())

@@ -13,7 +13,7 @@
 namespace DiskUsage {
 
 // The tree's bytes on disk; for anything but a folder, the item's own blocks. None when the
-// path cannot be examined (missing) or the walk was cancelled.
+// path cannot be examined (missing, or a folder that cannot be read) or the walk was cancelled.
 std::optional<qint64> allocated(const QString &path, const std::atomic_bool *cancelled = nullptr);
 
 }

@@ -33,7 +33,7 @@ TEST(DiskUsage, CountsEachFileOnceAndFollowsNoLink)
     EXPECT_EQ(DiskUsage::allocated(home.path("missing")), std::nullopt);
 }
 
-TEST(DiskUsage, AFolderThatCannotBeReadAddsNothing)
+TEST(DiskUsage, AFolderThatCannotBeReadAddsNothingAndAsTheRootIsUnknown)
 {
     TempHome home;
     const QString a = home.file("tree/a.bin", QByteArray(5000, 'a'));
@@ -41,6 +41,7 @@ TEST(DiskUsage, AFolderThatCannotBeReadAddsNothing)
     ::chmod(QFile::encodeName(home.path("tree/locked")).constData(), 0);
     WithoutPermissionBypass asUser;
     EXPECT_EQ(DiskUsage::allocated(home.path("tree")), blocksOf(a));
+    EXPECT_EQ(DiskUsage::allocated(home.path("tree/locked")), std::nullopt) << "unknown, not 0 bytes";
 }
 
 }
