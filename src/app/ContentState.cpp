@@ -232,7 +232,7 @@ bool ContentState::showsFolderView() const
 
 DirectoryModel *ContentState::commandPane() const
 {
-    return showsFolderView() ? active() : nullptr;
+    return showsFolderView() && !m_showsSmartClean ? active() : nullptr;
 }
 
 bool ContentState::showsToastsOf(const DirectoryModel *pane) const

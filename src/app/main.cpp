@@ -21,6 +21,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
 #include "workspaces/SampleWorkspace.h"
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     registerWorkspaceParts();
     registerBookmarkParts();
     registerSmartCleanParts();
+    registerPackagesParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     // Only what the first window needs happens before it shows; the paths asked for open

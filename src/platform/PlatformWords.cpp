@@ -42,7 +42,17 @@ constexpr Word kWords[] = {
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},
+    {"Macs", "computers"},
     {"Mac", "computer"},
+    // The other platform's terminal program, in the phrases that name it.
+    {"in Terminal’s path", "in the terminal’s path"},
+    {"in Terminal's path", "in the terminal's path"},
+    {"in Terminal runs", "in a terminal runs"},
+    {"in Terminal when", "in a terminal when"},
+    {"in Terminal to remove", "in a terminal to remove"},
+    {"in Terminal.", "in a terminal."},
+    {"In Terminal:", "In a terminal:"},
+    {"paste it in Terminal", "paste it in a terminal"},
 };
 
 QString unquote(QString value)
@@ -113,7 +123,7 @@ QString PlatformWords::adapt(const QString &text)
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
-        && !text.contains(QLatin1String("Archive Utility")))
+        && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

@@ -33,6 +33,11 @@ TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
         {"Quick Look (Space)", "Peek (Space)"},
         {"Names starting with “.” are hidden on a Mac.", "Names starting with “.” are hidden on a computer."},
         {"Spotlight is off on this Mac", "The search index is off on this computer"},
+        {"Paste it in Terminal to remove wget.", "Paste it in a terminal to remove wget."},
+        {"Not in Terminal’s path", "Not in the terminal’s path"},
+        {"Typing node in Terminal runs node@24.", "Typing node in a terminal runs node@24."},
+        {"Open in Terminal", "Open in Terminal"},
+        {"new Macs refuse it", "new computers refuse it"},
         {"Quendo looked with Spotlight. Folders Spotlight doesn't index, and words inside pictures, aren't searched.",
          "Quendo looked with its search index. Hidden folders, the system's folders, and words inside pictures, aren't "
          "searched."},

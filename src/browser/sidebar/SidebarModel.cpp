@@ -2,6 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
+#include "browser/sidebar/SidebarInstalled.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
@@ -100,6 +101,8 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
         SidebarWorkspaces::shared().watch(this, changed);
     if (SidebarBookmarks::shared().watch)
         SidebarBookmarks::shared().watch(this, changed);
+    if (SidebarInstalled::shared().watch)
+        SidebarInstalled::shared().watch(this, changed);
     connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kFreeUpSpaceKey || key == kOpenWorkspacesKey)
             Q_EMIT this->changed();
@@ -412,6 +415,9 @@ QList<SidebarEntry> SidebarModel::entries() const
             entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
                 entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
+            if (tool.tool == SidebarTool::installed && SidebarInstalled::shared().count)
+                if (const std::optional<qint64> count = SidebarInstalled::shared().count())
+                    entry.count = QLocale().toString(*count);
         }
     }
 

@@ -1,0 +1,7 @@
+#include "browser/sidebar/SidebarInstalled.h"
+
+SidebarInstalled &SidebarInstalled::shared()
+{
+    static SidebarInstalled hooks;
+    return hooks;
+}

@@ -1,0 +1,92 @@
+#include "tools/packages/PackageReport.h"
+
+#include "tools/packages/PackageFiles.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using PackageFiles::join;
+
+QMap<QString, QString> PackageReport::npmBins(const QJsonObject &packageJson, const QString &name)
+{
+    QMap<QString, QString> bins;
+    const QJsonValue bin = packageJson.value(QLatin1String("bin"));
+    if (bin.isString()) {
+        bins.insert(name.split(QLatin1Char('/')).last(), bin.toString());
+        return bins;
+    }
+    if (!bin.isObject())
+        return bins;
+    const QJsonObject object = bin.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        bins.insert(it.key(), it.value().toString());
+    }
+    return bins;
+}
+
+QList<Package> PackageReport::readNpm(const QStringList &roots)
+{
+    QList<Package> packages;
+    QSet<QString> taken;
+    const auto plainOrder = [](const QString &a, const QString &b) { return a < b; };
+    for (const QString &root : roots) {
+        QStringList candidates;
+        for (const QString &name : PackageFiles::listNames(root)) {
+            const QString entry = join(root, name);
+            if (name.startsWith(QLatin1Char('@'))) {
+                for (const QString &scoped : PackageFiles::listNames(entry))
+                    candidates << join(entry, scoped);
+            } else {
+                candidates << entry;
+            }
+        }
+        for (const QString &candidate : std::as_const(candidates)) {
+            if (!PackageFiles::isFolder(candidate))
+                continue;
+            const std::optional<QJsonObject> json = PackageFiles::readObject(join(candidate, QStringLiteral("package.json")));
+            if (!json)
+                continue;
+            const QJsonValue name = json->value(QLatin1String("name"));
+            const QJsonValue version = json->value(QLatin1String("version"));
+            if (!name.isString() || !version.isString())
+                continue;
+            if (taken.contains(name.toString()))
+                continue;
+            taken.insert(name.toString());
+
+            Package package;
+            package.tool = PackageTool::npm;
+            package.name = name.toString();
+            package.version = version.toString();
+            // npm and corepack come with Node itself.
+            const bool comesWithNode = package.name == QLatin1String("npm") || package.name == QLatin1String("corepack");
+            package.askedFor = !comesWithNode;
+            if (comesWithNode)
+                package.neededBy = {QStringLiteral("node")};
+            package.installed = PackageFiles::installedDate(candidate);
+            const QJsonValue description = json->value(QLatin1String("description"));
+            if (description.isString())
+                package.summary = description.toString();
+            package.location = candidate;
+
+            const QMap<QString, QString> bins = npmBins(*json, package.name);
+            QStringList names = bins.keys();
+            std::sort(names.begin(), names.end(), plainOrder);
+            for (const QString &command : std::as_const(names))
+                package.commands << PackageCommand{command, true};
+            QStringList targets = bins.values();
+            std::sort(targets.begin(), targets.end(), plainOrder);
+            QStringList files;
+            // A command file is looked at only inside its package's own folder.
+            for (const QString &target : std::as_const(targets))
+                if (const std::optional<QString> file = PackageFiles::inside(candidate, target))
+                    files << *file;
+            package.lastRun = Package::LastRun::read(files, package.installed);
+            packages << package;
+        }
+    }
+    return packages;
+}

@@ -1,0 +1,110 @@
+#include "tools/packages/PackageReport.h"
+
+#include "tools/packages/PackageFiles.h"
+#include "tools/packages/PackageSources.h"
+
+#include "platform/WorkerPools.h"
+
+#include <QHash>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+namespace {
+// Folder walks that run side by side while sizes are added up.
+constexpr int kMeasureThreads = 4;
+}
+
+QList<Package> PackageReport::read(const PackageSources &sources)
+{
+    QList<Package> packages;
+    for (const QString &prefix : sources.homebrew)
+        packages += readHomebrew(prefix);
+    packages += readNpm(sources.npm);
+    packages += readPip(sources.pip);
+    packages += readPipx(sources.pipx);
+    if (sources.cargo)
+        packages += readCargo(*sources.cargo);
+    packages += readGems(sources.gems);
+    if (sources.goBin)
+        packages += readGo(*sources.goBin);
+    return packages;
+}
+
+QList<Package> PackageReport::readGo(const QString &goBin)
+{
+    QList<Package> packages;
+    for (const QString &name : PackageFiles::listNames(goBin)) {
+        const QString path = PackageFiles::join(goBin, name);
+        if (PackageFiles::isFolder(path))
+            continue;
+        Package package;
+        package.tool = PackageTool::go;
+        package.name = name;
+        package.size = PackageFiles::allocatedSize(path);
+        package.installed = PackageFiles::installedDate(path);
+        package.askedFor = true;
+        package.location = path;
+        package.commands = {PackageCommand{name, true}};
+        package.lastRun = Package::LastRun::read({path}, package.installed);
+        packages << package;
+    }
+    return packages;
+}
+
+QString PackageReport::nameKey(PackageTool tool, const QString &name)
+{
+    QString key = name.toLower();
+    if (tool == PackageTool::pip) {
+        key.replace(QLatin1Char('_'), QLatin1Char('-'));
+        key.replace(QLatin1Char('.'), QLatin1Char('-'));
+    }
+    return key;
+}
+
+QList<Package> PackageReport::settle(QList<Package> packages)
+{
+    QList<Package> result;
+    result.reserve(packages.size());
+    for (const PackageTool tool : PackageTools::all()) {
+        QList<Package> ofTool;
+        for (const Package &package : std::as_const(packages))
+            if (package.tool == tool)
+                ofTool << package;
+        QHash<QString, QStringList> dependents;
+        for (const Package &package : std::as_const(ofTool))
+            for (const QString &need : package.needs)
+                dependents[nameKey(tool, need)] << package.name;
+        for (Package &package : ofTool) {
+            if (!package.neededBy.isEmpty())
+                continue;
+            QStringList names = dependents.value(nameKey(tool, package.name));
+            std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a < b; });
+            package.neededBy = names;
+        }
+        result += ofTool;
+    }
+    return result;
+}
+
+QList<Package> PackageReport::measure(QList<Package> packages, const std::atomic_bool *cancelled)
+{
+    QList<int> open;
+    for (int i = 0; i < packages.size(); ++i)
+        if (!packages[i].size)
+            open << i;
+    if (open.isEmpty())
+        return packages;
+    // Package folders are many and mostly small: each is walked on one thread, several side by side.
+    static QThreadPool *const pool = WorkerPools::make(kMeasureThreads, 10000);
+    // Detached once here, so the threads below each write their own element only.
+    Package *const data = packages.data();
+    QtConcurrent::blockingMap(pool, open, [data, cancelled](int index) {
+        if (cancelled && cancelled->load())
+            return;
+        Package &package = data[index];
+        package.size = PackageFiles::folderSize(package.measure.value_or(package.location));
+    });
+    return packages;
+}

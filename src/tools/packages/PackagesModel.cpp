@@ -1,0 +1,310 @@
+#include "tools/packages/PackagesModel.h"
+
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/ProcessInfo.h"
+#include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+const QString PackagesModel::kCountKey = QStringLiteral("installedCount");
+
+namespace {
+
+// The scan's phases may wait on a slow or dead mount: they run on a pool of the program's own.
+QThreadPool *scanPool()
+{
+    static QThreadPool *const pool = WorkerPools::make(2, 30000);
+    return pool;
+}
+
+// Runs `work` on the scan pool and hands its result to `apply` on the main thread while the
+// model lives.
+template <typename Work, typename Apply>
+void runPhase(PackagesModel *model, QThread::Priority priority, Work work, Apply apply)
+{
+    QPointer<PackagesModel> guard(model);
+    (void)QtConcurrent::run(scanPool(), [guard, priority, work = std::move(work), apply = std::move(apply)]() mutable {
+        QThread::currentThread()->setPriority(priority);
+        auto result = work();
+        QThread::currentThread()->setPriority(QThread::NormalPriority);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, apply = std::move(apply), result = std::move(result)]() mutable {
+                if (guard)
+                    apply(guard.data(), std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+}
+
+PackagesModel &PackagesModel::shared()
+{
+    static PackagesModel *model = nullptr;
+    if (!model) {
+        model = new PackagesModel([] { return PackageSources::standard(QDir::homePath()); },
+                                  ProcessInfo::isRunningTests() ? nullptr : &Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete model;
+            model = nullptr;
+        });
+    }
+    return *model;
+}
+
+PackagesModel::PackagesModel(Sources sources, Defaults *countDefaults, QObject *parent)
+    : QObject(parent)
+    , m_sources(std::move(sources))
+    , m_countDefaults(countDefaults)
+    , m_gone(std::make_shared<std::atomic_bool>(false))
+{
+    // Only a whole number counts: anything else stored there says nothing.
+    if (m_countDefaults && m_countDefaults->kind(kCountKey) == Defaults::Kind::Integer)
+        m_rememberedCount = m_countDefaults->integer(kCountKey);
+}
+
+PackagesModel::~PackagesModel()
+{
+    m_gone->store(true);
+}
+
+std::optional<qint64> PackagesModel::packageCount() const
+{
+    if (m_report)
+        return m_report->packages.size();
+    return m_rememberedCount;
+}
+
+void PackagesModel::setTool(std::optional<PackageTool> tool)
+{
+    if (m_tool == tool)
+        return;
+    m_tool = tool;
+    Q_EMIT toolChanged();
+    invalidateRows();
+}
+
+void PackagesModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    invalidateRows();
+}
+
+void PackagesModel::setPicked(const std::optional<QString> &picked)
+{
+    if (m_picked == picked)
+        return;
+    m_picked = picked;
+    Q_EMIT pickedChanged();
+}
+
+void PackagesModel::setWhy(std::optional<PackageWhy> why)
+{
+    if (m_why == why)
+        return;
+    m_why = why;
+    Q_EMIT whyChanged();
+    invalidateRows();
+}
+
+void PackagesModel::setLens(std::optional<Lens> lens)
+{
+    if (m_lens == lens)
+        return;
+    m_lens = lens;
+    Q_EMIT lensChanged();
+}
+
+void PackagesModel::setSavesList(bool saves)
+{
+    if (m_savesList == saves)
+        return;
+    m_savesList = saves;
+    Q_EMIT savesListChanged();
+}
+
+void PackagesModel::setSources(Sources sources)
+{
+    m_sources = std::move(sources);
+}
+
+void PackagesModel::setReading(bool reading, bool addsCaches)
+{
+    if (m_isReading == reading && m_addsCaches == addsCaches)
+        return;
+    m_isReading = reading;
+    m_addsCaches = addsCaches;
+    Q_EMIT readingChanged();
+}
+
+void PackagesModel::setReport(PackageReport report)
+{
+    m_report = std::move(report);
+    m_nameKeys.reset();
+    m_doubles.reset();
+    m_notRunLately.reset();
+    if (m_countDefaults)
+        m_countDefaults->setInteger(kCountKey, m_report->packages.size());
+    Q_EMIT reportChanged();
+    invalidateRows();
+}
+
+void PackagesModel::invalidateRows()
+{
+    m_rowsValid = false;
+    Q_EMIT rowsChanged();
+}
+
+void PackagesModel::scan(bool force)
+{
+    if (m_isReading)
+        return;
+    if (!force && m_readAt && m_readAt->secsTo(Clock::shared().now()) < kRescanAfter)
+        return;
+    setReading(true, false);
+    const Sources sources = m_sources;
+    runPhase(
+        this, QThread::HighPriority,
+        [sources] { return PackageReport::settle(PackageReport::read(sources())); },
+        [](PackagesModel *model, QList<Package> packages) { model->applyPackages(std::move(packages)); });
+}
+
+void PackagesModel::applyPackages(QList<Package> packages)
+{
+    setReport(PackageReport{packages});
+    if (m_picked && !pickedPackage())
+        setPicked(std::nullopt);
+    const std::shared_ptr<std::atomic_bool> gone = m_gone;
+    runPhase(
+        this, QThread::LowPriority,
+        [packages = std::move(packages), gone] {
+            return PackageReport::settle(PackageReport::measure(packages, gone.get()));
+        },
+        [](PackagesModel *model, QList<Package> measured) { model->applySizes(std::move(measured)); });
+}
+
+void PackagesModel::applySizes(QList<Package> packages)
+{
+    setReport(PackageReport{std::move(packages)});
+    setReading(true, true);
+    const Sources sources = m_sources;
+    const std::shared_ptr<std::atomic_bool> gone = m_gone;
+    runPhase(
+        this, QThread::LowPriority, [sources, gone] { return PackageCache::read(sources(), gone.get()); },
+        [](PackagesModel *model, QList<PackageCache> caches) { model->applyCaches(std::move(caches)); });
+}
+
+void PackagesModel::applyCaches(QList<PackageCache> caches)
+{
+    m_caches = std::move(caches);
+    Q_EMIT cachesChanged();
+    m_readAt = Clock::shared().now();
+    m_isReading = false;
+    m_addsCaches = false;
+    Q_EMIT readingChanged();
+}
+
+std::optional<Package> PackagesModel::pickedPackage() const
+{
+    if (!m_picked || !m_report)
+        return std::nullopt;
+    for (const Package &package : m_report->packages)
+        if (package.id() == *m_picked)
+            return package;
+    return std::nullopt;
+}
+
+const QList<int> &PackagesModel::rowIndexes() const
+{
+    if (m_rowsValid)
+        return m_rowIndexes;
+    m_rowIndexes.clear();
+    m_rows.reset();
+    if (m_report) {
+        if (!m_nameKeys)
+            m_nameKeys = m_report->nameKeys();
+        m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &*m_nameKeys);
+    }
+    m_rowsValid = true;
+    return m_rowIndexes;
+}
+
+const QList<Package> &PackagesModel::rows() const
+{
+    const QList<int> &indexes = rowIndexes();
+    if (!m_rows) {
+        m_rows.emplace();
+        m_rows->reserve(indexes.size());
+        for (const int index : indexes)
+            m_rows->append(m_report->packages[index]);
+    }
+    return *m_rows;
+}
+
+const QList<PackageDouble> &PackagesModel::doubles() const
+{
+    if (!m_doubles)
+        m_doubles = m_report ? m_report->doubles() : QList<PackageDouble>();
+    return *m_doubles;
+}
+
+const QList<PackageReport::Idle> &PackagesModel::notRunLately() const
+{
+    if (!m_notRunLately)
+        m_notRunLately = m_report ? m_report->notRunLately(Clock::shared().now()) : QList<PackageReport::Idle>();
+    return *m_notRunLately;
+}
+
+void PackagesModel::togglePick(const Package &package)
+{
+    const QString id = package.id();
+    setPicked(m_picked == id ? std::nullopt : std::optional<QString>(id));
+}
+
+void PackagesModel::sort(PackageReport::Column column)
+{
+    if (column == m_column)
+        m_reversed = !m_reversed;
+    else {
+        m_column = column;
+        m_reversed = false;
+    }
+    Q_EMIT sortChanged();
+    invalidateRows();
+}
+
+void PackagesModel::toggleLens(Lens lens)
+{
+    setLens(m_lens == lens ? std::nullopt : std::optional<Lens>(lens));
+}
+
+QList<PackagesModel::Lens> PackagesModel::lenses()
+{
+    return {Lens::caches, Lens::doubles, Lens::notRun};
+}
+
+QString PackagesModel::lensTitle(Lens lens)
+{
+    switch (lens) {
+    case Lens::caches:
+        return QCoreApplication::translate("Packages", "Caches",
+                                           "The Installed page's Tidy up lists: one that shows each tool's cache");
+    case Lens::doubles:
+        return QCoreApplication::translate("Packages", "Two of the same",
+                                           "The Installed page's Tidy up lists: one that shows packages installed twice");
+    case Lens::notRun:
+        return QCoreApplication::translate("Packages", "Not run lately",
+                                           "The Installed page's Tidy up lists: one that shows packages not run lately");
+    }
+    return {};
+}

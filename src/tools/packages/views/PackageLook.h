@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tools/packages/PackageTool.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+class QPainter;
+
+// How the Installed page draws: its fonts, the drawn tool marks, the card look and the
+// capsule chips its filters are made of. Colours are read when painting, so a new accent
+// shows at the next repaint. Main thread.
+namespace PackageLook {
+
+QFont font(double points, QFont::Weight weight = QFont::Normal);
+QFont monospaced(double points);
+QColor rgb(quint32 colour);
+QColor primary(const QWidget *widget);
+QColor secondary(const QWidget *widget);
+QColor tertiary(const QWidget *widget);
+QColor accent();
+QColor withAlpha(QColor colour, double alpha);
+
+// A tool's mark: its letters, white and bold at 0.38 of the side, on a rounded square
+// (radius 0.26 of the side) shaded from the tool's colour to 22 % darker.
+void paintMark(QPainter &painter, const QRectF &rect, PackageTool tool);
+// The card look: a faint vertical gradient, a hairline edge and a soft shadow below.
+void paintCard(QPainter &painter, const QRectF &rect, double radius, const QWidget *widget);
+// A symbol of the symbol table, tinted, centred in `rect`.
+void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &tint);
+
+}
+
+// A tool's mark as a widget of its own, `side` points square; hidden from readers.
+class PackageMark : public QWidget {
+    Q_OBJECT
+public:
+    PackageMark(PackageTool tool, int side, QWidget *parent = nullptr);
+    void setTool(PackageTool tool);
+    PackageTool tool() const { return m_tool; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PackageTool m_tool;
+};
+
+// A container drawn with the card look; lay its content out inside it.
+class PackageCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit PackageCard(double radius, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_radius;
+};
+
+// A filter chip: an optional colour swatch, tool mark or symbol, a title and a count, on a
+// capsule (or a rounded rectangle) that is accent-tinted while on. The whole face takes
+// clicks; readers hear the title and the count, and whether it is on.
+class PackageChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Face {
+        QString title;
+        QString count;
+        std::optional<quint32> swatch;     // a 10×10 square of this colour first
+        std::optional<PackageTool> mark;   // a 16-point tool mark
+        QString symbol;                    // an accent-tinted symbol first
+        bool boldWhenOn = true;            // the title turns semibold while on
+        bool alwaysBold = false;
+        double radius = -1;                // below 0: a capsule
+        double inset = 11;
+        double spacing = 5;
+    };
+    explicit PackageChip(QWidget *parent = nullptr);
+    void setFace(const Face &face);
+    const Face &face() const { return m_face; }
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Face m_face;
+    bool m_on = false;
+};

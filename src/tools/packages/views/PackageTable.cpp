@@ -1,0 +1,770 @@
+#include "tools/packages/views/PackageTable.h"
+
+#include "platform/Clock.h"
+#include "settings/ThemeColour.h"
+#include "tools/packages/PackagesModel.h"
+#include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTexts.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kInset = 14;
+constexpr int kGap = 12;
+// The name column never gets narrower than this; the table scrolls sideways instead.
+constexpr int kNameMinWidth = 140;
+constexpr int kMinimumRow = 34;
+constexpr int kBarWidth = 56;
+
+struct ReasonLook {
+    ThemeColour fill;
+    ThemeColour text;
+};
+
+// The reason chips' own colours, which never follow the accent.
+ReasonLook reasonLook(PackageWhy why)
+{
+    switch (why) {
+    case PackageWhy::askedFor:
+    case PackageWhy::app:
+        return {ThemeColour::pair(0xECE8FC, 0x3A3270), ThemeColour::pair(0x4B37B8, 0xD9D0FF)};
+    case PackageWhy::cameWith:
+        return {ThemeColour::pair(0xEBEBEF, 0x3C3C43), ThemeColour::pair(0x45454C, 0xD8D8DE)};
+    case PackageWhy::leftBehind:
+        return {ThemeColour::pair(0xFCE8D2, 0x4D3418), ThemeColour::pair(0x8A4300, 0xFFC27A)};
+    }
+    return {};
+}
+
+QString columnTitle(PackageReport::Column column)
+{
+    using C = PackageReport::Column;
+    switch (column) {
+    case C::name: return PackageTexts::text("Name", "Installed: the table's column of the packages' names.");
+    case C::tool:
+        return PackageTexts::text("Tool", "Installed: the table's column of the tool each package is from (Homebrew, npm…).");
+    case C::why: return PackageTexts::text("Why it's here", "Installed: the table's column saying why each package is installed.");
+    case C::installed: {
+        // Its own key, so that translators tell the column from the page's name.
+        const QString title = QCoreApplication::translate("Packages", "Installed (date column)",
+                                                          "Installed: the table's column of when each package was "
+                                                          "installed (a date; not the page's name).");
+        return title == QLatin1String("Installed (date column)") ? QStringLiteral("Installed") : title;
+    }
+    case C::size: return PackageTexts::text("Size", "Installed: the table's column of each package's size.");
+    }
+    return {};
+}
+
+QString columnHelp(PackageReport::Column column)
+{
+    using C = PackageReport::Column;
+    switch (column) {
+    case C::name: return PackageTexts::text("Sort by name", "Installed: on hover over the Name column's title.");
+    case C::tool: return PackageTexts::text("Sort by tool", "Installed: on hover over the Tool column's title.");
+    case C::why:
+        return PackageTexts::text("Sort by why it's here", "Installed: on hover over the “Why it's here” column's title.");
+    case C::installed:
+        return PackageTexts::text("Sort by installed",
+                                  "Installed: on hover over the Installed column's title (when each package was installed).");
+    case C::size: return PackageTexts::text("Sort by size", "Installed: on hover over the Size column's title.");
+    }
+    return {};
+}
+
+int columnWidth(PackageReport::Column column)
+{
+    using C = PackageReport::Column;
+    switch (column) {
+    case C::tool: return PackageTable::kToolWidth;
+    case C::why: return PackageTable::kWhyWidth;
+    case C::installed: return PackageTable::kInstalledWidth;
+    case C::size: return PackageTable::kSizeWidth;
+    case C::name: return 0;
+    }
+    return 0;
+}
+
+// The x of each column's cell in a row `width` wide; the name takes what the others leave.
+QList<std::pair<int, int>> tableCells(int width)
+{
+    const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
+        + PackageTable::kSizeWidth + 4 * kGap;
+    const int nameWidth = std::max(kNameMinWidth, width - 2 * kInset - fixed);
+    QList<std::pair<int, int>> cells;
+    int x = kInset;
+    for (const PackageReport::Column column : PackageColumns::all()) {
+        const int w = column == PackageReport::Column::name ? nameWidth : columnWidth(column);
+        cells << std::pair{x, w};
+        x += w + kGap;
+    }
+    return cells;
+}
+
+// A column's head: its title and, while it sorts the table, a chevron.
+class ColumnHead : public QAbstractButton {
+public:
+    ColumnHead(PackagesModel &model, PackageReport::Column column, QWidget *parent)
+        : QAbstractButton(parent), m_model(model), m_column(column)
+    {
+        setText(columnTitle(column));
+        setToolTip(columnHelp(column));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        connect(this, &QAbstractButton::clicked, this, [this] { m_model.sort(m_column); });
+        refresh();
+    }
+    void refresh()
+    {
+        const bool sorts = m_model.column() == m_column;
+        setAccessibleName(text());
+        setAccessibleDescription(sorts ? (m_model.reversed() ? QStringLiteral("↑") : QStringLiteral("↓")) : QString());
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(PackageLook::font(11, QFont::DemiBold));
+        double width = metrics.horizontalAdvance(text()) + 2;
+        if (m_model.column() == m_column)
+            width += 3 + 9;
+        return QSize(int(std::ceil(width)), PackageTable::kHeadHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const bool sorts = m_model.column() == m_column;
+        const QColor ink = sorts ? PackageLook::primary(this) : PackageLook::secondary(this);
+        painter.setFont(PackageLook::font(11, QFont::DemiBold));
+        painter.setPen(ink);
+        const QFontMetricsF metrics(painter.font());
+        const double titleWidth = metrics.horizontalAdvance(text()) + 1;
+        painter.drawText(QRectF(0, 0, titleWidth, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        if (sorts)
+            PackageLook::paintSymbol(painter, QRectF(titleWidth + 3, height() / 2.0 - 4.5, 9, 9),
+                                     m_model.reversed() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), ink);
+        if (hasFocus()) {
+            painter.setPen(QPen(PackageLook::accent(), 1));
+            painter.drawRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5));
+        }
+    }
+
+private:
+    PackagesModel &m_model;
+    PackageReport::Column m_column;
+};
+
+// One row of the table as readers hear it.
+class TableRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TableRowAccessible(PackageTableRows *rows, int row) : m_rows(rows), m_row(row) {}
+
+    bool isValid() const override { return m_rows && m_row < m_rows->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_rows ? m_rows->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return m_rows ? QAccessible::queryAccessibleInterface(m_rows) : nullptr; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return m_rows->rowLabel(m_row);
+        if (t == QAccessible::Help)
+            return m_rows->package(m_row).summary.value_or(m_rows->package(m_row).name);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_rows->rowRect(m_row);
+        return QRect(m_rows->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.selectable = true;
+        s.focusable = true;
+        s.focused = m_rows->hasFocus() && m_rows->cursor() == m_row;
+        s.selected = false;
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_rows->pick(m_row);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<PackageTableRows> m_rows;
+    int m_row;
+};
+
+// The rows as a list whose children are its rows, made when a reader asks.
+class TableRowsAccessible : public QAccessibleWidget {
+public:
+    explicit TableRowsAccessible(PackageTableRows *rows) : QAccessibleWidget(rows, QAccessible::List) {}
+    ~TableRowsAccessible() override { clear(); }
+
+    PackageTableRows *rows() const { return static_cast<PackageTableRows *>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return PackageTexts::text("Packages", "Installed: the name of the package table, for screen readers");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return rows()->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const QAccessible::Id id = m_children.value(index))
+            return QAccessible::accessibleInterface(id);
+        auto *made = new TableRowAccessible(rows(), index);
+        m_children.insert(index, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint local = rows()->mapFromGlobal(QPoint(x, y));
+        const int row = rows()->rowAt(local.y());
+        return row < 0 ? nullptr : child(row);
+    }
+    void clear()
+    {
+        for (const QAccessible::Id id : std::as_const(m_children))
+            QAccessible::deleteAccessibleInterface(id);
+        m_children.clear();
+    }
+
+private:
+    mutable QHash<int, QAccessible::Id> m_children;
+};
+
+QAccessibleInterface *tableRowsInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PackageTableRows"))
+        if (auto *rows = qobject_cast<PackageTableRows *>(object))
+            return new TableRowsAccessible(rows);
+    return nullptr;
+}
+
+void installTableAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(tableRowsInterface);
+}
+
+}
+
+// ---- WhyFilters
+
+WhyFilters::WhyFilters(PackagesModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setAccessibleName(PackageTexts::text("Why it's here", nullptr));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addStretch();
+    connect(&m_model, &PackagesModel::reportChanged, this, &WhyFilters::rebuild);
+    connect(&m_model, &PackagesModel::whyChanged, this, &WhyFilters::refreshOn);
+    connect(&m_model, &PackagesModel::lensChanged, this, &WhyFilters::refreshOn);
+    rebuild();
+}
+
+void WhyFilters::rebuild()
+{
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    for (PackageChip *chip : std::as_const(m_chips)) {
+        chip->setObjectName(QString());
+        chip->hide();
+        chip->deleteLater();
+    }
+    m_chips.clear();
+    m_whys.clear();
+    const QList<Package> packages = m_model.report() ? m_model.report()->packages : QList<Package>();
+    QHash<PackageWhy, int> counts;
+    for (const Package &package : packages)
+        ++counts[package.why()];
+    const auto add = [&](std::optional<PackageWhy> why, const QString &title, int count) {
+        auto *chip = new PackageChip(this);
+        PackageChip::Face face;
+        face.title = title;
+        face.count = QLocale().toString(count);
+        chip->setFace(face);
+        chip->setObjectName(why ? QStringLiteral("why.") + QString::number(int(*why)) : QStringLiteral("why.all"));
+        connect(chip, &QAbstractButton::clicked, this, [this, why] {
+            if (!why)
+                m_model.setWhy(std::nullopt);
+            else
+                m_model.setWhy(m_model.why() == why && !m_model.lens() ? std::nullopt : why);
+            m_model.setLens(std::nullopt);
+        });
+        row->insertWidget(int(m_chips.size()), chip);
+        m_chips << chip;
+        m_whys << why;
+    };
+    add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
+        int(packages.size()));
+    for (const PackageWhy why : PackageWhys::all())
+        if (counts.value(why) > 0)
+            add(why, PackageWhys::title(why), counts.value(why));
+    refreshOn();
+}
+
+void WhyFilters::refreshOn()
+{
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setOn(!m_model.lens() && m_model.why() == m_whys[i]);
+}
+
+// ---- PackageTable
+
+PackageTable::PackageTable(PackagesModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    installTableAccessibility();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto *head = new QWidget(this);
+    head->setObjectName(QStringLiteral("tableHead"));
+    head->setFixedHeight(kHeadHeight);
+    auto *heads = new QHBoxLayout(head);
+    heads->setContentsMargins(kInset - 1, 0, kInset - 1, 0);
+    heads->setSpacing(kGap);
+    for (const PackageReport::Column c : PackageColumns::all()) {
+        auto *cell = new QWidget(head);
+        auto *cellRow = new QHBoxLayout(cell);
+        cellRow->setContentsMargins(0, 0, 0, 0);
+        auto *button = new ColumnHead(m_model, c, cell);
+        button->setObjectName(QStringLiteral("column.") + QString::number(int(c)));
+        if (c == PackageReport::Column::size) {
+            cellRow->addStretch();
+            cellRow->addWidget(button);
+        } else {
+            cellRow->addWidget(button);
+            cellRow->addStretch();
+        }
+        if (c == PackageReport::Column::name) {
+            // As wide as the rows' name cells at least, so heads stay over their columns.
+            cell->setMinimumWidth(kNameMinWidth);
+            heads->addWidget(cell, 1);
+        } else {
+            cell->setFixedWidth(columnWidth(c));
+            heads->addWidget(cell);
+        }
+        m_heads << button;
+    }
+    column->addWidget(head);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+
+    m_empty = new QLabel(this);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(0, 24, 0, 24);
+    m_empty->setWordWrap(true);
+    column->addWidget(m_empty);
+    m_rows = new PackageTableRows(m_model, this);
+    column->addWidget(m_rows);
+
+    connect(&m_model, &PackagesModel::rowsChanged, this, &PackageTable::refresh);
+    connect(&m_model, &PackagesModel::sortChanged, this, [this] {
+        for (QAbstractButton *head : std::as_const(m_heads))
+            static_cast<ColumnHead *>(head)->refresh();
+    });
+    refresh();
+}
+
+QAbstractButton *PackageTable::head(PackageReport::Column column) const
+{
+    return m_heads.value(int(column));
+}
+
+void PackageTable::refresh()
+{
+    const bool none = m_model.rowIndexes().isEmpty();
+    m_empty->setVisible(none);
+    if (none) {
+        QPalette colours = m_empty->palette();
+        colours.setColor(QPalette::WindowText, PackageLook::secondary(this));
+        m_empty->setPalette(colours);
+        m_empty->setText(m_model.query().isEmpty()
+                             ? PackageTexts::text("No packages here.", nullptr)
+                             : PackageTexts::text("No packages match “%1”.", nullptr).arg(m_model.query()));
+    }
+}
+
+void PackageTable::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor ink = PackageLook::primary(this);
+    QPainterPath outline;
+    outline.addRoundedRect(box, 12, 12);
+    painter.setClipPath(outline);
+    painter.fillRect(QRectF(0, 0, width(), kHeadHeight + 1), PackageLook::withAlpha(ink, 0.035));
+    painter.setClipping(false);
+    painter.setPen(QPen(PackageLook::withAlpha(ink, 0.1), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+// ---- PackageTableRows
+
+PackageTableRows::PackageTableRows(PackagesModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&m_model, &PackagesModel::rowsChanged, this, &PackageTableRows::relayout);
+    connect(&m_model, &PackagesModel::pickedChanged, this, qOverload<>(&QWidget::update));
+    relayout();
+}
+
+void PackageTableRows::relayout()
+{
+    const QList<int> &rows = m_model.rowIndexes();
+    static const QList<Package> none;
+    const QList<Package> &packages = m_model.report() ? m_model.report()->packages : none;
+    const int withSummary = std::max(kMinimumRow,
+                                     10 + QFontMetrics(PackageLook::font(13, QFont::DemiBold)).height() + 1
+                                         + QFontMetrics(PackageLook::font(11.5)).height());
+    m_tops.resize(rows.size() + 1);
+    int y = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        m_tops[i] = y;
+        y += packages[rows[i]].summary ? withSummary : kMinimumRow;
+    }
+    m_tops[rows.size()] = y;
+    m_hovered = -1;
+    if (m_cursor >= rows.size())
+        m_cursor = int(rows.size()) - 1;
+    // Readers' rows are made on demand; those made for the old rows go.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
+            static_cast<TableRowsAccessible *>(face)->clear();
+    setFixedHeight(y);
+    updateGeometry();
+    update();
+}
+
+QSize PackageTableRows::sizeHint() const
+{
+    return QSize(600, m_tops.isEmpty() ? 0 : m_tops.last());
+}
+
+QRect PackageTableRows::rowRect(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return QRect(0, m_tops[row], width(), m_tops[row + 1] - m_tops[row]);
+}
+
+QRect PackageTableRows::cellRect(int row, PackageReport::Column column) const
+{
+    const QRect box = rowRect(row);
+    const QList<std::pair<int, int>> cells = tableCells(width());
+    const auto &[x, w] = cells.at(int(PackageColumns::all().indexOf(column)));
+    return QRect(x, box.top(), w, box.height());
+}
+
+int PackageTableRows::rowAt(int y) const
+{
+    if (rowCount() <= 0 || y < 0 || y >= m_tops.last())
+        return -1;
+    const auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    return int(it - m_tops.cbegin()) - 1;
+}
+
+const Package &PackageTableRows::package(int row) const
+{
+    return m_model.report()->packages.at(m_model.rowIndexes().at(row));
+}
+
+QString PackageTableRows::rowLabel(int row) const
+{
+    const Package &p = package(row);
+    return PackageTexts::text("%1, %2, %3, %4", nullptr)
+        .arg(p.name, PackageTools::title(p.tool), PackageTexts::reasonText(p),
+             p.size ? PackageTexts::sizeText(*p.size) : QString());
+}
+
+void PackageTableRows::pick(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_cursor = row;
+    // A copy: the pick may change the rows the reference points into.
+    const Package picked = package(row);
+    m_model.togglePick(picked);
+}
+
+// What every row of one paint draws with, worked out once per paint.
+struct PackageTableRows::Look {
+    QColor ink, soft, accent;
+    qint64 divisor = 1;
+    QDateTime now;
+    QList<std::pair<int, int>> cells;
+    QFont nameFont, versionFont, summaryFont, toolFont, chipFont, sizeFont;
+    QFontMetricsF nameMetrics{QFont()}, versionMetrics{QFont()}, summaryMetrics{QFont()}, chipMetrics{QFont()},
+        sizeMetrics{QFont()};
+    QColor barTrack;
+    QColor chipFill[4], chipText[4]; // by PackageWhy
+};
+
+void PackageTableRows::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Look look;
+    look.ink = PackageLook::primary(this);
+    look.soft = PackageLook::secondary(this);
+    look.accent = PackageLook::accent();
+    const qint64 largest = m_model.report() ? m_model.report()->largestSize() : 0;
+    look.divisor = largest < 2 ? 1 : largest;
+    look.now = Clock::shared().now();
+    look.cells = tableCells(width());
+    look.nameFont = PackageLook::font(13, QFont::DemiBold);
+    look.versionFont = PackageLook::font(12);
+    look.summaryFont = PackageLook::font(11.5);
+    look.toolFont = look.versionFont;
+    look.chipFont = PackageLook::font(11, QFont::Medium);
+    look.sizeFont = look.versionFont;
+    look.nameMetrics = QFontMetricsF(look.nameFont);
+    look.versionMetrics = QFontMetricsF(look.versionFont);
+    look.summaryMetrics = QFontMetricsF(look.summaryFont);
+    look.chipMetrics = QFontMetricsF(look.chipFont);
+    look.sizeMetrics = QFontMetricsF(look.sizeFont);
+    look.barTrack = PackageLook::withAlpha(look.ink, 0.08);
+    for (const PackageWhy why : PackageWhys::all()) {
+        const ReasonLook colours = reasonLook(why);
+        look.chipFill[int(why)] = colours.fill.color();
+        look.chipText[int(why)] = colours.text.color();
+    }
+    // Only the rows the update touches are drawn.
+    const int first = std::max(0, rowAt(event->rect().top()));
+    for (int row = first; row < rowCount() && m_tops[row] <= event->rect().bottom(); ++row)
+        paintRow(painter, row, look);
+}
+
+void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
+{
+    const Package &p = package(row);
+    const QRect box = rowRect(row);
+    const bool picked = m_model.picked() == p.id();
+    if (picked)
+        painter.fillRect(box, PackageLook::withAlpha(look.accent, 0.14));
+    else if (row == m_hovered)
+        painter.fillRect(box, PackageLook::withAlpha(look.ink, 0.05));
+    else if (row % 2 == 1)
+        painter.fillRect(box, PackageLook::withAlpha(look.ink, 0.018));
+    if (picked)
+        painter.fillRect(QRect(box.left(), box.top(), 3, box.height()), look.accent);
+    if (hasFocus() && row == m_cursor) {
+        painter.setPen(QPen(PackageLook::withAlpha(look.accent, 0.8), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(box).adjusted(1.5, 0.5, -1.5, -0.5));
+    }
+
+    const double mid = box.center().y() + 0.5;
+    // Name, version and summary.
+    {
+        const auto [x, w] = look.cells[0];
+        PackageLook::paintMark(painter, QRectF(x, mid - 11, 22, 22), p.tool);
+        const double textX = x + 32;
+        const double textWidth = w - 32;
+        const QString version = p.version ? QStringLiteral("  ") + *p.version : QString();
+        const double versionWidth = std::min(std::ceil(look.versionMetrics.horizontalAdvance(version)) + 2, textWidth / 2);
+        const QString name = look.nameMetrics.elidedText(p.name, Qt::ElideMiddle, textWidth - versionWidth);
+        const double nameHeight = look.nameMetrics.height();
+        const double summaryHeight = p.summary ? look.summaryMetrics.height() + 1 : 0;
+        const double top = mid - (nameHeight + summaryHeight) / 2;
+        painter.setFont(look.nameFont);
+        painter.setPen(look.ink);
+        const double nameWidth = std::ceil(look.nameMetrics.horizontalAdvance(name));
+        painter.drawText(QRectF(textX, top, nameWidth + 1, nameHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        if (!version.isEmpty()) {
+            painter.setFont(look.versionFont);
+            painter.setPen(look.soft);
+            painter.drawText(QRectF(textX + nameWidth, top, versionWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             look.versionMetrics.elidedText(version, Qt::ElideRight, versionWidth));
+        }
+        if (p.summary) {
+            painter.setFont(look.summaryFont);
+            painter.setPen(look.soft);
+            painter.drawText(QRectF(textX, top + nameHeight + 1, textWidth, summaryHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             look.summaryMetrics.elidedText(*p.summary, Qt::ElideRight, textWidth));
+        }
+    }
+    // Tool.
+    {
+        const auto [x, w] = look.cells[1];
+        PackageLook::paintMark(painter, QRectF(x, mid - 8, 16, 16), p.tool);
+        painter.setFont(look.toolFont);
+        painter.setPen(look.soft);
+        painter.drawText(QRect(x + 23, box.top(), w - 23, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         PackageTools::title(p.tool));
+    }
+    // Why: a chip in the reason's own colours.
+    {
+        const auto [x, w] = look.cells[2];
+        const QString text = look.chipMetrics.elidedText(PackageTexts::reasonText(p), Qt::ElideRight, w - 16);
+        const double chipWidth = std::ceil(look.chipMetrics.horizontalAdvance(text)) + 16;
+        const double chipHeight = look.chipMetrics.height() + 4;
+        const QRectF chip(x, mid - chipHeight / 2.0, chipWidth, chipHeight);
+        const int why = int(p.why());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.chipFill[why]);
+        painter.drawRoundedRect(chip, chipHeight / 2.0, chipHeight / 2.0);
+        painter.setFont(look.chipFont);
+        painter.setPen(look.chipText[why]);
+        painter.drawText(chip, Qt::AlignCenter, text);
+    }
+    // Installed.
+    if (p.installed) {
+        const auto [x, w] = look.cells[3];
+        painter.setFont(look.versionFont);
+        painter.setPen(look.soft);
+        painter.drawText(QRect(x, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         PackageTexts::tableDate(*p.installed, look.now));
+    }
+    // Size: the share bar, then the size.
+    {
+        const auto [x, w] = look.cells[4];
+        const QString size = p.size ? PackageTexts::sizeText(*p.size) : QStringLiteral("…");
+        const double textWidth = std::max(66.0, std::ceil(look.sizeMetrics.horizontalAdvance(size)));
+        const double right = x + w;
+        painter.setFont(look.sizeFont);
+        painter.setPen(look.soft);
+        painter.drawText(QRectF(right - textWidth, box.top(), textWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
+                         size);
+        const QRectF track(right - textWidth - 8 - kBarWidth, mid - 2, kBarWidth, 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.barTrack);
+        painter.drawRoundedRect(track, 2, 2);
+        const double share = double(p.size.value_or(0)) / double(look.divisor);
+        const double fill = std::max(2.0, std::min(1.0, share) * kBarWidth);
+        painter.setBrush(PackageLook::rgb(PackageTools::colour(p.tool)));
+        painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, 4), 2, 2);
+    }
+}
+
+void PackageTableRows::mouseMoveEvent(QMouseEvent *event)
+{
+    const int row = rowAt(int(event->position().y()));
+    if (row == m_hovered)
+        return;
+    const int before = m_hovered;
+    m_hovered = row;
+    update(rowRect(before));
+    update(rowRect(row));
+    setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PackageTableRows::leaveEvent(QEvent *)
+{
+    const int before = m_hovered;
+    m_hovered = -1;
+    update(rowRect(before));
+}
+
+void PackageTableRows::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    pick(rowAt(int(event->position().y())));
+}
+
+void PackageTableRows::keyPressEvent(QKeyEvent *event)
+{
+    const int count = rowCount();
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        if (count == 0)
+            return;
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        const int before = m_cursor;
+        m_cursor = std::clamp(m_cursor < 0 ? 0 : m_cursor + step, 0, count - 1);
+        update(rowRect(before));
+        update(rowRect(m_cursor));
+        if (QAccessible::isActive())
+            if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(this))
+                if (QAccessibleInterface *rowFace = face->child(m_cursor)) {
+                    QAccessibleEvent focus(rowFace, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focus);
+                }
+        Q_EMIT cursorMoved(rowRect(m_cursor));
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        pick(m_cursor);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool PackageTableRows::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = rowAt(help->pos().y());
+        if (row >= 0) {
+            const Package &p = package(row);
+            QToolTip::showText(help->globalPos(), p.summary.value_or(p.name), this, rowRect(row));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}

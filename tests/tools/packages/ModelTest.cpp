@@ -1,0 +1,181 @@
+#include "PackageFixture.h"
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "tools/packages/PackageFiles.h"
+#include "tools/packages/PackagesModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace PackageFixture;
+
+namespace {
+
+class Model : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        const QString prefix = home.path(".linuxbrew");
+        write(prefix + "/Cellar/wget/1.0/INSTALL_RECEIPT.json", R"({"installed_on_request": true})");
+        write(prefix + "/Cellar/wget/1.0/bin/wget", QByteArray(20000, 'w'));
+        write(home.path("go/bin/gopls"), elf());
+        write(home.path(".npm/_cacache/index"), QByteArray(1200000, 'n'));
+        defaults = std::make_unique<Defaults>(home.path("defaults.json"));
+    }
+    void TearDown() override { Clock::setShared(nullptr); }
+
+    PackagesModel::Sources sources()
+    {
+        const QString root = home.folder("root");
+        const QString path = home.path();
+        return [root, path] {
+            PackageSources::Environment environment;
+            environment.root = root;
+            environment.cacheHome = path + "/.cache";
+            return PackageSources::standard(path, environment);
+        };
+    }
+    void scanToTheEnd(PackagesModel &model, bool force = false)
+    {
+        model.scan(force);
+        ASSERT_TRUE(model.isReading());
+        ASSERT_EVENTUALLY(!model.isReading());
+    }
+
+    TempHome home;
+    ManualClock clock;
+    std::unique_ptr<Defaults> defaults;
+};
+
+TEST_F(Model, AScanFillsThePageInThreePhases)
+{
+    PackagesModel model(sources(), defaults.get());
+    QStringList steps;
+    QObject::connect(&model, &PackagesModel::reportChanged, [&] {
+        bool unmeasured = false;
+        for (const Package &package : model.report()->packages)
+            unmeasured = unmeasured || !package.size;
+        steps << (unmeasured ? "packages" : "sizes");
+    });
+    QObject::connect(&model, &PackagesModel::readingChanged, [&] {
+        steps << (model.isReading() ? (model.addsCaches() ? "caches..." : "reading") : "done");
+    });
+    QObject::connect(&model, &PackagesModel::cachesChanged, [&] { steps << "caches"; });
+
+    EXPECT_EQ(model.report(), std::nullopt);
+    scanToTheEnd(model);
+    EXPECT_EQ(steps, (QStringList{"reading", "packages", "sizes", "caches...", "caches", "done"}));
+    ASSERT_TRUE(model.report());
+    EXPECT_EQ(model.report()->packages.size(), 2);
+    EXPECT_EQ(model.report()->packages[0].size, PackageFiles::folderSize(home.path(".linuxbrew/Cellar/wget/1.0")));
+    ASSERT_EQ(model.caches().size(), 1);
+    EXPECT_EQ(model.caches()[0].tool, PackageTool::npm);
+    EXPECT_EQ(model.readAt(), clock.now());
+    EXPECT_EQ(defaults->integer(PackagesModel::kCountKey), 2);
+    EXPECT_EQ(model.packageCount(), 2);
+}
+
+TEST_F(Model, WithoutForceAScanWaitsThreeHundredSecondsAfterTheLast)
+{
+    PackagesModel model(sources(), nullptr);
+    scanToTheEnd(model);
+    clock.advance(299);
+    model.scan(false);
+    EXPECT_FALSE(model.isReading());
+    clock.advance(1);
+    model.scan(false);
+    EXPECT_TRUE(model.isReading());
+    QSignalSpy reports(&model, &PackagesModel::reportChanged);
+    model.scan(true); // one scan at a time, whatever force says
+    ASSERT_EVENTUALLY(!model.isReading());
+    EXPECT_EQ(reports.count(), 2);
+    model.scan(true);
+    EXPECT_TRUE(model.isReading()) << "force scans at once after the last ended";
+    ASSERT_EVENTUALLY(!model.isReading());
+}
+
+TEST_F(Model, APickedPackageThatIsGoneIsUnpickedWhenThePackagesArrive)
+{
+    PackagesModel model(sources(), nullptr);
+    scanToTheEnd(model);
+    model.togglePick(model.report()->packages[1]);
+    EXPECT_EQ(model.pickedPackage()->name, QStringLiteral("gopls"));
+    scanToTheEnd(model, true);
+    EXPECT_EQ(model.picked(), QStringLiteral("go/gopls")) << "still there";
+    QFile::remove(home.path("go/bin/gopls"));
+    scanToTheEnd(model, true);
+    EXPECT_EQ(model.picked(), std::nullopt);
+    EXPECT_EQ(model.pickedPackage(), std::nullopt);
+}
+
+TEST_F(Model, AFindingOfNothingIsAnEmptyReportAndACountOfZero)
+{
+    PackagesModel model([] { return PackageSources{}; }, defaults.get());
+    scanToTheEnd(model);
+    ASSERT_TRUE(model.report());
+    EXPECT_TRUE(model.report()->packages.isEmpty());
+    EXPECT_EQ(defaults->integer(PackagesModel::kCountKey), 0);
+}
+
+TEST_F(Model, OnlyAWholeNumberIsRemembered)
+{
+    struct Case {
+        QVariant stored;
+        std::optional<qint64> remembered;
+    };
+    const QList<Case> cases = {
+        {qint64(7), 7}, {QStringLiteral("7"), std::nullopt}, {7.5, std::nullopt}, {true, std::nullopt}, {QVariant(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        defaults->setValue(PackagesModel::kCountKey, c.stored);
+        PackagesModel model(sources(), defaults.get());
+        EXPECT_EQ(model.rememberedCount(), c.remembered) << c.stored.toString().toStdString();
+        EXPECT_EQ(model.packageCount(), c.remembered);
+    }
+    PackagesModel noStore(sources(), nullptr);
+    EXPECT_EQ(noStore.rememberedCount(), std::nullopt);
+}
+
+TEST_F(Model, SortLensAndPickToggle)
+{
+    PackagesModel model(sources(), nullptr);
+    EXPECT_TRUE(model.rows().isEmpty());
+    EXPECT_EQ(model.pickedPackage(), std::nullopt);
+    model.setPicked(QStringLiteral("go/gopls"));
+    EXPECT_EQ(model.pickedPackage(), std::nullopt) << "no report yet";
+    scanToTheEnd(model);
+
+    EXPECT_EQ(model.column(), PackageReport::Column::size);
+    model.sort(PackageReport::Column::size);
+    EXPECT_TRUE(model.reversed());
+    model.sort(PackageReport::Column::size);
+    EXPECT_FALSE(model.reversed());
+    model.sort(PackageReport::Column::size);
+    model.sort(PackageReport::Column::name);
+    EXPECT_EQ(model.column(), PackageReport::Column::name);
+    EXPECT_FALSE(model.reversed()) << "another column starts unreversed";
+
+    model.toggleLens(PackagesModel::Lens::caches);
+    model.toggleLens(PackagesModel::Lens::doubles);
+    EXPECT_EQ(model.lens(), PackagesModel::Lens::doubles);
+    model.toggleLens(PackagesModel::Lens::doubles);
+    EXPECT_EQ(model.lens(), std::nullopt);
+
+    QSignalSpy rows(&model, &PackagesModel::rowsChanged);
+    const QList<Package> *first = &model.rows();
+    EXPECT_EQ(first->size(), 2);
+    EXPECT_EQ(&model.rows(), first);
+    model.setQuery(QStringLiteral("GOP"));
+    EXPECT_EQ(rows.count(), 1);
+    ASSERT_EQ(model.rows().size(), 1);
+    EXPECT_EQ(model.rows()[0].name, QStringLiteral("gopls"));
+    model.setQuery(QStringLiteral("GOP"));
+    EXPECT_EQ(rows.count(), 1) << "the same text changes nothing";
+}
+
+}

@@ -1,0 +1,414 @@
+#include "../PackageFixture.h"
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+#include "support/WithoutPermissionBypass.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "platform/Clock.h"
+#include "settings/AppSettings.h"
+#include "tools/packages/PackagesModel.h"
+#include "tools/packages/views/PackageDetails.h"
+#include "tools/packages/views/PackageLook.h"
+#include "tools/packages/views/PackageTable.h"
+#include "tools/packages/views/PackagesParts.h"
+#include "tools/packages/views/PackagesView.h"
+#include "tools/packages/views/SaveListSheet.h"
+#include "tools/packages/views/TidyViews.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace PackageFixture;
+
+namespace {
+
+class PackagesPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        registerBrowserParts();
+        registerPackagesParts();
+        folder = home.folder("Downloads");
+        const QString prefix = home.path(".linuxbrew");
+        keg(prefix, "wget", "1.24.5", R"({"installed_on_request": true, "runtime_dependencies": [{"full_name": "openssl@3"}]})");
+        keg(prefix, "openssl@3", "3.3.1", R"({"installed_on_request": false})");
+        keg(prefix, "xz", "5.6.2", R"({"installed_on_request": false})");
+        keg(prefix, "node", "22.5.1", R"({"installed_on_request": true})");
+        keg(prefix, "node@18", "18.20.4", R"({"installed_on_request": true})");
+        link(prefix + "/bin/node", "../Cellar/node/22.5.1/bin/node");
+        write(home.path(".npm-global/lib/node_modules/typescript/package.json"),
+              R"({"name": "typescript", "version": "5.5.4", "description": "Typed JavaScript", "bin": {"tsc": "bin/tsc"}})");
+        write(home.path("go/bin/gopls"), elf());
+        write(home.path(".npm/_cacache/content-v2/blob"), QByteArray(1200000, 'n'));
+        useFixture();
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        window.reset();
+    }
+
+    void keg(const QString &prefix, const QString &name, const QString &version, const QByteArray &receipt)
+    {
+        const QString path = prefix + "/Cellar/" + name + "/" + version;
+        write(path + "/INSTALL_RECEIPT.json", receipt);
+        write(path + "/bin/" + PackageDouble::baseName(name), elf());
+        link(prefix + "/opt/" + name, "../Cellar/" + name + "/" + version);
+    }
+    void useFixture()
+    {
+        const QString root = home.folder("root"), path = home.path();
+        PackagesModel::shared().setSources([root, path] {
+            PackageSources::Environment environment;
+            environment.root = root;
+            environment.cacheHome = path + "/.cache";
+            return PackageSources::standard(path, environment);
+        });
+    }
+    void open()
+    {
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1400, 900);
+        window->show();
+    }
+    SidebarModel &sidebar() { return window->findChild<SidebarView *>()->model(); }
+    std::optional<SidebarEntry> installedRow()
+    {
+        for (const SidebarEntry &entry : sidebar().entries())
+            if (entry.selection && entry.selection->kind == SidebarSelection::Kind::packages)
+                return entry;
+        return std::nullopt;
+    }
+    PackagesView *page() { return qobject_cast<PackagesView *>(window->content()->detail()); }
+    // Opens the page from the sidebar and waits for the whole scan.
+    PackagesView *openPage()
+    {
+        open();
+        sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+        PackagesView *view = page();
+        if (view)
+            (void)QTest::qWaitFor([] { return !PackagesModel::shared().isReading() && PackagesModel::shared().report(); }, 10000);
+        return view;
+    }
+    static QStringList rowNames(PackageTable *table)
+    {
+        QStringList names;
+        for (int i = 0; i < table->rows()->rowCount(); ++i)
+            names << table->rows()->package(i).name;
+        return names;
+    }
+    static void clickRow(PackageTable *table, int row)
+    {
+        QTest::mouseClick(table->rows(), Qt::LeftButton, {}, table->rows()->rowRect(row).center());
+    }
+    PackageChip *chip(QWidget *in, const QString &name) { return in->findChild<PackageChip *>(name); }
+
+    TempHome home;
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(PackagesPage, TheSidebarRowOpensThePageWhichFillsInAndCountsThePackages)
+{
+    open();
+    ASSERT_TRUE(installedRow());
+    EXPECT_TRUE(installedRow()->enabled) << "the page is part of the program";
+    EXPECT_EQ(installedRow()->count, QString()) << "nothing counted or remembered yet";
+
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+    PackagesView *view = page();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(window->state().windowTitle(), QStringLiteral("Installed Packages"));
+    EXPECT_TRUE(view->placeholder()->isVisible()) << "the loading placeholder shows until the packages arrive";
+    ASSERT_EVENTUALLY(view->content()->isVisible());
+    ASSERT_EVENTUALLY(!PackagesModel::shared().isReading());
+    EXPECT_EQ(view->countLabel()->text(), QStringLiteral("7 packages"));
+    EXPECT_TRUE(view->subtitle()->text().endsWith(QStringLiteral("on your computer, from 3 tools")))
+        << view->subtitle()->text().toStdString();
+    EXPECT_FALSE(view->busyLabel()->isVisible());
+    EXPECT_TRUE(view->refreshButton()->isEnabled());
+    EXPECT_EQ(installedRow()->count, QStringLiteral("7"));
+
+    // Refresh reads again, and is off while it does.
+    view->refreshButton()->click();
+    EXPECT_TRUE(PackagesModel::shared().isReading());
+    EXPECT_FALSE(view->refreshButton()->isEnabled());
+    ASSERT_EVENTUALLY(view->refreshButton()->isEnabled());
+}
+
+TEST_F(PackagesPage, TheTableFiltersSortsAndPicks)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    PackageTable *table = view->table();
+    EXPECT_EQ(table->rows()->rowCount(), 7);
+
+    // A reason chip narrows the table; "All" brings every package back.
+    const QList<PackageChip *> whys = view->whyFilters()->chips();
+    ASSERT_FALSE(whys.isEmpty());
+    PackageChip *left = chip(view->whyFilters(), "why." + QString::number(int(PackageWhy::leftBehind)));
+    ASSERT_TRUE(left);
+    left->click();
+    EXPECT_EQ(rowNames(table), QStringList{"xz"});
+    EXPECT_TRUE(view->leftBehindButton()->isVisible());
+    chip(view->whyFilters(), "why.all")->click();
+    EXPECT_EQ(table->rows()->rowCount(), 7);
+
+    // A tool chip shows that tool's packages; a second click every tool's.
+    PackageChip *npm = chip(view, "tool.npm");
+    ASSERT_TRUE(npm);
+    npm->click();
+    EXPECT_EQ(rowNames(table), QStringList{"typescript"});
+    chip(view, "tool.npm")->click();
+    EXPECT_EQ(table->rows()->rowCount(), 7);
+
+    // Column heads sort, a second click reverses.
+    table->head(PackageReport::Column::name)->click();
+    EXPECT_EQ(rowNames(table).first(), QStringLiteral("gopls"));
+    table->head(PackageReport::Column::name)->click();
+    EXPECT_EQ(rowNames(table).first(), QStringLiteral("xz"));
+
+    // The toolbar's search field searches the page.
+    window->state().setSearchFieldText(QStringLiteral("TYPED"));
+    EXPECT_EQ(rowNames(table), QStringList{"typescript"});
+    window->state().setSearchFieldText(QStringLiteral("zzz"));
+    EXPECT_EQ(table->rows()->rowCount(), 0);
+    EXPECT_EQ(table->emptyMessage()->text(), QStringLiteral("No packages match “zzz”."));
+    window->state().setSearchFieldText(QString());
+
+    // A row opens its package's panel; a second click closes it.
+    const int wget = int(rowNames(table).indexOf("wget"));
+    clickRow(table, wget);
+    ASSERT_TRUE(view->details()->isVisible());
+    EXPECT_EQ(view->details()->package()->name, QStringLiteral("wget"));
+    EXPECT_EQ(view->details()->findChild<QLabel *>("whyItsHere")->text(), QStringLiteral("You installed it."));
+    clickRow(table, wget);
+    EXPECT_FALSE(view->details()->isVisible());
+
+    // The keyboard reaches the rows too, from the row last clicked.
+    table->rows()->setFocus();
+    QTest::keyClick(table->rows(), Qt::Key_Down);
+    QTest::keyClick(table->rows(), Qt::Key_Return);
+    EXPECT_EQ(PackagesModel::shared().pickedPackage()->name, rowNames(table).at(wget + 1));
+    QTest::keyClick(table->rows(), Qt::Key_Escape);
+    EXPECT_FALSE(PackagesModel::shared().picked()) << "Escape closes the panel";
+}
+
+TEST_F(PackagesPage, ColumnHeadsStayOverTheirCellsWhenThePanelNarrowsThePage)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    PackageTable *table = view->table();
+    ASSERT_GT(table->rows()->rowCount(), 0);
+    for (const int width : {1400, 900}) {
+        window->resize(width, 800);
+        clickRow(table, 0);
+        ASSERT_TRUE(view->details()->isVisible());
+        QApplication::processEvents();
+        for (const PackageReport::Column column : PackageColumns::all()) {
+            const QWidget *cell = table->head(column)->parentWidget();
+            const int head = cell->mapTo(table, QPoint(0, 0)).x();
+            const int row = table->rows()->mapTo(table, table->rows()->cellRect(0, column).topLeft()).x();
+            EXPECT_NEAR(head, row, 2) << "column " << int(column) << " at window width " << width;
+        }
+        // Nothing in the page's head reaches past the page beside the panel.
+        EXPECT_LE(view->findChild<QWidget *>("headCard")->minimumSizeHint().width(), 600) << "at window width " << width;
+        clickRow(table, 0);
+    }
+}
+
+TEST_F(PackagesPage, ThePanelCopiesTheRemoveCommandAndOpensTheFolderInThisWindow)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    PackagesModel::shared().setPicked(QStringLiteral("homebrew/openssl@3"));
+    PackageDetails *details = view->details();
+    ASSERT_TRUE(details->isVisible());
+    EXPECT_EQ(details->findChild<QLabel *>("whyItsHere")->text(), QStringLiteral("Came with wget, which needs it."));
+    QPushButton *copy = details->button("copyRemove");
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("brew uninstall openssl@3"));
+    EXPECT_EQ(view->note(), QStringLiteral("Copied “brew uninstall openssl@3”. Paste it in a terminal to remove openssl@3."));
+
+    PackagesModel::shared().setPicked(QStringLiteral("go/gopls"));
+    EXPECT_FALSE(details->button("copyRemove")) << "Go has no remove command";
+    details->button("openFolder")->click();
+    EXPECT_EQ(window->state().panes().page(), std::nullopt) << "the page gives way to the folder";
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->currentFolder() == home.path("go/bin"));
+    ASSERT_EVENTUALLY(pane->selection().contains(home.path("go/bin/gopls")));
+}
+
+TEST_F(PackagesPage, TheTidyUpListsCopyTheirCommands)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    PackageChip *caches = chip(view->tidyFilters(), "tidy." + QString::number(int(PackagesModel::Lens::caches)));
+    ASSERT_TRUE(caches);
+    caches->click();
+    EXPECT_TRUE(view->tidyList()->isVisible());
+    EXPECT_FALSE(view->table()->isVisible());
+    QPushButton *copy = nullptr;
+    for (QPushButton *button : view->tidyList()->findChildren<QPushButton *>())
+        if (button->toolTip().contains(QStringLiteral("npm cache clean --force")))
+            copy = button;
+    ASSERT_TRUE(copy);
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("npm cache clean --force"));
+    EXPECT_EQ(view->note(), QStringLiteral("Copied “npm cache clean --force”. Paste it in a terminal when nothing is installing."));
+
+    chip(view->tidyFilters(), "tidy." + QString::number(int(PackagesModel::Lens::doubles)))->click();
+    const QLabel *title = view->tidyList()->findChild<QLabel *>("tidyTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Two of the same"));
+    QStringList texts;
+    for (const QLabel *label : view->tidyList()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Typing node in a terminal runs node 22.5.1. node@18 is used only where you’ve "
+                                              "set it up, such as a project that needs that version. Keep it if one does.")))
+        << texts.join(" | ").toStdString();
+
+    // "All packages" brings the table back; so does picking a reason.
+    for (QPushButton *button : view->tidyList()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("All packages"))
+            button->click();
+    EXPECT_FALSE(PackagesModel::shared().lens());
+    EXPECT_TRUE(view->table()->isVisible());
+}
+
+TEST_F(PackagesPage, TheListIsCopiedOrSavedAsSeenInThePreview)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    view->saveListButton()->click();
+    SaveListSheet *sheet = view->sheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->tools(), (QList<PackageTool>{PackageTool::homebrew, PackageTool::npm, PackageTool::go}));
+    EXPECT_EQ(sheet->tick(PackageTool::homebrew)->text(), QStringLiteral("Homebrew · 3 packages"));
+    const QString preview = sheet->findChild<QPlainTextEdit *>("preview")->toPlainText();
+    sheet->tick(PackageTool::go)->click();
+    EXPECT_NE(sheet->findChild<QPlainTextEdit *>("preview")->toPlainText(), preview) << "the preview follows the ticks";
+    sheet->tick(PackageTool::go)->click();
+
+    sheet->copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text() + QString(), preview + QString());
+    EXPECT_FALSE(PackagesModel::shared().savesList());
+    ASSERT_EVENTUALLY(!view->sheet());
+    EXPECT_EQ(view->note(), QStringLiteral("Copied the list."));
+
+    // Save… asks where in a dialog of its own and writes the file.
+    view->saveListButton()->click();
+    sheet = view->sheet();
+    ASSERT_TRUE(sheet);
+    sheet->saveButton()->click();
+    QFileDialog *dialog = sheet->saveDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->selectedFiles().value(0).section('/', -1), QStringLiteral("Brewfile"));
+    dialog->selectFile(home.path("Documents/Brewfile"));
+    QDir().mkpath(home.path("Documents"));
+    static_cast<QDialog *>(dialog)->accept();
+    QFile saved(home.path("Documents/Brewfile"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), preview);
+    EXPECT_EQ(view->note(), QStringLiteral("Saved “Brewfile” in Documents."));
+}
+
+TEST_F(PackagesPage, ASaveThatFailsLeavesTheFileAsItWasAndSaysWhy)
+{
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    const QString place = home.folder("locked");
+    const QString path = write(place + "/Brewfile", "the old list\n");
+    ::chmod(QFile::encodeName(place).constData(), 0555);
+    view->saveListButton()->click();
+    SaveListSheet *sheet = view->sheet();
+    ASSERT_TRUE(sheet);
+    {
+        WithoutPermissionBypass asUser;
+        sheet->saveButton()->click();
+        QFileDialog *dialog = sheet->saveDialog();
+        ASSERT_TRUE(dialog);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the old list\n"));
+    EXPECT_TRUE(view->note().startsWith(QStringLiteral("Couldn’t save the list: "))) << view->note().toStdString();
+    EXPECT_GT(view->note().size(), QStringLiteral("Couldn’t save the list: ").size()) << "with the reason";
+    EXPECT_TRUE(view->noteIsError());
+    EXPECT_TRUE(PackagesModel::shared().savesList()) << "the sheet stays open for another place";
+    EXPECT_TRUE(view->sheet());
+}
+
+TEST_F(PackagesPage, ANoteStaysThreeAndAHalfSecondsAndANewOneStartsAgain)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    view->show(QStringLiteral("first"));
+    clock.advance(3);
+    view->show(QStringLiteral("second"));
+    clock.advance(3);
+    EXPECT_EQ(view->note(), QStringLiteral("second"));
+    clock.advance(0.6);
+    EXPECT_EQ(view->note(), QString());
+    window.reset();
+    Clock::setShared(nullptr);
+}
+
+TEST_F(PackagesPage, FileCommandsNeverReachTheFolderThePageCovers)
+{
+    const QString kept = write(folder + "/kept.txt", "keep me");
+    open();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->shownItems().size() == 1);
+    pane->selectAll();
+    ASSERT_EQ(pane->selection().size(), 1);
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::packages));
+    ASSERT_TRUE(page());
+    window->menus()->action(QStringLiteral("moveToTrash"))->trigger();
+    window->menus()->action(QStringLiteral("duplicate"))->trigger();
+    QTest::qWait(200);
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "Delete on the Installed page trashed a file of the hidden folder";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+
+    // Back in the folder the same command acts on what shows.
+    sidebar().pick(std::nullopt);
+    ASSERT_FALSE(page());
+    window->menus()->action(QStringLiteral("moveToTrash"))->trigger();
+    ASSERT_EVENTUALLY(!QFileInfo::exists(kept));
+}
+
+TEST_F(PackagesPage, WithNothingInstalledThePageSaysSo)
+{
+    PackagesModel::shared().setSources([] { return PackageSources{}; });
+    PackagesView *view = openPage();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->emptyState()->isVisible());
+    EXPECT_FALSE(view->content()->isVisible());
+    EXPECT_FALSE(view->refreshButton()->isVisible());
+    EXPECT_EQ(installedRow()->count, QStringLiteral("0"));
+}
+
+}
