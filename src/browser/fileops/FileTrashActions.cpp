@@ -151,7 +151,8 @@ void FileTrashActions::erase(const TrashQuestion &question)
     TransferStatus start;
     start.deleting = true;
     start.progress.itemsTotal = question.kind == TrashQuestion::Kind::emptyTrash ? question.count : int(question.paths.size());
-    PaneTransfers::of(m_pane)->runFileWork(start, [question](const PaneTransfers::WorkProgress &report) -> PaneTransfers::WorkDone {
+    PaneTransfers::of(m_pane)->runFileWork(start, [question](const PaneTransfers::WorkProgress &report,
+                                                     const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         QStringList stayed;
         int deleted = 0;
         const QStringList items = question.kind == TrashQuestion::Kind::emptyTrash ? Trash::itemsIn(question.paths.first())
@@ -159,6 +160,8 @@ void FileTrashActions::erase(const TrashQuestion &question)
         TransferProgress progress;
         progress.itemsTotal = int(items.size());
         for (const QString &path : items) {
+            if (cancelled)
+                break; // what is done stays done; the rest is left as it was
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
             const TreeRemover::Outcome outcome = Trash::erase(path);
@@ -202,13 +205,16 @@ void FileTrashActions::putBack(const QStringList &paths)
     TransferStatus start;
     start.kind = TransferKind::move;
     start.progress.itemsTotal = int(items.size());
-    PaneTransfers::of(m_pane)->runFileWork(start, [items](const PaneTransfers::WorkProgress &report) -> PaneTransfers::WorkDone {
+    PaneTransfers::of(m_pane)->runFileWork(start, [items](const PaneTransfers::WorkProgress &report,
+                                                  const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         FileOperationRecord record;
         QStringList taken;
         QStringList failed;
         TransferProgress progress;
         progress.itemsTotal = int(items.size());
         for (const QString &path : items) {
+            if (cancelled)
+                break; // what is done stays done; the rest is left as it was
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
             const QString original = Trash::originalPath(path);

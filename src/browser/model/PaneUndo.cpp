@@ -111,9 +111,9 @@ void PaneUndoEntry::retire()
     if (spent)
         return;
     spent = true;
-    if (command)
-        command->setObsolete(true);
-    dropSpent(stack);
+    redo = {}; // nothing is put back, so there is nothing to make again
+    settle(shared_from_this());
+    Q_EMIT PaneUndo::Steps::shared().changed(this);
 }
 
 PaneUndoCommand::PaneUndoCommand(std::shared_ptr<PaneUndoEntry> entry, const QString &text)
