@@ -4,6 +4,7 @@
 #include "browser/search/FindOnMac.h"
 #include "platform/Clock.h"
 #include "platform/FolderAttributes.h"
+#include "platform/PathProbe.h"
 #include "settings/FolderSymbols.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
@@ -127,13 +128,19 @@ WorkspacePage::Loader WorkspacePage::Loader::standard()
         return sizes ? std::optional<qint64>(sizes->total) : std::nullopt;
     };
     loader.fileValues = [](const QString &file) {
-        FileValues values;
-        struct stat st {};
-        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        // Through the gate of its mount: a drive that stopped answering after the check holds
+        // one thread in all, not this load and every later one.
+        const std::optional<FileValues> read = PathProbe::run<FileValues>(file, [file] {
+            FileValues values;
+            struct stat st {};
+            if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+                return values;
+            values.size = qint64(st.st_size);
+            values.modified =
+                QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
             return values;
-        values.size = qint64(st.st_size);
-        values.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
-        return values;
+        });
+        return read.value_or(FileValues());
     };
     loader.resolve = [](const QString &path) { return Workspaces::resolvedPath(path); };
     return loader;

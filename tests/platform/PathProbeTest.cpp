@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -11,15 +12,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // A call that hangs until the test lets it go, as one on a dead network mount does.
+// What the call holds is shared with it: it may still be returning when the test has ended.
 struct DeadMount {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic_int calls = 0;
+    std::shared_ptr<std::atomic_int> calls = std::make_shared<std::atomic_int>(0);
 
     std::function<void()> hang()
     {
-        return [this] {
-            ++calls;
+        return [released = released, calls = calls] {
+            ++*calls;
             released.wait();
         };
     }
@@ -37,7 +39,7 @@ TEST(PathProbe, ADeadMountKeepsOneThreadWhateverTheItemsAndRunsAndTheOthersAnswe
             EXPECT_TRUE(gate.run(QStringLiteral("/home"), [&] { ++liveCalls; }, 5s));
         }
     }
-    EXPECT_EQ(dead.calls, 1) << "later checks of the dead mount never start another call";
+    EXPECT_EQ(*dead.calls, 1) << "later checks of the dead mount never start another call";
     EXPECT_EQ(liveCalls, 6);
     EXPECT_TRUE(gate.isStuck(QStringLiteral("/net/dead")));
     EXPECT_FALSE(gate.isStuck(QStringLiteral("/home")));

@@ -2,12 +2,15 @@
 #include "support/Eventually.h"
 
 #include "platform/Clock.h"
+#include "platform/PathProbe.h"
 #include "workspaces/WorkspacePage.h"
 
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -407,6 +410,28 @@ TEST_F(WorkspacePageTest, AFilesSizeAndDateAreReadWithTheLoadNeverAtPageOpen)
     QMutexLocker lock(&mutex);
     EXPECT_EQ(asked, QStringList{plan.path()}) << "a file on a drive that is away is never looked at";
     EXPECT_EQ(onMain, 0);
+}
+
+}
+
+namespace {
+
+TEST_F(WorkspacePageTest, AFilesValuesAreNotReadWhileItsMountHoldsAStuckCall)
+{
+    const QString file = home.file(QStringLiteral("w/plan.txt"), QByteArrayLiteral("12345"));
+    const QString lane = PathProbe::laneOf(file, PathProbe::currentMountPoints());
+    const auto fileValues = WorkspacePage::Loader::standard().fileValues;
+
+    // A call on that mount that does not return, as on a share that stopped answering.
+    auto release = std::make_shared<QSemaphore>();
+    EXPECT_FALSE(PathProbe::runIn<bool>(lane, [release] { release->acquire(); return true; },
+                                        std::chrono::milliseconds(20)));
+    ASSERT_TRUE(PathProbe::shared().isStuck(lane));
+    EXPECT_EQ(fileValues(file).size, std::nullopt) << "given up at once, no second thread held";
+
+    release->release();
+    ASSERT_EVENTUALLY(!PathProbe::shared().isStuck(lane));
+    EXPECT_EQ(fileValues(file).size, 5);
 }
 
 }
