@@ -325,3 +325,20 @@ int Trash::putBack(const QString &trashedPath, const Copier::Options &options)
     ::unlink(PathText::encode(infoPathFor(clean)).constData());
     return 0;
 }
+
+bool Trash::isInside(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString home = QDir::cleanPath(homeTrash());
+    if (!home.isEmpty() && (clean == home || clean.startsWith(home + u'/')))
+        return true;
+    const QString uid = QString::number(::getuid());
+    const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts.at(i) == QLatin1String(".Trash-") + uid)
+            return true;
+        if (parts.at(i) == QLatin1String(".Trash") && i + 1 < parts.size() && parts.at(i + 1) == uid)
+            return true;
+    }
+    return false;
+}
