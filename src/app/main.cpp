@@ -17,6 +17,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "settings/AppSettings.h"
+#include "shelf/views/ShelfParts.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     registerBookmarkParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
+    registerShelfParts();
     // Only what the first window needs happens before it shows.
     QString startFolder;
     if (!launch.paths.isEmpty()) {
@@ -113,5 +115,9 @@ int main(int argc, char **argv)
     // on the session bus.
     DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
                                [](const QUrl &url) { QDesktopServices::openUrl(url); }});
+    // The drop shelf and the tray icon start once the welcome is done. The welcome flow does
+    // not exist yet: its gate counts as passed here, and the welcome flow replaces this line
+    // with AppSettings::shared().whenWelcomeDone(&startShelf).
+    startShelf();
     return app.exec();
 }

@@ -10,9 +10,9 @@
 namespace {
 
 // Lock bits a grab must ignore: Caps Lock and Num Lock (Mod2 on every common layout).
-constexpr quint16 kLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
+constexpr quint16 kGrabLockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
 
-quint16 xModifiers(Qt::KeyboardModifiers modifiers)
+quint16 grabModifiers(Qt::KeyboardModifiers modifiers)
 {
     quint16 mask = 0;
     if (modifiers & Qt::ShiftModifier)
@@ -26,11 +26,11 @@ quint16 xModifiers(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
-struct Named {
+struct GrabNamedKey {
     int key;
     quint32 keysym;
 };
-constexpr Named kNamedKeys[] = {
+constexpr GrabNamedKey kGrabNamedKeys[] = {
     {Qt::Key_Space, 0x0020},     {Qt::Key_Return, 0xff0d},   {Qt::Key_Enter, 0xff8d},
     {Qt::Key_Tab, 0xff09},       {Qt::Key_Backspace, 0xff08}, {Qt::Key_Escape, 0xff1b},
     {Qt::Key_Delete, 0xffff},    {Qt::Key_Insert, 0xff63},   {Qt::Key_Home, 0xff50},
@@ -57,7 +57,7 @@ bool GlobalHotKey::available()
 
 quint32 GlobalHotKey::keysymOf(int key)
 {
-    for (const Named &named : kNamedKeys)
+    for (const GrabNamedKey &named : kGrabNamedKeys)
         if (named.key == key)
             return named.keysym;
     if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
@@ -87,9 +87,9 @@ GlobalHotKey::Result GlobalHotKey::take(int key, Qt::KeyboardModifiers modifiers
         xcb_key_symbols_free(symbols);
     if (keycode == 0)
         return Result::refused;
-    const quint16 mask = xModifiers(modifiers);
+    const quint16 mask = grabModifiers(modifiers);
     bool refused = false;
-    for (const quint16 lock : kLockVariants) {
+    for (const quint16 lock : kGrabLockVariants) {
         const xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, connection->root(), mask | lock, keycode,
                                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t *error = xcb_request_check(c, cookie)) {
@@ -100,7 +100,7 @@ GlobalHotKey::Result GlobalHotKey::take(int key, Qt::KeyboardModifiers modifiers
     }
     if (refused) {
         // Nothing of a refused key stays taken.
-        for (const quint16 lock : kLockVariants)
+        for (const quint16 lock : kGrabLockVariants)
             xcb_ungrab_key(c, keycode, connection->root(), mask | lock);
         xcb_flush(c);
         return Result::refused;
@@ -117,7 +117,7 @@ void GlobalHotKey::release()
 {
     if (!m_connection)
         return;
-    for (const quint16 lock : kLockVariants)
+    for (const quint16 lock : kGrabLockVariants)
         xcb_ungrab_key(m_connection->connection(), m_keycode, m_connection->root(), m_modifiers | lock);
     xcb_flush(m_connection->connection());
     m_connection.reset();

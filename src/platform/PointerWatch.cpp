@@ -12,13 +12,13 @@
 
 namespace {
 // Motion matters only to start the shelf's tick near a hover zone: ten a second at most.
-constexpr int kMotionThrottleMs = 50;
+constexpr int kPointerMotionThrottleMs = 50;
 }
 
 PointerWatch::PointerWatch(QObject *parent) : QObject(parent), m_throttle(new QTimer(this))
 {
     m_throttle->setSingleShot(true);
-    m_throttle->setInterval(kMotionThrottleMs);
+    m_throttle->setInterval(kPointerMotionThrottleMs);
     connect(m_throttle, &QTimer::timeout, this, &PointerWatch::moved);
 }
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 namespace {
-int g_open = 0;
+int g_openX11Connections = 0;
 
-QByteArray &overrideSlot()
+QByteArray &x11DisplayOverrideSlot()
 {
     static QByteArray display;
     return display;
@@ -20,7 +20,7 @@ QByteArray &overrideSlot()
 
 int X11Connection::openCount()
 {
-    return g_open;
+    return g_openX11Connections;
 }
 
 bool X11Connection::sessionIsX11()
@@ -30,17 +30,17 @@ bool X11Connection::sessionIsX11()
 
 QByteArray X11Connection::displayOverride()
 {
-    return overrideSlot();
+    return x11DisplayOverrideSlot();
 }
 
 void X11Connection::setDisplayOverride(const QByteArray &display)
 {
-    overrideSlot() = display;
+    x11DisplayOverrideSlot() = display;
 }
 
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray &display)
 {
-    QByteArray name = display.isEmpty() ? overrideSlot() : display;
+    QByteArray name = display.isEmpty() ? x11DisplayOverrideSlot() : display;
     if (name.isEmpty()) {
         if (!sessionIsX11())
             return nullptr;
@@ -63,7 +63,7 @@ X11Connection::X11Connection(xcb_connection_t *connection, int screen) : m_conne
         xcb_screen_next(&it);
     if (it.rem)
         m_root = it.data->root;
-    ++g_open;
+    ++g_openX11Connections;
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Connection::readEvents);
 }
@@ -72,7 +72,7 @@ X11Connection::~X11Connection()
 {
     delete m_notifier;
     xcb_disconnect(m_connection);
-    --g_open;
+    --g_openX11Connections;
 }
 
 quint32 X11Connection::atom(const char *name)
@@ -97,4 +97,19 @@ void X11Connection::readEvents()
             handler(event);
         std::free(event);
     }
+}
+
+bool X11Connection::compositorRunning()
+{
+    std::unique_ptr<X11Connection> connection = open();
+    if (!connection)
+        return false;
+    // The compositing manager owns _NET_WM_CM_S<screen>.
+    const quint32 selection = connection->atom("_NET_WM_CM_S0");
+    xcb_connection_t *c = connection->connection();
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
 }

@@ -24,6 +24,9 @@ public:
     // The display tests use instead of the program's own (empty: none).
     static QByteArray displayOverride();
     static void setDisplayOverride(const QByteArray &display);
+    // True when a compositing manager runs on the program's X11 display (translucent
+    // windows show what lies behind them); false without one or without X11.
+    static bool compositorRunning();
     // How many of these connections are open now (a watch that is off keeps none).
     static int openCount();
 

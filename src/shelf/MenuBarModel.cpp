@@ -75,6 +75,23 @@ void MenuBarModel::setNote(const std::optional<QString> &note)
     Q_EMIT noteChanged();
 }
 
+void MenuBarModel::open(const QString &path, Opener::Confirmation confirmation,
+                        std::function<void(Opener::Result)> done)
+{
+    const auto open = m_stores.open;
+    QPointer<MenuBarModel> self(this);
+    ShelfWork::pool()->start([self, path, confirmation, open, done] {
+        const Opener::Result result = open ? open(path, confirmation) : Opener::shared().open(path, confirmation);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result, done] {
+                if (self && done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void MenuBarModel::refresh()
 {
     const QString folder = m_stores.downloads;

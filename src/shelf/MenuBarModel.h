@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Opener.h"
 #include "shelf/LatestDownloads.h"
 #include "workspaces/Workspace.h"
 
@@ -30,6 +31,8 @@ public:
         QuickAccessWorkspaces *hiddenWorkspaces = nullptr;
         std::function<QList<Workspace>()> allWorkspaces;
         QString downloads; // the folder the scan lists, fixed for the model's life
+        // Opens a download (none: the program's Opener).
+        std::function<Opener::Result(const QString &, Opener::Confirmation)> open;
     };
 
     static constexpr int kDownloads = 5;
@@ -54,6 +57,10 @@ public:
     QList<Workspace> allWorkspaces() const { return m_stores.allWorkspaces ? m_stores.allWorkspaces() : QList<Workspace>(); }
     const QString &downloads() const { return m_stores.downloads; }
 
+    // Opens a download off the main thread and hands the outcome to `done` on it: a file
+    // that would run code (a program, a script, a .desktop file, an AppImage) is not run
+    // but answers NeedsConfirmation, and runs only when opened again with the user's word.
+    void open(const QString &path, Opener::Confirmation confirmation, std::function<void(Opener::Result)> done);
     // Each time the panel opens: the Downloads scan, then the re-checks of the held files,
     // the recent folders and the Quick Access folders.
     void refresh();

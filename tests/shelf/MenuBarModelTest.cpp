@@ -12,6 +12,7 @@
 #include "shelf/RecentFolders.h"
 
 #include <QFile>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,45 @@ TEST_F(MenuBarModelTest, ChipsSkipMissingFoldersHiddenWorkspacesAndRecentFolders
     for (const Workspace &w : model->workspaceChips())
         names << w.name;
     EXPECT_EQ(names, (QStringList{"W1", "W2", "W4", "W5"}));
+}
+
+TEST_F(MenuBarModelTest, ADownloadedProgramScriptOrDesktopFileAsksBeforeItOpensAndNeverRunsUnasked)
+{
+    Opener::Locations locations;
+    locations.configHome = home.path(QStringLiteral(".config"));
+    locations.dataHome = home.path(QStringLiteral(".local/share"));
+    QStringList launched;
+    auto opener = std::make_shared<Opener>(locations, [&launched](const QString &program, const QStringList &arguments,
+                                                                  const QString &, QString *) {
+        launched << program + u' ' + arguments.join(u' ');
+        return true;
+    });
+    MenuBarModel::Stores stores;
+    stores.holding = &held;
+    stores.recents = &recents;
+    stores.quickAccess = &quickAccess;
+    stores.hiddenWorkspaces = &hidden;
+    stores.downloads = home.path(QStringLiteral("Downloads"));
+    stores.open = [opener](const QString &path, Opener::Confirmation confirmation) {
+        return opener->open(path, confirmation);
+    };
+    MenuBarModel panel(stores);
+    const QString script = home.file(QStringLiteral("Downloads/install.sh"), "#!/bin/sh\necho hi\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner);
+    const QString entry = home.file(QStringLiteral("Downloads/tool.desktop"),
+                                    "[Desktop Entry]\nType=Application\nName=Tool\nExec=/bin/true\n");
+    for (const QString &path : {script, entry}) {
+        std::optional<Opener::Result> result;
+        panel.open(path, Opener::Confirmation::NotAsked, [&result](Opener::Result r) { result = r; });
+        ASSERT_EVENTUALLY(result.has_value());
+        EXPECT_EQ(result->status, Opener::Status::NeedsConfirmation) << path.toStdString();
+        EXPECT_FALSE(result->message.isEmpty());
+    }
+    EXPECT_TRUE(launched.isEmpty());
+    std::optional<Opener::Result> given;
+    panel.open(script, Opener::Confirmation::Given, [&given](Opener::Result r) { given = r; });
+    ASSERT_EVENTUALLY(given.has_value());
+    EXPECT_EQ(launched.size(), 1);
 }
 
 TEST_F(MenuBarModelTest, ThePickOffersWhatTheWindowShowsAndSaysWhy)

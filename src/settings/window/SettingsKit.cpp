@@ -4,6 +4,7 @@
 #include "platform/Symbols.h"
 #include "settings/views/ViewColours.h"
 
+#include <QTimer>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QFont sizedFont(const QWidget *widget, double points, QFont::Weight weight = QFont::Normal)
+QFont kitSizedFont(const QWidget *widget, double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font = widget ? widget->font() : QApplication::font();
     font.setPointSizeF(points);
@@ -26,13 +27,13 @@ QFont sizedFont(const QWidget *widget, double points, QFont::Weight weight = QFo
     return font;
 }
 
-bool isDark(const QWidget *widget)
+bool kitIsDark(const QWidget *widget)
 {
     const QColor window = widget ? widget->palette().color(QPalette::Window) : QApplication::palette().color(QPalette::Window);
     return window.lightnessF() < 0.5;
 }
 
-void setSecondary(QLabel *label)
+void kitSetSecondary(QLabel *label)
 {
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, ViewColours::secondary(label));
@@ -40,9 +41,9 @@ void setSecondary(QLabel *label)
 }
 
 // The hairline between two rows of a card, 14 points in from the leading edge.
-class Divider : public QWidget {
+class KitDivider : public QWidget {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+    explicit KitDivider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -56,7 +57,7 @@ protected:
 
 QColor settingsCardColour(const QWidget *widget)
 {
-    return isDark(widget) ? QColor(255, 255, 255, 13) : QColor(Qt::white);
+    return kitIsDark(widget) ? QColor(255, 255, 255, 13) : QColor(Qt::white);
 }
 
 // ---- Form
@@ -80,15 +81,15 @@ SettingsForm::SettingsForm(const QString &title, const QString &line, QWidget *p
     titleBlock->setSpacing(3);
     auto *heading = new QLabel(title, page);
     heading->setObjectName(QStringLiteral("settingsTitle"));
-    heading->setFont(sizedFont(this, 20, QFont::Bold));
+    heading->setFont(kitSizedFont(this, 20, QFont::Bold));
     heading->setAccessibleName(title);
     titleBlock->addWidget(heading);
     if (!line.isEmpty()) {
         auto *summary = new QLabel(line, page);
         summary->setObjectName(QStringLiteral("settingsLine"));
         summary->setWordWrap(true);
-        summary->setFont(sizedFont(this, 12.5));
-        setSecondary(summary);
+        summary->setFont(kitSizedFont(this, 12.5));
+        kitSetSecondary(summary);
         titleBlock->addWidget(summary);
     }
     m_top->addLayout(titleBlock);
@@ -158,13 +159,13 @@ SettingsGroup::SettingsGroup(const std::optional<QString> &title, QWidget *paren
         headingLine->setContentsMargins(4, 0, 4, 0);
         auto *heading = new QLabel(*title, this);
         heading->setObjectName(QStringLiteral("settingsGroupTitle"));
-        heading->setFont(sizedFont(this, 13, QFont::Bold));
+        heading->setFont(kitSizedFont(this, 13, QFont::Bold));
         headingLine->addWidget(heading);
         headingLine->addStretch(1);
         if (note) {
             auto *noteLabel = new QLabel(*note, this);
-            noteLabel->setFont(sizedFont(this, 11.5));
-            setSecondary(noteLabel);
+            noteLabel->setFont(kitSizedFont(this, 11.5));
+            kitSetSecondary(noteLabel);
             headingLine->addWidget(noteLabel);
         }
         m_layout->addLayout(headingLine);
@@ -184,7 +185,7 @@ SettingsGroup::SettingsGroup(const std::optional<QString> &title, QWidget *paren
 void SettingsGroup::addRow(QWidget *row)
 {
     if (m_rows > 0)
-        m_cardLayout->addWidget(new Divider(m_card));
+        m_cardLayout->addWidget(new KitDivider(m_card));
     row->setParent(m_card);
     m_cardLayout->addWidget(row);
     ++m_rows;
@@ -298,8 +299,8 @@ SettingsRow::SettingsRow(const QString &title, const std::optional<QString> &det
     if (detail) {
         m_detail = new QLabel(*detail, this);
         m_detail->setWordWrap(true);
-        m_detail->setFont(sizedFont(this, 11.5));
-        setSecondary(m_detail);
+        m_detail->setFont(kitSizedFont(this, 11.5));
+        kitSetSecondary(m_detail);
         texts->addWidget(m_detail);
     }
     layout->addLayout(texts, 1);
@@ -330,7 +331,7 @@ SettingsSwitch::SettingsSwitch(const QString &title, const std::optional<QString
 SettingsFooter::SettingsFooter(const QString &text, Tone tone, QWidget *parent) : QLabel(text, parent)
 {
     setWordWrap(true);
-    setFont(sizedFont(this, 11.5));
+    setFont(kitSizedFont(this, 11.5));
     setTone(tone);
 }
 
@@ -372,11 +373,11 @@ void addFoldingRows(SettingsGroup *group, int count, bool showsAll, const std::f
 
 namespace {
 
-constexpr const char *kReorderMime = "application/x-quendo-settings-row";
+constexpr const char *kKitReorderMime = "application/x-quendo-settings-row";
 
-class ReorderFilter : public QObject {
+class KitReorderFilter : public QObject {
 public:
-    ReorderFilter(QWidget *row, const QUuid &id, std::function<QList<QUuid>()> ids,
+    KitReorderFilter(QWidget *row, const QUuid &id, std::function<QList<QUuid>()> ids,
                   std::shared_ptr<ReorderState> state, std::function<void(int, int)> move)
         : QObject(row), m_row(row), m_id(id), m_ids(std::move(ids)), m_state(std::move(state)), m_move(std::move(move))
     {
@@ -407,7 +408,7 @@ protected:
             return false;
         case QEvent::DragEnter: {
             auto *enter = static_cast<QDragEnterEvent *>(event);
-            if (!m_state->dragging || !enter->mimeData()->hasFormat(QLatin1String(kReorderMime))) {
+            if (!m_state->dragging || !enter->mimeData()->hasFormat(QLatin1String(kKitReorderMime))) {
                 enter->ignore();
                 return true;
             }
@@ -440,7 +441,7 @@ private:
         // The drag belongs to the window: the row itself may be drawn again meanwhile.
         auto *drag = new QDrag(m_row->window());
         auto *mime = new QMimeData;
-        mime->setData(QLatin1String(kReorderMime), m_id.toByteArray());
+        mime->setData(QLatin1String(kKitReorderMime), m_id.toByteArray());
         mime->setText(m_id.toString(QUuid::WithoutBraces));
         drag->setMimeData(mime);
         drag->setPixmap(m_row->grab());
@@ -463,7 +464,7 @@ void makeReorderRow(QWidget *row, const QUuid &id, const std::function<QList<QUu
                     const std::shared_ptr<ReorderState> &state, const std::function<void(int from, int to)> &move)
 {
     row->setAcceptDrops(true);
-    row->installEventFilter(new ReorderFilter(row, id, ids, state, move));
+    row->installEventFilter(new KitReorderFilter(row, id, ids, state, move));
 }
 
 // ---- Page icon

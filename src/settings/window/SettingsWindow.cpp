@@ -1,11 +1,13 @@
 #include "settings/window/SettingsWindow.h"
 
 #include "platform/Counts.h"
+#include "platform/SharedInstances.h"
 #include "platform/Symbols.h"
 #include "settings/SettingsSearch.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsKit.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,19 +24,19 @@
 
 namespace {
 
-QMap<int, SettingsWindow::PageFactory> &pageFactories()
+QMap<int, SettingsWindow::PageFactory> &settingsPageFactories()
 {
     static QMap<int, SettingsWindow::PageFactory> factories;
     return factories;
 }
 
-QPointer<SettingsWindow> &theWindow()
+QPointer<SettingsWindow> &theSettingsWindow()
 {
     static QPointer<SettingsWindow> window;
     return window;
 }
 
-constexpr int kPageRole = Qt::UserRole + 1;
+constexpr int kSettingsPageRole = Qt::UserRole + 1;
 
 QString settingsTr(const char *text, const char *comment = nullptr)
 {
@@ -42,9 +44,9 @@ QString settingsTr(const char *text, const char *comment = nullptr)
 }
 
 // A 1-point line between the sidebar and the page.
-class SideLine : public QWidget {
+class SettingsSideLine : public QWidget {
 public:
-    explicit SideLine(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
+    explicit SettingsSideLine(QWidget *parent) : QWidget(parent) { setFixedWidth(1); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -57,34 +59,37 @@ protected:
 
 void SettingsWindow::registerPage(SettingsPage page, PageFactory factory)
 {
-    pageFactories().insert(int(page), std::move(factory));
+    settingsPageFactories().insert(int(page), std::move(factory));
 }
 
 bool SettingsWindow::hasPage(SettingsPage page)
 {
-    return pageFactories().contains(int(page));
+    return settingsPageFactories().contains(int(page));
 }
 
 QSet<SettingsPage> SettingsWindow::registeredPages()
 {
     QSet<SettingsPage> pages;
-    for (auto it = pageFactories().cbegin(); it != pageFactories().cend(); ++it)
+    for (auto it = settingsPageFactories().cbegin(); it != settingsPageFactories().cend(); ++it)
         pages.insert(SettingsPage(it.key()));
     return pages;
 }
 
 SettingsWindow *SettingsWindow::existing()
 {
-    return theWindow();
+    return theSettingsWindow();
 }
 
 SettingsWindow *SettingsWindow::open(std::optional<SettingsPage> page)
 {
     if (page)
         SettingsNavigation::shared().setPage(*page);
-    if (!theWindow())
-        theWindow() = new SettingsWindow;
-    SettingsWindow *window = theWindow();
+    if (!theSettingsWindow()) {
+        theSettingsWindow() = new SettingsWindow;
+        // It follows the shared navigation: it goes when that goes.
+        SharedInstances::registerReset([] { delete theSettingsWindow().data(); });
+    }
+    SettingsWindow *window = theSettingsWindow();
     window->route();
     window->show();
     window->raise();
@@ -134,7 +139,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_list->setPalette(listColours);
     column->addWidget(m_list, 1);
     row->addWidget(sidebar);
-    row->addWidget(new SideLine(this));
+    row->addWidget(new SettingsSideLine(this));
     m_detail->setObjectName(QStringLiteral("settingsDetail"));
     row->addWidget(m_detail, 1);
 
@@ -142,7 +147,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         if (!item)
             return;
-        const QVariant page = item->data(kPageRole);
+        const QVariant page = item->data(kSettingsPageRole);
         if (page.isValid() && (m_navigation.isSearching() || SettingsPage(page.toInt()) != m_navigation.page()))
             m_navigation.go(SettingsPage(page.toInt()));
     });
@@ -175,7 +180,7 @@ void SettingsWindow::fillList()
         for (SettingsPage page : pages) {
             auto *item = new QListWidgetItem(QIcon(SettingsIcon::pixmap(page, devicePixelRatioF())),
                                              SettingsPages::title(page), m_list);
-            item->setData(kPageRole, int(page));
+            item->setData(kSettingsPageRole, int(page));
             item->setData(Qt::AccessibleTextRole, SettingsPages::title(page));
             item->setSizeHint(QSize(kSidebarWidth - 24, 30));
         }
@@ -192,7 +197,7 @@ void SettingsWindow::syncSelection()
     }
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem *item = m_list->item(i);
-        if (item->data(kPageRole).isValid() && SettingsPage(item->data(kPageRole).toInt()) == m_navigation.page()) {
+        if (item->data(kSettingsPageRole).isValid() && SettingsPage(item->data(kSettingsPageRole).toInt()) == m_navigation.page()) {
             m_list->setCurrentItem(item);
             return;
         }
@@ -229,7 +234,7 @@ void SettingsWindow::route()
     if (!m_showsResults && m_shownPage == m_navigation.page() && m_page)
         return;
     // A page is built afresh each time it is shown: it opens at the top, its own state new.
-    const PageFactory factory = pageFactories().value(int(m_navigation.page()));
+    const PageFactory factory = settingsPageFactories().value(int(m_navigation.page()));
     QWidget *page = factory ? factory(m_detail) : new QWidget(m_detail);
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);

@@ -15,6 +15,8 @@
 #include "shelf/views/ShelfLook.h"
 #include "shelf/views/HeldDragArea.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -36,7 +38,7 @@ QString tileTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("FolderTile", text, comment);
 }
 
-QStringList droppedFiles(const QMimeData *mime)
+QStringList tileDroppedFiles(const QMimeData *mime)
 {
     QStringList paths;
     if (!mime || !mime->hasUrls())
@@ -48,7 +50,7 @@ QStringList droppedFiles(const QMimeData *mime)
 }
 
 // The visible entries of a folder (hidden ones left out), or none when it cannot be read.
-std::optional<int> countItems(const QString &folder)
+std::optional<int> tileCountItems(const QString &folder)
 {
     DIR *dir = ::opendir(PathText::encode(folder).constData());
     if (!dir)
@@ -61,13 +63,22 @@ std::optional<int> countItems(const QString &folder)
     return count;
 }
 
-struct Looked {
+struct TileLooked {
     std::optional<int> count;
     std::optional<quint32> colour;
 };
 
+// The font, made smaller (to 80 % at most) where the text is wider than `room`.
+QFont tileFitted(QFont font, const QString &text, double room)
+{
+    const double wide = QFontMetricsF(font).horizontalAdvance(text);
+    if (wide > room)
+        font.setPointSizeF(font.pointSizeF() * std::max(0.8, room / wide));
+    return font;
+}
+
 // Seconds a look at a pinned folder may take before it counts as not answering (a dead mount).
-constexpr std::chrono::milliseconds kLookTimeout{3000};
+constexpr std::chrono::milliseconds kTileLookTimeout{3000};
 
 }
 
@@ -150,8 +161,8 @@ void FolderTile::recount()
     const QString path = m_folder.resolvedPath();
     QPointer<FolderTile> self(this);
     ShelfWork::pool()->start([self, path] {
-        const std::optional<Looked> looked = PathProbe::run<Looked>(
-            [path] { return Looked{countItems(path), FolderAttributes::readColour(path)}; }, kLookTimeout);
+        const std::optional<TileLooked> looked = PathProbe::run<TileLooked>(
+            [path] { return TileLooked{tileCountItems(path), FolderAttributes::readColour(path)}; }, kTileLookTimeout);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, looked] {
@@ -228,7 +239,7 @@ void FolderTile::paintEvent(QPaintEvent *)
 
     // The status line.
     const bool justDropped = m_model.justDropped() == m_folder.id;
-    painter.setFont(ShelfLook::font(11));
+    painter.setFont(tileFitted(ShelfLook::font(11), statusLine(), width() - 12));
     painter.setPen(targeted || justDropped ? ShelfLook::lit() : ShelfLook::dimText());
     painter.drawText(QRectF(6, nameBox.bottom() + 3, width() - 12, 16), Qt::AlignHCenter | Qt::AlignTop, statusLine());
 
@@ -263,7 +274,7 @@ void FolderTile::decideKind(const QStringList &paths, bool copy)
 
 void FolderTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QStringList paths = droppedFiles(event->mimeData());
+    const QStringList paths = tileDroppedFiles(event->mimeData());
     if (paths.isEmpty() || m_folder.missing()) {
         if (m_model.targeted() == m_folder.id)
             m_model.setTargeted(std::nullopt);
@@ -278,7 +289,7 @@ void FolderTile::dragEnterEvent(QDragEnterEvent *event)
 
 void FolderTile::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QStringList paths = droppedFiles(event->mimeData());
+    const QStringList paths = tileDroppedFiles(event->mimeData());
     if (paths.isEmpty() || m_folder.missing()) {
         event->ignore();
         return;
@@ -298,7 +309,7 @@ void FolderTile::dragLeaveEvent(QDragLeaveEvent *event)
 
 void FolderTile::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = droppedFiles(event->mimeData());
+    const QStringList paths = tileDroppedFiles(event->mimeData());
     m_dragPaths.clear();
     if (paths.isEmpty() || m_folder.missing()) {
         event->ignore();
@@ -371,18 +382,18 @@ void PinTile::paintEvent(QPaintEvent *)
     painter.drawPath(ShelfLook::rounded(QRectF(rect()).adjusted(1, 1, -1, -1), 14));
     painter.drawPixmap(QPointF((width() - 18) / 2.0, 10 + 10), Symbols::pixmap(QStringLiteral("plus"), 18, lit, devicePixelRatioF()));
     painter.setPen(ShelfLook::brightText());
-    painter.setFont(ShelfLook::font(12, QFont::DemiBold));
-    painter.drawText(QRectF(6, 10 + 39 + 3 + 3, width() - 12, 30), Qt::AlignHCenter | Qt::AlignTop,
-                     m_targeted ? tileTr("Pin it") : tileTr("Pin a folder"));
+    const QString title = m_targeted ? tileTr("Pin it") : tileTr("Pin a folder");
+    painter.setFont(tileFitted(ShelfLook::font(12, QFont::DemiBold), title, width() - 12));
+    painter.drawText(QRectF(6, 10 + 39 + 3 + 3, width() - 12, 30), Qt::AlignHCenter | Qt::AlignTop, title);
     painter.setPen(ShelfLook::dimText());
-    painter.setFont(ShelfLook::font(11));
+    painter.setFont(tileFitted(ShelfLook::font(11), tileTr("Drop or choose"), width() - 12));
     painter.drawText(QRectF(6, 10 + 39 + 3 + 3 + 30 + 3, width() - 12, 16), Qt::AlignHCenter | Qt::AlignTop,
                      tileTr("Drop or choose"));
 }
 
 void PinTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (droppedFiles(event->mimeData()).isEmpty()) {
+    if (tileDroppedFiles(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -403,7 +414,7 @@ void PinTile::dropEvent(QDropEvent *event)
 {
     m_targeted = false;
     update();
-    const int added = m_pinned.add(droppedFiles(event->mimeData()));
+    const int added = m_pinned.add(tileDroppedFiles(event->mimeData()));
     if (added == 0) {
         event->ignore();
         return;

@@ -9,6 +9,7 @@
 #include "shelf/ShelfModel.h"
 #include "shelf/views/ShelfLook.h"
 
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QString areaTr(const char *text, const char *comment = nullptr)
 }
 
 // The local files a drop carries; empty when it carries none.
-QStringList localFiles(const QMimeData *mime)
+QStringList heldLocalFiles(const QMimeData *mime)
 {
     QStringList paths;
     if (!mime || !mime->hasUrls())
@@ -38,7 +39,7 @@ QStringList localFiles(const QMimeData *mime)
 }
 
 // The icons of the dragged files fanned out 4 points apart from the pointer.
-QPixmap fanOf(const QStringList &paths, int count, qreal ratio)
+QPixmap heldFanOf(const QStringList &paths, int count, qreal ratio)
 {
     const int shown = std::min<int>(count, HeldDragArea::kIcons);
     const int side = 48 + 4 * (shown - 1);
@@ -73,13 +74,14 @@ void HeldDragArea::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_downAt = event->position();
-    QWidget::mousePressEvent(event);
+    // Holding takes its own clicks: they never reach the shelf's background.
+    event->accept();
 }
 
 void HeldDragArea::mouseReleaseEvent(QMouseEvent *event)
 {
     m_downAt.reset();
-    QWidget::mouseReleaseEvent(event);
+    event->accept();
 }
 
 void HeldDragArea::mouseMoveEvent(QMouseEvent *event)
@@ -107,7 +109,7 @@ void HeldDragArea::startDrag(const QPointF &at)
     mime->setData(QLatin1String(kHeldMime), QByteArrayLiteral("1"));
     QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(fanOf(dragged, int(dragged.size()), devicePixelRatioF()));
+    drag->setPixmap(heldFanOf(dragged, int(dragged.size()), devicePixelRatioF()));
     drag->setHotSpot(QPoint(24, 24));
     Q_UNUSED(at)
     m_model.setDraggingOut(true);
@@ -121,7 +123,7 @@ bool HeldDragArea::acceptsDrag(const QMimeData *mime) const
     // Held files are not taken again by dropping them on Holding.
     if (!mime || mime->hasFormat(QLatin1String(kHeldMime)))
         return false;
-    return !localFiles(mime).isEmpty();
+    return !heldLocalFiles(mime).isEmpty();
 }
 
 void HeldDragArea::dragEnterEvent(QDragEnterEvent *event)
@@ -164,7 +166,7 @@ void HeldDragArea::dropEvent(QDropEvent *event)
         const QPointF delta = event->position() - *m_landing;
         offset = QSizeF(delta.x(), delta.y());
     }
-    m_model.hold(localFiles(event->mimeData()), offset);
+    m_model.hold(heldLocalFiles(event->mimeData()), offset);
     // Held, not moved: the source keeps its files.
     event->setDropAction(Qt::CopyAction);
     event->accept();

@@ -7,6 +7,7 @@
 #include "shelf/ShelfModel.h"
 #include "shelf/views/ShelfLook.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -25,25 +26,25 @@ QString wellTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("HoldingWell", text, comment);
 }
 
-constexpr int kTray = 38;
-constexpr int kInset = 12;
-constexpr int kRowGap = 6;
+constexpr int kWellTray = 38;
+constexpr int kWellInset = 12;
+constexpr int kWellRowGap = 6;
 // A flight: its wait, the lift (0.22 s), a pause (0.2 s), the drop into the tray (0.3 s).
-constexpr double kLift = 0.22;
-constexpr double kPause = 0.2;
-constexpr double kFall = 0.3;
+constexpr double kFlightLift = 0.22;
+constexpr double kFlightPause = 0.2;
+constexpr double kFlightFall = 0.3;
 
-double easeOut(double t)
+double flightEaseOut(double t)
 {
     return 1 - (1 - t) * (1 - t);
 }
 
-double easeIn(double t)
+double flightEaseIn(double t)
 {
     return t * t;
 }
 
-double mix(double a, double b, double t)
+double flightMix(double a, double b, double t)
 {
     return a + (b - a) * t;
 }
@@ -78,8 +79,8 @@ void HeldRow::paintEvent(QPaintEvent *)
 
 // ---- The well
 
-HoldingWell::HoldingWell(ShelfModel &model, QWidget *parent)
-    : HeldDragArea(model, std::nullopt, kLanding, parent), m_scroll(new QScrollArea(this)),
+HoldingWell::HoldingWell(ShelfModel &shelf, QWidget *parent)
+    : HeldDragArea(shelf, std::nullopt, kLanding, parent), m_scroll(new QScrollArea(this)),
       m_rowsHolder(new QWidget), m_rows(new QVBoxLayout(m_rowsHolder)), m_clear(new QPushButton(this)),
       m_bounce(new QVariantAnimation(this)), m_flash(new QVariantAnimation(this)), m_flightFrames(new QTimer(this))
 {
@@ -91,12 +92,14 @@ HoldingWell::HoldingWell(ShelfModel &model, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
+    m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_rowsHolder->setAutoFillBackground(false);
     m_rowsHolder->setAttribute(Qt::WA_TranslucentBackground);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(kRowGap);
+    m_rows->setSpacing(kWellRowGap);
     m_scroll->setWidget(m_rowsHolder);
 
     m_clear->setObjectName(QStringLiteral("clearHolding"));
@@ -136,8 +139,8 @@ HoldingWell::HoldingWell(ShelfModel &model, QWidget *parent)
         update();
     });
 
-    connect(&model.holding(), &HeldFiles::itemsChanged, this, &HoldingWell::rebuildRows);
-    connect(&model, &ShelfModel::flightsChanged, this, [this] {
+    connect(&shelf.holding(), &HeldFiles::itemsChanged, this, &HoldingWell::rebuildRows);
+    connect(&shelf, &ShelfModel::flightsChanged, this, [this] {
         for (const ShelfModel::Flight &flight : this->model().flights())
             if (!m_flightClocks.contains(flight.id))
                 m_flightClocks[flight.id].start();
@@ -151,9 +154,9 @@ HoldingWell::HoldingWell(ShelfModel &model, QWidget *parent)
             m_flightFrames->start();
         rebuildRows();
     });
-    connect(&model, &ShelfModel::holdBouncesChanged, this, &HoldingWell::bounce);
+    connect(&shelf, &ShelfModel::holdBouncesChanged, this, &HoldingWell::bounce);
     for (auto signal : {&ShelfModel::holdTargetedChanged, &ShelfModel::fileDragUnderwayChanged})
-        connect(&model, signal, this, [this] {
+        connect(&shelf, signal, this, [this] {
             relayout();
             update();
         });
@@ -206,10 +209,10 @@ void HoldingWell::rebuildRows()
 void HoldingWell::relayout()
 {
     const int n = m_rows->count();
-    const double own = n > 0 ? HeldRow::kHeight * n + kRowGap * (n - 1) : 0;
-    const double room = std::max(0.0, m_rowHeight - 2 * kInset - kTray - 10);
+    const double own = n > 0 ? HeldRow::kHeight * n + kWellRowGap * (n - 1) : 0;
+    const double room = std::max(0.0, m_rowHeight - 2 * kWellInset - kWellTray - 10);
     const int listHeight = int(std::max(0.0, std::min(room, own)));
-    m_scroll->setGeometry(kInset, kInset + kTray + 10, width() - 2 * kInset, listHeight);
+    m_scroll->setGeometry(kWellInset, kWellInset + kWellTray + 10, width() - 2 * kWellInset, listHeight);
     m_scroll->setVisible(n > 0);
     m_scroll->setVerticalScrollBarPolicy(own > room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_clear->adjustSize();
@@ -256,13 +259,13 @@ void HoldingWell::paintEvent(QPaintEvent *)
     paintTray(painter);
 
     // Title and line beside the tray.
-    const double textX = kInset + kTray + 11;
+    const double textX = kWellInset + kWellTray + 11;
     painter.setPen(Qt::white);
     painter.setFont(ShelfLook::font(14, QFont::Bold));
-    painter.drawText(QRectF(textX, kInset, width() - textX - 60, 20), Qt::AlignLeft | Qt::AlignBottom,
+    painter.drawText(QRectF(textX, kWellInset, width() - textX - 60, 20), Qt::AlignLeft | Qt::AlignBottom,
                      wellTr("Holding", "The Drop Shelf's place for files kept for a moment"));
     QFont lineFont = ShelfLook::font(12, over ? QFont::DemiBold : QFont::Normal);
-    const QRectF lineBox(textX, kInset + 20, width() - textX - kInset, 18);
+    const QRectF lineBox(textX, kWellInset + 21, width() - textX - kWellInset, 20);
     QFontMetricsF metrics(lineFont);
     if (metrics.horizontalAdvance(line()) > lineBox.width())
         lineFont.setPointSizeF(lineFont.pointSizeF() * 0.85);
@@ -295,13 +298,13 @@ void HoldingWell::paintTray(QPainter &painter)
     if (model().holdTargeted() && !ShelfLook::reduceMotion())
         scale *= 1.12;
     // Scaled about a point 50 % across and 80 % down the tray.
-    const QPointF anchor(kInset + kTray * 0.5, kInset + kTray * 0.8);
+    const QPointF anchor(kWellInset + kWellTray * 0.5, kWellInset + kWellTray * 0.8);
     painter.translate(anchor);
     painter.scale(scale, scale);
     painter.translate(-anchor);
     QColor tint = ShelfLook::amber();
     tint.setAlphaF(0.14f);
-    painter.fillPath(ShelfLook::rounded(QRectF(kInset, kInset, kTray, kTray), 11), tint);
+    painter.fillPath(ShelfLook::rounded(QRectF(kWellInset, kWellInset, kWellTray, kWellTray), 11), tint);
     const QPixmap symbol = Symbols::pixmap(QStringLiteral("tray.and.arrow.down"), 20, ShelfLook::amber(), devicePixelRatioF());
     painter.drawPixmap(QPointF(centre.x() - 10, centre.y() - 10), symbol);
     painter.restore();
@@ -320,24 +323,24 @@ void HoldingWell::paintFlights(QPainter &painter)
         const QPointF inside(0, -4);
         QPointF offset = dropped;
         double scale = 1, rotation = 0, opacity = 1, shadow = 0.2;
-        if (t > 0 && t <= kLift) {
-            const double k = easeOut(t / kLift);
+        if (t > 0 && t <= kFlightLift) {
+            const double k = flightEaseOut(t / kFlightLift);
             offset = dropped + (lifted - dropped) * k;
-            scale = mix(1, 1.12, k);
-            rotation = mix(0, -6, k);
-            shadow = mix(0.2, 0.4, k);
-        } else if (t > kLift && t <= kLift + kPause) {
+            scale = flightMix(1, 1.12, k);
+            rotation = flightMix(0, -6, k);
+            shadow = flightMix(0.2, 0.4, k);
+        } else if (t > kFlightLift && t <= kFlightLift + kFlightPause) {
             offset = lifted;
             scale = 1.12;
             rotation = -6;
             shadow = 0.4;
-        } else if (t > kLift + kPause) {
-            const double k = easeIn(std::min(1.0, (t - kLift - kPause) / kFall));
+        } else if (t > kFlightLift + kFlightPause) {
+            const double k = flightEaseIn(std::min(1.0, (t - kFlightLift - kFlightPause) / kFlightFall));
             offset = lifted + (inside - lifted) * k;
-            scale = mix(1.12, 0.22, k);
-            rotation = mix(-6, -16, k);
+            scale = flightMix(1.12, 0.22, k);
+            rotation = flightMix(-6, -16, k);
             opacity = 1 - k;
-            shadow = mix(0.4, 0.2, k);
+            shadow = flightMix(0.4, 0.2, k);
         }
         painter.save();
         painter.setOpacity(opacity);

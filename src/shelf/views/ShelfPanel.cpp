@@ -3,6 +3,7 @@
 #include "shelf/NotchSpot.h"
 #include "shelf/views/ShelfLook.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -14,14 +15,14 @@
 namespace {
 
 // A spring of small bounce: a little past the end, then back.
-QEasingCurve springCurve()
+QEasingCurve traySpringCurve()
 {
     QEasingCurve curve(QEasingCurve::OutBack);
     curve.setOvershoot(0.9);
     return curve;
 }
 
-double mix(double a, double b, double t)
+double trayMix(double a, double b, double t)
 {
     return a + (b - a) * t;
 }
@@ -42,10 +43,10 @@ TrayContainer::TrayContainer(QWidget *host, QWidget *parent)
     connect(m_shape, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const double t = value.toDouble();
         Shape shape;
-        shape.size = QSizeF(std::max(0.0, mix(m_from.size.width(), m_to.size.width(), t)),
-                            std::max(0.0, mix(m_from.size.height(), m_to.size.height(), t)));
-        shape.radius = mix(m_from.radius, m_to.radius, std::clamp(t, 0.0, 1.0));
-        shape.shadow = mix(m_from.shadow, m_to.shadow, std::clamp(t, 0.0, 1.0));
+        shape.size = QSizeF(std::max(0.0, trayMix(m_from.size.width(), m_to.size.width(), t)),
+                            std::max(0.0, trayMix(m_from.size.height(), m_to.size.height(), t)));
+        shape.radius = trayMix(m_from.radius, m_to.radius, std::clamp(t, 0.0, 1.0));
+        shape.shadow = trayMix(m_from.shadow, m_to.shadow, std::clamp(t, 0.0, 1.0));
         show(shape);
     });
     connect(m_contentFade, &QVariantAnimation::valueChanged, this,
@@ -73,6 +74,22 @@ void TrayContainer::clipHost()
     const QPainterPath outline = ShelfGeometry::trayOutline(m_shown.size, m_shown.radius, width() / 2.0);
     const QRegion region(outline.toFillPolygon().toPolygon());
     m_host->setMask(region.translated(-m_host->pos()));
+    // Without a compositor a translucent window shows black where it is clear: the window
+    // itself is cut to the tray then (its shadow goes).
+    if (m_cutWindow && window()) {
+        if (region.isEmpty())
+            window()->setMask(QRegion(0, 0, 1, 1));
+        else
+            window()->setMask(region.translated(mapTo(window(), QPoint(0, 0))));
+    }
+}
+
+void TrayContainer::setCutsWindow(bool cut)
+{
+    m_cutWindow = cut;
+    if (!cut && window())
+        window()->clearMask();
+    clipHost();
 }
 
 void TrayContainer::resizeEvent(QResizeEvent *event)
@@ -105,7 +122,7 @@ void TrayContainer::reshape(const QSizeF &size, double radius, double shadow, bo
         return;
     }
     m_shape->setDuration(spring ? kSpringMs : kEaseMs);
-    m_shape->setEasingCurve(spring ? springCurve() : QEasingCurve(QEasingCurve::InQuad));
+    m_shape->setEasingCurve(spring ? traySpringCurve() : QEasingCurve(QEasingCurve::InQuad));
     m_shape->start();
 }
 

@@ -27,6 +27,8 @@ public:
     double shownRadius() const { return m_shown.radius; }
     bool isAnimating() const;
     QWidget *host() const { return m_host; }
+    // Cuts the window to the tray's shape (where no compositor shows what lies behind).
+    void setCutsWindow(bool cut);
 
     // Seconds of the shape's animations.
     static constexpr int kSpringMs = 560;
@@ -53,6 +55,7 @@ private:
     QVariantAnimation *m_contentFade;
     QGraphicsOpacityEffect *m_contentOpacity;
     QVariantAnimation *m_wholeFade;
+    bool m_cutWindow = false;
 };
 
 // The window of the drop shelf: frameless, above other windows, shown without taking the

@@ -11,6 +11,7 @@
 #include "shelf/views/HoldingWell.h"
 #include "shelf/views/ShelfLook.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,19 +27,19 @@ QString viewTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("ShelfView", text, comment);
 }
 
-constexpr int kMargin = 20;
-constexpr int kBottom = 14;
-constexpr int kGap = 12;
-constexpr int kFooter = 26;
-constexpr int kHoldingGap = 16;
-constexpr int kColumns = 5;
-constexpr int kTileGap = 8;
-constexpr int kHeadingHeight = 16;
+constexpr int kShelfMargin = 20;
+constexpr int kShelfBottom = 14;
+constexpr int kShelfGap = 12;
+constexpr int kShelfFooter = 26;
+constexpr int kShelfHoldingGap = 16;
+constexpr int kShelfColumns = 5;
+constexpr int kShelfTileGap = 8;
+constexpr int kShelfHeadingHeight = 16;
 // Three rows of tiles; more scroll inside them.
-constexpr int kScrollHeight = 352;
-constexpr int kScrollsFrom = 15;
+constexpr int kShelfScrollHeight = 352;
+constexpr int kShelfScrollsFrom = 15;
 
-void colour(QLabel *label, const QColor &c)
+void shelfLabelColour(QLabel *label, const QColor &c)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, c);
@@ -68,14 +69,14 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     heading.setCapitalization(QFont::AllUppercase);
     m_heading->setFont(heading);
-    colour(m_heading, ShelfLook::dimText());
+    shelfLabelColour(m_heading, ShelfLook::dimText());
     m_hint->setObjectName(QStringLiteral("foldersHint"));
     m_hint->setFont(ShelfLook::font(11));
-    colour(m_hint, ShelfLook::dimText());
+    shelfLabelColour(m_hint, ShelfLook::dimText());
     m_hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(kTileGap);
+    m_grid->setSpacing(kShelfTileGap);
     m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_gridHolder->setObjectName(QStringLiteral("shelfFolders"));
     m_gridHolder->setAttribute(Qt::WA_TranslucentBackground);
@@ -83,8 +84,12 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The tray shows through the scroll area: nothing of it paints a background.
+    m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_gridHolder);
+    m_gridHolder->setAutoFillBackground(false);
 
     // The footer: one line, its content a little below its top edge.
     m_footer->setObjectName(QStringLiteral("shelfFooter"));
@@ -92,11 +97,11 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     line->setContentsMargins(0, 6, 0, 0);
     line->setSpacing(12);
     m_footerLead->setFont(ShelfLook::font(11, QFont::DemiBold));
-    colour(m_footerLead, ShelfLook::dimText());
+    shelfLabelColour(m_footerLead, ShelfLook::dimText());
     m_footerText->setFont(ShelfLook::font(12));
     m_footerText->setTextFormat(Qt::RichText);
     m_footerRest->setFont(ShelfLook::font(12));
-    colour(m_footerRest, ShelfLook::dimText());
+    shelfLabelColour(m_footerRest, ShelfLook::dimText());
     m_undo->setObjectName(QStringLiteral("shelfUndo"));
     m_undo->setText(viewTr("Undo", "The Drop Shelf's button that undoes the last drop on a pinned folder"));
     m_undo->setCursor(Qt::PointingHandCursor);
@@ -150,9 +155,9 @@ void ShelfView::rebuildTiles()
     }
     const QList<SavedFolders::Favorite> folders = m_pinned.favorites();
     for (int i = 0; i < folders.size(); ++i)
-        m_grid->addWidget(new FolderTile(m_model, m_pinned, folders.at(i), i, m_gridHolder), i / kColumns, i % kColumns);
-    m_grid->addWidget(new PinTile(m_pinned, m_gridHolder), int(folders.size()) / kColumns,
-                      int(folders.size()) % kColumns);
+        m_grid->addWidget(new FolderTile(m_model, m_pinned, folders.at(i), i, m_gridHolder), i / kShelfColumns, i % kShelfColumns);
+    m_grid->addWidget(new PinTile(m_pinned, m_gridHolder), int(folders.size()) / kShelfColumns,
+                      int(folders.size()) % kShelfColumns);
     relayout();
 }
 
@@ -163,19 +168,19 @@ void ShelfView::relayout()
     const int pinned = int(m_pinned.favorites().size());
     const int mainRow = int(std::max(ShelfGeometry::holdingHeight(int(m_model.holding().items().size())),
                                      ShelfGeometry::folderAreaHeight(pinned)));
-    m_well->setGeometry(kMargin, top, HoldingWell::kWidth, mainRow);
+    m_well->setGeometry(kShelfMargin, top, HoldingWell::kWidth, mainRow);
     m_well->setRowHeight(mainRow);
-    const int x = kMargin + HoldingWell::kWidth + kHoldingGap;
-    const int width = size.width() - x - kMargin;
-    m_heading->setGeometry(x, top, width / 2, kHeadingHeight);
-    m_hint->setGeometry(x + width / 2, top, width - width / 2, kHeadingHeight);
-    const int rows = (pinned + 1 + kColumns - 1) / kColumns;
-    const int gridHeight = rows * FolderTile::kSize.height() + (rows - 1) * kTileGap;
-    m_gridHolder->setFixedSize(kColumns * FolderTile::kSize.width() + (kColumns - 1) * kTileGap, gridHeight);
-    const bool scrolls = pinned >= kScrollsFrom;
-    m_scroll->setGeometry(x, top + kHeadingHeight + 8, width, scrolls ? kScrollHeight : gridHeight);
+    const int x = kShelfMargin + HoldingWell::kWidth + kShelfHoldingGap;
+    const int width = size.width() - x - kShelfMargin;
+    m_heading->setGeometry(x, top, width / 2, kShelfHeadingHeight);
+    m_hint->setGeometry(x + width / 2, top, width - width / 2, kShelfHeadingHeight);
+    const int rows = (pinned + 1 + kShelfColumns - 1) / kShelfColumns;
+    const int gridHeight = rows * FolderTile::kSize.height() + (rows - 1) * kShelfTileGap;
+    m_gridHolder->setFixedSize(kShelfColumns * FolderTile::kSize.width() + (kShelfColumns - 1) * kShelfTileGap, gridHeight);
+    const bool scrolls = pinned >= kShelfScrollsFrom;
+    m_scroll->setGeometry(x, top + kShelfHeadingHeight + 8, width, scrolls ? kShelfScrollHeight : gridHeight);
     m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_footer->setGeometry(kMargin, top + mainRow + kGap, size.width() - 2 * kMargin, kFooter);
+    m_footer->setGeometry(kShelfMargin, top + mainRow + kShelfGap, size.width() - 2 * kShelfMargin, kShelfFooter);
     if (this->size() != size) {
         setFixedSize(size);
         Q_EMIT sizeChanged();
@@ -214,16 +219,16 @@ void ShelfView::refreshFooter()
         m_footerLead->setText(viewTr("Just now", "The Drop Shelf's footer before the last drop's notice").toUpper());
         m_footerLead->show();
         m_undo->show();
-        colour(m_footerText, ShelfLook::brightText());
+        shelfLabelColour(m_footerText, ShelfLook::brightText());
         m_footerText->setText(elided(m_footerText, drop->text, width - 180, Qt::ElideMiddle).toHtmlEscaped());
     } else if (const auto &note = m_model.note()) {
-        colour(m_footerText, ShelfLook::dimText());
+        shelfLabelColour(m_footerText, ShelfLook::dimText());
         m_footerText->setText(elided(m_footerText, *note, width, Qt::ElideMiddle).toHtmlEscaped());
     } else if (m_model.fileDragUnderway()) {
-        colour(m_footerText, ShelfLook::dimText());
+        shelfLabelColour(m_footerText, ShelfLook::dimText());
         m_footerText->setText(elided(m_footerText, HeldFiles::dragFooter(), width, Qt::ElideRight).toHtmlEscaped());
     } else {
-        colour(m_footerText, ShelfLook::dimText());
+        shelfLabelColour(m_footerText, ShelfLook::dimText());
         m_footerText->setText(viewTr("<b>1–9</b> Open&nbsp;&nbsp;&nbsp;<b>esc</b> Close",
                                      "The Drop Shelf's key hints; the keys are bold"));
         m_footerRest->setText(HeldFiles::restFooter());
