@@ -14,6 +14,12 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
 namespace {
 
 QString shelfTr(const char *text, const char *comment = nullptr)
@@ -28,12 +34,102 @@ QString shelfLastPart(const QString &path)
     return PathText::shown(slash < 0 ? clean : clean.mid(slash + 1));
 }
 
+// One look at the folder, one at each item (not following a link, as the move would not).
 bool shelfSameFileSystem(const QStringList &items, const QString &folder)
 {
-    for (const QString &item : items)
-        if (!FileTransfer::sameVolume(item, folder))
+    struct stat target {};
+    if (::stat(PathText::encode(folder).constData(), &target) != 0)
+        return false;
+    for (const QString &item : items) {
+        struct stat source {};
+        if (::lstat(PathText::encode(item).constData(), &source) != 0 || source.st_dev != target.st_dev)
+            return false;
+    }
+    return true;
+}
+
+// A drop of many items is decided, planned and carried out in a few slices side by side:
+// each item's looks at the disk are independent, and only the renames meet in the folder.
+constexpr qsizetype kSlicedFrom = 256;
+constexpr int kSlices = 4;
+
+template <typename Work>
+void inSlices(qsizetype count, Work work)
+{
+    std::vector<std::thread> threads;
+    const qsizetype step = (count + kSlices - 1) / kSlices;
+    for (int slice = 0; slice < kSlices; ++slice) {
+        const qsizetype from = slice * step;
+        const qsizetype to = std::min(count, from + step);
+        if (from < to)
+            threads.emplace_back([&work, slice, from, to] { work(slice, from, to); });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// True when no path lies inside another of them (a folder and its own content).
+bool noneNested(QStringList paths)
+{
+    std::sort(paths.begin(), paths.end());
+    for (qsizetype i = 1; i < paths.size(); ++i)
+        if (paths.at(i).startsWith(paths.at(i - 1) + u'/'))
             return false;
     return true;
+}
+
+TransferPlan planDrop(const QStringList &paths, const QString &folder, TransferKind kind)
+{
+    if (paths.size() < kSlicedFrom)
+        return FileTransfer::plan(paths, folder, kind);
+    QList<TransferPlan> parts(kSlices);
+    inSlices(paths.size(), [&](int slice, qsizetype from, qsizetype to) {
+        parts[slice] = FileTransfer::plan(paths.mid(from, to - from), folder, kind);
+    });
+    TransferPlan plan = parts.first();
+    plan.items.clear();
+    plan.skipped.clear();
+    QSet<QString> destinations;
+    for (const TransferPlan &part : parts) {
+        for (const TransferItem &item : part.items) {
+            // The same name from two slices: the slices could not see each other, so the
+            // whole drop is planned at once.
+            if (destinations.contains(item.destination))
+                return FileTransfer::plan(paths, folder, kind);
+            destinations.insert(item.destination);
+        }
+        plan.items += part.items;
+        plan.skipped += part.skipped;
+    }
+    return plan;
+}
+
+TransferResult performDrop(const TransferPlan &plan, const QHash<QString, ClashChoice> &choices)
+{
+    QStringList sources;
+    bool clashes = false;
+    for (const TransferItem &item : plan.items) {
+        sources.append(item.source);
+        clashes = clashes || item.clashes;
+    }
+    // Taken names pick new names one after the other; nested items keep their order.
+    if (plan.items.size() < kSlicedFrom || clashes || !noneNested(sources))
+        return FileTransfer::perform(plan, choices);
+    QList<TransferResult> parts(kSlices);
+    inSlices(plan.items.size(), [&](int slice, qsizetype from, qsizetype to) {
+        TransferPlan part = plan;
+        part.items = plan.items.mid(from, to - from);
+        part.skipped.clear();
+        parts[slice] = FileTransfer::perform(part, choices);
+    });
+    TransferResult result;
+    for (const TransferResult &part : parts) {
+        result.record.append(part.record);
+        result.failures += part.failures;
+        result.skippedByChoice += part.skippedByChoice;
+        result.cancelled = result.cancelled || part.cancelled;
+    }
+    return result;
 }
 
 template <typename T, typename Signal>
@@ -268,7 +364,14 @@ TransferKind ShelfModel::dropKind(const QStringList &paths, const QString &folde
         return TransferKind::copy;
     if (paths.isEmpty())
         return TransferKind::move;
-    return sameFileSystem(paths, folder) ? TransferKind::move : TransferKind::copy;
+    if (paths.size() < kSlicedFrom)
+        return sameFileSystem(paths, folder) ? TransferKind::move : TransferKind::copy;
+    std::atomic_bool same = true;
+    inSlices(paths.size(), [&](int, qsizetype from, qsizetype to) {
+        if (!sameFileSystem(paths.mid(from, to - from), folder))
+            same = false;
+    });
+    return same ? TransferKind::move : TransferKind::copy;
 }
 
 void ShelfModel::decideDropKind(const QStringList &paths, const QString &folder, bool copy,
@@ -302,14 +405,14 @@ void ShelfModel::drop(const QStringList &paths, const SavedFolders::Favorite &fo
     // the main thread, with the transfer, so a drop of many files never stalls the program.
     ShelfWork::pool()->start([self, paths, destination, name, folderId, copy, same] {
         const TransferKind kind = dropKind(paths, destination, copy, same);
-        const TransferPlan plan = FileTransfer::plan(paths, destination, kind);
+        const TransferPlan plan = planDrop(paths, destination, kind);
         TransferResult result;
         if (!plan.items.isEmpty()) {
             // A drop onto the shelf never asks about a taken name: the item goes beside it.
             QHash<QString, ClashChoice> choices;
             for (const TransferItem &item : plan.items)
                 choices.insert(item.source, ClashChoice::keepBoth);
-            result = FileTransfer::perform(plan, choices);
+            result = performDrop(plan, choices);
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -338,18 +441,19 @@ void ShelfModel::finishDrop(const TransferPlan &plan, const TransferResult &resu
                             const QString &name)
 {
     bumpChanges();
-    QStringList landed;
-    for (const FileMove &move : result.record.moves)
-        landed.append(move.to);
-    landed.append(result.record.copies);
-    if (!landed.isEmpty()) {
+    // The notice needs the number of landed items and the first of them only.
+    const qsizetype landedCount = result.record.moves.size() + result.record.copies.size();
+    if (landedCount > 0) {
+        const QString firstLanded =
+            result.record.moves.isEmpty() ? result.record.copies.first() : result.record.moves.first().to;
         m_feel(Feel::levelChange);
         if (m_sound)
             m_sound(SoundEffects::Effect::shelfDrop);
-        QStringList sources;
-        for (const TransferItem &item : plan.items)
-            sources.append(item.source);
-        setLastDrop(Drop{dropNotice(plan.kind, landed, sources, name), result.record, folder});
+        QStringList landed{firstLanded};
+        if (landedCount > 1)
+            landed.append(QString()); // counted, never named
+        const QStringList sources{plan.items.first().source};
+        setLastDrop(Drop{dropNotice(plan.kind, landed, sources, name, landedCount), result.record, folder});
         setJustDropped(folder);
         ++m_drops;
         Q_EMIT dropsChanged();
@@ -377,7 +481,7 @@ void ShelfModel::finishDrop(const TransferPlan &plan, const TransferResult &resu
 }
 
 QString ShelfModel::dropNotice(TransferKind kind, const QStringList &landed, const QStringList &sources,
-                               const QString &folderName)
+                               const QString &folderName, std::optional<qsizetype> count)
 {
     const bool moved = kind == TransferKind::move;
     if (landed.size() == 1 && !sources.isEmpty()) {
@@ -401,7 +505,7 @@ QString ShelfModel::dropNotice(TransferKind kind, const QStringList &landed, con
                                                "are how many files (2 or more) and the folder's name")
                   : shelfTr("Copied %1 items to %2", "The Drop Shelf's notice after a drop on a pinned folder; the values "
                                                 "are how many files (2 or more) and the folder's name"))
-        .arg(QLocale().toString(landed.size()), folderName);
+        .arg(QLocale().toString(count.value_or(landed.size())), folderName);
 }
 
 void ShelfModel::undoLastDrop()

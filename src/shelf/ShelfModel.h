@@ -133,8 +133,9 @@ public:
                                  const SameFileSystem &sameFileSystem);
 
     // "Moved “a” to B", "Copied “a” to B as “a 2”", "Moved 3 items to B".
+    // `count`: how many landed, when `landed` lists only the first of them.
     static QString dropNotice(TransferKind kind, const QStringList &landed, const QStringList &sources,
-                              const QString &folderName);
+                              const QString &folderName, std::optional<qsizetype> count = std::nullopt);
 
     // ---- Injected services (tests)
     void setSound(std::function<void(SoundEffects::Effect)> sound) { m_sound = std::move(sound); }

@@ -262,6 +262,27 @@ TEST_F(ShelfModelTest, AMoveWhereOneItemFailsAnnouncesTheRestAndNamesTheFailure)
     EXPECT_TRUE(QFileInfo::exists(stuck));
 }
 
+TEST_F(ShelfModelTest, ALargeDropMovesEveryItemOnceAndKeepsBothForTheSameNameFromTwoFolders)
+{
+    const SavedFolders::Favorite folder = pinned(QStringLiteral("Dest"));
+    QStringList files;
+    for (int i = 0; i < 300; ++i)
+        files << home.file(QStringLiteral("many/%1/f%2.txt").arg(i % 2 ? "odd" : "even").arg(i), "x");
+    // The same name twice, far apart in the drop.
+    files.prepend(home.file(QStringLiteral("one/same.txt"), "1"));
+    files.append(home.file(QStringLiteral("two/same.txt"), "2"));
+    dropAndWait(files, folder);
+    ASSERT_TRUE(model.lastDrop());
+    EXPECT_EQ(model.lastDrop()->text, QStringLiteral("Moved 302 items to Dest"));
+    EXPECT_EQ(model.lastDrop()->record.moves.size(), 302);
+    EXPECT_FALSE(model.note());
+    EXPECT_EQ(QDir(folder.path).entryList(QDir::Files).size(), 302);
+    EXPECT_TRUE(QFileInfo::exists(folder.path + QStringLiteral("/same 2.txt")));
+    undoAndWait();
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
 TEST_F(ShelfModelTest, ATakenNameKeepsBothAndTheNoticeSaysTheNewName)
 {
     const SavedFolders::Favorite folder = pinned(QStringLiteral("Dest"));

@@ -19,7 +19,7 @@ class NotchCatcher;
 class QScreen;
 class SavedFolders;
 class ShelfModel;
-class ShelfPanel;
+#include "shelf/views/ShelfPanel.h"
 class ShelfView;
 class ShelfWatch;
 class TrayContainer;
