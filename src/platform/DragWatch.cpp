@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 DragWatch::DragWatch(QObject *parent) : QObject(parent)
@@ -37,8 +38,8 @@ void DragWatch::setWatched(bool on)
     std::free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 5, 0), nullptr));
     m_xfixesEvent = xfixes->first_event;
     m_selection = connection->atom("XdndSelection");
-    m_targets = connection->atom("TARGETS");
     m_uriList = connection->atom("text/uri-list");
+    m_typeList = connection->atom("XdndTypeList");
     m_property = connection->atom("QUENDO_DRAG_TARGETS");
     // A window of our own that receives the owner's answer; never mapped.
     m_window = xcb_generate_id(c);
@@ -62,11 +63,15 @@ void DragWatch::handle(void *raw)
         const auto *notify = reinterpret_cast<xcb_xfixes_selection_notify_event_t *>(event);
         ++m_changes;
         m_offersFiles.reset();
-        if (notify->owner != XCB_NONE) {
-            xcb_convert_selection(c, m_window, m_selection, m_targets, m_property, notify->selection_timestamp);
-            xcb_flush(c);
-        } else {
+        if (notify->owner == XCB_NONE) {
             m_offersFiles = false;
+        } else if (const std::optional<bool> listed = typeListOffersFiles(notify->owner)) {
+            // A drag of more than three types lists them on its window.
+            m_offersFiles = listed;
+        } else {
+            // Otherwise the owner is asked for the file list itself: a drag of files gives it.
+            xcb_convert_selection(c, m_window, m_selection, m_uriList, m_property, notify->selection_timestamp);
+            xcb_flush(c);
         }
         Q_EMIT changed();
         return;
@@ -76,18 +81,25 @@ void DragWatch::handle(void *raw)
     const auto *notify = reinterpret_cast<xcb_selection_notify_event_t *>(event);
     if (notify->requestor != m_window || notify->selection != m_selection)
         return;
-    bool files = false;
-    if (notify->property != XCB_NONE) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 1, m_window, m_property, XCB_ATOM_ATOM, 0, 1024), nullptr);
-        if (reply && reply->format == 32) {
-            const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-            const int count = xcb_get_property_value_length(reply) / 4;
-            for (int i = 0; i < count; ++i)
-                files = files || atoms[i] == m_uriList;
-        }
-        std::free(reply);
-    }
-    m_offersFiles = files;
+    // Nothing of the answer is kept: only whether there was one.
+    if (notify->property != XCB_NONE)
+        xcb_delete_property(c, m_window, m_property);
+    xcb_flush(c);
+    m_offersFiles = notify->property != XCB_NONE;
     Q_EMIT changed();
+}
+
+std::optional<bool> DragWatch::typeListOffersFiles(quint32 owner)
+{
+    xcb_connection_t *c = m_connection->connection();
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, owner, m_typeList, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    std::optional<bool> files;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) > 0) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        files = std::find(atoms, atoms + count, m_uriList) != atoms + count;
+    }
+    std::free(reply);
+    return files;
 }

@@ -8,8 +8,9 @@
 class X11Connection;
 
 // Other programs' drags, on X11: while watched, every change of the owner of the drag
-// selection (XdndSelection, told by XFixes) counts one, and the new owner is asked for its
-// types; a drag offers files when they include text/uri-list. The connection is open only
+// selection (XdndSelection, told by XFixes) counts one; a drag offers files when the type
+// list on its window holds text/uri-list, or, without such a list, when its owner answers a
+// request for text/uri-list (the answer is dropped unread). The connection is open only
 // while watched. Nothing it sees is logged or kept. Main thread.
 class DragWatch : public QObject {
     Q_OBJECT
@@ -32,11 +33,12 @@ Q_SIGNALS:
 
 private:
     void handle(void *event);
+    std::optional<bool> typeListOffersFiles(quint32 owner);
 
     std::unique_ptr<X11Connection> m_connection;
     quint8 m_xfixesEvent = 0;
     quint32 m_selection = 0;
-    quint32 m_targets = 0;
+    quint32 m_typeList = 0;
     quint32 m_uriList = 0;
     quint32 m_property = 0;
     quint32 m_window = 0;

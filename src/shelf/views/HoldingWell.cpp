@@ -94,13 +94,13 @@ HoldingWell::HoldingWell(ShelfModel &shelf, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_rowsHolder->setAutoFillBackground(false);
-    m_rowsHolder->setAttribute(Qt::WA_TranslucentBackground);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(kWellRowGap);
     m_scroll->setWidget(m_rowsHolder);
+    // setWidget() fills the widget's background; the well shows through instead.
+    m_rowsHolder->setAutoFillBackground(false);
 
     m_clear->setObjectName(QStringLiteral("clearHolding"));
     m_clear->setText(wellTr("Clear", "Holding's button: empties it"));

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
 #include "platform/SystemLook.h"
+#include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
 #include "shelf/MenuBarModel.h"
 #include "shelf/views/MenuBarView.h"
@@ -258,6 +259,7 @@ void MenuBarController::makePanel()
             place();
     });
     m_panel->installEventFilter(this);
+    m_cutsWindow = X11Connection::sessionIsX11() && !X11Connection::compositorRunning();
 }
 
 bool MenuBarController::isPanelShown() const
@@ -343,6 +345,13 @@ void MenuBarController::place()
         return;
     m_panel->adjustSize();
     m_panel->move(placement(m_panel->size()));
+    // Without a compositor the clear corners of a translucent window show black: the
+    // window is cut to its rounded shape then.
+    if (m_cutsWindow) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(m_panel->rect()), 16, 16);
+        m_panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
 }
 
 bool MenuBarController::eventFilter(QObject *watched, QEvent *event)

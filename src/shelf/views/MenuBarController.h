@@ -63,5 +63,6 @@ private:
     QPointer<QWidget> m_panel;
     MenuBarView *m_view = nullptr;
     double m_closedAt = -1;
+    bool m_cutsWindow = false;
     bool m_started = false;
 };

@@ -115,7 +115,6 @@ MenuBarView::MenuBarView(MenuBarModel &model, Actions actions, QWidget *parent)
 {
     setObjectName(QStringLiteral("menuBarView"));
     setAccessibleName(PlatformWords::statusArea(panelTr("Quendo in the menu bar")));
-    setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(kWidth);
     m_column->setContentsMargins(14, 14, 14, 14);
     m_column->setSpacing(14);

@@ -75,7 +75,11 @@ ShelfController::ShelfController(ShelfModel &model, AppSettings &settings, Saved
         const QList<QScreen *> screens = QGuiApplication::screens();
         m_nextScreen = screen && *screen >= 0 && *screen < screens.size() ? screens.at(*screen) : nullptr;
     };
-    host.appActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    // Active with a window of ours focused: a platform that keeps the state after its last
+    // window went away would otherwise keep the tick running for nothing.
+    host.appActive = [] {
+        return QGuiApplication::applicationState() == Qt::ApplicationActive && QGuiApplication::focusWindow();
+    };
     m_watch = new ShelfWatch(model, settings, m_pointer.get(), host, this);
 }
 

@@ -31,13 +31,11 @@ double trayMix(double a, double b, double t)
 
 TrayContainer::TrayContainer(QWidget *host, QWidget *parent)
     : QWidget(parent), m_host(host), m_shape(new QVariantAnimation(this)), m_contentFade(new QVariantAnimation(this)),
-      m_contentOpacity(new QGraphicsOpacityEffect(host)), m_wholeFade(new QVariantAnimation(this))
+      m_wholeFade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("trayContainer"));
-    setAttribute(Qt::WA_TranslucentBackground);
     host->setParent(this);
-    m_contentOpacity->setOpacity(0);
-    host->setGraphicsEffect(m_contentOpacity);
+    setContentOpacity(0);
     m_shape->setStartValue(0.0);
     m_shape->setEndValue(1.0);
     connect(m_shape, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -50,10 +48,34 @@ TrayContainer::TrayContainer(QWidget *host, QWidget *parent)
         show(shape);
     });
     connect(m_contentFade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { m_contentOpacity->setOpacity(value.toDouble()); });
+            [this](const QVariant &value) { setContentOpacity(value.toDouble()); });
+    connect(m_contentFade, &QVariantAnimation::finished, this,
+            [this] { setContentOpacity(m_contentFade->endValue().toDouble()); });
     // The whole tray fades as its window: the content keeps no second effect.
     connect(m_wholeFade, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { window()->setWindowOpacity(value.toDouble()); });
+}
+
+void TrayContainer::setContentOpacity(double opacity)
+{
+    // The effect lives only while the content is fading: a fully shown content paints as
+    // itself (an effect renders every child through one picture).
+    if (opacity >= 1) {
+        if (m_host->graphicsEffect())
+            m_host->setGraphicsEffect(nullptr);
+        m_contentOpacity = nullptr;
+        return;
+    }
+    if (!m_contentOpacity) {
+        m_contentOpacity = new QGraphicsOpacityEffect(m_host);
+        m_host->setGraphicsEffect(m_contentOpacity);
+    }
+    m_contentOpacity->setOpacity(opacity);
+}
+
+double TrayContainer::contentOpacity() const
+{
+    return m_contentOpacity ? m_contentOpacity->opacity() : 1.0;
 }
 
 bool TrayContainer::isAnimating() const
@@ -105,7 +127,7 @@ void TrayContainer::reset(const QSizeF &size)
     m_contentFade->stop();
     m_wholeFade->stop();
     window()->setWindowOpacity(1);
-    m_contentOpacity->setOpacity(0);
+    setContentOpacity(0);
     m_size = size;
     m_from = m_to = {size, 10, 0};
     show(m_to);
@@ -133,7 +155,7 @@ void TrayContainer::open(const QSizeF &size, bool reduceMotion)
         window()->setWindowOpacity(1);
         reshape(size, 28, 0.45, true, true);
         // The content fades in a moment after the tray starts to grow.
-        m_contentOpacity->setOpacity(0);
+        setContentOpacity(0);
         m_contentFade->setStartValue(0.0);
         m_contentFade->setEndValue(1.0);
         m_contentFade->setDuration(320);
@@ -143,7 +165,7 @@ void TrayContainer::open(const QSizeF &size, bool reduceMotion)
         return;
     }
     reshape(size, 28, 0.45, false, false);
-    m_contentOpacity->setOpacity(1);
+    setContentOpacity(1);
     m_wholeFade->stop();
     m_wholeFade->setStartValue(0.0);
     m_wholeFade->setEndValue(1.0);
@@ -155,7 +177,7 @@ void TrayContainer::close(const QSizeF &size, bool reduceMotion)
 {
     if (!reduceMotion) {
         m_contentFade->stop();
-        m_contentFade->setStartValue(m_contentOpacity->opacity());
+        m_contentFade->setStartValue(contentOpacity());
         m_contentFade->setKeyValueAt(0.31, QVariant());
         m_contentFade->setEndValue(0.0);
         m_contentFade->setDuration(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSizeF>
+#include <QPointer>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -47,13 +48,15 @@ private:
     };
     void show(const Shape &shape);
     void clipHost();
+    void setContentOpacity(double opacity);
+    double contentOpacity() const;
 
     QWidget *m_host;
     QSizeF m_size;
     Shape m_from, m_to, m_shown;
     QVariantAnimation *m_shape;
     QVariantAnimation *m_contentFade;
-    QGraphicsOpacityEffect *m_contentOpacity;
+    QPointer<QGraphicsOpacityEffect> m_contentOpacity;
     QVariantAnimation *m_wholeFade;
     bool m_cutWindow = false;
 };

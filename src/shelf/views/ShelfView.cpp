@@ -58,7 +58,6 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     setObjectName(QStringLiteral("shelfView"));
     setAccessibleName(viewTr("Drop Shelf"));
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_TranslucentBackground);
     QPalette dark = palette();
     dark.setColor(QPalette::WindowText, ShelfLook::brightText());
     dark.setColor(QPalette::ButtonText, ShelfLook::brightText());
@@ -79,7 +78,6 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     m_grid->setSpacing(kShelfTileGap);
     m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_gridHolder->setObjectName(QStringLiteral("shelfFolders"));
-    m_gridHolder->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,7 +85,6 @@ ShelfView::ShelfView(ShelfModel &model, SavedFolders &pinned, QWidget *parent)
     // The tray shows through the scroll area: nothing of it paints a background.
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->viewport()->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_gridHolder);
     m_gridHolder->setAutoFillBackground(false);
 

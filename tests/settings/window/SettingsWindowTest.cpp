@@ -47,7 +47,8 @@ TEST(SettingsNavigationTest, GoingSomewhereEndsASearchSetsTheHeadingAndAlwaysCou
 
 TEST(SettingsNavigationTest, TheSidebarGroupsTheShownPagesBySectionAndLeavesEmptySectionsOut)
 {
-    EXPECT_EQ(SettingsPages::grouped(QSet<SettingsPage>(SettingsPages::all().cbegin(), SettingsPages::all().cend())).size(), 5);
+    const QList<SettingsPage> all = SettingsPages::all();
+    EXPECT_EQ(SettingsPages::grouped(QSet<SettingsPage>(all.cbegin(), all.cend())).size(), 5);
     const auto groups = SettingsPages::grouped({SettingsPage::menuBar, SettingsPage::shelf});
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().first, SettingsSection::aroundYourMac);

@@ -150,6 +150,11 @@ private:
                     xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
                                         XCB_ATOM_ATOM, 32, quint32(m_offer.size()), m_offer.constData());
                     notify.property = request->property;
+                } else if (m_offer.contains(request->target)) {
+                    const QByteArray data = "file:///tmp/dragged.txt\r\n";
+                    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
+                                        request->target, 8, quint32(data.size()), data.constData());
+                    notify.property = request->property;
                 }
                 xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
                                reinterpret_cast<const char *>(&notify));
