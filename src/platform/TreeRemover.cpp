@@ -1,0 +1,392 @@
+#include "platform/TreeRemover.h"
+
+#include "platform/PathText.h"
+
+#include <QCoreApplication>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Some hundreds of entries per getdents64 call.
+constexpr size_t kListingBuffer = 32 * 1024;
+// Each level holds one descriptor open; far deeper than any real tree, well under the
+// usual limit of 1024 descriptors.
+constexpr int kMaxDepth = 900;
+// Listings of one folder before giving up on emptying it: entries made while it is
+// removed (by another program) are taken too, but not for ever.
+constexpr int kPasses = 4;
+constexpr unsigned kStatxWanted = STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID;
+constexpr int kStatxFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+TreeRemover::Mount mountFrom(const struct statx &status)
+{
+    TreeRemover::Mount mount;
+    mount.device = (quint64(status.stx_dev_major) << 32) | status.stx_dev_minor;
+    mount.id = (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+    return mount;
+}
+
+bool statxAt(int folderFd, const char *name, struct statx *status)
+{
+    const int flags = kStatxFlags | (name[0] == 0 ? AT_EMPTY_PATH : 0);
+    return ::statx(folderFd, name, flags, kStatxWanted, status) == 0;
+}
+
+struct Entry {
+    QByteArray name;
+    unsigned char type = DT_UNKNOWN;
+};
+
+// Every entry of an open folder but "." and "..", from its start.
+int listFolder(int folderFd, std::vector<Entry> &entries)
+{
+    entries.clear();
+    if (::lseek(folderFd, 0, SEEK_SET) < 0)
+        return errno;
+    std::vector<char> buffer(kListingBuffer);
+    for (;;) {
+        const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
+            at += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            entries.push_back({QByteArray(name), entry->d_type});
+        }
+    }
+}
+
+unsigned char typeOf(mode_t mode)
+{
+    return S_ISDIR(mode) ? DT_DIR : S_ISLNK(mode) ? DT_LNK : S_ISREG(mode) ? DT_REG : DT_UNKNOWN;
+}
+
+// One removal (or, with `dryRun`, the check of one).
+class Walk {
+public:
+    Walk(const TreeRemover::Options &options, bool dryRun) : m_options(options), m_dryRun(dryRun) {}
+
+    TreeRemover::Outcome run(QByteArray path)
+    {
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray name = path.mid(slash + 1);
+        if (name.isEmpty() || name == "." || name == "..") {
+            stayed(path, EINVAL);
+            return m_outcome;
+        }
+        const QByteArray parent = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+        const Fd parentFd(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (parentFd.get() < 0) {
+            if (errno != ENOENT)
+                stayed(path, errno);
+            return m_outcome;
+        }
+        struct statx folder {};
+        struct statx item {};
+        if (!statxAt(parentFd.get(), "", &folder) || !statxAt(parentFd.get(), name.constData(), &item)) {
+            if (errno != ENOENT)
+                stayed(path, errno);
+            return m_outcome;
+        }
+        if (!S_ISDIR(item.stx_mode)) {
+            removeFile(parentFd.get(), folder, name, item, path);
+            return m_outcome;
+        }
+        // A mount point itself: its contents are another file system's.
+        m_root = mountFrom(item);
+        if (!m_root.sameAs(mountFrom(folder))) {
+            stayed(path, TreeRemover::kOtherFileSystem);
+            return m_outcome;
+        }
+        removeFolder(parentFd.get(), folder, name, path, 0);
+        return m_outcome;
+    }
+
+private:
+    void stayed(const QByteArray &path, int error)
+    {
+        ++m_outcome.leftCount;
+        if (m_outcome.left.size() < TreeRemover::kListed)
+            m_outcome.left.append({path, error});
+    }
+
+    bool cancelled()
+    {
+        if (!m_options.cancelled || !m_options.cancelled->load(std::memory_order_relaxed))
+            return false;
+        m_cancelled = true;
+        return true;
+    }
+
+    bool owned(const struct statx &status) const { return status.stx_uid == m_user; }
+
+    // Whether an entry of the folder `folder` (open as `folderFd`) may be unlinked by
+    // us: its folder lets us change it, the entry is not locked, and a sticky folder
+    // lets us remove others' entries only when the folder is ours.
+    int refusal(int folderFd, const struct statx &folder, const struct statx &item) const
+    {
+        if (item.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+            return EPERM;
+        if (!(m_options.opensOwnFolders && owned(folder)) && ::faccessat(folderFd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return errno;
+        if ((folder.stx_mode & S_ISVTX) && m_user != 0 && !owned(folder) && !owned(item))
+            return EPERM;
+        return 0;
+    }
+
+    // Gives us read, write and search on a folder of ours that lacks them, through a
+    // descriptor of the very folder (O_PATH needs no permission), never through a name
+    // that could have become a link.
+    bool openUp(int parentFd, const QByteArray &name)
+    {
+        const Fd pinned(::openat(parentFd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct statx status {};
+        if (pinned.get() < 0 || !statxAt(pinned.get(), "", &status) || !owned(status))
+            return false;
+        if ((status.stx_mode & S_IRWXU) == S_IRWXU)
+            return true;
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(pinned.get());
+        return ::chmod(proc.constData(), (status.stx_mode & 07777) | S_IRWXU) == 0;
+    }
+
+    bool removeFile(int folderFd, const struct statx &folder, const QByteArray &name, const struct statx &item,
+                    const QByteArray &path)
+    {
+        if (m_dryRun) {
+            if (const int error = refusal(folderFd, folder, item)) {
+                stayed(path, error);
+                return false;
+            }
+            return true;
+        }
+        if (::unlinkat(folderFd, name.constData(), 0) == 0 || errno == ENOENT)
+            return true;
+        stayed(path, errno);
+        return false;
+    }
+
+    // Removes (or checks) the folder `name` of the open folder `parentFd`.
+    bool removeFolder(int parentFd, const struct statx &parent, const QByteArray &name, const QByteArray &path,
+                      int depth)
+    {
+        if (cancelled())
+            return false;
+        if (depth > kMaxDepth) {
+            stayed(path, ELOOP);
+            return false;
+        }
+        int fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == EACCES && m_options.opensOwnFolders && !m_dryRun && openUp(parentFd, name))
+            fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            // Gone meanwhile is gone; a link or file in its place was not ours to enter.
+            if (errno == ENOENT)
+                return true;
+            stayed(path, errno == ELOOP ? ENOTDIR : errno);
+            return false;
+        }
+        const Fd folderFd(fd);
+        struct statx folder {};
+        if (!statxAt(fd, "", &folder)) {
+            stayed(path, errno);
+            return false;
+        }
+        // Checked on the open folder itself: what the walk is inside now, whatever its name.
+        if (!mountFrom(folder).sameAs(m_root)) {
+            stayed(path, TreeRemover::kOtherFileSystem);
+            return false;
+        }
+        if (m_options.opensOwnFolders && !m_dryRun && owned(folder) && (folder.stx_mode & S_IRWXU) != S_IRWXU)
+            ::fchmod(fd, (folder.stx_mode & 07777) | S_IRWXU);
+
+        const bool emptied = emptyFolder(fd, folder, path, depth);
+        if (!emptied || cancelled())
+            return false;
+        if (m_dryRun) {
+            struct statx self {};
+            if (statxAt(parentFd, name.constData(), &self)) {
+                if (const int error = refusal(parentFd, parent, self)) {
+                    stayed(path, error);
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+            return true;
+        stayed(path, errno);
+        return false;
+    }
+
+    bool emptyFolder(int fd, const struct statx &folder, const QByteArray &path, int depth)
+    {
+        std::vector<Entry> entries;
+        for (int pass = 0; pass < (m_dryRun ? 1 : kPasses); ++pass) {
+            if (const int error = listFolder(fd, entries)) {
+                stayed(path, error);
+                return false;
+            }
+            if (entries.empty())
+                return true;
+            bool all = true;
+            for (const Entry &entry : entries) {
+                if (cancelled())
+                    return false;
+                const QByteArray childPath = path + '/' + entry.name;
+                unsigned char type = entry.type;
+                struct statx status {};
+                const bool needsStatus = m_dryRun || type == DT_UNKNOWN || type == DT_DIR;
+                if (needsStatus) {
+                    if (!statxAt(fd, entry.name.constData(), &status)) {
+                        if (errno == ENOENT)
+                            continue;
+                        stayed(childPath, errno);
+                        all = false;
+                        continue;
+                    }
+                    type = typeOf(status.stx_mode);
+                }
+                if (type == DT_DIR) {
+                    all = removeFolder(fd, folder, entry.name, childPath, depth + 1) && all;
+                    continue;
+                }
+                if (m_dryRun) {
+                    all = removeFile(fd, folder, entry.name, status, childPath) && all;
+                    continue;
+                }
+                if (::unlinkat(fd, entry.name.constData(), 0) == 0 || errno == ENOENT)
+                    continue;
+                if (errno == EISDIR && statxAt(fd, entry.name.constData(), &status) && S_ISDIR(status.stx_mode)) {
+                    // A folder took the name meanwhile.
+                    all = removeFolder(fd, folder, entry.name, childPath, depth + 1) && all;
+                    continue;
+                }
+                stayed(childPath, errno);
+                all = false;
+            }
+            if (!all || m_dryRun)
+                return all;
+        }
+        stayed(path, ENOTEMPTY); // something keeps filling it
+        return false;
+    }
+
+public:
+    TreeRemover::Outcome finish(const QByteArray &top)
+    {
+        if (m_cancelled) {
+            m_outcome.left.prepend({top, ECANCELED});
+            ++m_outcome.leftCount;
+            if (m_outcome.left.size() > TreeRemover::kListed)
+                m_outcome.left.removeLast();
+        }
+        return m_outcome;
+    }
+
+private:
+    const TreeRemover::Options &m_options;
+    const bool m_dryRun;
+    const uid_t m_user = ::geteuid();
+    TreeRemover::Mount m_root;
+    TreeRemover::Outcome m_outcome;
+    bool m_cancelled = false;
+};
+
+TreeRemover::Outcome walk(const QByteArray &path, const TreeRemover::Options &options, bool dryRun)
+{
+    Walk work(options, dryRun);
+    work.run(path);
+    return work.finish(path);
+}
+
+QString removerTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("TreeRemover", text, comment);
+}
+
+}
+
+std::optional<TreeRemover::Mount> TreeRemover::mountAt(int folderFd, const char *name)
+{
+    struct statx status {};
+    if (!statxAt(folderFd, name ? name : "", &status))
+        return std::nullopt;
+    return mountFrom(status);
+}
+
+std::optional<TreeRemover::Mount> TreeRemover::mountOf(const QByteArray &path)
+{
+    return mountAt(AT_FDCWD, path.constData());
+}
+
+bool TreeRemover::sameMount(const QByteArray &a, const QByteArray &b)
+{
+    const std::optional<Mount> first = mountOf(a);
+    const std::optional<Mount> second = mountOf(b);
+    return first && second && first->sameAs(*second);
+}
+
+TreeRemover::Outcome TreeRemover::remove(const QByteArray &path, const Options &options)
+{
+    return walk(path, options, false);
+}
+
+TreeRemover::Outcome TreeRemover::remove(const QString &path, const Options &options)
+{
+    return remove(PathText::encode(path), options);
+}
+
+TreeRemover::Outcome TreeRemover::check(const QByteArray &path, const Options &options)
+{
+    return walk(path, options, true);
+}
+
+TreeRemover::Outcome TreeRemover::check(const QString &path, const Options &options)
+{
+    return check(PathText::encode(path), options);
+}
+
+QString TreeRemover::describe(const Left &left, const QByteArray &below)
+{
+    QByteArray path = left.path;
+    if (!below.isEmpty() && path.startsWith(QByteArray(below + '/')))
+        path = path.mid(below.size() + 1);
+    const QString shown = PathText::shown(PathText::decode(path));
+    if (left.error == kOtherFileSystem)
+        //: One entry that stayed where it was; the value is its path
+        return removerTr("%1 (another file system is mounted there)").arg(shown);
+    //: One entry that stayed where it was; the values are its path and the system's reason
+    return removerTr("%1 (%2)").arg(shown, QString::fromLocal8Bit(std::strerror(left.error)));
+}
