@@ -41,6 +41,12 @@ bool heldExists(const QString &path)
     return ::stat(PathText::encode(path).constData(), &info) == 0;
 }
 
+bool heldIsFolder(const QString &path)
+{
+    struct stat info {};
+    return ::stat(PathText::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 QString heldLastPart(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
@@ -172,6 +178,11 @@ void HeldFiles::setItems(const QList<Held> &items)
     if (items == m_items)
         return;
     m_items = items;
+    QSet<QString> folders;
+    for (const Held &held : std::as_const(m_items))
+        if (m_folders.contains(held.path))
+            folders.insert(held.path);
+    m_folders = folders;
     Q_EMIT itemsChanged();
 }
 
@@ -223,6 +234,8 @@ QList<SkippedTransfer> HeldFiles::add(const QStringList &paths)
             m_bookmarks.insert(id, *bookmark);
         next.append({id, path});
         held.insert(resolved);
+        if (heldIsFolder(path))
+            m_folders.insert(path);
     }
     if (next.size() != m_items.size()) {
         setItems(next);
@@ -288,6 +301,7 @@ HeldFiles::Found HeldFiles::check(const Check &check)
         || candidate->split(u'/').contains(QLatin1String(".Trash")))
         return found;
     found.path = candidate;
+    found.folder = heldIsFolder(*candidate);
     found.remakesBookmark = stale || check.bookmark.isEmpty();
     if (found.remakesBookmark)
         found.bookmark = FileBookmark::make(*candidate).value_or(QByteArray());
@@ -319,10 +333,13 @@ void HeldFiles::apply(const QList<Found> &found)
             byId.insert(one.id, one);
     QList<Held> next;
     bool changed = false;
+    QSet<QString> folders;
     for (const Held &held : std::as_const(m_items)) {
         const auto it = byId.constFind(held.id);
         if (it == byId.cend()) {
             next.append(held);
+            if (m_folders.contains(held.path))
+                folders.insert(held.path);
             continue;
         }
         if (!it->path) {
@@ -342,12 +359,18 @@ void HeldFiles::apply(const QList<Found> &found)
                 m_bookmarks.insert(held.id, it->bookmark);
             changed = true;
         }
+        if (it->folder)
+            folders.insert(kept.path);
         next.append(kept);
     }
-    if (!changed)
-        return;
-    setItems(next);
-    save();
+    const bool kindsChanged = folders != m_folders;
+    m_folders = folders;
+    if (next != m_items)
+        setItems(next);
+    else if (kindsChanged)
+        Q_EMIT itemsChanged(); // the same items, now known as folders or files
+    if (changed)
+        save();
 }
 
 void HeldFiles::refresh()

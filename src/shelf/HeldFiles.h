@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -46,6 +47,7 @@ public:
         std::optional<QString> path; // none: gone
         bool remakesBookmark = false;
         QByteArray bookmark; // the new one when remakesBookmark (empty: none could be made)
+        bool folder = false;
         friend bool operator==(const Found &, const Found &) = default;
     };
 
@@ -63,6 +65,9 @@ public:
     const QHash<QUuid, QByteArray> &bookmarks() const { return m_bookmarks; }
     QStringList paths() const;
     bool contains(const QUuid &id) const;
+    // The held item at this path was a folder when it was held or last checked (never
+    // read from the disk here: the views ask while they paint).
+    bool isFolder(const QString &path) const { return m_folders.contains(path); }
 
     // Holds the files not held yet (compared by resolved path); returns the ones refused
     // (gone, or still downloading) in the order met. Saves when anything was added.
@@ -116,6 +121,7 @@ private:
     Defaults &m_defaults;
     QList<Held> m_items;
     QHash<QUuid, QByteArray> m_bookmarks;
+    QSet<QString> m_folders;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
     Resolver m_resolver;

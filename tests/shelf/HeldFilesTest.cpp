@@ -111,6 +111,27 @@ TEST_F(HeldFilesTest, ARecordWithoutBookmarkGetsOneAtItsFirstCheck)
     EXPECT_FALSE(stored().at(0).toObject().value(QLatin1String("bookmark")).toString().isEmpty());
 }
 
+TEST_F(HeldFilesTest, AHeldFolderIsKnownAsOneWhenHeldAndWhenChecked)
+{
+    const QString folder = home.folder(QStringLiteral("Projects"));
+    const QString file = home.file(QStringLiteral("a.txt"), "a");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    defaults.setData(key(), QJsonDocument(QJsonArray{QJsonObject{{"id", id}, {"path", folder}}}).toJson());
+    HeldFiles held(defaults);
+    QSignalSpy changes(&held, &HeldFiles::itemsChanged);
+    // Stored: a folder only once its check has looked; the views are told.
+    ASSERT_EVENTUALLY(!held.isRefreshing());
+    EXPECT_TRUE(held.isFolder(folder));
+    EXPECT_GE(changes.size(), 1);
+    // Held now: told at once.
+    held.clear();
+    held.add({file, folder});
+    EXPECT_TRUE(held.isFolder(folder));
+    EXPECT_FALSE(held.isFolder(file));
+    held.remove({folder});
+    EXPECT_FALSE(held.isFolder(folder));
+}
+
 TEST_F(HeldFilesTest, DamagedRecordsAreSkippedAndTheStoredValueIsKeptAsideBeforeTheFirstSave)
 {
     const QString file = home.file(QStringLiteral("a.txt"), "a");

@@ -39,7 +39,7 @@ QStringList heldLocalFiles(const QMimeData *mime)
 }
 
 // The icons of the dragged files fanned out 4 points apart from the pointer.
-QPixmap heldFanOf(const QStringList &paths, int count, qreal ratio)
+QPixmap heldFanOf(const HeldFiles &holding, const QStringList &paths, int count, qreal ratio)
 {
     const int shown = std::min<int>(count, HeldDragArea::kIcons);
     const int side = 48 + 4 * (shown - 1);
@@ -48,7 +48,7 @@ QPixmap heldFanOf(const QStringList &paths, int count, qreal ratio)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     for (int i = shown - 1; i >= 0; --i) {
-        const QIcon icon = SystemFolderIcon::fileIconForName(QFileInfo(paths.at(i)).fileName());
+        const QIcon icon = ShelfLook::itemIcon(paths.at(i), holding.isFolder(paths.at(i)));
         painter.drawPixmap(QPointF(4.0 * i, 4.0 * i), icon.pixmap(QSize(48, 48), ratio));
     }
     return pixmap;
@@ -109,7 +109,7 @@ void HeldDragArea::startDrag(const QPointF &at)
     mime->setData(QLatin1String(kHeldMime), QByteArrayLiteral("1"));
     QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(mime);
-    drag->setPixmap(heldFanOf(dragged, int(dragged.size()), devicePixelRatioF()));
+    drag->setPixmap(heldFanOf(model().holding(), dragged, int(dragged.size()), devicePixelRatioF()));
     drag->setHotSpot(QPoint(24, 24));
     Q_UNUSED(at)
     m_model.setDraggingOut(true);

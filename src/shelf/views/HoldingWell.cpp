@@ -67,7 +67,7 @@ void HeldRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ShelfLook::rounded(QRectF(rect()), 8), QColor(255, 255, 255, 20));
-    const QIcon icon = SystemFolderIcon::fileIconForName(QFileInfo(m_path).fileName());
+    const QIcon icon = ShelfLook::itemIcon(m_path, model().holding().isFolder(m_path));
     painter.drawPixmap(QPointF(7, (height() - 20) / 2.0), icon.pixmap(QSize(20, 20), devicePixelRatioF()));
     painter.setFont(ShelfLook::font(12));
     painter.setPen(ShelfLook::brightText());
@@ -350,7 +350,7 @@ void HoldingWell::paintFlights(QPainter &painter)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, int(255 * shadow)));
         painter.drawRoundedRect(QRectF(-21, -19, 42, 42), 8, 8);
-        const QIcon icon = SystemFolderIcon::fileIconForName(QFileInfo(flight.path).fileName());
+        const QIcon icon = ShelfLook::itemIcon(flight.path, model().holding().isFolder(flight.path));
         painter.drawPixmap(QPointF(-23, -23), icon.pixmap(QSize(46, 46), devicePixelRatioF()));
         painter.restore();
     }

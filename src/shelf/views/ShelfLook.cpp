@@ -2,10 +2,13 @@
 
 #include "platform/SystemLook.h"
 #include "settings/ColourMath.h"
+#include "settings/SystemFolderIcon.h"
 #include "settings/ThemePalette.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPixmap>
 
 namespace ShelfLook {
 
@@ -27,6 +30,19 @@ QColor amber()
 QColor lit()
 {
     return ColourMath::mixPerceptual(ThemePalette::current().accent.color(), Qt::white, 0.35);
+}
+
+QIcon itemIcon(const QString &path, bool folder)
+{
+    if (!folder)
+        return SystemFolderIcon::fileIconForName(QFileInfo(path).fileName());
+    static const QIcon icon = [] {
+        QIcon made;
+        for (const int side : {24, 48, 96})
+            made.addPixmap(QPixmap::fromImage(SystemFolderIcon::image(side)));
+        return made;
+    }();
+    return icon;
 }
 
 QColor trayFill()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPainterPath>
 #include <QRectF>
 
@@ -29,6 +30,9 @@ QPainterPath rounded(const QRectF &rect, double radius);
 
 // The system font at `points` with `weight`.
 QFont font(double points, QFont::Weight weight = QFont::Normal);
+
+// A held item's icon: the desktop's folder icon for a folder, else its file type's.
+QIcon itemIcon(const QString &path, bool folder);
 
 // The desktop's Reduce Motion setting.
 bool reduceMotion();
