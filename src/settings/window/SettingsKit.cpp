@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
+#include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
 
 #include <QTimer>
@@ -254,14 +255,19 @@ void SettingsToggle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QColor fill = isChecked() ? ViewColours::accent() : ViewColours::withAlpha(ViewColours::primary(this), 0.18);
+    // The track's tone comes from the active text colour: a disabled widget's own text is pale already.
+    const QColor ink = ThemePalette::current().text ? ViewColours::primary(this)
+                                                    : palette().color(QPalette::Active, QPalette::WindowText);
+    QColor fill = isChecked() ? ViewColours::accent() : ViewColours::withAlpha(ink, 0.18);
+    // A disabled switch fades but keeps its track in sight: an off one is already pale.
     if (!isEnabled())
-        fill = ViewColours::withAlpha(fill, fill.alphaF() * 0.45);
+        fill = ViewColours::withAlpha(fill, fill.alphaF() * (isChecked() ? 0.45 : 0.7));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double d = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - d : track.left() + 2;
+    painter.setPen(QPen(ViewColours::withAlpha(ink, 0.12), 0.5));
     painter.setBrush(isEnabled() ? QColor(Qt::white) : QColor(245, 245, 245));
     painter.drawEllipse(QRectF(x, track.top() + 2, d, d));
     if (hasFocus()) {
