@@ -345,18 +345,28 @@ void MenuBarController::place()
         return;
     m_panel->adjustSize();
     m_panel->move(placement(m_panel->size()));
+    cutToShape();
+}
+
+void MenuBarController::cutToShape()
+{
     // Without a compositor the clear corners of a translucent window show black: the
-    // window is cut to its rounded shape then.
-    if (m_cutsWindow) {
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(m_panel->rect()), 16, 16);
-        m_panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
-    }
+    // window is cut to its rounded shape then, anew at every size it takes.
+    if (!m_cutsWindow || !m_panel)
+        return;
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(m_panel->rect()), 16, 16);
+    m_panel->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 bool MenuBarController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel) {
+        if (event->type() == QEvent::Resize) {
+            // A panel that grew keeps to its anchor and the screen.
+            m_panel->move(placement(m_panel->size()));
+            cutToShape();
+        }
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             hidePanel();
             return true;

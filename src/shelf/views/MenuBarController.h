@@ -54,6 +54,7 @@ protected:
 private:
     void makePanel();
     void place();
+    void cutToShape();
     QIcon trayIcon() const;
 
     MenuBarModel &m_model;

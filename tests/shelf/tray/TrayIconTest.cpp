@@ -27,6 +27,8 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTest>
+#include <QScreen>
+#include <QRegion>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,8 @@ TEST_F(TrayIconTest, TheIconRegistersWhileItsSettingIsOnAndItsActivateOpensThePa
     bus.call(activate, QDBus::NoBlock);
     ASSERT_EVENTUALLY_WITH_TIMEOUT(ask(QStringLiteral("panel?")) == QStringLiteral("open"), 10000);
     ASSERT_EVENTUALLY_WITH_TIMEOUT(ask(QStringLiteral("key?")) == QStringLiteral("yes"), 10000);
+    // Grown to its content, the first time too: cut to its whole size and on the screen.
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(ask(QStringLiteral("whole?")) == QStringLiteral("yes"), 10000);
     QProcess xdotool;
     QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
     onDisplay.insert(QStringLiteral("DISPLAY"), server.display);
@@ -254,6 +258,9 @@ TEST(TrayIconChild, Run)
     stores.quickAccess = &quickAccess;
     stores.hiddenWorkspaces = &hidden;
     stores.downloads = home.folder(QStringLiteral("Downloads"));
+    // Downloads found after the panel first shows make it grow.
+    for (const char *name : {"report.pdf", "song.mp3", "photo.jpg"})
+        home.file(QStringLiteral("Downloads/") + QLatin1String(name), "d");
     MenuBarModel model(stores);
     MenuBarController controller(model, settings);
     controller.start();
@@ -275,7 +282,13 @@ TEST(TrayIconChild, Run)
         else if (line == QLatin1String("key?"))
             answer(controller.panel() && controller.panel()->isActiveWindow() ? QStringLiteral("yes")
                                                                               : QStringLiteral("no"));
-        else if (line == QLatin1String("off") || line == QLatin1String("on")) {
+        else if (line == QLatin1String("whole?")) {
+            QWidget *panel = controller.panel();
+            const bool whole = panel && panel->height() > 100
+                && (panel->mask().isEmpty() || panel->mask().boundingRect() == panel->rect())
+                && panel->screen()->availableGeometry().contains(panel->geometry());
+            answer(whole ? QStringLiteral("yes") : QStringLiteral("no"));
+        } else if (line == QLatin1String("off") || line == QLatin1String("on")) {
             settings.setShowsMenuBarIcon(line == QLatin1String("on"));
             answer(QStringLiteral("ok"));
         } else if (line == QLatin1String("quit") || line.isEmpty())
