@@ -1,6 +1,6 @@
 #include "app/ContentState.h"
 
-#include "app/ShelfRequests.h"
+#include "app/WindowHandOffs.h"
 #include "app/WindowCommands.h"
 #include "app/WindowRequests.h"
 #include "app/WindowTitles.h"
@@ -61,9 +61,14 @@ ContentState::ContentState(AppSettings &settings, const QString &startFolder, QO
     // lets the next waiting value be taken then.
     auto take = [this] { takeRequests(); };
     connect(&WindowRequests::shared(), &WindowRequests::pendingChanged, this, take, Qt::QueuedConnection);
-    connect(&ShelfRequests::shared(), &ShelfRequests::pendingOpenChanged, this, take, Qt::QueuedConnection);
-    connect(&ShelfRequests::shared(), &ShelfRequests::pendingWorkspaceChanged, this, take, Qt::QueuedConnection);
-    connect(&ShelfRequests::shared(), &ShelfRequests::pickingChanged, this, take, Qt::QueuedConnection);
+    if (FolderHandOff *handOff = WindowHandOffs::handOff()) {
+        connect(handOff, &FolderHandOff::pendingOpenChanged, this, take, Qt::QueuedConnection);
+        connect(handOff, &FolderHandOff::pendingWorkspaceChanged, this, take, Qt::QueuedConnection);
+    }
+    if (FolderPick *pick = WindowHandOffs::pick()) {
+        connect(pick, &FolderPick::pickingChanged, this, take, Qt::QueuedConnection);
+        connect(pick, &FolderPick::wantsFoldersChanged, this, take, Qt::QueuedConnection);
+    }
 
     connect(&m_settings, &AppSettings::showsInsightsChanged, this, &ContentState::stateChanged);
 
@@ -94,6 +99,8 @@ void ContentState::watchActivePane()
     m_watchedActive = pane;
     m_activeConnections << connect(pane, &DirectoryModel::selectionChanged, this, [this] { updatePreview(true); });
     m_activeConnections << connect(pane, &DirectoryModel::showPreviewChanged, this, [this] { updatePreview(false); });
+    m_activeConnections << connect(pane, &DirectoryModel::currentFolderChanged, this, &ContentState::noteActiveFolder);
+    noteActiveFolder();
     for (auto signal : {&DirectoryModel::currentFolderChanged, &DirectoryModel::searchTextChanged,
                         &DirectoryModel::searchesContentsChanged, &DirectoryModel::stateChanged,
                         &DirectoryModel::itemsChanged, &DirectoryModel::backStackChanged,
@@ -350,9 +357,9 @@ void ContentState::takeRequests()
 {
     if (!m_isKey)
         return;
-    ShelfRequests &shelf = ShelfRequests::shared();
-    if (shelf.wantsFolders()) {
-        shelf.setWantsFolders(false);
+    FolderHandOff *shelf = WindowHandOffs::handOff();
+    FolderPick *pick = WindowHandOffs::pick();
+    if (pick && pick->takeWantsFolders()) {
         setSmartClean(false);
         m_panes->setPage(std::nullopt);
         m_panes->setOpenWorkspace(std::nullopt);
@@ -360,13 +367,15 @@ void ContentState::takeRequests()
     const std::optional<WindowRequest> request = WindowRequests::shared().pending();
     WindowRequests::shared().setPending(std::nullopt);
     if (!request) {
-        if (const auto workspace = shelf.pendingWorkspace()) {
-            shelf.setPendingWorkspace(std::nullopt);
+        if (!shelf)
+            return;
+        if (const auto workspace = shelf->pendingWorkspace()) {
+            shelf->setPendingWorkspace(std::nullopt);
             setSmartClean(false);
             m_panes->setPage(std::nullopt);
             m_panes->setOpenWorkspace(workspace);
-        } else if (const auto folder = shelf.pendingOpen()) {
-            shelf.setPendingOpen(std::nullopt);
+        } else if (const auto folder = shelf->pendingOpen()) {
+            shelf->setPendingOpen(std::nullopt);
             setSmartClean(false);
             m_panes->setPage(std::nullopt);
             m_panes->setOpenWorkspace(std::nullopt);
@@ -409,7 +418,21 @@ void ContentState::windowAppeared(QUndoStack *undoStack)
     // A new window opens on Home while that setting is on, once the Home page exists.
     if (m_parts.homePage && m_settings.opensOnHome() && !m_panes->page() && !m_workspacePage && !m_showsSmartClean)
         m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
+    m_shown = true;
+    noteActiveFolder();
     takeRequests();
+}
+
+// The folders opened lately: the active pane's folder once the window shows, then each change.
+void ContentState::noteActiveFolder()
+{
+    if (!m_shown)
+        return;
+    const QString folder = active()->currentFolder();
+    if (folder == m_notedFolder)
+        return;
+    m_notedFolder = folder;
+    WindowHandOffs::noteFolder(folder);
 }
 
 void ContentState::windowDisappeared()
@@ -418,7 +441,8 @@ void ContentState::windowDisappeared()
     auto anyLeft = m_services.anyBrowserWindow;
     QTimer::singleShot(0, qApp, [anyLeft] {
         if (anyLeft && !anyLeft())
-            ShelfRequests::shared().stopPicking();
+            if (FolderPick *pick = WindowHandOffs::pick())
+                pick->finish();
     });
 }
 

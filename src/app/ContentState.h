@@ -175,6 +175,7 @@ private:
     void watchPaneFolders();
     void paneFoldersChanged();
     void openWorkspacePage(const std::optional<QUuid> &id);
+    void noteActiveFolder();
     void pageShown();
     void draftShown();
     void smartCleanChanged();
@@ -190,6 +191,8 @@ private:
     Services m_services;
 
     bool m_isKey = false;
+    bool m_shown = false;
+    QString m_notedFolder;
     bool m_showsSmartClean = false;
     std::optional<QUuid> m_workspacePage;
     quint64 m_workspacePageToken = 0;

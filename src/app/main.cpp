@@ -24,6 +24,7 @@
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
+#include "shelf/views/ShelfParts.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     registerPackagesParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
+    registerShelfParts();
     // Only what the first window needs happens before it shows; the paths asked for open
     // in a handful of windows at most.
     if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
@@ -122,5 +124,9 @@ int main(int argc, char **argv)
     DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
                                [](const QUrl &url) { QDesktopServices::openUrl(url); },
                                [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
+    // The drop shelf and the tray icon start once the welcome is done. The welcome flow does
+    // not exist yet: its gate counts as passed here, and the welcome flow replaces this line
+    // with AppSettings::shared().whenWelcomeDone(&startShelf).
+    startShelf();
     return app.exec();
 }

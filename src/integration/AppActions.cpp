@@ -1,6 +1,6 @@
 #include "integration/AppActions.h"
 
-#include "app/ShelfRequests.h"
+#include "shelf/ShelfModel.h"
 #include "app/WindowRequests.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/LinkHandOffs.h"
@@ -83,7 +83,7 @@ ActionOutcome AppActions::showWorkspace(const QUuid &id)
 {
     if (!m_workspaces.find(id))
         return refused(actionText("There is no such workspace."));
-    ShelfRequests::shared().setPendingWorkspace(id);
+    ShelfModel::shared().setPendingWorkspace(id);
     if (m_hooks.showMainWindow)
         m_hooks.showMainWindow();
     return std::nullopt;
@@ -225,7 +225,7 @@ void AppActions::openFolder(const QString &path, QObject *context, std::function
                     done(refused(actionText("There is no folder at that path.")));
                     return;
                 }
-                ShelfRequests::shared().setPendingOpen(QUrl::fromLocalFile(clean));
+                ShelfModel::shared().setPendingOpen(QUrl::fromLocalFile(clean));
                 if (showMainWindow)
                     showMainWindow();
                 done(std::nullopt);

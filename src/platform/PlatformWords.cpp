@@ -83,6 +83,15 @@ std::vector<Compiled> compile()
 
 }
 
+QString PlatformWords::statusArea(const QString &text)
+{
+    QString adapted = adapt(text);
+    adapted.replace(QStringLiteral("menu bar"), QStringLiteral("system tray"));
+    adapted.replace(QStringLiteral("Menu bar"), QStringLiteral("System tray"));
+    adapted.replace(QStringLiteral("Menu Bar"), QStringLiteral("System Tray"));
+    return adapted;
+}
+
 QString PlatformWords::systemName()
 {
     QFile file(g_osReleasePath);

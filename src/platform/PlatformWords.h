@@ -8,6 +8,10 @@ namespace PlatformWords {
 
 // The text with each platform word replaced, whole words only, longest phrase first.
 QString adapt(const QString &text);
+// A text that means the other platform's menu-bar status area ("the menu bar", the "Menu
+// Bar" page): adapt(), with that area called the system tray. Never for the menus of a
+// window's menu bar.
+QString statusArea(const QString &text);
 // This system's name from /etc/os-release (PRETTY_NAME, else NAME), else "Linux".
 QString systemName();
 // For tests: the os-release file to read instead of /etc/os-release.

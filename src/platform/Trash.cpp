@@ -456,4 +456,19 @@ bool Trash::isTrashedItem(const QString &path)
     const QString clean = QDir::cleanPath(path);
     const QString files = filesFolderHolding(clean);
     return !files.isEmpty() && parentOf(clean) == files;
+bool Trash::isInside(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString home = QDir::cleanPath(homeTrash());
+    if (!home.isEmpty() && (clean == home || clean.startsWith(home + u'/')))
+        return true;
+    const QString uid = QString::number(::getuid());
+    const QStringList parts = clean.split(u'/', Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        if (parts.at(i) == QLatin1String(".Trash-") + uid)
+            return true;
+        if (parts.at(i) == QLatin1String(".Trash") && i + 1 < parts.size() && parts.at(i + 1) == uid)
+            return true;
+    }
+    return false;
 }

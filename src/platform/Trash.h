@@ -62,6 +62,9 @@ QDateTime deletionDate(const QString &trashedPath);
 
 // The home trash folder ($XDG_DATA_HOME/Trash).
 QString homeTrash();
+// True when `path` lies inside any freedesktop Trash: the home trash, or a
+// "$topdir/.Trash/$uid" or "$topdir/.Trash-$uid" of this user. Reads nothing from the disk.
+bool isInside(const QString &path);
 // The trash folder an item at `path` goes to (without creating it).
 QString trashFor(const QString &path);
 // True when trashing the item means copying it: its trash lies on another file system or

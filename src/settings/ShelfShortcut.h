@@ -31,8 +31,9 @@ struct ShelfShortcut {
     static std::optional<ShelfShortcut> fromJsonObject(const QJsonObject &object);
     static std::optional<ShelfShortcut> fromJson(const QByteArray &json);
 
-    // Option-Space.
-    static ShelfShortcut defaultShelf() { return {49, kOption, QStringLiteral("Space")}; }
+    // Ctrl+Alt+Space (Command-Option-Space): Alt+Space alone opens the window menu on the
+    // common Linux desktops. keyCode holds a Qt key (0x20 is Qt::Key_Space).
+    static ShelfShortcut defaultShelf() { return {0x20, kCommand | kOption, QStringLiteral("Space")}; }
     // Control-Option-Command-B.
     static ShelfShortcut defaultLink() { return {11, kControl | kOption | kCommand, QStringLiteral("B")}; }
 };

@@ -2,7 +2,6 @@
 #include "support/Eventually.h"
 
 #include "app/ContentState.h"
-#include "app/ShelfRequests.h"
 #include "app/WindowCommands.h"
 #include "app/WindowRequests.h"
 #include "browser/model/DirectoryModel.h"
@@ -11,6 +10,10 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "shelf/QuickAccessPicker.h"
+#include "shelf/RecentFolders.h"
+#include "shelf/ShelfHandOffs.h"
+#include "shelf/ShelfModel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@ protected:
         other = home.folder(QStringLiteral("Projects"));
         home.file(QStringLiteral("Projects/plan.txt"), "plan");
         settings = std::make_unique<AppSettings>(defaults);
+        ShelfHandOffs::install();
     }
     void TearDown() override { Clock::setShared(nullptr); }
 
@@ -118,16 +122,16 @@ TEST_F(ContentStateTest, AWindowRequestGoesBeforeAWaitingFolderAndBothAreTaken)
 {
     auto state = window();
     const QUuid workspace = knownWorkspace(QStringLiteral("Thesis"));
-    ShelfRequests::shared().setPendingOpen(QUrl::fromLocalFile(other));
-    ShelfRequests::shared().setPendingWorkspace(workspace);
+    ShelfModel::shared().setPendingOpen(QUrl::fromLocalFile(other));
+    ShelfModel::shared().setPendingWorkspace(workspace);
     WindowRequests::shared().setPending(WindowRequest::of(WindowRequest::Kind::smartClean));
     state->takeRequests();
     EXPECT_TRUE(state->showsSmartClean());
-    EXPECT_TRUE(ShelfRequests::shared().pendingWorkspace());
+    EXPECT_TRUE(ShelfModel::shared().pendingWorkspace());
     settle();
     // The workspace first; then the folder, whose change of folder closes the workspace page.
-    EXPECT_FALSE(ShelfRequests::shared().pendingWorkspace());
-    EXPECT_FALSE(ShelfRequests::shared().pendingOpen());
+    EXPECT_FALSE(ShelfModel::shared().pendingWorkspace());
+    EXPECT_FALSE(ShelfModel::shared().pendingOpen());
     EXPECT_FALSE(state->showsSmartClean());
     EXPECT_EQ(state->active()->currentFolder(), other);
     EXPECT_FALSE(state->panes().openWorkspace());
@@ -151,11 +155,10 @@ TEST_F(ContentStateTest, AQuickAccessPickBringsTheFolderViewBack)
 {
     auto state = window();
     state->panes().setPage(PanesPage::of(K::home));
-    ShelfRequests::shared().setWantsFolders(true);
-    ShelfRequests::shared().setPicking(true);
+    QuickAccessPicker::shared().start();
     settle();
     EXPECT_FALSE(state->panes().page());
-    EXPECT_FALSE(ShelfRequests::shared().wantsFolders());
+    EXPECT_FALSE(QuickAccessPicker::shared().wantsFolders());
 }
 
 TEST_F(ContentStateTest, PagesWorkspacePagesAndSmartCleanExcludeEachOther)

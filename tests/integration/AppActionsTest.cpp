@@ -1,6 +1,6 @@
 #include "IntegrationFixture.h"
 
-#include "app/ShelfRequests.h"
+#include "shelf/ShelfModel.h"
 #include "app/WindowRequests.h"
 #include "bookmarks/LinkHandOffs.h"
 #include "bookmarks/LinkInbox.h"
@@ -13,8 +13,8 @@ class AppActionsTest : public IntegrationFixture {
 protected:
     AppActionsTest()
     {
-        ShelfRequests::shared().setPendingWorkspace(std::nullopt);
-        ShelfRequests::shared().setPendingOpen(std::nullopt);
+        ShelfModel::shared().setPendingWorkspace(std::nullopt);
+        ShelfModel::shared().setPendingOpen(std::nullopt);
         WindowRequests::shared().setPending(std::nullopt);
     }
     AppActions makeActions()
@@ -56,7 +56,7 @@ TEST_F(AppActionsTest, NothingRunsBeforeTheWelcomeIsFinished)
     EXPECT_EQ(bookmarks->links().size(), 1);
     EXPECT_EQ(windowsShown, 0);
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), std::nullopt);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), std::nullopt);
     EXPECT_EQ(WindowRequests::shared().pending(), std::nullopt);
 }
 
@@ -81,7 +81,7 @@ TEST_F(AppActionsTest, IdsMustHaveTheirFormAndNameAnExistingItem)
     for (const Case &c : cases)
         EXPECT_EQ(error((actions.*c.action)(c.id)), c.error) << qPrintable(c.id.left(40));
     EXPECT_EQ(windowsShown, 0);
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), std::nullopt);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), std::nullopt);
     EXPECT_EQ(WindowRequests::shared().pending(), std::nullopt);
 }
 
@@ -93,7 +93,7 @@ TEST_F(AppActionsTest, OpeningPostsToTheWindowAndBringsItForward)
     AppActions actions = makeActions();
 
     EXPECT_EQ(actions.openWorkspace(SpotlightItem::idText(workspace)), std::nullopt);
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), workspace);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), workspace);
     EXPECT_EQ(actions.openCollection(collection.toString()), std::nullopt);
     EXPECT_EQ(WindowRequests::shared().pending(),
               WindowRequest::showPage(PanesPage::bookmarks(BookmarkScope::ofCollection(collection))));
@@ -205,11 +205,11 @@ TEST_F(AppActionsTest, OpenFolderTakesOnlyExistingFoldersByFullPath)
     };
     for (const Case &c : cases)
         EXPECT_EQ(error(openFolder(actions, c.path)), c.error) << qPrintable(c.path);
-    EXPECT_EQ(ShelfRequests::shared().pendingOpen(), std::nullopt);
+    EXPECT_EQ(ShelfModel::shared().pendingOpen(), std::nullopt);
     EXPECT_EQ(windowsShown, 0);
 
     EXPECT_EQ(openFolder(actions, folder + QStringLiteral("/../Site/")), std::nullopt);
-    EXPECT_EQ(ShelfRequests::shared().pendingOpen(), QUrl::fromLocalFile(folder));
+    EXPECT_EQ(ShelfModel::shared().pendingOpen(), QUrl::fromLocalFile(folder));
     EXPECT_EQ(windowsShown, 1);
 }
 
@@ -219,16 +219,16 @@ TEST_F(AppActionsTest, APickedSearchResultOpensByItsKind)
     const QUuid link = newLink(QStringLiteral("https://example.org"));
     AppActions actions = makeActions();
     EXPECT_EQ(actions.open(SpotlightItem::of(*workspaces->find(workspace))), std::nullopt);
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), workspace);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), workspace);
     EXPECT_EQ(actions.open(SpotlightItem::of(*bookmarks->link(link))), std::nullopt);
     EXPECT_EQ(opened.size(), 1);
     // An item deleted since it was published opens nothing.
     workspaces->remove(workspace);
-    ShelfRequests::shared().setPendingWorkspace(std::nullopt);
+    ShelfModel::shared().setPendingWorkspace(std::nullopt);
     SpotlightItem gone;
     gone.id = workspace;
     EXPECT_EQ(error(actions.open(gone)), AppBus::kRefused);
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), std::nullopt);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), std::nullopt);
 }
 
 }

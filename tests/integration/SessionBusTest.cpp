@@ -1,6 +1,6 @@
 #include "IntegrationFixture.h"
 
-#include "app/ShelfRequests.h"
+#include "shelf/ShelfModel.h"
 #include "integration/AppActions.h"
 #include "integration/AppBusObjects.h"
 #include "integration/SearchProviderWriter.h"
@@ -98,8 +98,8 @@ protected:
         AppBus::claimName(server, &owner, [&](bool yes) { owned = yes; });
         ASSERT_TRUE(waitFor([&] { return owned.has_value(); }));
         ASSERT_TRUE(*owned);
-        ShelfRequests::shared().setPendingOpen(std::nullopt);
-        ShelfRequests::shared().setPendingWorkspace(std::nullopt);
+        ShelfModel::shared().setPendingOpen(std::nullopt);
+        ShelfModel::shared().setPendingWorkspace(std::nullopt);
     }
 
     // Calls a method of the program from the client side and waits for the answer while the
@@ -160,7 +160,7 @@ TEST_F(SessionBusTest, GnomeShellFindsAndDescribesResultsWithPngIcons)
     const QDBusMessage activated = call(AppBus::kSearchProviderPath, gnome, QStringLiteral("ActivateResult"),
                                         {ids.first(), QStringList{QStringLiteral("thesis")}, uint(0)});
     EXPECT_EQ(activated.type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(ShelfRequests::shared().pendingWorkspace(), workspace);
+    EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), workspace);
     EXPECT_EQ(windowsShown, 1);
 }
 
@@ -208,12 +208,12 @@ TEST_F(SessionBusTest, ActionsRefuseBadInputWithBusErrors)
                                       {home.path(QStringLiteral("Missing"))});
     EXPECT_EQ(missing.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(missing.errorName(), AppBus::kRefused);
-    EXPECT_EQ(ShelfRequests::shared().pendingOpen(), std::nullopt);
+    EXPECT_EQ(ShelfModel::shared().pendingOpen(), std::nullopt);
 
     const QString folder = home.folder(QStringLiteral("Projects"));
     const QDBusMessage opened = call(AppBus::kActionsPath, interface, QStringLiteral("OpenFolder"), {folder});
     EXPECT_EQ(opened.type(), QDBusMessage::ReplyMessage) << qPrintable(opened.errorMessage());
-    EXPECT_EQ(ShelfRequests::shared().pendingOpen(), QUrl::fromLocalFile(folder));
+    EXPECT_EQ(ShelfModel::shared().pendingOpen(), QUrl::fromLocalFile(folder));
 
     const QDBusMessage notWeb = call(AppBus::kActionsPath, interface, QStringLiteral("AddLink"),
                                      {QStringLiteral("file:///etc/passwd"), QString()});

@@ -31,6 +31,11 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
         layout->addWidget(m_top);
     }
 
+    // The Quick Access pick bar, shown by its feature while a pick runs.
+    if (const WindowParts::WindowFactory bar = WindowParts::windowPart(WindowParts::WindowPart::quickAccessBar))
+        if (QWidget *widget = bar(window, this))
+            layout->addWidget(widget);
+
     if (const WindowParts::WindowFactory sidebar = WindowParts::windowPart(WindowParts::WindowPart::sidebar))
         m_sidebar = sidebar(window, m_split);
     if (!m_sidebar) {

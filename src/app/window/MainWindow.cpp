@@ -36,6 +36,7 @@
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
+#include "settings/window/SettingsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -287,7 +288,15 @@ QHash<QString, QAction *> MainWindow::makeWindowActions()
     };
     make(QStringLiteral("newWindow"), tr("New Window"), QKeySequence::New, [] { BrowserWindows::open(); });
     make(QStringLiteral("closeWindow"), tr("Close Window"), QKeySequence::Close, [this] { close(); });
-    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [] { BrowserWindows::closeAll(); });
+    // Quit ends the program also while its tray icon keeps it running without windows.
+    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [] {
+        BrowserWindows::closeAll();
+        QCoreApplication::quit();
+    });
+    make(QStringLiteral("settings"), tr("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+         [] { SettingsWindow::open(); });
+    // No settings page exists yet: the command is there but greyed out.
+    actions.value(QStringLiteral("settings"))->setEnabled(!SettingsWindow::registeredPages().isEmpty());
     make(QStringLiteral("fullScreen"), tr("Full Screen"), QKeySequence::FullScreen,
          [this] { isFullScreen() ? showNormal() : showFullScreen(); });
     QAction *undo = m_undo->createUndoAction(this, tr("Undo"));

@@ -286,6 +286,8 @@ void MenuBar::refresh(QMenu *menu)
         addWindowAction(menu, QStringLiteral("redo"));
         menu->addSeparator();
         fillLayout(menu, MenuLayout::edit());
+        menu->addSeparator();
+        addWindowAction(menu, QStringLiteral("settings"));
     } else if (name == QLatin1String("view")) {
         fillLayout(menu, MenuLayout::view());
         menu->addSeparator();

@@ -3,6 +3,7 @@
 #include "app/FileCommands.h"
 
 #include "app/ContentState.h"
+#include "app/WindowHandOffs.h"
 #include "app/DriveNotices.h"
 #include "app/window/DriveEjectAlerts.h"
 #include "browser/panes/StoreLookups.h"
@@ -17,6 +18,7 @@
 #include "platform/FileManagerReveal.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
+#include "settings/HotKey.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -48,8 +50,12 @@ void hookPanes(Panes &panes)
         services.addToSavedFolders = [](SavedFolderList list, const QStringList &folders, std::function<void(int)> done) {
             listOf(list).addLater(folders, std::nullopt, std::move(done));
         };
-        // The Drop Shelf and Quick Access lists show once their features exist.
-        services.showsSavedFolders = [](SavedFolderList list) { return list == SavedFolderList::sidebarFavorites; };
+        // The Drop Shelf and Quick Access lists show once their features exist (the drop
+        // shelf installs its hand-off at start-up).
+        services.showsSavedFolders = [](SavedFolderList list) {
+            return list == SavedFolderList::sidebarFavorites || WindowHandOffs::handOff() != nullptr;
+        };
+        services.shelfShortcutText = [] { return HotKey::text(AppSettings::shared().shelfShortcut()); };
         services.pathTrail = [](const QString &folder) {
             return PathTrail::start(folder, LocationsStore::shared().trailStarts());
         };

@@ -234,9 +234,21 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
     const bool isMove = plan.kind == TransferKind::move;
     TransferProgress progress;
     progress.itemsTotal = int(plan.items.size());
-    for (const TransferItem &item : plan.items) {
-        if (!isMove || !sameVolume(item.source, plan.folder))
-            progress.bytesTotal += byteSize(item.source);
+    // Whether each item moves by a rename: the folder is looked at once, each item once.
+    QList<bool> renames(plan.items.size(), false);
+    if (isMove) {
+        struct stat folderStatus;
+        if (::stat(PathText::encode(plan.folder).constData(), &folderStatus) == 0) {
+            for (qsizetype i = 0; i < plan.items.size(); ++i) {
+                struct stat itemStatus;
+                renames[i] = ::lstat(PathText::encode(plan.items.at(i).source).constData(), &itemStatus) == 0
+                    && itemStatus.st_dev == folderStatus.st_dev;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < plan.items.size(); ++i) {
+        if (!renames.at(i))
+            progress.bytesTotal += byteSize(plan.items.at(i).source);
     }
     Reporter reporter(progressFunction);
     const auto cancelled = [&cancel] { return cancel && cancel->isCancelled(); };
@@ -245,7 +257,8 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
     const QString holdsText = tr("%1 (the one already there holds it, so it can't take its place)",
                                  "Listed after “Couldn't copy:” or “Couldn't move:”; the value is the item's name");
 
-    for (const TransferItem &item : plan.items) {
+    for (qsizetype index = 0; index < plan.items.size(); ++index) {
+        const TransferItem &item = plan.items.at(index);
         if (cancelled()) {
             result.cancelled = true;
             break;
@@ -284,7 +297,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             return true;
         };
 
-        if (isMove && sameVolume(item.source, plan.folder)) {
+        if (renames.at(index)) {
             if (!trashTheOneThere()) {
                 result.failures.append(thereText.arg(PathText::shown(name)));
                 ++progress.itemsDone;

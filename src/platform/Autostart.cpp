@@ -1,0 +1,164 @@
+#include "platform/Autostart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Autostart {
+
+namespace {
+
+constexpr const char *kMarkKey = "X-Quendo-Autostart";
+
+QString autostartTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("Autostart", text, comment);
+}
+
+QString autostartConfigHome()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// The characters that make an Exec argument need quotes (Desktop Entry spec).
+bool execReserved(QChar c)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    return reserved.contains(c);
+}
+
+// One argument as the Exec key's command line wants it.
+QString execArgument(const QString &argument)
+{
+    if (!argument.isEmpty() && std::none_of(argument.cbegin(), argument.cend(), execReserved))
+        return argument;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    return quoted + u'"';
+}
+
+// A value of the string type: backslash, newline, tab and carriage return escaped.
+QString entryStringValue(const QString &text)
+{
+    QString value;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': value += QStringLiteral("\\\\"); break;
+        case '\n': value += QStringLiteral("\\n"); break;
+        case '\t': value += QStringLiteral("\\t"); break;
+        case '\r': value += QStringLiteral("\\r"); break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+struct AutostartEntry {
+    bool exists = false;
+    bool ours = false;
+    bool hidden = false;
+};
+
+AutostartEntry readAutostartEntry()
+{
+    QFile file(entryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    AutostartEntry entry;
+    entry.exists = true;
+    bool inMain = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMain)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String(kMarkKey))
+            entry.ours = value == QLatin1String("true");
+        else if (key == QLatin1String("Hidden"))
+            entry.hidden = value == QLatin1String("true");
+    }
+    return entry;
+}
+
+}
+
+QString entryPath()
+{
+    return autostartConfigHome() + QStringLiteral("/autostart/quendo.desktop");
+}
+
+bool isOn()
+{
+    const AutostartEntry entry = readAutostartEntry();
+    return entry.ours && !entry.hidden;
+}
+
+QString execValue(const QString &program)
+{
+    QString value = entryStringValue(execArgument(program));
+    value.replace(u'%', QStringLiteral("%%"));
+    return value;
+}
+
+QString entryText(const QString &program)
+{
+    QString text;
+    QTextStream out(&text);
+    out << "[Desktop Entry]\n"
+        << "Type=Application\n"
+        << "Name=Quendo\n"
+        << "Comment=" << entryStringValue(autostartTr("Opens Quendo when you log in")) << "\n"
+        << "Exec=" << execValue(program) << "\n"
+        << "Icon=quendo\n"
+        << "Terminal=false\n"
+        << "X-GNOME-Autostart-enabled=true\n"
+        << kMarkKey << "=true\n";
+    return text;
+}
+
+std::optional<QString> set(bool on, const QString &program)
+{
+    const AutostartEntry entry = readAutostartEntry();
+    if (entry.exists && !entry.ours)
+        return autostartTr("Another start-up entry named quendo.desktop is in the way; Quendo leaves it alone.",
+                  "After turning Open at Login on or off fails because the user has an entry of their own");
+    if (!on) {
+        if (entry.exists && !QFile::remove(entryPath()))
+            return QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
+        return std::nullopt;
+    }
+    if (!QDir().mkpath(QFileInfo(entryPath()).absolutePath()))
+        return QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
+    QSaveFile file(entryPath());
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(entryText(program).toUtf8());
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+}

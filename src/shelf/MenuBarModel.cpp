@@ -1,0 +1,195 @@
+#include "shelf/MenuBarModel.h"
+
+#include "browser/model/ViewChoices.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "platform/PathText.h"
+#include "platform/SharedInstances.h"
+#include "shelf/HeldFiles.h"
+#include "shelf/QuickAccessWorkspaces.h"
+#include "shelf/RecentFolders.h"
+#include "shelf/ShelfWork.h"
+#include "workspaces/Workspaces.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+
+namespace {
+
+QString menuBarTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("MenuBarModel", text, comment);
+}
+
+}
+
+MenuBarModel &MenuBarModel::shared()
+{
+    static MenuBarModel *instance = nullptr;
+    if (!instance) {
+        Stores stores;
+        stores.holding = &HeldFiles::shared();
+        stores.recents = &RecentFolders::shared();
+        stores.quickAccess = &SavedFolders::quickAccess();
+        stores.hiddenWorkspaces = &QuickAccessWorkspaces::shared();
+        stores.allWorkspaces = [] { return Workspaces::shared().active(); };
+        stores.downloads = ViewChoices::downloadsInUse();
+        instance = new MenuBarModel(stores);
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+MenuBarModel::MenuBarModel(Stores stores, QObject *parent) : QObject(parent), m_stores(std::move(stores))
+{
+}
+
+void MenuBarModel::setFound(const LatestDownloads::Found &found)
+{
+    if (found == m_found)
+        return;
+    m_found = found;
+    Q_EMIT foundChanged();
+}
+
+void MenuBarModel::setJustHeld(const QStringList &paths)
+{
+    if (paths == m_justHeld)
+        return;
+    m_justHeld = paths;
+    Q_EMIT justHeldChanged();
+}
+
+void MenuBarModel::setNote(const std::optional<QString> &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    Q_EMIT noteChanged();
+}
+
+void MenuBarModel::open(const QString &path, Opener::Confirmation confirmation,
+                        std::function<void(Opener::Result)> done)
+{
+    const auto open = m_stores.open;
+    QPointer<MenuBarModel> self(this);
+    ShelfWork::pool()->start([self, path, confirmation, open, done] {
+        const Opener::Result result = open ? open(path, confirmation) : Opener::shared().open(path, confirmation);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result, done] {
+                if (self && done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MenuBarModel::refresh()
+{
+    const QString folder = m_stores.downloads;
+    QPointer<MenuBarModel> self(this);
+    ShelfWork::pool()->start([self, folder] {
+        const LatestDownloads::Found found = LatestDownloads::scan(folder, kDownloads);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, found] {
+                if (self)
+                    self->setFound(found);
+            },
+            Qt::QueuedConnection);
+    });
+    m_stores.holding->refresh();
+    m_stores.recents->checkGone();
+    m_stores.quickAccess->refresh();
+}
+
+void MenuBarModel::hold(const QStringList &paths)
+{
+    QSet<QString> before;
+    for (const QString &path : m_stores.holding->paths())
+        before.insert(QDir::cleanPath(path));
+    const QList<SkippedTransfer> refused = m_stores.holding->add(paths);
+    QStringList added;
+    for (const QString &path : m_stores.holding->paths())
+        if (!before.contains(QDir::cleanPath(path)))
+            added.append(path);
+    setJustHeld(added);
+    if (refused.isEmpty()) {
+        setNote(std::nullopt);
+        return;
+    }
+    QStringList names;
+    for (const SkippedTransfer &skipped : refused)
+        names.append(PathText::shown(skipped.name));
+    setNote(menuBarTr("Left out, still downloading or gone: %1",
+               "Tray panel, after files are dropped on it; the value is the names of those not held, with commas "
+               "between")
+                .arg(names.join(QStringLiteral(", "))));
+}
+
+void MenuBarModel::undoHold()
+{
+    m_stores.holding->remove(m_justHeld);
+    setJustHeld({});
+    setNote(std::nullopt);
+}
+
+std::optional<QString> MenuBarModel::holdingLine() const
+{
+    const QStringList paths = m_stores.holding->paths();
+    if (paths.isEmpty())
+        return std::nullopt;
+    if (paths.size() == 1)
+        return menuBarTr("%1 in Holding", "Tray panel: the one file held there; the value is its name (Holding is the "
+                                   "panel's place for dropped files)")
+            .arg(PathText::shown(QFileInfo(paths.first()).fileName()));
+    return menuBarTr("%1 files in Holding", "Tray panel: how many files are held there (always more than one)")
+        .arg(QLocale().toString(paths.size()));
+}
+
+QStringList MenuBarModel::quickAccessChips() const
+{
+    QStringList paths;
+    for (const SavedFolders::Favorite &favorite : m_stores.quickAccess->favorites()) {
+        if (paths.size() >= kQuickAccessChips)
+            break;
+        if (!favorite.missing())
+            paths.append(favorite.resolvedPath());
+    }
+    return paths;
+}
+
+QStringList MenuBarModel::recentPlaces() const
+{
+    QSet<QString> chips;
+    for (const QString &path : quickAccessChips())
+        chips.insert(QDir::cleanPath(path));
+    QStringList places;
+    for (const QString &path : m_stores.recents->shown(RecentFolders::kLimit)) {
+        if (places.size() >= kRecentChips)
+            break;
+        if (!chips.contains(QDir::cleanPath(path)))
+            places.append(path);
+    }
+    return places;
+}
+
+QList<Workspace> MenuBarModel::workspaceChips() const
+{
+    QList<Workspace> chips;
+    for (const Workspace &workspace : allWorkspaces()) {
+        if (chips.size() >= kWorkspaceChips)
+            break;
+        if (m_stores.hiddenWorkspaces->isShown(workspace.id))
+            chips.append(workspace);
+    }
+    return chips;
+}

@@ -1,0 +1,54 @@
+#include "shelf/QuickAccessWorkspaces.h"
+
+#include "platform/Defaults.h"
+#include "platform/SharedInstances.h"
+
+#include <QStringList>
+
+QuickAccessWorkspaces &QuickAccessWorkspaces::shared()
+{
+    static QuickAccessWorkspaces *instance = nullptr;
+    if (!instance) {
+        instance = new QuickAccessWorkspaces(Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+QuickAccessWorkspaces::QuickAccessWorkspaces(Defaults &defaults, QObject *parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    const std::optional<QVariantList> stored = m_defaults.array(QString::fromLatin1(kKey));
+    if (!stored)
+        return;
+    for (const QVariant &value : *stored) {
+        const QUuid id = QUuid::fromString(value.toString());
+        if (value.typeId() == QMetaType::QString && !id.isNull())
+            m_hidden.insert(id);
+    }
+}
+
+void QuickAccessWorkspaces::setHidden(const QSet<QUuid> &hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    Q_EMIT hiddenChanged();
+}
+
+void QuickAccessWorkspaces::setShown(const QUuid &id, bool shown)
+{
+    if (shown)
+        m_hidden.remove(id);
+    else
+        m_hidden.insert(id);
+    Q_EMIT hiddenChanged();
+    QStringList texts;
+    for (const QUuid &hidden : std::as_const(m_hidden))
+        texts.append(hidden.toString(QUuid::WithoutBraces).toUpper());
+    texts.sort();
+    m_defaults.setArray(QString::fromLatin1(kKey), QVariantList(texts.cbegin(), texts.cend()));
+}

@@ -1,0 +1,180 @@
+#include "ShelfFixture.h"
+
+#include "app/ContentState.h"
+#include "browser/model/DirectoryModel.h"
+#include "settings/SettingsNavigation.h"
+#include "settings/window/SettingsWindow.h"
+#include "shelf/MenuBarModel.h"
+#include "shelf/QuickAccessPicker.h"
+#include "shelf/QuickAccessWorkspaces.h"
+#include "shelf/RecentFolders.h"
+#include "shelf/views/MenuBarController.h"
+#include "shelf/views/MenuBarView.h"
+#include "shelf/views/PanelTiles.h"
+#include "shelf/views/QuickAccessBar.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class MenuBarPanelTest : public ShelfFixture {
+protected:
+    void SetUp() override
+    {
+        ShelfFixture::SetUp();
+        MenuBarModel::Stores stores;
+        stores.holding = &holding;
+        stores.recents = &recents;
+        stores.quickAccess = &quickAccess;
+        stores.hiddenWorkspaces = &hidden;
+        stores.downloads = home.folder(QStringLiteral("Downloads"));
+        panelModel = std::make_unique<MenuBarModel>(stores);
+    }
+    std::unique_ptr<MenuBarView> makeView()
+    {
+        MenuBarView::Actions actions;
+        actions.close = [this] { ++closes; };
+        actions.bringForward = [this] { ++forwards; };
+        return std::make_unique<MenuBarView>(*panelModel, actions);
+    }
+    template <typename T>
+    static QList<T *> visible(QWidget &view, const QString &name = QString())
+    {
+        QList<T *> shown;
+        for (T *child : view.findChildren<T *>(name))
+            if (child->isVisibleTo(&view))
+                shown << child;
+        return shown;
+    }
+
+    RecentFolders recents{defaults};
+    SavedFolders quickAccess{defaults, QStringLiteral("quickAccessFolders"), QStringList(),
+                             home.path(QStringLiteral(".local/share/Trash"))};
+    QuickAccessWorkspaces hidden{defaults};
+    std::unique_ptr<MenuBarModel> panelModel;
+    int closes = 0, forwards = 0;
+};
+
+TEST_F(MenuBarPanelTest, TheHoldingStripOffersUndoAfterADropThenShowOrNothing)
+{
+    auto view = makeView();
+    view->show();
+    EXPECT_TRUE(visible<QWidget>(*view, QStringLiteral("holdingStrip")).isEmpty());
+    const QString file = home.file(QStringLiteral("a.txt"), "a");
+    panelModel->hold({file, home.path(QStringLiteral("gone.txt"))});
+    settle();
+    ASSERT_EQ(visible<QPushButton>(*view, QStringLiteral("holdingUndo")).size(), 1);
+    EXPECT_EQ(visible<QLabel>(*view, QStringLiteral("holdingNote")).size(), 1);
+    visible<QPushButton>(*view, QStringLiteral("holdingUndo")).first()->click();
+    settle();
+    EXPECT_TRUE(holding.items().isEmpty());
+    EXPECT_TRUE(visible<QWidget>(*view, QStringLiteral("holdingStrip")).isEmpty());
+
+    holding.add({file});
+    settle();
+    ASSERT_EQ(visible<QPushButton>(*view, QStringLiteral("holdingShow")).size(), 1);
+    AppSettings::shared().setShelfEnabled(false);
+    settle();
+    EXPECT_TRUE(visible<QPushButton>(*view, QStringLiteral("holdingShow")).isEmpty());
+    EXPECT_TRUE(visible<QPushButton>(*view, QStringLiteral("holdingUndo")).isEmpty());
+}
+
+TEST_F(MenuBarPanelTest, ChipsOpenTheirPlaceAndSettingsOpensTheMenuBarPage)
+{
+    QStringList folders;
+    for (int i = 1; i <= 7; ++i)
+        folders << home.folder(QStringLiteral("Q%1").arg(i));
+    quickAccess.add(folders);
+    auto view = makeView();
+    view->show();
+    settle();
+    QList<PlaceChip *> chips = visible<PlaceChip>(*view);
+    EXPECT_EQ(chips.size(), 6);
+    chips.first()->click();
+    EXPECT_EQ(ShelfModel::shared().pendingOpen(), QUrl::fromLocalFile(folders.first()));
+    EXPECT_EQ(forwards, 1);
+
+    SettingsWindow::registerPage(SettingsPage::menuBar, [](QWidget *parent) { return new QWidget(parent); });
+    visible<QPushButton>(*view, QStringLiteral("openSettings")).first()->click();
+    EXPECT_EQ(SettingsNavigation::shared().page(), SettingsPage::menuBar);
+    EXPECT_EQ(closes, 1);
+    ASSERT_NE(SettingsWindow::existing(), nullptr);
+    EXPECT_TRUE(SettingsWindow::existing()->isVisible());
+    SettingsWindow::existing()->close();
+}
+
+TEST_F(MenuBarPanelTest, ADownloadTileOpensOnAClickWithAWobbleAndNamesTheFileWithoutItsExtension)
+{
+    const struct {
+        const char *path, *shown;
+    } names[] = {{"/d/report.final.pdf", "report.final"}, {"/d/README", "README"}, {"/d/.hidden", ".hidden"}};
+    for (const auto &n : names)
+        EXPECT_EQ(DownloadTile::shownName(QString::fromUtf8(n.path)), QString::fromUtf8(n.shown));
+    DownloadTile tile({home.file(QStringLiteral("Downloads/a.pdf"), "a"), Clock::shared().now()});
+    tile.resize(80, 92);
+    int opened = 0;
+    QObject::connect(&tile, &DownloadTile::opened, [&opened] { ++opened; });
+    QTest::mousePress(&tile, Qt::LeftButton, {}, QPoint(40, 40));
+    QMouseEvent wobble(QEvent::MouseMove, QPointF(42, 40), QPointF(42, 40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tile, &wobble);
+    QTest::mouseRelease(&tile, Qt::LeftButton, {}, QPoint(42, 40));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(tile.accessibleName(), QStringLiteral("Open a.pdf"));
+}
+
+TEST_F(MenuBarPanelTest, TheMarkIsDrawnAtEverySizeCroppedToItsInk)
+{
+    for (const int size : {16, 22, 24, 32}) {
+        const QImage mark = MenuBarController::statusImage(size, Qt::white);
+        ASSERT_FALSE(mark.isNull()) << size;
+        EXPECT_EQ(mark.size(), QSize(size, size));
+        // Ink touches two opposite edges: it was cropped, then fitted.
+        int inked = 0;
+        for (int y = 0; y < size; ++y)
+            inked += qAlpha(mark.pixel(size / 2, y)) > 16 ? 1 : 0;
+        EXPECT_GT(inked, size / 2) << size;
+    }
+    EXPECT_TRUE(MenuBarController::statusImage(0, Qt::white).isNull());
+}
+
+TEST_F(MenuBarPanelTest, WithoutATrayThereIsNoIconAndTheProgramQuitsWithItsLastWindow)
+{
+    MenuBarController controller(*panelModel, settings);
+    controller.start();
+    // The offscreen platform has no system tray.
+    EXPECT_EQ(controller.item(), nullptr);
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhereTheyAre)
+{
+    const QString a = home.folder(QStringLiteral("Start/A"));
+    const QString b = home.folder(QStringLiteral("Start/B"));
+    ContentState window(settings, home.path(QStringLiteral("Start")));
+    window.setKey(true);
+    DirectoryModel *pane = window.active();
+    ASSERT_EVENTUALLY(pane->items().size() == 2);
+    QuickAccessPicker picker(quickAccess, {});
+    int afterwards = 0;
+    QuickAccessBar bar(picker, window);
+    EXPECT_FALSE(bar.isVisibleTo(nullptr) && bar.isVisible());
+    picker.start([&afterwards] { ++afterwards; });
+    settle();
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.addButton()->text(), QStringLiteral("Add “Start”"));
+    pane->setSelection({a, b});
+    settle();
+    EXPECT_EQ(bar.addButton()->text(), QStringLiteral("Add 2 Folders"));
+    bar.addButton()->click();
+    settle();
+    EXPECT_EQ(quickAccess.favorites().size(), 2);
+    EXPECT_FALSE(picker.isPicking());
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(afterwards, 1);
+    ASSERT_TRUE(pane->toast());
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Added 2 folders to Quick Access"));
+    EXPECT_EQ(pane->toast()->detail, QStringLiteral("It's in Quendo's menu in the system tray"));
+}
+
+}
