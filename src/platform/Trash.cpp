@@ -456,6 +456,8 @@ bool Trash::isTrashedItem(const QString &path)
     const QString clean = QDir::cleanPath(path);
     const QString files = filesFolderHolding(clean);
     return !files.isEmpty() && parentOf(clean) == files;
+}
+
 bool Trash::isInside(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);

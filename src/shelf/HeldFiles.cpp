@@ -318,7 +318,7 @@ QList<HeldFiles::Found> HeldFiles::resolveWith(const QList<Check> &checks, std::
 {
     QList<Found> results;
     for (const Check &one : checks) {
-        const std::optional<Found> found = PathProbe::run<Found>([one, checkOne] { return checkOne(one); }, timeout);
+        const std::optional<Found> found = PathProbe::run<Found>(one.path, [one, checkOne] { return checkOne(one); }, timeout);
         if (found)
             results.append(*found);
     }

@@ -93,7 +93,7 @@ void RecentFolders::checkGone()
         QSet<QString> gone;
         for (const QString &path : paths) {
             // A folder on a dead mount that does not answer counts as present.
-            const auto present = PathProbe::run<bool>([path] {
+            const auto present = PathProbe::run<bool>(path, [path] {
                 struct stat info {};
                 return ::stat(PathText::encode(path).constData(), &info) == 0;
             });

@@ -1,6 +1,7 @@
 #include "shelf/ShelfModel.h"
 
 #include "browser/fileops/PaneTransfers.h"
+#include "browser/model/OperationUndo.h"
 #include "platform/Clock.h"
 #include "platform/PathText.h"
 #include "platform/SharedInstances.h"
@@ -517,7 +518,9 @@ void ShelfModel::undoLastDrop()
     QPointer<ShelfModel> self(this);
     ++m_runningDrops;
     ShelfWork::pool()->start([self, record] {
-        const QStringList failed = record.undo();
+        QStringList failed;
+        for (const OperationUndo::Failure &failure : OperationUndo::undo(record))
+            failed << failure.name;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, failed] {

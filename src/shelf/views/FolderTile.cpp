@@ -162,7 +162,7 @@ void FolderTile::recount()
     QPointer<FolderTile> self(this);
     ShelfWork::pool()->start([self, path] {
         const std::optional<TileLooked> looked = PathProbe::run<TileLooked>(
-            [path] { return TileLooked{tileCountItems(path), FolderAttributes::readColour(path)}; }, kTileLookTimeout);
+            path, [path] { return TileLooked{tileCountItems(path), FolderAttributes::readColour(path)}; }, kTileLookTimeout);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, looked] {
@@ -333,8 +333,7 @@ QMenu *FolderTile::makeMenu(QWidget *parent)
     show->setObjectName(QStringLiteral("showInBrowser"));
     const QString path = m_folder.resolvedPath();
     connect(show, &QAction::triggered, menu, [path] {
-        if (MainWindow *window = BrowserWindows::showMainWindow())
-            window->reveal(path);
+        BrowserWindows::showPaths({path}, true);
     });
     menu->addSeparator();
     QAction *unpin = menu->addAction(tileTr("Unpin from Drop Shelf"));

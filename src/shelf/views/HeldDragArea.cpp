@@ -183,8 +183,7 @@ QMenu *HeldDragArea::makeMenu(QWidget *parent)
     show->setObjectName(QStringLiteral("showInBrowser"));
     const QString first = paths.first();
     connect(show, &QAction::triggered, menu, [first] {
-        if (MainWindow *window = BrowserWindows::showMainWindow())
-            window->reveal(first);
+        BrowserWindows::showPaths({first}, true);
     });
     menu->addSeparator();
     ShelfModel *model = &m_model;

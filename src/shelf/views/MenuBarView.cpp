@@ -343,7 +343,7 @@ QWidget *MenuBarView::placesSection()
             QHash<QString, std::optional<quint32>> read;
             for (const QString &path : unknown) {
                 const auto colour = PathProbe::run<std::optional<quint32>>(
-                    [path] { return FolderAttributes::readColour(path); }, std::chrono::milliseconds(1000));
+                    path, [path] { return FolderAttributes::readColour(path); }, std::chrono::milliseconds(1000));
                 read.insert(path, colour ? *colour : std::nullopt);
             }
             QMetaObject::invokeMethod(

@@ -2,6 +2,7 @@
 
 #include "app/ContentState.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/sidebar/SavedFolders.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
