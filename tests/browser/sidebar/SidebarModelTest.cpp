@@ -277,7 +277,8 @@ TEST_F(SidebarViewTest, AFavouritesHelpShowsItsPathAsTyped)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(odd)});
     ASSERT_TRUE(view->handleDrop(&mime, at(favoriteRow(0), 0.95), nullptr, Qt::NoModifier));
-    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(favoritePaths().contains(odd)); // read off the main thread
+    QCoreApplication::processEvents(); // the rebuilt rows are shown
     SidebarRow *row = favoriteRow(1);
     ASSERT_TRUE(row);
     ASSERT_EQ(row->helpAt(QPoint(10, row->height() / 2)), odd);
