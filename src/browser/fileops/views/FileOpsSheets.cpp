@@ -48,10 +48,10 @@ void FileOpsSheets::presentExtensionPrompt()
     box->setText(prompt->title());
     box->setInformativeText(tr("The file may open in a different app."));
     PlainLabels::keep(box); // the title holds the names as typed
-    QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::RejectRole);
+    // Neither answer is the escape button: dismissing leaves the old name and the field open.
+    QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::ActionRole);
     QPushButton *use = box->addButton(prompt->useTitle(), QMessageBox::AcceptRole);
     box->setDefaultButton(use);
-    box->setEscapeButton(keep);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const QPointer<DirectoryModel> pane(m_pane);
