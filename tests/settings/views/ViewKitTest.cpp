@@ -78,7 +78,7 @@ TEST_F(ViewKitTest, ANarrowToastElidesItsWordsAtACharacterInsteadOfCuttingALette
     view.show();
     EXPECT_EQ(view.shownMessage(), message) << "a toast with room shows its whole text";
 
-    view.resize(260, view.sizeHint().height());
+    view.resize(300, view.sizeHint().height());
     QApplication::processEvents();
     const auto labels = view.findChildren<QLabel *>();
     for (const QLabel *label : labels)
