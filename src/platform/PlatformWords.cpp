@@ -44,6 +44,11 @@ constexpr Word kWords[] = {
     {"Archive Utility", "the archive manager"},
     {"Macs", "computers"},
     {"Mac", "computer"},
+    // Screens here have no notch: the shelf comes out of the top centre of the screen.
+    {"come out of the notch at the top of the screen, from any app. No notch? They come out of the top centre.",
+     "come out of the top centre of the screen, from any app."},
+    {"rests on the notch", "rests at the top centre of the screen"},
+    {"not the notch, a drag", "not the top of the screen, a drag"},
     // The other platform's terminal program, in the phrases that name it.
     {"in Terminal’s path", "in the terminal’s path"},
     {"in Terminal's path", "in the terminal's path"},
@@ -132,7 +137,8 @@ QString PlatformWords::adapt(const QString &text)
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
-        && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal")))
+        && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
+        && !text.contains(QLatin1String("notch")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {
