@@ -269,6 +269,28 @@ TEST_F(MainWindowTest, TheSearchFieldOpensOnRequestAndFiltersTheFolder)
     EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Filter this folder"));
 }
 
+TEST_F(MainWindowTest, EscapeClearsTheSearchFieldThenGivesTheKeysBackToTheFolder)
+{
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ToolbarSearchItem *search = window->toolbar()->searchItem();
+    window->menus()->action(QStringLiteral("search"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->field(); }));
+    QTest::keyClicks(search->field(), QStringLiteral("doc"));
+    ASSERT_EQ(window->state().active()->searchText(), QStringLiteral("doc"));
+    const int keysBefore = window->state().active()->keysWanted();
+
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_EQ(window->state().active()->searchText(), QString()) << "the first Escape clears the filter";
+    EXPECT_TRUE(search->showsField());
+
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_FALSE(search->showsField()) << "the second Escape closes the field";
+    EXPECT_NE(QApplication::focusWidget(), search->field());
+    EXPECT_GT(window->state().active()->keysWanted(), keysBefore) << "the folder takes the keys";
+}
+
 TEST_F(MainWindowTest, ARenamedToolbarArrangementReachesEveryWindow)
 {
     auto first = open();
