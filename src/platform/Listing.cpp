@@ -1,5 +1,6 @@
 #include "platform/Listing.h"
 
+#include "platform/FolderReader.h"
 #include "platform/SortKeys.h"
 #include "platform/PathText.h"
 
@@ -34,14 +35,6 @@ struct Entry {
     qsizetype nameOffset;
     int nameLength;
     unsigned char type;
-};
-
-struct linux_dirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
 };
 
 // Glob patterns of the MIME database that can match a name for a reason other than its
@@ -249,24 +242,14 @@ constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CT
 // Reads every name of the open folder. Returns 0 or the errno.
 int readNames(int directory, QByteArray &names, std::vector<Entry> &entries)
 {
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const long got = syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        for (long offset = 0; offset < got;) {
-            const auto *entry = reinterpret_cast<const linux_dirent64 *>(buffer.data() + offset);
-            offset += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            const int length = int(strlen(name));
-            entries.push_back({names.size(), length, entry->d_type});
-            names.append(name, length + 1); // with its NUL, for statx
-        }
-    }
+    // Large folders are the ones this reads: fewer, larger reads.
+    FolderReader::Buffer buffer(256 * 1024);
+    return FolderReader::each(directory, buffer, [&](const char *name, unsigned char type) {
+        const int length = int(strlen(name));
+        entries.push_back({names.size(), length, type});
+        names.append(name, length + 1); // with its NUL, for statx
+        return 0;
+    });
 }
 
 }
