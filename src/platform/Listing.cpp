@@ -201,6 +201,30 @@ QDateTime toDate(const struct statx_timestamp &stamp)
     return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
 }
 
+// Entries that hold no data to read: their kind says what they are, whatever their name
+// says, and their type keeps every document reader (previews, thumbnails, Open) away, as a
+// read of a pipe or a device could wait for ever.
+struct SpecialKind {
+    mode_t type;
+    const char *contentType;
+    const char *kind;
+};
+constexpr SpecialKind kSpecialKinds[] = {
+    {S_IFIFO, "inode/fifo", QT_TRANSLATE_NOOP("Listing", "Named pipe")},
+    {S_IFSOCK, "inode/socket", QT_TRANSLATE_NOOP("Listing", "Socket")},
+    {S_IFCHR, "inode/chardevice", QT_TRANSLATE_NOOP("Listing", "Character device")},
+    {S_IFBLK, "inode/blockdevice", QT_TRANSLATE_NOOP("Listing", "Block device")},
+};
+
+const SpecialKind *specialKindOf(mode_t mode)
+{
+    for (const SpecialKind &special : kSpecialKinds) {
+        if ((mode & S_IFMT) == special.type)
+            return &special;
+    }
+    return nullptr;
+}
+
 FileResourceValues valuesFromStatx(const struct statx &status, const QString &name)
 {
     FileResourceValues values;
@@ -213,6 +237,10 @@ FileResourceValues valuesFromStatx(const struct statx &status, const QString &na
     if (isDirectory) {
         values.typeDescription = Listing::folderKind();
         values.contentType = QStringLiteral("inode/directory");
+    } else if (const SpecialKind *special = specialKindOf(status.stx_mode)) {
+        values.typeDescription = QCoreApplication::translate("Listing", special->kind);
+        values.contentType = QString::fromLatin1(special->contentType);
+        values.category = FileCategory::other;
     } else {
         Listing::TypeInfo type = Listing::typeForName(name);
         values.typeDescription = std::move(type.kind);
