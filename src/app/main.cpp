@@ -9,6 +9,7 @@
 #include "app/window/BrowserWindows.h"
 #include "app/ContentState.h"
 #include "browser/fileops/BatchRenameJournal.h"
+#include "browser/fileops/InterruptedCopies.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/views/DemoFolderCards.h"
@@ -17,7 +18,6 @@
 #include "bookmarks/views/BookmarkParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
-#include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -37,7 +37,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -70,10 +69,16 @@ int main(int argc, char **argv)
     const LaunchArguments::Parsed launch = LaunchArguments::parse(app.arguments().mid(1), QDir::currentPath());
     const QStringList handOff = LaunchArguments::forHandOff(launch);
     auto *instance = new SingleInstance({}, &app);
+    const auto handedOff = [&] {
+        const LaunchArguments::HandOffEnd end = LaunchArguments::afterHandOff(handOff.size(), instance->droppedArguments());
+        if (!end.message.isEmpty())
+            std::fprintf(stderr, "%s\n", qUtf8Printable(end.message));
+        return end.exitCode;
+    };
     if (instance->tryHandOff(handOff))
-        return 0;
+        return handedOff();
     if (!instance->listen() && instance->tryHandOff(handOff))
-        return 0;
+        return handedOff();
     if (instance->anotherIsRunning()) {
         // Never a second program beside one that does not answer.
         std::fprintf(stderr, "Quendo is already running but did not take this launch (%s). Try again.\n",
@@ -85,8 +90,6 @@ int main(int argc, char **argv)
     // A relaunch stops listening once the new program has started.
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
-    // Copies a killed or crashed run left half-written, hidden under their partial names.
-    QThreadPool::globalInstance()->start([] { Copier::clearLeftoverPartials(); });
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
     // The appearance setting and the desktop's look, for every window.
@@ -109,6 +112,12 @@ int main(int argc, char **argv)
                             SampleWorkspace::folder());
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
+    // Copies a killed or crashed run left half-written, hidden under their partial names, go,
+    // and the window says so.
+    InterruptedCopies::clearInBackground([](const QString &notice) {
+        if (MainWindow *front = BrowserWindows::front())
+            front->state().panes().active()->setAlertMessage(notice);
+    });
     // Renames a killed or crashed run left half done: every item gets its earlier name back,
     // and the window says so.
     BatchRenameJournal::restoreInBackground([](const QString &notice) {

@@ -29,10 +29,10 @@ protected:
         // Each fixture home starts the shared stores and their lookups anew.
         registerBrowserParts();
         registerWorkspaceParts();
+        registerBookmarkParts();
         static bool registered = false;
         if (!registered) {
             registered = true;
-            registerBookmarkParts();
             registerWorkspaceViews();
             registerWorkspacePicker();
         }
