@@ -60,7 +60,7 @@ QList<ShortcutRecording::Row> ShortcutRecording::rows(ShortcutAreas::Area area) 
                      KeyCombos::display(comboOf(shelf)), Target::dropShelf(), shelf != ShelfShortcut::defaultShelf(), false});
     }
     for (ShortcutAction action : ShortcutActions::all()) {
-        if (ShortcutAreas::of(action) != area)
+        if (ShortcutAreas::of(action) != area || !ShortcutAreas::isOffered(action))
             continue;
         const std::optional<KeyCombo> combo = m_shortcuts.combo(action);
         Row row{ShortcutActions::name(action), ShortcutActions::title(action),
@@ -99,6 +99,7 @@ void ShortcutRecording::start(const Target &target)
     m_note.reset();
     m_noteIsGood = false;
     m_recording = target;
+    m_lastTarget = target;
     Q_EMIT changed();
 }
 

@@ -53,6 +53,8 @@ public:
     int changedCount() const;
 
     std::optional<Target> recording() const { return m_recording; }
+    // The row recorded last (where its note or question shows).
+    std::optional<Target> lastTarget() const { return m_lastTarget; }
     void start(const Target &target);
     void stop();
     // One key press while recording; true when it was taken (no other view sees it).
@@ -84,6 +86,7 @@ private:
     HotKeyCheck m_canTake;
     QString m_query;
     std::optional<Target> m_recording;
+    std::optional<Target> m_lastTarget;
     std::optional<Clash> m_clash;
     std::optional<QString> m_note;
     bool m_noteIsGood = false;

@@ -425,4 +425,9 @@ Area of(ShortcutAction action)
     }
 }
 
+bool isOffered(ShortcutAction action)
+{
+    return action != ShortcutAction::airDrop && action != ShortcutAction::iCloudDrive;
+}
+
 }

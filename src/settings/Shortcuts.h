@@ -101,4 +101,7 @@ using Area = FixedShortcut::Area;
 QList<Area> all();
 QString title(Area area);
 Area of(ShortcutAction action);
+// False for the commands of services this desktop lacks (AirDrop, iCloud Drive): the
+// keyboard settings leave them out.
+bool isOffered(ShortcutAction action);
 }

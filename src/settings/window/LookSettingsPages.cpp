@@ -117,9 +117,8 @@ protected:
         caption.setPointSizeF(9.5);
         painter.setFont(caption);
         painter.setPen(ViewColours::secondary(this));
-        painter.drawText(QRectF(4, 84, width() - 8, 18), Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(PlatformWords::adapt(FolderStyles::caption(m_style)),
-                                                          Qt::ElideRight, width() - 8));
+        painter.drawText(QRectF(6, 82, width() - 12, 28), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         PlatformWords::adapt(FolderStyles::caption(m_style)));
     }
 
 private:
@@ -148,14 +147,14 @@ QWidget *colourRow(AppSettings &settings, bool accent)
     };
     QList<std::pair<Swatch *, std::optional<quint32>>> swatches;
     auto *fallback = new Swatch(accent ? std::nullopt : std::optional<quint32>(0x6B56DC),
-                                accent ? PlatformWords::adapt(lookTr("The Mac's accent colour"))
+                                accent ? lookTr("The desktop's accent colour")
                                        : lookTr("Default: Quendo's purple"),
                                 row);
     fallback->setObjectName(QStringLiteral("defaultSwatch"));
     line->addWidget(fallback);
     swatches.append({fallback, std::nullopt});
     if (accent) {
-        auto *desktop = new QLabel(PlatformWords::adapt(lookTr("Mac's")), row);
+        auto *desktop = new QLabel(lookTr("Desktop's"), row);
         line->addWidget(desktop);
     }
     auto *divider = new QFrame(row);
@@ -272,14 +271,15 @@ AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
     folders->addRow(settingsRowFrame(colourRow(settings, false)));
     folders->setFooter(new SettingsFooter(PlatformWords::adapt(
         lookTr("Every folder Quendo shows: the icon view, lists and columns, the sidebar, the Drop Shelf and Peek. "
-               "Workspaces keep their own colours. Finder is the Mac's own folder, in its colour or the one picked."))));
+               "Workspaces keep their own colours. The last look is the desktop's own folder, in its colour or the "
+               "one picked."))));
     addGroup(folders);
 
     auto *accent = new SettingsGroup(lookTr("Accent"), this);
     accent->addRow(settingsRowFrame(colourRow(settings, true)));
     accent->setFooter(new SettingsFooter(PlatformWords::adapt(
-        lookTr("Highlights, buttons, switches, the sidebar's icons and the git pill. Mac's follows the desktop's "
-               "accent colour."))));
+        lookTr("Highlights, buttons, switches, the sidebar's icons and the git pill. Desktop's follows the accent "
+               "colour of your desktop's settings."))));
     addGroup(accent);
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -154,34 +155,6 @@ void ShortcutsSettings::rebuild()
     m_restore->setEnabled(changed > 0);
     clearGroups();
 
-    if (const std::optional<QString> note = m_recording->note()) {
-        auto *label = toned(*note, m_recording->noteIsGood() ? kGoodColour : kErrorColour);
-        label->setObjectName(QStringLiteral("keysNote"));
-        addGroup(label);
-    }
-    if (const std::optional<ShortcutRecording::Clash> clash = m_recording->clash()) {
-        auto *card = new SettingsGroup(std::nullopt);
-        card->setObjectName(QStringLiteral("clashQuestion"));
-        auto *content = new QWidget;
-        auto *row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addWidget(new QLabel(keysTr("%1 is on “%2” now. Use it here instead?")
-                                      .arg(KeyCombos::display(clash->combo), ShortcutActions::title(clash->owner))),
-                       1);
-        auto *keep = new QPushButton(keysTr("Keep It There"));
-        keep->setObjectName(QStringLiteral("keepIt"));
-        auto *use = new QPushButton(keysTr("Use It Here"));
-        use->setObjectName(QStringLiteral("useIt"));
-        use->setDefault(true);
-        connect(keep, &QPushButton::clicked, m_recording, &ShortcutRecording::keepClash);
-        connect(use, &QPushButton::clicked, m_recording, &ShortcutRecording::useClash);
-        row->addWidget(keep);
-        row->addWidget(use);
-        card->addRow(settingsRowFrame(content));
-        addGroup(card);
-    }
-
     // More keys.
     if (m_recording->query().trimmed().isEmpty()) {
         auto *more = new SettingsGroup(moreKeysHeading());
@@ -191,6 +164,39 @@ void ShortcutsSettings::rebuild()
             m_settings.trashWithDeleteKey(), [this](bool on) { m_settings.setTrashWithDeleteKey(on); }));
         addGroup(more);
     }
+
+    // The note or the clash question shows under the row that was recorded.
+    auto feedback = [this](SettingsGroup *group) {
+        if (const std::optional<QString> note = m_recording->note()) {
+            auto *label = toned(*note, m_recording->noteIsGood() ? kGoodColour : kErrorColour);
+            label->setObjectName(QStringLiteral("keysNote"));
+            group->addRow(settingsRowFrame(label));
+        }
+        if (const std::optional<ShortcutRecording::Clash> clash = m_recording->clash()) {
+            auto *content = new QWidget;
+            content->setObjectName(QStringLiteral("clashQuestion"));
+            auto *row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(10);
+            auto *question = toned(keysTr("%1 is on “%2” now. Use it here instead?")
+                                       .arg(KeyCombos::display(clash->combo), ShortcutActions::title(clash->owner)),
+                                   kErrorColour);
+            row->addWidget(question, 1);
+            auto *keep = new QPushButton(keysTr("Keep It There"));
+            keep->setObjectName(QStringLiteral("keepIt"));
+            auto *use = new QPushButton(keysTr("Use It Here"));
+            use->setObjectName(QStringLiteral("useIt"));
+            use->setDefault(true);
+            connect(keep, &QPushButton::clicked, m_recording, &ShortcutRecording::keepClash);
+            connect(use, &QPushButton::clicked, m_recording, &ShortcutRecording::useClash);
+            row->addWidget(keep);
+            row->addWidget(use);
+            group->addRow(settingsRowFrame(content));
+        }
+    };
+    // Drawn again in place: the list keeps its scroll position.
+    const int scrolled = verticalScrollBar()->value();
+    QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
 
     bool any = false;
     for (ShortcutAreas::Area area : ShortcutAreas::all()) {
@@ -252,6 +258,8 @@ void ShortcutsSettings::rebuild()
                 line->addWidget(cap);
             }
             group->addRow(settingsRowFrame(content));
+            if (row.target && m_recording->lastTarget() == row.target)
+                feedback(group);
         }
         addGroup(group);
     }
@@ -276,7 +284,8 @@ void registerPage()
              ShortcutAreas::title(ShortcutAreas::Area::shelf), QStringLiteral("shortcut key hot global")},
         };
         for (ShortcutAction action : ShortcutActions::all())
-            entries.append({ShortcutActions::title(action), SettingsPage::keyboard,
+            if (ShortcutAreas::isOffered(action))
+                entries.append({ShortcutActions::title(action), SettingsPage::keyboard,
                             ShortcutAreas::title(ShortcutAreas::of(action)), QStringLiteral("shortcut key")});
         return entries;
     });

@@ -1,6 +1,7 @@
 #include "app/settings/views/GeneralSettingsPage.h"
 
 #include "app/Relaunch.h"
+#include "platform/Counts.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "settings/ProgramLanguage.h"
@@ -71,8 +72,8 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     });
     m_languageGroup->addRow(new SettingsRow(
         generalTr("Quendo language"),
-        PlatformWords::adapt(generalTr("Quendo can follow the Mac or use one of its %n language(s).", nullptr,
-                                       int(languages.size()))),
+        PlatformWords::adapt(Counts::text(languages.size(), generalTr("Quendo can follow the Mac or use its %1 language."),
+                                          generalTr("Quendo can follow the Mac or use one of its %1 languages."))),
         m_picker));
     addGroup(m_languageGroup);
     m_bannerSlot = new QWidget(this);
@@ -85,7 +86,7 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     m_startGroup = new SettingsGroup(generalTr("Start"), this);
     auto *loginSwitch = new SettingsSwitch(
         generalTr("Open Quendo when you log in"),
-        PlatformWords::adapt(generalTr("So the Drop Shelf and the menu bar are there after a restart")),
+        PlatformWords::statusArea(generalTr("So the Drop Shelf and the menu bar are there after a restart")),
         m_login.isOn && m_login.isOn(), nullptr);
     loginSwitch->setObjectName(QStringLiteral("openAtLogin"));
     loginSwitch->setEnabled(bool(m_login.set));

@@ -103,7 +103,7 @@ QuickActionsSettings::QuickActionsSettings(QuickActions &store, QWidget *parent)
         // Not while a drag's row is under the pointer: the next turn of the loop. A running
         // drag belongs to a row of this page, so the page is drawn again once it ended.
         QTimer::singleShot(0, this, [this] {
-            if (m_dragRunning)
+            if (isDragRunning())
                 m_rebuildAfterDrag = true;
             else
                 rebuild();
@@ -439,6 +439,10 @@ void QuickActionsSettings::enterMenuRow(MenuEntry target)
 void QuickActionsSettings::dropped(bool inBar)
 {
     (inBar ? m_draggingInBar : m_draggingInMenu) = std::nullopt;
+    if (m_rebuildAfterDrag && !isDragRunning()) {
+        m_rebuildAfterDrag = false;
+        QTimer::singleShot(0, this, &QuickActionsSettings::rebuild);
+    }
 }
 
 bool QuickActionsSettings::eventFilter(QObject *watched, QEvent *event)
@@ -465,15 +469,10 @@ bool QuickActionsSettings::eventFilter(QObject *watched, QEvent *event)
         mime->setText(MenuEntries::rawValue(entry));
         drag->setMimeData(mime);
         drag->setPixmap(row->grab());
-        m_dragRunning = true;
         drag->exec(Qt::MoveAction);
         drag->deleteLater();
-        m_dragRunning = false;
-        (inBar ? m_draggingInBar : m_draggingInMenu) = std::nullopt;
-        if (m_rebuildAfterDrag) {
-            m_rebuildAfterDrag = false;
-            QTimer::singleShot(0, this, &QuickActionsSettings::rebuild);
-        }
+        // Dropped or cancelled, the drag is over.
+        dropped(inBar);
         return true;
     }
     case QEvent::DragEnter: {
