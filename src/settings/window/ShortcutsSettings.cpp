@@ -196,7 +196,11 @@ void ShortcutsSettings::rebuild()
     };
     // Drawn again in place: the list keeps its scroll position.
     const int scrolled = verticalScrollBar()->value();
-    QTimer::singleShot(0, this, [this, scrolled] { verticalScrollBar()->setValue(scrolled); });
+    QTimer::singleShot(0, this, [this, scrolled] {
+        if (widget() && widget()->layout())
+            widget()->layout()->activate();
+        verticalScrollBar()->setValue(scrolled);
+    });
 
     bool any = false;
     for (ShortcutAreas::Area area : ShortcutAreas::all()) {
