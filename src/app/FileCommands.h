@@ -96,7 +96,6 @@ public:
     std::optional<Section> workspacesSection() const;
     // Application and Help menu entries.
     MenuCommand about() const;
-    MenuCommand checkForUpdates() const;
     MenuCommand whatsNew() const;
     QList<MenuCommand> feedback() const;
 

@@ -559,15 +559,6 @@ MenuCommand FileCommands::about() const
     return c;
 }
 
-MenuCommand FileCommands::checkForUpdates() const
-{
-    // Updates come from the package manager; no updater can check here.
-    MenuCommand c;
-    c.title = tr("Check for Updates…");
-    c.isDisabled = true;
-    return c;
-}
-
 MenuCommand FileCommands::whatsNew() const
 {
     // What's New is shown by the About window's feature, not yet part of the program.

@@ -2,6 +2,9 @@
 #include "app/Relaunch.h"
 #include "app/UrlIntake.h"
 #include "app/window/AppLook.h"
+#include "app/settings/views/SettingsPageParts.h"
+#include "settings/ProgramLanguage.h"
+#include "settings/Shortcuts.h"
 #include "app/window/BrowserParts.h"
 #include "browser/preview/MediaBackend.h"
 #include "browser/search/PaneFind.h"
@@ -92,6 +95,10 @@ int main(int argc, char **argv)
 
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // The language forced for this program, else the desktop's, before any text is made.
+    ProgramLanguage::apply(AppSettings::shared().defaults());
+    // The user's shortcuts, for every menu from the first window on.
+    Shortcuts::shared();
     // The appearance setting and the desktop's look, for every window.
     new AppLook(&app);
     DemoFolderCards::install();
@@ -103,6 +110,7 @@ int main(int argc, char **argv)
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();
+    registerSettingsPages();
     // Only what the first window needs happens before it shows; the paths asked for open
     // in a handful of windows at most.
     if (BrowserWindows::showPaths(launch.paths, false).isEmpty())

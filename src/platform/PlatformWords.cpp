@@ -21,6 +21,7 @@ struct Word {
 };
 
 constexpr Word kWords[] = {
+    {"Finder and Folders", "Files and Folders"},
     // The system's own file index is, here, the program's search index.
     {"Spotlight is off", "The search index is off"},
     {"with Spotlight, macOS's own index", "with its own search index"},

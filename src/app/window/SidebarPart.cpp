@@ -17,6 +17,7 @@
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/FileManagerReveal.h"
 #include "platform/Volumes.h"
+#include "settings/window/SettingsWindow.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
 
@@ -82,6 +83,8 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
                 state->openSearch();
         };
     hooks.reveal = &FileManagerReveal::showItems;
+    if (SettingsWindow::hasPage(SettingsPage::window))
+        hooks.openSettings = [](const QString &heading) { SettingsWindow::go(SettingsPage::window, heading); };
     QPointer<QWidget> alertParent(parent);
     hooks.eject = [state, alertParent](const QString &mountPoint, std::function<void()> done) {
         if (state)
