@@ -252,9 +252,9 @@ TEST_F(SingleInstanceTest, HandOffFromAnotherProcess)
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("--gtest_filter=SingleInstanceChild.HandsItsArgumentsOver")});
     child.start();
-    ASSERT_TRUE(received.wait(60000)) << child.readAllStandardOutput().constData();
+    ASSERT_TRUE(received.wait(scaledWait(20000))) << child.readAllStandardOutput().constData();
     EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("from"), QStringLiteral("another process")}));
-    ASSERT_EVENTUALLY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 60000);
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
 }
 
