@@ -22,6 +22,8 @@
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
+#include "browser/search/views/QuickSwitcherView.h"
+#include "support/Eventually.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
@@ -267,6 +269,25 @@ TEST_F(MainWindowTest, TheSearchFieldOpensOnRequestAndFiltersTheFolder)
     QTest::keyClicks(search->field(), QStringLiteral("a."));
     EXPECT_EQ(window->state().active()->searchText(), QStringLiteral("a."));
     EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Filter this folder"));
+}
+
+TEST_F(MainWindowTest, TheQuickSwitcherFindsAFileByAWordInsideIt)
+{
+    home.file(QStringLiteral("Documents/notes.txt"), "a quokka lives here");
+    auto window = open();
+    window->menus()->action(QStringLiteral("quickSwitch"))->trigger();
+    auto *switcher = window->findChild<QuickSwitcherView *>();
+    ASSERT_TRUE(switcher && switcher->isShown());
+    QTest::keyClicks(switcher->field(), QStringLiteral("quokka"));
+    const auto shownFiles = [&] {
+        QStringList titles;
+        for (const QuickSwitchSection &section : switcher->model()->sections())
+            for (const QuickSwitchItem &item : section.items)
+                if (item.path.endsWith(QLatin1String(".txt")))
+                    titles.append(item.title);
+        return titles;
+    };
+    ASSERT_EVENTUALLY_EQ(shownFiles(), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST_F(MainWindowTest, ARenamedToolbarArrangementReachesEveryWindow)
