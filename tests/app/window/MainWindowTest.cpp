@@ -271,6 +271,37 @@ TEST_F(MainWindowTest, TheSearchFieldOpensOnRequestAndFiltersTheFolder)
     EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Filter this folder"));
 }
 
+TEST_F(MainWindowTest, TheBookmarksPageKeepsItsToolbarAndBackReturnsToTheFolderBefore)
+{
+    const QString documents = home.folder(QStringLiteral("Documents"));
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    pane->navigate(documents);
+    for (int visit = 0; visit < 2; ++visit) {
+        window->menus()->action(QStringLiteral("bookmarks"))->trigger();
+        ASSERT_TRUE(window->state().panes().page());
+        EXPECT_FALSE(window->toolbar()->identifiers().contains(QStringLiteral("view"))) << "visit " << visit;
+        // The folder's own commands do not reach the hidden folder.
+        QAction *asList = window->menus()->action(QStringLiteral("asList"));
+        asList->trigger();
+        EXPECT_NE(pane->viewMode(), ViewMode::list) << "visit " << visit;
+        window->menus()->action(QStringLiteral("back"))->trigger();
+        EXPECT_FALSE(window->state().panes().page());
+        EXPECT_EQ(pane->currentFolder(), documents) << "visit " << visit;
+    }
+}
+
+TEST_F(MainWindowTest, AGreyedHomeButtonAdvertisesNoPage)
+{
+    auto window = open();
+    QAbstractButton *homeButton = nullptr;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QLatin1String("Home") && button->parentWidget()->inherits("SidebarHeader"))
+            homeButton = button;
+    ASSERT_TRUE(homeButton);
+    EXPECT_EQ(homeButton->isEnabled(), !homeButton->toolTip().isEmpty()) << homeButton->toolTip().toStdString();
+}
+
 TEST_F(MainWindowTest, TheQuickSwitcherFindsAFileByAWordInsideIt)
 {
     home.file(QStringLiteral("Documents/notes.txt"), "a quokka lives here");
