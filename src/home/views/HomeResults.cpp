@@ -3,6 +3,7 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeSearch.h"
+#include "settings/views/WrappingLayout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,17 +35,17 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
-    auto *chips = new QHBoxLayout(m_chipsRow);
+    // The eight chips wrap onto a second line rather than be cut.
+    auto *chips = new WrappingLayout(6, 6, m_chipsRow);
     chips->setContentsMargins(4, 0, 4, 0);
-    chips->setSpacing(6);
     for (const QuickSwitchItem::Chip chip : QuickSwitch::chips()) {
         auto *button = new SwitcherChip(chip, m_chipsRow);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, chip] { m_search.setChip(chip); });
         chips->addWidget(button);
         m_chips.append(button);
     }
-    chips->addStretch(1);
     layout->addWidget(m_chipsRow);
     m_state->setObjectName(QStringLiteral("homeResultsState"));
     m_state->setAlignment(Qt::AlignCenter);
@@ -81,6 +82,7 @@ void HomeResults::refresh(int highlighted)
                                                                QuickSwitchSection::Style::rows, m_search.filtered()}}
                                                          : m_search.sections();
     m_chipsRow->setVisible(!filtering);
+    m_chipsRow->setFixedHeight(m_chipsRow->layout()->heightForWidth(width() - 20));
     for (SwitcherChip *chip : m_chips)
         chip->setState(chip->chip() == m_search.chip(), m_search.count(chip->chip()));
     rebuild(sections);
@@ -98,10 +100,10 @@ void HomeResults::refresh(int highlighted)
     if (highlighted >= 0 && highlighted < m_cells.size())
         m_scroll->ensureWidgetVisible(m_cells.at(highlighted), 0, 4);
     // As tall as the results need, no taller than the page allows.
-    m_list->adjustSize();
-    const int chrome = 20 + (m_chipsRow->isVisible() ? m_chipsRow->sizeHint().height() + 6 : 0)
-        + (m_state->isVisible() ? m_state->sizeHint().height() + 6 : 0);
-    const int wanted = chrome + m_list->sizeHint().height() + 4;
+    m_listLayout->invalidate();
+    const int chrome = 20 + (!filtering ? m_chipsRow->height() + 6 : 0)
+        + (!state.isEmpty() ? m_state->sizeHint().height() + 6 : 0);
+    const int wanted = chrome + (shown ? m_listLayout->sizeHint().height() + 6 : 0);
     setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
 }
 
@@ -132,6 +134,7 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
             title->setAccessibleName(section.title);
             title->setContentsMargins(10, 8, 8, 2);
             m_listLayout->addWidget(title);
+            title->show();
         }
         auto *body = new QWidget(m_list);
         auto *grid = new QGridLayout(body);
@@ -153,6 +156,7 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
             m_cells.append(cell);
         }
         m_listLayout->addWidget(body);
+        body->show();
     }
     m_listLayout->addStretch(1);
 }

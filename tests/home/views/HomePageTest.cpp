@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -182,4 +183,26 @@ TEST_F(HomePageTest, FocusRequestFlashesTheCardOnce)
     EXPECT_TRUE(page()->isFieldFocused());
     clock.advance(HomeView::kFlash);
     EXPECT_FALSE(page()->isFlashing());
+}
+
+TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
+{
+    home.file("Documents/Tax 2025.pdf", "pdf");
+    home.file("Documents/plain.txt", "text");
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    QTest::keyClicks(page()->field(), QStringLiteral("tax"));
+    auto *chip = window->findChild<QAbstractButton *>(QStringLiteral("homeChip.pdfs"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->toolTip(), "Show pdfs on this computer");
+    chip->click();
+    EXPECT_EQ(page()->field()->text(), "") << "picking a chip keeps the typed text";
+    ASSERT_EVENTUALLY(shownPaths() == QStringList{home.path("Documents/Tax 2025.pdf")});
+    // The chip's results stay while the field has no focus; Escape in the field drops the chip.
+    EXPECT_TRUE(page()->isSearching());
+    page()->field()->setFocus();
+    QTest::keyClick(page()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(homeSearchOf(window->state()).filter());
+    EXPECT_FALSE(page()->results()->isVisible());
 }
