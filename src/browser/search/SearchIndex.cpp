@@ -419,6 +419,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
     QByteArray from = "entries e";
     QByteArray condition;
     QByteArray test;
+    QByteArray prelude; // a WITH clause the condition reads
     switch (filter.kind) {
     case IndexFilter::Kind::bornSince:
         condition = "e.born >= " + bound.next(filter.number);
@@ -437,18 +438,31 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
         break;
     }
     case IndexFilter::Kind::screenshot: {
+        // Each name range reads the B-tree of folded names; the folder is found by its own
+        // name and its insides through the parent index, so no statement reads every row.
         QByteArrayList ranges;
         for (const QString &name : Screenshots::names()) {
             const QString folded = FindOnMac::folded(name);
             ranges.append("(e.folded >= " + bound.next(folded) + " AND e.folded < "
                           + bound.next(QString(folded + kPastEveryCharacter)) + ")");
         }
+        QByteArrayList tests = ranges;
+        QByteArrayList unions;
+        for (const QByteArray &range : ranges)
+            unions.append("SELECT e.id FROM entries e WHERE " + range);
         if (!filter.under.isEmpty()) {
             const QByteArray base = PathText::encode(QDir::cleanPath(filter.under));
-            ranges.append("(e.path >= " + bound.next(QByteArray(base + '/')) + " AND e.path < "
-                          + bound.next(QByteArray(base + '0')) + ")");
+            const QString baseName = FindOnMac::folded(PathText::decode(base.mid(base.lastIndexOf('/') + 1)));
+            unions.append("SELECT id FROM below");
+            from = "entries e";
+            condition = "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE folded = " + bound.next(baseName)
+                + " AND path = " + bound.next(base) + " UNION ALL SELECT c.id FROM entries c JOIN below b ON c.parent = b.id) ";
+            tests.append("(e.path >= " + bound.next(QByteArray(base + '/')) + " AND e.path < "
+                         + bound.next(QByteArray(base + '0')) + ")");
         }
-        condition = "(" + ranges.join(" OR ") + ")";
+        prelude = condition;
+        condition = "e.id IN (" + unions.join(" UNION ") + ")";
+        test = "(" + tests.join(" OR ") + ")";
         break;
     }
     }
@@ -460,7 +474,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
     const int wanted = checked ? kSparseCandidates : filter.limit;
 
     QList<FindOnMac::Hit> candidates;
-    if (!collect(db, "SELECT e.path, e.kind, e.modified FROM " + from + " WHERE " + condition + files + " LIMIT "
+    if (!collect(db, prelude + "SELECT e.path, e.kind, e.modified FROM " + from + " WHERE " + condition + files + " LIMIT "
                          + QByteArray::number(kSparseCandidates + 1),
                  bound.values, kSparseCandidates + 1, candidates))
         return hits;

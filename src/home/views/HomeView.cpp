@@ -2,12 +2,14 @@
 
 #include "app/ContentState.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/search/RecentFiles.h"
 #include "browser/search/SwitchRouting.h"
 #include "browser/views/PaneSheets.h"
 #include "browser/views/ToastOverlay.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeGreeting.h"
 #include "home/HomeSearch.h"
+#include "home/views/HomeRecentSection.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
@@ -217,6 +219,12 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     }
     chips->addStretch(1);
     below->addLayout(chips);
+    if (Defaults::shared().boolean(QStringLiteral("homeShowsRecent")).value_or(true)) {
+        below->addSpacing(36);
+        auto *recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
+        below->addWidget(recent, 0, Qt::AlignHCenter);
+        recent->setMinimumWidth(kHomeCardWidth);
+    }
     m_belowFade->setOpacity(1);
     m_below->setGraphicsEffect(m_belowFade);
     column->addWidget(m_below);
@@ -267,6 +275,7 @@ bool HomeView::isSearching() const
 void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    RecentFiles::shared().load();
     // Typing goes straight into the Home field once the page shows.
     m_field->setFocus(Qt::OtherFocusReason);
     setFieldFocused(true);

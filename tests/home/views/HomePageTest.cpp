@@ -10,6 +10,8 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "home/HomeSearch.h"
 #include "home/views/HomeParts.h"
+#include "home/views/HomeFilmTile.h"
+#include "home/views/HomeRecentSection.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeView.h"
 #include "platform/Clock.h"
@@ -205,4 +207,38 @@ TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
     QTest::keyClick(page()->field(), Qt::Key_Escape);
     EXPECT_FALSE(homeSearchOf(window->state()).filter());
     EXPECT_FALSE(page()->results()->isVisible());
+}
+
+TEST_F(HomePageTest, RecentFilesOpenAndShowInTheirFolder)
+{
+    const QString plan = home.file("Notes/plan.txt", "plan");
+    home.file(".local/share/recently-used.xbel",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n<bookmark href=\""
+                  + QUrl::fromLocalFile(plan).toEncoded()
+                  + "\" added=\"2026-01-01T00:00:00Z\" modified=\"2026-01-15T09:00:00Z\" visited=\"2026-01-15T09:00:00Z\">"
+                    "</bookmark>\n</xbel>\n");
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    auto *recent = window->findChild<HomeRecentSection *>();
+    ASSERT_TRUE(recent);
+    ASSERT_EVENTUALLY(recent->tiles().size() == 1);
+    HomeFilmTile *tile = recent->tiles().first();
+    EXPECT_EQ(tile->path(), plan);
+    EXPECT_TRUE(tile->timeText().startsWith("Today, ")) << tile->timeText().toStdString();
+    EXPECT_TRUE(recent->emptyText().isEmpty());
+    tile->show();
+    EXPECT_FALSE(page()) << "Show in Folder stayed on Home";
+    ASSERT_EVENTUALLY(window->state().active()->currentFolder() == home.path("Notes"));
+    ASSERT_EVENTUALLY(window->state().active()->selection().contains(plan));
+}
+
+TEST_F(HomePageTest, NothingUsedLatelySaysSo)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    auto *recent = window->findChild<HomeRecentSection *>();
+    ASSERT_TRUE(recent);
+    ASSERT_EVENTUALLY(recent->emptyText() == "Files you open will show here.");
+    EXPECT_TRUE(recent->tiles().isEmpty());
 }
