@@ -8,9 +8,13 @@ QString text(const QDateTime &used, const QDateTime &now, const QLocale &locale)
 {
     const QDate day = used.toLocalTime().date();
     const QDate today = now.toLocalTime().date();
-    if (day == today)
+    if (day == today) {
+        // The shortened time: some locales' short format still holds the seconds.
+        QString format = locale.timeFormat(QLocale::ShortFormat);
+        format.remove(QLatin1String(":ss"));
         return QCoreApplication::translate("RecentTimeText", "Today, %1", "A recent file's time of use; the value is the time")
-            .arg(locale.toString(used.toLocalTime().time(), QLocale::ShortFormat));
+            .arg(locale.toString(used.toLocalTime().time(), format));
+    }
     if (day == today.addDays(-1))
         return QCoreApplication::translate("RecentTimeText", "Yesterday");
     // The locale's own order of day and month, read from its short date pattern.

@@ -12,6 +12,7 @@ TEST(RecentTimeText, TodayYesterdayOrDayAndMonth)
     } cases[] = {
         {QDateTime(QDate(2026, 3, 10), QTime(9, 5)), QLocale(QLocale::English, QLocale::UnitedStates), "Today, 9:05 AM"},
         {QDateTime(QDate(2026, 3, 10), QTime(0, 0)), QLocale(QLocale::German, QLocale::Germany), "Today, 00:00"},
+        {QDateTime(QDate(2026, 3, 10), QTime(17, 30, 12)), QLocale::c(), "Today, 17:30"},
         {QDateTime(QDate(2026, 3, 9), QTime(23, 59)), QLocale(QLocale::English, QLocale::UnitedStates), "Yesterday"},
         {QDateTime(QDate(2026, 3, 8), QTime(23, 59)), QLocale(QLocale::English, QLocale::UnitedStates), "Mar 8"},
         {QDateTime(QDate(2025, 3, 3), QTime(8, 0)), QLocale(QLocale::English, QLocale::UnitedStates), "Mar 3"},
