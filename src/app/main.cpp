@@ -19,6 +19,7 @@
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
 #include "bookmarks/views/BookmarkParts.h"
+#include "home/views/HomeParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
 #include "platform/ProcessInfo.h"
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
     registerWorkspacePicker();
     registerShelfParts();
     registerSettingsPages();
+    registerHomeParts();
     // Only what the first window needs happens before it shows; the paths asked for open
     // in a handful of windows at most.
     if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
