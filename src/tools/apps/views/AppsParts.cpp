@@ -1,6 +1,7 @@
 #include "tools/apps/views/AppsParts.h"
 
 #include "app/FileCommands.h"
+#include "app/window/MainToolbar.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Opener.h"
@@ -8,10 +9,13 @@
 #include "tools/apps/OpenInCommands.h"
 #include "tools/apps/OpenWithMenu.h"
 #include "tools/apps/views/AppChooser.h"
+#include "tools/apps/views/OpenInToolbarMenu.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QToolBar>
+#include <QWidgetAction>
 
 namespace {
 
@@ -107,6 +111,15 @@ void registerAppsParts()
     services.entryLines = &entryLines;
     MenuFeatures::merge(services);
     OpenWithMenu::setChooseOther(&chooseOther);
+    MainToolbar::registerItem(QStringLiteral("openIn"), [](ContentState &window, QToolBar *toolbar) -> QAction * {
+        auto *action = new QWidgetAction(toolbar);
+        auto *button = new OpenInToolbarMenu(window, toolbar);
+        button->setToolButtonStyle(toolbar->toolButtonStyle());
+        QObject::connect(toolbar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+        action->setDefaultWidget(button);
+        action->setText(tr("Open In"));
+        return action;
+    });
     // The first menu finds the apps looked up and the portal asked.
     OpenInCatalogue::Store::shared();
     EmailPortal::shared();

@@ -3,6 +3,7 @@
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
+#include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
 #include "browser/menus/FileContextMenu.h"
@@ -12,6 +13,7 @@
 #include "settings/AppSettings.h"
 #include "tools/apps/views/AppChooser.h"
 #include "tools/apps/views/AppsParts.h"
+#include "tools/apps/views/OpenInToolbarMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWidgetAction>
 
 namespace {
 
@@ -144,6 +147,36 @@ TEST_F(OpenInWindowTest, OtherAsksForAnyAppWithSearchAndOpensWithIt)
     // The program is not there: the pane says so.
     ASSERT_EVENTUALLY(pane->alertMessage().has_value());
     EXPECT_TRUE(pane->alertMessage()->startsWith(QStringLiteral("“Konsole” couldn't be started."))) << pane->alertMessage()->toStdString();
+}
+
+TEST_F(OpenInWindowTest, TheToolbarMenuOffersTheChosenAppsThenEveryOtherForTheSelectionOfThatMoment)
+{
+    desktop.program(QStringLiteral("kitty"));
+    OpenInCatalogue::Store::shared().lookUpInBackground();
+    ASSERT_EVENTUALLY(OpenInCatalogue::Store::shared().installed().size() == 3);
+
+    MainToolbar *toolbar = window->toolbar();
+    ASSERT_TRUE(toolbar->allowedIdentifiers().contains(QStringLiteral("openIn")));
+    toolbar->setIdentifiers(toolbar->identifiers() << QStringLiteral("openIn"));
+    auto *action = qobject_cast<QWidgetAction *>(toolbar->item(QStringLiteral("openIn")));
+    ASSERT_TRUE(action);
+    auto *button = qobject_cast<OpenInToolbarMenu *>(action->defaultWidget());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), OpenInToolbarMenu::helpText());
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Open this folder in Konsole (")));
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral(") or VS Code (")));
+    button->fill();
+    QStringList ids;
+    for (QAction *entry : button->menu()->actions())
+        ids << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+    EXPECT_EQ(ids, QStringList({"openIn.terminal", "openIn.editor", "-", "openIn.choice.konsole", "openIn.choice.kitty",
+                                "-", "openIn.choice.code"}));
+
+    // The selection made after the menu was filled is the one opened.
+    pane->setSelection({sub});
+    button->menu()->actions().at(0)->trigger();
+    ASSERT_EVENTUALLY(started.size() == 1);
+    EXPECT_EQ(started.first().arguments, (QStringList{QStringLiteral("--workdir"), sub}));
 }
 
 }
