@@ -30,9 +30,27 @@ void install(const QString &name, Handler handler)
     installed().insert(name, std::move(handler));
 }
 
+QHash<QString, std::function<QString()>> &titles()
+{
+    static QHash<QString, std::function<QString()>> given;
+    return given;
+}
+
 void remove(const QString &name)
 {
     installed().remove(name);
+    titles().remove(name);
+}
+
+void installTitle(const QString &name, std::function<QString()> title)
+{
+    titles().insert(name, std::move(title));
+}
+
+QString title(const QString &name)
+{
+    const auto it = titles().constFind(name);
+    return it == titles().cend() || !*it ? QString() : (*it)();
 }
 
 const Handler *find(const QString &name)
@@ -221,13 +239,16 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), tr("Quick Actions"));
     case A::openInTerminal: {
-        // Until an application for the role is chosen, the item names the role and is greyed out.
-        MenuCommand terminal = viaHandler(QStringLiteral("openInTerminal"), tr("Open in %1").arg(tr("Terminal")));
-        return terminal;
+        // Until an application for the role is found, the item names the role and is greyed out.
+        const QString title = CommandHandlers::title(QStringLiteral("openInTerminal"));
+        return viaHandler(QStringLiteral("openInTerminal"), title.isEmpty() ? tr("Open in %1").arg(tr("Terminal")) : title);
     }
     case A::openInEditor: {
-        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), tr("Open in %1").arg(tr("Code Editor")));
-        editor.isHidden = !CommandHandlers::find(QStringLiteral("openInEditor"));
+        // Left out while no code editor is found.
+        const bool named = CommandHandlers::find(QStringLiteral("openInEditor"));
+        const QString title = CommandHandlers::title(QStringLiteral("openInEditor"));
+        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), title.isEmpty() ? tr("Open in %1").arg(tr("Code Editor")) : title);
+        editor.isHidden = !named || title.isEmpty();
         return editor;
     }
     case A::duplicate:

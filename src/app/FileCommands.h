@@ -37,6 +37,9 @@ struct Handler {
     std::function<void(DirectoryModel &)> perform;
 };
 void install(const QString &name, Handler handler);
+// The command's title when the feature names it ("Open in Konsole"); empty: the menu's own.
+void installTitle(const QString &name, std::function<QString()> title);
+QString title(const QString &name);
 void remove(const QString &name);
 const Handler *find(const QString &name);
 }

@@ -25,6 +25,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "tools/apps/views/AppsParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
@@ -108,6 +109,7 @@ int main(int argc, char **argv)
     registerBookmarkParts();
     registerSmartCleanParts();
     registerPackagesParts();
+    registerAppsParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

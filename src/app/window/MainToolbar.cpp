@@ -36,6 +36,12 @@ const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("t
                                   QStringLiteral("insights"),  QStringLiteral("swapPanes"), QStringLiteral("layouts"),
                                   QStringLiteral("searchContents")};
 
+QHash<QString, MainToolbar::ItemFactory> &registeredItems()
+{
+    static QHash<QString, MainToolbar::ItemFactory> items;
+    return items;
+}
+
 // A segmented control: its buttons side by side in one rounded frame.
 class SegmentBox : public QWidget {
 public:
@@ -152,6 +158,9 @@ QSet<QString> MainToolbar::allowedIdentifiers() const
     if (folderView && !m_window.workspacePage())
         for (const QString &id : kFolderItems)
             allowed << id;
+    if (folderView && !m_window.workspacePage())
+        for (auto it = registeredItems().cbegin(); it != registeredItems().cend(); ++it)
+            allowed << it.key();
     return allowed;
 }
 
@@ -233,7 +242,9 @@ QAction *MainToolbar::makeItem(const QString &id)
         a->setObjectName(id);
         return a;
     };
-    if (id == QLatin1String("back")) {
+    if (const ItemFactory make = registeredItems().value(id)) {
+        action = make(m_window, this);
+    } else if (id == QLatin1String("back")) {
         action = plain(QStringLiteral("chevron.left"), tr("Back"));
         connect(action, &QAction::triggered, this, &MainToolbar::goBack);
     } else if (id == QLatin1String("forward")) {
@@ -326,6 +337,11 @@ QAction *MainToolbar::makeItem(const QString &id)
     if (action && action->objectName().isEmpty())
         action->setObjectName(id);
     return action;
+}
+
+void MainToolbar::registerItem(const QString &identifier, ItemFactory make)
+{
+    registeredItems().insert(identifier, std::move(make));
 }
 
 void MainToolbar::setIdentifiers(const QStringList &identifiers)

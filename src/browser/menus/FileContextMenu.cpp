@@ -350,7 +350,10 @@ QList<MenuLine> emptySpaceMenu(DirectoryModel &pane)
         lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), tr("Paste"), pane, {});
     }
     lines << MenuLine::divider();
-    lines << openInItems(pane, {});
+    if (const auto provided = MenuFeatures::entryLines(E::openIn, pane, {}))
+        lines << *provided;
+    else
+        lines << openInItems(pane, {});
     lines << MenuLine::divider();
 
     MenuLine hidden = command(QStringLiteral("showHidden"), tr("Show Hidden Files"), true, [guarded] {
@@ -395,9 +398,13 @@ QList<MenuLine> build(DirectoryModel &pane, const QSet<QString> &paths)
     bool firstGroup = true;
     for (const QList<MenuEntry> &group : layout.shownGroups()) {
         QList<MenuLine> groupLines;
-        for (MenuEntry entry : group)
-            if (applies(entry, pane, paths, folders))
+        for (MenuEntry entry : group) {
+            // An entry another feature builds whole decides itself whether it shows.
+            if (const auto provided = MenuFeatures::entryLines(entry, pane, ordered))
+                groupLines << *provided;
+            else if (applies(entry, pane, paths, folders))
                 groupLines << itemMenu(entry, pane, paths, ordered, folders);
+        }
         if (groupLines.isEmpty())
             continue;
         if (!firstGroup)
