@@ -98,10 +98,10 @@ ShortcutsSettings::ShortcutsSettings(Shortcuts &shortcuts, AppSettings &settings
         if (m_rebuildQueued)
             return;
         m_rebuildQueued = true;
-        // A keycap's own click starts a change: the page is drawn again after it returns.
+        // A keycap's own click starts a change: the rows follow after it returns.
         QTimer::singleShot(0, this, [this] {
             m_rebuildQueued = false;
-            rebuild();
+            refresh();
         });
     });
     qApp->installEventFilter(this);
@@ -148,15 +148,133 @@ void ShortcutsSettings::askRestore()
         m_recording->restoreDefaults();
 }
 
-void ShortcutsSettings::rebuild()
+QStringList ShortcutsSettings::shownIds() const
+{
+    QStringList ids;
+    for (ShortcutAreas::Area area : ShortcutAreas::all())
+        for (const ShortcutRecording::Row &row : m_recording->rows(area))
+            ids << row.id;
+    return ids;
+}
+
+void ShortcutsSettings::updateCounts()
 {
     const int changed = m_recording->changedCount();
     m_count->setText(changed == 0 ? QString() : (changed == 1 ? keysTr("1 changed") : keysTr("%1 changed").arg(changed)));
     m_restore->setEnabled(changed > 0);
+}
+
+void ShortcutsSettings::refresh()
+{
+    const bool moreKeys = m_recording->query().trimmed().isEmpty();
+    if (moreKeys != m_moreKeysShown || shownIds() != m_drawnIds) {
+        rebuild();
+        return;
+    }
+    updateCounts();
+    for (ShortcutAreas::Area area : ShortcutAreas::all())
+        for (const ShortcutRecording::Row &row : m_recording->rows(area)) {
+            const auto found = m_rows.find(row.id);
+            if (found != m_rows.end())
+                updateRow(row, *found);
+        }
+    if (!m_recording->clash() || !m_recording->lastTarget())
+        return;
+    // The question shows where the user looks: once the rows are laid out, it is scrolled into view.
+    for (const KeyRow &row : std::as_const(m_rows)) {
+        if (!row.feedback || !row.feedback->findChild<QWidget *>(QStringLiteral("clashQuestion")))
+            continue;
+        QTimer::singleShot(0, this, [this, question = QPointer<QWidget>(row.feedback)] {
+            for (int pass = 0; pass < 8; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (widget() && widget()->layout())
+                widget()->layout()->activate();
+            if (question && question->isVisible())
+                ensureWidgetVisible(question, 0, 8);
+        });
+        break;
+    }
+}
+
+void ShortcutsSettings::updateRow(const ShortcutRecording::Row &row, KeyRow &widgets)
+{
+    const bool isShelf = row.target && row.target->shelf;
+    if (widgets.alsoDelete)
+        widgets.alsoDelete->setVisible(row.alsoDelete);
+    if (widgets.reset) {
+        widgets.reset->setVisible(row.changed);
+        widgets.reset->setEnabled(!isShelf || m_hotKeysAvailable);
+    }
+    if (widgets.cap) {
+        const bool recording = m_recording->recording() == row.target;
+        widgets.cap->setText(recording ? keysTr("Type keys…") : (row.keys.isEmpty() ? keysTr("Add Shortcut") : row.keys));
+        widgets.cap->setChecked(recording);
+        widgets.cap->setAccessibleDescription(row.keys.isEmpty() ? keysTr("No shortcut") : row.keys);
+    }
+    if (!widgets.feedback)
+        return;
+    const bool here = row.target && m_recording->lastTarget() == row.target
+                      && (m_recording->note() || m_recording->clash());
+    QLayout *layout = widgets.feedback->layout();
+    if (!here && layout->count() == 0)
+        return;
+    // The user's focus on a button that goes moves to the row's keycap.
+    if (QWidget *focused = QApplication::focusWidget(); focused && widgets.feedback->isAncestorOf(focused) && widgets.cap)
+        widgets.cap->setFocus(Qt::OtherFocusReason);
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (here)
+        fillFeedback(widgets.feedback);
+    widgets.feedback->setVisible(here);
+}
+
+// The note or the clash question under the row that was recorded.
+void ShortcutsSettings::fillFeedback(QWidget *feedback)
+{
+    QLayout *layout = feedback->layout();
+    if (const std::optional<QString> note = m_recording->note()) {
+        auto *label = toned(*note, m_recording->noteIsGood() ? kGoodColour : kErrorColour, feedback);
+        label->setObjectName(QStringLiteral("keysNote"));
+        layout->addWidget(label);
+    }
+    if (const std::optional<ShortcutRecording::Clash> clash = m_recording->clash()) {
+        auto *content = new QWidget(feedback);
+        content->setObjectName(QStringLiteral("clashQuestion"));
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(10);
+        auto *question = toned(keysTr("%1 is on “%2” now. Use it here instead?")
+                                   .arg(KeyCombos::display(clash->combo), ShortcutActions::title(clash->owner)),
+                               kErrorColour);
+        row->addWidget(question, 1);
+        auto *keep = new QPushButton(keysTr("Keep It There"));
+        keep->setObjectName(QStringLiteral("keepIt"));
+        auto *use = new QPushButton(keysTr("Use It Here"));
+        use->setObjectName(QStringLiteral("useIt"));
+        use->setDefault(true);
+        connect(keep, &QPushButton::clicked, m_recording, &ShortcutRecording::keepClash);
+        connect(use, &QPushButton::clicked, m_recording, &ShortcutRecording::useClash);
+        row->addWidget(keep);
+        row->addWidget(use);
+        layout->addWidget(content);
+    }
+}
+
+void ShortcutsSettings::rebuild()
+{
+    updateCounts();
     clearGroups();
+    m_rows.clear();
+    m_drawnIds.clear();
 
     // More keys.
-    if (m_recording->query().trimmed().isEmpty()) {
+    m_moreKeysShown = m_recording->query().trimmed().isEmpty();
+    if (m_moreKeysShown) {
         auto *more = new SettingsGroup(moreKeysHeading());
         more->addRow(new SettingsSwitch(
             trashWithDeleteTitle(),
@@ -165,42 +283,16 @@ void ShortcutsSettings::rebuild()
         addGroup(more);
     }
 
-    // The note or the clash question shows under the row that was recorded.
-    auto feedback = [this](SettingsGroup *group) {
-        if (const std::optional<QString> note = m_recording->note()) {
-            auto *label = toned(*note, m_recording->noteIsGood() ? kGoodColour : kErrorColour);
-            label->setObjectName(QStringLiteral("keysNote"));
-            group->addRow(settingsRowFrame(label));
-        }
-        if (const std::optional<ShortcutRecording::Clash> clash = m_recording->clash()) {
-            auto *content = new QWidget;
-            content->setObjectName(QStringLiteral("clashQuestion"));
-            auto *row = new QHBoxLayout(content);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(10);
-            auto *question = toned(keysTr("%1 is on “%2” now. Use it here instead?")
-                                       .arg(KeyCombos::display(clash->combo), ShortcutActions::title(clash->owner)),
-                                   kErrorColour);
-            row->addWidget(question, 1);
-            auto *keep = new QPushButton(keysTr("Keep It There"));
-            keep->setObjectName(QStringLiteral("keepIt"));
-            auto *use = new QPushButton(keysTr("Use It Here"));
-            use->setObjectName(QStringLiteral("useIt"));
-            use->setDefault(true);
-            connect(keep, &QPushButton::clicked, m_recording, &ShortcutRecording::keepClash);
-            connect(use, &QPushButton::clicked, m_recording, &ShortcutRecording::useClash);
-            row->addWidget(keep);
-            row->addWidget(use);
-            group->addRow(settingsRowFrame(content));
-        }
-    };
-    // Drawn again in place: the list keeps its scroll position.
-    const int scrolled = verticalScrollBar()->value();
-    QTimer::singleShot(0, this, [this, scrolled] {
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-        verticalScrollBar()->setValue(scrolled);
-    });
+    // Drawn again (another search): the list keeps its scroll position where it can.
+    if (m_drawn) {
+        const int scrolled = verticalScrollBar()->value();
+        QTimer::singleShot(0, this, [this, scrolled] {
+            if (widget() && widget()->layout())
+                widget()->layout()->activate();
+            verticalScrollBar()->setValue(scrolled);
+        });
+    }
+    m_drawn = true;
 
     bool any = false;
     for (ShortcutAreas::Area area : ShortcutAreas::all()) {
@@ -210,60 +302,73 @@ void ShortcutsSettings::rebuild()
         any = true;
         auto *group = new SettingsGroup(ShortcutAreas::title(area));
         for (const ShortcutRecording::Row &row : rows) {
+            m_drawnIds << row.id;
             auto *content = new QWidget;
             content->setObjectName(QStringLiteral("keyRow:") + row.id);
-            auto *line = new QHBoxLayout(content);
+            auto *stack = new QVBoxLayout(content);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(8);
+            auto *line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(8);
+            stack->addLayout(line);
             auto *title = new QLabel(row.title, content);
             line->addWidget(title, 1);
-            const bool isShelf = row.target && row.target->shelf;
-            if (row.alsoDelete)
-                line->addWidget(toned(keysTr("and Backspace"), ViewColours::secondary(content), content));
-            if (row.changed && row.target) {
-                auto *reset = new QToolButton(content);
-                reset->setObjectName(QStringLiteral("reset"));
-                reset->setIcon(Symbols::icon(QStringLiteral("arrow.counterclockwise"), ViewColours::secondary(content)));
-                reset->setToolTip(keysTr("Back to its own keys"));
-                reset->setAccessibleName(keysTr("Back to its own keys: %1").arg(row.title));
-                reset->setAutoRaise(true);
-                reset->setEnabled(!isShelf || m_hotKeysAvailable);
-                const ShortcutRecording::Target target = *row.target;
-                connect(reset, &QToolButton::clicked, m_recording, [this, target] { m_recording->reset(target); });
-                line->addWidget(reset);
-            }
             if (!row.target) {
+                if (row.alsoDelete)
+                    line->addWidget(toned(keysTr("and Backspace"), ViewColours::secondary(content), content));
                 auto *keys = toned(row.keys, ViewColours::secondary(content), content);
                 keys->setObjectName(QStringLiteral("fixedKeys"));
                 line->addWidget(keys);
-            } else {
-                auto *cap = new QPushButton(content);
-                cap->setObjectName(QStringLiteral("keycap"));
-                const bool recording = m_recording->recording() == row.target;
-                cap->setText(recording ? keysTr("Type keys…") : (row.keys.isEmpty() ? keysTr("Add Shortcut") : row.keys));
-                cap->setCheckable(true);
-                cap->setChecked(recording);
-                cap->setAccessibleName(row.title);
-                cap->setAccessibleDescription(row.keys.isEmpty() ? keysTr("No shortcut") : row.keys);
-                const ShortcutRecording::Target target = *row.target;
-                connect(cap, &QPushButton::clicked, m_recording, [this, target] {
-                    if (m_recording->recording() == target)
-                        m_recording->stop();
-                    else
-                        m_recording->start(target);
-                });
-                // No global key can be taken in this session (Wayland): the row says so.
-                if (isShelf && !m_hotKeysAvailable) {
-                    cap->setEnabled(false);
-                    title->setText(row.title + QStringLiteral("\n")
-                                   + keysTr("This desktop session lets no program take keys for the whole desktop."));
-                    title->setWordWrap(true);
-                }
-                line->addWidget(cap);
+                group->addRow(settingsRowFrame(content));
+                continue;
             }
+            KeyRow widgets;
+            const bool isShelf = row.target->shelf;
+            widgets.alsoDelete = toned(keysTr("and Backspace"), ViewColours::secondary(content), content);
+            line->addWidget(widgets.alsoDelete);
+            auto *reset = new QToolButton(content);
+            reset->setObjectName(QStringLiteral("reset"));
+            reset->setIcon(Symbols::icon(QStringLiteral("arrow.counterclockwise"), ViewColours::secondary(content)));
+            reset->setToolTip(keysTr("Back to its own keys"));
+            reset->setAccessibleName(keysTr("Back to its own keys: %1").arg(row.title));
+            reset->setAutoRaise(true);
+            const ShortcutRecording::Target target = *row.target;
+            connect(reset, &QToolButton::clicked, m_recording, [this, target] { m_recording->reset(target); });
+            line->addWidget(reset);
+            widgets.reset = reset;
+
+            auto *cap = new QPushButton(content);
+            cap->setObjectName(QStringLiteral("keycap"));
+            cap->setCheckable(true);
+            cap->setAccessibleName(row.title);
+            connect(cap, &QPushButton::clicked, m_recording, [this, target] {
+                if (m_recording->recording() == target)
+                    m_recording->stop();
+                else
+                    m_recording->start(target);
+            });
+            // No global key can be taken in this session (Wayland): the row says so.
+            if (isShelf && !m_hotKeysAvailable) {
+                cap->setEnabled(false);
+                title->setText(row.title + QStringLiteral("\n")
+                               + keysTr("This desktop session lets no program take keys for the whole desktop."));
+                title->setWordWrap(true);
+            }
+            line->addWidget(cap);
+            widgets.cap = cap;
+
+            auto *feedback = new QWidget(content);
+            auto *feedbackLines = new QVBoxLayout(feedback);
+            feedbackLines->setContentsMargins(0, 0, 0, 0);
+            feedbackLines->setSpacing(8);
+            feedback->hide();
+            stack->addWidget(feedback);
+            widgets.feedback = feedback;
+
+            updateRow(row, widgets);
+            m_rows.insert(row.id, widgets);
             group->addRow(settingsRowFrame(content));
-            if (row.target && m_recording->lastTarget() == row.target)
-                feedback(group);
         }
         addGroup(group);
     }

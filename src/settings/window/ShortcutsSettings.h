@@ -3,7 +3,12 @@
 #include "settings/ShortcutRecording.h"
 #include "settings/window/SettingsKit.h"
 
+#include <QHash>
+#include <QPointer>
+
 class QLineEdit;
+class QPushButton;
+class QToolButton;
 
 // The Keyboard page: every command with its keys by area, the drop shelf's hot key, the
 // keys that cannot change, a search over them, and the recorder: a click on a keycap takes
@@ -27,7 +32,22 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The widgets of one command's row that follow its state.
+    struct KeyRow {
+        QPointer<QLabel> alsoDelete;
+        QPointer<QToolButton> reset;
+        QPointer<QPushButton> cap;
+        QPointer<QWidget> feedback;
+    };
+
+    // After a change: the rows are updated in place while the same rows show, so the list
+    // keeps its scroll position and focus; otherwise the page is drawn again.
+    void refresh();
     void rebuild();
+    void updateCounts();
+    void updateRow(const ShortcutRecording::Row &row, KeyRow &widgets);
+    void fillFeedback(QWidget *feedback);
+    QStringList shownIds() const;
     void askRestore();
 
     Shortcuts &m_shortcuts;
@@ -38,6 +58,10 @@ private:
     QLabel *m_count;
     QAbstractButton *m_restore;
     bool m_rebuildQueued = false;
+    bool m_moreKeysShown = false;
+    bool m_drawn = false;
+    QStringList m_drawnIds;
+    QHash<QString, KeyRow> m_rows;
 };
 
 namespace ShortcutsSettingsPage {

@@ -36,7 +36,9 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -385,6 +387,61 @@ TEST(SettingsPagesTest, TheKeyboardPageRecordsWithoutFiringMenuKeysAndAsksBefore
     page->findChild<QPushButton *>(QStringLiteral("restoreDefaults"))->click();
     EXPECT_EQ(shortcuts.changedCount(), 0);
     EXPECT_EQ(dual->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    settings->close();
+    window.reset();
+}
+
+TEST(SettingsPagesTest, RecordingAKeyKeepsTheListInPlaceAndShowsTheClashQuestion)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerSettingsPages();
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+
+    SettingsWindow *settings = SettingsWindow::go(SettingsPage::keyboard);
+    settings->resize(SettingsWindow::kWidth, 420);
+    auto *page = qobject_cast<ShortcutsSettings *>(settings->currentPage());
+    ASSERT_NE(page, nullptr);
+    // A row in the middle of the list, scrolled into the middle of the page.
+    const QList<QWidget *> rows = [page] {
+        QList<QWidget *> found;
+        for (QWidget *row : page->findChildren<QWidget *>())
+            if (row->objectName().startsWith(QStringLiteral("keyRow:")) && row->findChild<QPushButton *>(QStringLiteral("keycap"))
+                && row->objectName() != QStringLiteral("keyRow:dualPane"))
+                found << row;
+        return found;
+    }();
+    ASSERT_GT(rows.size(), 10);
+    QPointer<QWidget> row = rows[rows.size() / 2];
+    QPointer<QPushButton> keycap = row->findChild<QPushButton *>(QStringLiteral("keycap"));
+    QScrollBar *bar = page->verticalScrollBar();
+    ASSERT_EVENTUALLY(bar->maximum() > 0 && row->mapTo(page->widget(), QPoint(0, 0)).y() > page->viewport()->height());
+    page->ensureWidgetVisible(row, 0, page->viewport()->height() / 3);
+    ASSERT_GT(bar->value(), 0);
+    ASSERT_LT(bar->value(), bar->maximum());
+    const int scrolled = bar->value();
+
+    keycap->click();
+    ASSERT_EVENTUALLY(keycap && keycap->text() == QStringLiteral("Type keys…"));
+    // Ctrl+D is Dual Pane's: the page asks under the row, in view, and the list stays put.
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EVENTUALLY(row && row->findChild<QWidget *>(QStringLiteral("clashQuestion")));
+    QWidget *question = row->findChild<QWidget *>(QStringLiteral("clashQuestion"));
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(row);
+    EXPECT_TRUE(keycap);
+    EXPECT_EQ(bar->value(), scrolled);
+    const QRect shown(question->mapTo(page->viewport(), QPoint(0, 0)), question->size());
+    EXPECT_TRUE(page->viewport()->rect().contains(shown)) << shown.y() << " in " << page->viewport()->height();
+
+    // Keeping the keys where they are takes the question away; the same row stays.
+    row->findChild<QPushButton *>(QStringLiteral("keepIt"))->click();
+    ASSERT_EVENTUALLY(row && !row->findChild<QWidget *>(QStringLiteral("clashQuestion")));
+    EXPECT_TRUE(keycap);
+    EXPECT_EQ(bar->value(), scrolled);
     settings->close();
     window.reset();
 }
