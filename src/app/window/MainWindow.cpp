@@ -18,6 +18,7 @@
 #include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
+#include "browser/menus/FileContextMenu.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
 #include "browser/fileops/PaneItemActions.h"
@@ -50,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUndoStack>
+#include <QUuid>
 
 namespace {
 
@@ -72,6 +74,27 @@ MenuFeatures::Services menuFeatures()
         return action ? ShortcutActions::shortcut(*action) : QKeySequence();
     };
     return services;
+}
+
+// The one folder picked in the pane, as listed there.
+std::optional<QString> pickedFolder(DirectoryModel &pane)
+{
+    if (pane.selection().size() != 1)
+        return std::nullopt;
+    const QString path = *pane.selection().cbegin();
+    const std::optional<FileItem> item = FileContextMenu::listedItem(pane, path);
+    if (!item || !item->isFolder)
+        return std::nullopt;
+    return path;
+}
+
+// The window whose panes hold `pane`.
+ContentState *windowOf(DirectoryModel &pane)
+{
+    for (MainWindow *window : BrowserWindows::all())
+        if (window->state().panes().models().contains(&pane))
+            return &window->state();
+    return nullptr;
 }
 
 QWidget *textWidget()
@@ -238,6 +261,19 @@ void MainWindow::wireServices()
         {QStringLiteral("paste"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(); }}},
+        // Paste into the one folder picked in the pane, or into its folder; greyed out only
+        // when there is nothing to paste (the picked rows are set just before it runs).
+        {QStringLiteral("pasteInto"),
+         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
+          [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(pickedFolder(pane).value_or(QString())); }}},
+        // A new workspace with the picked items, in the sheet of the pane's window.
+        {QStringLiteral("newWorkspace"),
+         {[](DirectoryModel &pane) { return !pane.selection().isEmpty() && windowOf(pane); },
+          [](DirectoryModel &pane) {
+              if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet)
+                  window->setWorkspaceSheet(&pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt,
+                                                                        pane.orderedAsShown(pane.selection())});
+          }}},
         {QStringLiteral("moveItemHere"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste({}, true); }}},

@@ -3,6 +3,7 @@
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/panes/StoreLookups.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"
@@ -291,12 +292,24 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         return {entryCommand(entry, tr("Pin to Drop Shelf"), pane, paths)};
     case E::addToQuickAccess:
         return {entryCommand(entry, tr("Add to Quick Access"), pane, paths)};
-    case E::addToWorkspace:
-        // The workspaces are a feature of their own; until it is in the program only its
-        // New Workspace command stands here, greyed out.
-        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"),
-                        {featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspace"),
-                                        tr("New Workspace…"), pane, paths)})};
+    case E::addToWorkspace: {
+        // One row per active workspace, then New Workspace…; greyed out while the
+        // workspaces are not in the program.
+        QList<MenuLine> rows;
+        const bool canAdd = bool(MenuFeatures::current().addToWorkspace);
+        for (const StoreLookups::WorkspaceInfo &workspace : StoreLookups::shared().active()) {
+            rows << command(QStringLiteral("addToWorkspace.") + workspace.id.toString(QUuid::WithoutBraces),
+                            workspace.name, canAdd, [guarded, id = workspace.id, ordered] {
+                                if (guarded)
+                                    MenuFeatures::addToWorkspace(id, *guarded, ordered);
+                            });
+        }
+        if (!rows.isEmpty())
+            rows << MenuLine::divider();
+        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspace"), tr("New Workspace…"),
+                               pane, paths);
+        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"), rows)};
+    }
     case E::uninstall:
         return {entryCommand(entry, tr("Uninstall…"), pane, paths)};
     case E::moveToTrash:

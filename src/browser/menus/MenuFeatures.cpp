@@ -27,6 +27,7 @@ void merge(const Services &given)
     take(s.run, given.run);
     take(s.shortcut, given.shortcut);
     take(s.transfer, given.transfer);
+    take(s.addToWorkspace, given.addToWorkspace);
 }
 
 void set(const Services &given)
@@ -63,6 +64,15 @@ void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths
 QKeySequence shortcut(const QString &action)
 {
     return services().shortcut ? services().shortcut(action) : QKeySequence();
+}
+
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)
+{
+    const auto &add = services().addToWorkspace;
+    if (!add || paths.isEmpty())
+        return false;
+    add(workspace, pane, paths);
+    return true;
 }
 
 }

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 
@@ -26,6 +27,9 @@ struct Services {
     std::function<QKeySequence(const QString &action)> shortcut;
     // Copies or moves paths into a folder through the pane's transfers.
     std::function<void(DirectoryModel &pane, const QStringList &paths, const QString &folder, bool move)> transfer;
+    // Adds paths to a workspace (with its toast and Undo over the pane); unset while the
+    // workspaces are not in the program.
+    std::function<void(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)> addToWorkspace;
 };
 
 // Fills in the given hooks, keeping those already set that `services` leaves empty.
@@ -40,5 +44,7 @@ bool isEnabled(const QString &name, DirectoryModel &pane);
 // Makes `paths` the pane's selection (when it is not already) and runs the command.
 void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths);
 QKeySequence shortcut(const QString &action);
+// Adds `paths` to the workspace; false (nothing done) while no workspaces are installed.
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths);
 
 }
