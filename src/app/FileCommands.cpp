@@ -90,20 +90,15 @@ WindowCommands *FileCommands::windowCommands() const
     return m_context.window ? &m_context.window->commands() : nullptr;
 }
 
-bool FileCommands::panesCovered() const
-{
-    return m_context.window && m_context.window->showsSmartClean();
-}
-
 bool FileCommands::selectionIsEmpty() const
 {
-    return panesCovered() || !model() || model()->selection().isEmpty();
+    return !model() || model()->selection().isEmpty();
 }
 
 bool FileCommands::noFolderSelected() const
 {
     DirectoryModel *m = model();
-    if (!m || panesCovered())
+    if (!m)
         return true;
     const QSet<QString> &selection = m->selection();
     for (const FileItem &row : m->expandedRows(m->shownItems())) {
@@ -399,14 +394,12 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName, bo
 
 MenuCommand FileCommands::cut() const
 {
-    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused,
-                    panesCovered() ? nullptr : model());
+    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::copy() const
 {
-    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused,
-                    panesCovered() ? nullptr : model());
+    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::paste() const

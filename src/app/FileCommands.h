@@ -112,8 +112,6 @@ public:
     // Shared enablement rules.
     bool selectionIsEmpty() const;
     bool noFolderSelected() const;
-    // Smart Clean shows over the panes: no file command reaches the folder behind it.
-    bool panesCovered() const;
 
 private:
     // The pane a command acts on when it runs: the one it was built for, and only while

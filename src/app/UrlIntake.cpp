@@ -16,6 +16,7 @@ constexpr int kMaxRemembered = 64;
 
 struct State {
     Receiver receiver;
+    std::function<void()> refused;
     QSet<QString> logged;
     QStringList lines;
 };
@@ -71,9 +72,10 @@ std::optional<QUrl> accept(const QUrl &url)
     return link;
 }
 
-void setReceiver(Receiver receiver)
+void setReceiver(Receiver receiver, std::function<void()> refused)
 {
     state().receiver = std::move(receiver);
+    state().refused = std::move(refused);
 }
 
 bool hasReceiver()
@@ -84,8 +86,11 @@ bool hasReceiver()
 bool take(const QUrl &url)
 {
     const auto link = accept(url);
-    if (!link)
+    if (!link) {
+        if (isSaveLink(url) && state().refused)
+            state().refused();
         return false;
+    }
     if (!state().receiver) {
         logOnce(QStringLiteral("no link inbox to save %1").arg(link->toDisplayString()));
         return false;

@@ -23,7 +23,8 @@ std::optional<QUrl> accept(const QUrl &url);
 // Where accepted links go: the link inbox installs its receiver. Without one a link is
 // logged as not saved, never reported as saved.
 using Receiver = std::function<void(const QUrl &link)>;
-void setReceiver(Receiver receiver);
+// `refused` hears of a save link that holds no usable link, so the user is told.
+void setReceiver(Receiver receiver, std::function<void()> refused = {});
 bool hasReceiver();
 
 // Takes one URL: accepted links go to the receiver. Returns whether a link was delivered.

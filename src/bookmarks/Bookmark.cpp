@@ -16,7 +16,11 @@ QString Bookmark::title() const
         return *customTitle;
     if (pageTitle)
         return *pageTitle;
-    return bareHost();
+    // Without the page's own title, links of one site are told apart by their path.
+    QString path = url.path(QUrl::PrettyDecoded);
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    return path.isEmpty() ? bareHost() : bareHost() + path;
 }
 
 QString Bookmark::site() const

@@ -300,7 +300,20 @@ void BookmarksUI::saveLink(const QUrl &url, const std::optional<QUuid> &collecti
     if (!added)
         return;
     if (added->kind == Bookmarks::Added::Kind::alreadySaved) {
-        showToast(uiText("Already saved", "Bookmarks: toast when a pasted link was saved before"));
+        // A saved link dropped on a collection or workspace joins it: say so, with Undo.
+        const auto link = m_bookmarks.link(added->id);
+        if (link && m_bookmarks.snapshot() != before) {
+            const auto into = collection ? m_bookmarks.collection(*collection) : std::nullopt;
+            const auto space = !into && workspace ? StoreLookups::shared().findWorkspace(*workspace) : std::nullopt;
+            const QString text = into
+                ? uiText("Added “%1” to %2", "Bookmarks: toast; the link's title and the collection's name").arg(link->title(), into->name)
+                : space ? uiText("Added “%1” to %2", "Bookmarks: toast; the link's title and the workspace's name").arg(link->title(), space->name)
+                        : uiText("Added “%1”", "Bookmarks: toast; the link's title").arg(link->title());
+            finish(text, before,
+                   collection ? uiText("Add to Collection", "Undo action name") : uiText("Add to Workspace", "Undo action name"), undo);
+        } else {
+            showToast(uiText("Already saved", "Bookmarks: toast when a pasted link was saved before"));
+        }
         highlight(added->id);
         return;
     }

@@ -20,6 +20,17 @@ void LinkHandOffs::take(const QUrl &link)
         return;
     }
     m_pending.append(link);
+    schedule();
+}
+
+void LinkHandOffs::refuse()
+{
+    m_refused = true;
+    schedule();
+}
+
+void LinkHandOffs::schedule()
+{
     if (m_timer->isActive())
         return;
     const double sinceLast = Clock::shared().monotonic() - m_lastDelivery;
@@ -33,7 +44,8 @@ void LinkHandOffs::deliver()
                LinkIntake::kMaxLinks);
     m_dropped = 0;
     const QList<QUrl> links = std::exchange(m_pending, {});
+    const bool refused = std::exchange(m_refused, false);
     m_lastDelivery = Clock::shared().monotonic();
-    if (!links.isEmpty() && m_deliver)
+    if ((!links.isEmpty() || refused) && m_deliver)
         m_deliver(links);
 }

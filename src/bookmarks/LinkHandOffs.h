@@ -24,9 +24,12 @@ public:
     static constexpr double kSpacing = 2.0;
 
     void take(const QUrl &link);
+    // A hand-off that held no web link: its burst delivers, empty when nothing else came.
+    void refuse();
     int dropped() const { return m_dropped; }
 
 private:
+    void schedule();
     void deliver();
 
     Deliver m_deliver;
@@ -34,4 +37,5 @@ private:
     QList<QUrl> m_pending;
     double m_lastDelivery = -1e9;
     int m_dropped = 0;
+    bool m_refused = false;
 };

@@ -19,6 +19,8 @@ StoreLookups::WorkspaceInfo infoOf(const Workspace &w)
     info.colour = w.colour;
     for (const WorkspaceFile &pin : w.pins)
         info.pins.append({pin.url, pin.state.isFound()});
+    for (const WorkspaceFolder &folder : w.folders)
+        info.folders.append({folder.url, folder.state.isFound()});
     return info;
 }
 

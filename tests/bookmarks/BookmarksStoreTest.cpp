@@ -90,6 +90,29 @@ TEST(BookmarksStore, RenamingToBlankOrThePageTitleClearsTheOwnTitle)
     EXPECT_EQ(s.store.link(id)->title(), QStringLiteral("Page"));
 }
 
+struct UnreadTitleCase {
+    const char *url;
+    const char *title;
+};
+
+class UnreadTitles : public ::testing::TestWithParam<UnreadTitleCase> {};
+
+// A link whose page was never read shows its host and path, so links of one site differ.
+TEST_P(UnreadTitles, ShowHostAndPath)
+{
+    Bookmark link;
+    link.url = url(GetParam().url);
+    EXPECT_EQ(link.title(), QString::fromUtf8(GetParam().title));
+    EXPECT_EQ(link.site(), link.bareHost());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bookmarks, UnreadTitles,
+                         ::testing::Values(UnreadTitleCase{"https://example.org/a", "example.org/a"},
+                                           UnreadTitleCase{"https://www.example.org/", "example.org"},
+                                           UnreadTitleCase{"https://example.org", "example.org"},
+                                           UnreadTitleCase{"https://example.org/docs/guide/", "example.org/docs/guide"},
+                                           UnreadTitleCase{"https://example.org/caf%C3%A9?q=1#top", "example.org/café"}));
+
 struct TagCase {
     const char *text;
     QStringList tags;

@@ -146,6 +146,27 @@ TEST(BookmarksPageState, SavingAgainSaysAlreadySavedHighlightsAndOffersNoUndo)
     EXPECT_EQ(p.ui.toast()->text, QStringLiteral("Saved wwwx.example"));
 }
 
+TEST(BookmarksPageState, ASavedLinkDroppedOnACollectionJoinsItWithUndo)
+{
+    Page p;
+    const QUuid reading = p.store.addCollection(QStringLiteral("Reading"), std::nullopt);
+    const QUuid link = p.save("https://blog.example/notes");
+    const BookmarksSnapshot before = p.store.snapshot();
+    p.ui.saveLink(QUrl(QStringLiteral("https://blog.example/notes")), reading, std::nullopt, &p.undo);
+    ASSERT_TRUE(p.ui.toast());
+    EXPECT_EQ(p.ui.toast()->text, QStringLiteral("Added “blog.example/notes” to Reading"));
+    EXPECT_TRUE(p.ui.toast()->undo);
+    EXPECT_EQ(p.undo.undoText(), QStringLiteral("Add to Collection"));
+    EXPECT_TRUE(p.store.link(link)->collections.contains(reading));
+    p.undo.undo();
+    EXPECT_EQ(p.store.snapshot(), before) << "Undo takes it out of the collection and keeps the link";
+    // Dropped again where it already is: nothing changes, nothing to undo.
+    p.store.setCollection(link, reading, true);
+    p.ui.saveLink(QUrl(QStringLiteral("https://blog.example/notes")), reading, std::nullopt, &p.undo);
+    EXPECT_EQ(p.ui.toast()->text, QStringLiteral("Already saved"));
+    EXPECT_FALSE(p.ui.toast()->undo);
+}
+
 enum class Removal { link, fromCollection, fromWorkspace, collection };
 
 class UndoOfRemovals : public ::testing::TestWithParam<Removal> {};
@@ -231,7 +252,7 @@ TEST(BookmarksPageState, EditTitleSavedUnchangedOnAnUnreadLinkStoresNoTitle)
     Page p;
     const QUuid id = p.save("https://www.unread.example/page");
     const Bookmark shown = *p.store.link(id);
-    ASSERT_EQ(shown.title(), QStringLiteral("unread.example"));
+    ASSERT_EQ(shown.title(), QStringLiteral("unread.example/page"));
     p.ui.renameFromSheet(shown, shown.title());
     EXPECT_EQ(p.store.link(id)->customTitle, std::nullopt);
     p.store.applyPage(id, QStringLiteral("The real title"), std::nullopt, false, false, std::nullopt);

@@ -99,6 +99,8 @@ TEST_F(WorkspaceActionsTest, ArchiveRestoreAndDeleteAnnounceThemselvesAndUndo)
     stack.undo();
     EXPECT_TRUE(Workspaces::shared().workspace(id));
     EXPECT_EQ(panes.openWorkspace(), std::nullopt); // Undo does not reopen the page
+    EXPECT_FALSE(pane.toast() && pane.toast()->canUndo && pane.toast()->message.startsWith(QStringLiteral("Deleted")))
+        << "the toast goes with its Undo";
     // Redo deletes it again, and Undo brings it back once more.
     ASSERT_TRUE(stack.canRedo());
     EXPECT_EQ(stack.redoText(), QStringLiteral("Delete Workspace"));

@@ -104,7 +104,7 @@ TEST_F(WorkspacePickerModelTest, TheSameFileFromTwoPlacesIsOnePickAndLinksAreKno
     const QUuid id = bookmark(QStringLiteral("https://www.example.org/page"));
     const PickerItem link = PickerItem::fromLink(*bookmarks.link(id));
     EXPECT_EQ(link.id(), QStringLiteral("link:") + id.toString(QUuid::WithoutBraces).toUpper());
-    EXPECT_EQ(link.name, QStringLiteral("example.org"));
+    EXPECT_EQ(link.name, QStringLiteral("example.org/page")) << "links of one site differ by their path";
     EXPECT_EQ(link.site, QStringLiteral("example.org"));
     EXPECT_EQ(link.kind, Kind::link);
 }

@@ -11,19 +11,6 @@
 #include <QMimeData>
 #include <QWidget>
 
-namespace {
-QStringList localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
-}
-
 PaneBackground::PaneBackground(QWidget *content, DirectoryModel *pane, Role role)
     : QObject(content), m_pane(pane), m_role(role)
 {
@@ -65,7 +52,7 @@ bool PaneBackground::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *drag = static_cast<QDropEvent *>(event);
         // No highlight of its own: the content only says whether it takes the files.
-        if (!localPaths(drag->mimeData()).isEmpty())
+        if (!ItemDrag::droppedPaths(drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
         else
             drag->ignore();

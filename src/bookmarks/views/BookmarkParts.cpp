@@ -127,7 +127,7 @@ void registerBookmarkParts()
     auto *handOffs = new LinkHandOffs([](const QList<QUrl> &links) {
         LinkIntake::receive({}, links, LinkIntake::Source::selection);
     }, qApp);
-    UrlIntake::setReceiver([handOffs](const QUrl &link) { handOffs->take(link); });
+    UrlIntake::setReceiver([handOffs](const QUrl &link) { handOffs->take(link); }, [handOffs] { handOffs->refuse(); });
 
     LinkNoticeController::shared().start();
     QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {

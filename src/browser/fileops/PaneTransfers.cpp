@@ -522,7 +522,9 @@ void PaneTransfers::cutSelection(const QSet<QString> &paths)
     const QStringList ordered = m_pane->orderedAsShown(rest);
     FileClipboard::shared().cut(ordered);
     m_pane->showToast(PaneToast::make(counted(ordered.size(), "Cut 1 item", "Cut %1 items", "The toast after Cut"),
-                                      tr("Paste with Ctrl+V to move them", "The line under the toast after Cut")));
+                                      ordered.size() == 1
+                                          ? tr("Paste with Ctrl+V to move it", "The line under the toast after Cut")
+                                          : tr("Paste with Ctrl+V to move them", "The line under the toast after Cut")));
 }
 
 void PaneTransfers::copySelection(const QSet<QString> &paths)

@@ -53,11 +53,8 @@ void DirectoryModel::copyName(const QString &path)
 
 void DirectoryModel::copyPaths(const QSet<QString> &paths, const std::function<QString(const QStringList &)> &join)
 {
-    QStringList chosen;
-    const QList<FileItem> all = allItems();
-    for (const FileItem &item : all)
-        if (paths.contains(item.path()))
-            chosen.append(item.path());
+    // The lines come in the order the user sees the items.
+    const QStringList chosen = orderedAsShown(paths);
     const QString text = join ? join(chosen) : chosen.join(u'\n');
     if (m_services.setClipboardText)
         m_services.setClipboardText(text);

@@ -32,6 +32,13 @@ QString clean(const QString &path)
     return QDir::cleanPath(path);
 }
 
+// The folder a fresh pane starts in: the one asked for, or the home folder when it is not
+// there (a new account without Downloads opens home, never an error page).
+QString startingPlace(const QString &asked)
+{
+    return isDirectory(asked) ? QDir::cleanPath(asked) : QDir::homePath();
+}
+
 QString displayName(const QString &path)
 {
     const QString cleaned = clean(path);
@@ -41,7 +48,7 @@ QString displayName(const QString &path)
 }
 
 Panes::Panes(AppSettings &settings, const QString &startFolder, QObject *parent)
-    : QObject(parent), m_settings(settings), m_startFolder(clean(startFolder))
+    : QObject(parent), m_settings(settings), m_startFolder(startingPlace(startFolder))
 {
     const QStringList folders = m_settings.paneFolders();
     m_arrangement = m_settings.paneArrangement();

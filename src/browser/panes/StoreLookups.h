@@ -27,7 +27,8 @@ struct StoreLookups {
         QUuid id;
         QString name;
         quint32 colour = 0;
-        QList<WorkspacePin> pins;
+        QList<WorkspacePin> pins;    // pinned files, in the order of their keys
+        QList<WorkspacePin> folders; // the workspace's folders
     };
     // A saved web link as the quick switcher lists it.
     struct LinkInfo {

@@ -5,6 +5,7 @@
 #include "settings/PaneArrangement.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QSet>
 
 namespace {
@@ -241,13 +242,15 @@ Item workspaceItem(int position, const StoreLookups::WorkspaceInfo &workspace, c
     item.kind = Item::Kind::workspace;
     item.workspace = workspace.id;
     item.title = workspace.name;
-    item.detail = foldersText(int(workspace.pins.size()));
+    item.detail = foldersText(int(workspace.folders.size()));
     const QString description = givenDescription.trimmed();
     if (!description.isEmpty())
         item.detail += QStringLiteral(" · ") + description;
     item.colour = workspace.colour;
     if (position <= 8)
-        item.key = QStringLiteral("\u2303") + QString::number(position + 1);
+        // Written as this platform writes the key, as the Go menu shows it.
+        item.key = QKeySequence(QKeyCombination(Qt::MetaModifier, Qt::Key(Qt::Key_1 + position)))
+                       .toString(QKeySequence::NativeText);
     return item;
 }
 
@@ -259,7 +262,7 @@ WorkspaceRows workspaceItems(const QString &query, const QList<StoreLookups::Wor
     for (int p = 0; p < workspaces.size(); ++p)
         rows.workspaces.append(workspaceItem(p, workspaces.at(p), descriptions.value(p)));
     for (const StoreLookups::WorkspaceInfo &workspace : workspaces)
-        for (const StoreLookups::WorkspacePin &pin : workspace.pins) {
+        for (const StoreLookups::WorkspacePin &pin : workspace.folders) {
             if (!pin.found || !pin.url.isLocalFile())
                 continue;
             Item item;

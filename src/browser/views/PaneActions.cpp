@@ -2,6 +2,7 @@
 
 #include "browser/fileops/FileRename.h"
 #include "browser/fileops/NewFolder.h"
+#include "browser/fileops/PaneItemActions.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/NameEditing.h"
 #include "platform/Counts.h"
@@ -192,6 +193,12 @@ bool PaneActions::handleReturnKey()
 {
     if (!m_pane || !m_pane->renaming().isEmpty())
         return false;
+    if (m_pane->selection().size() >= 2) {
+        // Several items: the batch rename takes them all, in the order shown.
+        PaneItemActions *items = PaneItemActions::of(m_pane);
+        items->renameSelection(m_pane->selection());
+        return items->batchRename().has_value();
+    }
     const std::optional<FileItem> item = m_pane->selectedItem();
     if (!item || item->category == FileCategory::downloading)
         return false;

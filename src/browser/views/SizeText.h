@@ -5,7 +5,7 @@
 #include <optional>
 
 // Byte counts as a file browser writes file sizes: decimal units, whole kilobytes, one
-// decimal for megabytes and two above ("12 KB", "4.2 MB", "314.45 GB"); "Zero KB" for 0.
+// decimal for megabytes and two above ("12 KB", "4.2 MB", "314.45 GB"); "0 bytes" for 0.
 namespace SizeText {
 
 QString byteCount(qint64 bytes);

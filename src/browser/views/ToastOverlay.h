@@ -4,8 +4,8 @@
 #include <QPointer>
 
 class DirectoryModel;
-class QVariantAnimation;
 class QWidget;
+class ToastMotion;
 class ToastView;
 
 // Shows the toast of a pane at the bottom centre of a host widget, moving it in from the
@@ -18,28 +18,18 @@ public:
     // `bottom`: points between the toast and the host's bottom edge.
     ToastOverlay(DirectoryModel *pane, int bottom, QWidget *host);
 
-    ToastView *view() const { return m_view; }
+    ToastView *view() const;
     bool isShowing() const;
     // Keeps the toast above the host's other children.
     void raise();
     // Places the toast again (the host changed size).
     void setGeometry(const QRect &hostRect);
 
-    // The move-and-fade, seconds.
-    static constexpr int kAnimationMs = 300;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    static constexpr int kAnimationMs = 300; // the move-and-fade, as ToastMotion's
 
 private:
     void follow();
-    void place();
 
     QPointer<DirectoryModel> m_pane;
-    QWidget *m_host;
-    int m_bottom;
-    ToastView *m_view = nullptr;
-    QVariantAnimation *m_motion = nullptr;
-    double m_phase = 0; // 0 hidden below, 1 shown
-    bool m_leaving = false;
+    ToastMotion *m_motion;
 };

@@ -21,13 +21,33 @@ constexpr double kShadowDrop = 6;
 constexpr int kSide = 16, kTop = 10, kBottom = 22;
 constexpr double kCorner = 12;
 
+// A one-line label that, when narrower than its text, shows the text cut at a character
+// boundary with "…" instead of clipping a letter; the full text stays for screen readers.
+class ElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(u'…') * 3, QLabel::minimumSizeHint().height()};
+    }
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(alignment()), shown());
+    }
+};
+
 }
 
 ToastView::ToastView(QWidget *parent)
     : QWidget(parent)
     , m_check(new QLabel(this))
-    , m_message(new QLabel(this))
-    , m_detail(new QLabel(this))
+    , m_message(new ElidingLabel(this))
+    , m_detail(new ElidingLabel(this))
     , m_undo(new QPushButton(tr("Undo", "A toast's button that undoes what it reports"), this))
     , m_close(new QToolButton(this))
 {
@@ -69,6 +89,16 @@ void ToastView::setToast(const Toast &toast)
     setAccessibleName(toast.detail ? toast.message + QLatin1Char('\n') + *toast.detail : toast.message);
     adjustSize();
     update();
+}
+
+QString ToastView::shownMessage() const
+{
+    return static_cast<ElidingLabel *>(m_message)->shown();
+}
+
+QString ToastView::shownDetail() const
+{
+    return static_cast<ElidingLabel *>(m_detail)->shown();
 }
 
 void ToastView::applyLook()

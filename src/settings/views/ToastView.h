@@ -18,6 +18,9 @@ public:
 
     void setToast(const Toast &toast);
     const Toast &toast() const { return m_toast; }
+    // The message and detail as drawn: elided with "…" when the card is too narrow.
+    QString shownMessage() const;
+    QString shownDetail() const;
 
 Q_SIGNALS:
     void undoRequested();

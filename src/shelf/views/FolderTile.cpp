@@ -1,5 +1,6 @@
 #include "shelf/views/FolderTile.h"
 
+#include "browser/views/ItemDrag.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
 #include "platform/Counts.h"
@@ -36,17 +37,6 @@ namespace {
 QString tileTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("FolderTile", text, comment);
-}
-
-QStringList tileDroppedFiles(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths.append(PathText::pathOfUrl(url));
-    return paths;
 }
 
 // The visible entries of a folder (hidden ones left out), or none when it cannot be read.
@@ -274,7 +264,7 @@ void FolderTile::decideKind(const QStringList &paths, bool copy)
 
 void FolderTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QStringList paths = tileDroppedFiles(event->mimeData());
+    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
     if (paths.isEmpty() || m_folder.missing()) {
         if (m_model.targeted() == m_folder.id)
             m_model.setTargeted(std::nullopt);
@@ -289,7 +279,7 @@ void FolderTile::dragEnterEvent(QDragEnterEvent *event)
 
 void FolderTile::dragMoveEvent(QDragMoveEvent *event)
 {
-    const QStringList paths = tileDroppedFiles(event->mimeData());
+    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
     if (paths.isEmpty() || m_folder.missing()) {
         event->ignore();
         return;
@@ -309,7 +299,7 @@ void FolderTile::dragLeaveEvent(QDragLeaveEvent *event)
 
 void FolderTile::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = tileDroppedFiles(event->mimeData());
+    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
     m_dragPaths.clear();
     if (paths.isEmpty() || m_folder.missing()) {
         event->ignore();
@@ -392,7 +382,7 @@ void PinTile::paintEvent(QPaintEvent *)
 
 void PinTile::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (tileDroppedFiles(event->mimeData()).isEmpty()) {
+    if (ItemDrag::droppedPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -413,7 +403,7 @@ void PinTile::dropEvent(QDropEvent *event)
 {
     m_targeted = false;
     update();
-    const int added = m_pinned.add(tileDroppedFiles(event->mimeData()));
+    const int added = m_pinned.add(ItemDrag::droppedPaths(event->mimeData()));
     if (added == 0) {
         event->ignore();
         return;

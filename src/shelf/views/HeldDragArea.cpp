@@ -1,5 +1,6 @@
 #include "shelf/views/HeldDragArea.h"
 
+#include "browser/views/ItemDrag.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
 #include "platform/PathText.h"
@@ -24,18 +25,6 @@ namespace {
 QString areaTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("HeldDragArea", text, comment);
-}
-
-// The local files a drop carries; empty when it carries none.
-QStringList heldLocalFiles(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths.append(PathText::pathOfUrl(url));
-    return paths;
 }
 
 // The icons of the dragged files fanned out 4 points apart from the pointer.
@@ -123,7 +112,7 @@ bool HeldDragArea::acceptsDrag(const QMimeData *mime) const
     // Held files are not taken again by dropping them on Holding.
     if (!mime || mime->hasFormat(QLatin1String(kHeldMime)))
         return false;
-    return !heldLocalFiles(mime).isEmpty();
+    return !ItemDrag::droppedPaths(mime).isEmpty();
 }
 
 void HeldDragArea::dragEnterEvent(QDragEnterEvent *event)
@@ -166,7 +155,7 @@ void HeldDragArea::dropEvent(QDropEvent *event)
         const QPointF delta = event->position() - *m_landing;
         offset = QSizeF(delta.x(), delta.y());
     }
-    m_model.hold(heldLocalFiles(event->mimeData()), offset);
+    m_model.hold(ItemDrag::droppedPaths(event->mimeData()), offset);
     // Held, not moved: the source keeps its files.
     event->setDropAction(Qt::CopyAction);
     event->accept();

@@ -1,5 +1,6 @@
 #include "shelf/views/NotchCatcher.h"
 
+#include "browser/views/ItemDrag.h"
 #include "platform/PathText.h"
 #include "shelf/views/HeldDragArea.h"
 #include "shelf/views/ShelfLook.h"
@@ -8,21 +9,6 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
-
-namespace {
-
-QStringList catcherDroppedFiles(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths.append(PathText::pathOfUrl(url));
-    return paths;
-}
-
-}
 
 NotchCatcher::NotchCatcher(int screen, const NotchSpot &spot, const QRectF &screenFrame, std::function<void()> entered,
                            std::function<void(const QStringList &)> dropped, QWidget *parent)
@@ -50,7 +36,7 @@ void NotchCatcher::paintEvent(QPaintEvent *)
 
 void NotchCatcher::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (catcherDroppedFiles(event->mimeData()).isEmpty()) {
+    if (ItemDrag::droppedPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -62,7 +48,7 @@ void NotchCatcher::dragEnterEvent(QDragEnterEvent *event)
 
 void NotchCatcher::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (catcherDroppedFiles(event->mimeData()).isEmpty()) {
+    if (ItemDrag::droppedPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -72,7 +58,7 @@ void NotchCatcher::dragMoveEvent(QDragMoveEvent *event)
 
 void NotchCatcher::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = catcherDroppedFiles(event->mimeData());
+    const QStringList paths = ItemDrag::droppedPaths(event->mimeData());
     // Held files dropped back on the screen's top stay as they are.
     if (paths.isEmpty() || event->mimeData()->hasFormat(QLatin1String(HeldDragArea::kHeldMime))) {
         event->ignore();

@@ -3,6 +3,8 @@
 #include "RoutingFixture.h"
 
 #include "app/window/BrowserWindows.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/views/LinkNotice.h"
 
 #include <QSet>
 
@@ -94,6 +96,21 @@ TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRest
     const auto toast = shown->state().active()->toast();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->message, QStringLiteral("1 more folder wasn't opened"));
+}
+
+TEST_F(LaunchWindows, ASaveLinkWithNoWebLinkSaysSoInTheNotice)
+{
+    AppSettings::shared().setWelcomeFinishedInMemory(true);
+    LinkNoticeController &notice = LinkNoticeController::shared();
+    notice.start(); // the inbox of this fixture home is new
+    BrowserWindows::takeArguments({QStringLiteral("quendo://save?url=ftp://example.org/x"),
+                                   QStringLiteral("quendo://save?url=file:///etc/passwd"), QStringLiteral("quendo://save")},
+                                  home.path());
+    ASSERT_EVENTUALLY(notice.isShown());
+    EXPECT_EQ(notice.window()->titleText(), QStringLiteral("No link in what you selected"));
+    EXPECT_TRUE(Bookmarks::shared().links().isEmpty());
+    EXPECT_TRUE(BrowserWindows::all().isEmpty()) << "a save link never opens a window";
+    notice.close();
 }
 
 }

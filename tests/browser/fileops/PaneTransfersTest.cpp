@@ -137,6 +137,7 @@ TEST_F(Transfers, CutAndPasteMovesOnceAndEmptiesTheClipboard)
 {
     transfers->cutSelection({s("a.txt"), s("c.txt")});
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut 2 items"));
+    EXPECT_EQ(pane->toast()->detail, QStringLiteral("Paste with Ctrl+V to move them"));
     EXPECT_TRUE(FileClipboard::shared().isCut(s("a.txt")));
     EXPECT_TRUE(FileClipboard::shared().holdsCut());
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
@@ -162,6 +163,10 @@ TEST_F(Transfers, CopyForgetsACutAndEscCancelsOnlyACut)
     transfers->cutSelection({s("a.txt")});
     EXPECT_TRUE(transfers->cancelCut());
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut cancelled"));
+    transfers->cutSelection({s("a.txt")});
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Cut 1 item"));
+    EXPECT_EQ(pane->toast()->detail, QStringLiteral("Paste with Ctrl+V to move it")) << "one item reads as one";
+    EXPECT_TRUE(transfers->cancelCut());
     EXPECT_FALSE(FileClipboard::shared().canPaste());
     EXPECT_FALSE(transfers->cancelCut());
 

@@ -49,6 +49,28 @@ TEST_F(ShownItems, HiddenItemsOnlyWhenShown)
     EXPECT_EQ(names(model->shownItems()), QStringList{".hidden report"});
 }
 
+TEST_F(ShownItems, CopiedPathsFollowTheShownOrder)
+{
+    QString copied;
+    PaneServices services = model->services();
+    services.setClipboardText = [&](const QString &text) { copied = text; };
+    model->setServices(services);
+    const QString annual = folder + QStringLiteral("/Annual Report.pdf");
+    const QString upper = folder + QStringLiteral("/REPORT.TXT");
+    const QString resume = folder + QStringLiteral("/résumé.pdf");
+    for (const bool ascending : {true, false}) {
+        model->setSortOrder(SortOrders::comparators(SortField::name, ascending));
+        ASSERT_TRUE(waitFor([&] { return !model->isArranging(); }));
+        QStringList shown;
+        for (const FileItem &item : model->shownItems())
+            if (item.path() == annual || item.path() == upper || item.path() == resume)
+                shown.append(item.path());
+        ASSERT_EQ(shown.size(), 3);
+        model->copyPaths({resume, annual, upper});
+        EXPECT_EQ(copied.split(u'\n'), shown) << (ascending ? "ascending" : "descending");
+    }
+}
+
 TEST_F(ShownItems, BlankSearchTextsHitTheCache)
 {
     model->shownItems();

@@ -80,6 +80,15 @@ TEST_F(PanesTest, RestoresStoredFoldersOnlyWhenEnoughOfThemExist)
     }
 }
 
+TEST_F(PanesTest, AStartFolderThatIsNotThereGivesWayToHome)
+{
+    home.file(QStringLiteral("a file"), "x");
+    for (const QString &asked : {home.path(QStringLiteral("Downloads")), home.path(QStringLiteral("a file"))}) {
+        Panes panes(settingsWith(std::nullopt, {}), asked);
+        EXPECT_EQ(current(panes), QStringList{QDir::cleanPath(home.path())}) << asked.toStdString();
+    }
+}
+
 TEST_F(PanesTest, OldStoresFallBackToTheirDualPaneFlag)
 {
     defaults.setBoolean(QStringLiteral("dualPane"), true);

@@ -38,7 +38,7 @@ StoreLookups::WorkspaceInfo workspace(const QString &name, const QStringList &fo
 {
     StoreLookups::WorkspaceInfo info{QUuid::createUuid(), name, 0x336699, {}};
     for (int i = 0; i < folders.size(); ++i)
-        info.pins.append({QUrl::fromLocalFile(folders.at(i)), found.value(i, true)});
+        info.folders.append({QUrl::fromLocalFile(folders.at(i)), found.value(i, true)});
     return info;
 }
 
@@ -161,13 +161,16 @@ TEST(QuickSwitchItem, WorkspaceRowsCarryCountsKeysAndFoundFoldersOnly)
     for (int i = 0; i < 12; ++i)
         spaces.append(workspace(QStringLiteral("Space %1").arg(i + 1), {}));
     spaces[9].name = QStringLiteral("Target");
-    spaces[2].pins = {{QUrl::fromLocalFile(QStringLiteral("/h/a")), true}, {QUrl::fromLocalFile(QStringLiteral("/h/away")), false}};
+    spaces[2].folders = {{QUrl::fromLocalFile(QStringLiteral("/h/a")), true}, {QUrl::fromLocalFile(QStringLiteral("/h/away")), false}};
+    // A pinned file is neither a folder of the workspace nor counted as one.
+    spaces[2].pins = {{QUrl::fromLocalFile(QStringLiteral("/h/a/budget.txt")), true}};
     const auto rows = QuickSwitch::workspaceItems(QStringLiteral("target"), spaces, std::nullopt, {}, QStringLiteral("/h"));
     ASSERT_EQ(rows.workspaces.size(), 1);
     EXPECT_FALSE(rows.workspaces.first().key) << "the tenth workspace has no key";
     const auto third = QuickSwitch::workspaceItems(QStringLiteral("space 3"), spaces, std::nullopt, {}, QStringLiteral("/h"));
     ASSERT_FALSE(third.workspaces.isEmpty());
-    EXPECT_EQ(third.workspaces.first().key, QStringLiteral("\u23033"));
+    EXPECT_EQ(third.workspaces.first().key, QStringLiteral("Meta+3")) << "this platform's way of writing the key";
+    EXPECT_EQ(QuickSwitch::workspaceItem(8, spaces.first()).key, QStringLiteral("Meta+9"));
     EXPECT_EQ(third.workspaces.first().detail, QStringLiteral("2 folders")) << "a folder that is away still counts";
     EXPECT_EQ(third.folders.size(), 1) << "a folder that is away is never offered";
     EXPECT_EQ(QuickSwitch::workspaceItem(0, spaces.first(), QStringLiteral("\n  Plans \n")).detail, QStringLiteral("0 folders · Plans"));

@@ -47,7 +47,7 @@ protected:
     {
         Clock::setShared(&clock);
         inputs.home = QStringLiteral("/h");
-        StoreLookups::WorkspaceInfo work{QUuid::createUuid(), QStringLiteral("Work"), 0x336699,
+        StoreLookups::WorkspaceInfo work{QUuid::createUuid(), QStringLiteral("Work"), 0x336699, {},
                                          {{QUrl::fromLocalFile(QStringLiteral("/h/Work/Docs")), true}}};
         inputs.workspaces = {work};
         sources.findPlaces = [this](const QString &text, const QSet<QString> &offered, const QuickSwitcherModel::Inputs &,

@@ -27,7 +27,7 @@ TEST_P(ByteCountTest, WritesLikeAFileBrowser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ByteCountTest, ::testing::Values(
-    BytesCase{0, "Zero KB"},
+    BytesCase{0, "0 bytes"},
     BytesCase{1, "1 byte"},
     BytesCase{999, "999 bytes"},
     BytesCase{1000, "1 KB"},
@@ -42,7 +42,7 @@ TEST(SizeText, ItemsWithoutSize)
 {
     EXPECT_EQ(SizeText::itemSize(std::nullopt, true), QStringLiteral("…"));
     EXPECT_EQ(SizeText::itemSize(std::nullopt, false), QStringLiteral("--"));
-    EXPECT_EQ(SizeText::itemSize(0, false), QStringLiteral("Zero KB"));
+    EXPECT_EQ(SizeText::itemSize(0, false), QStringLiteral("0 bytes"));
 }
 
 TEST(StatusTexts, LinesAndCounts)
@@ -117,7 +117,7 @@ TEST(FolderCaptions, WhatCouldNotBeReadIsUnknownNeverZero)
     // A file whose size could not be read has no size, not 0 bytes.
     const FileItem file = FileItem::make(QStringLiteral("/data"), QStringLiteral("a.txt"), FileResourceValues());
     EXPECT_FALSE(file.size.has_value());
-    EXPECT_NE(ListRows::itemText(file, ListRows::Column::size), QStringLiteral("Zero KB"));
+    EXPECT_NE(ListRows::itemText(file, ListRows::Column::size), QStringLiteral("0 bytes"));
 }
 
 TEST(FolderCaptions, FaceAndScale)

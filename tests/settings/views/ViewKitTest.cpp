@@ -68,6 +68,30 @@ TEST_F(ViewKitTest, AToastShowsUndoOnlyWhenItOffersIt)
     EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(ViewKitTest, ANarrowToastElidesItsWordsAtACharacterInsteadOfCuttingALetter)
+{
+    ToastView view;
+    const QString message = QStringLiteral("Copied 1 item to “A folder with a rather long name indeed”");
+    const QString detail = QStringLiteral("Paste with Ctrl+V to move them into the other place");
+    view.setToast(Toast(message, detail, true));
+    view.resize(view.sizeHint());
+    view.show();
+    EXPECT_EQ(view.shownMessage(), message) << "a toast with room shows its whole text";
+
+    view.resize(300, view.sizeHint().height());
+    QApplication::processEvents();
+    const auto labels = view.findChildren<QLabel *>();
+    for (const QLabel *label : labels)
+        EXPECT_LE(label->geometry().right(), view.width()) << label->text().toStdString();
+    const std::pair<QString, QString> lines[] = {{message, view.shownMessage()}, {detail, view.shownDetail()}};
+    for (const auto &[full, shown] : lines) {
+        ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+        EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_LT(shown.size(), full.size());
+    }
+    EXPECT_EQ(view.accessibleName(), message + u'\n' + detail) << "a screen reader still hears it all";
+}
+
 TEST_F(ViewKitTest, TheSameWordsAgainAreANewToast)
 {
     const Toast first(QStringLiteral("Copied"));

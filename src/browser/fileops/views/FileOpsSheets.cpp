@@ -9,9 +9,33 @@
 #include "browser/views/PaneActions.h"
 #include "settings/views/PlainLabels.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+
+namespace {
+
+// Escape dismisses a question whose answers are all actions: it closes the box with no button,
+// where a message box alone would ignore the key.
+class EscapeDismisses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel)) {
+            if (auto *box = qobject_cast<QDialog *>(parent())) {
+                box->reject();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}
 
 FileOpsSheets::FileOpsSheets(DirectoryModel *pane, QWidget *host)
     : QObject(host)
@@ -48,10 +72,11 @@ void FileOpsSheets::presentExtensionPrompt()
     box->setText(prompt->title());
     box->setInformativeText(tr("The file may open in a different app."));
     PlainLabels::keep(box); // the title holds the names as typed
-    QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::RejectRole);
+    // Neither answer is the escape button: dismissing leaves the old name and the field open.
+    QPushButton *keep = box->addButton(prompt->keepTitle(), QMessageBox::ActionRole);
     QPushButton *use = box->addButton(prompt->useTitle(), QMessageBox::AcceptRole);
     box->setDefaultButton(use);
-    box->setEscapeButton(keep);
+    box->installEventFilter(new EscapeDismisses(box));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const QPointer<DirectoryModel> pane(m_pane);

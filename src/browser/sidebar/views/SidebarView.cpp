@@ -46,17 +46,6 @@ namespace {
 
 constexpr double kFirstCheckSeconds = 0.45;
 
-QStringList localPaths(const QMimeData *mime)
-{
-    QStringList paths;
-    if (!mime || !mime->hasUrls())
-        return paths;
-    for (const QUrl &url : mime->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    return paths;
-}
-
 // Whether two entries are the same line of the sidebar across a rebuild (a fold turns
 // `folded` and counts change, the line stays).
 bool sameSidebarLine(const SidebarEntry &a, const SidebarEntry &b)
@@ -610,7 +599,7 @@ bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
     if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)
                    || mime->hasFormat(kWorkspaceMime)))
         return true;
-    return !localPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
+    return !ItemDrag::droppedPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
 }
 
 bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers)
@@ -659,14 +648,14 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
         if (source && mime->hasFormat(kLocationMime))
             paths << QString::fromUtf8(mime->data(kLocationMime));
         else
-            paths = localPaths(mime);
+            paths = ItemDrag::droppedPaths(mime);
         m_model.insertFolders(paths, *index);
         return true;
     }
     SidebarRow *row = rowAt(pos);
     if (!row || !row->entry().selection || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kLocationMime))
         return false;
-    const QStringList paths = localPaths(mime);
+    const QStringList paths = ItemDrag::droppedPaths(mime);
     DirectoryModel *pane = m_model.activePane();
     if (paths.isEmpty() || !pane)
         return false;
@@ -756,7 +745,7 @@ void SidebarView::dragMoveEvent(QDragMoveEvent *event)
         return;
     // Web links alone are taken only by the rows that save them.
     const QMimeData *mime = event->mimeData();
-    if (localPaths(mime).isEmpty() && !(event->source() && (mime->hasFormat(kCollectionMime) || mime->hasFormat(kWorkspaceMime)))
+    if (ItemDrag::droppedPaths(mime).isEmpty() && !(event->source() && (mime->hasFormat(kCollectionMime) || mime->hasFormat(kWorkspaceMime)))
         && !mime->hasFormat(kFavoriteMime) && !mime->hasFormat(kLocationMime)) {
         SidebarRow *row = rowAt(event->position().toPoint());
         if (!row || !row->entry().takesLinks) {

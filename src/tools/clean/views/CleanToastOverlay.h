@@ -3,8 +3,8 @@
 #include <QObject>
 
 class BrushUpModel;
-class QVariantAnimation;
 class QWidget;
+class ToastMotion;
 class ToastView;
 
 // Shows the Smart Clean model's toast at the bottom centre of the page, moving it in from
@@ -14,21 +14,13 @@ class CleanToastOverlay : public QObject {
     Q_OBJECT
 public:
     CleanToastOverlay(BrushUpModel &model, QWidget *host);
-    ToastView *view() const { return m_view; }
+    ToastView *view() const;
     bool isShowing() const;
     void place();
 
-    static constexpr int kAnimationMs = 300;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    static constexpr int kAnimationMs = 300; // the move-and-fade, as ToastMotion's
 
 private:
-    void follow();
     BrushUpModel &m_model;
-    QWidget *m_host;
-    ToastView *m_view;
-    QVariantAnimation *m_motion;
-    double m_phase = 0;
-    bool m_leaving = false;
+    ToastMotion *m_motion;
 };

@@ -1,6 +1,6 @@
 #include "tools/packages/views/PackageTexts.h"
 
-#include "browser/views/SizeText.h"
+#include "platform/ByteCountText.h"
 #include "platform/LocaleDates.h"
 #include "platform/PlatformWords.h"
 
@@ -21,7 +21,7 @@ QString nameList(const QStringList &names)
 
 QString sizeText(qint64 bytes)
 {
-    return SizeText::byteCount(bytes);
+    return ByteCountText::text(bytes);
 }
 
 QString dayText(const QDateTime &date, const QDateTime &now)

@@ -8,6 +8,7 @@
 #include "browser/model/DirectoryModelFixture.h"
 #include "browser/views/PaneActions.h"
 #include "support/ByteNames.h"
+#include "support/Eventually.h"
 #include "support/ShownAsTyped.h"
 
 #include <QCheckBox>
@@ -197,7 +198,7 @@ TEST(TransferBarCount, WritesSizesAsTheItemsShowThem)
     } cases[] = {
         {0, 0, 2, 5, "2 of 5"},
         {687'900'000, 3'145'728'000, 0, 1, "687.9 MB of 3.15 GB"},
-        {0, 12'000, 0, 1, "Zero KB of 12 KB"},
+        {0, 12'000, 0, 1, "0 bytes of 12 KB"},
     };
     for (const auto &c : cases) {
         TransferStatus status;
@@ -238,6 +239,48 @@ TEST_F(Sheets, ARenameThatChangesTheExtensionAsksFirst)
     EXPECT_FALSE(actions->extensionPrompt().has_value());
     EXPECT_TRUE(QFileInfo::exists(d("notes.TXT")));
     EXPECT_FALSE(QFileInfo::exists(d("notes.md")));
+}
+
+
+TEST_F(Sheets, ReturnWithSeveralItemsOpensTheBatchRenameInTheShownOrder)
+{
+    PaneActions *actions = PaneActions::of(pane.get());
+    PaneItemActions *items = PaneItemActions::of(pane.get());
+    pane->setSelection({d("c.jpg"), d("a.jpg")});
+    ASSERT_TRUE(actions->handleReturnKey());
+    ASSERT_TRUE(items->batchRename().has_value());
+    QStringList names;
+    for (const FileItem &item : items->batchRename()->items)
+        names << item.name;
+    EXPECT_EQ(names, QStringList({"a.jpg", "c.jpg"}));
+    EXPECT_TRUE(pane->renaming().isEmpty());
+    items->setBatchRename(std::nullopt);
+
+    pane->setSelection({d("b.jpg")});
+    ASSERT_TRUE(actions->handleReturnKey());
+    EXPECT_EQ(pane->renaming(), d("b.jpg")) << "one item still renames in place";
+    EXPECT_FALSE(items->batchRename().has_value());
+    pane->endRename();
+}
+
+TEST_F(Sheets, EscapeOnTheExtensionQuestionKeepsTheOldName)
+{
+    home.file(QStringLiteral("Holiday/notes.txt"), "n");
+    pane->reload(false);
+    ASSERT_TRUE(settled(*pane));
+    PaneActions *actions = PaneActions::of(pane.get());
+    pane->startRename(d("notes.txt"));
+    ASSERT_EQ(actions->commitRename(d("notes.txt"), QStringLiteral("memo.md")).kind,
+              PaneActions::RenameOutcome::Kind::asksAboutExtension);
+    auto *box = host.findChild<QMessageBox *>(QStringLiteral("ExtensionPrompt"));
+    ASSERT_TRUE(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!actions->extensionPrompt().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(d("notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(d("memo.txt"))) << "Escape is not Keep";
+    EXPECT_FALSE(QFileInfo::exists(d("memo.md")));
+    EXPECT_EQ(pane->renaming(), d("notes.txt")) << "the name field stays open to edit";
 }
 
 

@@ -40,7 +40,7 @@ protected:
         view = new QuickSwitcherView([this](QObject *owner) {
             QuickSwitcherModel::Inputs inputs;
             inputs.home = home.path();
-            inputs.workspaces = {{QUuid::createUuid(), QStringLiteral("Work"), 0x336699, {{QUrl::fromLocalFile(docs), true}}}};
+            inputs.workspaces = {{QUuid::createUuid(), QStringLiteral("Work"), 0x336699, {}, {{QUrl::fromLocalFile(docs), true}}}};
             QuickSwitcherModel::Sources sources;
             sources.findPlaces = [](const QString &, const QSet<QString> &, const QuickSwitcherModel::Inputs &,
                                     QuickSwitcherModel::Done done) { done({}); };
