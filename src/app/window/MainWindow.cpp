@@ -266,11 +266,15 @@ void MainWindow::wireServices()
         {QStringLiteral("pasteInto"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(pickedFolder(pane).value_or(QString())); }}},
-        // A new workspace with the picked items, in the sheet of the pane's window.
-        {QStringLiteral("newWorkspace"),
-         {[](DirectoryModel &pane) { return !pane.selection().isEmpty() && windowOf(pane); },
+        // A new workspace with the picked items (made the selection just before it runs), in
+        // the sheet of the pane's window.
+        {QStringLiteral("newWorkspaceWithItems"),
+         {[](DirectoryModel &pane) {
+              ContentState *window = windowOf(pane);
+              return window && window->parts().workspaceSheet;
+          },
           [](DirectoryModel &pane) {
-              if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet)
+              if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet && !pane.selection().isEmpty())
                   window->setWorkspaceSheet(&pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt,
                                                                         pane.orderedAsShown(pane.selection())});
           }}},

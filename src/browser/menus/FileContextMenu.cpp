@@ -306,7 +306,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         }
         if (!rows.isEmpty())
             rows << MenuLine::divider();
-        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspace"), tr("New Workspace…"),
+        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspaceWithItems"), tr("New Workspace…"),
                                pane, paths);
         return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"), rows)};
     }

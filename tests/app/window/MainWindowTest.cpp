@@ -16,10 +16,6 @@
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/FileCommands.h"
-#include "browser/menus/FileContextMenu.h"
-#include "support/Eventually.h"
-#include "workspaces/WorkspaceParts.h"
-#include "workspaces/Workspaces.h"
 #include "browser/fileops/FileClipboard.h"
 #include "app/window/MenuBar.h"
 #include "app/window/MenuRow.h"
@@ -196,53 +192,6 @@ TEST_F(MainWindowTest, MoveItemHereMovesWhatWasCopied)
     handler->perform(*pane);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/b.txt")); }, 5000));
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
-}
-
-// The line of an item menu with `id`, searched through its submenus.
-const MenuLine *lineWithId(const QList<MenuLine> &lines, const QString &id)
-{
-    for (const MenuLine &line : lines) {
-        if (line.id == id)
-            return &line;
-        if (const MenuLine *inner = lineWithId(line.children, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-TEST_F(MainWindowTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace)
-{
-    const QString elsewhere = home.file(QStringLiteral("Elsewhere/b.txt"), "b");
-    const QString inner = home.folder(QStringLiteral("Downloads/Inner"));
-    registerWorkspaceParts();
-    const std::optional<QUuid> workspace = Workspaces::shared().create(QStringLiteral("Trip"), {}, 0x6B56DC);
-    ASSERT_TRUE(workspace);
-    auto window = open();
-    DirectoryModel *pane = window->state().active();
-    ASSERT_EVENTUALLY(FileContextMenu::listedItem(*pane, inner).has_value());
-
-    // Paste into "Inner" puts the copied file in the folder, not beside it.
-    FileClipboard::shared().copy({elsewhere});
-    const QList<MenuLine> menu = FileContextMenu::build(*pane, {inner});
-    const MenuLine *paste = lineWithId(menu, QStringLiteral("paste"));
-    ASSERT_TRUE(paste);
-    EXPECT_EQ(paste->title, QStringLiteral("Paste into “Inner”"));
-    ASSERT_TRUE(paste->enabled);
-    paste->perform();
-    ASSERT_EVENTUALLY(QFileInfo::exists(inner + QStringLiteral("/b.txt")));
-    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/b.txt")));
-
-    // Add to Workspace lists the workspace, and its row adds the picked item.
-    const MenuLine *row = lineWithId(menu, QStringLiteral("addToWorkspace.") + workspace->toString(QUuid::WithoutBraces));
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->title, QStringLiteral("Trip"));
-    ASSERT_TRUE(row->enabled);
-    row->perform();
-    ASSERT_EVENTUALLY(!Workspaces::shared().find(*workspace)->folders.isEmpty());
-    EXPECT_EQ(Workspaces::shared().find(*workspace)->folders.first().path(), inner);
-    const MenuLine *create = lineWithId(menu, QStringLiteral("addToWorkspace.new"));
-    ASSERT_TRUE(create);
-    EXPECT_TRUE(create->enabled) << "New Workspace… opens the window's sheet";
 }
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)

@@ -109,7 +109,7 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
         EXPECT_FALSE(enabled(lines, QLatin1String(id))) << id;
 
     installFeatures({"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openInTerminal",
-                     "newWorkspace", "openWith"});
+                     "newWorkspaceWithItems", "openWith"});
     const QList<MenuLine> landed = menu({file});
     for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})

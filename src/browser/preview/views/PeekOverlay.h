@@ -43,6 +43,9 @@ public:
     QToolButton *infoSwitch() const;
     // Shows the file in the file manager; Peek stays open.
     QToolButton *revealButton() const;
+    // Adds the shown file to a workspace, or starts a new one with it; its menu is built
+    // as it opens.
+    QToolButton *addToWorkspaceButton() const;
     QWidget *panel() const;
 
 protected:
