@@ -23,6 +23,11 @@ QHash<QString, Handler> &installed()
     static QHash<QString, Handler> handlers;
     return handlers;
 }
+QSet<QString> &asked()
+{
+    static QSet<QString> names;
+    return names;
+}
 }
 
 void install(const QString &name, Handler handler)
@@ -37,8 +42,14 @@ void remove(const QString &name)
 
 const Handler *find(const QString &name)
 {
+    asked().insert(name);
     const auto it = installed().constFind(name);
     return it == installed().cend() ? nullptr : &*it;
+}
+
+QSet<QString> askedNames()
+{
+    return asked();
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -39,6 +40,8 @@ struct Handler {
 void install(const QString &name, Handler handler);
 void remove(const QString &name);
 const Handler *find(const QString &name);
+// Every name looked up so far, installed or not: what the menus, bars and keys ask for.
+QSet<QString> askedNames();
 }
 
 // The menu bar's commands for one browser window: title, enablement, visibility and action

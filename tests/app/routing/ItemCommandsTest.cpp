@@ -1,8 +1,11 @@
 #include "RoutingFixture.h"
 
+#include "app/FileCommands.h"
 #include "app/window/MenuBar.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuEntry.h"
+#include "browser/menus/QuickBar.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "workspaces/Workspaces.h"
 
@@ -150,6 +153,69 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
     create->trigger();
     EXPECT_FALSE(pane()->peek().has_value());
     EXPECT_EQ(draftPaths(), QStringList{notes});
+}
+
+TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
+{
+    open(documents);
+    EXPECT_FALSE(QuickBar::enables(MenuEntry::quickLook, {report, documents + QStringLiteral("/notes.md")}, *pane()));
+    ASSERT_TRUE(QuickBar::enables(MenuEntry::quickLook, {report}, *pane()));
+    QuickBar::perform(MenuEntry::quickLook, {report}, *pane());
+    ASSERT_TRUE(pane()->peek().has_value());
+    EXPECT_EQ(pane()->peekedItem()->path(), report);
+}
+
+// Commands a menu, bar or key asks for whose feature comes with a later part of the
+// program: greyed out until then. Each names what brings it.
+const QHash<QString, QString> kWaiting = {
+    {QStringLiteral("openInTerminal"), QStringLiteral("applications and Open In")},
+    {QStringLiteral("openInEditor"), QStringLiteral("applications and Open In")},
+    {QStringLiteral("openWith"), QStringLiteral("applications and Open In")},
+};
+
+TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANamedFeature)
+{
+    open(documents);
+    const QString old = documents + QStringLiteral("/Old");
+    const QList<QSet<QString>> picks = {{}, {report}, {old}, {report, old}};
+    for (const QSet<QString> &paths : picks) {
+        pane()->setSelection(paths);
+        // The menu bar (every menu and its submenus, with the keys they carry).
+        for (QMenu *menu : window->menus()->menus())
+            window->menus()->refresh(menu);
+        // The item menus, every entry of them also when the layout hides it, and the
+        // menu of the folder's empty space.
+        FileContextMenu::build(*pane(), paths);
+        FileContextMenu::emptySpaceMenu(*pane());
+        const QStringList ordered = pane()->orderedAsShown(paths);
+        const QStringList folders = pane()->folderPaths(paths);
+        for (MenuEntry entry : MenuEntries::all()) {
+            FileContextMenu::itemMenu(entry, *pane(), paths, ordered, folders);
+            // The quick bar and the menu's top row.
+            QuickBar::enables(entry, paths, *pane());
+        }
+    }
+    // Peek's header.
+    pane()->setSelection({report});
+    pane()->togglePeek();
+    auto *peek = window->findChild<PeekOverlay *>();
+    ASSERT_TRUE(peek);
+    Q_EMIT peek->addToWorkspaceButton()->menu()->aboutToShow();
+
+    const QSet<QString> asked = CommandHandlers::askedNames();
+    ASSERT_GT(asked.size(), 10) << "the menus asked for their commands";
+    QStringList missing;
+    for (const QString &name : asked)
+        if (!CommandHandlers::find(name) && !kWaiting.contains(name))
+            missing << name;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "asked for and never installed: " << missing.join(u' ').toStdString();
+    // The waiting list stays true: each is asked for and not yet there.
+    for (auto it = kWaiting.cbegin(); it != kWaiting.cend(); ++it) {
+        EXPECT_TRUE(asked.contains(it.key())) << it.key().toStdString() << " is no longer asked for";
+        EXPECT_FALSE(CommandHandlers::find(it.key())) << it.key().toStdString() << " has come with "
+                                                       << it.value().toStdString();
+    }
 }
 
 }
