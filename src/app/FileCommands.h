@@ -62,10 +62,6 @@ public:
         std::function<std::optional<QString>()> askLayoutName;
         std::function<void(const QUrl &)> openUrl;
         std::function<void()> customizeToolbar;
-        // Reveals files in this desktop's file manager.
-        std::function<void(const QStringList &paths)> revealInFileManager;
-        // Whether a file manager answers for revealing (unset: assumed).
-        std::function<bool()> canRevealInFileManager;
         // Whether a mail program takes mailto links (unset: assumed).
         std::function<bool()> hasMailClient;
         // Ejects a drive by its mount point.

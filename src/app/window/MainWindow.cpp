@@ -180,8 +180,6 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
             m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
-    context.revealInFileManager = &FileManagerReveal::showItems;
-    context.canRevealInFileManager = &FileManagerReveal::answers;
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };

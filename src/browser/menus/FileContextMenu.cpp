@@ -147,16 +147,17 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered)
 {
     if (ordered.isEmpty())
         return;
-    if (!shareOneFolder(QSet<QString>(ordered.cbegin(), ordered.cend()))) {
-        pane.showInEnclosingFolder(ordered.first());
-        return;
-    }
-    const QString parent = QFileInfo(QDir::cleanPath(ordered.first())).path();
-    if (parent == QDir::cleanPath(pane.currentFolder())) {
-        pane.setSelection(QSet<QString>(ordered.cbegin(), ordered.cend()));
-        return;
-    }
-    pane.showInEnclosingFolder(ordered.first());
+    // The first item's folder, with the others of that folder selected beside it.
+    pane.showInEnclosingFolder(ordered.first(), QSet<QString>(ordered.cbegin(), ordered.cend()));
+}
+
+bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths)
+{
+    const QString folder = QDir::cleanPath(pane.currentFolder());
+    for (const QString &path : paths)
+        if (QFileInfo(QDir::cleanPath(path)).path() != folder)
+            return false;
+    return true;
 }
 
 bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, const QStringList &folders)
@@ -183,6 +184,8 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
         return paths.size() == 1 && isApplication(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
         return !FileServicesList::shared().applicable(pane, paths).isEmpty();
+    case E::showInFinder:
+        return !showsInOwnFolder(pane, paths);
     default:
         return true;
     }

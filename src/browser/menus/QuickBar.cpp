@@ -111,6 +111,8 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
         return bool(pane.services().opensUninstall);
+    case E::showInFinder:
+        return !FileContextMenu::showsInOwnFolder(pane, paths);
     default:
         return true;
     }

@@ -1,5 +1,6 @@
 #include "browser/preview/views/PeekOverlay.h"
 
+#include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
@@ -9,7 +10,6 @@
 #include "browser/preview/views/PeekInfo.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -370,7 +370,7 @@ private:
 PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, Reveal reveal)
     : QWidget(host)
     , m_pane(std::move(pane))
-    , m_reveal(reveal.show ? std::move(reveal) : Reveal{&FileManagerReveal::showItems, &FileManagerReveal::answers})
+    , m_reveal(std::move(reveal))
 {
     setObjectName(QStringLiteral("peekOverlay"));
     setAccessibleName(peekText("Peek"));
@@ -399,9 +399,18 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, 
             m_model->open(*item);
     });
     connect(m_panel->reveal(), &QToolButton::clicked, this, [this] {
-        if (m_model && m_reveal.show)
-            if (const std::optional<FileItem> item = m_model->peekedItem())
-                m_reveal.show({item->path()});
+        const std::optional<FileItem> item = m_model ? m_model->peekedItem() : std::nullopt;
+        if (!item)
+            return;
+        if (m_reveal.show) {
+            m_reveal.show({item->path()});
+            return;
+        }
+        // The file's own folder in this pane, with it selected; Peek closes as the folder changes.
+        QPointer<DirectoryModel> model = m_model;
+        model->closePeek();
+        if (model)
+            FileContextMenu::showInEnclosingFolder(*model, {item->path()});
     });
     host->installEventFilter(this);
     hide();
@@ -483,7 +492,9 @@ void PeekOverlay::update_()
     m_panel->setGeometry(panelRect(size()));
     m_panel->showItem(m_model, *peek, *item);
     // Without a file manager to answer, the button would do nothing.
-    m_panel->reveal()->setEnabled(m_reveal.show && (!m_reveal.answers || m_reveal.answers()));
+    // Offered where the pane lists the file away from its folder (search results).
+    m_panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers())
+                                                : !FileContextMenu::showsInOwnFolder(*m_model, {item->path()}));
     // Greyed out while the workspaces are not in the program.
     m_panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);
