@@ -40,6 +40,8 @@ constexpr Word kWords[] = {
     {"the Mac", "the computer"},
     {"a Mac", "a computer"},
     {"macOS", nullptr},
+    // Here the item's own folder opens in the window, as this desktop's file managers say it.
+    {"Show in Finder", "Open Item Location"},
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},
