@@ -167,11 +167,7 @@ TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
 
 // Commands a menu, bar or key asks for whose feature comes with a later part of the
 // program: greyed out until then. Each names what brings it.
-const QHash<QString, QString> kWaiting = {
-    {QStringLiteral("openInTerminal"), QStringLiteral("applications and Open In")},
-    {QStringLiteral("openInEditor"), QStringLiteral("applications and Open In")},
-    {QStringLiteral("openWith"), QStringLiteral("applications and Open In")},
-};
+const QHash<QString, QString> kWaiting = {};
 
 TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANamedFeature)
 {

@@ -5,10 +5,15 @@
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
+#include "app/settings/views/SettingsPageParts.h"
 #include "app/window/MainWindow.h"
 #include "bookmarks/views/BookmarkParts.h"
 #include "browser/model/DirectoryModel.h"
+#include "home/views/HomeParts.h"
 #include "settings/AppSettings.h"
+#include "tools/apps/views/AppsParts.h"
+#include "tools/clean/views/SmartCleanParts.h"
+#include "tools/packages/views/PackagesParts.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/picker/views/WorkspacePickerSheet.h"
 #include "workspaces/views/WorkspaceViews.h"
@@ -33,8 +38,13 @@ protected:
         static bool registered = false;
         if (!registered) {
             registered = true;
+            registerSmartCleanParts();
+            registerPackagesParts();
+            registerAppsParts();
             registerWorkspaceViews();
             registerWorkspacePicker();
+            registerSettingsPages();
+            registerHomeParts();
         }
         documents = home.folder(QStringLiteral("Documents"));
         report = home.file(QStringLiteral("Documents/report.txt"), "numbers");
