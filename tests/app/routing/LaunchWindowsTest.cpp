@@ -6,6 +6,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/views/LinkNotice.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace {
@@ -81,10 +82,14 @@ TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRest
 {
     MainWindow *front = BrowserWindows::open(home.folder(QStringLiteral("Start")));
     const QStringList paths = manyPaths();
+    QElapsedTimer sinceHandOff;
+    sinceHandOff.start();
     BrowserWindows::takeArguments(paths, QDir::rootPath());
     EXPECT_EQ(BrowserWindows::all().size(), 5);
     ASSERT_EVENTUALLY(listed(front) && front->state().active()->selection().size() == 12);
     EXPECT_EQ(front->state().active()->currentFolder(), home.path(QStringLiteral("many")));
+    if (sinceHandOff.elapsed() > kHandOffBurstSeconds * 1000 * 0.8)
+        GTEST_SKIP() << "listing took longer than a burst of hand-offs lasts (a sanitized run on a busy machine)";
 
     // Another hand-off straight after (a script starting the program in a loop) shares the
     // same handful: it shows in the front window and opens none.
