@@ -88,7 +88,7 @@ TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRest
     EXPECT_EQ(BrowserWindows::all().size(), 5);
     ASSERT_EVENTUALLY(listed(front) && front->state().active()->selection().size() == 12);
     EXPECT_EQ(front->state().active()->currentFolder(), home.path(QStringLiteral("many")));
-    if (sinceHandOff.elapsed() > kHandOffBurstSeconds * 1000 * 0.8)
+    if (sinceHandOff.elapsed() > BrowserWindows::kHandOffBurstSeconds * 1000 * 0.8)
         GTEST_SKIP() << "listing took longer than a burst of hand-offs lasts (a sanitized run on a busy machine)";
 
     // Another hand-off straight after (a script starting the program in a loop) shares the
