@@ -4,6 +4,7 @@
 #include "app/window/MenuBar.h"
 #include "browser/fileops/FileClipboard.h"
 #include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuFeatures.h"
 #include "browser/menus/MenuEntry.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/preview/views/PeekOverlay.h"
@@ -186,7 +187,9 @@ TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANa
         const QStringList ordered = pane()->orderedAsShown(paths);
         const QStringList folders = pane()->folderPaths(paths);
         for (MenuEntry entry : MenuEntries::all()) {
-            FileContextMenu::itemMenu(entry, *pane(), paths, ordered, folders);
+            // As the menu does: an entry another feature builds whole takes its lines.
+            if (!MenuFeatures::entryLines(entry, *pane(), ordered))
+                FileContextMenu::itemMenu(entry, *pane(), paths, ordered, folders);
             // The quick bar and the menu's top row.
             QuickBar::enables(entry, paths, *pane());
         }

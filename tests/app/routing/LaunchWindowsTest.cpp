@@ -78,6 +78,16 @@ TEST_F(LaunchWindows, FilesOfAFolderTheWindowShowedBeforeAreSelectedFromItsRemem
     ASSERT_EVENTUALLY(front->state().active()->selection().size() == 12);
 }
 
+TEST_F(LaunchWindows, APlainNewWindowOpensOnHomeAndOneForAFolderShowsTheFolder)
+{
+    MainWindow *plain = BrowserWindows::open();
+    ASSERT_TRUE(plain->state().panes().page());
+    EXPECT_EQ(plain->state().panes().page()->kind, PanesPage::Kind::home);
+    MainWindow *forFolder = BrowserWindows::open(documents);
+    EXPECT_FALSE(forFolder->state().panes().page());
+    EXPECT_EQ(forFolder->state().active()->currentFolder(), documents);
+}
+
 TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)
 {
     MainWindow *front = BrowserWindows::open(home.folder(QStringLiteral("Start")));

@@ -5,6 +5,7 @@
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
+#include "app/window/BrowserWindows.h"
 #include "app/settings/views/SettingsPageParts.h"
 #include "app/window/MainWindow.h"
 #include "bookmarks/views/BookmarkParts.h"
@@ -63,6 +64,7 @@ protected:
         window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
+        BrowserWindows::leaveHome(*window);
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return pane()->state().isLoaded() && !pane()->isListing(); }, 5000));
         return *window;
