@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "support/ChildEnvironment.h"
 #include "support/Eventually.h"
 
 #include "support/TempHome.h"
@@ -246,7 +247,7 @@ TEST_F(SingleInstanceTest, HandOffFromAnotherProcess)
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), base);
     child.setProcessEnvironment(environment);
     child.setProgram(QCoreApplication::applicationFilePath());
