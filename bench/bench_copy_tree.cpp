@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -61,14 +60,6 @@ qint64 countFiles(const QString &root)
     return count;
 }
 
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 void clear(const QString &folder)
 {
     QDir(folder).removeRecursively();
@@ -86,7 +77,7 @@ void measure(const char *label, const QString &source, const QString &into)
     // Best of two runs each, the destination emptied (untimed) before each.
     for (int run = 0; run < 2; ++run) {
         clear(into);
-        const double q = timed([&] {
+        const double q = BenchFixtures::timedMs([&] {
             const TransferPlan plan = FileTransfer::plan({source}, into, TransferKind::copy);
             const TransferResult result = FileTransfer::perform(plan);
             if (!result.failures.isEmpty())

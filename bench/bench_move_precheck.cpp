@@ -8,7 +8,6 @@
 #include "support/BenchFixtures.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,14 +20,6 @@ namespace {
 
 constexpr int kFiles = 100000;
 constexpr int kRuns = 5;
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 }
 
@@ -52,12 +43,12 @@ int main(int argc, char **argv)
     double bytes = 1e18;
     double sizes = 1e18;
     for (int run = 0; run < kRuns; ++run) {
-        check = std::min(check, timed([&] {
+        check = std::min(check, BenchFixtures::timedMs([&] {
             if (!TreeRemover::check(tree).whole())
                 std::fprintf(stderr, "move-precheck: the check found something that would stay\n");
         }));
         walk = std::min(walk, BenchFixtures::runPeer(find, {tree, QStringLiteral("-printf"), QString()}));
-        bytes = std::min(bytes, timed([&] {
+        bytes = std::min(bytes, BenchFixtures::timedMs([&] {
             if (FileTransfer::byteSize(tree) <= 0)
                 std::fprintf(stderr, "move-precheck: no bytes counted\n");
         }));

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -19,14 +18,6 @@ namespace {
 
 constexpr int kFiles = 50000;
 constexpr int kRuns = 3;
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 }
 
@@ -49,12 +40,12 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         BenchFixtures::makeTree(tree, kFiles);
         ::sync();
-        check = std::min(check, timed([&] {
+        check = std::min(check, BenchFixtures::timedMs([&] {
             if (!TreeRemover::check(tree).whole())
                 std::fprintf(stderr, "remove-tree: the check found something that would stay\n");
         }));
         walk = std::min(walk, BenchFixtures::runPeer(find, {tree, QStringLiteral("-printf"), QString()}));
-        quendo = std::min(quendo, timed([&] {
+        quendo = std::min(quendo, BenchFixtures::timedMs([&] {
             if (!TreeRemover::remove(tree).whole())
                 std::fprintf(stderr, "remove-tree: something stayed\n");
         }));

@@ -90,15 +90,19 @@ double BenchFixtures::runPeer(const QString &program, const QStringList &argumen
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+double BenchFixtures::timedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double BenchFixtures::medianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timedMs(work));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

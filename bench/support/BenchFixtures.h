@@ -22,6 +22,9 @@ void makeTree(const QString &root, int files);
 // Runs a program with its output drained into /dev/null; wall-clock milliseconds, or -1.
 double runPeer(const QString &program, const QStringList &arguments);
 
+// Wall-clock milliseconds one run of `work` takes.
+double timedMs(const std::function<void()> &work);
+
 // The median of `runs` timings of `work` in milliseconds.
 double medianMs(int runs, const std::function<void()> &work);
 
