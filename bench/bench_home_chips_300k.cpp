@@ -15,22 +15,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    if (!dir.isValid())
+    HomeBenchTree::IndexedHome fixture("home-chips-300k", [](const QString &home) { HomeBenchTree::make(home, 300000); });
+    if (!fixture.ready())
         return 1;
-    const QString home = dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    HomeBenchTree::make(home, 300000);
-    qputenv("HOME", QFile::encodeName(home));
-    SearchIndex::Options options;
-    options.databasePath = dir.path() + QStringLiteral("/index.sqlite");
-    options.roots = {home};
-    options.home = home;
-    SearchIndex index(options);
-    if (!HomeBenchTree::crawl(index)) {
-        std::fprintf(stderr, "home-chips-300k: the crawl did not finish\n");
-        return 1;
-    }
+    SearchIndex &index = fixture.index();
+    const QString home = fixture.home();
     const QString find = QStandardPaths::findExecutable(QStringLiteral("find"));
     const QDateTime now = QDateTime::currentDateTime();
     const QString weekStart = now.date().addDays(-HomeFinder::kWeekDays).startOfDay().toString(Qt::ISODate);

@@ -25,23 +25,11 @@ constexpr int kRuns = 11;
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    if (!dir.isValid())
+    HomeBenchTree::IndexedHome fixture("home-search-300k", [](const QString &home) { HomeBenchTree::make(home, kFiles); });
+    if (!fixture.ready())
         return 1;
-    const QString home = dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    HomeBenchTree::make(home, kFiles);
-    qputenv("HOME", QFile::encodeName(home));
-
-    SearchIndex::Options options;
-    options.databasePath = dir.path() + QStringLiteral("/index.sqlite");
-    options.roots = {home};
-    options.home = home;
-    SearchIndex index(options);
-    if (!HomeBenchTree::crawl(index)) {
-        std::fprintf(stderr, "home-search-300k: the crawl did not finish\n");
-        return 1;
-    }
+    SearchIndex &index = fixture.index();
+    const QString home = fixture.home();
     HomeSearch::Sources sources = HomeFinder::sources(&index);
 
     // Places: the index answers on the main thread.
@@ -52,7 +40,7 @@ int main(int argc, char **argv)
     });
     const QString plocate = QStandardPaths::findExecutable(QStringLiteral("plocate"));
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb"));
-    const QString peerDb = dir.path() + QStringLiteral("/plocate.db");
+    const QString peerDb = fixture.folder() + QStringLiteral("/plocate.db");
     if (!plocate.isEmpty() && !updatedb.isEmpty()
         && BenchFixtures::runPeer(updatedb, {"-l", "0", "-U", home, "-o", peerDb}) >= 0) {
         const QStringList arguments{"-d", peerDb, "-i", "-l", "60", "budget"};

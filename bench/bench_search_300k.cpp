@@ -4,6 +4,7 @@
 // that show them all.
 #include "browser/search/SearchIndex.h"
 #include "support/BenchFixtures.h"
+#include "support/HomeBenchTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,60 +25,14 @@
 namespace {
 
 constexpr int kFiles = 300000;
-constexpr int kFilesPerFolder = 30;
 constexpr int kChanges = 1000;
 constexpr int kRuns = 21;
-
-const char *const kWords[] = {"report", "invoice", "holiday", "budget", "draft", "photo", "notes", "summary",
-                              "zürich", "meeting", "project", "letter", "scan", "receipt", "plan", "résumé",
-                              "backup", "music", "video", "archive", "design", "sketch", "contract", "travel"};
-const char *const kExtensions[] = {"txt", "pdf", "jpg", "png", "odt", "md", "mp3", "mkv", "zip", "cpp"};
 
 void touch(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0)
         ::close(fd);
-}
-
-// Folders three levels deep named from the words, files named "word word 123.ext".
-void makeHome(const QString &root, int files)
-{
-    std::mt19937 random(42);
-    const auto word = [&] { return QByteArray(kWords[random() % std::size(kWords)]); };
-    const QByteArray base = QFile::encodeName(root);
-    int made = 0;
-    for (int a = 0; made < files; ++a) {
-        const QByteArray top = base + "/" + word() + "-" + QByteArray::number(a);
-        ::mkdir(top.constData(), 0755);
-        for (int b = 0; b < 10 && made < files; ++b) {
-            const QByteArray middle = top + "/" + word() + " " + QByteArray::number(b);
-            ::mkdir(middle.constData(), 0755);
-            for (int c = 0; c < 10 && made < files; ++c) {
-                const QByteArray leaf = middle + "/" + word().toUpper() + "_" + QByteArray::number(c);
-                ::mkdir(leaf.constData(), 0755);
-                for (int f = 0; f < kFilesPerFolder && made < files; ++f, ++made)
-                    touch(leaf + "/" + word() + " " + word() + " " + QByteArray::number(random() % 100000) + "."
-                          + kExtensions[random() % std::size(kExtensions)]);
-            }
-        }
-    }
-}
-
-bool waitUntil(const std::function<bool()> &condition, SearchIndex &index, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QObject::connect(&index, &SearchIndex::updated, &loop, &QEventLoop::quit);
-        QObject::connect(&index, &SearchIndex::stateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 qint64 sizeOf(const QString &path)
@@ -90,35 +45,22 @@ qint64 sizeOf(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "search-300k: no temporary folder\n");
+    HomeBenchTree::IndexedHome fixture("search-300k", [](const QString &home) {
+        HomeBenchTree::make(home, kFiles, HomeBenchTree::Contents::namesOnly);
+    });
+    if (!fixture.ready())
         return 1;
-    }
-    const QString home = dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    makeHome(home, kFiles);
-
-    SearchIndex::Options options;
-    options.databasePath = dir.path() + QStringLiteral("/index.sqlite");
-    options.roots = {home};
-    options.home = home;
-    SearchIndex index(options);
-    QElapsedTimer crawl;
-    crawl.start();
-    index.start();
-    if (!waitUntil([&] { return index.state() == SearchIndex::State::ready; }, index, 600000)) {
-        std::fprintf(stderr, "search-300k: the crawl did not finish\n");
-        return 1;
-    }
-    const double crawlMs = double(crawl.nsecsElapsed()) / 1e6;
+    SearchIndex &index = fixture.index();
+    const QString home = fixture.home();
+    const QString folder = fixture.folder();
+    const double crawlMs = fixture.crawlMs();
     std::printf("search-300k-crawl: quendo %.1f s for %lld entries (goal under 15 s)\n", crawlMs / 1000,
                 (long long)index.entryCount());
-    std::printf("search-300k-size: %.1f MB (goal at most 100 MB)\n", double(sizeOf(options.databasePath)) / 1e6);
+    std::printf("search-300k-size: %.1f MB (goal at most 100 MB)\n", double(sizeOf(fixture.options().databasePath)) / 1e6);
 
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb"));
     const QString plocate = QStandardPaths::findExecutable(QStringLiteral("plocate"));
-    const QString peerDb = dir.path() + QStringLiteral("/plocate.db");
+    const QString peerDb = folder + QStringLiteral("/plocate.db");
     const bool havePeer = !updatedb.isEmpty() && !plocate.isEmpty()
         && BenchFixtures::runPeer(updatedb, {QStringLiteral("-l"), QStringLiteral("0"), QStringLiteral("-U"), home,
                                              QStringLiteral("-o"), peerDb})
@@ -166,10 +108,10 @@ int main(int argc, char **argv)
     // 1,000 new files in one folder, then look-ups until every one shows.
     const QString fresh = home + QStringLiteral("/fresh");
     QDir().mkpath(fresh);
-    IndexQuery folder;
-    folder.text = QStringLiteral("fresh");
-    folder.kinds = LiveWalk::Kinds::folders;
-    waitUntil([&] { return !index.find(folder).isEmpty(); }, index, 10000);
+    IndexQuery freshFolder;
+    freshFolder.text = QStringLiteral("fresh");
+    freshFolder.kinds = LiveWalk::Kinds::folders;
+    HomeBenchTree::waitUntil(index, [&] { return !index.find(freshFolder).isEmpty(); }, 10000);
     QElapsedTimer changes;
     changes.start();
     for (int i = 0; i < kChanges; ++i)
@@ -177,7 +119,7 @@ int main(int argc, char **argv)
     IndexQuery quasar;
     quasar.text = QStringLiteral("quasar");
     quasar.limit = kChanges + 1;
-    const bool seen = waitUntil([&] { return index.find(quasar).size() == kChanges; }, index, 60000);
+    const bool seen = HomeBenchTree::waitUntil(index, [&] { return index.find(quasar).size() == kChanges; }, 60000);
     std::printf("search-300k-changes: %d new files visible in %.0f ms%s (goal within 500 ms)\n", kChanges,
                 double(changes.nsecsElapsed()) / 1e6, seen ? "" : ", not all seen");
     return 0;

@@ -6,6 +6,7 @@
 #include "browser/search/SwitcherSearch.h"
 #include "platform/Defaults.h"
 #include "support/BenchFixtures.h"
+#include "support/HomeBenchTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,32 +36,14 @@ void spin(int milliseconds)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir(BenchFixtures::cacheBase());
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "switcher-typing: no temporary folder\n");
+    HomeBenchTree::IndexedHome fixture("switcher-typing",
+                                       [](const QString &home) { BenchFixtures::makeTree(home, kFiles); });
+    if (!fixture.ready())
         return 1;
-    }
-    const QString home = dir.path() + QStringLiteral("/home");
-    QDir().mkpath(home);
-    BenchFixtures::makeTree(home, kFiles);
-    qputenv("HOME", QFile::encodeName(home));
+    SearchIndex &index = fixture.index();
+    const QString home = fixture.home();
 
-    SearchIndex::Options options;
-    options.databasePath = dir.path() + QStringLiteral("/index.sqlite");
-    options.roots = {home};
-    options.home = home;
-    SearchIndex index(options);
-    index.start();
-    QElapsedTimer crawl;
-    crawl.start();
-    while (index.state() != SearchIndex::State::ready && crawl.elapsed() < 600000)
-        spin(20);
-    if (index.state() != SearchIndex::State::ready) {
-        std::fprintf(stderr, "switcher-typing: the crawl did not finish\n");
-        return 1;
-    }
-
-    Defaults defaults(dir.path() + QStringLiteral("/defaults.json"));
+    Defaults defaults(fixture.folder() + QStringLiteral("/defaults.json"));
     QuickSwitcherModel::Inputs inputs;
     inputs.home = home;
     QList<double> turns;

@@ -1,12 +1,15 @@
 #include "support/HomeBenchTree.h"
 
-#include "browser/search/SearchIndex.h"
+#include "support/BenchFixtures.h"
+
+#include <QDir>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -33,7 +36,7 @@ void write(const QByteArray &path, const QByteArray &content)
 
 } // namespace
 
-void make(const QString &root, int files)
+void make(const QString &root, int files, Contents contents)
 {
     std::mt19937 random(42);
     const auto word = [&] { return QByteArray(kHomeWords[random() % std::size(kHomeWords)]); };
@@ -53,13 +56,13 @@ void make(const QString &root, int files)
                     const QByteArray path = leaf + "/" + word() + " " + word() + " " + QByteArray::number(random() % 100000)
                         + "." + extension;
                     const bool text = qstrcmp(extension, "txt") == 0 || qstrcmp(extension, "md") == 0;
-                    write(path, text && made % 10 == 0 ? "minutes of the " + word() + " and the " + word() + "\n" : QByteArray());
+                    write(path, contents == Contents::some && text && made % 10 == 0 ? "minutes of the " + word() + " and the " + word() + "\n" : QByteArray());
                 }
             }
         }
     }
     // A few files over 500 MB that take no room.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; contents == Contents::some && i < 12; ++i) {
         const QByteArray path = base + "/large " + QByteArray::number(i) + ".iso";
         write(path, {});
         if (::truncate(path.constData(), 600000000) != 0)
@@ -67,20 +70,44 @@ void make(const QString &root, int files)
     }
 }
 
-bool crawl(SearchIndex &index)
+bool waitUntil(SearchIndex &index, const std::function<bool()> &condition, int timeoutMs)
 {
-    index.start();
     QElapsedTimer timer;
     timer.start();
-    while (index.state() != SearchIndex::State::ready) {
-        if (timer.elapsed() > 600000)
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
             return false;
         QEventLoop loop;
+        QObject::connect(&index, &SearchIndex::updated, &loop, &QEventLoop::quit);
         QObject::connect(&index, &SearchIndex::stateChanged, &loop, &QEventLoop::quit);
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
     }
     return true;
+}
+
+IndexedHome::IndexedHome(const char *name, const std::function<void(const QString &home)> &fill)
+    : m_dir(BenchFixtures::cacheBase())
+{
+    if (!m_dir.isValid()) {
+        std::fprintf(stderr, "%s: no private folder: %s\n", name, qPrintable(m_dir.errorString()));
+        return;
+    }
+    m_home = m_dir.path() + QStringLiteral("/home");
+    QDir().mkpath(m_home);
+    fill(m_home);
+    qputenv("HOME", QFile::encodeName(m_home));
+    m_options.databasePath = m_dir.path() + QStringLiteral("/index.sqlite");
+    m_options.roots = {m_home};
+    m_options.home = m_home;
+    m_index = std::make_unique<SearchIndex>(m_options);
+    QElapsedTimer crawl;
+    crawl.start();
+    m_index->start();
+    m_ready = waitUntil(*m_index, [this] { return m_index->state() == SearchIndex::State::ready; }, 600000);
+    m_crawlMs = double(crawl.nsecsElapsed()) / 1e6;
+    if (!m_ready)
+        std::fprintf(stderr, "%s: the crawl did not finish\n", name);
 }
 
 }
