@@ -10,6 +10,8 @@
 #include "home/HomeGreeting.h"
 #include "home/HomeSearch.h"
 #include "home/views/HomeRecentSection.h"
+#include "home/views/HomeShortcutsSection.h"
+#include "home/HomeShortcuts.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
@@ -219,6 +221,12 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     }
     chips->addStretch(1);
     below->addLayout(chips);
+    if (Defaults::shared().boolean(QStringLiteral("homeShowsShortcuts")).value_or(false)) {
+        below->addSpacing(36);
+        m_shortcuts = new HomeShortcutsSection(window, search, HomeShortcuts::shared(), [this] { setFieldFocused(true); }, m_below);
+        below->addWidget(m_shortcuts, 0, Qt::AlignHCenter);
+        m_shortcuts->setMinimumWidth(kHomeCardWidth);
+    }
     if (Defaults::shared().boolean(QStringLiteral("homeShowsRecent")).value_or(true)) {
         below->addSpacing(36);
         auto *recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
@@ -276,6 +284,7 @@ void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     RecentFiles::shared().load();
+    HomeShortcuts::shared().lookForMissing();
     // Typing goes straight into the Home field once the page shows.
     m_field->setFocus(Qt::OtherFocusReason);
     setFieldFocused(true);

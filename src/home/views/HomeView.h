@@ -9,6 +9,7 @@ class ContentState;
 class HomeResults;
 class HomeSearch;
 class HomeSearchCard;
+class HomeShortcutsSection;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,8 @@ public:
 
     QLineEdit *field() const { return m_field; }
     HomeResults *results() const { return m_results; }
+    // The Shortcuts section while it is shown.
+    HomeShortcutsSection *shortcuts() const { return m_shortcuts; }
     QString greetingText() const;
     bool isSearching() const;
     bool isFieldFocused() const { return m_fieldFocused; }
@@ -66,6 +69,7 @@ private:
     QWidget *m_below;
     QGraphicsOpacityEffect *m_belowFade;
     HomeResults *m_results;
+    HomeShortcutsSection *m_shortcuts = nullptr;
     int m_highlighted = 0;
     bool m_fieldFocused = false;
     bool m_flash = false;
