@@ -10,6 +10,8 @@ class HomeResults;
 class HomeSearch;
 class HomeSearchCard;
 class HomeShortcutsSection;
+class HomeRecentSection;
+class QMenu;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
@@ -33,7 +35,12 @@ public:
     QLineEdit *field() const { return m_field; }
     HomeResults *results() const { return m_results; }
     // The Shortcuts section while it is shown.
-    HomeShortcutsSection *shortcuts() const { return m_shortcuts; }
+    HomeShortcutsSection *shortcuts() const { return m_shortcutsBox && !m_shortcutsBox->isHidden() ? m_shortcuts : nullptr; }
+    // The Customize menu as it is when it opens.
+    QMenu *customizeMenu() const { return m_customizeMenu; }
+    QToolButton *customizeButton() const { return m_customize; }
+    // Whether a section's switch ("homeShows…") is on.
+    static bool shows(const QString &key);
     QString greetingText() const;
     bool isSearching() const;
     bool isFieldFocused() const { return m_fieldFocused; }
@@ -56,6 +63,8 @@ private:
     void updateResults();
     void placeResults();
     void updateFieldRow();
+    void showSections();
+    void fillCustomizeMenu();
 
     QPointer<ContentState> m_window;
     HomeSearch &m_search;
@@ -70,6 +79,11 @@ private:
     QGraphicsOpacityEffect *m_belowFade;
     HomeResults *m_results;
     HomeShortcutsSection *m_shortcuts = nullptr;
+    QWidget *m_shortcutsBox = nullptr;
+    HomeRecentSection *m_recent = nullptr;
+    QWidget *m_recentBox = nullptr;
+    QToolButton *m_customize;
+    QMenu *m_customizeMenu;
     int m_highlighted = 0;
     bool m_fieldFocused = false;
     bool m_flash = false;

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,53 @@ TEST_F(HomeShortcutsSectionTest, SavedSearchFillsTheField)
     section()->tiles().at(0)->click();
     EXPECT_EQ(page()->field()->text(), "invoice");
     EXPECT_TRUE(page()->isFieldFocused());
+}
+
+TEST_F(HomeShortcutsSectionTest, CustomizeMenuChoosesTheSections)
+{
+    Defaults::shared().setBoolean("homeShowsShortcuts", false);
+    open();
+    ASSERT_TRUE(page());
+    auto *recent = window->findChild<QWidget *>(QStringLiteral("homeRecent"));
+    ASSERT_TRUE(recent);
+    EXPECT_FALSE(section());
+    EXPECT_TRUE(recent->isVisible());
+    EXPECT_EQ(page()->customizeButton()->accessibleName(), "Customize Home");
+
+    QMenu *menu = page()->customizeMenu();
+    Q_EMIT menu->aboutToShow();
+    QHash<QString, QAction *> items;
+    for (QAction *action : menu->actions())
+        items.insert(action->text(), action);
+    struct Case {
+        const char *item;
+        bool enabled;
+        bool checked;
+    };
+    // Sections this version does not have are offered greyed, never as an empty switch.
+    for (const Case c : {Case{"Widgets", false, true}, Case{"Shortcuts", true, false}, Case{"Recent", true, true},
+                         Case{"Stickers", false, true}, Case{"Edit Widgets…", false, false},
+                         Case{"Add Sticker…", false, false}, Case{"Translucent Background", false, false}}) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(items.contains(c.item));
+        EXPECT_EQ(items.value(c.item)->isEnabled(), c.enabled);
+        EXPECT_EQ(items.value(c.item)->isChecked(), c.checked);
+    }
+    items.value("Shortcuts")->trigger();
+    items.value("Recent")->trigger();
+    EXPECT_TRUE(section());
+    EXPECT_FALSE(recent->isVisible());
+    EXPECT_EQ(Defaults::shared().boolean("homeShowsShortcuts"), true);
+    EXPECT_EQ(Defaults::shared().boolean("homeShowsRecent"), false);
+
+    // Another window's Home follows the same switches.
+    auto other = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+    other->show();
+    QApplication::processEvents();
+    auto *otherPage = qobject_cast<HomeView *>(other->content()->detail());
+    ASSERT_TRUE(otherPage);
+    EXPECT_TRUE(otherPage->shortcuts());
+    Defaults::shared().setBoolean("homeShowsShortcuts", false);
+    EXPECT_FALSE(otherPage->shortcuts());
+    EXPECT_FALSE(section());
 }
