@@ -4,6 +4,7 @@
 #include "browser/panes/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/fileops/FileTrashActions.h"
+#include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
@@ -23,6 +24,11 @@ QHash<QString, Handler> &installed()
     static QHash<QString, Handler> handlers;
     return handlers;
 }
+QSet<QString> &asked()
+{
+    static QSet<QString> names;
+    return names;
+}
 }
 
 void install(const QString &name, Handler handler)
@@ -30,15 +36,39 @@ void install(const QString &name, Handler handler)
     installed().insert(name, std::move(handler));
 }
 
+QHash<QString, std::function<QString()>> &titles()
+{
+    static QHash<QString, std::function<QString()>> given;
+    return given;
+}
+
 void remove(const QString &name)
 {
     installed().remove(name);
+    titles().remove(name);
+}
+
+void installTitle(const QString &name, std::function<QString()> title)
+{
+    titles().insert(name, std::move(title));
+}
+
+QString title(const QString &name)
+{
+    const auto it = titles().constFind(name);
+    return it == titles().cend() || !*it ? QString() : (*it)();
 }
 
 const Handler *find(const QString &name)
 {
+    asked().insert(name);
     const auto it = installed().constFind(name);
     return it == installed().cend() ? nullptr : &*it;
+}
+
+QSet<QString> askedNames()
+{
+    return asked();
 }
 
 }
@@ -221,13 +251,16 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::quickActions:
         return viaHandler(QStringLiteral("quickActions"), tr("Quick Actions"));
     case A::openInTerminal: {
-        // Until an application for the role is chosen, the item names the role and is greyed out.
-        MenuCommand terminal = viaHandler(QStringLiteral("openInTerminal"), tr("Open in %1").arg(tr("Terminal")));
-        return terminal;
+        // Until an application for the role is found, the item names the role and is greyed out.
+        const QString title = CommandHandlers::title(QStringLiteral("openInTerminal"));
+        return viaHandler(QStringLiteral("openInTerminal"), title.isEmpty() ? tr("Open in %1").arg(tr("Terminal")) : title);
     }
     case A::openInEditor: {
-        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), tr("Open in %1").arg(tr("Code Editor")));
-        editor.isHidden = !CommandHandlers::find(QStringLiteral("openInEditor"));
+        // Left out while no code editor is found.
+        const bool named = CommandHandlers::find(QStringLiteral("openInEditor"));
+        const QString title = CommandHandlers::title(QStringLiteral("openInEditor"));
+        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), title.isEmpty() ? tr("Open in %1").arg(tr("Code Editor")) : title);
+        editor.isHidden = !named || title.isEmpty();
         return editor;
     }
     case A::duplicate:
@@ -261,13 +294,12 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = true;
         return c;
     case A::showInFinder: {
+        // The items' own folder in this pane; greyed out where the pane shows them there.
         c.title = PlatformWords::adapt(tr("Show in Finder"));
-        c.isDisabled = selectionIsEmpty() || !m_context.revealInFileManager
-            || (m_context.canRevealInFileManager && !m_context.canRevealInFileManager());
-        auto reveal = m_context.revealInFileManager;
-        c.perform = [pane, reveal] {
-            if (DirectoryModel *p = pane(); p && reveal && !p->selection().isEmpty())
-                reveal(p->selection().values());
+        c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection());
+        c.perform = [pane] {
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                FileContextMenu::showInEnclosingFolder(*p, p->orderedAsShown(p->selection()));
         };
         return c;
     }

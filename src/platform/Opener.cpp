@@ -422,6 +422,17 @@ std::optional<DesktopEntry> Opener::entry(const QString &desktopId) const
     return *found;
 }
 
+QList<DesktopEntry> Opener::shownApplications() const
+{
+    const std::shared_ptr<const Index> current = index();
+    QList<DesktopEntry> shown;
+    for (const DesktopEntry &entry : current->entries)
+        if (!entry.noDisplay)
+            shown << entry;
+    std::sort(shown.begin(), shown.end(), [](const DesktopEntry &a, const DesktopEntry &b) { return a.id < b.id; });
+    return shown;
+}
+
 Opener::Result Opener::open(const QString &path, Confirmation confirmation) const
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -81,6 +81,8 @@ public:
     QList<DesktopEntry> applications(const QString &mimeType) const;
     // An installed, launchable entry by desktop file ID.
     std::optional<DesktopEntry> entry(const QString &desktopId) const;
+    // Every application the desktop's menu shows (launchable, not NoDisplay), by ID.
+    QList<DesktopEntry> shownApplications() const;
 
     // Opens `path` with its default application. A launch risk needs Confirmation::Given;
     // then a program or AppImage is run itself (from its folder) and a .desktop file's

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -34,6 +36,12 @@ const QStringList kFolderItems = {QStringLiteral("newFolder"), QStringLiteral("t
                                   QStringLiteral("insights"),  QStringLiteral("swapPanes"), QStringLiteral("layouts"),
                                   QStringLiteral("searchContents")};
 
+QHash<QString, MainToolbar::ItemFactory> &registeredItems()
+{
+    static QHash<QString, MainToolbar::ItemFactory> items;
+    return items;
+}
+
 // A segmented control: its buttons side by side in one rounded frame.
 class SegmentBox : public QWidget {
 public:
@@ -49,6 +57,33 @@ protected:
         painter.setPen(line);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
+};
+
+// Escape in the search field clears its text; a second one leaves the field for the pane,
+// which closes it back into the button.
+class SearchEscape : public QObject {
+public:
+    SearchEscape(QLineEdit *field, std::function<void()> leave) : QObject(field), m_field(field), m_leave(std::move(leave))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+            || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+            return false;
+        if (!m_field->text().isEmpty())
+            m_field->clear();
+        else
+            m_leave();
+        return true;
+    }
+
+private:
+    QLineEdit *m_field;
+    std::function<void()> m_leave;
 };
 
 Qt::ToolButtonStyle styleOf(int mode)
@@ -123,6 +158,9 @@ QSet<QString> MainToolbar::allowedIdentifiers() const
     if (folderView && !m_window.workspacePage())
         for (const QString &id : kFolderItems)
             allowed << id;
+    if (folderView && !m_window.workspacePage())
+        for (auto it = registeredItems().cbegin(); it != registeredItems().cend(); ++it)
+            allowed << it.key();
     return allowed;
 }
 
@@ -204,7 +242,9 @@ QAction *MainToolbar::makeItem(const QString &id)
         a->setObjectName(id);
         return a;
     };
-    if (id == QLatin1String("back")) {
+    if (const ItemFactory make = registeredItems().value(id)) {
+        action = make(m_window, this);
+    } else if (id == QLatin1String("back")) {
         action = plain(QStringLiteral("chevron.left"), tr("Back"));
         connect(action, &QAction::triggered, this, &MainToolbar::goBack);
     } else if (id == QLatin1String("forward")) {
@@ -285,6 +325,11 @@ QAction *MainToolbar::makeItem(const QString &id)
         m_search = new ToolbarSearchItem(this);
         connect(m_search, &ToolbarSearchItem::textEdited, this,
                 [this](const QString &text) { m_window.setSearchFieldText(text); });
+        new SearchEscape(m_search->field(), [this] {
+            m_search->field()->clearFocus();
+            if (DirectoryModel *pane = m_window.commandPane())
+                pane->wantKeys();
+        });
         widget->setDefaultWidget(m_search);
         widget->setText(tr("Search"));
         action = widget;
@@ -292,6 +337,11 @@ QAction *MainToolbar::makeItem(const QString &id)
     if (action && action->objectName().isEmpty())
         action->setObjectName(id);
     return action;
+}
+
+void MainToolbar::registerItem(const QString &identifier, ItemFactory make)
+{
+    registeredItems().insert(identifier, std::move(make));
 }
 
 void MainToolbar::setIdentifiers(const QStringList &identifiers)

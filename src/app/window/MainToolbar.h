@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <functional>
+
 class ContentState;
 class Defaults;
 class QAction;
@@ -45,6 +47,11 @@ public:
     ToolbarKeeper &keeper() { return *m_keeper; }
     // The display name of an item in the customization dialog.
     QString itemTitle(const QString &identifier) const;
+
+    // An item another feature makes (Open In, Share), offered in the folder view; made
+    // once per toolbar by `make`. Registered at start-up by an explicit call.
+    using ItemFactory = std::function<QAction *(ContentState &window, QToolBar *toolbar)>;
+    static void registerItem(const QString &identifier, ItemFactory make);
 
 private:
     QAction *makeItem(const QString &identifier);

@@ -27,6 +27,8 @@ void merge(const Services &given)
     take(s.run, given.run);
     take(s.shortcut, given.shortcut);
     take(s.transfer, given.transfer);
+    take(s.entryLines, given.entryLines);
+    take(s.addToWorkspace, given.addToWorkspace);
 }
 
 void set(const Services &given)
@@ -63,6 +65,22 @@ void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths
 QKeySequence shortcut(const QString &action)
 {
     return services().shortcut ? services().shortcut(action) : QKeySequence();
+}
+
+std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered)
+{
+    if (!services().entryLines)
+        return std::nullopt;
+    return services().entryLines(entry, pane, ordered);
+}
+
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)
+{
+    const auto &add = services().addToWorkspace;
+    if (!add || paths.isEmpty())
+        return false;
+    add(workspace, pane, paths);
+    return true;
 }
 
 }

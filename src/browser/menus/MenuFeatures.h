@@ -1,10 +1,14 @@
 #pragma once
 
+#include "browser/menus/MenuLine.h"
+
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
+#include <optional>
 
 class DirectoryModel;
 
@@ -26,6 +30,13 @@ struct Services {
     std::function<QKeySequence(const QString &action)> shortcut;
     // Copies or moves paths into a folder through the pane's transfers.
     std::function<void(DirectoryModel &pane, const QStringList &paths, const QString &folder, bool move)> transfer;
+    // The lines of an item menu entry another feature builds whole (Open In, Open With,
+    // Share), for the picked paths in the pane's order; none leaves the entry to the menu.
+    std::function<std::optional<QList<MenuLine>>(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered)>
+        entryLines;
+    // Adds paths to a workspace (with its toast and Undo over the pane); unset while the
+    // workspaces are not in the program.
+    std::function<void(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)> addToWorkspace;
 };
 
 // Fills in the given hooks, keeping those already set that `services` leaves empty.
@@ -40,5 +51,8 @@ bool isEnabled(const QString &name, DirectoryModel &pane);
 // Makes `paths` the pane's selection (when it is not already) and runs the command.
 void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths);
 QKeySequence shortcut(const QString &action);
+std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered);
+// Adds `paths` to the workspace; false (nothing done) while no workspaces are installed.
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths);
 
 }

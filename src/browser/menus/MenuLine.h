@@ -23,6 +23,7 @@ struct MenuLine {
     bool enabled = true;
     std::optional<bool> checked; // toggles
     QKeySequence keys;
+    QString icon; // an application's icon: a theme name or a file path; empty for none
     std::function<void()> perform;
     QList<MenuLine> children; // submenus
 
@@ -31,7 +32,7 @@ struct MenuLine {
     QList<MenuEntry> entries;
     QStringList folders;
 
-    static MenuLine divider() { return {Kind::divider, {}, {}, false, {}, {}, {}, {}, {}, {}, {}}; }
+    static MenuLine divider() { return {Kind::divider, {}, {}, false, {}, {}, {}, {}, {}, {}, {}, {}}; }
 };
 
 namespace MenuLines {

@@ -1,5 +1,7 @@
 #include "browser/search/FolderEntries.h"
 
+#include "platform/FolderReader.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,17 +13,6 @@
 namespace FolderEntries {
 
 namespace {
-
-struct LinuxDirent64 {
-    quint64 ino;
-    qint64 off;
-    unsigned short reclen;
-    unsigned char type;
-    char name[];
-};
-
-// One getdents64 call fills this much; large enough for a few hundred entries.
-constexpr int kReadBufferBytes = 32 * 1024;
 
 Type typeOfMode(mode_t mode)
 {
@@ -70,40 +61,29 @@ bool read(const QByteArray &folder, const std::function<void(const Entry &)> &ea
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::followed ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
-    alignas(LinuxDirent64) char buffer[kReadBufferBytes];
+    FolderReader::Buffer buffer;
     Entry entry;
-    for (;;) {
-        const long count = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (count <= 0)
+    FolderReader::each(fd, buffer, [&](const char *name, unsigned char type) {
+        entry.name = QByteArray(name);
+        switch (type) {
+        case DT_DIR: entry.type = Type::folder; break;
+        case DT_REG: entry.type = Type::file; break;
+        case DT_LNK: entry.type = Type::link; break;
+        case DT_UNKNOWN: {
+            struct stat st;
+            entry.type = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode) : Type::other;
             break;
-        for (long offset = 0; offset < count;) {
-            const auto *raw = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
-            offset += raw->reclen;
-            const char *name = raw->name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            entry.name = QByteArray(name);
-            switch (raw->type) {
-            case DT_DIR: entry.type = Type::folder; break;
-            case DT_REG: entry.type = Type::file; break;
-            case DT_LNK: entry.type = Type::link; break;
-            case DT_UNKNOWN: {
-                struct stat st;
-                entry.type = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode) : Type::other;
-                break;
-            }
-            default: entry.type = Type::other; break;
-            }
-            entry.hasStatus = false;
-            if (withStatus) {
-                if (statusAt(fd, name, AT_SYMLINK_NOFOLLOW, entry.status)) {
-                    entry.type = entry.status.type;
-                    entry.hasStatus = true;
-                }
-            }
-            each(entry);
         }
-    }
+        default: entry.type = Type::other; break;
+        }
+        entry.hasStatus = false;
+        if (withStatus && statusAt(fd, name, AT_SYMLINK_NOFOLLOW, entry.status)) {
+            entry.type = entry.status.type;
+            entry.hasStatus = true;
+        }
+        each(entry);
+        return 0;
+    });
     ::close(fd);
     return true;
 }

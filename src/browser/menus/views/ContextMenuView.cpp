@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QDir>
+#include <QIcon>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,6 +165,8 @@ void fillLines(QMenu &menu, DirectoryModel *pane, const QList<MenuLine> &lines)
             QAction *action = menu.addAction(line.title);
             action->setObjectName(line.id);
             action->setEnabled(line.enabled);
+            if (!line.icon.isEmpty())
+                action->setIcon(QDir::isAbsolutePath(line.icon) ? QIcon(line.icon) : QIcon::fromTheme(line.icon));
             if (line.checked) {
                 action->setCheckable(true);
                 action->setChecked(*line.checked);

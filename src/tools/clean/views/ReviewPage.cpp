@@ -13,6 +13,7 @@
 #include "tools/clean/BrushUpTexts.h"
 #include "tools/clean/views/CleanLook.h"
 
+#include <QDir>
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QCoreApplication>

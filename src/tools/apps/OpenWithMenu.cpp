@@ -1,0 +1,146 @@
+#include "tools/apps/OpenWithMenu.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "platform/Opener.h"
+#include "platform/SortKeys.h"
+
+#include <QCoreApplication>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QSet>
+
+namespace OpenWithMenu {
+
+namespace {
+
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("OpenWith", text, comment);
+}
+
+ChooseOther &chooser()
+{
+    static ChooseOther instance;
+    return instance;
+}
+
+QString nameOf(const DesktopEntry &app)
+{
+    return app.name.isEmpty() ? app.id.chopped(app.id.endsWith(QLatin1String(".desktop")) ? 8 : 0) : app.name;
+}
+
+}
+
+QList<DesktopEntry> apps(const std::optional<DesktopEntry> &defaultApp, const QList<DesktopEntry> &all)
+{
+    QList<DesktopEntry> others;
+    for (const DesktopEntry &app : all)
+        if (!defaultApp || app.id != defaultApp->id)
+            others << app;
+    std::stable_sort(others.begin(), others.end(), [](const DesktopEntry &a, const DesktopEntry &b) {
+        return SortKeys::compareTexts(nameOf(a), nameOf(b)) < 0;
+    });
+    if (defaultApp)
+        others.prepend(*defaultApp);
+    QList<DesktopEntry> list;
+    QSet<QString> seen;
+    for (const DesktopEntry &app : others) {
+        const QString file = app.filePath.isEmpty() ? QString() : QFileInfo(app.filePath).canonicalFilePath();
+        if (seen.contains(app.id) || (!file.isEmpty() && seen.contains(file)))
+            continue;
+        seen << app.id;
+        if (!file.isEmpty())
+            seen << file;
+        list << app;
+        if (list.size() == kMostApps)
+            break;
+    }
+    return list;
+}
+
+QString appTitle(const DesktopEntry &app, bool isDefault)
+{
+    //: Open With menu: the app that opens the item by default; the value is the app's name
+    return isDefault ? tr("%1 (default)").arg(nameOf(app)) : nameOf(app);
+}
+
+QString typeOf(DirectoryModel &pane, const QString &path)
+{
+    const QString name = path.section(u'/', -1);
+    for (const FileItem &item : pane.allItems())
+        if (item.name == name && item.path() == path) {
+            if (item.isFolder)
+                return QStringLiteral("inode/directory");
+            if (!item.contentType.isEmpty())
+                return item.contentType;
+            break;
+        }
+    // By the name alone: the menu never reads a file's contents on the main thread.
+    static const QMimeDatabase database;
+    return database.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
+void openItems(DirectoryModel &pane, const QStringList &paths, const DesktopEntry &app, const Opener &opener)
+{
+    const Opener::Result result = opener.openWith(paths, app);
+    if (!result.ok())
+        pane.setAlertMessage(result.message);
+}
+
+void setChooseOther(ChooseOther choose)
+{
+    chooser() = std::move(choose);
+}
+
+MenuLine submenu(DirectoryModel &pane, const QStringList &ordered, const Opener &opener)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    MenuLine menu;
+    menu.kind = MenuLine::Kind::submenu;
+    menu.id = QStringLiteral("openWith");
+    menu.title = tr("Open With");
+    menu.enabled = !ordered.isEmpty();
+    if (ordered.isEmpty())
+        return menu;
+    // Everything is asked about the first item, even when there are more.
+    const QString type = typeOf(pane, ordered.first());
+    const std::optional<DesktopEntry> defaultApp = opener.defaultApplication(type);
+    const QList<DesktopEntry> list = apps(defaultApp, opener.applications(type));
+    for (const DesktopEntry &app : list) {
+        const bool isDefault = defaultApp && app.id == defaultApp->id;
+        MenuLine line;
+        line.kind = MenuLine::Kind::command;
+        line.id = QStringLiteral("openWith.app.") + app.id;
+        line.title = appTitle(app, isDefault);
+        line.icon = app.icon;
+        line.perform = [guarded, ordered, app, &opener] {
+            if (guarded)
+                openItems(*guarded, ordered, app, opener);
+        };
+        menu.children << line;
+        if (isDefault && list.size() > 1)
+            menu.children << MenuLine::divider();
+    }
+    if (list.isEmpty()) {
+        MenuLine none;
+        none.kind = MenuLine::Kind::command;
+        none.id = QStringLiteral("openWith.none");
+        none.title = tr("No apps found");
+        none.enabled = false;
+        menu.children << none;
+    }
+    menu.children << MenuLine::divider();
+    MenuLine other;
+    other.kind = MenuLine::Kind::command;
+    other.id = QStringLiteral("openWith.other");
+    other.title = tr("Other…");
+    other.enabled = bool(chooser());
+    other.perform = [guarded, ordered] {
+        if (guarded && chooser())
+            chooser()(*guarded, ordered);
+    };
+    menu.children << other;
+    return menu;
+}
+
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/DesktopEntry.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The in-program application picker (Open With › Other…): every application the desktop's
+// menu shows, with its icon, narrowed by a search field; one is chosen with the button or a
+// double-click. Cancelling changes nothing. Window-modal and asynchronous: `chosen` runs
+// once the user confirms. Main thread.
+class AppChooser : public QDialog {
+    Q_OBJECT
+public:
+    AppChooser(const QString &title, const QString &buttonText, const QList<DesktopEntry> &apps, QWidget *parent);
+
+    // Shows a chooser over `parent`'s window and runs `chosen` with the application picked.
+    static AppChooser *ask(QWidget *parent, const QString &title, const QString &buttonText,
+                           const QList<DesktopEntry> &apps, std::function<void(const DesktopEntry &)> chosen);
+
+    std::optional<DesktopEntry> current() const;
+    void setSearch(const QString &text);
+    int shownCount() const;
+
+private:
+    void refilter();
+
+    QList<DesktopEntry> m_apps;
+    QLineEdit *m_search;
+    QListWidget *m_list;
+    QPushButton *m_choose;
+};

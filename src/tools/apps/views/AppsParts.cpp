@@ -1,0 +1,126 @@
+#include "tools/apps/views/AppsParts.h"
+
+#include "app/FileCommands.h"
+#include "app/window/MainToolbar.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Opener.h"
+#include "tools/apps/EmailPortal.h"
+#include "tools/apps/OpenInCommands.h"
+#include "tools/apps/OpenWithMenu.h"
+#include "tools/apps/views/AppChooser.h"
+#include "tools/apps/views/OpenInToolbarMenu.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QToolBar>
+#include <QWidgetAction>
+
+namespace {
+
+using Role = OpenInCommands::Role;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("AppsParts", text);
+}
+
+CommandHandlers::Handler openInHandler(Role role)
+{
+    CommandHandlers::Handler handler;
+    handler.isEnabled = [role](DirectoryModel &) { return OpenInCommands::current(role).has_value(); };
+    handler.perform = [role](DirectoryModel &pane) {
+        const QStringList ordered = pane.orderedAsShown(pane.selection());
+        if (role == Role::terminal)
+            OpenInCommands::openFolderInTerminal(pane, ordered);
+        else
+            OpenInCommands::openSelection(pane, ordered);
+    };
+    return handler;
+}
+
+// Share: sending by email, where the desktop's portal offers it.
+QList<MenuLine> shareLines(DirectoryModel &pane, const QStringList &ordered)
+{
+    EmailPortal &portal = EmailPortal::shared();
+    const auto isFolder = [&pane](const QString &path) { return !pane.folderPaths({path}).isEmpty(); };
+    if (!portal.isAvailable() || !EmailPortal::canSend(ordered, isFolder))
+        return {};
+    QPointer<DirectoryModel> guarded(&pane);
+    MenuLine email;
+    email.kind = MenuLine::Kind::command;
+    email.id = QStringLiteral("share.email");
+    email.title = tr("Send by email");
+    email.icon = QStringLiteral("mail-message-new");
+    email.perform = [guarded, ordered] {
+        EmailPortal::shared().send(ordered, [guarded](const std::optional<QString> &failure) {
+            if (guarded && failure)
+                guarded->setAlertMessage(*failure);
+        });
+    };
+    MenuLine share;
+    share.kind = MenuLine::Kind::submenu;
+    share.id = QStringLiteral("share");
+    share.title = tr("Share");
+    share.enabled = true;
+    share.children = {email};
+    return {share};
+}
+
+std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered)
+{
+    switch (entry) {
+    case MenuEntry::openIn:
+        return OpenInCommands::menuItems(pane, ordered);
+    case MenuEntry::openWith:
+        return QList<MenuLine>{OpenWithMenu::submenu(pane, ordered, Opener::shared())};
+    case MenuEntry::share:
+        return shareLines(pane, ordered);
+    case MenuEntry::airDrop:
+        return QList<MenuLine>(); // no such service here
+    default:
+        return std::nullopt;
+    }
+}
+
+void chooseOther(DirectoryModel &pane, const QStringList &paths)
+{
+    QPointer<DirectoryModel> guarded(&pane);
+    //: Title of the chooser of an app, from Open With › Other…
+    AppChooser::ask(QApplication::activeWindow(), tr("Open With"), tr("Open"), Opener::shared().shownApplications(),
+                    [guarded, paths](const DesktopEntry &app) {
+                        if (guarded)
+                            OpenWithMenu::openItems(*guarded, paths, app, Opener::shared());
+                    });
+}
+
+}
+
+void registerAppsParts()
+{
+    CommandHandlers::install(QStringLiteral("openInTerminal"), openInHandler(Role::terminal));
+    CommandHandlers::install(QStringLiteral("openInEditor"), openInHandler(Role::editor));
+    for (const auto &[name, role] : {std::pair{QStringLiteral("openInTerminal"), Role::terminal},
+                                     std::pair{QStringLiteral("openInEditor"), Role::editor}})
+        CommandHandlers::installTitle(name, [role = role] {
+            const auto app = OpenInCommands::current(role);
+            return app ? OpenInCommands::itemTitle(app->app.name) : QString();
+        });
+    MenuFeatures::Services services;
+    services.entryLines = &entryLines;
+    MenuFeatures::merge(services);
+    OpenWithMenu::setChooseOther(&chooseOther);
+    MainToolbar::registerItem(QStringLiteral("openIn"), [](ContentState &window, QToolBar *toolbar) -> QAction * {
+        auto *action = new QWidgetAction(toolbar);
+        auto *button = new OpenInToolbarMenu(window, toolbar);
+        button->setToolButtonStyle(toolbar->toolButtonStyle());
+        QObject::connect(toolbar, &QToolBar::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+        action->setDefaultWidget(button);
+        action->setText(tr("Open In"));
+        return action;
+    });
+    // The first menu finds the apps looked up and the portal asked.
+    OpenInCatalogue::Store::shared();
+    EmailPortal::shared();
+}
