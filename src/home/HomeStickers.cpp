@@ -177,6 +177,8 @@ void HomeStickers::load()
     if (skipped > 0)
         m_records.noteLoss(QStringLiteral("%1 of %2 stickers could not be read").arg(skipped).arg(array.size()));
     m_records.unknown().keep(QUuid(), document->object(), {"stickers", "corner"});
+    if (list.isEmpty() && !array.isEmpty())
+        return; // nothing readable: the starter collage, as for no value
     m_all = list;
 }
 

@@ -105,6 +105,8 @@ TEST(HomeStickersStore, DecodesRecordByRecord)
         {"no corner", (R"({"stickers":[)" + good + R"(]})").toUtf8(), {"JP", "fuji"}, CollageCorner::topTrailing, true},
         {"ten stickers", (R"({"stickers":[)" + ten.join(u',') + R"(],"corner":"topLeading"})").toUtf8(),
          {"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7"}, CollageCorner::topLeading, true},
+        {"no sticker readable", (R"({"stickers":[)" + stickerRecord(R"({"sticker":{"_0":"x"}})") + R"(],"corner":"topLeading"})").toUtf8(),
+         {}, CollageCorner::topLeading, true},
         {"not JSON", "{stickers", {}, CollageCorner::topTrailing, true},
         {"a list at the top", "[]", {}, CollageCorner::topTrailing, true},
     };
