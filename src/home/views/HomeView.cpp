@@ -10,6 +10,8 @@
 #include "home/HomeGreeting.h"
 #include "home/HomeSearch.h"
 #include "home/views/HomeRecentSection.h"
+#include "home/views/HomeShortcutsSection.h"
+#include "home/HomeShortcuts.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -123,7 +126,9 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
       m_picked(new QToolButton(m_card)),
       m_below(new QWidget(m_column)),
       m_belowFade(new QGraphicsOpacityEffect(this)),
-      m_results(new HomeResults(search, this))
+      m_results(new HomeResults(search, this)),
+      m_customize(new QToolButton(this)),
+      m_customizeMenu(new QMenu(this))
 {
     setObjectName(QStringLiteral("homePage"));
     setAccessibleName(tr("Home"));
@@ -219,12 +224,26 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     }
     chips->addStretch(1);
     below->addLayout(chips);
-    if (Defaults::shared().boolean(QStringLiteral("homeShowsRecent")).value_or(true)) {
-        below->addSpacing(36);
-        auto *recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
-        below->addWidget(recent, 0, Qt::AlignHCenter);
-        recent->setMinimumWidth(kHomeCardWidth);
-    }
+    // Each section sits in a box of its own so that its switch hides its spacing too.
+    auto boxed = [this, below](QWidget *section) {
+        auto *box = new QWidget(m_below);
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 36, 0, 0);
+        section->setParent(box);
+        layout->addWidget(section, 0, Qt::AlignHCenter);
+        section->setMinimumWidth(kHomeCardWidth);
+        below->addWidget(box);
+        return box;
+    };
+    m_shortcuts = new HomeShortcutsSection(window, search, HomeShortcuts::shared(), [this] { setFieldFocused(true); }, m_below);
+    m_shortcutsBox = boxed(m_shortcuts);
+    m_recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
+    m_recentBox = boxed(m_recent);
+    showSections();
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
+        if (key.startsWith(QLatin1String("homeShows")))
+            showSections();
+    });
     m_belowFade->setOpacity(1);
     m_below->setGraphicsEffect(m_belowFade);
     column->addWidget(m_below);
@@ -232,6 +251,19 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_column->setMaximumWidth(kHomeColumnWidth + 2 * kHomePadding);
     m_scroll->setWidget(m_column);
     m_scroll->setAlignment(Qt::AlignHCenter);
+
+    // The Customize button in the bottom trailing corner, over the page.
+    m_customize->setObjectName(QStringLiteral("homeCustomize"));
+    m_customize->setIcon(Symbols::icon(QStringLiteral("slider.horizontal.3"), ViewLook::current(this).secondary));
+    m_customize->setFixedSize(30, 26);
+    m_customize->setAutoRaise(true);
+    m_customize->setPopupMode(QToolButton::InstantPopup);
+    m_customize->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_customize->setToolTip(tr("Customize Home"));
+    m_customize->setAccessibleName(tr("Customize Home"));
+    m_customize->setMenu(m_customizeMenu);
+    connect(m_customizeMenu, &QMenu::aboutToShow, this, &HomeView::fillCustomizeMenu);
+    fillCustomizeMenu();
 
     m_results->hide();
     connect(m_results, &HomeResults::openRequested, this, [this](const QuickSwitchItem &item) { openResult(item, false); });
@@ -276,6 +308,7 @@ void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     RecentFiles::shared().load();
+    HomeShortcuts::shared().lookForMissing();
     // Typing goes straight into the Home field once the page shows.
     m_field->setFocus(Qt::OtherFocusReason);
     setFieldFocused(true);
@@ -285,6 +318,54 @@ void HomeView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeResults();
+    m_customize->move(width() - m_customize->width() - 14, height() - m_customize->height() - 14);
+    m_customize->raise();
+}
+
+bool HomeView::shows(const QString &key)
+{
+    // Shortcuts start hidden; everything else starts shown.
+    return Defaults::shared().boolean(key).value_or(key != QLatin1String("homeShowsShortcuts"));
+}
+
+void HomeView::showSections()
+{
+    m_shortcutsBox->setVisible(shows(QStringLiteral("homeShowsShortcuts")));
+    m_recentBox->setVisible(shows(QStringLiteral("homeShowsRecent")));
+}
+
+void HomeView::fillCustomizeMenu()
+{
+    m_customizeMenu->clear();
+    m_customizeMenu->addSection(tr("Show on Home"));
+    struct Switch {
+        QString title;
+        const char *key;
+        bool built; // the section exists in this version
+    };
+    const Switch switches[] = {
+        {tr("Widgets"), "homeShowsWidgets", false},
+        {QCoreApplication::translate("Shortcuts (Home)", "Shortcuts"), "homeShowsShortcuts", true},
+        {tr("Recent"), "homeShowsRecent", true},
+        {tr("Stickers"), "homeShowsStickers", false},
+    };
+    for (const Switch &each : switches) {
+        QAction *item = m_customizeMenu->addAction(each.title);
+        item->setCheckable(true);
+        item->setChecked(shows(QLatin1String(each.key)));
+        item->setEnabled(each.built);
+        const QString key = QLatin1String(each.key);
+        connect(item, &QAction::toggled, this, [key](bool on) { Defaults::shared().setBoolean(key, on); });
+    }
+    m_customizeMenu->addSeparator();
+    // Widgets and stickers are not part of this version yet.
+    m_customizeMenu->addAction(tr("Edit Widgets…"))->setEnabled(false);
+    m_customizeMenu->addAction(tr("Add Sticker…"))->setEnabled(false);
+    m_customizeMenu->addSection(tr("Look"));
+    QAction *glass = m_customizeMenu->addAction(tr("Translucent Background"));
+    glass->setCheckable(true);
+    glass->setChecked(Defaults::shared().boolean(QStringLiteral("homeTranslucent")).value_or(false));
+    glass->setEnabled(false);
 }
 
 void HomeView::setFieldFocused(bool focused)

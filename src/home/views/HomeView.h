@@ -9,6 +9,9 @@ class ContentState;
 class HomeResults;
 class HomeSearch;
 class HomeSearchCard;
+class HomeShortcutsSection;
+class HomeRecentSection;
+class QMenu;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
@@ -31,6 +34,13 @@ public:
 
     QLineEdit *field() const { return m_field; }
     HomeResults *results() const { return m_results; }
+    // The Shortcuts section while it is shown.
+    HomeShortcutsSection *shortcuts() const { return m_shortcutsBox && !m_shortcutsBox->isHidden() ? m_shortcuts : nullptr; }
+    // The Customize menu as it is when it opens.
+    QMenu *customizeMenu() const { return m_customizeMenu; }
+    QToolButton *customizeButton() const { return m_customize; }
+    // Whether a section's switch ("homeShows…") is on.
+    static bool shows(const QString &key);
     QString greetingText() const;
     bool isSearching() const;
     bool isFieldFocused() const { return m_fieldFocused; }
@@ -53,6 +63,8 @@ private:
     void updateResults();
     void placeResults();
     void updateFieldRow();
+    void showSections();
+    void fillCustomizeMenu();
 
     QPointer<ContentState> m_window;
     HomeSearch &m_search;
@@ -66,6 +78,12 @@ private:
     QWidget *m_below;
     QGraphicsOpacityEffect *m_belowFade;
     HomeResults *m_results;
+    HomeShortcutsSection *m_shortcuts = nullptr;
+    QWidget *m_shortcutsBox = nullptr;
+    HomeRecentSection *m_recent = nullptr;
+    QWidget *m_recentBox = nullptr;
+    QToolButton *m_customize;
+    QMenu *m_customizeMenu;
     int m_highlighted = 0;
     bool m_fieldFocused = false;
     bool m_flash = false;
