@@ -1,5 +1,6 @@
 #include "AppsDesktop.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/InstalledApplications.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,14 @@ TEST(InstalledApps, DpkgStatusGivesVersionsSizesAndTheSystemsOwnPackages)
     EXPECT_EQ(packages.value(QStringLiteral("b")), (DpkgPackage{QStringLiteral("2"), std::nullopt, true}));
     EXPECT_EQ(packages.value(QStringLiteral("c")), (DpkgPackage{QStringLiteral("3"), std::nullopt, true}));
     EXPECT_EQ(packages.value(QStringLiteral("d")), (DpkgPackage{QStringLiteral("4"), 5 * 1024, false}));
+}
+
+TEST(InstalledApps, AnEntryKeepsItsUntranslatedNameBesideTheLocalisedOne)
+{
+    const std::optional<DesktopEntry> entry = DesktopEntry::parse(
+        "[Desktop Entry]\nType=Application\nName=Settings\nName[fr]=Réglages\nExec=settings\n", QStringLiteral("settings.desktop"),
+        {}, QStringLiteral("fr_FR.UTF-8"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, QStringLiteral("Réglages"));
+    EXPECT_EQ(entry->plainName, QStringLiteral("Settings"));
 }
