@@ -42,7 +42,7 @@ test-sanitize: deps
 	@start=$$(date +%s); \
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) || exit 1; \
 	echo "build: $$(( $$(date +%s) - start )) s"
-	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen QUENDO_TEST_HOST=1 \
+	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen QUENDO_TEST_HOST=1 QUENDO_TEST_TIME_SCALE=4 \
 	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

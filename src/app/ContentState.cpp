@@ -698,6 +698,14 @@ void ContentState::setSearchFieldText(const QString &text)
     active()->setSearchText(text);
 }
 
+void ContentState::setHomeQuery(const QString &text)
+{
+    if (text == m_homeQuery)
+        return;
+    m_homeQuery = text;
+    Q_EMIT stateChanged();
+}
+
 // ---- Sheets and cards
 
 SidebarDraft ContentState::draftValue(const SidebarDraft &captured) const

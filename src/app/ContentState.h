@@ -137,6 +137,9 @@ public:
     // ---- The toolbar search field
     QString searchFieldText() const;
     void setSearchFieldText(const QString &text);
+    // The Home page's query, which the toolbar field edits while Home shows.
+    QString homeQuery() const { return m_homeQuery; }
+    void setHomeQuery(const QString &text);
 
     // ---- Sheets and cards
     // The card's view of the draft it was made for, and its edits: dropped once the

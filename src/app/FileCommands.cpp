@@ -4,6 +4,7 @@
 #include "browser/panes/StoreLookups.h"
 #include "app/WindowCommands.h"
 #include "browser/fileops/FileTrashActions.h"
+#include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
@@ -22,6 +23,11 @@ QHash<QString, Handler> &installed()
 {
     static QHash<QString, Handler> handlers;
     return handlers;
+}
+QSet<QString> &asked()
+{
+    static QSet<QString> names;
+    return names;
 }
 }
 
@@ -55,8 +61,14 @@ QString title(const QString &name)
 
 const Handler *find(const QString &name)
 {
+    asked().insert(name);
     const auto it = installed().constFind(name);
     return it == installed().cend() ? nullptr : &*it;
+}
+
+QSet<QString> askedNames()
+{
+    return asked();
 }
 
 }
@@ -282,13 +294,12 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         c.isDisabled = true;
         return c;
     case A::showInFinder: {
+        // The items' own folder in this pane; greyed out where the pane shows them there.
         c.title = PlatformWords::adapt(tr("Show in Finder"));
-        c.isDisabled = selectionIsEmpty() || !m_context.revealInFileManager
-            || (m_context.canRevealInFileManager && !m_context.canRevealInFileManager());
-        auto reveal = m_context.revealInFileManager;
-        c.perform = [pane, reveal] {
-            if (DirectoryModel *p = pane(); p && reveal && !p->selection().isEmpty())
-                reveal(p->selection().values());
+        c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection());
+        c.perform = [pane] {
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                FileContextMenu::showInEnclosingFolder(*p, p->orderedAsShown(p->selection()));
         };
         return c;
     }

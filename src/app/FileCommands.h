@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -42,6 +43,8 @@ void installTitle(const QString &name, std::function<QString()> title);
 QString title(const QString &name);
 void remove(const QString &name);
 const Handler *find(const QString &name);
+// Every name looked up so far, installed or not: what the menus, bars and keys ask for.
+QSet<QString> askedNames();
 }
 
 // The menu bar's commands for one browser window: title, enablement, visibility and action
@@ -62,10 +65,6 @@ public:
         std::function<std::optional<QString>()> askLayoutName;
         std::function<void(const QUrl &)> openUrl;
         std::function<void()> customizeToolbar;
-        // Reveals files in this desktop's file manager.
-        std::function<void(const QStringList &paths)> revealInFileManager;
-        // Whether a file manager answers for revealing (unset: assumed).
-        std::function<bool()> canRevealInFileManager;
         // Whether a mail program takes mailto links (unset: assumed).
         std::function<bool()> hasMailClient;
         // Ejects a drive by its mount point.
@@ -99,7 +98,6 @@ public:
     std::optional<Section> workspacesSection() const;
     // Application and Help menu entries.
     MenuCommand about() const;
-    MenuCommand checkForUpdates() const;
     MenuCommand whatsNew() const;
     QList<MenuCommand> feedback() const;
 

@@ -2,6 +2,7 @@
 #include "app/ContentState.h"
 #include "app/Feedback.h"
 #include "app/FileCommands.h"
+#include "browser/menus/MenuFeatures.h"
 #include "app/WindowCommands.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
@@ -472,11 +473,15 @@ MenuCommand FileCommands::saveCurrentLayout() const
 QList<MenuCommand> FileCommands::addToWorkspaceItems() const
 {
     QList<MenuCommand> items;
-    const CommandHandlers::Handler *adder = CommandHandlers::find(QStringLiteral("addToWorkspace"));
+    const bool canAdd = bool(MenuFeatures::current().addToWorkspace);
     for (const StoreLookups::WorkspaceInfo &workspace : StoreLookups::shared().active()) {
         MenuCommand c;
         c.title = workspace.name;
-        c.isDisabled = !adder;
+        c.isDisabled = !canAdd || selectionIsEmpty();
+        c.perform = [pane = target(), id = workspace.id] {
+            if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
+                MenuFeatures::addToWorkspace(id, *p, p->orderedAsShown(p->selection()));
+        };
         items << c;
     }
     QPointer<ContentState> window(m_context.window);
@@ -555,15 +560,6 @@ MenuCommand FileCommands::about() const
     // The About window is not part of the program yet.
     MenuCommand c;
     c.title = tr("About Quendo");
-    c.isDisabled = true;
-    return c;
-}
-
-MenuCommand FileCommands::checkForUpdates() const
-{
-    // Updates come from the package manager; no updater can check here.
-    MenuCommand c;
-    c.title = tr("Check for Updates…");
     c.isDisabled = true;
     return c;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/LogText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -58,6 +59,28 @@ QStringList forHandOff(const Parsed &parsed)
     for (const QUrl &url : parsed.urls)
         list << url.toString(QUrl::FullyEncoded);
     return list;
+}
+
+HandOffEnd afterHandOff(qsizetype handed, const QStringList &leftOut)
+{
+    if (leftOut.isEmpty())
+        return {};
+    const QString items = LogText::cut(leftOut.join(QLatin1Char(' ')));
+    //: Printed by a second start of the program; the values are the items left out (cut) and
+    //: how many it was asked to open
+    const QString line = leftOut.size() == 1
+        ? QCoreApplication::translate("LaunchArguments",
+                                      "Quendo is already running, but this item was too long to hand over and was "
+                                      "not opened (1 of %2): %1")
+              .arg(items)
+              .arg(handed)
+        : QCoreApplication::translate("LaunchArguments",
+                                      "Quendo is already running, but %1 items were too long to hand over and were "
+                                      "not opened (of %2): %3")
+              .arg(leftOut.size())
+              .arg(handed)
+              .arg(items);
+    return {1, line};
 }
 
 }

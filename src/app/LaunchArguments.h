@@ -21,4 +21,13 @@ Parsed parse(const QStringList &arguments, const QString &workingFolder);
 // The list handed to the running program (each item absolute, so it needs no working folder).
 QStringList forHandOff(const Parsed &parsed);
 
+// How a later launch ends once the running program took its hand-off: 0 when every item
+// went over; else 1 and a line for the launching terminal naming what was left out (a
+// hand-off carries at most one message's worth, and a silent loss would look like success).
+struct HandOffEnd {
+    int exitCode = 0;
+    QString message; // empty: nothing to say
+};
+HandOffEnd afterHandOff(qsizetype handed, const QStringList &leftOut);
+
 }

@@ -2,6 +2,9 @@
 #include "app/Relaunch.h"
 #include "app/UrlIntake.h"
 #include "app/window/AppLook.h"
+#include "app/settings/views/SettingsPageParts.h"
+#include "settings/ProgramLanguage.h"
+#include "settings/Shortcuts.h"
 #include "app/window/BrowserParts.h"
 #include "browser/preview/MediaBackend.h"
 #include "browser/search/PaneFind.h"
@@ -9,15 +12,16 @@
 #include "app/window/BrowserWindows.h"
 #include "app/ContentState.h"
 #include "browser/fileops/BatchRenameJournal.h"
+#include "browser/fileops/InterruptedCopies.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/views/DemoFolderCards.h"
 #include "app/window/MainWindow.h"
 #include "app/window/WindowParts.h"
 #include "bookmarks/views/BookmarkParts.h"
+#include "home/views/HomeParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
-#include "platform/Copier.h"
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -38,7 +42,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -71,10 +74,16 @@ int main(int argc, char **argv)
     const LaunchArguments::Parsed launch = LaunchArguments::parse(app.arguments().mid(1), QDir::currentPath());
     const QStringList handOff = LaunchArguments::forHandOff(launch);
     auto *instance = new SingleInstance({}, &app);
+    const auto handedOff = [&] {
+        const LaunchArguments::HandOffEnd end = LaunchArguments::afterHandOff(handOff.size(), instance->droppedArguments());
+        if (!end.message.isEmpty())
+            std::fprintf(stderr, "%s\n", qUtf8Printable(end.message));
+        return end.exitCode;
+    };
     if (instance->tryHandOff(handOff))
-        return 0;
+        return handedOff();
     if (!instance->listen() && instance->tryHandOff(handOff))
-        return 0;
+        return handedOff();
     if (instance->anotherIsRunning()) {
         // Never a second program beside one that does not answer.
         std::fprintf(stderr, "Quendo is already running but did not take this launch (%s). Try again.\n",
@@ -86,10 +95,12 @@ int main(int argc, char **argv)
     // A relaunch stops listening once the new program has started.
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
-    // Copies a killed or crashed run left half-written, hidden under their partial names.
-    QThreadPool::globalInstance()->start([] { Copier::clearLeftoverPartials(); });
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quendo.svg")));
+    // The language forced for this program, else the desktop's, before any text is made.
+    ProgramLanguage::apply(AppSettings::shared().defaults());
+    // The user's shortcuts, for every menu from the first window on.
+    Shortcuts::shared();
     // The appearance setting and the desktop's look, for every window.
     new AppLook(&app);
     DemoFolderCards::install();
@@ -102,6 +113,8 @@ int main(int argc, char **argv)
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();
+    registerSettingsPages();
+    registerHomeParts();
     // Only what the first window needs happens before it shows; the paths asked for open
     // in a handful of windows at most.
     if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
@@ -111,6 +124,12 @@ int main(int argc, char **argv)
                             SampleWorkspace::folder());
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
+    // Copies a killed or crashed run left half-written, hidden under their partial names, go,
+    // and the window says so.
+    InterruptedCopies::clearInBackground([](const QString &notice) {
+        if (MainWindow *front = BrowserWindows::front())
+            front->state().panes().active()->setAlertMessage(notice);
+    });
     // Renames a killed or crashed run left half done: every item gets its earlier name back,
     // and the window says so.
     BatchRenameJournal::restoreInBackground([](const QString &notice) {

@@ -127,7 +127,10 @@ void BookmarkPictures::prune(const QSet<QUuid> &keeping)
     const QDir dir(m_folder);
     if (!dir.exists())
         return;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (m_afterPruneListing)
+        m_afterPruneListing();
+    for (const QString &name : names) {
         const QUuid id = QUuid::fromString(name.left(36));
         if (id.isNull() || keeping.contains(id))
             continue;

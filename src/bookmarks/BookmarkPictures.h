@@ -43,6 +43,8 @@ public:
     // Deletes the files of links not in `keeping`, except files written by save() since
     // this store was made (a link saved after the prune began keeps its pictures).
     void prune(const QSet<QUuid> &keeping);
+    // Tests: runs inside prune() once the folder is listed, before anything is removed.
+    void setAfterPruneListing(std::function<void()> hook) { m_afterPruneListing = std::move(hook); }
 
 private:
     QString m_folder;
@@ -51,4 +53,5 @@ private:
     QSet<QUuid> m_writtenThisRun;
     QSet<QString> m_reading;
     QSet<QString> m_missing; // files found absent or unreadable this run, until saved again
+    std::function<void()> m_afterPruneListing;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <memory>
@@ -59,7 +60,13 @@ void BookmarkReader::start()
             enqueue(link);
     }
     BookmarkPictures *pictures = &m_pictures;
-    QThreadPool::globalInstance()->start([pictures, ids] { pictures->prune(ids); }, QThread::LowPriority);
+    m_prune.waitForFinished(); // a start again (stores started anew) prunes once at a time
+    m_prune = QtConcurrent::run([pictures, ids] { pictures->prune(ids); });
+}
+
+BookmarkReader::~BookmarkReader()
+{
+    m_prune.waitForFinished();
 }
 
 void BookmarkReader::enqueue(const Bookmark &link)

@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmark.h"
 #include "bookmarks/BookmarkPages.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -20,6 +21,8 @@ class BookmarkReader : public QObject {
 public:
     static BookmarkReader &shared();
     BookmarkReader(Bookmarks &bookmarks, BookmarkPictures &pictures, PageFetcher &fetcher, QObject *parent = nullptr);
+    // Waits for its prune, which works on the pictures' store.
+    ~BookmarkReader() override;
 
     static constexpr int kAtOnce = 3;
     static constexpr qint64 kPageBytes = 512 * 1024;
@@ -48,4 +51,5 @@ private:
     PageFetcher &m_fetcher;
     QList<Bookmark> m_waiting;
     QSet<QUuid> m_reading;
+    QFuture<void> m_prune;
 };

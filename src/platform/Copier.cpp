@@ -178,7 +178,12 @@ void Copier::forgetPartial(const QString &partial)
 
 int Copier::clearLeftoverPartials()
 {
-    int cleared = 0;
+    return int(clearLeftovers().removed.size());
+}
+
+Copier::Leftovers Copier::clearLeftovers()
+{
+    Leftovers leftovers;
     const QDir notes(notesFolder());
     for (const QString &entry : notes.entryList(QDir::Files | QDir::Hidden)) {
         const QString notePath = notes.filePath(entry);
@@ -208,14 +213,22 @@ int Copier::clearLeftoverPartials()
             if (QDir::isAbsolutePath(shown) && shown.section(QLatin1Char('/'), -1).startsWith(partialPrefix())) {
                 const bool there = lexists(partial);
                 done = clearPartial(partial);
-                cleared += there && done ? 1 : 0;
+                // The name the copy was to take: past the prefix and its id.
+                const qsizetype slash = shown.lastIndexOf(QLatin1Char('/'));
+                const QString meant = shown.left(slash + 1) + shown.mid(slash + 1 + partialPrefix().size() + 37);
+                if (there && done)
+                    leftovers.removed.append(meant);
+                else if (there)
+                    leftovers.stayed.append(meant);
+                else if (!done)
+                    leftovers.waiting.append(meant);
             }
         }
         // A volume away for good leaves its notes only so long.
         if (done || (written.isValid() && written.secsTo(QDateTime::currentDateTime()) > kKeepNoteSeconds))
             ::unlink(PathText::encode(notePath).constData());
     }
-    return cleared;
+    return leftovers;
 }
 
 int Copier::copy(const QString &from, const QString &to, const Options &options)

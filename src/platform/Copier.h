@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -56,6 +57,14 @@ public:
     // (up to a year). Returns how many partials were removed. Blocking: run it off the
     // main thread at start.
     static int clearLeftoverPartials();
+    // The same, saying what became of each partial: by the path the copy was to take.
+    struct Leftovers {
+        QStringList removed; // unfinished copies removed now
+        QStringList stayed;  // unfinished copies that could not be removed (still hidden)
+        QStringList waiting; // on a drive that is not there now: for a later start
+        bool isEmpty() const { return removed.isEmpty() && stayed.isEmpty(); }
+    };
+    static Leftovers clearLeftovers();
     // The prefix of every partial copy's name.
     static QString partialPrefix() { return QStringLiteral(".quendo-partial-"); }
 

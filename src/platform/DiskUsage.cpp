@@ -1,10 +1,10 @@
 #include "platform/DiskUsage.h"
 
+#include "platform/FolderReader.h"
 #include "platform/PathText.h"
 
 #include <QSet>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -36,44 +36,38 @@ public:
     // Adds the regular files under the open folder `fd` (taken over and closed here).
     void walk(int fd, int depth)
     {
-        DIR *dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return;
-        }
-        while (const dirent *entry = ::readdir(dir)) {
+        FolderReader::Buffer buffer;
+        FolderReader::each(fd, buffer, [&](const char *name, unsigned char type) {
             if (m_cancelled && m_cancelled->load(std::memory_order_relaxed)) {
                 m_stopped = true;
-                break;
+                return ECANCELED;
             }
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
-            if (entry->d_type == DT_LNK)
-                continue;
-            if (entry->d_type == DT_DIR) {
-                enter(::dirfd(dir), name, depth);
-                continue;
+            if (type == DT_LNK)
+                return 0;
+            if (type == DT_DIR) {
+                enter(fd, name, depth);
+                return 0;
             }
             struct statx status;
-            if (::statx(::dirfd(dir), name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS | STATX_INO | STATX_NLINK,
+            if (::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_BLOCKS | STATX_INO | STATX_NLINK,
                         &status) != 0)
-                continue;
+                return 0;
             if (S_ISDIR(status.stx_mode)) {
-                enter(::dirfd(dir), name, depth);
-                continue;
+                enter(fd, name, depth);
+                return 0;
             }
             if (!S_ISREG(status.stx_mode))
-                continue;
+                return 0;
             if (status.stx_nlink > 1) {
                 const FileIdentity identity{::makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino};
                 if (m_seen.contains(identity))
-                    continue; // another link to a file already counted
+                    return 0; // another link to a file already counted
                 m_seen.insert(identity);
             }
             m_total += qint64(status.stx_blocks) * 512;
-        }
-        ::closedir(dir);
+            return 0;
+        });
+        ::close(fd);
     }
 
     qint64 total() const { return m_total; }

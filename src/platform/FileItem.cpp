@@ -45,7 +45,7 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
         ? *values.category
         : FileCategories::classify(fileName, item.contentType, item.isFolder);
     if (item.category == FileCategory::images) {
-        item.isScreenshot = Screenshots::hasScreenshotName(fileName)
+        item.isScreenshot = Screenshots::hasScreenshotName(fileName) || Screenshots::isInScreenshotsFolder(item.path())
             || Screenshots::hasScreenCaptureAttribute(item.path());
     }
     item.modified = values.modified;

@@ -1,5 +1,7 @@
 #include "platform/FileWalk.h"
 
+#include "platform/FolderReader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -7,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,14 +18,6 @@ namespace {
 constexpr int kFileWalkMaxThreads = 4;
 // One getdents64 read; large folders take several.
 constexpr size_t kFileWalkBuffer = 128 * 1024;
-
-struct FileWalkDirent {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
 
 struct FileWalkWaiting {
     QByteArray path;
@@ -100,7 +93,7 @@ int openFolderForWalk(const QByteArray &path)
 
 // Reads one folder: its files into `folder`, its subfolders into `children`.
 void readFolderForWalk(const FileWalkWaiting &waiting, dev_t device, const FileWalk::Options &options,
-                       std::vector<char> &buffer, FileWalk::Folder &folder, std::vector<FileWalkWaiting> &children)
+                       FolderReader::Buffer &buffer, FileWalk::Folder &folder, std::vector<FileWalkWaiting> &children)
 {
     const int fd = openFolderForWalk(waiting.path);
     if (fd < 0)
@@ -121,58 +114,48 @@ void readFolderForWalk(const FileWalkWaiting &waiting, dev_t device, const FileW
         path.append(name);
         return path;
     };
-    for (;;) {
-        const long got = ::syscall(SYS_getdents64, fd, buffer.data(), buffer.size());
-        if (got <= 0)
-            break;
-        for (long offset = 0; offset < got;) {
-            const auto *entry = reinterpret_cast<const FileWalkDirent *>(buffer.data() + offset);
-            offset += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.') {
-                if (name[1] == 0 || (name[1] == '.' && name[2] == 0) || options.skipHidden)
-                    continue;
-            }
-            unsigned char type = entry->d_type;
-            if (type == DT_DIR) {
-                children.push_back({childPath(name), waiting.rootIndex});
-                continue;
-            }
-            if (type != DT_REG && type != DT_UNKNOWN)
-                continue; // links, devices, pipes and sockets are no files to count
-            struct statx status;
-            if (::statx(fd, name, statFlags, mask, &status) != 0)
-                continue;
-            if (S_ISDIR(status.stx_mode)) {
-                children.push_back({childPath(name), waiting.rootIndex});
-                continue;
-            }
-            if (!S_ISREG(status.stx_mode))
-                continue;
-            FileWalk::Folder::File file;
-            file.nameLength = int(std::strlen(name));
-            file.name = folder.names.size();
-            folder.names.append(name, file.nameLength + 1);
-            file.mode = status.stx_mode;
-            file.links = status.stx_nlink;
-            file.owner = status.stx_uid;
-            file.inode = status.stx_ino;
-            file.size = (status.stx_mask & STATX_SIZE) ? qint64(status.stx_size) : 0;
-            file.blocks = (status.stx_mask & STATX_BLOCKS) ? qint64(status.stx_blocks) : 0;
-            auto time = [&status](unsigned field, const struct statx_timestamp &stamp) {
-                FileWalk::Folder::Time t;
-                t.known = (status.stx_mask & field) && (stamp.tv_sec != 0 || stamp.tv_nsec != 0);
-                t.seconds = stamp.tv_sec;
-                t.nanoseconds = stamp.tv_nsec;
-                return t;
-            };
-            file.accessed = time(STATX_ATIME, status.stx_atime);
-            file.born = time(STATX_BTIME, status.stx_btime);
-            file.changed = time(STATX_CTIME, status.stx_ctime);
-            file.modified = time(STATX_MTIME, status.stx_mtime);
-            folder.files.push_back(file);
+    FolderReader::each(fd, buffer, [&](const char *name, unsigned char type) {
+        if (name[0] == '.' && options.skipHidden)
+            return 0;
+        if (type == DT_DIR) {
+            children.push_back({childPath(name), waiting.rootIndex});
+            return 0;
         }
-    }
+        if (type != DT_REG && type != DT_UNKNOWN)
+            return 0; // links, devices, pipes and sockets are no files to count
+        struct statx status;
+        if (::statx(fd, name, statFlags, mask, &status) != 0)
+            return 0;
+        if (S_ISDIR(status.stx_mode)) {
+            children.push_back({childPath(name), waiting.rootIndex});
+            return 0;
+        }
+        if (!S_ISREG(status.stx_mode))
+            return 0;
+        FileWalk::Folder::File file;
+        file.nameLength = int(std::strlen(name));
+        file.name = folder.names.size();
+        folder.names.append(name, file.nameLength + 1);
+        file.mode = status.stx_mode;
+        file.links = status.stx_nlink;
+        file.owner = status.stx_uid;
+        file.inode = status.stx_ino;
+        file.size = (status.stx_mask & STATX_SIZE) ? qint64(status.stx_size) : 0;
+        file.blocks = (status.stx_mask & STATX_BLOCKS) ? qint64(status.stx_blocks) : 0;
+        auto time = [&status](unsigned field, const struct statx_timestamp &stamp) {
+            FileWalk::Folder::Time t;
+            t.known = (status.stx_mask & field) && (stamp.tv_sec != 0 || stamp.tv_nsec != 0);
+            t.seconds = stamp.tv_sec;
+            t.nanoseconds = stamp.tv_nsec;
+            return t;
+        };
+        file.accessed = time(STATX_ATIME, status.stx_atime);
+        file.born = time(STATX_BTIME, status.stx_btime);
+        file.changed = time(STATX_CTIME, status.stx_ctime);
+        file.modified = time(STATX_MTIME, status.stx_mtime);
+        folder.files.push_back(file);
+        return 0;
+    });
     ::close(fd);
 }
 
@@ -211,7 +194,7 @@ bool walk(const QList<QByteArray> &roots, const Options &options, const Visit &v
     queue.push(std::move(start));
 
     auto work = [&](int worker) {
-        std::vector<char> buffer(kFileWalkBuffer);
+        FolderReader::Buffer buffer(kFileWalkBuffer);
         FileWalkWaiting next;
         while (queue.take(next)) {
             Folder folder;

@@ -1,5 +1,6 @@
 #include "platform/Listing.h"
 
+#include "platform/FolderReader.h"
 #include "platform/SortKeys.h"
 #include "platform/PathText.h"
 
@@ -34,14 +35,6 @@ struct Entry {
     qsizetype nameOffset;
     int nameLength;
     unsigned char type;
-};
-
-struct linux_dirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
 };
 
 // Glob patterns of the MIME database that can match a name for a reason other than its
@@ -208,6 +201,30 @@ QDateTime toDate(const struct statx_timestamp &stamp)
     return QDateTime::fromMSecsSinceEpoch(qint64(stamp.tv_sec) * 1000 + stamp.tv_nsec / 1000000, Qt::UTC);
 }
 
+// Entries that hold no data to read: their kind says what they are, whatever their name
+// says, and their type keeps every document reader (previews, thumbnails, Open) away, as a
+// read of a pipe or a device could wait for ever.
+struct SpecialKind {
+    mode_t type;
+    const char *contentType;
+    const char *kind;
+};
+constexpr SpecialKind kSpecialKinds[] = {
+    {S_IFIFO, "inode/fifo", QT_TRANSLATE_NOOP("Listing", "Named pipe")},
+    {S_IFSOCK, "inode/socket", QT_TRANSLATE_NOOP("Listing", "Socket")},
+    {S_IFCHR, "inode/chardevice", QT_TRANSLATE_NOOP("Listing", "Character device")},
+    {S_IFBLK, "inode/blockdevice", QT_TRANSLATE_NOOP("Listing", "Block device")},
+};
+
+const SpecialKind *specialKindOf(mode_t mode)
+{
+    for (const SpecialKind &special : kSpecialKinds) {
+        if ((mode & S_IFMT) == special.type)
+            return &special;
+    }
+    return nullptr;
+}
+
 FileResourceValues valuesFromStatx(const struct statx &status, const QString &name)
 {
     FileResourceValues values;
@@ -220,6 +237,10 @@ FileResourceValues valuesFromStatx(const struct statx &status, const QString &na
     if (isDirectory) {
         values.typeDescription = Listing::folderKind();
         values.contentType = QStringLiteral("inode/directory");
+    } else if (const SpecialKind *special = specialKindOf(status.stx_mode)) {
+        values.typeDescription = QCoreApplication::translate("Listing", special->kind);
+        values.contentType = QString::fromLatin1(special->contentType);
+        values.category = FileCategory::other;
     } else {
         Listing::TypeInfo type = Listing::typeForName(name);
         values.typeDescription = std::move(type.kind);
@@ -249,24 +270,14 @@ constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CT
 // Reads every name of the open folder. Returns 0 or the errno.
 int readNames(int directory, QByteArray &names, std::vector<Entry> &entries)
 {
-    std::vector<char> buffer(256 * 1024);
-    for (;;) {
-        const long got = syscall(SYS_getdents64, directory, buffer.data(), buffer.size());
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        for (long offset = 0; offset < got;) {
-            const auto *entry = reinterpret_cast<const linux_dirent64 *>(buffer.data() + offset);
-            offset += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            const int length = int(strlen(name));
-            entries.push_back({names.size(), length, entry->d_type});
-            names.append(name, length + 1); // with its NUL, for statx
-        }
-    }
+    // Large folders are the ones this reads: fewer, larger reads.
+    FolderReader::Buffer buffer(256 * 1024);
+    return FolderReader::each(directory, buffer, [&](const char *name, unsigned char type) {
+        const int length = int(strlen(name));
+        entries.push_back({names.size(), length, type});
+        names.append(name, length + 1); // with its NUL, for statx
+        return 0;
+    });
 }
 
 }

@@ -21,6 +21,7 @@ struct Word {
 };
 
 constexpr Word kWords[] = {
+    {"Finder and Folders", "Files and Folders"},
     // The system's own file index is, here, the program's search index.
     {"Spotlight is off", "The search index is off"},
     {"with Spotlight, macOS's own index", "with its own search index"},
@@ -39,11 +40,18 @@ constexpr Word kWords[] = {
     {"the Mac", "the computer"},
     {"a Mac", "a computer"},
     {"macOS", nullptr},
+    // Here the item's own folder opens in the window, as this desktop's file managers say it.
+    {"Show in Finder", "Open Item Location"},
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},
     {"Macs", "computers"},
     {"Mac", "computer"},
+    // Screens here have no notch: the shelf comes out of the top centre of the screen.
+    {"come out of the notch at the top of the screen, from any app. No notch? They come out of the top centre.",
+     "come out of the top centre of the screen, from any app."},
+    {"rests on the notch", "rests at the top centre of the screen"},
+    {"not the notch, a drag", "not the top of the screen, a drag"},
     // The other platform's terminal program, in the phrases that name it.
     {"in Terminal’s path", "in the terminal’s path"},
     {"in Terminal's path", "in the terminal's path"},
@@ -132,7 +140,8 @@ QString PlatformWords::adapt(const QString &text)
     if (!text.contains(QLatin1String("Mac")) && !text.contains(QLatin1String("mac"))
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
-        && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal")))
+        && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
+        && !text.contains(QLatin1String("notch")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

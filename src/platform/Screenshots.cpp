@@ -1,6 +1,10 @@
 #include "platform/Screenshots.h"
 
+#include "platform/FileCategory.h"
 #include "platform/PathText.h"
+#include "platform/UserDirs.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -136,4 +140,34 @@ bool Screenshots::isScreenshotPicture(const QString &path)
         return false;
     }
     return false;
+}
+
+QString Screenshots::screenshotsFolder()
+{
+    const QString pictures = UserDirs::folder(QStringLiteral("PICTURES"));
+    return pictures.isEmpty() ? QString() : QDir::cleanPath(pictures + QStringLiteral("/Screenshots"));
+}
+
+bool Screenshots::isScreenshotPath(const QString &path, const QString &folderBelow)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    if (FileCategories::classify(name, QString(), false) != FileCategory::images)
+        return false;
+    return hasScreenshotName(name) || (!folderBelow.isEmpty() && path.startsWith(folderBelow));
+}
+
+bool Screenshots::isInScreenshotsFolder(const QString &path)
+{
+    // The user's folders are read only for paths that may lie in that folder.
+    if (!path.contains(QLatin1String("/Screenshots/")))
+        return false;
+    const QString folder = screenshotsFolder();
+    return !folder.isEmpty() && path.startsWith(folder + u'/');
+}
+
+bool Screenshots::isScreenshotPath(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    return FileCategories::classify(name, QString(), false) == FileCategory::images
+        && (hasScreenshotName(name) || isInScreenshotsFolder(path));
 }

@@ -21,6 +21,18 @@ bool nameStartsWithWord(const QString &name, const QStringList &prefixes);
 // nameStartsWithWord with names().
 bool hasScreenshotName(const QString &fileName);
 
+// The folder the desktop's screenshot tool saves into: "Screenshots" in the user's
+// Pictures folder (empty when that folder is not set).
+QString screenshotsFolder();
+// A picture (by its name) that is a capture by name, or lies below `folderBelow` (a folder
+// path ending in "/"; empty: no folder counts). The one rule of the folder view and the
+// Home page's Screenshots chip.
+bool isScreenshotPath(const QString &path, const QString &folderBelow);
+// isScreenshotPath with screenshotsFolder().
+bool isScreenshotPath(const QString &path);
+// Whether `path` lies below screenshotsFolder().
+bool isInScreenshotsFolder(const QString &path);
+
 // The system's screen-capture mark. Does not exist here: always false.
 bool hasScreenCaptureAttribute(const QString &path);
 

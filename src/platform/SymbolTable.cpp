@@ -94,6 +94,7 @@ constexpr Symbols::TableRow kRows[] = {
 
     // Pages, pickers and panels: collections, the folder symbol catalogue, widgets, tools
     {"arrow.clockwise",                         "view-refresh"},
+    {"arrow.counterclockwise",                  "edit-undo document-revert"},
     {"arrow.triangle.2.circlepath",             "view-refresh"},
     {"arrow.down",                              "draw-arrow-down go-down"},
     {"arrow.down.left",                         "draw-arrow-down go-down"},

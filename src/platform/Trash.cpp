@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/FolderReader.h"
 #include "platform/Mover.h"
 #include "platform/NameFit.h"
 #include "platform/PathText.h"
@@ -381,16 +382,15 @@ TreeRemover::Outcome Trash::erase(const QString &trashedPath, const std::atomic_
 QStringList Trash::itemsIn(const QString &filesFolder)
 {
     QStringList items;
-    DIR *folder = ::opendir(PathText::encode(filesFolder).constData());
-    if (!folder)
+    const int folder = ::open(PathText::encode(filesFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return items;
-    while (const struct dirent *entry = ::readdir(folder)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+    FolderReader::Buffer buffer;
+    FolderReader::each(folder, buffer, [&](const char *name, unsigned char) {
         items.append(join(filesFolder, PathText::decode(QByteArray(name))));
-    }
-    ::closedir(folder);
+        return 0;
+    });
+    ::close(folder);
     return items;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/TreeCopy.h"
 
+#include "platform/FolderReader.h"
 #include "platform/TreeRemover.h"
 #include "platform/WorkerPools.h"
 
@@ -29,8 +30,6 @@
 namespace {
 namespace copywork {
 
-// Some hundreds of entries per getdents64 call.
-constexpr size_t kListingBuffer = 32 * 1024;
 // Helper threads of a tree copy besides the calling thread: small files gain from having
 // their system calls overlap; more threads would mostly wait on the same disk.
 constexpr int kCopyHelpers = 3;
@@ -58,35 +57,6 @@ int realClone(int out, int in)
 
 constexpr TreeCopy::KernelCopies kRealCopies {&realRange, &realSend, &realClone};
 std::atomic<const TreeCopy::KernelCopies *> kernelCopies {&kRealCopies};
-
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
-// Reads every entry of an open folder (from its current offset) through getdents64.
-template <typename Visit>
-int eachEntry(int folderFd, std::vector<char> &buffer, Visit &&visit)
-{
-    for (;;) {
-        const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        for (ssize_t at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
-            at += entry->d_reclen;
-            if (isDotOrDotDot(entry->d_name))
-                continue;
-            if (const int error = visit(entry->d_name, entry->d_type))
-                return error;
-        }
-    }
-}
 
 // Extended attributes of every namespace we may write (ACLs come as system.posix_acl_*),
 // read and written through open descriptors. Attributes the target refuses (no
@@ -498,9 +468,9 @@ public:
 
     int walk(const std::shared_ptr<FolderPair> &folder)
     {
-        std::vector<char> buffer(kListingBuffer);
+        FolderReader::Buffer buffer;
         std::vector<FileTask> batch;
-        const int error = eachEntry(folder->from, buffer, [&](const char *entryName, unsigned char type) -> int {
+        const int error = FolderReader::each(folder->from, buffer, [&](const char *entryName, unsigned char type) -> int {
             if (m_job->stopped())
                 return ECANCELED;
             const QByteArray name(entryName);
@@ -508,8 +478,7 @@ public:
                 struct stat status;
                 if (::fstatat(folder->from, entryName, &status, AT_SYMLINK_NOFOLLOW) != 0)
                     return errno;
-                type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR
-                    : S_ISLNK(status.st_mode) ? DT_LNK : S_ISFIFO(status.st_mode) ? DT_FIFO : DT_SOCK;
+                type = FolderReader::typeOf(status.st_mode);
             }
             switch (type) {
             case DT_REG:
@@ -633,8 +602,8 @@ int copyItem(const QByteArray &from, const QByteArray &to, const Copier::Options
 qint64 bytesUnder(int folderFd, const TreeRemover::Mount &root, int depth)
 {
     qint64 total = 0;
-    std::vector<char> buffer(kListingBuffer);
-    eachEntry(folderFd, buffer, [&](const char *name, unsigned char type) {
+    FolderReader::Buffer buffer;
+    FolderReader::each(folderFd, buffer, [&](const char *name, unsigned char type) {
         if (type == DT_REG || type == DT_UNKNOWN) {
             struct stat status;
             if (::fstatat(folderFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)

@@ -1,5 +1,6 @@
 #include "platform/TreeRemover.h"
 
+#include "platform/FolderReader.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 
 namespace {
 
-// Some hundreds of entries per getdents64 call.
-constexpr size_t kListingBuffer = 32 * 1024;
 // Each level holds one descriptor open; far deeper than any real tree, well under the
 // usual limit of 1024 descriptors.
 constexpr int kMaxDepth = 900;
@@ -59,36 +58,14 @@ struct Entry {
     unsigned char type = DT_UNKNOWN;
 };
 
-// Every entry of an open folder but "." and "..", from its start.
-int listFolder(int folderFd, std::vector<Entry> &entries)
+// Every entry of an open folder, from its start.
+int listFolder(int folderFd, FolderReader::Buffer &buffer, std::vector<Entry> &entries)
 {
     entries.clear();
-    if (::lseek(folderFd, 0, SEEK_SET) < 0)
-        return errno;
-    std::vector<char> buffer(kListingBuffer);
-    for (;;) {
-        const ssize_t got = ::getdents64(folderFd, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        for (ssize_t at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.data() + at);
-            at += entry->d_reclen;
-            const char *name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            entries.push_back({QByteArray(name), entry->d_type});
-        }
-    }
-}
-
-unsigned char typeOf(mode_t mode)
-{
-    return S_ISDIR(mode) ? DT_DIR : S_ISLNK(mode) ? DT_LNK : S_ISREG(mode) ? DT_REG : DT_UNKNOWN;
+    return FolderReader::eachFromStart(folderFd, buffer, [&](const char *name, unsigned char type) {
+        entries.push_back({QByteArray(name), type});
+        return 0;
+    });
 }
 
 // One removal (or, with `dryRun`, the check of one).
@@ -252,9 +229,11 @@ private:
 
     bool emptyFolder(int fd, const struct statx &folder, const QByteArray &path, int depth)
     {
+        if (m_dryRun)
+            return checkFolder(fd, folder, path, depth);
         std::vector<Entry> entries;
-        for (int pass = 0; pass < (m_dryRun ? 1 : kPasses); ++pass) {
-            if (const int error = listFolder(fd, entries)) {
+        for (int pass = 0; pass < kPasses; ++pass) {
+            if (const int error = listFolder(fd, m_buffer, entries)) {
                 stayed(path, error);
                 return false;
             }
@@ -267,8 +246,7 @@ private:
                 const QByteArray childPath = path + '/' + entry.name;
                 unsigned char type = entry.type;
                 struct statx status {};
-                const bool needsStatus = m_dryRun || type == DT_UNKNOWN || type == DT_DIR;
-                if (needsStatus) {
+                if (type == DT_UNKNOWN || type == DT_DIR) {
                     if (!statxAt(fd, entry.name.constData(), &status)) {
                         if (errno == ENOENT)
                             continue;
@@ -276,14 +254,10 @@ private:
                         all = false;
                         continue;
                     }
-                    type = typeOf(status.stx_mode);
+                    type = FolderReader::typeOf(status.stx_mode);
                 }
                 if (type == DT_DIR) {
                     all = removeFolder(fd, folder, entry.name, childPath, depth + 1) && all;
-                    continue;
-                }
-                if (m_dryRun) {
-                    all = removeFile(fd, folder, entry.name, status, childPath) && all;
                     continue;
                 }
                 if (::unlinkat(fd, entry.name.constData(), 0) == 0 || errno == ENOENT)
@@ -296,11 +270,122 @@ private:
                 stayed(childPath, errno);
                 all = false;
             }
-            if (!all || m_dryRun)
-                return all;
+            if (!all)
+                return false;
         }
         stayed(path, ENOTEMPTY); // something keeps filling it
         return false;
+    }
+
+    // Why no entry of the open folder `fd` could be unlinked by us, or 0: asked once per
+    // folder, not once per entry.
+    int folderRefusal(int fd, const struct statx &folder) const
+    {
+        if (folder.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+            return EPERM;
+        if (!(m_options.opensOwnFolders && owned(folder)) && ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return errno;
+        return 0;
+    }
+
+    // The check of a folder's entries, at the cost of a listing: the listing's types answer
+    // for files, and a file is looked at by itself only where its answer could differ from
+    // its folder's (its type is not given, or the folder is a sticky one of another user).
+    // A lock on a single file (immutable, append-only: only the administrator sets them) is
+    // not looked for, as that would cost a stat of every file; the removal after the copy
+    // names such a file exactly. Subfolders are looked at through their own open
+    // descriptor, once, locks included.
+    bool checkFolder(int fd, const struct statx &folder, const QByteArray &path, int depth)
+    {
+        const int refused = folderRefusal(fd, folder);
+        const bool othersSticky = (folder.stx_mode & S_ISVTX) && m_user != 0 && !owned(folder);
+        bool all = true;
+        // Entered once the listing is read: the one buffer serves every level.
+        std::vector<QByteArray> subfolders;
+        const int error = FolderReader::eachFromStart(fd, m_buffer, [&](const char *name, unsigned char type) {
+            if (cancelled())
+                return ECANCELED;
+            if (type == DT_DIR) {
+                subfolders.emplace_back(name);
+                return 0;
+            }
+            struct statx status {};
+            if (type == DT_UNKNOWN || othersSticky) {
+                if (!statxAt(fd, name, &status)) {
+                    if (errno != ENOENT) {
+                        stayed(path + '/' + name, errno);
+                        all = false;
+                    }
+                    return 0;
+                }
+                if (S_ISDIR(status.stx_mode)) {
+                    subfolders.emplace_back(name);
+                    return 0;
+                }
+            }
+            if (const int why = entryRefusal(refused, othersSticky, status)) {
+                stayed(path + '/' + name, why);
+                all = false;
+            }
+            return 0;
+        });
+        if (error == ECANCELED)
+            return false;
+        if (error) {
+            stayed(path, error);
+            return false;
+        }
+        for (const QByteArray &name : subfolders) {
+            if (cancelled())
+                return false;
+            all = checkSubfolder(fd, refused, othersSticky, name.constData(), path, depth) && all;
+        }
+        return all;
+    }
+
+    // Why an entry could not go from a folder refused for `refused` (0: not refused).
+    int entryRefusal(int refused, bool othersSticky, const struct statx &item) const
+    {
+        if (item.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND))
+            return EPERM;
+        if (refused)
+            return refused;
+        if (othersSticky && !owned(item))
+            return EPERM;
+        return 0;
+    }
+
+    bool checkSubfolder(int parentFd, int refused, bool othersSticky, const char *name, const QByteArray &parentPath,
+                        int depth)
+    {
+        const QByteArray path = parentPath + '/' + name;
+        if (depth + 1 > kMaxDepth) {
+            stayed(path, ELOOP);
+            return false;
+        }
+        const Fd folderFd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folderFd.get() < 0) {
+            if (errno == ENOENT)
+                return true;
+            stayed(path, errno == ELOOP ? ENOTDIR : errno);
+            return false;
+        }
+        struct statx folder {};
+        if (!statxAt(folderFd.get(), "", &folder)) {
+            stayed(path, errno);
+            return false;
+        }
+        if (!mountFrom(folder).sameAs(m_root)) {
+            stayed(path, TreeRemover::kOtherFileSystem);
+            return false;
+        }
+        if (!checkFolder(folderFd.get(), folder, path, depth + 1) || cancelled())
+            return false;
+        if (const int why = entryRefusal(refused, othersSticky, folder)) {
+            stayed(path, why);
+            return false;
+        }
+        return true;
     }
 
 public:
@@ -320,6 +405,7 @@ private:
     const bool m_dryRun;
     const uid_t m_user = ::geteuid();
     TreeRemover::Mount m_root;
+    FolderReader::Buffer m_buffer;
     TreeRemover::Outcome m_outcome;
     bool m_cancelled = false;
 };

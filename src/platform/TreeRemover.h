@@ -75,10 +75,12 @@ Outcome remove(const QByteArray &path, const Options &options = {});
 Outcome remove(const QString &path, const Options &options = {});
 
 // What would stay if `path` were removed now, without removing anything: folders we may
-// not change (their entries could not go), immutable or append-only entries, entries of
+// not change (their entries could not go), immutable or append-only folders, entries of
 // others in a sticky folder, and file systems mounted inside the tree. A move that copies
 // and then removes asks this first, so it never leaves half a source behind for a
-// reason known before it starts.
+// reason known before it starts. It costs about a listing of the tree (no stat per file
+// where the listing gives types), so a lock the administrator put on a single file is
+// found only by the removal, which names it.
 Outcome check(const QByteArray &path, const Options &options = {});
 Outcome check(const QString &path, const Options &options = {});
 

@@ -163,7 +163,9 @@ std::optional<KeyCombo> defaultCombo(ShortcutAction action)
     const Row &r = row(action);
     if (!r.key)
         return std::nullopt;
-    return KeyCombo{QString::fromUtf8(r.key), r.modifiers};
+    // One-letter keys are kept in lower case, as a key press records them.
+    const QString key = QString::fromUtf8(r.key);
+    return KeyCombo{key.size() == 1 ? key.toLower() : key, r.modifiers};
 }
 
 std::optional<KeyCombo> combo(ShortcutAction action)

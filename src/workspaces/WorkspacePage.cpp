@@ -6,6 +6,7 @@
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
 #include "settings/FolderSymbols.h"
+#include "workspaces/WorkspaceReaders.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
 
@@ -441,7 +442,7 @@ void WorkspacePage::updatePinKeys()
     auto task = std::make_shared<Task>();
     m_keysWork = task;
     QPointer<WorkspacePage> self(this);
-    QThreadPool::globalInstance()->start([self, task, paths, resolve = m_loader.resolve] {
+    WorkspaceReaders::pool()->start([self, task, paths, resolve = m_loader.resolve] {
         QHash<QString, QString> keys;
         for (const QString &path : paths) {
             if (task->isCancelled())
@@ -496,7 +497,7 @@ void WorkspacePage::startLoad(const QStringList &toRead, const QStringList &toSu
             },
             Qt::QueuedConnection);
     };
-    QThreadPool::globalInstance()->start([task, loader, toRead, toSummarise, toScan, toMeasure, post] {
+    WorkspaceReaders::pool()->start([task, loader, toRead, toSummarise, toScan, toMeasure, post] {
         const std::atomic_bool *cancelled = task->cancelled.get();
         QHash<QString, FileValues> values;
         for (const QString &file : toRead) {
@@ -631,7 +632,7 @@ void WorkspacePage::runSearch()
     Clock::shared().after(kSearchPause, this, [self, task, text, folders, matchRows, search, spotlight] {
         if (task->isCancelled())
             return;
-        QThreadPool::globalInstance()->start([self, task, text, folders, matchRows, search, spotlight] {
+        WorkspaceReaders::pool()->start([self, task, text, folders, matchRows, search, spotlight] {
             const QList<WorkspaceScan::Found> walked = search(text, folders, task->cancelled.get());
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -645,7 +646,7 @@ void WorkspacePage::runSearch()
                             if (!self || task->isCancelled())
                                 return;
                             // The index's hits are dated off the main thread.
-                            QThreadPool::globalInstance()->start([self, task, folders, matchRows, walked, paths] {
+                            WorkspaceReaders::pool()->start([self, task, folders, matchRows, walked, paths] {
                                 const QList<WorkspaceScan::Found> merged = mergeSpotlight(walked, paths, folders, kResultRows);
                                 QMetaObject::invokeMethod(
                                     QCoreApplication::instance(),

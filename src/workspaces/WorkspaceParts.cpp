@@ -1,8 +1,10 @@
 #include "workspaces/WorkspaceParts.h"
 
+#include "browser/menus/MenuFeatures.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Defaults.h"
+#include "workspaces/WorkspaceActions.h"
 #include "workspaces/WorkspaceSidebar.h"
 #include "workspaces/WorkspaceTab.h"
 #include "workspaces/Workspaces.h"
@@ -61,6 +63,18 @@ void registerWorkspaceParts()
     };
 
     SidebarWorkspaces::shared() = WorkspaceSidebar::hooks();
+
+    // Add to Workspace of the menus and the quick bar: the items are read off the main
+    // thread, then the toast with Undo shows over the pane.
+    MenuFeatures::Services menus;
+    menus.addToWorkspace = [](const QUuid &workspace, DirectoryModel &pane, const QStringList &paths) {
+        QList<QUrl> urls;
+        urls.reserve(paths.size());
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        WorkspaceActions::addItemsLater(urls, workspace, pane);
+    };
+    MenuFeatures::merge(menus);
 
     DraftStores &drafts = DraftStores::shared();
     drafts.workspaceNameProblem = [](const QString &name) { return Workspaces::shared().nameProblem(name); };

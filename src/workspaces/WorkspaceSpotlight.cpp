@@ -2,6 +2,7 @@
 
 #include "browser/search/ContentScan.h"
 #include "browser/search/SearchIndex.h"
+#include "workspaces/WorkspaceReaders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +49,7 @@ WorkspaceSpotlight WorkspaceSpotlight::standard()
         }
         // The files' text on a worker.
         QPointer<QObject> guard(context);
-        QThreadPool::globalInstance()->start([guard, words, folders, limit, cancelled, nameHits, done] {
+        WorkspaceReaders::pool()->start([guard, words, folders, limit, cancelled, nameHits, done] {
             QList<FindOnMac::Hit> hits = nameHits;
             for (const QString &folder : folders) {
                 if (cancelled && cancelled->load())

@@ -199,20 +199,27 @@ TEST_F(FileCommandsTest, HomeAndSmartCleanStayGreyedOutWithoutTheirPages)
     EXPECT_FALSE(commands().command(A::smartClean).isDisabled);
 }
 
-TEST_F(FileCommandsTest, ShowInFileManagerAndFeedbackNeedTheirServices)
+TEST_F(FileCommandsTest, ShowInItsFolderIsForItemsListedAwayAndFeedbackNeedsAMailProgram)
 {
+    // An item the pane shows in its own folder has nothing more to show.
     state->active()->setSelection({file});
-    bool fileManager = false, mail = false;
-    context.revealInFileManager = [](const QStringList &) {};
-    context.canRevealInFileManager = [&] { return fileManager; };
+    EXPECT_TRUE(commands().command(A::showInFinder).isDisabled);
+    // One listed away from it (as search results are) opens its folder here, selected.
+    const QString away = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
+    state->active()->setSelection({away});
+    const MenuCommand show = commands().command(A::showInFinder);
+    EXPECT_FALSE(show.isDisabled);
+    EXPECT_EQ(show.title, QStringLiteral("Open Item Location"));
+    show.perform();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->active()->selection() == QSet<QString>{away}; }, 5000));
+    EXPECT_EQ(state->active()->currentFolder(), home.path(QStringLiteral("Elsewhere")));
+
+    bool mail = false;
     context.openUrl = [](const QUrl &) {};
     context.hasMailClient = [&] { return mail; };
-    EXPECT_TRUE(commands().command(A::showInFinder).isDisabled);
     for (const MenuCommand &c : commands().feedback())
         EXPECT_TRUE(c.isDisabled) << c.title.toStdString();
-    fileManager = mail = true;
-    EXPECT_FALSE(commands().command(A::showInFinder).isDisabled);
-    EXPECT_FALSE(commands().command(A::showInFinder).title.contains(QStringLiteral("Finder")));
+    mail = true;
     for (const MenuCommand &c : commands().feedback())
         EXPECT_FALSE(c.isDisabled) << c.title.toStdString();
 }

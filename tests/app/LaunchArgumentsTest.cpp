@@ -60,3 +60,26 @@ TEST(LaunchArguments, TheLogGetsACutCopyOfAnArgument)
     for (const QString &line : std::as_const(g_logged))
         EXPECT_LT(line.size(), 600);
 }
+
+TEST(LaunchArguments, ALaunchWhoseItemsWereLeftOutOfTheHandOffSaysSoAndFails)
+{
+    const QString huge = QString(2000, u'h');
+    const struct {
+        qsizetype handed;
+        QStringList leftOut;
+        int exitCode;
+        QStringList said;
+    } cases[] = {
+        {3, {}, 0, {}},
+        {3, {huge}, 1, {QStringLiteral("was not opened (1 of 3)"), QStringLiteral("hhhh")}},
+        {4, {QStringLiteral("/b"), QStringLiteral("/c")}, 1, {QStringLiteral("2 items were"), QStringLiteral("(of 4): /b /c")}},
+    };
+    for (const auto &row : cases) {
+        const LaunchArguments::HandOffEnd end = LaunchArguments::afterHandOff(row.handed, row.leftOut);
+        EXPECT_EQ(end.exitCode, row.exitCode) << row.leftOut.size();
+        EXPECT_EQ(end.message.isEmpty(), row.said.isEmpty());
+        for (const QString &words : row.said)
+            EXPECT_TRUE(end.message.contains(words)) << qPrintable(end.message);
+        EXPECT_LT(end.message.size(), 600); // a cut copy of what was left out
+    }
+}

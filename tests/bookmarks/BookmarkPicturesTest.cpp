@@ -119,6 +119,28 @@ TEST(LinkPictures, PruneDeletesOnlyFilesOfGoneLinksAndNeverOnesSavedThisRun)
     EXPECT_EQ(left, expected);
 }
 
+TEST(LinkPictures, APictureSavedWhileThePruneRunsIsKept)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("pics"));
+    // Saved in an earlier run, for a link saved again after the prune took its list of kept
+    // ids: the prune has listed the file when the new picture replaces it.
+    const QUuid savedMeanwhile = QUuid::createUuid();
+    const QString name = savedMeanwhile.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-picture.png");
+    home.file(QStringLiteral("pics/") + name, "old");
+    const QUuid gone = QUuid::createUuid();
+    home.file(QStringLiteral("pics/") + gone.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("-icon.png"), "x");
+    BookmarkPictures pictures(folder);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    bool saved = false;
+    pictures.setAfterPruneListing([&] { saved = pictures.save(png(image), false, savedMeanwhile); });
+    pictures.prune({});
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
+    EXPECT_FALSE(pictures.image(false, savedMeanwhile).isNull());
+}
+
 TEST(LinkPictures, WithoutAFolderNothingIsFoundAndPruneDoesNothing)
 {
     TempHome home;

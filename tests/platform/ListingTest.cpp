@@ -9,7 +9,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -201,4 +204,42 @@ TEST(Listing, TypesComeFromTheNameAlone)
     }
 }
 
+}
+
+TEST(Listing, APipeOrSocketSaysWhatItIsWhateverItsNameSays)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("Specials"));
+    const QByteArray pipe = QFile::encodeName(folder + QStringLiteral("/notes.txt"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    // A socket where the path fits a socket address; else only the pipe is looked at.
+    const QByteArray socketPath = QFile::encodeName(folder + QStringLiteral("/s.pdf"));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const bool socketMade = socketPath.size() < qsizetype(sizeof address.sun_path)
+        && (std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size())), true)
+        && ::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const struct {
+        const char *name;
+        const char *kind;
+        const char *type;
+    } cases[] = {
+        {"notes.txt", "Named pipe", "inode/fifo"},
+        {"s.pdf", "Socket", "inode/socket"},
+    };
+    const Listing::Result result = Listing::list(folder);
+    ASSERT_TRUE(result.ok());
+    for (const auto &row : cases) {
+        if (QByteArray(row.name) == "s.pdf" && !socketMade)
+            continue;
+        const FileItem *item = find(result.items, QString::fromUtf8(row.name));
+        ASSERT_TRUE(item) << row.name;
+        EXPECT_EQ(item->kind, QString::fromUtf8(row.kind)) << row.name;
+        EXPECT_EQ(item->contentType, QString::fromUtf8(row.type)) << row.name;
+        EXPECT_EQ(item->category, FileCategory::other) << row.name;
+        // Read alone, the same.
+        EXPECT_EQ(Listing::read(folder, QString::fromUtf8(row.name)).typeDescription, QString::fromUtf8(row.kind));
+    }
+    ::close(socketFd);
 }

@@ -38,6 +38,10 @@ TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
         {"Typing node in Terminal runs node@24.", "Typing node in a terminal runs node@24."},
         {"Open in Terminal", "Open in Terminal"},
         {"new Macs refuse it", "new computers refuse it"},
+        {"Open it when the pointer rests on the notch", "Open it when the pointer rests at the top centre of the screen"},
+        {"Your pinned folders and Holding come out of the notch at the top of the screen, from any app. No notch? They "
+         "come out of the top centre.",
+         "Your pinned folders and Holding come out of the top centre of the screen, from any app."},
         {"Quendo looked with Spotlight. Folders Spotlight doesn't index, and words inside pictures, aren't searched.",
          "Quendo looked with its search index. Hidden folders, the system's folders, and words inside pictures, aren't "
          "searched."},

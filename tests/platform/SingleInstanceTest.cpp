@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "support/ChildEnvironment.h"
 #include "support/Eventually.h"
 
 #include "support/TempHome.h"
@@ -246,13 +247,13 @@ TEST_F(SingleInstanceTest, HandOffFromAnotherProcess)
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), base);
     child.setProcessEnvironment(environment);
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({QStringLiteral("--gtest_filter=SingleInstanceChild.HandsItsArgumentsOver")});
     child.start();
-    ASSERT_TRUE(received.wait(20000)) << child.readAllStandardOutput().constData();
+    ASSERT_TRUE(received.wait(scaledWait(20000))) << child.readAllStandardOutput().constData();
     EXPECT_EQ(received.at(0).at(0).toStringList(), (QStringList{QStringLiteral("from"), QStringLiteral("another process")}));
     ASSERT_EVENTUALLY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 20000);
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();

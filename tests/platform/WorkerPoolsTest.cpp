@@ -1,4 +1,5 @@
 #include "platform/WorkerPools.h"
+#include "support/ChildEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,7 +45,7 @@ TEST(WorkerPools, TheProgramsEndWaitsForWorkLeftRunning)
     ASSERT_TRUE(dir.isValid());
     const QString marker = dir.filePath(QStringLiteral("finished"));
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kExitChildVariable), marker);
     child.setProcessEnvironment(environment);
     child.setProgram(QCoreApplication::applicationFilePath());

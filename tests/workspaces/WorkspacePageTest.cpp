@@ -3,13 +3,16 @@
 
 #include "platform/Clock.h"
 #include "platform/PathProbe.h"
+#include "platform/WorkerPools.h"
 #include "workspaces/WorkspacePage.h"
+#include "workspaces/WorkspaceReaders.h"
 
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -25,11 +28,17 @@ struct FakeDisk {
     QList<WorkspaceScan::Found> named;
     QHash<QString, WorkspacePage::FileValues> values;
     QSemaphore *sizeGate = nullptr; // when set, each measure waits for a permit
+    QSemaphore *factsGate = nullptr; // when set, each summary waits for a permit, as on a dead drive
+    std::atomic_int factsWaiting = 0;
 
     WorkspacePage::Loader loader()
     {
         WorkspacePage::Loader l;
         l.facts = [this](const QString &folder) {
+            if (factsGate) {
+                ++factsWaiting;
+                factsGate->acquire();
+            }
             QMutexLocker lock(&mutex);
             summarised.append(folder);
             return WorkspacePage::QuickFacts{7, QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC), QStringLiteral("doc"),
@@ -69,7 +78,11 @@ protected:
         id = QUuid::createUuid();
     }
     // A stopped load may still be inside the fake disk: it goes before the disk does.
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(); }
+    void TearDown() override
+    {
+        WorkspaceReaders::pool()->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
+    }
     WorkspaceItem item(const QString &path, WorkspaceItemState state = {})
     {
         return {QUuid::createUuid(), url(path), state};
@@ -131,6 +144,24 @@ TEST_F(WorkspacePageTest, RefreshCarriesUnchangedCardsOverAndRebuildsChangedOnes
     EXPECT_EQ(disk.summarised.size(), 2);
     EXPECT_EQ(disk.scanned, QStringList({site.path()}));
     EXPECT_EQ(page->cards().at(0).itemCount, 7);
+}
+
+TEST_F(WorkspacePageTest, AReaderStuckOnADeadDriveNeverHoldsTheQuit)
+{
+    QSemaphore gate;
+    disk.factsGate = &gate;
+    setWorkspace({item(QStringLiteral("/net/share/gone"))}, {});
+    auto page = makePage();
+    QSignalSpy finished(page.get(), &WorkspacePage::loadFinished);
+    page->refresh();
+    ASSERT_EVENTUALLY(disk.factsWaiting.load() == 1);
+    // The application waits for Qt's global pool without end as it quits: nothing of the
+    // page may be in it. The program's own pools are waited for a bounded time and say so.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(200));
+    EXPECT_FALSE(WorkerPools::drainAll(200));
+    gate.release();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_EQ(page->cards().value(0).itemCount, 7);
 }
 
 TEST_F(WorkspacePageTest, AFolderIdTwiceKeepsTheFirstCardsFacts)

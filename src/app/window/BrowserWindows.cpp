@@ -7,6 +7,7 @@
 #include "app/window/MainWindow.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/ViewChoices.h"
+#include "browser/panes/Panes.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
@@ -44,11 +45,21 @@ void remove(MainWindow *window)
     windows().removeIf([window](const QPointer<MainWindow> &w) { return !w || w == window; });
 }
 
+void leaveHome(MainWindow &window)
+{
+    Panes &panes = window.state().panes();
+    if (panes.page() && panes.page()->kind == PanesPage::Kind::home)
+        panes.setPage(std::nullopt);
+}
+
 MainWindow *open(const QString &startFolder)
 {
     const QString folder = startFolder.isEmpty() ? ViewChoices::downloadsInUse() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
     window->show();
+    // Only a plain new window opens on Home: one opened for a folder shows that folder.
+    if (!startFolder.isEmpty())
+        leaveHome(*window);
     return window;
 }
 

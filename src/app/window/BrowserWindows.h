@@ -18,7 +18,10 @@ void add(MainWindow *window);
 void remove(MainWindow *window);
 
 // Opens a new window on `startFolder` (empty: the Downloads folder in use) and shows it.
+// Only a window opened without a folder opens on Home.
 MainWindow *open(const QString &startFolder = {});
+// A window shown for a folder leaves the Home page it opened on.
+void leaveHome(MainWindow &window);
 // The active browser window, else the most recent one; none when none is open.
 MainWindow *front();
 // Brings the front window forward, or opens one when none is open.

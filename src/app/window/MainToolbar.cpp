@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -55,6 +57,33 @@ protected:
         painter.setPen(line);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
+};
+
+// Escape in the search field clears its text; a second one leaves the field for the pane,
+// which closes it back into the button.
+class SearchEscape : public QObject {
+public:
+    SearchEscape(QLineEdit *field, std::function<void()> leave) : QObject(field), m_field(field), m_leave(std::move(leave))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape
+            || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+            return false;
+        if (!m_field->text().isEmpty())
+            m_field->clear();
+        else
+            m_leave();
+        return true;
+    }
+
+private:
+    QLineEdit *m_field;
+    std::function<void()> m_leave;
 };
 
 Qt::ToolButtonStyle styleOf(int mode)
@@ -296,6 +325,11 @@ QAction *MainToolbar::makeItem(const QString &id)
         m_search = new ToolbarSearchItem(this);
         connect(m_search, &ToolbarSearchItem::textEdited, this,
                 [this](const QString &text) { m_window.setSearchFieldText(text); });
+        new SearchEscape(m_search->field(), [this] {
+            m_search->field()->clearFocus();
+            if (DirectoryModel *pane = m_window.commandPane())
+                pane->wantKeys();
+        });
         widget->setDefaultWidget(m_search);
         widget->setText(tr("Search"));
         action = widget;

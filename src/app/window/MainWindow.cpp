@@ -18,6 +18,7 @@
 #include "app/window/SidebarPart.h"
 #include "app/window/ThemeLook.h"
 #include "app/window/WindowParts.h"
+#include "browser/menus/FileContextMenu.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/QuickBarPanel.h"
 #include "browser/fileops/PaneItemActions.h"
@@ -50,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUndoStack>
+#include <QUuid>
 
 namespace {
 
@@ -72,6 +74,27 @@ MenuFeatures::Services menuFeatures()
         return action ? ShortcutActions::shortcut(*action) : QKeySequence();
     };
     return services;
+}
+
+// The one folder picked in the pane, as listed there.
+std::optional<QString> pickedFolder(DirectoryModel &pane)
+{
+    if (pane.selection().size() != 1)
+        return std::nullopt;
+    const QString path = *pane.selection().cbegin();
+    const std::optional<FileItem> item = FileContextMenu::listedItem(pane, path);
+    if (!item || !item->isFolder)
+        return std::nullopt;
+    return path;
+}
+
+// The window whose panes hold `pane`.
+ContentState *windowOf(DirectoryModel &pane)
+{
+    for (MainWindow *window : BrowserWindows::all())
+        if (window->state().panes().models().contains(&pane))
+            return &window->state();
+    return nullptr;
 }
 
 QWidget *textWidget()
@@ -157,8 +180,6 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
             m_state->active()->setAlertMessage(tr("No application could open “%1”.").arg(url.toDisplayString().left(200)));
     };
     context.customizeToolbar = [this] { m_toolbar->runCustomization(); };
-    context.revealInFileManager = &FileManagerReveal::showItems;
-    context.canRevealInFileManager = &FileManagerReveal::answers;
     context.hasMailClient = [] {
         return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value();
     };
@@ -238,6 +259,23 @@ void MainWindow::wireServices()
         {QStringLiteral("paste"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(); }}},
+        // Paste into the one folder picked in the pane, or into its folder; greyed out only
+        // when there is nothing to paste (the picked rows are set just before it runs).
+        {QStringLiteral("pasteInto"),
+         {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
+          [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste(pickedFolder(pane).value_or(QString())); }}},
+        // A new workspace with the picked items (made the selection just before it runs), in
+        // the sheet of the pane's window.
+        {QStringLiteral("newWorkspaceWithItems"),
+         {[](DirectoryModel &pane) {
+              ContentState *window = windowOf(pane);
+              return window && window->parts().workspaceSheet;
+          },
+          [](DirectoryModel &pane) {
+              if (ContentState *window = windowOf(pane); window && window->parts().workspaceSheet && !pane.selection().isEmpty())
+                  window->setWorkspaceSheet(&pane, WorkspaceSheetRequest{QUuid::createUuid(), std::nullopt,
+                                                                        pane.orderedAsShown(pane.selection())});
+          }}},
         {QStringLiteral("moveItemHere"),
          {[](DirectoryModel &pane) { return PaneTransfers::of(&pane)->canPaste() && !FileTrashActions::showsTrash(pane); },
           [](DirectoryModel &pane) { PaneTransfers::of(&pane)->paste({}, true); }}},

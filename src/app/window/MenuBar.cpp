@@ -265,7 +265,6 @@ void MenuBar::fillHelp(QMenu *menu)
     // This desktop keeps About in the Help menu.
     menu->addSeparator();
     addCommand(menu, m_commands.about());
-    addCommand(menu, m_commands.checkForUpdates());
 }
 
 void MenuBar::refresh(QMenu *menu)

@@ -2,9 +2,12 @@
 
 #include "app/DriveNotices.h"
 #include "app/window/TaskPane.h"
-#include "platform/FileManagerReveal.h"
+#include "browser/menus/FileContextMenu.h"
+#include "browser/model/DirectoryModel.h"
 #include "app/window/WindowParts.h"
 #include "browser/preview/views/PreviewPane.h"
+
+#include <QPointer>
 
 namespace PreviewPart {
 
@@ -15,8 +18,17 @@ void install()
     WindowParts::registerPanePart(WindowParts::PanePart::previewPane,
                                   [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
                                       PreviewPane::Hooks hooks;
-                                      hooks.reveal = &FileManagerReveal::showItems;
-                                      hooks.canReveal = &FileManagerReveal::answers;
+                                      // The item's own folder in this pane, where the pane lists it
+                                      // elsewhere (search results).
+                                      QPointer<DirectoryModel> model(&pane);
+                                      hooks.reveal = [model](const QStringList &paths) {
+                                          if (model)
+                                              FileContextMenu::showInEnclosingFolder(*model, paths);
+                                      };
+                                      hooks.canReveal = [model] {
+                                          return model && !model->selection().isEmpty()
+                                                 && !FileContextMenu::showsInOwnFolder(*model, model->selection());
+                                      };
                                       hooks.chrome.taskPane = [](const QString &title, const ExplorerLook &look, QWidget *body,
                                                                  QWidget *parent) -> QWidget * {
                                           return new TaskPane(title, look, body, parent);

@@ -15,8 +15,9 @@
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
-#include "platform/FileManagerReveal.h"
+#include "browser/menus/FileContextMenu.h"
 #include "platform/Volumes.h"
+#include "settings/window/SettingsWindow.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
 
@@ -81,7 +82,13 @@ QWidget *makeSidebar(ContentState &window, QWidget *parent)
             if (state)
                 state->openSearch();
         };
-    hooks.reveal = &FileManagerReveal::showItems;
+    // A place's own folder, with it selected, in the window's active pane.
+    hooks.reveal = [state](const QStringList &paths) {
+        if (state && state->panes().active() && !paths.isEmpty())
+            FileContextMenu::showInEnclosingFolder(*state->panes().active(), paths);
+    };
+    if (SettingsWindow::hasPage(SettingsPage::window))
+        hooks.openSettings = [](const QString &heading) { SettingsWindow::go(SettingsPage::window, heading); };
     QPointer<QWidget> alertParent(parent);
     hooks.eject = [state, alertParent](const QString &mountPoint, std::function<void()> done) {
         if (state)

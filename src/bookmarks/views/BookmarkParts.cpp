@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -58,15 +59,10 @@ void bringBrowserWindowForward()
     }
 }
 
-}
-
-void registerBookmarkParts()
+// What holds on to the shared stores themselves: bound again whenever they start anew
+// (a test's fixture home resets them), so no hook ever points at a store that is gone.
+void bindToStores()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-
     StoreLookups &lookups = StoreLookups::shared();
     lookups.collectionName = [](const QUuid &id) -> std::optional<QString> {
         if (const auto c = Bookmarks::shared().collection(id))
@@ -87,6 +83,27 @@ void registerBookmarkParts()
     };
 
     SidebarBookmarks::shared() = BookmarkSidebar::hooks(Bookmarks::shared(), BookmarksUI::shared());
+    LinkNoticeController::shared().start();
+    QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {
+        if (BookmarksUI::shared().creatingCollection() && !QApplication::activeWindow())
+            bringBrowserWindowForward();
+    });
+    BookmarkReader::shared().start();
+}
+
+}
+
+void registerBookmarkParts()
+{
+    static QPointer<BookmarksUI> boundTo;
+    if (boundTo != &BookmarksUI::shared()) {
+        boundTo = &BookmarksUI::shared();
+        bindToStores();
+    }
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
 
     WindowParts::registerPage(DetailRouting::View::bookmarks, [](ContentState &window, QWidget *parent) -> QWidget * {
         return new BookmarksPage(window, parent);
@@ -128,11 +145,4 @@ void registerBookmarkParts()
         LinkIntake::receive({}, links, LinkIntake::Source::selection);
     }, qApp);
     UrlIntake::setReceiver([handOffs](const QUrl &link) { handOffs->take(link); }, [handOffs] { handOffs->refuse(); });
-
-    LinkNoticeController::shared().start();
-    QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {
-        if (BookmarksUI::shared().creatingCollection() && !QApplication::activeWindow())
-            bringBrowserWindowForward();
-    });
-    BookmarkReader::shared().start();
 }

@@ -3,6 +3,7 @@
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/menus/FileServices.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/panes/StoreLookups.h"
 #include "browser/menus/QuickActions.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/model/DirectoryModel.h"
@@ -146,16 +147,17 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered)
 {
     if (ordered.isEmpty())
         return;
-    if (!shareOneFolder(QSet<QString>(ordered.cbegin(), ordered.cend()))) {
-        pane.showInEnclosingFolder(ordered.first());
-        return;
-    }
-    const QString parent = QFileInfo(QDir::cleanPath(ordered.first())).path();
-    if (parent == QDir::cleanPath(pane.currentFolder())) {
-        pane.setSelection(QSet<QString>(ordered.cbegin(), ordered.cend()));
-        return;
-    }
-    pane.showInEnclosingFolder(ordered.first());
+    // The first item's folder, with the others of that folder selected beside it.
+    pane.showInEnclosingFolder(ordered.first(), QSet<QString>(ordered.cbegin(), ordered.cend()));
+}
+
+bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths)
+{
+    const QString folder = QDir::cleanPath(pane.currentFolder());
+    for (const QString &path : paths)
+        if (QFileInfo(QDir::cleanPath(path)).path() != folder)
+            return false;
+    return true;
 }
 
 bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, const QStringList &folders)
@@ -182,6 +184,8 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
         return paths.size() == 1 && isApplication(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
         return !FileServicesList::shared().applicable(pane, paths).isEmpty();
+    case E::showInFinder:
+        return !showsInOwnFolder(pane, paths);
     default:
         return true;
     }
@@ -291,12 +295,24 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         return {entryCommand(entry, tr("Pin to Drop Shelf"), pane, paths)};
     case E::addToQuickAccess:
         return {entryCommand(entry, tr("Add to Quick Access"), pane, paths)};
-    case E::addToWorkspace:
-        // The workspaces are a feature of their own; until it is in the program only its
-        // New Workspace command stands here, greyed out.
-        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"),
-                        {featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspace"),
-                                        tr("New Workspace…"), pane, paths)})};
+    case E::addToWorkspace: {
+        // One row per active workspace, then New Workspace…; greyed out while the
+        // workspaces are not in the program.
+        QList<MenuLine> rows;
+        const bool canAdd = bool(MenuFeatures::current().addToWorkspace);
+        for (const StoreLookups::WorkspaceInfo &workspace : StoreLookups::shared().active()) {
+            rows << command(QStringLiteral("addToWorkspace.") + workspace.id.toString(QUuid::WithoutBraces),
+                            workspace.name, canAdd, [guarded, id = workspace.id, ordered] {
+                                if (guarded)
+                                    MenuFeatures::addToWorkspace(id, *guarded, ordered);
+                            });
+        }
+        if (!rows.isEmpty())
+            rows << MenuLine::divider();
+        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspaceWithItems"), tr("New Workspace…"),
+                               pane, paths);
+        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"), rows)};
+    }
     case E::uninstall:
         return {entryCommand(entry, tr("Uninstall…"), pane, paths)};
     case E::moveToTrash:

@@ -37,5 +37,8 @@ bool shareOneFolder(const QSet<QString> &paths);
 
 // The pane's own reveal: the enclosing folder with the items selected.
 void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered);
+// Whether every path lies in the pane's own folder, so showing it in its folder shows
+// nothing new (search results and pages list items of other folders).
+bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths);
 
 }

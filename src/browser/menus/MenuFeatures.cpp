@@ -28,6 +28,7 @@ void merge(const Services &given)
     take(s.shortcut, given.shortcut);
     take(s.transfer, given.transfer);
     take(s.entryLines, given.entryLines);
+    take(s.addToWorkspace, given.addToWorkspace);
 }
 
 void set(const Services &given)
@@ -71,6 +72,15 @@ std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane,
     if (!services().entryLines)
         return std::nullopt;
     return services().entryLines(entry, pane, ordered);
+}
+
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)
+{
+    const auto &add = services().addToWorkspace;
+    if (!add || paths.isEmpty())
+        return false;
+    add(workspace, pane, paths);
+    return true;
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ struct Services {
     // Share), for the picked paths in the pane's order; none leaves the entry to the menu.
     std::function<std::optional<QList<MenuLine>>(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered)>
         entryLines;
+    // Adds paths to a workspace (with its toast and Undo over the pane); unset while the
+    // workspaces are not in the program.
+    std::function<void(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths)> addToWorkspace;
 };
 
 // Fills in the given hooks, keeping those already set that `services` leaves empty.
@@ -48,5 +52,7 @@ bool isEnabled(const QString &name, DirectoryModel &pane);
 void runOn(const QString &name, DirectoryModel &pane, const QSet<QString> &paths);
 QKeySequence shortcut(const QString &action);
 std::optional<QList<MenuLine>> entryLines(MenuEntry entry, DirectoryModel &pane, const QStringList &ordered);
+// Adds `paths` to the workspace; false (nothing done) while no workspaces are installed.
+bool addToWorkspace(const QUuid &workspace, DirectoryModel &pane, const QStringList &paths);
 
 }

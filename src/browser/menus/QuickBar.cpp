@@ -87,7 +87,8 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     case E::peek:
         return MenuFeatures::isInstalled(QStringLiteral("peek"));
     case E::quickLook:
-        return paths.size() == 1 && MenuFeatures::isInstalled(QStringLiteral("quickLook"));
+        // The system's preview panel is Peek here, on the one item.
+        return paths.size() == 1 && MenuFeatures::isInstalled(QStringLiteral("peek"));
     case E::cut:
     case E::copy:
     case E::makeAlias:
@@ -110,6 +111,8 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
         return bool(pane.services().opensUninstall);
+    case E::showInFinder:
+        return !FileContextMenu::showsInOwnFolder(pane, paths);
     default:
         return true;
     }
@@ -124,13 +127,10 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         pane.openItems(paths);
         break;
     case E::peek:
+    case E::quickLook:
         pane.setSelection(paths);
         pane.closePeek();
         pane.togglePeek();
-        break;
-    case E::quickLook:
-        pane.setSelection(paths);
-        pane.toggleQuickLook();
         break;
     case E::cut:
     case E::copy:

@@ -150,6 +150,7 @@ void DirectoryModel::setEditingPath(bool editing)
 void DirectoryModel::setPendingSelection(const QString &path, bool peek, bool rename)
 {
     m_pendingSelection = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    m_pendingAlongside.clear();
     m_peeksWhenPicked = peek;
     m_renamesWhenPicked = rename;
 }

@@ -143,7 +143,9 @@ public:
     void goForward();
     void goUp();
     void goTo(const QString &path);
-    void showInEnclosingFolder(const QString &path);
+    // Opens the folder holding `path` with it selected (with `alongside`, items of the same
+    // folder, selected too) and scrolled into view.
+    void showInEnclosingFolder(const QString &path, const QSet<QString> &alongside = {});
     const QList<HistoryStop> &backStack() const { return m_backStack; }
     const QList<HistoryStop> &forwardStack() const { return m_forwardStack; }
     void setBackStack(const QList<HistoryStop> &stack);
@@ -604,6 +606,7 @@ private:
     QString m_columnsStart;
     bool m_isEditingPath = false;
     QString m_pendingSelection;
+    QSet<QString> m_pendingAlongside; // selected with the pending item, from the same folder
     bool m_peeksWhenPicked = false;
     bool m_renamesWhenPicked = false;
 

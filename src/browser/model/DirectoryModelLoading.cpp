@@ -9,6 +9,7 @@
 #include "platform/Listing.h"
 
 #include <QCoreApplication>
+#include <utility>
 #include <QDir>
 #include <QPointer>
 #include <QStorageInfo>
@@ -261,9 +262,16 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
         endRename();
     if (!m_pendingSelection.isEmpty() && !m_openInPlace.contains(PaneModel::parentPath(m_pendingSelection))) {
         const QString pending = m_pendingSelection;
+        const QSet<QString> alongside = std::exchange(m_pendingAlongside, {});
         m_pendingSelection.clear();
         if (positionOf(pending) >= 0) {
-            setSelection({pending});
+            QSet<QString> picked{pending};
+            for (const QString &item : alongside)
+                if (positionOf(item) >= 0)
+                    picked.insert(item);
+            setSelection(picked);
+            // The views scroll to the cursor.
+            setSelectionCursor(pending);
             if (m_peeksWhenPicked) {
                 m_peeksWhenPicked = false;
                 closePeek();

@@ -109,6 +109,7 @@ void DirectoryModel::goUp()
     if (parent == current)
         return;
     m_pendingSelection = current;
+    m_pendingAlongside.clear();
     navigate(parent, false);
 }
 
@@ -125,16 +126,27 @@ void DirectoryModel::goTo(const QString &given)
     showInEnclosingFolder(path);
 }
 
-void DirectoryModel::showInEnclosingFolder(const QString &given)
+void DirectoryModel::showInEnclosingFolder(const QString &given, const QSet<QString> &alongside)
 {
     const QString path = QDir::cleanPath(given);
     if (!existsAt(path))
         return;
     const QString parent = PaneModel::parentPath(path);
+    QSet<QString> companions;
+    for (const QString &other : alongside)
+        if (const QString clean = QDir::cleanPath(other); PaneModel::parentPath(clean) == parent)
+            companions.insert(clean);
     if (parent == QDir::cleanPath(m_currentFolder)) {
-        setSelection(positionOf(path) >= 0 ? QSet<QString>{path} : QSet<QString>{});
+        QSet<QString> picked;
+        for (const QString &item : companions + QSet<QString>{path})
+            if (positionOf(item) >= 0)
+                picked.insert(item);
+        setSelection(picked);
+        if (picked.contains(path))
+            setSelectionCursor(path);
         return;
     }
     m_pendingSelection = path;
+    m_pendingAlongside = companions;
     navigate(parent, false);
 }

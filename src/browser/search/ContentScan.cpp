@@ -134,12 +134,15 @@ Result run(const Options &options)
 
     // The reads: in parallel, each file once, up to its cap.
     std::atomic_int read = 0;
+    std::atomic_int matched = 0;
+    const auto enough = [&] { return options.stopAtLimit && matched.load() >= options.limit; };
     QtConcurrent::blockingMap(files, [&](Candidate &file) {
-        if (stopped())
+        if (stopped() || enough())
             return;
         ++read;
         file.matched = holdsAll(readStart(file.path, options.bytesPerFile), words);
         if (file.matched) {
+            ++matched;
             FolderEntries::Status status;
             if (FolderEntries::status(file.path, status))
                 file.modifiedMs = status.modifiedMs;

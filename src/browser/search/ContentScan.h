@@ -18,6 +18,7 @@ struct Options {
     QStringList words;                       // as typed
     QString home;                            // for skipsWhenScanning
     int limit = 200;                         // hits kept (the newest)
+    bool stopAtLimit = false;                // stop reading once `limit` files matched
     int maxFiles = 100000;                   // files looked at, at most
     qint64 bytesPerFile = 4 * 1024 * 1024;   // read of each file, at most
     const std::atomic_bool *cancelled = nullptr;

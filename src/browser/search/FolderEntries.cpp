@@ -1,26 +1,18 @@
 #include "browser/search/FolderEntries.h"
 
+#include "platform/FolderReader.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace FolderEntries {
 
 namespace {
-
-struct LinuxDirent64 {
-    quint64 ino;
-    qint64 off;
-    unsigned short reclen;
-    unsigned char type;
-    char name[];
-};
-
-// One getdents64 call fills this much; large enough for a few hundred entries.
-constexpr int kReadBufferBytes = 32 * 1024;
 
 Type typeOfMode(mode_t mode)
 {
@@ -44,10 +36,23 @@ QByteArray joined(const QByteArray &folder, const QByteArray &name)
     return path;
 }
 
-static Status statusOf(const struct stat &st)
+static qint64 msOf(const struct statx_timestamp &time)
 {
-    return {typeOfMode(st.st_mode), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
-            quint64(st.st_dev)};
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+// One statx call: what a stat gives, and the birth time where the file system keeps one.
+static bool statusAt(int dirfd, const char *path, int flags, Status &out)
+{
+    struct statx stx;
+    if (::statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
+        return false;
+    out.type = typeOfMode(stx.stx_mode);
+    out.size = qint64(stx.stx_size);
+    out.modifiedMs = msOf(stx.stx_mtime);
+    out.device = quint64(makedev(stx.stx_dev_major, stx.stx_dev_minor));
+    out.bornMs = (stx.stx_mask & STATX_BTIME) ? msOf(stx.stx_btime) : msOf(stx.stx_ctime);
+    return true;
 }
 
 bool read(const QByteArray &folder, const std::function<void(const Entry &)> &each, bool withStatus, Link link)
@@ -56,53 +61,36 @@ bool read(const QByteArray &folder, const std::function<void(const Entry &)> &ea
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | (link == Link::followed ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
-    alignas(LinuxDirent64) char buffer[kReadBufferBytes];
+    FolderReader::Buffer buffer;
     Entry entry;
-    for (;;) {
-        const long count = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (count <= 0)
+    FolderReader::each(fd, buffer, [&](const char *name, unsigned char type) {
+        entry.name = QByteArray(name);
+        switch (type) {
+        case DT_DIR: entry.type = Type::folder; break;
+        case DT_REG: entry.type = Type::file; break;
+        case DT_LNK: entry.type = Type::link; break;
+        case DT_UNKNOWN: {
+            struct stat st;
+            entry.type = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode) : Type::other;
             break;
-        for (long offset = 0; offset < count;) {
-            const auto *raw = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
-            offset += raw->reclen;
-            const char *name = raw->name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                continue;
-            entry.name = QByteArray(name);
-            switch (raw->type) {
-            case DT_DIR: entry.type = Type::folder; break;
-            case DT_REG: entry.type = Type::file; break;
-            case DT_LNK: entry.type = Type::link; break;
-            case DT_UNKNOWN: {
-                struct stat st;
-                entry.type = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? typeOfMode(st.st_mode) : Type::other;
-                break;
-            }
-            default: entry.type = Type::other; break;
-            }
-            entry.hasStatus = false;
-            if (withStatus) {
-                struct stat st;
-                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                    entry.status = statusOf(st);
-                    entry.type = entry.status.type;
-                    entry.hasStatus = true;
-                }
-            }
-            each(entry);
         }
-    }
+        default: entry.type = Type::other; break;
+        }
+        entry.hasStatus = false;
+        if (withStatus && statusAt(fd, name, AT_SYMLINK_NOFOLLOW, entry.status)) {
+            entry.type = entry.status.type;
+            entry.hasStatus = true;
+        }
+        each(entry);
+        return 0;
+    });
     ::close(fd);
     return true;
 }
 
 bool status(const QByteArray &path, Status &out, Link link)
 {
-    struct stat st;
-    if ((link == Link::followed ? ::stat(path.constData(), &st) : ::lstat(path.constData(), &st)) != 0)
-        return false;
-    out = statusOf(st);
-    return true;
+    return statusAt(AT_FDCWD, path.constData(), link == Link::followed ? 0 : AT_SYMLINK_NOFOLLOW, out);
 }
 
 } // namespace FolderEntries

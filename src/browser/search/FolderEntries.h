@@ -16,6 +16,7 @@ struct Status {
     qint64 size = 0;
     qint64 modifiedMs = 0;
     quint64 device = 0; // the file system it lies on
+    qint64 bornMs = 0;  // birth time; the change time where the file system keeps none
 };
 
 struct Entry {

@@ -60,8 +60,11 @@ CREATE TABLE entries(
     kind INTEGER NOT NULL,
     size INTEGER NOT NULL,
     modified INTEGER NOT NULL,
-    used INTEGER);
+    used INTEGER,
+    born INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX entries_parent ON entries(parent);
+CREATE INDEX entries_born ON entries(born);
+CREATE INDEX entries_size ON entries(size);
 CREATE INDEX entries_folded ON entries(folded);
 CREATE INDEX entries_recent ON entries(modified);
 CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram case_sensitive 1', detail='none');
@@ -309,8 +312,8 @@ bool IndexWorker::prepare()
 {
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     const std::pair<sqlite3_stmt **, const char *> statements[] = {
-        {&m_insert, "INSERT INTO entries(parent, path, folded, kind, size, modified) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"},
-        {&m_update, "UPDATE entries SET kind = ?2, size = ?3, modified = ?4 WHERE id = ?1"},
+        {&m_insert, "INSERT INTO entries(parent, path, folded, kind, size, modified, born) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
+        {&m_update, "UPDATE entries SET kind = ?2, size = ?3, modified = ?4, born = ?5 WHERE id = ?1"},
         {&m_children, "SELECT id, path, kind, size, modified FROM entries WHERE parent = ?1"},
         {&m_deleteOne, "DELETE FROM entries WHERE id = ?1"},
         {&m_deleteBelow, "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE parent = ?1 UNION ALL "
@@ -427,7 +430,7 @@ void IndexWorker::reconcile()
         m_rootPaths.insert(path);
         m_rootDevices.insert(status.device);
         if (!id)
-            id = insert(0, path, path.mid(path.lastIndexOf('/') + 1), kindFolder, 0, status.modifiedMs);
+            id = insert(0, path, path.mid(path.lastIndexOf('/') + 1), kindFolder, 0, status.modifiedMs, status.bornMs);
         syncFolder(path, id, true);
     }
     commit(true);
@@ -460,7 +463,7 @@ void IndexWorker::loadFolders()
 }
 
 qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
-                           qint64 modified)
+                           qint64 modified, qint64 born)
 {
     const QByteArray folded = FindOnMac::folded(PathText::decode(name)).toUtf8();
     sqlite3_reset(m_insert);
@@ -470,6 +473,7 @@ qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArr
     sqlite3_bind_int(m_insert, 4, kind);
     sqlite3_bind_int64(m_insert, 5, size);
     sqlite3_bind_int64(m_insert, 6, modified);
+    sqlite3_bind_int64(m_insert, 7, born);
     const int code = sqlite3_step(m_insert);
     sqlite3_reset(m_insert);
     ++m_pendingWrites;
@@ -552,6 +556,7 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
                     sqlite3_bind_int(m_update, 2, kind);
                     sqlite3_bind_int64(m_update, 3, size);
                     sqlite3_bind_int64(m_update, 4, status.modifiedMs);
+                    sqlite3_bind_int64(m_update, 5, status.bornMs);
                     failed(sqlite3_step(m_update));
                     sqlite3_reset(m_update);
                     ++m_pendingWrites;
@@ -561,7 +566,7 @@ void IndexWorker::syncFolder(const QByteArray &folder, qint64 folderId, bool rec
                 return;
             }
         }
-        const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs);
+        const qint64 id = insert(folderId, path, entry.name, kind, size, status.modifiedMs, status.bornMs);
         if (kind == kindFolder && id && (m_rootDevices.isEmpty() || m_rootDevices.contains(status.device)))
             folders.append({path, id, true});
     }, true, m_rootPaths.contains(folder) ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed);

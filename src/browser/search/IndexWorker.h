@@ -32,7 +32,7 @@ public:
     ~IndexWorker() override;
 
     // Database format; a file of another format is moved aside and built anew.
-    static constexpr int kFormat = 2;
+    static constexpr int kFormat = 3;
 
     // Any thread: the crawl under way ends at its next folder.
     void abort() { m_aborted = true; }
@@ -74,7 +74,8 @@ private:
 
     void reconcile();
     void syncFolder(const QByteArray &folder, qint64 folderId, bool recursive);
-    qint64 insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size, qint64 modified);
+    qint64 insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size, qint64 modified,
+                  qint64 born);
     void removeSubtree(qint64 id, const QByteArray &path, int kind);
     qint64 idOf(const QByteArray &path);
     void loadFolders();

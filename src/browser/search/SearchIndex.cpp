@@ -3,6 +3,7 @@
 #include "browser/search/IndexWorker.h"
 #include "browser/search/ScanFilter.h"
 #include "platform/PathText.h"
+#include "platform/Screenshots.h"
 #include "platform/Volumes.h"
 
 #include <QDir>
@@ -350,6 +351,148 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
             readFailed(code);
             return hits;
         }
+    }
+    return hits;
+}
+
+namespace {
+
+// A filter with at most this many candidates reads them through its own index and sorts
+// them; a denser one walks the date index newest first, where the limit ends the walk early.
+constexpr int kSparseCandidates = 4000;
+
+// A GLOB pattern for names ending in `suffix`, its own wildcard characters taken literally.
+QString indexSuffixPattern(const QString &suffix)
+{
+    QString pattern = QStringLiteral("*");
+    for (const QChar c : suffix) {
+        if (c == u'*' || c == u'?' || c == u'[') {
+            pattern.append(u'[');
+            pattern.append(c);
+            pattern.append(u']');
+        } else {
+            pattern.append(c);
+        }
+    }
+    return pattern;
+}
+
+} // namespace
+
+bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
+                          QList<FindOnMac::Hit> &hits) const
+{
+    sqlite3_stmt *statement = nullptr;
+    if (const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr); code != SQLITE_OK) {
+        qWarning("search index: %s", sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        readFailed(code);
+        return false;
+    }
+    bindAll(statement, values);
+    int code = SQLITE_ROW;
+    while (hits.size() < limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+        FindOnMac::Hit hit;
+        hit.path = PathText::decode(blobOf(statement, 0));
+        hit.isFolder = sqlite3_column_int(statement, 1) == 1;
+        hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
+        hits.append(hit);
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        qWarning("search index: %s", sqlite3_errmsg(db));
+        readFailed(code);
+        return false;
+    }
+    return true;
+}
+
+QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
+{
+    QList<FindOnMac::Hit> hits;
+    sqlite3 *db = m_state == State::off || filter.limit <= 0 ? nullptr : reader();
+    if (!db)
+        return hits;
+    // The condition of each form, once over the filter's own index (`from`) and once as a
+    // plain test of the row for the walk along the dates (`test`).
+    Bound bound;
+    QByteArray from = "entries e";
+    QByteArray condition;
+    QByteArray test;
+    QByteArray prelude; // a WITH clause the condition reads
+    switch (filter.kind) {
+    case IndexFilter::Kind::bornSince:
+        condition = "e.born >= " + bound.next(filter.number);
+        break;
+    case IndexFilter::Kind::largerThan:
+        condition = "e.size > " + bound.next(filter.number);
+        break;
+    case IndexFilter::Kind::extension: {
+        const QString extension = FindOnMac::folded(filter.texts.value(0));
+        if (extension.isEmpty())
+            return hits;
+        const QByteArray pattern = bound.next(indexSuffixPattern(u'.' + extension));
+        from = "names JOIN entries e ON e.id = names.rowid";
+        condition = "names.folded GLOB " + pattern;
+        test = "e.folded GLOB " + pattern;
+        break;
+    }
+    case IndexFilter::Kind::screenshot: {
+        // Each name range reads the B-tree of folded names; the folder is found by its own
+        // name and its insides through the parent index, so no statement reads every row.
+        QByteArrayList ranges;
+        for (const QString &name : Screenshots::names()) {
+            const QString folded = FindOnMac::folded(name);
+            ranges.append("(e.folded >= " + bound.next(folded) + " AND e.folded < "
+                          + bound.next(QString(folded + kPastEveryCharacter)) + ")");
+        }
+        QByteArrayList tests = ranges;
+        QByteArrayList unions;
+        for (const QByteArray &range : ranges)
+            unions.append("SELECT e.id FROM entries e WHERE " + range);
+        if (!filter.under.isEmpty()) {
+            const QByteArray base = PathText::encode(QDir::cleanPath(filter.under));
+            const QString baseName = FindOnMac::folded(PathText::decode(base.mid(base.lastIndexOf('/') + 1)));
+            unions.append("SELECT id FROM below");
+            from = "entries e";
+            condition = "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE folded = " + bound.next(baseName)
+                + " AND path = " + bound.next(base) + " UNION ALL SELECT c.id FROM entries c JOIN below b ON c.parent = b.id) ";
+            tests.append("(e.path >= " + bound.next(QByteArray(base + '/')) + " AND e.path < "
+                         + bound.next(QByteArray(base + '0')) + ")");
+        }
+        prelude = condition;
+        condition = "e.id IN (" + unions.join(" UNION ") + ")";
+        test = "(" + tests.join(" OR ") + ")";
+        break;
+    }
+    }
+    if (test.isEmpty())
+        test = condition;
+    const QByteArray files = " AND e.parent != 0 AND e.kind != 1";
+    // The screenshot test ends in code (the picture kind and the word's end), so more rows are read.
+    const bool checked = filter.kind == IndexFilter::Kind::screenshot;
+    const int wanted = checked ? kSparseCandidates : filter.limit;
+
+    QList<FindOnMac::Hit> candidates;
+    if (!collect(db, prelude + "SELECT e.path, e.kind, e.modified FROM " + from + " WHERE " + condition + files + " LIMIT "
+                         + QByteArray::number(kSparseCandidates + 1),
+                 bound.values, kSparseCandidates + 1, candidates))
+        return hits;
+    if (candidates.size() <= kSparseCandidates) {
+        std::stable_sort(candidates.begin(), candidates.end(), FindOnMac::newestFirst);
+        hits = candidates.mid(0, wanted);
+    } else if (!collect(db, "SELECT e.path, e.kind, e.modified FROM entries e INDEXED BY entries_recent WHERE " + test + files
+                                + " ORDER BY e.modified DESC LIMIT " + QByteArray::number(wanted),
+                        bound.values, wanted, hits)) {
+        return {};
+    }
+    if (checked) {
+        const QString below = filter.under.isEmpty() ? QString() : QDir::cleanPath(filter.under) + u'/';
+        hits.removeIf([&below](const FindOnMac::Hit &hit) {
+            return !Screenshots::isScreenshotPath(hit.path, below);
+        });
+        if (hits.size() > filter.limit)
+            hits.resize(filter.limit);
     }
     return hits;
 }

@@ -28,6 +28,22 @@ struct IndexQuery {
     int limit = 200;
 };
 
+// A fixed look-up of the index (the Home page's quick chips): files only, newest content
+// change first. Every value is bound, never spliced into the statement.
+struct IndexFilter {
+    enum class Kind : quint8 {
+        bornSince,  // born at or after `number` (ms since the epoch)
+        largerThan, // more than `number` bytes
+        extension,  // the name ends with "." + the first of `texts` (folded)
+        screenshot, // a picture named as a capture, or any picture below `under`
+    };
+    Kind kind = Kind::bornSince;
+    qint64 number = 0;
+    QStringList texts;
+    QString under;
+    int limit = 60;
+};
+
 // The program's own index of the names below some folders (the home folder): one SQLite
 // database in the cache folder, filled by a crawl on a worker thread and kept fresh with
 // inotify (one watch per folder; changes are gathered for 100 ms, at most 500 ms, then
@@ -83,6 +99,7 @@ public:
     QString databasePath() const { return m_options.databasePath; }
 
     QList<FindOnMac::Hit> find(const IndexQuery &query) const;
+    QList<FindOnMac::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
 
     // The trigram table's pattern for a folded word anywhere in a name: the word's own
@@ -98,6 +115,9 @@ private:
     // A read met a damaged or vanished database: the worker looks and rebuilds.
     void readFailed(int code) const;
     sqlite3 *reader() const;
+    // Runs one bound statement, appending up to `limit` hits; false when the read failed.
+    bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
+                 QList<FindOnMac::Hit> &hits) const;
     void closeReader() const;
 
     Options m_options;

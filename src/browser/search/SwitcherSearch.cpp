@@ -1,6 +1,7 @@
 #include "browser/search/SwitcherSearch.h"
 
 #include "browser/panes/SavedLayouts.h"
+#include "browser/search/ContentScan.h"
 #include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
 
@@ -93,15 +94,45 @@ QList<QuickSwitchItem> fileRows(const QList<FindOnMac::Hit> &hits, const QString
     return QuickSwitch::fileItems(hits, snippets, categories, home);
 }
 
-void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel::Done &done)
+void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel::Done &done,
+               const std::shared_ptr<std::atomic_bool> &cancelled)
 {
     const QString home = QDir::homePath();
-    if (switcherIndexAnswers(index, home)) {
-        const QList<FindOnMac::Hit> hits = switcherFromIndex(index, text, LiveWalk::Kinds::files, kFiles);
-        switcherOffMain([hits, text, home] { return fileRows(hits, text, home); }, done);
-        return;
-    }
-    switcherOffMain([text, home] { return fileRows(switcherWalk(text, home, LiveWalk::Kinds::files, kFiles), text, home); }, done);
+    std::optional<QList<FindOnMac::Hit>> indexed;
+    if (switcherIndexAnswers(index, home))
+        indexed = switcherFromIndex(index, text, LiveWalk::Kinds::files, kFilesAsked);
+    // The user who turned the index off has asked that the files not be read; words too short
+    // for the index would match nearly every text.
+    const QStringList words = FindOnMac::words(text);
+    const bool readsText = !(index && index->state() == SearchIndex::State::off)
+        && std::any_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() >= kTrigram; });
+    QObject *app = QCoreApplication::instance();
+    (void)QtConcurrent::run([indexed, text, home, readsText, cancelled, done, app] {
+        const auto answer = [&](const QList<QuickSwitchItem> &rows) {
+            QMetaObject::invokeMethod(app, [done, rows] { done(rows); }, Qt::QueuedConnection);
+        };
+        const QList<FindOnMac::Hit> names = indexed ? *indexed : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
+        const QList<FindOnMac::Hit> named = FindOnMac::mergeHits(names, {}, text, kFilesAsked).mid(0, kFiles);
+        // No names found: the switcher keeps saying it is searching until the text is read.
+        if (!named.isEmpty() || !readsText)
+            answer(fileRows(named, text, home));
+        if (!readsText || (cancelled && cancelled->load()))
+            return;
+        ContentScan::Options scan;
+        scan.root = home;
+        scan.home = home;
+        scan.words = FindOnMac::words(text);
+        scan.limit = kFilesAsked;
+        scan.maxFiles = kScanFiles;
+        scan.bytesPerFile = kScanBytesPerFile;
+        scan.cancelled = cancelled.get();
+        const ContentScan::Result inside = ContentScan::run(scan);
+        if (inside.cancelled || (cancelled && cancelled->load()))
+            return;
+        const QList<FindOnMac::Hit> merged = FindOnMac::mergeHits(names, inside.hits, text, kFilesAsked).mid(0, kFiles);
+        if (merged != named || named.isEmpty())
+            answer(fileRows(merged, text, home));
+    });
 }
 
 QuickSwitcherModel::Sources sources(SearchIndex *index)
@@ -113,7 +144,22 @@ QuickSwitcherModel::Sources sources(SearchIndex *index)
                                  const QuickSwitcherModel::Inputs &inputs, QuickSwitcherModel::Done done) {
         findPlaces(index, text, offered, inputs, done);
     };
-    sources.findFiles = [index](const QString &text, QuickSwitcherModel::Done done) { findFiles(index, text, done); };
+    // One switcher's scans: a newer search, or the switcher going, ends the one before.
+    struct Scans {
+        std::shared_ptr<std::atomic_bool> current;
+        ~Scans()
+        {
+            if (current)
+                current->store(true);
+        }
+    };
+    auto scans = std::make_shared<Scans>();
+    sources.findFiles = [index, scans](const QString &text, QuickSwitcherModel::Done done) {
+        if (scans->current)
+            scans->current->store(true);
+        scans->current = std::make_shared<std::atomic_bool>(false);
+        findFiles(index, text, done, scans->current);
+    };
     return sources;
 }
 

@@ -7,7 +7,9 @@
 
 #include <QTimer>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDrag>
+#include <QToolButton>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -318,6 +320,55 @@ SettingsRow::SettingsRow(const QString &title, const std::optional<QString> &det
     setAccessibleName(title);
     if (detail)
         setAccessibleDescription(*detail);
+}
+
+SettingsSegments::SettingsSegments(const QString &accessibleName, const QStringList &titles, int current,
+                                   std::function<void(int)> chosen, QWidget *parent)
+    : QWidget(parent)
+{
+    setAccessibleName(accessibleName);
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    auto *group = new QButtonGroup(this);
+    group->setExclusive(true);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("segment"));
+        button->setText(titles.at(i));
+        button->setAccessibleName(titles.at(i));
+        button->setCheckable(true);
+        button->setChecked(i == current);
+        button->setAutoRaise(false);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        group->addButton(button, i);
+        line->addWidget(button);
+        m_buttons.append(button);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [chosen = std::move(chosen)](int id) {
+        if (chosen)
+            chosen(id);
+    });
+}
+
+int SettingsSegments::current() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons.at(i)->isChecked())
+            return i;
+    return -1;
+}
+
+void SettingsSegments::setCurrent(int index)
+{
+    if (index >= 0 && index < m_buttons.size())
+        m_buttons.at(index)->setChecked(true);
+}
+
+QAbstractButton *SettingsSegments::segment(int index) const
+{
+    return m_buttons.value(index);
 }
 
 SettingsSwitch::SettingsSwitch(const QString &title, const std::optional<QString> &detail, bool on,

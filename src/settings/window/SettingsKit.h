@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStringList>
 #include <QUuid>
 
 #include <functional>
@@ -108,6 +109,22 @@ public:
 
 private:
     SettingsToggle *m_toggle;
+};
+
+// A segmented picker: one checkable button per choice, exactly one chosen. `chosen` runs
+// when the user picks another segment; setCurrent() changes the shown choice quietly.
+class SettingsSegments : public QWidget {
+    Q_OBJECT
+public:
+    SettingsSegments(const QString &accessibleName, const QStringList &titles, int current,
+                     std::function<void(int)> chosen, QWidget *parent = nullptr);
+    int current() const;
+    void setCurrent(int index);
+    QAbstractButton *segment(int index) const;
+    int count() const { return int(m_buttons.size()); }
+
+private:
+    QList<QAbstractButton *> m_buttons;
 };
 
 // The small text under a card.

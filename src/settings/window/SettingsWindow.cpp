@@ -97,6 +97,13 @@ SettingsWindow *SettingsWindow::open(std::optional<SettingsPage> page)
     return window;
 }
 
+SettingsWindow *SettingsWindow::go(SettingsPage page, const std::optional<QString> &heading)
+{
+    SettingsWindow *window = open();
+    SettingsNavigation::shared().go(page, heading);
+    return window;
+}
+
 SettingsWindow::SettingsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window), m_navigation(SettingsNavigation::shared()), m_search(new QLineEdit(this)),
       m_list(new QListWidget(this)), m_detail(new QWidget(this)), m_stack(new QStackedLayout(m_detail))

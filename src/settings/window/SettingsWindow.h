@@ -27,6 +27,8 @@ public:
 
     // The window, made on first use; shows and raises it, on `page` when one is given.
     static SettingsWindow *open(std::optional<SettingsPage> page = std::nullopt);
+    // Opens the window and takes the user to `page` at `heading` (SettingsNavigation::go).
+    static SettingsWindow *go(SettingsPage page, const std::optional<QString> &heading = std::nullopt);
     // The window when it was made and is still there.
     static SettingsWindow *existing();
 

@@ -34,7 +34,7 @@ namespace {
 
 QString pagesTr(const char *text, const char *comment = nullptr)
 {
-    return QCoreApplication::translate("ShelfSettings", text, comment);
+    return PlatformWords::adapt(QCoreApplication::translate("ShelfSettings", text, comment));
 }
 
 // The names the recorder gives the keys that type nothing of their own.

@@ -297,7 +297,13 @@ bool WorkspaceView::toggleQuickLook()
         delete m_peekModel;
         delete m_peek;
         m_peekModel = new DirectoryModel(folder, nullptr, QDir::homePath(), this);
-        m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); });
+        // Show in its folder leaves the page for the file's folder in the window's pane.
+        PeekOverlay::Reveal inFolder{[self = QPointer<WorkspaceView>(this)](const QStringList &paths) {
+                                         if (self && !paths.isEmpty())
+                                             self->reveal(QUrl::fromLocalFile(paths.first()));
+                                     },
+                                     {}};
+        m_peek = new PeekOverlay(this, [model = m_peekModel] { return model.data(); }, inFolder);
         m_peek->setGeometry(rect());
         connect(m_peekModel, &DirectoryModel::peekChanged, m_peek, &PeekOverlay::refresh);
     }

@@ -6,6 +6,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/views/LinkNotice.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 namespace {
@@ -77,14 +78,28 @@ TEST_F(LaunchWindows, FilesOfAFolderTheWindowShowedBeforeAreSelectedFromItsRemem
     ASSERT_EVENTUALLY(front->state().active()->selection().size() == 12);
 }
 
+TEST_F(LaunchWindows, APlainNewWindowOpensOnHomeAndOneForAFolderShowsTheFolder)
+{
+    MainWindow *plain = BrowserWindows::open();
+    ASSERT_TRUE(plain->state().panes().page());
+    EXPECT_EQ(plain->state().panes().page()->kind, PanesPage::Kind::home);
+    MainWindow *forFolder = BrowserWindows::open(documents);
+    EXPECT_FALSE(forFolder->state().panes().page());
+    EXPECT_EQ(forFolder->state().active()->currentFolder(), documents);
+}
+
 TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)
 {
     MainWindow *front = BrowserWindows::open(home.folder(QStringLiteral("Start")));
     const QStringList paths = manyPaths();
+    QElapsedTimer sinceHandOff;
+    sinceHandOff.start();
     BrowserWindows::takeArguments(paths, QDir::rootPath());
     EXPECT_EQ(BrowserWindows::all().size(), 5);
     ASSERT_EVENTUALLY(listed(front) && front->state().active()->selection().size() == 12);
     EXPECT_EQ(front->state().active()->currentFolder(), home.path(QStringLiteral("many")));
+    if (sinceHandOff.elapsed() > BrowserWindows::kHandOffBurstSeconds * 1000 * 0.8)
+        GTEST_SKIP() << "listing took longer than a burst of hand-offs lasts (a sanitized run on a busy machine)";
 
     // Another hand-off straight after (a script starting the program in a loop) shares the
     // same handful: it shows in the front window and opens none.

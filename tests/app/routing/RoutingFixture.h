@@ -5,10 +5,16 @@
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
+#include "app/window/BrowserWindows.h"
+#include "app/settings/views/SettingsPageParts.h"
 #include "app/window/MainWindow.h"
 #include "bookmarks/views/BookmarkParts.h"
 #include "browser/model/DirectoryModel.h"
+#include "home/views/HomeParts.h"
 #include "settings/AppSettings.h"
+#include "tools/apps/views/AppsParts.h"
+#include "tools/clean/views/SmartCleanParts.h"
+#include "tools/packages/views/PackagesParts.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/picker/views/WorkspacePickerSheet.h"
 #include "workspaces/views/WorkspaceViews.h"
@@ -29,12 +35,17 @@ protected:
         // Each fixture home starts the shared stores and their lookups anew.
         registerBrowserParts();
         registerWorkspaceParts();
+        registerBookmarkParts();
         static bool registered = false;
         if (!registered) {
             registered = true;
-            registerBookmarkParts();
+            registerSmartCleanParts();
+            registerPackagesParts();
+            registerAppsParts();
             registerWorkspaceViews();
             registerWorkspacePicker();
+            registerSettingsPages();
+            registerHomeParts();
         }
         documents = home.folder(QStringLiteral("Documents"));
         report = home.file(QStringLiteral("Documents/report.txt"), "numbers");
@@ -53,6 +64,7 @@ protected:
         window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
+        BrowserWindows::leaveHome(*window);
         QApplication::setActiveWindow(window.get());
         EXPECT_TRUE(QTest::qWaitFor([&] { return pane()->state().isLoaded() && !pane()->isListing(); }, 5000));
         return *window;

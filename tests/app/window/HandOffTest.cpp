@@ -38,9 +38,9 @@ protected:
         for (QProcess *process : {&first, &second}) {
             if (process->state() != QProcess::NotRunning) {
                 process->terminate();
-                if (!process->waitForFinished(5000))
+                if (!process->waitForFinished(scaledWait(5000)))
                     process->kill();
-                process->waitForFinished(5000);
+                process->waitForFinished(scaledWait(5000));
             }
         }
     }
@@ -74,7 +74,7 @@ TEST_F(HandOffTest, ASecondLaunchHandsItsFolderToTheFirstAndEnds)
 
     // A relative path is the second launch's own: it resolves it before handing it over.
     launch(second, {QStringLiteral("Wanted here")}, home.path());
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(scaledWait(15000)));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -87,11 +87,11 @@ TEST_F(HandOffTest, APlainSecondLaunchAndAWebLinkAlsoEndAtOnce)
     launch(first, {home.folder(QStringLiteral("Start"))});
     ASSERT_EVENTUALLY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance().socketPath()), 15000);
     launch(second, {});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(scaledWait(15000)));
     EXPECT_EQ(second.exitCode(), 0);
     QProcess third;
     launch(third, {QStringLiteral("quendo://save?url=https%3A%2F%2Fexample.com")});
-    ASSERT_TRUE(third.waitForFinished(15000));
+    ASSERT_TRUE(third.waitForFinished(scaledWait(15000)));
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 }
@@ -100,7 +100,7 @@ TEST_F(HandOffTest, VersionPrintsAndEnds)
 {
     QProcess version;
     launch(version, {QStringLiteral("--version")});
-    ASSERT_TRUE(version.waitForFinished(15000));
+    ASSERT_TRUE(version.waitForFinished(scaledWait(15000)));
     EXPECT_EQ(QString::fromUtf8(version.readAllStandardOutput()).trimmed(),
               QStringLiteral("Quendo ") + QStringLiteral(QUENDO_VERSION));
 }

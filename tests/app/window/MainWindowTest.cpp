@@ -22,6 +22,8 @@
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/InstalledFeatures.h"
+#include "browser/search/views/QuickSwitcherView.h"
+#include "support/Eventually.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
@@ -267,6 +269,78 @@ TEST_F(MainWindowTest, TheSearchFieldOpensOnRequestAndFiltersTheFolder)
     QTest::keyClicks(search->field(), QStringLiteral("a."));
     EXPECT_EQ(window->state().active()->searchText(), QStringLiteral("a."));
     EXPECT_EQ(search->field()->placeholderText(), QStringLiteral("Filter this folder"));
+}
+
+TEST_F(MainWindowTest, EscapeClearsTheSearchFieldThenGivesTheKeysBackToTheFolder)
+{
+    auto window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ToolbarSearchItem *search = window->toolbar()->searchItem();
+    window->menus()->action(QStringLiteral("search"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == search->field(); }));
+    QTest::keyClicks(search->field(), QStringLiteral("doc"));
+    ASSERT_EQ(window->state().active()->searchText(), QStringLiteral("doc"));
+    const int keysBefore = window->state().active()->keysWanted();
+
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_EQ(window->state().active()->searchText(), QString()) << "the first Escape clears the filter";
+    EXPECT_TRUE(search->showsField());
+
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_FALSE(search->showsField()) << "the second Escape closes the field";
+    EXPECT_NE(QApplication::focusWidget(), search->field());
+    EXPECT_GT(window->state().active()->keysWanted(), keysBefore) << "the folder takes the keys";
+}
+
+TEST_F(MainWindowTest, TheBookmarksPageKeepsItsToolbarAndBackReturnsToTheFolderBefore)
+{
+    const QString documents = home.folder(QStringLiteral("Documents"));
+    auto window = open();
+    DirectoryModel *pane = window->state().active();
+    pane->navigate(documents);
+    for (int visit = 0; visit < 2; ++visit) {
+        window->menus()->action(QStringLiteral("bookmarks"))->trigger();
+        ASSERT_TRUE(window->state().panes().page());
+        EXPECT_FALSE(window->toolbar()->identifiers().contains(QStringLiteral("view"))) << "visit " << visit;
+        // The folder's own commands do not reach the hidden folder.
+        QAction *asList = window->menus()->action(QStringLiteral("asList"));
+        asList->trigger();
+        EXPECT_NE(pane->viewMode(), ViewMode::list) << "visit " << visit;
+        window->menus()->action(QStringLiteral("back"))->trigger();
+        EXPECT_FALSE(window->state().panes().page());
+        EXPECT_EQ(pane->currentFolder(), documents) << "visit " << visit;
+    }
+}
+
+TEST_F(MainWindowTest, AGreyedHomeButtonAdvertisesNoPage)
+{
+    auto window = open();
+    QAbstractButton *homeButton = nullptr;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (button->accessibleName() == QLatin1String("Home") && button->parentWidget()->inherits("SidebarHeader"))
+            homeButton = button;
+    ASSERT_TRUE(homeButton);
+    EXPECT_EQ(homeButton->isEnabled(), !homeButton->toolTip().isEmpty()) << homeButton->toolTip().toStdString();
+}
+
+TEST_F(MainWindowTest, TheQuickSwitcherFindsAFileByAWordInsideIt)
+{
+    home.file(QStringLiteral("Documents/notes.txt"), "a quokka lives here");
+    auto window = open();
+    window->menus()->action(QStringLiteral("quickSwitch"))->trigger();
+    auto *switcher = window->findChild<QuickSwitcherView *>();
+    ASSERT_TRUE(switcher && switcher->isShown());
+    QTest::keyClicks(switcher->field(), QStringLiteral("quokka"));
+    const auto shownFiles = [&] {
+        QStringList titles;
+        for (const QuickSwitchSection &section : switcher->model()->sections())
+            for (const QuickSwitchItem &item : section.items)
+                if (item.path.endsWith(QLatin1String(".txt")))
+                    titles.append(item.title);
+        return titles;
+    };
+    ASSERT_EVENTUALLY_EQ(shownFiles(), QStringList{QStringLiteral("notes.txt")});
 }
 
 TEST_F(MainWindowTest, ARenamedToolbarArrangementReachesEveryWindow)

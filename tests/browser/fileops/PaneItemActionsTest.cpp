@@ -116,7 +116,7 @@ TEST_F(ItemActions, RenameSelectionOpensBatchRenameForSeveral)
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Holiday *")}, QDir::Files).size(), 2);
     pane->undoFromToast();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(p("photo.png")) && QFileInfo::exists(p("notes.txt")); }));
-    ASSERT_TRUE(waitFor([&] { return pane->toast()->message == QStringLiteral("Undid Rename"); }));
+    ASSERT_TRUE(waitFor([&] { return pane->toast() && pane->toast()->message == QStringLiteral("Undid Rename"); }));
 }
 
 // Renames of several items and New Folder with Selection work on a worker, shown in the

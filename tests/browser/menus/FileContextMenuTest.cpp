@@ -90,26 +90,27 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
     const QList<MenuLine> lines = menu({file});
     EXPECT_EQ(MenuLines::ids(lines),
               QStringList({"topRow", "-", "open", "openWith", "peek", "-", "openIn.terminal", "-", "cut",
-                           "paste", "makeAlias", "newFolderWithSelection", "-", "showInFinder", "copyPath", "-",
+                           "paste", "makeAlias", "newFolderWithSelection", "-", "copyPath", "-",
                            "addToWorkspace"}));
     const MenuLine *top = MenuLines::find(lines, QStringLiteral("topRow"));
     ASSERT_TRUE(top);
     EXPECT_EQ(top->entries, QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash}));
     EXPECT_EQ(top->title, QStringLiteral("a.txt"));
-    EXPECT_EQ(title(lines, QStringLiteral("showInFinder")), QStringLiteral("Show in file manager"));
+    // Its own folder is offered only for an item the pane lists away from it.
+    const QString away = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
+    EXPECT_EQ(title(menu({away}), QStringLiteral("showInFinder")), QStringLiteral("Open Item Location"));
     EXPECT_EQ(title(lines, QStringLiteral("copyPath")), QStringLiteral("Copy Path"));
     EXPECT_EQ(title(lines, QStringLiteral("newFolderWithSelection")), QStringLiteral("New Folder with Selection (1 Item)"));
 
     // What the program has is enabled; what other features bring is greyed out until they land.
     EXPECT_TRUE(enabled(lines, QStringLiteral("open")));
-    EXPECT_TRUE(enabled(lines, QStringLiteral("showInFinder")));
     EXPECT_TRUE(enabled(lines, QStringLiteral("copyPath")));
     for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})
         EXPECT_FALSE(enabled(lines, QLatin1String(id))) << id;
 
     installFeatures({"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openInTerminal",
-                     "newWorkspace", "openWith"});
+                     "newWorkspaceWithItems", "openWith"});
     const QList<MenuLine> landed = menu({file});
     for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})
@@ -266,9 +267,15 @@ TEST_F(FileContextMenuTest, ActionsActOnThePickedItems)
     EXPECT_EQ(pane->renaming(), file);
     pane->endRename();
 
+    // Items listed away from their folder: the folder opens with them selected, the
+    // first under the cursor that the views scroll to.
     pane->setSelection({});
-    MenuLines::find(menu({file, second}), QStringLiteral("showInFinder"))->perform();
-    EXPECT_EQ(pane->selection(), QSet<QString>({file, second}));
+    const QString c = home.file(QStringLiteral("Elsewhere/c.txt"), "c");
+    const QString d = home.file(QStringLiteral("Elsewhere/d.txt"), "d");
+    FileContextMenu::showInEnclosingFolder(*pane, {c, d});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pane->selection() == QSet<QString>({c, d}); }, 5000));
+    EXPECT_EQ(pane->currentFolder(), other);
+    EXPECT_EQ(pane->selectionCursor(), c);
 }
 
 TEST(QuickBar, PanelStaysInsideTheWindowAndAboveOrBelowThePoint)

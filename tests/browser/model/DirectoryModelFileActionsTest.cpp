@@ -50,7 +50,7 @@ TEST_F(FileActions, MoveToTrashAndUndoFromTheToast)
     EXPECT_TRUE(model->hasLastRecord());
 
     model->undoFromToast();
-    ASSERT_TRUE(waitFor([&] { return model->toast()->message == QStringLiteral("Undid Move to Trash"); }));
+    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->message == QStringLiteral("Undid Move to Trash"); }));
 
     EXPECT_TRUE(exists(p("a.txt")));
     EXPECT_FALSE(model->hasLastRecord());
@@ -179,7 +179,7 @@ TEST_F(FileActions, DuplicateFindsAFreeName)
     EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
 
     model->duplicateSelection({p("a.txt"), p("b.txt")});
-    ASSERT_TRUE(waitFor([&] { return model->toast()->message == QStringLiteral("Duplicated 2 items"); }));
+    ASSERT_TRUE(waitFor([&] { return model->toast() && model->toast()->message == QStringLiteral("Duplicated 2 items"); }));
     EXPECT_TRUE(exists(p("a copy.txt")));
     EXPECT_TRUE(exists(p("b copy.txt")));
 

@@ -112,11 +112,11 @@ TEST(PeekStageCards, AFifoNamedLikeADocumentGetsTheCardAndNothingWaitsOnIt)
         SCOPED_TRACE(name);
         Fifo fifo(home.path(QString::fromLatin1(name)));
         ASSERT_TRUE(fifo.made());
+        // The listing now says what it is whatever its name says; the stage must not wait on it either way.
         const FileItem item = FileItem::fromPath(fifo.path());
-        ASSERT_NE(PeekStages::kind(item), PeekStageKind::other) << "its name alone says it is a document";
         QSignalSpy loaded(&stage, &PeekStage::loaded);
         stage.setItem(item);
-        ASSERT_TRUE(loaded.wait(10000));
+        ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(10000));
         EXPECT_EQ(stage.shownKind(), PeekStageKind::other);
         EXPECT_TRUE(stage.text().isEmpty());
         stage.clear();

@@ -116,7 +116,7 @@ TEST_F(RetroPreviewBoxesTest, AFileGetsFourTasksThatActOnIt)
     ASSERT_NE(boxes(), nullptr);
     EXPECT_EQ(boxes()->boxTitles(), (QStringList{QStringLiteral("File Tasks"), QStringLiteral("Details")}));
     const QStringList tasks = titlesOf(boxes()->tasks());
-    EXPECT_EQ(tasks, (QStringList{QStringLiteral("Open this file"), QStringLiteral("Show in file manager"),
+    EXPECT_EQ(tasks, (QStringList{QStringLiteral("Open this file"), QStringLiteral("Open Item Location"),
                                   QStringLiteral("Rename this file"), QStringLiteral("Copy its name")}));
     EXPECT_EQ(boxes()->rowValue(QStringLiteral("Where")), QStringLiteral("~/retro"));
     EXPECT_EQ(view->mediaBar()->isVisible(), false);
@@ -137,7 +137,7 @@ TEST_F(RetroPreviewBoxesTest, AFolderGetsTwoTasksAndItsPreviewWithoutButtons)
     pick({QStringLiteral("Letters")});
     ASSERT_NE(boxes(), nullptr);
     EXPECT_EQ(boxes()->boxTitles(), (QStringList{QStringLiteral("Folder Tasks"), QStringLiteral("Details")}));
-    EXPECT_EQ(titlesOf(boxes()->tasks()), (QStringList{QStringLiteral("Open this folder"), QStringLiteral("Show in file manager")}));
+    EXPECT_EQ(titlesOf(boxes()->tasks()), (QStringList{QStringLiteral("Open this folder"), QStringLiteral("Open Item Location")}));
     ASSERT_NE(boxes()->folderPreview(), nullptr);
     EXPECT_FALSE(boxes()->folderPreview()->openButton()->isVisibleTo(boxes()));
     EXPECT_FALSE(boxes()->folderPreview()->revealButton()->isVisibleTo(boxes()));

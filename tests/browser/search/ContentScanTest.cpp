@@ -96,3 +96,24 @@ TEST(ContentScan, AFifoInPlaceOfAFileIsNeverWaitedOn)
 }
 
 } // namespace
+
+TEST(ContentScan, StopsReadingOnceEnoughFilesMatched)
+{
+    TempHome home;
+    const QString root = home.folder(QStringLiteral("Many"));
+    for (int i = 0; i < 400; ++i)
+        home.file(QStringLiteral("Many/note%1.txt").arg(i), "budget");
+    ContentScan::Options options;
+    options.root = root;
+    options.home = home.path();
+    options.words = {QStringLiteral("budget")};
+    options.limit = 10;
+    options.stopAtLimit = true;
+    const ContentScan::Result stopped = ContentScan::run(options);
+    EXPECT_EQ(stopped.hits.size(), 10);
+    EXPECT_FALSE(stopped.cancelled);
+    // Threads already reading finish their file; the rest are never read.
+    EXPECT_LT(stopped.filesRead, 100);
+    options.stopAtLimit = false;
+    EXPECT_EQ(ContentScan::run(options).filesRead, 400);
+}

@@ -7,6 +7,7 @@
 #include "browser/search/SearchIndex.h"
 #include "platform/PathText.h"
 #include "support/ByteNames.h"
+#include "support/Eventually.h"
 #include "support/PrivateMounts.h"
 #include "support/TempHome.h"
 #include "support/WithoutPermissionBypass.h"
@@ -189,7 +190,8 @@ TEST_F(SearchFailures, ADatabaseDamagedWhileRunningIsBuiltAgain)
     // The damage is noticed by the look-ups themselves; the index is built anew and answers.
     EXPECT_TRUE(finds(*index, QStringLiteral("zurich"),
                       {QStringLiteral("Documents/ZÜRICH trip.txt"), QStringLiteral("Documents/zurich map.png")}));
-    EXPECT_EQ(index->state(), SearchIndex::State::ready);
+    // The look-ups answer from a walk while the new index fills.
+    ASSERT_EVENTUALLY_EQ(index->state(), SearchIndex::State::ready);
     EXPECT_FALSE(index->movedAside().isEmpty());
 }
 

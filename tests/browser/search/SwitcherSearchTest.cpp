@@ -25,6 +25,9 @@ protected:
         home.file(QStringLiteral("Docs/report.txt"), "the yearly figures");
         home.file(QStringLiteral("Docs/core notes.txt"), "nothing");
         home.file(QStringLiteral("Docs/photo.jpg"));
+        home.file(QStringLiteral("Docs/summary.txt"), "yearly figures again");
+        home.file(QStringLiteral("Docs/figures.csv"), "1,2");
+        home.file(QStringLiteral("Docs/blob.bin"), QByteArray("yearly\0figures", 14));
         home.folder(QStringLiteral("Reports"));
         home.folder(QStringLiteral("Docs/Old reports"));
         SearchIndex::Options options;
@@ -42,12 +45,22 @@ protected:
         index.reset();
     }
 
-    QList<QuickSwitchItem> files(const QString &text)
+    // The last answer, once the search has ended.
+    QList<QuickSwitchItem> files(const QString &text, const std::shared_ptr<std::atomic_bool> &cancelled = {})
     {
         std::optional<QList<QuickSwitchItem>> answer;
-        SwitcherSearch::findFiles(index.get(), text, [&](const QList<QuickSwitchItem> &rows) { answer = rows; });
+        SwitcherSearch::findFiles(index.get(), text, [&](const QList<QuickSwitchItem> &rows) { answer = rows; }, cancelled);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
         return answer.value_or(QList<QuickSwitchItem>());
+    }
+    static QStringList inOrder(const QList<QuickSwitchItem> &rows)
+    {
+        QStringList out;
+        for (const QuickSwitchItem &row : rows)
+            out.append(row.title);
+        return out;
     }
     QList<QuickSwitchItem> places(const QString &text, const QSet<QString> &offered = {})
     {
@@ -88,11 +101,42 @@ TEST_F(SwitcherSearchTest, FilesCarryTheirKindAndTheirLineAndFoldersLeaveOutWhat
     const QList<QuickSwitchItem> photo = files(QStringLiteral("photo"));
     ASSERT_EQ(photo.size(), 1);
     EXPECT_EQ(photo.first().category, FileCategory::images);
-    EXPECT_EQ(files(QStringLiteral("yearly")).size(), 0) << "the quick search looks at names";
 
     EXPECT_EQ(titles(places(QStringLiteral("reports"))), (QStringList{QStringLiteral("Old reports"), QStringLiteral("Reports")}));
     EXPECT_EQ(titles(places(QStringLiteral("reports"), {home.path(QStringLiteral("Reports"))})),
               QStringList{QStringLiteral("Old reports")});
+}
+
+TEST_F(SwitcherSearchTest, FilesAreFoundByTheWordsInsideThemAfterTheNames)
+{
+    const struct {
+        QString text;
+        QStringList byName;   // shown first, in this order
+        QStringList byText;   // then these, newest first
+    } cases[] = {
+        {QStringLiteral("figures"), {QStringLiteral("figures.csv")}, {QStringLiteral("report.txt"), QStringLiteral("summary.txt")}},
+        // Every word, anywhere in the text, in any case; a binary file is never read.
+        {QStringLiteral("FIGURES yearly"), {}, {QStringLiteral("report.txt"), QStringLiteral("summary.txt")}},
+        {QStringLiteral("yearly nothing"), {}, {}},
+        {QStringLiteral("nothing"), {}, {QStringLiteral("core notes.txt")}},
+        // Words too short for the index are looked for in names only.
+        {QStringLiteral("ly"), {}, {}},
+    };
+    for (const auto &c : cases) {
+        const QStringList shown = inOrder(files(c.text));
+        EXPECT_EQ(shown.mid(0, c.byName.size()), c.byName) << c.text.toStdString();
+        QStringList rest = shown.mid(c.byName.size());
+        rest.sort();
+        EXPECT_EQ(rest, c.byText) << c.text.toStdString();
+    }
+    const QList<QuickSwitchItem> found = files(QStringLiteral("yearly"));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.first().detail, QStringLiteral("~/Docs"));
+    EXPECT_TRUE(found.first().snippet.value_or(QString()).contains(QStringLiteral("yearly")));
+
+    // A scan ended by a newer search adds nothing to the names.
+    auto cancelled = std::make_shared<std::atomic_bool>(true);
+    EXPECT_EQ(titles(files(QStringLiteral("figures"), cancelled)), QStringList{QStringLiteral("figures.csv")});
 }
 
 TEST_F(SwitcherSearchTest, FoldersInsideAWorkspacesFoldersComeFirst)

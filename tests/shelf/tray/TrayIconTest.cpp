@@ -2,6 +2,7 @@
 // status-notifier watcher of its own and an X server (Xvfb), and the icon's program in a
 // second process of this test program (on the X11 platform, which speaks that protocol).
 // The test turns the setting on and off through the child's input and watches the bus.
+#include "support/ChildEnvironment.h"
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
@@ -182,7 +183,7 @@ TEST_F(TrayIconTest, TheIconRegistersWhileItsSettingIsOnAndItsActivateOpensThePa
                                    QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals
                                        | QDBusConnection::ExportAllProperties));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = childTestEnvironment();
     environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), server.display);

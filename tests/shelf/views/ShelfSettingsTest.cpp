@@ -4,6 +4,7 @@
 #include "settings/window/SettingsKit.h"
 #include "shelf/views/ShelfSettingsPages.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +69,25 @@ TEST_F(ShelfSettingsTest, TheRecorderTakesKeysWithCtrlAltOrMetaAndRefusesOthers)
     recorder.click();
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_EQ(HotKey::text(ShelfShortcut::defaultShelf()), QStringLiteral("Ctrl+Alt+Space"));
+}
+
+TEST_F(ShelfSettingsTest, ThePagesSpeakOfThisDesktopsScreensNotANotch)
+{
+    ShelfSettings shelf(settings, model, pinned, holding);
+    SavedFolders quickAccess(defaults, QStringLiteral("quickAccessFolders"), QStringList(),
+                             home.path(QStringLiteral(".local/share/Trash")));
+    MenuBarSettings tray(settings, quickAccess);
+    for (QWidget *page : {static_cast<QWidget *>(&shelf), static_cast<QWidget *>(&tray)}) {
+        QStringList shown;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            shown << label->text();
+        for (QAbstractButton *button : page->findChildren<QAbstractButton *>())
+            shown << button->text();
+        for (const QString &text : std::as_const(shown))
+            for (const char *word : {"notch", "Notch", "Mac", "menu bar", "Menu Bar"})
+                EXPECT_FALSE(text.contains(QLatin1String(word))) << qPrintable(text);
+    }
+    EXPECT_TRUE(texts(shelf, QString()).join(u' ').contains(QStringLiteral("top centre of the screen")));
 }
 
 TEST_F(ShelfSettingsTest, ThePageTellsARefusedKeyAndWhatThisDesktopCannotDo)

@@ -5,6 +5,9 @@
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "settings/SettingsNavigation.h"
+#include "settings/Shortcuts.h"
+#include "settings/window/SettingsWindow.h"
 
 #include <QCheckBox>
 #include <QDrag>
@@ -59,6 +62,7 @@ QFrame *rowFrame(QWidget *parent)
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("heading"));
     label->setFont(ViewLook::font(13, QFont::DemiBold));
     return label;
 }
@@ -96,8 +100,27 @@ QuickActionsSettings::QuickActionsSettings(QuickActions &store, QWidget *parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     connect(&store, &QuickActions::layoutChanged, this, [this] {
-        // Not while a drag's row is under the pointer: the next turn of the loop.
-        QTimer::singleShot(0, this, &QuickActionsSettings::rebuild);
+        // Not while a drag's row is under the pointer: the next turn of the loop. A running
+        // drag belongs to a row of this page, so the page is drawn again once it ended.
+        QTimer::singleShot(0, this, [this] {
+            if (isDragRunning())
+                m_rebuildAfterDrag = true;
+            else
+                rebuild();
+        });
+    });
+    // The settings search brings a heading into view.
+    connect(&SettingsNavigation::shared(), &SettingsNavigation::goesChanged, this, [this] {
+        const std::optional<QString> focus = SettingsNavigation::shared().focus();
+        if (!focus)
+            return;
+        QTimer::singleShot(0, this, [this, focus] {
+            if (!m_page)
+                return;
+            for (QLabel *label : m_page->findChildren<QLabel *>(QStringLiteral("heading")))
+                if (label->text() == focus)
+                    ensureWidgetVisible(label, 0, viewport()->height() / 3);
+        });
     });
     rebuild();
 }
@@ -309,10 +332,12 @@ void QuickActionsSettings::rebuild()
         cap->setStyleSheet(QStringLiteral("border: 1px solid palette(mid); border-radius: 4px; padding: 1px 6px;"));
         keyLine->addWidget(cap);
     }
-    // The keyboard settings are a page of the settings window, which is not in the program yet.
     auto *change = new QPushButton(tr("Change\u2026"), keyRow);
     change->setObjectName(QStringLiteral("changeKey"));
-    change->setEnabled(MenuFeatures::isInstalled(QStringLiteral("keyboardSettings")));
+    change->setEnabled(SettingsWindow::hasPage(SettingsPage::keyboard));
+    connect(change, &QPushButton::clicked, this, [] {
+        SettingsWindow::go(SettingsPage::keyboard, ShortcutAreas::title(ShortcutAreas::of(ShortcutAction::quickActions)));
+    });
     keyLine->addWidget(change);
     opens->layout()->addWidget(keyRow);
     column->addWidget(opens);
@@ -414,6 +439,10 @@ void QuickActionsSettings::enterMenuRow(MenuEntry target)
 void QuickActionsSettings::dropped(bool inBar)
 {
     (inBar ? m_draggingInBar : m_draggingInMenu) = std::nullopt;
+    if (m_rebuildAfterDrag && !isDragRunning()) {
+        m_rebuildAfterDrag = false;
+        QTimer::singleShot(0, this, &QuickActionsSettings::rebuild);
+    }
 }
 
 bool QuickActionsSettings::eventFilter(QObject *watched, QEvent *event)
@@ -434,12 +463,16 @@ bool QuickActionsSettings::eventFilter(QObject *watched, QEvent *event)
         if (!(mouse->buttons() & Qt::LeftButton) || (mouse->position().toPoint() - from).manhattanLength() < 6)
             return false;
         startDrag(inBar, entry);
-        auto *drag = new QDrag(row);
+        // The drag is the page's, not the row's: rows are drawn again as the order changes.
+        auto *drag = new QDrag(this);
         auto *mime = new QMimeData;
         mime->setText(MenuEntries::rawValue(entry));
         drag->setMimeData(mime);
         drag->setPixmap(row->grab());
         drag->exec(Qt::MoveAction);
+        drag->deleteLater();
+        // Dropped or cancelled, the drag is over.
+        dropped(inBar);
         return true;
     }
     case QEvent::DragEnter: {

@@ -32,6 +32,8 @@ public:
     void enterBarRow(MenuEntry target);
     void enterMenuRow(MenuEntry target);
     void startDrag(bool inBar, MenuEntry entry);
+    // Whether a drag of a row is running (the page is not drawn again meanwhile).
+    bool isDragRunning() const { return m_draggingInBar || m_draggingInMenu; }
     void dropped(bool inBar);
 
 protected:
@@ -44,4 +46,5 @@ private:
     QWidget *m_page = nullptr;
     std::optional<MenuEntry> m_draggingInBar;
     std::optional<MenuEntry> m_draggingInMenu;
+    bool m_rebuildAfterDrag = false;
 };

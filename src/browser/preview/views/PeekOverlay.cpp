@@ -1,13 +1,15 @@
 #include "browser/preview/views/PeekOverlay.h"
 
+#include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/StoreLookups.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/preview/PeekKeys.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/views/PeekInfo.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/ListRows.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -128,6 +131,21 @@ public:
         m_reveal->setToolTip(revealText);
         m_reveal->setAccessibleName(revealText);
         m_reveal->setFocusPolicy(Qt::NoFocus);
+        const QString addText = peekText("Add to Workspace");
+        m_addToWorkspace = new QToolButton(this);
+        m_addToWorkspace->setObjectName(QStringLiteral("peekAddToWorkspace"));
+        m_addToWorkspace->setText(addText);
+        m_addToWorkspace->setIcon(Symbols::icon(QStringLiteral("folder.badge.plus")));
+        m_addToWorkspace->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_addToWorkspace->setToolTip(addText);
+        m_addToWorkspace->setAccessibleName(addText);
+        m_addToWorkspace->setFocusPolicy(Qt::NoFocus);
+        m_addToWorkspace->setPopupMode(QToolButton::InstantPopup);
+        m_workspaceMenu = new QMenu(m_addToWorkspace);
+        m_workspaceMenu->setObjectName(QStringLiteral("peekWorkspaceMenu"));
+        m_addToWorkspace->setMenu(m_workspaceMenu);
+        // Built as it opens: the workspaces may have changed since Peek opened.
+        connect(m_workspaceMenu, &QMenu::aboutToShow, this, [this] { fillWorkspaceMenu(); });
         m_open = new QPushButton(peekText("Open"), this);
         m_open->setAccessibleName(peekText("Open"));
         m_open->setToolTip(peekText("Open it (Return)"));
@@ -135,6 +153,7 @@ public:
         m_open->setFocusPolicy(Qt::NoFocus);
         // Open first, then the file manager, then the drawer's switch.
         header->addWidget(m_open);
+        header->addWidget(m_addToWorkspace);
         header->addWidget(m_reveal);
         header->addWidget(m_infoSwitch);
         m_close = new QToolButton(this);
@@ -232,6 +251,37 @@ public:
     PeekInfo *info() const { return m_info; }
     QToolButton *infoSwitch() const { return m_infoSwitch; }
     QToolButton *reveal() const { return m_reveal; }
+    QToolButton *addToWorkspace() const { return m_addToWorkspace; }
+    QMenu *workspaceMenu() const { return m_workspaceMenu; }
+
+    // One row per active workspace adding the shown item alone (Peek stays open), a
+    // divider when there is one, then New Workspace… with the item, which closes Peek.
+    void fillWorkspaceMenu()
+    {
+        m_workspaceMenu->clear();
+        QPointer<DirectoryModel> model = m_model;
+        const QString path = m_item.path();
+        const bool canAdd = bool(MenuFeatures::current().addToWorkspace);
+        const QList<StoreLookups::WorkspaceInfo> workspaces = StoreLookups::shared().active();
+        for (const StoreLookups::WorkspaceInfo &workspace : workspaces) {
+            QAction *row = m_workspaceMenu->addAction(workspace.name);
+            row->setEnabled(canAdd);
+            connect(row, &QAction::triggered, this, [model, path, id = workspace.id] {
+                if (model)
+                    MenuFeatures::addToWorkspace(id, *model, {path});
+            });
+        }
+        if (!workspaces.isEmpty())
+            m_workspaceMenu->addSeparator();
+        QAction *create = m_workspaceMenu->addAction(peekText("New Workspace…"));
+        create->setEnabled(model && MenuFeatures::isEnabled(QStringLiteral("newWorkspaceWithItems"), *model));
+        connect(create, &QAction::triggered, this, [model, path] {
+            if (!model)
+                return;
+            model->closePeek();
+            MenuFeatures::runOn(QStringLiteral("newWorkspaceWithItems"), *model, {path});
+        });
+    }
     QToolButton *previous() const { return m_previous; }
     QToolButton *next() const { return m_next; }
     QToolButton *close() const { return m_close; }
@@ -269,7 +319,7 @@ private:
     // 190 points and the close button; else their symbols alone.
     void fitActions()
     {
-        const QList<QToolButton *> worded{m_infoSwitch, m_reveal};
+        const QList<QToolButton *> worded{m_infoSwitch, m_addToWorkspace, m_reveal};
         auto row = [&](Qt::ToolButtonStyle style) {
             int width = m_open->sizeHint().width();
             for (QToolButton *b : worded) {
@@ -310,6 +360,8 @@ private:
     PeekInfo *m_info = nullptr;
     QToolButton *m_infoSwitch = nullptr;
     QToolButton *m_reveal = nullptr;
+    QToolButton *m_addToWorkspace = nullptr;
+    QMenu *m_workspaceMenu = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_next = nullptr;
@@ -318,7 +370,7 @@ private:
 PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, Reveal reveal)
     : QWidget(host)
     , m_pane(std::move(pane))
-    , m_reveal(reveal.show ? std::move(reveal) : Reveal{&FileManagerReveal::showItems, &FileManagerReveal::answers})
+    , m_reveal(std::move(reveal))
 {
     setObjectName(QStringLiteral("peekOverlay"));
     setAccessibleName(peekText("Peek"));
@@ -347,9 +399,18 @@ PeekOverlay::PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, 
             m_model->open(*item);
     });
     connect(m_panel->reveal(), &QToolButton::clicked, this, [this] {
-        if (m_model && m_reveal.show)
-            if (const std::optional<FileItem> item = m_model->peekedItem())
-                m_reveal.show({item->path()});
+        const std::optional<FileItem> item = m_model ? m_model->peekedItem() : std::nullopt;
+        if (!item)
+            return;
+        if (m_reveal.show) {
+            m_reveal.show({item->path()});
+            return;
+        }
+        // The file's own folder in this pane, with it selected; Peek closes as the folder changes.
+        QPointer<DirectoryModel> model = m_model;
+        model->closePeek();
+        if (model)
+            FileContextMenu::showInEnclosingFolder(*model, {item->path()});
     });
     host->installEventFilter(this);
     hide();
@@ -379,6 +440,11 @@ QToolButton *PeekOverlay::infoSwitch() const
 QToolButton *PeekOverlay::revealButton() const
 {
     return m_panel->reveal();
+}
+
+QToolButton *PeekOverlay::addToWorkspaceButton() const
+{
+    return m_panel->addToWorkspace();
 }
 
 QWidget *PeekOverlay::panel() const
@@ -426,7 +492,11 @@ void PeekOverlay::update_()
     m_panel->setGeometry(panelRect(size()));
     m_panel->showItem(m_model, *peek, *item);
     // Without a file manager to answer, the button would do nothing.
-    m_panel->reveal()->setEnabled(m_reveal.show && (!m_reveal.answers || m_reveal.answers()));
+    // Offered where the pane lists the file away from its folder (search results).
+    m_panel->reveal()->setEnabled(m_reveal.show ? (!m_reveal.answers || m_reveal.answers())
+                                                : !FileContextMenu::showsInOwnFolder(*m_model, {item->path()}));
+    // Greyed out while the workspaces are not in the program.
+    m_panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);
     if (!isVisible()) {
         show();

@@ -19,14 +19,14 @@ class QToolButton;
 class PeekOverlay : public QWidget {
     Q_OBJECT
 public:
-    // Shows items in the desktop's file manager, and whether one answers.
+    // Shows items elsewhere, and whether that answers; unset, the file's own folder opens
+    // in the pane, offered where the pane lists the file away from it.
     struct Reveal {
         std::function<void(const QStringList &paths)> show;
         std::function<bool()> answers;
     };
 
     // Lies over `host`; `pane` names the pane whose Peek shows, asked again on refresh().
-    // `reveal` defaults to the desktop's file manager.
     PeekOverlay(QWidget *host, std::function<DirectoryModel *()> pane, Reveal reveal = {});
     ~PeekOverlay() override;
 
@@ -43,6 +43,9 @@ public:
     QToolButton *infoSwitch() const;
     // Shows the file in the file manager; Peek stays open.
     QToolButton *revealButton() const;
+    // Adds the shown file to a workspace, or starts a new one with it; its menu is built
+    // as it opens.
+    QToolButton *addToWorkspaceButton() const;
     QWidget *panel() const;
 
 protected:

@@ -102,8 +102,6 @@ SidebarHeader::SidebarHeader(double scale, bool canSearch, QWidget *parent)
 {
     auto *home = new BarButton(false, scale, this);
     home->setAccessibleName(tr("Home", "Home (the page)"));
-    home->setToolTip(ShortcutActions::withShortcut(tr("Home: find anything, your shortcuts and recent files"),
-                                                   ShortcutAction::homeScreen));
     auto *search = new BarButton(true, scale, this);
     search->setText(tr("Search everything"));
     search->setAccessibleName(tr("Search everything"));
@@ -114,11 +112,11 @@ SidebarHeader::SidebarHeader(double scale, bool canSearch, QWidget *parent)
     connect(home, &QAbstractButton::clicked, this, &SidebarHeader::homeClicked);
     connect(search, &QAbstractButton::clicked, this, &SidebarHeader::searchClicked);
     // The key hint and the Home help follow a shortcut changed in the settings.
-    connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, [home, search] {
-        home->setToolTip(ShortcutActions::withShortcut(tr("Home: find anything, your shortcuts and recent files"),
-                                                       ShortcutAction::homeScreen));
+    connect(&ShortcutChanges::shared(), &ShortcutChanges::changed, this, [this, search] {
+        updateHomeTip();
         search->update();
     });
+    updateHomeTip();
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(10, 0, 10, 12);
@@ -145,6 +143,16 @@ void SidebarHeader::setHome(bool isHome)
 void SidebarHeader::setHomeEnabled(bool enabled)
 {
     m_home->setEnabled(enabled);
+    updateHomeTip();
+}
+
+void SidebarHeader::updateHomeTip()
+{
+    // A greyed button does not advertise a page the program lacks.
+    m_home->setToolTip(m_home->isEnabled()
+                           ? ShortcutActions::withShortcut(tr("Home: find anything, your shortcuts and recent files"),
+                                                           ShortcutAction::homeScreen)
+                           : QString());
 }
 
 void SidebarHeader::paintEvent(QPaintEvent *)

@@ -21,6 +21,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void updateHomeTip();
+
     double m_scale;
     QAbstractButton *m_home;
     QAbstractButton *m_search;

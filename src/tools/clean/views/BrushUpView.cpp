@@ -59,7 +59,7 @@ protected:
 }
 
 BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+    : QWidget(parent), m_model(model), m_modelAlive(&model), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("brushUpView"));
     setAccessibleName(cleanPageText("Smart Clean", "Smart Clean: the page's title"));
@@ -122,7 +122,7 @@ BrushUpView::BrushUpView(BrushUpModel &model, Hooks hooks, QWidget *parent)
 BrushUpView::~BrushUpView()
 {
     // A page that goes takes its questions with it; the model forgets them.
-    if (m_model.isConfirmingEmptyTrash())
+    if (m_modelAlive && m_model.isConfirmingEmptyTrash())
         m_model.setConfirmingEmptyTrash(false);
 }
 

@@ -80,6 +80,8 @@ private:
     void followQuickLook();
 
     BrushUpModel &m_model;
+    // The window's content owns the model and may go first when the window closes.
+    QPointer<BrushUpModel> m_modelAlive;
     Hooks m_hooks;
     QStackedWidget *m_stack;
     QScrollArea *m_scroll;

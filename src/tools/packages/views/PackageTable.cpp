@@ -25,8 +25,11 @@ namespace {
 
 constexpr int kInset = 14;
 constexpr int kGap = 12;
-// The name column never gets narrower than this; the table scrolls sideways instead.
+// The name column gives way first, down to this; then the other columns narrow, down to
+// kNarrowest of their width; only then does the table scroll sideways.
 constexpr int kNameMinWidth = 140;
+constexpr int kNameNarrowest = 100;
+constexpr double kNarrowest = 0.5;
 constexpr int kMinimumRow = 34;
 constexpr int kBarWidth = 56;
 
@@ -103,17 +106,50 @@ int columnWidth(PackageReport::Column column)
 QList<std::pair<int, int>> tableCells(int width)
 {
     const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
-        + PackageTable::kSizeWidth + 4 * kGap;
-    const int nameWidth = std::max(kNameMinWidth, width - 2 * kInset - fixed);
+        + PackageTable::kSizeWidth;
+    const int room = width - 2 * kInset - 4 * kGap;
+    // A narrow window (the package panel open beside the sidebar) narrows the columns before it scrolls.
+    const double scale = std::clamp(double(room - kNameMinWidth) / fixed, kNarrowest, 1.0);
     QList<std::pair<int, int>> cells;
-    int x = kInset;
+    int used = 0;
+    QList<int> widths;
     for (const PackageReport::Column column : PackageColumns::all()) {
-        const int w = column == PackageReport::Column::name ? nameWidth : columnWidth(column);
+        const int w = int(columnWidth(column) * scale);
+        widths << w;
+        used += w;
+    }
+    const int nameWidth = std::max(scale < 1.0 ? kNameNarrowest : kNameMinWidth, room - used);
+    int x = kInset;
+    const QList<PackageReport::Column> columns = PackageColumns::all();
+    for (int i = 0; i < columns.size(); ++i) {
+        const int w = columns[i] == PackageReport::Column::name ? nameWidth : widths[i];
         cells << std::pair{x, w};
         x += w + kGap;
     }
     return cells;
 }
+
+int narrowestTable()
+{
+    const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
+        + PackageTable::kSizeWidth;
+    return 2 * kInset + 4 * kGap + kNameNarrowest + int(fixed * kNarrowest) + 4;
+}
+
+// The heads sit over the rows' cells, whatever width the table has.
+class TableHead : public QWidget {
+public:
+    using QWidget::QWidget;
+    QList<QWidget *> cells;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const QList<std::pair<int, int>> at = tableCells(width());
+        for (int i = 0; i < cells.size() && i < at.size(); ++i)
+            cells[i]->setGeometry(at[i].first - 1, 0, at[i].second, height());
+    }
+};
 
 // A column's head: its title and, while it sorts the table, a chevron.
 class ColumnHead : public QAbstractButton {
@@ -369,12 +405,10 @@ PackageTable::PackageTable(PackagesModel &model, QWidget *parent) : QWidget(pare
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
 
-    auto *head = new QWidget(this);
+    auto *head = new TableHead(this);
     head->setObjectName(QStringLiteral("tableHead"));
     head->setFixedHeight(kHeadHeight);
-    auto *heads = new QHBoxLayout(head);
-    heads->setContentsMargins(kInset - 1, 0, kInset - 1, 0);
-    heads->setSpacing(kGap);
+    head->setMinimumWidth(narrowestTable());
     for (const PackageReport::Column c : PackageColumns::all()) {
         auto *cell = new QWidget(head);
         auto *cellRow = new QHBoxLayout(cell);
@@ -388,14 +422,7 @@ PackageTable::PackageTable(PackagesModel &model, QWidget *parent) : QWidget(pare
             cellRow->addWidget(button);
             cellRow->addStretch();
         }
-        if (c == PackageReport::Column::name) {
-            // As wide as the rows' name cells at least, so heads stay over their columns.
-            cell->setMinimumWidth(kNameMinWidth);
-            heads->addWidget(cell, 1);
-        } else {
-            cell->setFixedWidth(columnWidth(c));
-            heads->addWidget(cell);
-        }
+        head->cells << cell;
         m_heads << button;
     }
     column->addWidget(head);
@@ -649,7 +676,7 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         painter.setFont(look.toolFont);
         painter.setPen(look.soft);
         painter.drawText(QRect(x + 23, box.top(), w - 23, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         PackageTools::title(p.tool));
+                         look.versionMetrics.elidedText(PackageTools::title(p.tool), Qt::ElideRight, w - 23));
     }
     // Why: a chip in the reason's own colours.
     {
@@ -685,13 +712,16 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         painter.drawText(QRectF(right - textWidth, box.top(), textWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
                          size);
         const QRectF track(right - textWidth - 8 - kBarWidth, mid - 2, kBarWidth, 4);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(look.barTrack);
-        painter.drawRoundedRect(track, 2, 2);
-        const double share = double(p.size.value_or(0)) / double(look.divisor);
-        const double fill = std::max(2.0, std::min(1.0, share) * kBarWidth);
-        painter.setBrush(PackageLook::rgb(PackageTools::colour(p.tool)));
-        painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, 4), 2, 2);
+        // A narrowed column keeps the size and drops the bar.
+        if (track.left() >= x) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(look.barTrack);
+            painter.drawRoundedRect(track, 2, 2);
+            const double share = double(p.size.value_or(0)) / double(look.divisor);
+            const double fill = std::max(2.0, std::min(1.0, share) * kBarWidth);
+            painter.setBrush(PackageLook::rgb(PackageTools::colour(p.tool)));
+            painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, 4), 2, 2);
+        }
     }
 }
 

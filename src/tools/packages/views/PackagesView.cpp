@@ -187,6 +187,7 @@ PackagesView::PackagesView(PackagesModel &model, std::function<void(const QStrin
     outer->setSpacing(0);
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     auto *column = new QWidget();
@@ -362,7 +363,6 @@ QWidget *PackagesView::makeHead()
     // The subtitle wraps rather than widen the page past a narrow window with the panel open.
     m_subtitle->setWordWrap(true);
     line->addWidget(m_subtitle, 1, Qt::AlignBaseline);
-    line->addSpacing(12);
     m_busy = new QWidget(card);
     auto *busy = new QHBoxLayout(m_busy);
     busy->setContentsMargins(0, 0, 0, 0);
@@ -372,6 +372,7 @@ QWidget *PackagesView::makeHead()
     busy->addWidget(spinner);
     m_busyText = pageLabel({}, PackageLook::font(12), m_busy);
     m_busyText->setObjectName(QStringLiteral("busy"));
+    m_busyText->setWordWrap(true);
     tint(m_busyText, PackageLook::secondary(this));
     busy->addWidget(m_busyText);
     line->addWidget(m_busy, 0, Qt::AlignVCenter);

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -217,11 +219,14 @@ TEST_F(PackagesPage, ColumnHeadsStayOverTheirCellsWhenThePanelNarrowsThePage)
     ASSERT_TRUE(view);
     PackageTable *table = view->table();
     ASSERT_GT(table->rows()->rowCount(), 0);
-    for (const int width : {1400, 900}) {
+    for (const int width : {1400, 1100, 900}) {
         window->resize(width, 800);
         clickRow(table, 0);
         ASSERT_TRUE(view->details()->isVisible());
         QApplication::processEvents();
+        if (width >= 1100)
+            EXPECT_EQ(view->findChild<QScrollArea *>("pageScroll")->horizontalScrollBar()->maximum(), 0)
+                << "the columns narrow before the page scrolls sideways, at window width " << width;
         for (const PackageReport::Column column : PackageColumns::all()) {
             const QWidget *cell = table->head(column)->parentWidget();
             const int head = cell->mapTo(table, QPoint(0, 0)).x();

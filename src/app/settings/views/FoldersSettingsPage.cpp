@@ -1,0 +1,327 @@
+#include "app/settings/views/FoldersSettingsPage.h"
+
+#include "browser/model/ViewChoices.h"
+#include "platform/PathText.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "platform/UserDirs.h"
+#include "platform/WorkerPools.h"
+#include "settings/AccessSummary.h"
+#include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+#include "settings/PathQuoting.h"
+#include "settings/views/ViewColours.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+QString foldersTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("FoldersSettings", text, comment);
+}
+
+const QColor kGreen(0x2E, 0x9E, 0x5B);
+const QColor kOrange(0xE0, 0x7A, 0x10);
+
+QLabel *secondary(const QString &text, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, ViewColours::secondary(label));
+    label->setPalette(colours);
+    return label;
+}
+
+// The card at the head of the page: a badge, the summary and the check button.
+class AccessCard : public QWidget {
+public:
+    AccessCard(const AccessSummary &summary, QWidget *trailing, QWidget *parent) : QWidget(parent), m_state(summary.state)
+    {
+        setObjectName(QStringLiteral("accessCard"));
+        setAccessibleName(summary.title);
+        setAccessibleDescription(summary.detail);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(14);
+        auto *badge = new QLabel(this);
+        badge->setFixedSize(38, 38);
+        const char *symbol = m_state == AccessSummary::State::allOpen      ? "checkmark"
+                             : m_state == AccessSummary::State::someClosed ? "exclamationmark"
+                                                                           : "questionmark";
+        badge->setPixmap(Symbols::pixmap(QString::fromLatin1(symbol), 17, Qt::white, devicePixelRatioF()));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 19px;").arg(colour().name()));
+        row->addWidget(badge);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        auto *title = new QLabel(summary.title, this);
+        title->setObjectName(QStringLiteral("accessTitle"));
+        QFont bold = title->font();
+        bold.setPointSizeF(15);
+        bold.setBold(true);
+        title->setFont(bold);
+        texts->addWidget(title);
+        auto *detail = secondary(summary.detail, this);
+        detail->setObjectName(QStringLiteral("accessDetail"));
+        texts->addWidget(detail);
+        row->addLayout(texts, 1);
+        row->addSpacing(8);
+        if (trailing)
+            row->addWidget(trailing);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(ViewColours::withAlpha(colour(), 0.12));
+        painter.setPen(QPen(ViewColours::withAlpha(colour(), 0.35), 1));
+        painter.drawRoundedRect(box, 12, 12);
+    }
+
+private:
+    QColor colour() const
+    {
+        switch (m_state) {
+        case AccessSummary::State::allOpen: return kGreen;
+        case AccessSummary::State::someClosed: return kOrange;
+        case AccessSummary::State::notChecked: break;
+        }
+        return ViewColours::secondary(this);
+    }
+    AccessSummary::State m_state;
+};
+
+// The program's small folder.
+class SmallFolder : public QWidget {
+public:
+    explicit SmallFolder(QWidget *parent) : QWidget(parent) { setFixedSize(18, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        FolderIcon icon;
+        icon.width = 18;
+        icon.devicePixelRatio = devicePixelRatioF();
+        icon.paint(&painter, QPointF(0, 0));
+    }
+};
+
+QString abbreviated(const QString &path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + u'/'))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+}
+
+QString FoldersSettings::accessHeading()
+{
+    return foldersTr("Folder access");
+}
+
+FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderPicker picker)
+    : SettingsForm(PlatformWords::adapt(foldersTr("Finder and Folders")),
+                   foldersTr("Access to your folders, your Downloads and Copy Path."), parent),
+      m_settings(settings), m_picker(std::move(picker))
+{
+    setObjectName(QStringLiteral("foldersSettings"));
+    if (!m_picker)
+        m_picker = [](QWidget *parent, const QString &start) {
+            return QFileDialog::getExistingDirectory(parent, foldersTr("Choose your Downloads folder"), start);
+        };
+    auto redraw = [this] {
+        if (m_rebuildQueued)
+            return;
+        m_rebuildQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_rebuildQueued = false;
+            rebuild();
+        });
+    };
+    connect(&settings, &AppSettings::lastAccessCheckChanged, this, redraw);
+    connect(&settings, &AppSettings::downloadsFolderChanged, this, redraw);
+    connect(&settings, &AppSettings::copyPathQuotingChanged, this, redraw);
+    rebuild();
+}
+
+void FoldersSettings::checkAgain()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    rebuild();
+    const QList<QPair<QString, QString>> folders{
+        {foldersTr("Desktop"), UserDirs::folder(QStringLiteral("DESKTOP")).isEmpty()
+                                   ? QDir::homePath() + QStringLiteral("/Desktop")
+                                   : UserDirs::folder(QStringLiteral("DESKTOP"))},
+        {foldersTr("Documents"), ViewChoices::systemDocumentsPath()},
+        {foldersTr("Downloads"), ViewChoices::downloadsInUse()},
+    };
+    const QDateTime began = QDateTime::currentDateTimeUtc();
+    QPointer<FoldersSettings> self(this);
+    AppSettings *settings = &m_settings;
+    auto future = QtConcurrent::run(WorkerPools::checks(), [folders, began] { return AccessSummary::probe(folders, began); });
+    future.then(qApp, [self, settings](const AccessCheck::Report &report) {
+        // The report is kept even when the page went meanwhile.
+        settings->setLastAccessCheck(report);
+        if (!self)
+            return;
+        self->m_checking = false;
+        self->rebuild();
+        Q_EMIT self->checkFinished();
+    });
+}
+
+void FoldersSettings::pickDownloadsFolder()
+{
+    const QString start = m_settings.downloadsFolder().value_or(ViewChoices::systemDownloadsPath());
+    const QString picked = m_picker(window(), start);
+    if (picked.isEmpty())
+        return;
+    // A link is judged by where it leads.
+    const QString resolved = QFileInfo(picked).canonicalFilePath();
+    if (resolved.isEmpty() || ViewChoices::isProtectedPlace(resolved, QDir::homePath())) {
+        m_refusal = foldersTr("%1 can’t be your Downloads folder: it is a system folder, a drive, your home or one "
+                              "of its own folders.")
+                        .arg(abbreviated(resolved.isEmpty() ? picked : resolved));
+        rebuild();
+        return;
+    }
+    m_refusal.clear();
+    m_settings.setDownloadsFolder(QUrl::fromLocalFile(resolved));
+    rebuild();
+}
+
+void FoldersSettings::rebuild()
+{
+    clearGroups();
+    const std::optional<AccessCheck::Report> report = m_settings.lastAccessCheck();
+    const AccessSummary summary = AccessSummary::make(report, QDateTime::currentDateTime());
+
+    auto *check = new QPushButton(m_checking ? foldersTr("Checking…") : foldersTr("Check Again"));
+    check->setObjectName(QStringLiteral("checkAgain"));
+    check->setEnabled(!m_checking);
+    connect(check, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &FoldersSettings::checkAgain); });
+    auto *card = new AccessCard(summary, check, nullptr);
+    // The card is the heading the search leads to.
+    auto *access = new SettingsGroup(accessHeading());
+    access->addRow(card);
+    access->setFooter(new SettingsFooter(PlatformWords::adapt(
+        foldersTr("Quendo opens what your user may open: each folder's permissions decide, as in any file manager."))));
+    addGroup(access);
+
+    if (report && !report->folders.isEmpty()) {
+        auto *last = new SettingsGroup(foldersTr("At the last check"));
+        for (const AccessCheck::Folder &folder : report->folders) {
+            auto *line = new QWidget;
+            line->setObjectName(QStringLiteral("folderLine"));
+            auto *row = new QHBoxLayout(line);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(10);
+            row->addWidget(new SmallFolder(line));
+            row->addWidget(new QLabel(folder.name, line), 1);
+            const QColor colour = folder.isOpen ? kGreen : kOrange;
+            auto *dot = new QLabel(line);
+            dot->setFixedSize(7, 7);
+            dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
+            row->addWidget(dot);
+            auto *state = new QLabel(folder.isOpen ? foldersTr("Opens") : foldersTr("Not allowed"), line);
+            state->setObjectName(QStringLiteral("folderState"));
+            QFont semibold = state->font();
+            semibold.setWeight(QFont::DemiBold);
+            state->setFont(semibold);
+            QPalette colours = state->palette();
+            colours.setColor(QPalette::WindowText, colour);
+            state->setPalette(colours);
+            if (!folder.isOpen)
+                state->setToolTip(foldersTr("Its permissions don't let your user open it."));
+            row->addWidget(state);
+            line->setAccessibleName(folder.name + QStringLiteral(", ") + state->text());
+            last->addRow(settingsRowFrame(line));
+        }
+        last->setFooter(new SettingsFooter(
+            foldersTr("Checked %1. Checking opens these folders without reading what is in them.")
+                .arg(AccessSummary::whenText(report->checkedAt, QDateTime::currentDateTime()))));
+        addGroup(last);
+    }
+
+    // Downloads.
+    auto *downloads = new SettingsGroup(foldersTr("Your downloads"));
+    const std::optional<QString> chosen = m_settings.downloadsFolder();
+    auto *controls = new QWidget;
+    auto *buttons = new QHBoxLayout(controls);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    if (chosen) {
+        auto *standard = new QPushButton(PlatformWords::adapt(foldersTr("Use the Mac's Downloads")), controls);
+        standard->setObjectName(QStringLiteral("standardDownloads"));
+        connect(standard, &QPushButton::clicked, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                m_refusal.clear();
+                m_settings.setDownloadsFolder(std::nullopt);
+            });
+        });
+        buttons->addWidget(standard);
+    }
+    auto *change = new QPushButton(foldersTr("Change…"), controls);
+    change->setObjectName(QStringLiteral("changeDownloads"));
+    connect(change, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &FoldersSettings::pickDownloadsFolder); });
+    buttons->addWidget(change);
+    auto *row = new SettingsRow(foldersTr("Downloads folder"),
+                                abbreviated(chosen.value_or(ViewChoices::systemDownloadsPath())), controls);
+    row->setObjectName(QStringLiteral("downloadsRow"));
+    downloads->addRow(row);
+    if (!m_refusal.isEmpty()) {
+        auto *refusal = new SettingsFooter(m_refusal, SettingsFooter::Tone::error);
+        refusal->setObjectName(QStringLiteral("downloadsRefusal"));
+        downloads->setFooter(refusal);
+    } else {
+        downloads->setFooter(new SettingsFooter(PlatformWords::adapt(
+            foldersTr("If your downloads go somewhere other than the Mac's Downloads folder, choose that folder: "
+                      "Downloads in the sidebar, Smart Downloads and Free Up Space use it."))));
+    }
+    addGroup(downloads);
+
+    // Copy Path.
+    auto *copyPath = new SettingsGroup(foldersTr("Copy Path"));
+    auto *quotes = new QComboBox;
+    quotes->setObjectName(QStringLiteral("quotes"));
+    quotes->setAccessibleName(foldersTr("Quotes"));
+    const QList<PathQuoting> all = PathQuotings::all();
+    for (PathQuoting quoting : all)
+        quotes->addItem(PathQuotings::title(quoting));
+    quotes->setCurrentIndex(int(all.indexOf(m_settings.copyPathQuoting())));
+    connect(quotes, &QComboBox::activated, this, [this, all](int index) {
+        QTimer::singleShot(0, this, [this, all, index] { m_settings.setCopyPathQuoting(all.value(index)); });
+    });
+    const QString example = QDir::homePath() + QStringLiteral("/My File.mp3");
+    copyPath->addRow(new SettingsRow(
+        foldersTr("Quotes"), foldersTr("Copy Path gives: %1").arg(PathQuotings::quoted(example, m_settings.copyPathQuoting())),
+        quotes));
+    copyPath->setFooter(new SettingsFooter(
+        foldersTr("Quotes keep a path with spaces in one piece when you paste it into a terminal or an AI chat. "
+                  "Several items: one path per line.")));
+    addGroup(copyPath);
+}

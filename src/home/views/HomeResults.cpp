@@ -1,0 +1,176 @@
+#include "home/views/HomeResults.h"
+
+#include "browser/search/views/SwitcherCells.h"
+#include "browser/views/ViewLook.h"
+#include "home/HomeSearch.h"
+#include "settings/views/WrappingLayout.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kHomeResultsWidth = 760;
+constexpr qreal kHomeResultsRadius = 18;
+
+} // namespace
+
+HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
+    : QWidget(parent),
+      m_search(search),
+      m_chipsRow(new QWidget(this)),
+      m_state(new QLabel(this)),
+      m_scroll(new QScrollArea(this)),
+      m_list(new QWidget),
+      m_listLayout(new QVBoxLayout(m_list))
+{
+    setObjectName(QStringLiteral("homeResults"));
+    setAccessibleName(tr("Search results"));
+    setFixedWidth(kHomeResultsWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(6);
+    // The eight chips wrap onto a second line rather than be cut.
+    auto *chips = new WrappingLayout(6, 6, m_chipsRow);
+    chips->setContentsMargins(4, 0, 4, 0);
+    for (const QuickSwitchItem::Chip chip : QuickSwitch::chips()) {
+        auto *button = new SwitcherChip(chip, m_chipsRow);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(button, &QAbstractButton::clicked, this, [this, chip] { m_search.setChip(chip); });
+        chips->addWidget(button);
+        m_chips.append(button);
+    }
+    layout->addWidget(m_chipsRow);
+    m_state->setObjectName(QStringLiteral("homeResultsState"));
+    m_state->setAlignment(Qt::AlignCenter);
+    m_state->setFont(ViewLook::font(13));
+    m_state->setContentsMargins(0, 18, 0, 18);
+    layout->addWidget(m_state);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(2);
+    m_scroll->setWidget(m_list);
+    layout->addWidget(m_scroll, 1);
+}
+
+void HomeResults::setGreatestHeight(int height)
+{
+    m_greatestHeight = height;
+}
+
+QString HomeResults::stateText() const
+{
+    return m_state->isVisibleTo(this) ? m_state->text() : QString();
+}
+
+void HomeResults::refresh(int highlighted)
+{
+    const bool filtering = m_search.filter().has_value();
+    const QList<QuickSwitchSection> sections = filtering ? QList<QuickSwitchSection>{QuickSwitchSection{
+                                                               QStringLiteral("filtered"), QString(),
+                                                               QuickSwitchSection::Style::rows, m_search.filtered()}}
+                                                         : m_search.sections();
+    m_chipsRow->setVisible(!filtering);
+    m_chipsRow->setFixedHeight(m_chipsRow->layout()->heightForWidth(width() - 20));
+    for (SwitcherChip *chip : m_chips)
+        chip->setState(chip->chip() == m_search.chip(), m_search.count(chip->chip()));
+    rebuild(sections);
+    int shown = 0;
+    for (const QuickSwitchSection &section : sections)
+        shown += int(section.items.size());
+    const bool loading = filtering ? m_search.isFiltering() : m_search.filesPending();
+    QString state;
+    if (shown == 0 || (filtering && loading))
+        state = loading ? tr("Searching…") : tr("No results");
+    m_state->setText(state);
+    m_state->setVisible(!state.isEmpty());
+    for (int i = 0; i < m_cells.size(); ++i)
+        m_cells.at(i)->setHighlighted(i == highlighted);
+    if (highlighted >= 0 && highlighted < m_cells.size())
+        m_scroll->ensureWidgetVisible(m_cells.at(highlighted), 0, 4);
+    // As tall as the results need, no taller than the page allows.
+    m_listLayout->invalidate();
+    const int chrome = 20 + (!filtering ? m_chipsRow->height() + 6 : 0)
+        + (!state.isEmpty() ? m_state->sizeHint().height() + 6 : 0);
+    const int wanted = chrome + (shown ? m_listLayout->sizeHint().height() + 6 : 0);
+    setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
+}
+
+void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
+{
+    QStringList ids;
+    for (const QuickSwitchSection &section : sections) {
+        ids.append(QStringLiteral("#") + section.id);
+        for (const QuickSwitchItem &item : section.items)
+            ids.append(item.id() + u'\n' + item.title + u'\n' + item.detail + u'\n' + item.snippet.value_or(QString()));
+    }
+    if (ids == m_shownIds)
+        return;
+    m_shownIds = ids;
+    m_cells.clear();
+    while (QLayoutItem *child = m_listLayout->takeAt(0)) {
+        if (QWidget *widget = child->widget())
+            widget->deleteLater();
+        delete child;
+    }
+    const ViewLook look = ViewLook::current(this);
+    const QString query = m_search.trimmedQuery();
+    for (const QuickSwitchSection &section : sections) {
+        if (!section.title.isEmpty()) {
+            auto *title = new QLabel(section.title.toUpper(), m_list);
+            title->setFont(ViewLook::font(11, QFont::Bold));
+            title->setStyleSheet(QStringLiteral("color: %1;").arg(look.tertiary.name(QColor::HexArgb)));
+            title->setAccessibleName(section.title);
+            title->setContentsMargins(10, 8, 8, 2);
+            m_listLayout->addWidget(title);
+            title->show();
+        }
+        auto *body = new QWidget(m_list);
+        auto *grid = new QGridLayout(body);
+        const int columns = QuickSwitchSection::columns(section.style);
+        const bool rows = section.style == QuickSwitchSection::Style::rows;
+        const int gap = section.style == QuickSwitchSection::Style::tiles ? 10 : rows ? 0 : 8;
+        grid->setContentsMargins(rows ? 0 : 4, 0, rows ? 0 : 4, 0);
+        grid->setHorizontalSpacing(gap);
+        grid->setVerticalSpacing(gap);
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
+        for (int i = 0; i < section.items.size(); ++i) {
+            const QuickSwitchItem item = section.items.at(i);
+            auto *cell = new SwitcherCell(item, section.style, query, body);
+            // The field keeps the focus while a result is clicked.
+            cell->setFocusPolicy(Qt::NoFocus);
+            connect(cell, &QAbstractButton::clicked, this, [this, item] { Q_EMIT openRequested(item); });
+            grid->addWidget(cell, i / columns, i % columns);
+            m_cells.append(cell);
+        }
+        m_listLayout->addWidget(body);
+        body->show();
+    }
+    m_listLayout->addStretch(1);
+}
+
+void HomeResults::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewLook look = ViewLook::current(this);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = look.window;
+    fill.setAlphaF(0.97);
+    NameText::fillRounded(painter, box, kHomeResultsRadius, fill);
+    QColor border = look.primary;
+    border.setAlphaF(0.1);
+    NameText::strokeRoundedInside(painter, box, kHomeResultsRadius, 1, border);
+}

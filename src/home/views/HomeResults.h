@@ -1,0 +1,49 @@
+#pragma once
+
+#include "browser/search/QuickSwitchSection.h"
+
+#include <QWidget>
+
+class HomeSearch;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class SwitcherCell;
+class SwitcherChip;
+
+// The results panel laid over the Home page while a search shows: the kind chips with
+// their counts, then the found things as rows, cards and tiles by section (or a picked
+// quick chip's files), with loading and empty states. A click on a result asks the page
+// to open it; the keyboard's highlight is the page's and only drawn here. Main thread.
+class HomeResults : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeResults(HomeSearch &search, QWidget *parent = nullptr);
+
+    // Rebuilds from the search's current values (rows are kept while their ids stay).
+    void refresh(int highlighted);
+    // The greatest height the panel may take.
+    void setGreatestHeight(int height);
+    const QList<SwitcherCell *> &cells() const { return m_cells; }
+    QString stateText() const;
+
+Q_SIGNALS:
+    void openRequested(const QuickSwitchItem &item);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild(const QList<QuickSwitchSection> &sections);
+
+    HomeSearch &m_search;
+    QWidget *m_chipsRow;
+    QList<SwitcherChip *> m_chips;
+    QLabel *m_state;
+    QScrollArea *m_scroll;
+    QWidget *m_list;
+    QVBoxLayout *m_listLayout;
+    QList<SwitcherCell *> m_cells;
+    QStringList m_shownIds;
+    int m_greatestHeight = 400;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "browser/search/QuickSwitchItem.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ContentState;
+class HomeResults;
+class HomeSearch;
+class HomeSearchCard;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+
+// The Home page of a browser window: the greeting, the search card with the Home field
+// over the window's HomeSearch, and the results laid over the page while a search shows.
+// Results open as a double-click would (a file) or through the window's panes (places,
+// workspaces, links). Questions and toasts of the active pane show over the page too.
+// View state (highlight, focus, flash) lives as long as the page. Main thread.
+class HomeView : public QWidget {
+    Q_OBJECT
+public:
+    // The card's flash after a focus request lasts this long (seconds).
+    static constexpr double kFlash = 0.45;
+
+    HomeView(ContentState &window, HomeSearch &search, QWidget *parent = nullptr);
+    ~HomeView() override;
+
+    QLineEdit *field() const { return m_field; }
+    HomeResults *results() const { return m_results; }
+    QString greetingText() const;
+    bool isSearching() const;
+    bool isFieldFocused() const { return m_fieldFocused; }
+    bool isFlashing() const { return m_flash; }
+    int highlighted() const { return m_highlighted; }
+    // Opens a result: a file as a double-click would (Home stays), anything else through
+    // the window's panes; the search is noted among the recent searches first.
+    void openResult(const QuickSwitchItem &item, bool alternate);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool fieldKeyPress(QKeyEvent *event);
+    void setFieldFocused(bool focused);
+    void focusRequested();
+    void searchChanged();
+    void updateResults();
+    void placeResults();
+    void updateFieldRow();
+
+    QPointer<ContentState> m_window;
+    HomeSearch &m_search;
+    QScrollArea *m_scroll;
+    QWidget *m_column;
+    QLabel *m_greeting;
+    HomeSearchCard *m_card;
+    QLineEdit *m_field;
+    QToolButton *m_clear;
+    QToolButton *m_picked;
+    QWidget *m_below;
+    QGraphicsOpacityEffect *m_belowFade;
+    HomeResults *m_results;
+    int m_highlighted = 0;
+    bool m_fieldFocused = false;
+    bool m_flash = false;
+};

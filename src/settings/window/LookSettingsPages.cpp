@@ -1,0 +1,404 @@
+#include "settings/window/LookSettingsPages.h"
+
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
+#include "settings/AppearanceChoice.h"
+#include "settings/ClickSound.h"
+#include "settings/FolderIcon.h"
+#include "settings/FolderPalette.h"
+#include "settings/FolderStyle.h"
+#include "settings/InterfaceSounds.h"
+#include "settings/MotionStyle.h"
+#include "settings/SettingsSearch.h"
+#include "settings/ThemePalette.h"
+#include "settings/views/MotionStyleCards.h"
+#include "settings/views/ViewColours.h"
+#include "settings/window/SettingsWindow.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QConicalGradient>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+QString lookTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("LookSettings", text, comment);
+}
+
+// A round colour swatch; a ring while chosen. `rgb` none draws the desktop's colour wheel.
+class Swatch : public QAbstractButton {
+public:
+    Swatch(std::optional<quint32> rgb, const QString &name, QWidget *parent) : QAbstractButton(parent), m_rgb(rgb)
+    {
+        setObjectName(QStringLiteral("swatch"));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(name);
+        setAccessibleName(name);
+        setFixedSize(22, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (m_rgb) {
+            painter.setBrush(QColor::fromRgb(*m_rgb));
+        } else {
+            QConicalGradient wheel(circle.center(), 90);
+            const QColor stops[] = {Qt::red, QColor(255, 149, 0), Qt::yellow, Qt::green, Qt::blue, QColor(175, 82, 222),
+                                    QColor(255, 45, 85)};
+            for (int i = 0; i < 7; ++i)
+                wheel.setColorAt(i / 7.0, stops[i]);
+            wheel.setColorAt(1, Qt::red);
+            painter.setBrush(wheel);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(circle);
+        if (isChecked() || hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), isChecked() ? 0.75 : 0.4), 2));
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+
+private:
+    std::optional<quint32> m_rgb;
+};
+
+// One folder look card: the folder, its title and caption; outlined while chosen.
+class FolderStyleCard : public QAbstractButton {
+public:
+    FolderStyleCard(FolderStyle style, QWidget *parent) : QAbstractButton(parent), m_style(style)
+    {
+        setObjectName(QStringLiteral("folderStyle"));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(132, 112);
+        setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 10, 10);
+        painter.fillPath(shape, ViewColours::withAlpha(ViewColours::primary(this), 0.04));
+        painter.setPen(isChecked() ? QPen(ViewColours::accent(), 2.5)
+                                   : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
+        painter.drawPath(shape);
+        FolderIcon icon;
+        icon.width = 56;
+        icon.style = m_style;
+        icon.devicePixelRatio = devicePixelRatioF();
+        icon.paint(&painter, QPointF((width() - 56) / 2.0, 10));
+        QFont title = font();
+        title.setPointSizeF(12);
+        title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
+        painter.setFont(title);
+        painter.setPen(ViewColours::primary(this));
+        painter.drawText(QRectF(4, 64, width() - 8, 20), Qt::AlignCenter, FolderStyles::title(m_style));
+        QFont caption = font();
+        caption.setPointSizeF(9.5);
+        painter.setFont(caption);
+        painter.setPen(ViewColours::secondary(this));
+        painter.drawText(QRectF(6, 82, width() - 12, 28), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         PlatformWords::adapt(FolderStyles::caption(m_style)));
+    }
+
+private:
+    FolderStyle m_style;
+};
+
+QLabel *fixedLabel(const QString &text, int width, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFixedWidth(width);
+    return label;
+}
+
+// A row of colour choices: the default, the presets and "Another colour…".
+QWidget *colourRow(AppSettings &settings, bool accent)
+{
+    auto *row = new QWidget;
+    row->setObjectName(accent ? QStringLiteral("accentRow") : QStringLiteral("folderColourRow"));
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
+    auto current = [&settings, accent] { return accent ? settings.accentColour() : settings.folderColour(); };
+    auto set = [&settings, accent](std::optional<quint32> rgb) {
+        accent ? settings.setAccentColour(rgb) : settings.setFolderColour(rgb);
+    };
+    QList<std::pair<Swatch *, std::optional<quint32>>> swatches;
+    auto *fallback = new Swatch(accent ? std::nullopt : std::optional<quint32>(0x6B56DC),
+                                accent ? lookTr("The desktop's accent colour")
+                                       : lookTr("Default: Quendo's purple"),
+                                row);
+    fallback->setObjectName(QStringLiteral("defaultSwatch"));
+    line->addWidget(fallback);
+    swatches.append({fallback, std::nullopt});
+    if (accent) {
+        auto *desktop = new QLabel(lookTr("Desktop's"), row);
+        line->addWidget(desktop);
+    }
+    auto *divider = new QFrame(row);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(16);
+    line->addWidget(divider);
+    for (const AppearanceSettings::Preset &preset : AppearanceSettings::presets()) {
+        const QString name = accent && preset.rgb == 0x6B56DC ? lookTr("Quendo's purple") : lookTr(preset.name);
+        auto *swatch = new Swatch(preset.rgb, name, row);
+        line->addWidget(swatch);
+        swatches.append({swatch, preset.rgb});
+    }
+    auto *other = new QToolButton(row);
+    other->setObjectName(QStringLiteral("anotherColour"));
+    other->setText(lookTr("Another colour…"));
+    other->setAccessibleName(accent ? lookTr("Another accent colour") : lookTr("Another colour"));
+    line->addWidget(other);
+    line->addStretch(1);
+    auto refresh = [swatches, current] {
+        const std::optional<quint32> chosen = current();
+        for (const auto &[swatch, rgb] : swatches)
+            swatch->setChecked(rgb == chosen);
+    };
+    refresh();
+    for (const auto &[swatch, rgb] : swatches)
+        QObject::connect(swatch, &QAbstractButton::clicked, row, [set, rgb = rgb, refresh] {
+            set(rgb);
+            refresh();
+        });
+    QObject::connect(other, &QToolButton::clicked, row, [row, set, current, refresh, accent] {
+        const QColor start = QColor::fromRgb(current().value_or(accent ? ViewColours::accent().rgb() : 0x6B56DC));
+        const QColor picked = QColorDialog::getColor(start, row->window(), lookTr("Another colour…"));
+        if (!picked.isValid())
+            return;
+        if (const std::optional<quint32> rgb = AppearanceSettings::colourToRgb(picked))
+            set(rgb);
+        refresh();
+    });
+    if (accent)
+        QObject::connect(&settings, &AppSettings::accentColourChanged, row, refresh);
+    else
+        QObject::connect(&settings, &AppSettings::folderColourChanged, row, refresh);
+    return row;
+}
+
+QString motionSecondLine()
+{
+    return lookTr("Click sound plays as a folder opens, with Sound effects on.");
+}
+
+}
+
+QList<AppearanceSettings::Preset> AppearanceSettings::presets()
+{
+    return {{0x6B56DC, QT_TRANSLATE_NOOP("LookSettings", "Purple")}, {0xD97706, QT_TRANSLATE_NOOP("LookSettings", "Amber")},
+            {0x0F9D8A, QT_TRANSLATE_NOOP("LookSettings", "Teal")},   {0xD9467A, QT_TRANSLATE_NOOP("LookSettings", "Pink")},
+            {0x2F6FDB, QT_TRANSLATE_NOOP("LookSettings", "Blue")},   {0x2E9E5B, QT_TRANSLATE_NOOP("LookSettings", "Green")},
+            {0xE5484D, QT_TRANSLATE_NOOP("LookSettings", "Red")},    {0x6B7280, QT_TRANSLATE_NOOP("LookSettings", "Grey")}};
+}
+
+std::optional<quint32> AppearanceSettings::colourToRgb(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    if (!rgb.isValid())
+        return std::nullopt;
+    auto byte = [](float value) -> quint32 {
+        if (value <= 0)
+            return 0;
+        return quint32(std::lround(std::min(value, 1.0f) * 255.0));
+    };
+    return byte(rgb.redF()) * 65536 + byte(rgb.greenF()) * 256 + byte(rgb.blueF());
+}
+
+AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
+    : SettingsForm(lookTr("Appearance"), lookTr("Light or dark, the accent and how folders look."), parent)
+{
+    setObjectName(QStringLiteral("appearanceSettings"));
+    const QList<AppearanceChoice> choices{AppearanceChoice::system, AppearanceChoice::light, AppearanceChoice::dark};
+    auto *light = new SettingsGroup(lookTr("Light or Dark"), this);
+    auto *looks = new SettingsSegments(
+        lookTr("Quendo looks"), {PlatformWords::adapt(lookTr("As the Mac")), lookTr("Light"), lookTr("Dark")},
+        int(choices.indexOf(settings.appearance())),
+        [&settings, choices](int index) { settings.setAppearance(choices.value(index)); });
+    looks->setObjectName(QStringLiteral("appearance"));
+    connect(&settings, &AppSettings::appearanceChanged, looks,
+            [&settings, looks, choices] { looks->setCurrent(int(choices.indexOf(settings.appearance()))); });
+    light->addRow(new SettingsRow(lookTr("Quendo looks"), std::nullopt, looks));
+    addGroup(light);
+
+    auto *folders = new SettingsGroup(lookTr("Folders"), this);
+    auto *cards = new QWidget;
+    auto *cardLine = new QHBoxLayout(cards);
+    cardLine->setContentsMargins(0, 0, 0, 0);
+    cardLine->setSpacing(10);
+    QList<std::pair<FolderStyleCard *, FolderStyle>> all;
+    for (FolderStyle style : {FolderStyle::glass, FolderStyle::plain, FolderStyle::flat, FolderStyle::finder}) {
+        auto *card = new FolderStyleCard(style, cards);
+        cardLine->addWidget(card);
+        all.append({card, style});
+    }
+    cardLine->addStretch(1);
+    auto refreshCards = [&settings, all] {
+        for (const auto &[card, style] : all)
+            card->setChecked(settings.folderStyle() == style);
+    };
+    refreshCards();
+    for (const auto &[card, style] : all)
+        connect(card, &QAbstractButton::clicked, cards, [&settings, style = style, refreshCards] {
+            settings.setFolderStyle(style);
+            refreshCards();
+        });
+    connect(&settings, &AppSettings::folderStyleChanged, cards, refreshCards);
+    folders->addRow(settingsRowFrame(cards));
+    folders->addRow(settingsRowFrame(colourRow(settings, false)));
+    folders->setFooter(new SettingsFooter(PlatformWords::adapt(
+        lookTr("Every folder Quendo shows: the icon view, lists and columns, the sidebar, the Drop Shelf and Peek. "
+               "Workspaces keep their own colours. The last look is the desktop's own folder, in its colour or the "
+               "one picked."))));
+    addGroup(folders);
+
+    auto *accent = new SettingsGroup(lookTr("Accent"), this);
+    accent->addRow(settingsRowFrame(colourRow(settings, true)));
+    accent->setFooter(new SettingsFooter(PlatformWords::adapt(
+        lookTr("Highlights, buttons, switches, the sidebar's icons and the git pill. Desktop's follows the accent "
+               "colour of your desktop's settings."))));
+    addGroup(accent);
+}
+
+QString MotionAndSoundSettings::motionFooter(bool reduceMotion, bool motionIsNone)
+{
+    if (reduceMotion && !motionIsNone)
+        return PlatformWords::adapt(lookTr("Reduce Motion is on in the desktop's settings, so Quendo only fades."));
+    return lookTr("Point at a style to see it; click to use it.");
+}
+
+MotionAndSoundSettings::MotionAndSoundSettings(AppSettings &settings, QWidget *parent)
+    : SettingsForm(lookTr("Motion and Sound"), lookTr("How things move as you go around, and the sounds Quendo makes."),
+                   parent)
+{
+    setObjectName(QStringLiteral("motionAndSoundSettings"));
+    auto *motion = new SettingsGroup(lookTr("Motion"), this);
+    motion->addRow(settingsRowFrame(new MotionStyleCards));
+    auto *motionNote = new SettingsFooter(
+        motionFooter(SystemLook::shared().reduceMotion(), settings.motion() == MotionStyle::none));
+    motionNote->setObjectName(QStringLiteral("motionFooter"));
+    motion->setFooter(motionNote);
+    connect(&settings, &AppSettings::motionChanged, motionNote, [&settings, motionNote] {
+        motionNote->setText(motionFooter(SystemLook::shared().reduceMotion(), settings.motion() == MotionStyle::none));
+    });
+    addGroup(motion);
+
+    auto *sounds = new SettingsGroup(lookTr("Sounds"), this);
+    auto *effects = new SettingsSwitch(
+        lookTr("Sound effects"),
+        PlatformWords::adapt(lookTr("When something goes to the Trash or the Trash is emptied, a move is done, files "
+                                    "land on the Drop Shelf, and Tidy or Free Up Space is done")),
+        settings.soundEffects(), [&settings](bool on) { settings.setSoundEffects(on); });
+    effects->setObjectName(QStringLiteral("soundEffects"));
+    sounds->addRow(effects);
+
+    const QList<ClickSound> clicks = ClickSounds::all();
+    QStringList titles;
+    for (ClickSound sound : clicks)
+        titles << PlatformWords::adapt(ClickSounds::title(sound));
+    auto *controls = new QWidget;
+    auto *line = new QHBoxLayout(controls);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto *volume = new QSlider(Qt::Horizontal, controls);
+    volume->setObjectName(QStringLiteral("clickVolume"));
+    volume->setAccessibleName(lookTr("Click sound volume"));
+    volume->setRange(10, 100);
+    volume->setFixedWidth(90);
+    volume->setValue(int(std::lround(settings.clickVolume() * 100)));
+    auto *quiet = new QLabel(controls);
+    quiet->setPixmap(Symbols::pixmap(QStringLiteral("speaker.fill"), 12, ViewColours::secondary(controls)));
+    auto *loud = new QLabel(controls);
+    loud->setPixmap(Symbols::pixmap(QStringLiteral("speaker.wave.2.fill"), 12, ViewColours::secondary(controls)));
+    auto *picker = new SettingsSegments(lookTr("Click sound"), titles, int(clicks.indexOf(settings.clickSound())),
+                                        [&settings, clicks](int index) {
+                                            const ClickSound sound = clicks.value(index);
+                                            settings.setClickSound(sound);
+                                            if (sound != ClickSound::off)
+                                                ClickSounds::play(sound, settings.clickVolume());
+                                        });
+    picker->setObjectName(QStringLiteral("clickSound"));
+    line->addWidget(picker);
+    line->addWidget(quiet);
+    line->addWidget(volume);
+    line->addWidget(loud);
+    auto showVolume = [&settings, quiet, volume, loud] {
+        const bool on = settings.clickSound() != ClickSound::off;
+        quiet->setVisible(on);
+        volume->setVisible(on);
+        loud->setVisible(on);
+    };
+    showVolume();
+    connect(volume, &QSlider::valueChanged, volume, [&settings](int value) { settings.setClickVolume(value / 100.0); });
+    connect(volume, &QSlider::sliderReleased, volume,
+            [&settings] { ClickSounds::play(settings.clickSound(), settings.clickVolume()); });
+    connect(&settings, &AppSettings::clickSoundChanged, controls, [&settings, picker, clicks, showVolume] {
+        picker->setCurrent(int(clicks.indexOf(settings.clickSound())));
+        showVolume();
+    });
+    auto *click = new SettingsRow(lookTr("Click sound"), std::nullopt, controls);
+    click->setObjectName(QStringLiteral("clickSoundRow"));
+    click->setEnabled(settings.soundEffects());
+    connect(&settings, &AppSettings::soundEffectsChanged, click,
+            [&settings, click] { click->setEnabled(settings.soundEffects()); });
+    sounds->addRow(click);
+    sounds->setFooter(new SettingsFooter(
+        PlatformWords::adapt(lookTr("Only while the desktop's event sounds are on, at its alert volume.")) + u' '
+        + motionSecondLine()));
+    addGroup(sounds);
+}
+
+namespace LookSettingsPages {
+
+void registerPages()
+{
+    SettingsWindow::registerPage(SettingsPage::appearance,
+                                 [](QWidget *parent) { return new AppearanceSettings(AppSettings::shared(), parent); });
+    SettingsWindow::registerPage(SettingsPage::motionAndSound, [](QWidget *parent) {
+        return new MotionAndSoundSettings(AppSettings::shared(), parent);
+    });
+    using E = SettingsSearch::Entry;
+    SettingsSearch::registerEntries(SettingsPage::appearance, [] {
+        const SettingsPage p = SettingsPage::appearance;
+        return QList<E>{
+            {lookTr("Quendo looks"), p, lookTr("Light or Dark"), QStringLiteral("dark light mode theme appearance")},
+            {lookTr("Folder look"), p, lookTr("Folders"), QStringLiteral("folder style glass plain flat")},
+            {lookTr("Folder colour"), p, lookTr("Folders"), QStringLiteral("folder color colour")},
+            {lookTr("Accent colour"), p, lookTr("Accent"), QStringLiteral("accent color colour highlight tint")},
+        };
+    });
+    SettingsSearch::registerEntries(SettingsPage::motionAndSound, [] {
+        const SettingsPage p = SettingsPage::motionAndSound;
+        return QList<E>{
+            {lookTr("Motion"), p, lookTr("Motion"),
+             QStringLiteral("animation animate smooth move transition glide zoom quiet demo preview")},
+            {lookTr("Sound effects"), p, lookTr("Sounds"), QStringLiteral("sound audio noise")},
+            {lookTr("Click sound"), p, lookTr("Sounds"), QStringLiteral("click sound audio volume")},
+        };
+    });
+}
+
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/window/SettingsKit.h"
+
+#include <optional>
+
+class AppSettings;
+
+// The Appearance page: light or dark, the folder look and colour, the accent colour.
+class AppearanceSettings : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit AppearanceSettings(AppSettings &settings, QWidget *parent = nullptr);
+
+    // The eight preset colours, in order, with their names.
+    struct Preset {
+        quint32 rgb;
+        const char *name;
+    };
+    static QList<Preset> presets();
+    // A picked colour as 0xRRGGBB: each component clamped to 0…1, times 255, rounded.
+    static std::optional<quint32> colourToRgb(const QColor &colour);
+};
+
+// The Motion and Sound page: the motion style cards, sound effects and the click sound.
+class MotionAndSoundSettings : public SettingsForm {
+    Q_OBJECT
+public:
+    explicit MotionAndSoundSettings(AppSettings &settings, QWidget *parent = nullptr);
+    // The Motion group's footer for the desktop's reduce-motion state and the chosen style.
+    static QString motionFooter(bool reduceMotion, bool motionIsNone);
+};
+
+namespace LookSettingsPages {
+// Registers both pages and their search rows with the settings window.
+void registerPages();
+}

@@ -1,0 +1,220 @@
+#include "RoutingFixture.h"
+
+#include "app/FileCommands.h"
+#include "app/window/MenuBar.h"
+#include "browser/fileops/FileClipboard.h"
+#include "browser/menus/FileContextMenu.h"
+#include "browser/menus/MenuFeatures.h"
+#include "browser/menus/MenuEntry.h"
+#include "browser/menus/QuickBar.h"
+#include "browser/preview/views/PeekOverlay.h"
+#include "workspaces/Workspaces.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// The line of an item menu with `id`, searched through its submenus.
+const MenuLine *lineWithId(const QList<MenuLine> &lines, const QString &id)
+{
+    for (const MenuLine &line : lines) {
+        if (line.id == id)
+            return &line;
+        if (const MenuLine *inner = lineWithId(line.children, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+// The action titled `text` in `menu`.
+QAction *actionTitled(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+class ItemCommandsTest : public RoutingFixture {
+protected:
+    void SetUp() override
+    {
+        RoutingFixture::SetUp();
+        const std::optional<QUuid> made = Workspaces::shared().create(QStringLiteral("Trip"), {}, 0x6B56DC);
+        ASSERT_TRUE(made);
+        trip = *made;
+    }
+    // The workspace's folders, then its files.
+    QStringList tripPaths() const
+    {
+        QStringList paths;
+        if (const std::optional<Workspace> w = Workspaces::shared().workspace(trip))
+            for (const auto &items : {w->folders, w->files})
+                for (const WorkspaceItem &item : items)
+                    paths << item.path();
+        return paths;
+    }
+
+    // The paths the window's new-workspace card starts with; none without a card.
+    QStringList draftPaths()
+    {
+        const std::optional<SidebarDraft> draft = state().panes().sidebarDraft();
+        if (!draft || draft->kind != SidebarDraft::Kind::workspace)
+            return {QStringLiteral("(no card)")};
+        QStringList paths;
+        for (const QUrl &url : draft->folders)
+            paths << url.toLocalFile();
+        return paths;
+    }
+
+    QUuid trip;
+};
+
+TEST_F(ItemCommandsTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace)
+{
+    const QString elsewhere = home.file(QStringLiteral("Elsewhere/b.txt"), "b");
+    const QString old = documents + QStringLiteral("/Old");
+    open(documents);
+
+    // Paste into “Old” puts the copied file in the folder, not beside it, though the menu
+    // was built for a row the selection does not hold.
+    FileClipboard::shared().copy({elsewhere});
+    ASSERT_TRUE(pane()->selection().isEmpty());
+    const QList<MenuLine> menu = FileContextMenu::build(*pane(), {old});
+    const MenuLine *paste = lineWithId(menu, QStringLiteral("paste"));
+    ASSERT_TRUE(paste);
+    EXPECT_EQ(paste->title, QStringLiteral("Paste into “Old”"));
+    ASSERT_TRUE(paste->enabled);
+    paste->perform();
+    ASSERT_EVENTUALLY(QFileInfo::exists(old + QStringLiteral("/b.txt")));
+    EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/b.txt")));
+
+    // Add to Workspace lists the workspace, and its row adds the picked item with a toast.
+    const MenuLine *row = lineWithId(menu, QStringLiteral("addToWorkspace.") + trip.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->title, QStringLiteral("Trip"));
+    ASSERT_TRUE(row->enabled);
+    row->perform();
+    ASSERT_EVENTUALLY(tripPaths() == QStringList{old});
+    ASSERT_EVENTUALLY(pane()->toast().has_value());
+    EXPECT_TRUE(pane()->toast()->message.contains(QStringLiteral("Trip"))) << pane()->toast()->message.toStdString();
+
+    // New Workspace… starts the window's new-workspace card with the picked item.
+    const MenuLine *create = lineWithId(menu, QStringLiteral("addToWorkspace.new"));
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(create->enabled);
+    create->perform();
+    EXPECT_EQ(draftPaths(), QStringList{old});
+}
+
+TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
+{
+    open(documents);
+
+    // File › Add to Workspace › Trip adds the selection.
+    pane()->setSelection({report});
+    QMenu *file = nullptr;
+    for (QMenu *m : window->menus()->menus())
+        if (m->objectName() == QLatin1String("fileMenu"))
+            file = m;
+    ASSERT_TRUE(file);
+    window->menus()->refresh(file);
+    QAction *submenu = actionTitled(file, QStringLiteral("Add to Workspace"));
+    ASSERT_TRUE(submenu && submenu->menu());
+    QAction *row = actionTitled(submenu->menu(), QStringLiteral("Trip"));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->isEnabled());
+    row->trigger();
+    ASSERT_EVENTUALLY(tripPaths() == QStringList{report});
+
+    // Peek's header adds the shown file alone and stays open.
+    const QString notes = documents + QStringLiteral("/notes.md");
+    pane()->setSelection({notes});
+    pane()->togglePeek();
+    auto *peek = window->findChild<PeekOverlay *>();
+    ASSERT_TRUE(peek);
+    ASSERT_EVENTUALLY(peek->isVisible());
+    QToolButton *button = peek->addToWorkspaceButton();
+    ASSERT_TRUE(button->isEnabled());
+    ASSERT_TRUE(button->menu());
+    Q_EMIT button->menu()->aboutToShow();
+    QAction *peekRow = actionTitled(button->menu(), QStringLiteral("Trip"));
+    ASSERT_TRUE(peekRow);
+    peekRow->trigger();
+    ASSERT_EVENTUALLY(tripPaths() == (QStringList{report, notes}));
+    EXPECT_TRUE(pane()->peek().has_value()) << "adding leaves Peek open";
+
+    // Its New Workspace… closes Peek and starts the new-workspace card with the shown file.
+    QAction *create = actionTitled(button->menu(), QStringLiteral("New Workspace…"));
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(create->isEnabled());
+    create->trigger();
+    EXPECT_FALSE(pane()->peek().has_value());
+    EXPECT_EQ(draftPaths(), QStringList{notes});
+}
+
+TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
+{
+    open(documents);
+    EXPECT_FALSE(QuickBar::enables(MenuEntry::quickLook, {report, documents + QStringLiteral("/notes.md")}, *pane()));
+    ASSERT_TRUE(QuickBar::enables(MenuEntry::quickLook, {report}, *pane()));
+    QuickBar::perform(MenuEntry::quickLook, {report}, *pane());
+    ASSERT_TRUE(pane()->peek().has_value());
+    EXPECT_EQ(pane()->peekedItem()->path(), report);
+}
+
+// Commands a menu, bar or key asks for whose feature comes with a later part of the
+// program: greyed out until then. Each names what brings it.
+const QHash<QString, QString> kWaiting = {};
+
+TEST_F(ItemCommandsTest, EveryCommandAskedForIsInstalledByTheWindowOrWaitsForANamedFeature)
+{
+    open(documents);
+    const QString old = documents + QStringLiteral("/Old");
+    const QList<QSet<QString>> picks = {{}, {report}, {old}, {report, old}};
+    for (const QSet<QString> &paths : picks) {
+        pane()->setSelection(paths);
+        // The menu bar (every menu and its submenus, with the keys they carry).
+        for (QMenu *menu : window->menus()->menus())
+            window->menus()->refresh(menu);
+        // The item menus, every entry of them also when the layout hides it, and the
+        // menu of the folder's empty space.
+        FileContextMenu::build(*pane(), paths);
+        FileContextMenu::emptySpaceMenu(*pane());
+        const QStringList ordered = pane()->orderedAsShown(paths);
+        const QStringList folders = pane()->folderPaths(paths);
+        for (MenuEntry entry : MenuEntries::all()) {
+            // As the menu does: an entry another feature builds whole takes its lines.
+            if (!MenuFeatures::entryLines(entry, *pane(), ordered))
+                FileContextMenu::itemMenu(entry, *pane(), paths, ordered, folders);
+            // The quick bar and the menu's top row.
+            QuickBar::enables(entry, paths, *pane());
+        }
+    }
+    // Peek's header.
+    pane()->setSelection({report});
+    pane()->togglePeek();
+    auto *peek = window->findChild<PeekOverlay *>();
+    ASSERT_TRUE(peek);
+    Q_EMIT peek->addToWorkspaceButton()->menu()->aboutToShow();
+
+    const QSet<QString> asked = CommandHandlers::askedNames();
+    ASSERT_GT(asked.size(), 10) << "the menus asked for their commands";
+    QStringList missing;
+    for (const QString &name : asked)
+        if (!CommandHandlers::find(name) && !kWaiting.contains(name))
+            missing << name;
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << "asked for and never installed: " << missing.join(u' ').toStdString();
+    // The waiting list stays true: each is asked for and not yet there.
+    for (auto it = kWaiting.cbegin(); it != kWaiting.cend(); ++it) {
+        EXPECT_TRUE(asked.contains(it.key())) << it.key().toStdString() << " is no longer asked for";
+        EXPECT_FALSE(CommandHandlers::find(it.key())) << it.key().toStdString() << " has come with "
+                                                       << it.value().toStdString();
+    }
+}
+
+}

@@ -1,0 +1,244 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/search/views/SwitcherCells.h"
+#include "home/HomeSearch.h"
+#include "home/views/HomeParts.h"
+#include "home/views/HomeFilmTile.h"
+#include "home/views/HomeRecentSection.h"
+#include "home/views/HomeResults.h"
+#include "home/views/HomeView.h"
+#include "platform/Clock.h"
+#include "settings/AppSettings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HomePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerBrowserParts();
+        registerHomeParts();
+        Clock::setShared(&clock);
+        folder = home.folder("Documents");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        Clock::setShared(nullptr);
+    }
+    void open()
+    {
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1400, 900);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    HomeView *page() const { return qobject_cast<HomeView *>(window->content()->detail()); }
+    // Types into the Home field and lets the pause pass.
+    void type(const QString &text)
+    {
+        QTest::keyClicks(page()->field(), text);
+        clock.advance(HomeSearch::kPause);
+    }
+    QStringList shownPaths() const
+    {
+        QStringList paths;
+        for (const SwitcherCell *cell : page()->results()->cells())
+            paths.append(cell->item().path);
+        return paths;
+    }
+
+    TempHome home;
+    ManualClock clock;
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(HomePageTest, NewWindowOpensOnHomeWhileTheSettingIsOn)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    EXPECT_FALSE(page()->greetingText().isEmpty());
+    EXPECT_TRUE(page()->isFieldFocused());
+    EXPECT_EQ(QApplication::focusWidget(), page()->field());
+
+    window.reset();
+    AppSettings::shared().setOpensOnHome(false);
+    open();
+    EXPECT_FALSE(page()) << "opened on Home with the setting off";
+    QAction *goHome = window->menus()->action(QStringLiteral("homeScreen"));
+    ASSERT_TRUE(goHome);
+    EXPECT_TRUE(goHome->isEnabled());
+    goHome->trigger();
+    ASSERT_EVENTUALLY(page());
+    EXPECT_FALSE(window->content()->findChild<QWidget *>(QStringLiteral("emptyPage.home")));
+}
+
+TEST_F(HomePageTest, ToolbarFieldAndHomeFieldEditOneQuery)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    HomeSearch &search = homeSearchOf(window->state());
+    window->state().setSearchFieldText(QStringLiteral("plan"));
+    EXPECT_EQ(search.query(), "plan");
+    EXPECT_EQ(page()->field()->text(), "plan");
+    QTest::keyClicks(page()->field(), QStringLiteral("s"));
+    EXPECT_EQ(window->state().searchFieldText(), "plans");
+    EXPECT_EQ(search.query(), "plans");
+    // The text survives leaving Home and coming back; the page's own state starts afresh.
+    window->state().panes().setPage(std::nullopt);
+    ASSERT_FALSE(page());
+    window->state().panes().setPage(PanesPage::of(PanesPage::Kind::home));
+    ASSERT_TRUE(page());
+    EXPECT_EQ(page()->field()->text(), "plans");
+    EXPECT_EQ(page()->highlighted(), 0);
+}
+
+TEST_F(HomePageTest, FindsFilesByNameAndContentsAndOpensThemAsADoubleClick)
+{
+    home.file("Documents/budget 2026.txt", "numbers");
+    home.file("Notes/meeting.md", "we talked about the budget today");
+    home.folder("Projects/budget-folder");
+    const QString script = home.file("bin/budget-tool.sh", "#!/bin/sh\necho budget\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    type(QStringLiteral("budget"));
+    ASSERT_EVENTUALLY(shownPaths().contains(home.path("Notes/meeting.md")));
+    EXPECT_TRUE(page()->isSearching());
+    EXPECT_TRUE(page()->results()->isVisible());
+    EXPECT_TRUE(shownPaths().contains(home.path("Documents/budget 2026.txt")));
+    EXPECT_TRUE(shownPaths().contains(home.path("Projects/budget-folder"))) << "the folder is a place";
+    EXPECT_EQ(shownPaths().count(home.path("Projects/budget-folder")), 1);
+
+    // Down moves the highlight, never past the last result.
+    const QList<QuickSwitchItem> list = homeSearchOf(window->state()).flatResults();
+    for (int i = 0; i < list.size() + 2; ++i)
+        QTest::keyClick(page()->field(), Qt::Key_Down);
+    EXPECT_EQ(page()->highlighted(), list.size() - 1);
+    QTest::keyClick(page()->field(), Qt::Key_Up);
+    EXPECT_EQ(page()->highlighted(), list.size() - 2);
+
+    // A script found on Home is not run: the window asks first, over the Home page.
+    QuickSwitchItem found;
+    for (const QuickSwitchItem &item : list)
+        if (item.path == script)
+            found = item;
+    ASSERT_EQ(found.path, script);
+    page()->openResult(found, false);
+    ASSERT_EVENTUALLY(window->findChild<QMessageBox *>(QStringLiteral("paneAlert")));
+    EXPECT_TRUE(page()) << "opening a file left the Home page";
+}
+
+TEST_F(HomePageTest, ResultsShowOnlyWhileTheFieldHasTheFocus)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    QTest::keyClicks(page()->field(), QStringLiteral("   "));
+    EXPECT_FALSE(page()->isSearching()) << "spaces opened the results";
+    QTest::keyClicks(page()->field(), QStringLiteral("x"));
+    EXPECT_TRUE(page()->isSearching());
+    // A click on the empty page closes the results; the text stays.
+    QTest::mouseClick(window->content()->findChild<QWidget *>(QStringLiteral("homeColumn")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(page()->isSearching());
+    EXPECT_FALSE(page()->results()->isVisible());
+    EXPECT_EQ(page()->field()->text(), "   x");
+    // Escape empties the text, then gives up the focus.
+    page()->field()->setFocus();
+    QTest::keyClick(page()->field(), Qt::Key_Escape);
+    EXPECT_EQ(page()->field()->text(), "");
+    QTest::keyClick(page()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(page()->isFieldFocused());
+}
+
+TEST_F(HomePageTest, FocusRequestFlashesTheCardOnce)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    window->state().focusSearch();
+    EXPECT_TRUE(page()->isFlashing());
+    EXPECT_TRUE(page()->isFieldFocused());
+    clock.advance(HomeView::kFlash);
+    EXPECT_FALSE(page()->isFlashing());
+}
+
+TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
+{
+    home.file("Documents/Tax 2025.pdf", "pdf");
+    home.file("Documents/plain.txt", "text");
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    QTest::keyClicks(page()->field(), QStringLiteral("tax"));
+    auto *chip = window->findChild<QAbstractButton *>(QStringLiteral("homeChip.pdfs"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->toolTip(), "Show pdfs on this computer");
+    chip->click();
+    EXPECT_EQ(page()->field()->text(), "") << "picking a chip keeps the typed text";
+    ASSERT_EVENTUALLY(shownPaths() == QStringList{home.path("Documents/Tax 2025.pdf")});
+    // The chip's results stay while the field has no focus; Escape in the field drops the chip.
+    EXPECT_TRUE(page()->isSearching());
+    page()->field()->setFocus();
+    QTest::keyClick(page()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(homeSearchOf(window->state()).filter());
+    EXPECT_FALSE(page()->results()->isVisible());
+}
+
+TEST_F(HomePageTest, RecentFilesOpenAndShowInTheirFolder)
+{
+    const QString plan = home.file("Notes/plan.txt", "plan");
+    home.file(".local/share/recently-used.xbel",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n<bookmark href=\""
+                  + QUrl::fromLocalFile(plan).toEncoded()
+                  + "\" added=\"2026-01-01T00:00:00Z\" modified=\"2026-01-15T09:00:00Z\" visited=\"2026-01-15T09:00:00Z\">"
+                    "</bookmark>\n</xbel>\n");
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    auto *recent = window->findChild<HomeRecentSection *>();
+    ASSERT_TRUE(recent);
+    ASSERT_EVENTUALLY(recent->tiles().size() == 1);
+    HomeFilmTile *tile = recent->tiles().first();
+    EXPECT_EQ(tile->path(), plan);
+    EXPECT_TRUE(tile->timeText().startsWith("Today, ")) << tile->timeText().toStdString();
+    EXPECT_TRUE(recent->emptyText().isEmpty());
+    tile->show();
+    EXPECT_FALSE(page()) << "Show in Folder stayed on Home";
+    ASSERT_EVENTUALLY(window->state().active()->currentFolder() == home.path("Notes"));
+    ASSERT_EVENTUALLY(window->state().active()->selection().contains(plan));
+}
+
+TEST_F(HomePageTest, NothingUsedLatelySaysSo)
+{
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    auto *recent = window->findChild<HomeRecentSection *>();
+    ASSERT_TRUE(recent);
+    ASSERT_EVENTUALLY(recent->emptyText() == "Files you open will show here.");
+    EXPECT_TRUE(recent->tiles().isEmpty());
+}
