@@ -1,11 +1,14 @@
 #include "tools/apps/AppEntry.h"
 
+#include "platform/ByteCountText.h"
+#include "platform/LocaleDates.h"
 #include "platform/PlatformWords.h"
 #include "platform/SortKeys.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -135,6 +138,36 @@ qint64 totalLeftBytes(const QList<AppEntry> &apps)
     for (const AppEntry &entry : apps)
         sum += entry.leftBytes.value_or(0);
     return sum;
+}
+
+QString filterTitle(Filter filter)
+{
+    switch (filter) {
+    case Filter::all: return QCoreApplication::translate("Apps", "All");
+    case Filter::notOpened: return QCoreApplication::translate("Apps", "Not opened in 3 months");
+    //: The filter of the apps installed from Flathub and other Flatpak remotes
+    case Filter::appStore: return QStringLiteral("Flatpak");
+    case Filter::big: return QCoreApplication::translate("Apps", "Over 3 GB");
+    }
+    return {};
+}
+
+QString countsLine(int apps, qint64 totalBytes, qint64 leftBytes)
+{
+    //: Applications page: the number of apps, their size, and the part of it that is their documents and data
+    const QString text = apps == 1 ? QCoreApplication::translate("Apps", "%1 app · %2, of which %3 is their documents and data.")
+                                   : QCoreApplication::translate("Apps", "%1 apps · %2, of which %3 is their documents and data.");
+    return text.arg(QLocale().toString(apps), ByteCountText::text(totalBytes), ByteCountText::text(leftBytes));
+}
+
+QString lastOpenedText(const std::optional<QDateTime> &lastOpened, const QDateTime &now)
+{
+    if (!lastOpened || !lastOpened->isValid())
+        return QCoreApplication::translate("Apps", "Last opened: not known");
+    if (lastOpened->toLocalTime().date() == now.toLocalTime().date())
+        return QCoreApplication::translate("Apps", "Last opened today");
+    //: %1 says how long ago, as in "yesterday" or "3 weeks ago"
+    return QCoreApplication::translate("Apps", "Last opened %1").arg(LocaleDates::relative(*lastOpened, now));
 }
 
 }

@@ -71,4 +71,9 @@ int count(const QList<AppEntry> &apps, Filter filter, const QDateTime &now);
 qint64 totalBytes(const QList<AppEntry> &apps);
 qint64 totalLeftBytes(const QList<AppEntry> &apps);
 
+// The page's words: a chip's title, the header's counts line, a card's last use.
+QString filterTitle(Filter filter);
+QString countsLine(int apps, qint64 totalBytes, qint64 leftBytes);
+QString lastOpenedText(const std::optional<QDateTime> &lastOpened, const QDateTime &now);
+
 }

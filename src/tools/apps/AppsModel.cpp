@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 #include "platform/DiskUsage.h"
 #include "platform/ProcessInfo.h"
+#include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,44 @@ AppsModel::Places AppsModel::Places::fromEnvironment()
     places.lastUses = [dataHome] { return InstalledApplications::lastUses(dataHome); };
     places.ownID = QStringLiteral("quendo");
     places.store = ProcessInfo::isRunningTests() ? nullptr : &Defaults::shared();
+    places.leftovers = UninstallPlan::Places::fromEnvironment();
     return places;
+}
+
+std::optional<qint64> AppsModel::SizeMemo::size(const QString &path)
+{
+    const QString key = QDir::cleanPath(path);
+    {
+        QMutexLocker locker(&m_lock);
+        const auto found = m_sizes.constFind(key);
+        if (found != m_sizes.constEnd())
+            return *found;
+    }
+    const std::optional<qint64> bytes = DiskUsage::allocated(key);
+    QMutexLocker locker(&m_lock);
+    m_sizes.insert(key, bytes);
+    return bytes;
+}
+
+namespace {
+std::function<AppsModel::Places()> &appsSharedPlaces()
+{
+    static std::function<AppsModel::Places()> places;
+    return places;
+}
+}
+
+void AppsModel::setSharedPlaces(std::function<Places()> places)
+{
+    appsSharedPlaces() = std::move(places);
+}
+
+std::optional<UninstallPlan> AppsModel::plan(const QString &path) const
+{
+    const auto found = m_plans.constFind(path);
+    if (found == m_plans.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 AppsModel::AppsModel(Places places, QObject *parent)
@@ -73,7 +111,14 @@ AppsModel::~AppsModel()
 
 AppsModel &AppsModel::shared()
 {
-    static AppsModel *model = new AppsModel(Places::fromEnvironment(), QCoreApplication::instance());
+    static AppsModel *model = nullptr;
+    if (!model) {
+        model = new AppsModel(appsSharedPlaces() ? appsSharedPlaces()() : Places::fromEnvironment());
+        SharedInstances::registerReset([] {
+            delete model;
+            model = nullptr;
+        });
+    }
     return *model;
 }
 
@@ -232,8 +277,14 @@ void AppsModel::measureAll()
     auto uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
     auto usesLock = std::make_shared<QMutex>();
     const auto lastUses = m_places.lastUses;
+    auto all = std::make_shared<QList<AppFacts>>();
+    for (const AppEntry &entry : std::as_const(m_apps))
+        all->append(entry.facts);
+    auto memo = std::make_shared<SizeMemo>();
+    const UninstallPlan::Places leftovers = m_places.leftovers;
     for (const AppEntry &entry : std::as_const(order)) {
-        QtConcurrent::run(appsPool(), [self, generation, cancelled, uses, usesLock, lastUses, facts = entry.facts] {
+        QtConcurrent::run(appsPool(), [self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
+                                       facts = entry.facts] {
             Measured measured{facts.path, {}, {}, {}};
             if (!*cancelled) {
                 QHash<QString, QDateTime> known;
@@ -243,7 +294,7 @@ void AppsModel::measureAll()
                         *uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
                     known = **uses;
                 }
-                measured = measure(facts, known);
+                measured = measure(facts, *all, leftovers, known, *memo);
             }
             QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, measured] {
                 if (self)
@@ -253,7 +304,8 @@ void AppsModel::measureAll()
     }
 }
 
-AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QHash<QString, QDateTime> &lastUses)
+AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+                                       const QHash<QString, QDateTime> &lastUses, SizeMemo &memo)
 {
     Measured measured;
     measured.path = facts.path;
@@ -268,6 +320,11 @@ AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QHash<QStrin
     const auto used = lastUses.constFind(facts.id);
     if (used != lastUses.constEnd())
         measured.lastOpened = *used;
+    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); });
+    qint64 left = 0;
+    for (const Leftover &item : measured.plan->items)
+        left += memo.size(item.path).value_or(0);
+    measured.leftBytes = left;
     return measured;
 }
 
@@ -305,6 +362,17 @@ void AppsModel::flush()
 {
     if (m_batch.isEmpty())
         return;
+    bool plansChanged = false;
+    QSet<QString> listed;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        listed << entry.facts.path;
+    for (const Measured &measured : std::as_const(m_batch))
+        if (measured.plan && listed.contains(measured.path) && m_plans.value(measured.path) != *measured.plan) {
+            m_plans.insert(measured.path, *measured.plan);
+            plansChanged = true;
+        }
+    if (plansChanged)
+        Q_EMIT this->plansChanged();
     setApps(applied(m_apps, m_batch));
     m_batch.clear();
     m_sinceFlush.restart();

@@ -4,9 +4,12 @@
 #include "platform/Watcher.h"
 #include "tools/apps/AppEntry.h"
 #include "tools/apps/AppsCache.h"
+#include "tools/apps/UninstallPlan.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -32,6 +35,7 @@ public:
         std::function<QHash<QString, QDateTime>()> lastUses;
         std::optional<QString> ownID; // the program's own desktop-file ID
         Defaults *store = nullptr;    // where the kept figures live; none under a test host
+        UninstallPlan::Places leftovers; // where what apps leave behind is looked for
         static Places fromEnvironment();
     };
     // One app measured.
@@ -40,11 +44,23 @@ public:
         std::optional<qint64> appBytes;
         std::optional<QDateTime> lastOpened;
         std::optional<qint64> leftBytes;
+        std::optional<UninstallPlan> plan;
+    };
+    // Sizes measured during one reading, so a folder is walked once. Any thread.
+    class SizeMemo {
+    public:
+        std::optional<qint64> size(const QString &path);
+
+    private:
+        QMutex m_lock;
+        QHash<QString, std::optional<qint64>> m_sizes;
     };
 
     explicit AppsModel(Places places, QObject *parent = nullptr);
     ~AppsModel() override;
     static AppsModel &shared();
+    // Tests: where the shared model, made next, reads from (none: the session's desktop).
+    static void setSharedPlaces(std::function<Places()> places);
 
     const QList<AppEntry> &apps() const { return m_apps; }
     bool isReading() const { return m_isReading; }
@@ -61,6 +77,9 @@ public:
     int count(AppsList::Filter filter) const;
     qint64 totalBytes() const { return AppsList::totalBytes(m_apps); }
     qint64 totalLeftBytes() const { return AppsList::totalLeftBytes(m_apps); }
+    // The latest uninstall plan of the app whose file is `path`.
+    std::optional<UninstallPlan> plan(const QString &path) const;
+    const QHash<QString, UninstallPlan> &plans() const { return m_plans; }
 
     // Asks for a reading; returns at once. One asked for while one runs follows it, once.
     void read();
@@ -71,11 +90,14 @@ public:
     // what was kept; the measurements of a batch applied to the list.
     static AppEntry card(const AppFacts &facts, double stamp, const AppEntry *previous, const AppsCache::Kept *kept);
     static QList<AppEntry> applied(QList<AppEntry> apps, const QList<Measured> &batch);
-    // Measures one app off the main thread: its size where it lies (a package's installed size).
-    static Measured measure(const AppFacts &facts, const QHash<QString, QDateTime> &lastUses);
+    // Measures one app off the main thread: its size where it lies (a package's installed
+    // size), its last use, its uninstall plan among `all` and the size of what it left.
+    static Measured measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+                            const QHash<QString, QDateTime> &lastUses, SizeMemo &memo);
 
 Q_SIGNALS:
     void appsChanged();
+    void plansChanged();
     void isReadingChanged();
     void hasReadChanged();
     void queryChanged();
@@ -103,6 +125,7 @@ private:
     Places m_places;
     AppsCache m_cache;
     QList<AppEntry> m_apps;
+    QHash<QString, UninstallPlan> m_plans;
     bool m_isReading = false;
     bool m_hasRead = false;
     bool m_readsAgain = false;
