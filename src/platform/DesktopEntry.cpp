@@ -167,6 +167,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &text, const QS
     entry.terminal = isTrue(values.value(QStringLiteral("Terminal")));
     entry.onlyShowIn = splitList(values.value(QStringLiteral("OnlyShowIn")));
     entry.notShowIn = splitList(values.value(QStringLiteral("NotShowIn")));
+    entry.plainName = unescape(values.value(QStringLiteral("Name")), false);
     return entry;
 }
 

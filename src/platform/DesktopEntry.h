@@ -25,6 +25,7 @@ struct DesktopEntry {
     bool terminal = false;
     QStringList onlyShowIn;
     QStringList notShowIn;
+    QString plainName; // the untranslated Name
 
     bool operator==(const DesktopEntry &) const = default;
 

@@ -113,6 +113,29 @@ std::optional<QString> installedApplicationsFlatpakVersion(const QStringList &fl
     return std::nullopt;
 }
 
+// The snap's file of its current revision ("/var/lib/snapd/snaps/NAME_REV.snap").
+QString installedApplicationsSnapFile(const QString &snapFolder, const QString &snapdFolder, const QString &name)
+{
+    const QString revision = QFileInfo(snapFolder + u'/' + name + QStringLiteral("/current")).symLinkTarget();
+    if (revision.isEmpty())
+        return {};
+    const QString file = snapdFolder + QStringLiteral("/snaps/") + name + u'_' + QFileInfo(revision).fileName()
+        + QStringLiteral(".snap");
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+// A Flatpak's deployed files, its links resolved, in the first installation that has it.
+QString installedApplicationsFlatpakDeploy(const QString &folder, const QString &id)
+{
+    return QFileInfo(folder + QStringLiteral("/app/") + id + QStringLiteral("/current/active")).canonicalFilePath();
+}
+
+void installedApplicationsAddName(QStringList &names, const QString &name)
+{
+    if (!name.isEmpty() && names.size() < 3 && !names.contains(name, Qt::CaseInsensitive))
+        names << name;
+}
+
 std::optional<QString> installedApplicationsSnapVersion(const QString &snapFolder, const QString &name)
 {
     return InstalledApplications::parseSnapVersion(
@@ -145,6 +168,14 @@ Sources Sources::fromEnvironment()
     sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak"), QStringLiteral("/var/lib/flatpak")};
     sources.snapFolder = QStringLiteral("/snap");
     sources.dpkgFolder = QStringLiteral("/var/lib/dpkg");
+    sources.snapdFolder = QStringLiteral("/var/lib/snapd");
+    for (const QString &desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
+        sources.desktops << desktop.toLower();
+    // Flatpak's and Snap's exported entries, where the session's search path leaves them out.
+    for (const QString &exports : QStringList{sources.dataHome + QStringLiteral("/flatpak/exports/share"),
+                                   QStringLiteral("/var/lib/flatpak/exports/share"), QStringLiteral("/var/lib/snapd/desktop")})
+        if (!sources.dataDirs.contains(exports))
+            sources.dataDirs << exports;
     return sources;
 }
 
@@ -163,26 +194,72 @@ QList<InstalledApplication> read(const Sources &sources)
     QList<InstalledApplication> apps;
     QSet<QString> seen;
     std::optional<QHash<QString, QString>> owners; // read only when a package entry asks
-    std::optional<QHash<QString, QString>> versions;
-    auto dpkgVersion = [&](const QString &package) -> std::optional<QString> {
-        if (!versions)
-            versions = parseDpkgStatus(installedApplicationsReadCapped(sources.dpkgFolder + QStringLiteral("/status"), kAppsDpkgStatusCap));
-        const auto found = versions->constFind(package);
-        return found == versions->constEnd() ? std::nullopt : std::optional<QString>(*found);
+    std::optional<QHash<QString, DpkgPackage>> packages;
+    auto dpkgPackage = [&](const QString &package) -> std::optional<DpkgPackage> {
+        if (!packages)
+            packages = parseDpkgPackages(installedApplicationsReadCapped(sources.dpkgFolder + QStringLiteral("/status"), kAppsDpkgStatusCap));
+        const auto found = packages->constFind(package);
+        return found == packages->constEnd() ? std::nullopt : std::optional<DpkgPackage>(*found);
     };
+    const QString userFlatpak = QDir::cleanPath(sources.dataHome + QStringLiteral("/flatpak"));
 
     QStringList dataFolders{sources.dataHome};
     dataFolders << sources.dataDirs;
     dataFolders.removeDuplicates();
-    for (const QString &dataFolder : std::as_const(dataFolders)) {
-        const QString applications = QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
+    QStringList applicationFolders;
+    for (const QString &dataFolder : std::as_const(dataFolders))
+        applicationFolders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
+
+    // Who owns the entry at `ownerPath` (a system folder's, or a Flatpak's or snap's export).
+    auto ownBy = [&](InstalledApplication &app, const QString &ownerPath, const AppExecFacts &exec) {
+        if (ownerPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
+            app.source = InstalledApplication::Source::flatpak;
+            app.packageName = app.id;
+            if (!exec.command.isEmpty())
+                app.program = QFileInfo(exec.command).fileName();
+            for (const QString &folder : sources.flatpakFolders) {
+                const QString deployed = installedApplicationsFlatpakDeploy(folder, app.id);
+                if (deployed.isEmpty())
+                    continue;
+                app.userInstallation = QDir::cleanPath(folder) == userFlatpak;
+                app.sizePaths = {deployed};
+                break;
+            }
+            if (app.sizePaths.isEmpty())
+                app.userInstallation = ownerPath.startsWith(userFlatpak + u'/');
+            app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, app.id);
+        } else if (ownerPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+            app.source = InstalledApplication::Source::snap;
+            app.packageName = app.id.section(u'_', 0, 0);
+            app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
+            const QString file = installedApplicationsSnapFile(sources.snapFolder, sources.snapdFolder, app.packageName);
+            if (!file.isEmpty())
+                app.sizePaths = {file};
+        } else {
+            app.source = InstalledApplication::Source::package;
+            if (!owners)
+                owners = installedApplicationsDpkgEntryOwners(sources.dpkgFolder);
+            app.packageName = owners->value(ownerPath);
+            if (!app.packageName.isEmpty())
+                if (const std::optional<DpkgPackage> package = dpkgPackage(app.packageName)) {
+                    app.version = package->version;
+                    app.packageBytes = package->installedBytes;
+                    app.systemPackage = package->system;
+                }
+        }
+    };
+
+    for (qsizetype folderIndex = 0; folderIndex < dataFolders.size(); ++folderIndex) {
+        const QString &dataFolder = dataFolders.at(folderIndex);
+        const QString &applications = applicationFolders.at(folderIndex);
         QStringList entryPaths;
         QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             entryPaths << it.next();
         entryPaths.sort();
         for (const QString &entryPath : std::as_const(entryPaths)) {
-            const QString id = entryPath.mid(applications.size() + 1).chopped(8).replace(u'/', u'-');
+            const QString relative = entryPath.mid(applications.size() + 1);
+            const QString id = QString(relative).chopped(8).replace(u'/', u'-');
             if (seen.contains(id))
                 continue;
             seen.insert(id);
@@ -194,36 +271,44 @@ QList<InstalledApplication> read(const Sources &sources)
             app.name = entry->name.isEmpty() ? id : entry->name;
             app.entryPath = entryPath;
             app.icon = entry->icon;
+            app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
             const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
             app.program = QFileInfo(exec.program).fileName();
-            if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
-                app.source = InstalledApplication::Source::flatpak;
-                app.packageName = id;
-                if (!exec.command.isEmpty())
-                    app.program = QFileInfo(exec.command).fileName();
-                app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, id);
-            } else if (entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
-                app.source = InstalledApplication::Source::snap;
-                app.packageName = id.section(u'_', 0, 0);
-                app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
+            // The user's entry that overrides a packaged one belongs to that package.
+            QString overridden;
+            if (dataFolder == sources.dataHome)
+                for (qsizetype later = folderIndex + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
+                    if (const QString path = applicationFolders.at(later) + u'/' + relative; QFileInfo::exists(path))
+                        overridden = path;
+            if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
+                || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+                ownBy(app, entryPath, exec);
             } else if (installedApplicationsIsAppImageName(exec.program)) {
                 app.source = InstalledApplication::Source::appImage;
                 app.location = QDir::cleanPath(exec.program);
                 app.userOwned = isOwnedByUser(app.location, sources.home);
+                app.sizePaths = {app.location};
+                if (isOwnedByUser(entryPath, sources.home))
+                    app.sizePaths << entryPath;
+            } else if (!overridden.isEmpty()) {
+                ownBy(app, overridden, exec);
             } else if (dataFolder == sources.dataHome) {
                 app.source = InstalledApplication::Source::userEntry;
                 QString program = exec.program;
                 if (!QDir::isAbsolutePath(program))
                     program = QStandardPaths::findExecutable(program);
                 app.userOwned = isOwnedByUser(entryPath, sources.home) && isOwnedByUser(program, sources.home);
+                app.sizePaths = {entryPath};
+                if (isOwnedByUser(program, sources.home))
+                    app.sizePaths << QDir::cleanPath(program);
             } else {
-                app.source = InstalledApplication::Source::package;
-                if (!owners)
-                    owners = installedApplicationsDpkgEntryOwners(sources.dpkgFolder);
-                app.packageName = owners->value(entryPath);
-                if (!app.packageName.isEmpty())
-                    app.version = dpkgVersion(app.packageName);
+                ownBy(app, entryPath, exec);
             }
+            installedApplicationsAddName(app.names, entry->name);
+            installedApplicationsAddName(app.names, entry->plainName);
+            installedApplicationsAddName(app.names, app.program);
+            if (app.names.isEmpty())
+                app.names << id;
             apps.append(app);
         }
     }
@@ -241,6 +326,10 @@ QList<InstalledApplication> read(const Sources &sources)
             app.packageName = id;
             app.source = InstalledApplication::Source::flatpak;
             app.version = installedApplicationsFlatpakVersion({folder}, id);
+            app.names = {id};
+            app.userInstallation = QDir::cleanPath(folder) == userFlatpak;
+            if (const QString deployed = installedApplicationsFlatpakDeploy(folder, id); !deployed.isEmpty())
+                app.sizePaths = {deployed};
             apps.append(app);
         }
     }
@@ -262,6 +351,8 @@ QList<InstalledApplication> read(const Sources &sources)
         app.location = path;
         app.source = InstalledApplication::Source::appImage;
         app.userOwned = isOwnedByUser(path, sources.home);
+        app.names = {app.id};
+        app.sizePaths = {path};
         if (seen.contains(app.id))
             continue;
         seen.insert(app.id);
@@ -368,14 +459,24 @@ QHash<QString, QDateTime> lastUses(const QString &dataHome)
 QHash<QString, QString> parseDpkgStatus(const QByteArray &text)
 {
     QHash<QString, QString> versions;
-    QString package;
-    QString version;
+    const QHash<QString, DpkgPackage> packages = parseDpkgPackages(text);
+    for (auto it = packages.constBegin(); it != packages.constEnd(); ++it)
+        if (!it->version.isEmpty())
+            versions.insert(it.key(), it->version);
+    return versions;
+}
+
+QHash<QString, DpkgPackage> parseDpkgPackages(const QByteArray &text)
+{
+    QHash<QString, DpkgPackage> packages;
+    QString name;
+    DpkgPackage package;
     bool installed = false;
     auto finish = [&] {
-        if (!package.isEmpty() && installed && !version.isEmpty())
-            versions.insert(package, version);
-        package.clear();
-        version.clear();
+        if (!name.isEmpty() && installed)
+            packages.insert(name, package);
+        name.clear();
+        package = {};
         installed = false;
     };
     qsizetype at = 0;
@@ -384,18 +485,29 @@ QHash<QString, QString> parseDpkgStatus(const QByteArray &text)
         if (end < 0)
             end = text.size();
         const QByteArrayView line(text.constData() + at, end - at);
-        if (line.isEmpty())
+        if (line.isEmpty()) {
             finish();
-        else if (line.startsWith("Package: "))
-            package = QString::fromUtf8(line.sliced(9).trimmed());
-        else if (line.startsWith("Version: "))
-            version = QString::fromUtf8(line.sliced(9).trimmed());
-        else if (line.startsWith("Status: "))
+        } else if (line.startsWith("Package: ")) {
+            name = QString::fromUtf8(line.sliced(9).trimmed());
+        } else if (line.startsWith("Version: ")) {
+            package.version = QString::fromUtf8(line.sliced(9).trimmed());
+        } else if (line.startsWith("Status: ")) {
             installed = line.endsWith(" installed");
+        } else if (line.startsWith("Installed-Size: ")) {
+            bool ok = false;
+            const qint64 kib = line.sliced(16).trimmed().toLongLong(&ok);
+            if (ok && kib >= 0 && kib < (qint64(1) << 40))
+                package.installedBytes = kib * 1024;
+        } else if (line.startsWith("Essential: ")) {
+            package.system = package.system || line.sliced(11).trimmed() == "yes";
+        } else if (line.startsWith("Priority: ")) {
+            const QByteArrayView priority = line.sliced(10).trimmed();
+            package.system = package.system || priority == "required" || priority == "important";
+        }
         at = end + 1;
     }
     finish();
-    return versions;
+    return packages;
 }
 
 QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml)

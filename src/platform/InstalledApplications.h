@@ -30,6 +30,12 @@ struct InstalledApplication {
     std::optional<QString> version; // from dpkg's status, Flatpak's metainfo or snap.yaml
     Source source = Source::package;
     bool userOwned = false; // the user owns it as files (the owner test below)
+    QStringList names; // the localised Name, the untranslated Name, the program's file name: distinct ignoring case
+    bool shown = true; // the desktop's menu lists it: not NoDisplay, its TryExec found, shown on this desktop
+    bool systemPackage = false; // its Debian package is Essential or of Priority required or important
+    std::optional<qint64> packageBytes; // its Debian package's Installed-Size, in bytes
+    bool userInstallation = false; // a Flatpak of the user's own installation
+    QStringList sizePaths; // what its size is taken over: a Flatpak's deployed files, a snap's file, the user's entry and AppImage
     bool operator==(const InstalledApplication &) const = default;
 };
 
@@ -46,6 +52,8 @@ struct Sources {
     QStringList flatpakFolders;  // the user's and the system's Flatpak installations
     QString snapFolder;          // "/snap"
     QString dpkgFolder;          // "/var/lib/dpkg": status (versions) and info/*.list (owners)
+    QString snapdFolder;         // "/var/lib/snapd": the snaps' files and their entries
+    QStringList desktops;        // $XDG_CURRENT_DESKTOP, lower case
     static Sources fromEnvironment();
 };
 
@@ -69,6 +77,13 @@ QHash<QString, QDateTime> lastUses(const QString &dataHome);
 
 // Parsers, for tests.
 QHash<QString, QString> parseDpkgStatus(const QByteArray &text); // installed package → version
+struct DpkgPackage {
+    QString version;
+    std::optional<qint64> installedBytes; // Installed-Size, given in KiB
+    bool system = false;                  // Essential, or Priority required or important
+    bool operator==(const DpkgPackage &) const = default;
+};
+QHash<QString, DpkgPackage> parseDpkgPackages(const QByteArray &text); // installed packages only
 QHash<QString, QDateTime> parseGnomeApplicationState(const QByteArray &xml);
 std::optional<QString> parseSnapVersion(const QByteArray &snapYaml);
 std::optional<QString> parseMetainfoVersion(const QByteArray &xml);

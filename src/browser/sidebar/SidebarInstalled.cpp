@@ -5,3 +5,9 @@ SidebarInstalled &SidebarInstalled::shared()
     static SidebarInstalled hooks;
     return hooks;
 }
+
+SidebarInstalled &SidebarInstalled::applications()
+{
+    static SidebarInstalled hooks;
+    return hooks;
+}

@@ -17,4 +17,6 @@ struct SidebarInstalled {
     std::function<void(QObject *context, std::function<void()> changed)> watch;
 
     static SidebarInstalled &shared();
+    // The same for the Applications row: the number of apps, once they have been read.
+    static SidebarInstalled &applications();
 };

@@ -103,6 +103,8 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
         SidebarBookmarks::shared().watch(this, changed);
     if (SidebarInstalled::shared().watch)
         SidebarInstalled::shared().watch(this, changed);
+    if (SidebarInstalled::applications().watch)
+        SidebarInstalled::applications().watch(this, changed);
     connect(&m_settings.defaults(), &Defaults::changed, this, [this](const QString &key) {
         if (key == kFreeUpSpaceKey || key == kOpenWorkspacesKey)
             Q_EMIT this->changed();
@@ -417,6 +419,9 @@ QList<SidebarEntry> SidebarModel::entries() const
                 entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
             if (tool.tool == SidebarTool::installed && SidebarInstalled::shared().count)
                 if (const std::optional<qint64> count = SidebarInstalled::shared().count())
+                    entry.count = QLocale().toString(*count);
+            if (tool.tool == SidebarTool::applications && SidebarInstalled::applications().count)
+                if (const std::optional<qint64> count = SidebarInstalled::applications().count())
                     entry.count = QLocale().toString(*count);
         }
     }

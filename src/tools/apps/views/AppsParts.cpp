@@ -1,14 +1,19 @@
 #include "tools/apps/views/AppsParts.h"
 
+#include "app/ContentState.h"
 #include "app/FileCommands.h"
+#include "app/window/WindowParts.h"
+#include "browser/sidebar/SidebarInstalled.h"
 #include "app/window/MainToolbar.h"
 #include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Opener.h"
+#include "tools/apps/AppsModel.h"
 #include "tools/apps/EmailPortal.h"
 #include "tools/apps/OpenInCommands.h"
 #include "tools/apps/OpenWithMenu.h"
 #include "tools/apps/views/AppChooser.h"
+#include "tools/apps/views/AppsView.h"
 #include "tools/apps/views/OpenInToolbarMenu.h"
 
 #include <QApplication>
@@ -95,6 +100,33 @@ void chooseOther(DirectoryModel &pane, const QStringList &paths)
                     });
 }
 
+QWidget *appsPage(ContentState &window, QWidget *parent)
+{
+    QPointer<ContentState> state(&window);
+    AppsView::Hooks hooks;
+    hooks.openFreeUpSpace = [state] {
+        if (state)
+            state->openSmartClean();
+    };
+    hooks.reveal = [state](const QString &path) {
+        if (state)
+            state->revealFromPage(path);
+    };
+    AppsModel &model = AppsModel::shared();
+    auto *view = new AppsView(model, std::move(hooks), parent);
+    // The toolbar's search field searches the apps while the page shows.
+    const auto takeSearch = [state] {
+        if (!state)
+            return;
+        const std::optional<PanesPage> page = state->panes().page();
+        if (page && page->kind == PanesPage::Kind::apps)
+            AppsModel::shared().setQuery(state->searchFieldText());
+    };
+    QObject::connect(&window, &ContentState::stateChanged, view, takeSearch);
+    takeSearch();
+    return view;
+}
+
 }
 
 void registerAppsParts()
@@ -120,6 +152,21 @@ void registerAppsParts()
         action->setText(tr("Open In"));
         return action;
     });
+    static bool pageInstalled = false;
+    if (!pageInstalled) {
+        pageInstalled = true;
+        WindowParts::registerPage(DetailRouting::View::apps, &appsPage);
+        SidebarInstalled &sidebar = SidebarInstalled::applications();
+        // The count shows once the apps have been read in this run.
+        sidebar.count = []() -> std::optional<qint64> {
+            const AppsModel &model = AppsModel::shared();
+            return model.hasRead() ? std::optional<qint64>(model.apps().size()) : std::nullopt;
+        };
+        sidebar.watch = [](QObject *context, std::function<void()> changed) {
+            QObject::connect(&AppsModel::shared(), &AppsModel::appsChanged, context, changed);
+            QObject::connect(&AppsModel::shared(), &AppsModel::hasReadChanged, context, changed);
+        };
+    }
     // The first menu finds the apps looked up and the portal asked.
     OpenInCatalogue::Store::shared();
     EmailPortal::shared();

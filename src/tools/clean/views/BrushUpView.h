@@ -2,6 +2,8 @@
 
 #include "tools/clean/BrushUp.h"
 
+#include "tools/clean/views/ReviewPage.h"
+
 #include <QPointer>
 #include <QWidget>
 

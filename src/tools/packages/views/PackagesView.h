@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/packages/views/SaveListSheet.h"
+
 #include <QPointer>
 #include <QWidget>
 

@@ -1,0 +1,403 @@
+#include "tools/apps/AppsModel.h"
+
+#include "platform/Defaults.h"
+#include "platform/DiskUsage.h"
+#include "platform/ProcessInfo.h"
+#include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QThreadPool>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcApps, "quendo.apps")
+
+namespace {
+
+// Four measurements at once; the listing runs there too, before them.
+QThreadPool *appsPool()
+{
+    static QThreadPool *pool = WorkerPools::make(4, 30000);
+    return pool;
+}
+
+double appsStamp(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return 0;
+    const QDateTime modified = info.lastModified();
+    return modified.isValid() ? double(modified.toMSecsSinceEpoch()) / 1000.0 : 0;
+}
+
+QString appsSeconds(const QElapsedTimer &timer)
+{
+    return QString::number(double(timer.elapsed()) / 1000.0, 'f', 2);
+}
+
+}
+
+AppsModel::Places AppsModel::Places::fromEnvironment()
+{
+    Places places;
+    places.sources = InstalledApplications::Sources::fromEnvironment();
+    places.running = [](const QList<InstalledApplication> &apps) { return InstalledApplications::runningIDs(apps); };
+    const QString dataHome = places.sources.dataHome;
+    places.lastUses = [dataHome] { return InstalledApplications::lastUses(dataHome); };
+    places.ownID = QStringLiteral("quendo");
+    places.store = ProcessInfo::isRunningTests() ? nullptr : &Defaults::shared();
+    places.leftovers = UninstallPlan::Places::fromEnvironment();
+    return places;
+}
+
+std::optional<qint64> AppsModel::SizeMemo::size(const QString &path)
+{
+    const QString key = QDir::cleanPath(path);
+    {
+        QMutexLocker locker(&m_lock);
+        const auto found = m_sizes.constFind(key);
+        if (found != m_sizes.constEnd())
+            return *found;
+    }
+    const std::optional<qint64> bytes = DiskUsage::allocated(key);
+    QMutexLocker locker(&m_lock);
+    m_sizes.insert(key, bytes);
+    return bytes;
+}
+
+namespace {
+std::function<AppsModel::Places()> &appsSharedPlaces()
+{
+    static std::function<AppsModel::Places()> places;
+    return places;
+}
+}
+
+void AppsModel::setSharedPlaces(std::function<Places()> places)
+{
+    appsSharedPlaces() = std::move(places);
+}
+
+std::optional<UninstallPlan> AppsModel::plan(const QString &path) const
+{
+    const auto found = m_plans.constFind(path);
+    if (found == m_plans.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+AppsModel::AppsModel(Places places, QObject *parent)
+    : QObject(parent), m_places(std::move(places)), m_cache(m_places.store)
+{
+    m_changed.setSingleShot(true);
+    m_changed.setInterval(500);
+    connect(&m_changed, &QTimer::timeout, this, &AppsModel::read);
+}
+
+AppsModel::~AppsModel()
+{
+    if (m_cancelled)
+        *m_cancelled = true;
+    for (Watcher::Handle handle : std::as_const(m_watches))
+        Watcher::shared().unwatch(handle);
+}
+
+AppsModel &AppsModel::shared()
+{
+    static AppsModel *model = nullptr;
+    if (!model) {
+        model = new AppsModel(appsSharedPlaces() ? appsSharedPlaces()() : Places::fromEnvironment());
+        SharedInstances::registerReset([] {
+            delete model;
+            model = nullptr;
+        });
+    }
+    return *model;
+}
+
+void AppsModel::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+}
+
+void AppsModel::setFilter(AppsList::Filter filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    Q_EMIT filterChanged();
+}
+
+void AppsModel::setSort(AppsList::Sort sort)
+{
+    if (sort == m_sort)
+        return;
+    m_sort = sort;
+    Q_EMIT sortChanged();
+}
+
+QList<AppEntry> AppsModel::shown() const
+{
+    return AppsList::shown(m_apps, m_query, m_filter, m_sort, QDateTime::currentDateTimeUtc());
+}
+
+int AppsModel::count(AppsList::Filter filter) const
+{
+    return AppsList::count(m_apps, filter, QDateTime::currentDateTimeUtc());
+}
+
+void AppsModel::setApps(QList<AppEntry> apps)
+{
+    if (apps == m_apps)
+        return;
+    m_apps = std::move(apps);
+    Q_EMIT appsChanged();
+}
+
+void AppsModel::read()
+{
+    if (m_isReading) {
+        m_readsAgain = true;
+        return;
+    }
+    m_isReading = true;
+    m_readsAgain = false;
+    m_lastRead = QDateTime::currentDateTimeUtc();
+    Q_EMIT isReadingChanged();
+    if (m_cancelled)
+        *m_cancelled = true;
+    m_cancelled = std::make_shared<std::atomic_bool>(false);
+    const quint64 generation = ++m_generation;
+    m_started.start();
+
+    QPointer<AppsModel> self(this);
+    const InstalledApplications::Sources sources = m_places.sources;
+    const auto running = m_places.running;
+    const auto cancelled = m_cancelled;
+    QtConcurrent::run(appsPool(), [self, generation, sources, running, cancelled] {
+        Listing listing;
+        if (*cancelled)
+            return;
+        const QList<InstalledApplication> all = InstalledApplications::read(sources);
+        for (const InstalledApplication &app : all) {
+            if (!app.shown)
+                continue;
+            if (std::optional<AppFacts> facts = AppFacts::from(app))
+                listing.listed.append({*facts, appsStamp(facts->path)});
+        }
+        if (running)
+            listing.running = running(all);
+        QStringList folders{sources.dataHome};
+        folders << sources.dataDirs;
+        for (QString &folder : folders)
+            folder = QDir::cleanPath(folder + QStringLiteral("/applications"));
+        folders << QDir::cleanPath(sources.home + QStringLiteral("/Applications"));
+        for (const QString &flatpak : sources.flatpakFolders)
+            folders << QDir::cleanPath(flatpak + QStringLiteral("/app"));
+        folders.removeDuplicates();
+        for (const QString &folder : std::as_const(folders))
+            if (QFileInfo(folder).isDir())
+                listing.folders << folder;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, listing = std::move(listing)] {
+            if (self && self->m_generation == generation)
+                self->showCards(listing);
+        }, Qt::QueuedConnection);
+    });
+}
+
+AppEntry AppsModel::card(const AppFacts &facts, double stamp, const AppEntry *previous, const AppsCache::Kept *kept)
+{
+    AppEntry entry;
+    entry.facts = facts;
+    entry.source = AppEntry::classify(facts);
+    entry.stamp = stamp;
+    const bool hit = kept && kept->stamp == stamp;
+    entry.appBytes = previous && previous->appBytes ? previous->appBytes : hit ? kept->appBytes : std::nullopt;
+    entry.leftBytes = previous && previous->leftBytes ? previous->leftBytes : hit ? kept->leftBytes : std::nullopt;
+    if (previous && previous->lastOpened)
+        entry.lastOpened = previous->lastOpened;
+    else if (hit && kept->lastOpened)
+        entry.lastOpened = QDateTime::fromMSecsSinceEpoch(qint64(*kept->lastOpened * 1000.0), Qt::UTC);
+    return entry;
+}
+
+void AppsModel::showCards(const Listing &listing)
+{
+    QHash<QString, const AppEntry *> previous;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        if (!previous.contains(entry.facts.path))
+            previous.insert(entry.facts.path, &entry);
+    const QHash<QString, AppsCache::Kept> kept = m_cache.load();
+    QList<AppEntry> apps;
+    apps.reserve(listing.listed.size());
+    for (const Listed &listed : listing.listed) {
+        const auto keptAt = kept.constFind(listed.facts.path);
+        AppEntry entry = card(listed.facts, listed.stamp, previous.value(listed.facts.path),
+                              keptAt == kept.constEnd() ? nullptr : &*keptAt);
+        entry.isRunning = listing.running.contains(listed.facts.id);
+        entry.whyNot = listed.facts.whyNot(m_places.ownID);
+        apps.append(std::move(entry));
+    }
+    setApps(std::move(apps));
+    if (!m_hasRead) {
+        m_hasRead = true;
+        Q_EMIT hasReadChanged();
+    }
+    qCDebug(lcApps).noquote() << QStringLiteral("Applications: %1 cards in %2 s").arg(listing.listed.size()).arg(appsSeconds(m_started));
+    watch(listing.folders);
+    measureAll();
+}
+
+void AppsModel::measureAll()
+{
+    QList<AppEntry> order = m_apps;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const AppEntry &a, const AppEntry &b) { return a.totalBytes() > b.totalBytes(); });
+    m_batch.clear();
+    m_waiting = int(order.size());
+    m_sinceFlush.start();
+    if (order.isEmpty()) {
+        finish(false);
+        return;
+    }
+    QPointer<AppsModel> self(this);
+    const quint64 generation = m_generation;
+    const auto cancelled = m_cancelled;
+    // When the apps were last used is read once, then shared by every measurement.
+    auto uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
+    auto usesLock = std::make_shared<QMutex>();
+    const auto lastUses = m_places.lastUses;
+    auto all = std::make_shared<QList<AppFacts>>();
+    for (const AppEntry &entry : std::as_const(m_apps))
+        all->append(entry.facts);
+    auto memo = std::make_shared<SizeMemo>();
+    const UninstallPlan::Places leftovers = m_places.leftovers;
+    for (const AppEntry &entry : std::as_const(order)) {
+        QtConcurrent::run(appsPool(), [self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
+                                       facts = entry.facts] {
+            Measured measured{facts.path, {}, {}, {}};
+            if (!*cancelled) {
+                QHash<QString, QDateTime> known;
+                {
+                    QMutexLocker locker(usesLock.get());
+                    if (!*uses)
+                        *uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
+                    known = **uses;
+                }
+                measured = measure(facts, *all, leftovers, known, *memo);
+            }
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, measured] {
+                if (self)
+                    self->received(generation, measured);
+            }, Qt::QueuedConnection);
+        });
+    }
+}
+
+AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+                                       const QHash<QString, QDateTime> &lastUses, SizeMemo &memo)
+{
+    Measured measured;
+    measured.path = facts.path;
+    const InstalledApplication &app = facts.app;
+    if (app.source == InstalledApplication::Source::package) {
+        measured.appBytes = app.packageBytes;
+    } else {
+        for (const QString &path : app.sizePaths)
+            if (const std::optional<qint64> bytes = DiskUsage::allocated(path))
+                measured.appBytes = measured.appBytes.value_or(0) + *bytes;
+    }
+    const auto used = lastUses.constFind(facts.id);
+    if (used != lastUses.constEnd())
+        measured.lastOpened = *used;
+    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); });
+    qint64 left = 0;
+    for (const Leftover &item : measured.plan->items)
+        left += memo.size(item.path).value_or(0);
+    measured.leftBytes = left;
+    return measured;
+}
+
+void AppsModel::received(quint64 generation, const Measured &measured)
+{
+    if (generation != m_generation)
+        return;
+    m_batch.append(measured);
+    --m_waiting;
+    if (m_waiting == 0 || m_sinceFlush.elapsed() >= 250)
+        flush();
+    if (m_waiting == 0)
+        finish(false);
+}
+
+QList<AppEntry> AppsModel::applied(QList<AppEntry> apps, const QList<Measured> &batch)
+{
+    QHash<QString, qsizetype> at;
+    for (qsizetype i = 0; i < apps.size(); ++i)
+        if (!at.contains(apps.at(i).facts.path))
+            at.insert(apps.at(i).facts.path, i);
+    for (const Measured &measured : batch) {
+        const auto found = at.constFind(measured.path);
+        if (found == at.constEnd())
+            continue;
+        AppEntry &entry = apps[*found];
+        entry.appBytes = measured.appBytes;
+        entry.lastOpened = measured.lastOpened;
+        entry.leftBytes = measured.leftBytes;
+    }
+    return apps;
+}
+
+void AppsModel::flush()
+{
+    if (m_batch.isEmpty())
+        return;
+    bool plansChanged = false;
+    QSet<QString> listed;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        listed << entry.facts.path;
+    for (const Measured &measured : std::as_const(m_batch))
+        if (measured.plan && listed.contains(measured.path) && m_plans.value(measured.path) != *measured.plan) {
+            m_plans.insert(measured.path, *measured.plan);
+            plansChanged = true;
+        }
+    if (plansChanged)
+        Q_EMIT this->plansChanged();
+    setApps(applied(m_apps, m_batch));
+    m_batch.clear();
+    m_sinceFlush.restart();
+}
+
+void AppsModel::finish(bool cancelled)
+{
+    qCDebug(lcApps).noquote() << QStringLiteral("Applications: sizes in %1 s").arg(appsSeconds(m_started));
+    if (!cancelled)
+        m_cache.save(m_apps);
+    m_isReading = false;
+    Q_EMIT isReadingChanged();
+    if (m_readsAgain)
+        read();
+}
+
+void AppsModel::watch(const QStringList &folders)
+{
+    if (folders == m_watchedFolders)
+        return;
+    for (Watcher::Handle handle : std::as_const(m_watches))
+        Watcher::shared().unwatch(handle);
+    m_watches.clear();
+    m_watchedFolders = folders;
+    for (const QString &folder : folders)
+        if (const Watcher::Handle handle = Watcher::shared().watch(folder, [this](quint32) { m_changed.start(); }))
+            m_watches << handle;
+}

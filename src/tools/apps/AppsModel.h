@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/InstalledApplications.h"
+#include "platform/Watcher.h"
+#include "tools/apps/AppEntry.h"
+#include "tools/apps/AppsCache.h"
+#include "tools/apps/UninstallPlan.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class Defaults;
+
+// The applications of the desktop, for the Applications page and the uninstaller. A reading
+// lists the apps off the main thread and shows their cards at once, with the kept figures of
+// unchanged apps; then measures each one (size, last use), biggest first, four at a time,
+// applying the results in batches at most four times a second. The applications folders are
+// watched: an app added or removed there reads the list again. Main thread only.
+class AppsModel : public QObject {
+    Q_OBJECT
+public:
+    // Where the apps come from; tests give a fixture desktop.
+    struct Places {
+        InstalledApplications::Sources sources;
+        // The IDs of the apps running now, and when each was last used (by ID).
+        std::function<QSet<QString>(const QList<InstalledApplication> &)> running;
+        std::function<QHash<QString, QDateTime>()> lastUses;
+        std::optional<QString> ownID; // the program's own desktop-file ID
+        Defaults *store = nullptr;    // where the kept figures live; none under a test host
+        UninstallPlan::Places leftovers; // where what apps leave behind is looked for
+        static Places fromEnvironment();
+    };
+    // One app measured.
+    struct Measured {
+        QString path;
+        std::optional<qint64> appBytes;
+        std::optional<QDateTime> lastOpened;
+        std::optional<qint64> leftBytes;
+        std::optional<UninstallPlan> plan;
+    };
+    // Sizes measured during one reading, so a folder is walked once. Any thread.
+    class SizeMemo {
+    public:
+        std::optional<qint64> size(const QString &path);
+
+    private:
+        QMutex m_lock;
+        QHash<QString, std::optional<qint64>> m_sizes;
+    };
+
+    explicit AppsModel(Places places, QObject *parent = nullptr);
+    ~AppsModel() override;
+    static AppsModel &shared();
+    // Tests: where the shared model, made next, reads from (none: the session's desktop).
+    static void setSharedPlaces(std::function<Places()> places);
+
+    const QList<AppEntry> &apps() const { return m_apps; }
+    bool isReading() const { return m_isReading; }
+    bool hasRead() const { return m_hasRead; }
+    std::optional<QDateTime> lastRead() const { return m_lastRead; }
+    QString query() const { return m_query; }
+    AppsList::Filter filter() const { return m_filter; }
+    AppsList::Sort sort() const { return m_sort; }
+    void setQuery(const QString &query);
+    void setFilter(AppsList::Filter filter);
+    void setSort(AppsList::Sort sort);
+
+    QList<AppEntry> shown() const;
+    int count(AppsList::Filter filter) const;
+    qint64 totalBytes() const { return AppsList::totalBytes(m_apps); }
+    qint64 totalLeftBytes() const { return AppsList::totalLeftBytes(m_apps); }
+    // The latest uninstall plan of the app whose file is `path`.
+    std::optional<UninstallPlan> plan(const QString &path) const;
+    const QHash<QString, UninstallPlan> &plans() const { return m_plans; }
+
+    // Asks for a reading; returns at once. One asked for while one runs follows it, once.
+    void read();
+    // The folders watched for apps coming and going.
+    QStringList watchedFolders() const { return m_watchedFolders; }
+
+    // The rules of a reading, for tests: an app's figures from what the list held before and
+    // what was kept; the measurements of a batch applied to the list.
+    static AppEntry card(const AppFacts &facts, double stamp, const AppEntry *previous, const AppsCache::Kept *kept);
+    static QList<AppEntry> applied(QList<AppEntry> apps, const QList<Measured> &batch);
+    // Measures one app off the main thread: its size where it lies (a package's installed
+    // size), its last use, its uninstall plan among `all` and the size of what it left.
+    static Measured measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
+                            const QHash<QString, QDateTime> &lastUses, SizeMemo &memo);
+
+Q_SIGNALS:
+    void appsChanged();
+    void plansChanged();
+    void isReadingChanged();
+    void hasReadChanged();
+    void queryChanged();
+    void filterChanged();
+    void sortChanged();
+
+private:
+    struct Listed {
+        AppFacts facts;
+        double stamp = 0;
+    };
+    struct Listing {
+        QList<Listed> listed;
+        QSet<QString> running;
+        QStringList folders;
+    };
+    void setApps(QList<AppEntry> apps);
+    void showCards(const Listing &listing);
+    void measureAll();
+    void received(quint64 generation, const Measured &measured);
+    void flush();
+    void finish(bool cancelled);
+    void watch(const QStringList &folders);
+
+    Places m_places;
+    AppsCache m_cache;
+    QList<AppEntry> m_apps;
+    QHash<QString, UninstallPlan> m_plans;
+    bool m_isReading = false;
+    bool m_hasRead = false;
+    bool m_readsAgain = false;
+    std::optional<QDateTime> m_lastRead;
+    QString m_query;
+    AppsList::Filter m_filter = AppsList::Filter::all;
+    AppsList::Sort m_sort = AppsList::Sort::size;
+
+    quint64 m_generation = 0;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+    QElapsedTimer m_started;
+    QElapsedTimer m_sinceFlush;
+    QList<Measured> m_batch;
+    int m_waiting = 0;
+    QStringList m_watchedFolders;
+    QList<Watcher::Handle> m_watches;
+    QTimer m_changed;
+};

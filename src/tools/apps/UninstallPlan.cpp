@@ -1,0 +1,363 @@
+#include "tools/apps/UninstallPlan.h"
+
+#include "platform/DesktopEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString planText(const char *text)
+{
+    return QCoreApplication::translate("UninstallPlan", text);
+}
+
+// Names too common to tell an app's folders by, and the desktop's own folders, which an
+// app named after them ("Fonts", "Keyrings") must never take along.
+const QSet<QString> &planCommonNames()
+{
+    static const QSet<QString> names{
+        QStringLiteral("safari"), QStringLiteral("mail"), QStringLiteral("notes"), QStringLiteral("music"),
+        QStringLiteral("photos"), QStringLiteral("messages"), QStringLiteral("calendar"), QStringLiteral("contacts"),
+        QStringLiteral("reminders"), QStringLiteral("maps"), QStringLiteral("preview"), QStringLiteral("pages"),
+        QStringLiteral("numbers"), QStringLiteral("keynote"), QStringLiteral("xcode"), QStringLiteral("finder"),
+        QStringLiteral("books"), QStringLiteral("news"), QStringLiteral("stocks"), QStringLiteral("home"),
+        QStringLiteral("podcasts"), QStringLiteral("tv"), QStringLiteral("freeform"), QStringLiteral("shortcuts"),
+        QStringLiteral("clock"), QStringLiteral("weather"), QStringLiteral("passwords"), QStringLiteral("journal"),
+        QStringLiteral("games"), QStringLiteral("phone"), QStringLiteral("terminal"),
+        QStringLiteral("applications"), QStringLiteral("autostart"), QStringLiteral("backgrounds"),
+        QStringLiteral("desktop-directories"), QStringLiteral("files"), QStringLiteral("flatpak"),
+        QStringLiteral("fonts"), QStringLiteral("icons"), QStringLiteral("keyrings"), QStringLiteral("menus"),
+        QStringLiteral("mime"), QStringLiteral("settings"), QStringLiteral("software"), QStringLiteral("sounds"),
+        QStringLiteral("systemd"), QStringLiteral("themes"), QStringLiteral("thumbnails"), QStringLiteral("trash"),
+        QStringLiteral("documents"), QStringLiteral("downloads"), QStringLiteral("pictures"), QStringLiteral("videos"),
+    };
+    return names;
+}
+
+const QSet<QString> &planDatabaseExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("sqlite"), QStringLiteral("sqlite3"), QStringLiteral("db"),
+                                          QStringLiteral("realm"), QStringLiteral("sqlitedb"), QStringLiteral("store")};
+    return extensions;
+}
+
+constexpr qint64 kPlanDatabaseBytes = 1'048'576;
+constexpr qint64 kPlanBigBytes = 1'073'741'824;
+constexpr int kPlanMostEntries = 5000;
+constexpr int kPlanDeepest = 4;
+
+std::optional<QString> planFolderNote(const QString &lowerName)
+{
+    if (lowerName == QLatin1String("steamapps"))
+        //: What a leftover folder may hold, after "May hold your data: "
+        return planText("your games and their saves");
+    if (lowerName == QLatin1String("saves") || lowerName == QLatin1String("savegames"))
+        //: What a leftover folder may hold, after "May hold your data: "
+        return planText("game saves");
+    if (lowerName == QLatin1String("vms") || lowerName == QLatin1String("virtual machines"))
+        //: What a leftover folder may hold, after "May hold your data: "
+        return planText("virtual machines or containers");
+    return std::nullopt;
+}
+
+bool planHasVisibleEntry(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return !name.startsWith(u'.'); });
+}
+
+// Depth first; `level` is 1 for the folder's own entries. Returns true once done (a note or
+// the entry limit).
+bool planWalk(const QString &folder, int level, int &seen, std::optional<QString> &note)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (++seen > kPlanMostEntries)
+            return true;
+        if (entry.isSymLink())
+            continue;
+        const QString lower = entry.fileName().toLower();
+        if (entry.isDir()) {
+            if (std::optional<QString> found = planFolderNote(lower)) {
+                note = found;
+                return true;
+            }
+            if (lower == QLatin1String("documents") && planHasVisibleEntry(entry.filePath())) {
+                //: What a leftover folder may hold, after "May hold your data: "
+                note = planText("files you saved in it");
+                return true;
+            }
+            if (level < kPlanDeepest && planWalk(entry.filePath(), level + 1, seen, note))
+                return true;
+        } else if (planDatabaseExtensions().contains(entry.suffix().toLower()) && entry.size() > kPlanDatabaseBytes) {
+            //: What a leftover file may hold, after "May hold your data: "
+            note = planText("a database");
+            return true;
+        }
+    }
+    return false;
+}
+
+// `name` (lower case) belongs to a more specific installed app: one whose ID is `id`
+// followed by a dot and more.
+bool planClaimedByLongerID(const QString &name, const QString &id, const QSet<QString> &otherIDs)
+{
+    const QString prefix = id + u'.';
+    for (const QString &other : otherIDs)
+        if (other.size() > id.size() && other.startsWith(prefix)
+            && (name == other || name.startsWith(other + u'.')))
+            return true;
+    return false;
+}
+
+bool planNamesClash(const QString &a, const QString &b)
+{
+    return a == b || a.startsWith(b + u' ') || b.startsWith(a + u' ');
+}
+
+QStringList planList(const QString &folder)
+{
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What starts at login belongs to the app when its program is the app's file or lies in
+// its folder, when it runs the app's Flatpak or snap, or when its program is the app's own.
+struct PlanStarter {
+    const AppFacts &app;
+    QString id;
+    QSet<QString> otherIDs;
+
+    bool runs(const QStringList &arguments) const
+    {
+        if (arguments.isEmpty())
+            return false;
+        const InstalledApplication &installed = app.app;
+        const QString program = QDir::cleanPath(arguments.constFirst());
+        const QStringList inside = installed.location.isEmpty() ? installed.sizePaths : QStringList{installed.location};
+        for (const QString &place : inside) {
+            const QString clean = QDir::cleanPath(place);
+            if (program == clean || program.startsWith(clean + u'/'))
+                return true;
+        }
+        const QString programName = QFileInfo(program).fileName();
+        if ((installed.source == InstalledApplication::Source::flatpak && programName == QLatin1String("flatpak"))
+            || (installed.source == InstalledApplication::Source::snap && programName == QLatin1String("snap")))
+            return std::any_of(arguments.begin() + 1, arguments.end(), [this](const QString &argument) {
+                return argument.compare(app.app.packageName, Qt::CaseInsensitive) == 0;
+            });
+        return !installed.program.isEmpty() && programName == installed.program && !planCommonNames().contains(programName.toLower());
+    }
+    bool entryMatches(const QString &path) const
+    {
+        const QString name = QFileInfo(path).fileName().toLower();
+        const QString base = name.chopped(qMin<qsizetype>(name.size(), 8)); // ".desktop"
+        if (base == id || (base.startsWith(id + u'.') && !planClaimedByLongerID(base, id, otherIDs)))
+            return true;
+        const std::optional<DesktopEntry> entry = DesktopEntry::load(path, base);
+        if (!entry)
+            return false;
+        const std::optional<QStringList> arguments = DesktopEntry::splitExec(entry->exec);
+        return arguments && runs(*arguments);
+    }
+    bool serviceMatches(const QString &path) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = file.read(256 * 1024);
+        for (const QByteArray &line : text.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.startsWith("ExecStart="))
+                continue;
+            QString command = QString::fromUtf8(trimmed.mid(10));
+            while (!command.isEmpty() && QStringLiteral("@-:+!").contains(command.front()))
+                command.remove(0, 1);
+            const std::optional<QStringList> arguments = DesktopEntry::splitExec(command);
+            if (arguments && runs(*arguments))
+                return true;
+        }
+        return false;
+    }
+};
+
+}
+
+UninstallPlan::Places UninstallPlan::Places::fromEnvironment()
+{
+    Places places;
+    places.home = QDir::homePath();
+    const auto xdg = [&places](const char *name, const QString &fallback) {
+        const QString value = qEnvironmentVariable(name);
+        return value.isEmpty() || !QDir::isAbsolutePath(value) ? places.home + fallback : value;
+    };
+    places.configHome = xdg("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    places.dataHome = xdg("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+    places.cacheHome = xdg("XDG_CACHE_HOME", QStringLiteral("/.cache"));
+    places.stateHome = xdg("XDG_STATE_HOME", QStringLiteral("/.local/state"));
+    places.systemConfig = QStringLiteral("/etc");
+    return places;
+}
+
+std::optional<QString> UninstallPlan::mayHoldNote(const QString &folder)
+{
+    std::optional<QString> note;
+    int seen = 0;
+    planWalk(folder, 1, seen, note);
+    return note;
+}
+
+bool UninstallPlan::canRemoveWithoutPassword(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (!QFileInfo(info.absolutePath()).isWritable())
+        return false;
+    return !info.isDir() || info.isSymLink() || info.isWritable();
+}
+
+UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf)
+{
+    UninstallPlan plan;
+    plan.app = app;
+    const InstalledApplication::Source source = app.app.source;
+    const bool managed = source == InstalledApplication::Source::package || source == InstalledApplication::Source::flatpak
+        || source == InstalledApplication::Source::snap;
+    plan.appNeedsPassword = managed || !canRemoveWithoutPassword(app.path);
+
+    const QString ownPath = QDir::cleanPath(app.path);
+    QList<const AppFacts *> others;
+    for (const AppFacts &other : all)
+        if (QDir::cleanPath(other.path) != ownPath)
+            others << &other;
+    const QString id = app.id.toLower();
+    for (const AppFacts *other : std::as_const(others))
+        if (other->id.toLower() == id) {
+            plan.anotherCopy = other->path;
+            return plan;
+        }
+    if (app.app.systemPackage)
+        return plan;
+    QSet<QString> otherIDs;
+    for (const AppFacts *other : std::as_const(others))
+        otherIDs << other->id.toLower();
+
+    QSet<QString> seenPaths;
+    const auto add = [&](const QString &path, Leftover::Place place, Leftover::State state, const QString &note = {}) {
+        const QString key = QDir::cleanPath(path).toLower();
+        if (seenPaths.contains(key))
+            return;
+        seenPaths << key;
+        plan.items.append({QDir::cleanPath(path), place, state, note});
+    };
+    const auto addNoted = [&](const QString &path, Leftover::Place place) {
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            add(path, place, Leftover::State::ticked);
+            return;
+        }
+        if (info.isDir() && (place == Leftover::Place::applicationSupport || place == Leftover::Place::containers)) {
+            if (std::optional<QString> note = mayHoldNote(path)) {
+                add(path, place, Leftover::State::yours, *note);
+                return;
+            }
+        }
+        if (info.isDir() && place == Leftover::Place::applicationSupport && sizeOf) {
+            const std::optional<qint64> bytes = sizeOf(path);
+            if (bytes && *bytes > kPlanBigBytes) {
+                //: What a leftover folder may hold, after "May hold your data: "
+                add(path, place, Leftover::State::yours, planText("a lot of data"));
+                return;
+            }
+        }
+        add(path, place, Leftover::State::ticked);
+    };
+
+    // By identifier: the app's ID, and its Flatpak's or snap's name.
+    QSet<QString> ids{id};
+    if ((source == InstalledApplication::Source::flatpak || source == InstalledApplication::Source::snap)
+        && !app.app.packageName.isEmpty())
+        ids << app.app.packageName.toLower();
+    struct ByID {
+        QString folder;
+        Leftover::Place place;
+    };
+    const QList<ByID> byID{
+        {places.dataHome, Leftover::Place::applicationSupport},
+        {places.home.isEmpty() ? QString() : places.home + QStringLiteral("/.var/app"), Leftover::Place::containers},
+        {places.home.isEmpty() ? QString() : places.home + QStringLiteral("/snap"), Leftover::Place::containers},
+        {places.cacheHome, Leftover::Place::caches},
+        {places.stateHome, Leftover::Place::logs},
+        {places.configHome, Leftover::Place::settings},
+    };
+    for (const ByID &where : byID)
+        for (const QString &name : planList(where.folder))
+            if (ids.contains(name.toLower()))
+                addNoted(where.folder + u'/' + name, where.place);
+
+    // By name: the app's names no other app shares, where apps keep folders named so.
+    QStringList otherNames;
+    for (const AppFacts *other : std::as_const(others))
+        for (const QString &name : other->names)
+            otherNames << name.toLower();
+    QStringList distinctive;
+    for (const QString &name : app.names) {
+        const QString lower = name.toLower();
+        if (lower.size() <= 3 || planCommonNames().contains(lower))
+            continue;
+        if (std::any_of(otherNames.begin(), otherNames.end(), [&lower](const QString &other) { return planNamesClash(lower, other); }))
+            continue;
+        if (otherIDs.contains(lower))
+            continue;
+        distinctive << lower;
+    }
+    const QList<ByID> byName{
+        {places.dataHome, Leftover::Place::applicationSupport},
+        {places.cacheHome, Leftover::Place::caches},
+        {places.stateHome, Leftover::Place::logs},
+        {places.configHome, Leftover::Place::settings},
+    };
+    for (const ByID &where : byName)
+        for (const QString &name : planList(where.folder)) {
+            QString lower = name.toLower();
+            if (where.place == Leftover::Place::settings && (lower.endsWith(QLatin1String("rc")) || lower.endsWith(QLatin1String(".conf")))
+                && !distinctive.contains(lower))
+                lower.chop(lower.endsWith(QLatin1String("rc")) ? 2 : 5);
+            if (distinctive.contains(lower))
+                addNoted(where.folder + u'/' + name, where.place);
+        }
+
+    // What starts it at login, the user's and the system's.
+    const PlanStarter starter{app, id, otherIDs};
+    const QString autostart = places.configHome.isEmpty() ? QString() : places.configHome + QStringLiteral("/autostart");
+    for (const QString &name : planList(autostart))
+        if (name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) && starter.entryMatches(autostart + u'/' + name))
+            add(autostart + u'/' + name, Leftover::Place::startsAtLogin, Leftover::State::ticked);
+    const QString userUnits = places.configHome.isEmpty() ? QString() : places.configHome + QStringLiteral("/systemd/user");
+    for (const QString &name : planList(userUnits))
+        if (name.endsWith(QLatin1String(".service"), Qt::CaseInsensitive) && starter.serviceMatches(userUnits + u'/' + name))
+            add(userUnits + u'/' + name, Leftover::Place::startsAtLogin, Leftover::State::ticked);
+    const QString systemAutostart = places.systemConfig.isEmpty() ? QString() : places.systemConfig + QStringLiteral("/xdg/autostart");
+    for (const QString &name : planList(systemAutostart))
+        if (name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive) && starter.entryMatches(systemAutostart + u'/' + name))
+            add(systemAutostart + u'/' + name, Leftover::Place::helpers, Leftover::State::needsPassword);
+    const QString systemUnits = places.systemConfig.isEmpty() ? QString() : places.systemConfig + QStringLiteral("/systemd/system");
+    for (const QString &name : planList(systemUnits))
+        if (name.endsWith(QLatin1String(".service"), Qt::CaseInsensitive) && starter.serviceMatches(systemUnits + u'/' + name))
+            add(systemUnits + u'/' + name, Leftover::Place::helpers, Leftover::State::needsPassword);
+
+    std::stable_sort(plan.items.begin(), plan.items.end(), [](const Leftover &a, const Leftover &b) {
+        if (a.place != b.place)
+            return a.place < b.place;
+        return a.path < b.path;
+    });
+    return plan;
+}

@@ -1,0 +1,314 @@
+#include "tools/apps/views/AppCard.h"
+
+#include "platform/ByteCountText.h"
+#include "platform/PlatformWords.h"
+#include "settings/views/Shimmer.h"
+#include "settings/views/ViewColours.h"
+#include "tools/clean/views/CleanLook.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The two-coloured bar: the app's share in the accent, its documents and data in orange.
+class AppSizeBar : public QWidget {
+public:
+    explicit AppSizeBar(QWidget *parent) : QWidget(parent) { setFixedHeight(6); }
+    void setShares(double app, double left)
+    {
+        m_app = app;
+        m_left = left;
+        update();
+    }
+    std::pair<double, double> shares() const { return {m_app, m_left}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(rect()), 3, 3);
+        painter.setClipPath(capsule);
+        painter.fillRect(rect(), ViewColours::withAlpha(ViewColours::primary(this), 0.08));
+        const double w = width();
+        painter.fillRect(QRectF(0, 0, w * m_app, height()), ViewColours::accent());
+        painter.fillRect(QRectF(w * m_app, 0, w * m_left, height()), CleanLook::systemOrange());
+    }
+
+private:
+    double m_app = 0;
+    double m_left = 0;
+};
+
+namespace {
+
+QString appCardText(const char *text)
+{
+    return QCoreApplication::translate("AppCard", text);
+}
+
+// A legend line's dot and text.
+QWidget *appCardLegend(QLabel *label, const QColor &colour, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    auto *dot = new QLabel(row);
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(3, 3, 6, 6));
+    dot->setPixmap(pixmap);
+    layout->addWidget(dot);
+    label->setParent(row);
+    label->setFont(CleanLook::font(11.5));
+    layout->addWidget(label, 1);
+    return row;
+}
+
+QIcon appCardIcon(const InstalledApplication &app)
+{
+    if (QDir::isAbsolutePath(app.icon) && QFileInfo(app.icon).isFile())
+        return QIcon(app.icon);
+    if (!app.icon.isEmpty() && QIcon::hasThemeIcon(app.icon))
+        return QIcon::fromTheme(app.icon);
+    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+}
+
+}
+
+AppCard::AppCard(Hooks hooks, QWidget *parent) : QWidget(parent), m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_Hover);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(46, 46);
+    header->addWidget(m_icon);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_name = new QLabel(this);
+    m_name->setFont(CleanLook::font(14, QFont::DemiBold));
+    m_facts = new QLabel(this);
+    m_facts->setFont(CleanLook::font(11.5));
+    names->addWidget(m_name);
+    names->addWidget(m_facts);
+    header->addLayout(names, 1);
+    m_badge = new QLabel(appCardText("Open"), this);
+    m_badge->setFont(CleanLook::font(10.5));
+    m_badge->setContentsMargins(6, 2, 6, 2);
+    header->addWidget(m_badge, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    // The placeholders while the app's size is not known.
+    m_placeholders = new Shimmer(this);
+    m_placeholders->setAccessibleName(appCardText("Adding up its size…"));
+    {
+        auto *layout = new QVBoxLayout(m_placeholders);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        layout->addWidget(new SkeletonBlock(96, 22, 6, m_placeholders));
+        layout->addWidget(new SkeletonBlock(0, 6, 3, m_placeholders));
+        auto *lines = new QVBoxLayout;
+        lines->setContentsMargins(0, 2, 0, 2);
+        lines->setSpacing(6);
+        for (int width : {84, 118, 104})
+            lines->addWidget(new SkeletonBlock(width, 9, 4, m_placeholders));
+        layout->addLayout(lines);
+    }
+    column->addWidget(m_placeholders);
+
+    m_sizes = new QWidget(this);
+    {
+        auto *layout = new QVBoxLayout(m_sizes);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        m_total = new QLabel(m_sizes);
+        m_total->setFont(CleanLook::monoDigits(22, QFont::Bold));
+        layout->addWidget(m_total);
+        m_bar = new AppSizeBar(m_sizes);
+        layout->addWidget(m_bar);
+        auto *legend = new QVBoxLayout;
+        legend->setSpacing(2);
+        m_appLine = new QLabel;
+        legend->addWidget(appCardLegend(m_appLine, ViewColours::accent(), m_sizes));
+        m_leftRow = new QWidget(m_sizes);
+        auto *leftLayout = new QHBoxLayout(m_leftRow);
+        leftLayout->setContentsMargins(0, 0, 0, 0);
+        leftLayout->setSpacing(0);
+        m_leftLine = new QLabel;
+        leftLayout->addWidget(appCardLegend(m_leftLine, CleanLook::systemOrange(), m_leftRow), 1);
+        m_leftPlaceholder = new Shimmer(m_leftRow);
+        m_leftPlaceholder->setAccessibleName(appCardText("Adding up its size…"));
+        auto *skeleton = new QHBoxLayout(m_leftPlaceholder);
+        skeleton->setContentsMargins(11, 0, 0, 0);
+        skeleton->addWidget(new SkeletonBlock(96, 9, 4, m_leftPlaceholder));
+        skeleton->addStretch(1);
+        leftLayout->addWidget(m_leftPlaceholder, 1);
+        legend->addWidget(m_leftRow);
+        layout->addLayout(legend);
+    }
+    column->addWidget(m_sizes);
+    m_lastOpened = new QLabel(this);
+    m_lastOpened->setFont(CleanLook::font(11.5));
+    column->addWidget(m_lastOpened);
+
+    m_button = new QPushButton(this);
+    m_button->setFlat(true);
+    m_button->setFixedHeight(28);
+    m_button->setFont(CleanLook::font(12.5));
+    m_button->setCursor(Qt::PointingHandCursor);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_hooks.uninstall)
+            m_hooks.uninstall();
+    });
+    column->addWidget(m_button);
+    refresh();
+}
+
+void AppCard::setEntry(const AppEntry &entry)
+{
+    if (entry == m_entry && !m_name->text().isEmpty())
+        return;
+    const bool iconChanged = entry.facts.app.icon != m_entry.facts.app.icon || m_icon->pixmap().isNull();
+    m_entry = entry;
+    if (iconChanged)
+        m_icon->setPixmap(appCardIcon(entry.facts.app).pixmap(46, 46, QIcon::Normal));
+    refresh();
+}
+
+QString AppCard::totalText() const
+{
+    return m_entry.appBytes ? ByteCountText::text(m_entry.totalBytes()) : QString();
+}
+
+QString AppCard::legendText() const
+{
+    if (!m_entry.leftBytes)
+        return {};
+    if (*m_entry.leftBytes < 1)
+        return appCardText("No documents or data found");
+    return appCardText("Documents & Data %1").arg(ByteCountText::text(*m_entry.leftBytes));
+}
+
+QString AppCard::lastOpenedText() const
+{
+    return AppsList::lastOpenedText(m_entry.lastOpened, QDateTime::currentDateTime());
+}
+
+bool AppCard::showsPlaceholders() const
+{
+    return !m_entry.appBytes;
+}
+
+bool AppCard::showsBadge() const
+{
+    return m_entry.isRunning;
+}
+
+std::pair<double, double> AppCard::barShares() const
+{
+    return m_bar->shares();
+}
+
+void AppCard::refresh()
+{
+    const QString name = m_entry.displayName();
+    m_name->setText(name);
+    QStringList facts;
+    if (!m_entry.facts.version.isEmpty())
+        facts << m_entry.facts.version;
+    if (const std::optional<QString> source = m_entry.sourceName(); source && !source->isEmpty())
+        facts << *source;
+    m_facts->setText(facts.join(QStringLiteral(" · ")));
+    m_facts->setVisible(!facts.isEmpty());
+    m_badge->setVisible(m_entry.isRunning);
+
+    const bool measured = m_entry.appBytes.has_value();
+    m_placeholders->setVisible(!measured);
+    m_sizes->setVisible(measured);
+    m_total->setText(totalText());
+    m_appLine->setText(appCardText("App %1").arg(measured ? ByteCountText::text(*m_entry.appBytes) : QStringLiteral("…")));
+    const bool leftKnown = m_entry.leftBytes.has_value();
+    m_leftLine->parentWidget()->setVisible(leftKnown);
+    m_leftPlaceholder->setVisible(!leftKnown);
+    m_leftLine->setText(legendText());
+    const double app = double(m_entry.appBytes.value_or(0));
+    const double left = double(m_entry.leftBytes.value_or(0));
+    const double share = app / std::max(1.0, app + left);
+    m_bar->setShares(share, leftKnown ? 1.0 - share : 0.0);
+    m_lastOpened->setText(lastOpenedText());
+
+    m_button->setText(m_entry.whyNot ? appCardText("Why not?") : appCardText("Uninstall…"));
+    m_button->setEnabled(bool(m_hooks.uninstall));
+    setAccessibleName(name);
+
+    QPalette secondary = palette();
+    secondary.setColor(QPalette::WindowText, ViewColours::secondary(this));
+    for (QLabel *label : {m_facts, m_badge, m_appLine, m_leftLine, m_lastOpened})
+        label->setPalette(secondary);
+    update();
+}
+
+void AppCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = ViewColours::primary(this);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(ViewColours::withAlpha(primary, 0.08), 1));
+    painter.setBrush(ViewColours::withAlpha(primary, m_hovering ? 0.06 : 0.035));
+    painter.drawRoundedRect(card, 14, 14);
+    if (m_badge->isVisible()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ViewColours::withAlpha(primary, 0.07));
+        painter.drawRoundedRect(QRectF(m_badge->geometry()), 5, 5);
+    }
+    painter.setPen(QPen(ViewColours::withAlpha(primary, 0.14), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(m_button->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+void AppCard::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void AppCard::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void AppCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *uninstall = menu.addAction(m_button->text());
+    uninstall->setEnabled(bool(m_hooks.uninstall));
+    connect(uninstall, &QAction::triggered, this, [this] { m_hooks.uninstall(); });
+    QAction *reveal = menu.addAction(PlatformWords::adapt(appCardText("Show in Finder")));
+    reveal->setEnabled(bool(m_hooks.reveal));
+    connect(reveal, &QAction::triggered, this, [this] { m_hooks.reveal(); });
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "tools/apps/AppEntry.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class AppCard;
+class AppsModel;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// A filter chip: its title and how many apps it holds, on a capsule that shows the current one.
+class AppsChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    AppsChip(AppsList::Filter filter, QWidget *parent = nullptr);
+    AppsList::Filter filter() const { return m_filter; }
+    void setState(int count, bool current);
+    int count() const { return m_count; }
+    bool isCurrent() const { return m_current; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppsList::Filter m_filter;
+    int m_count = 0;
+    bool m_current = false;
+};
+
+// The cards in as many columns as fit, each 220 to 320 points wide, 14 points apart.
+class AppsGrid : public QWidget {
+public:
+    explicit AppsGrid(QWidget *parent = nullptr) : QWidget(parent) {}
+    void setCards(const QList<AppCard *> &cards);
+    const QList<AppCard *> &cards() const { return m_cards; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    static int columnsFor(int width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int place(int width, bool apply) const;
+    QList<AppCard *> m_cards;
+};
+
+// The Applications page: every app the applications model read, as cards, with filter
+// chips, a sort and the window's search; a link to Smart Clean's Free Up Space. Reads the
+// model when it comes on screen unless a reading began under a minute ago.
+class AppsView : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void()> openFreeUpSpace;
+        std::function<void(const QString &path)> reveal; // an app's file in a pane
+    };
+    AppsView(AppsModel &model, Hooks hooks, QWidget *parent = nullptr);
+
+    void pickFilter(AppsList::Filter filter);
+
+    QLabel *subtitle() const { return m_subtitle; }
+    QWidget *addingUpRow() const { return m_addingUp; }
+    QPushButton *freeUpSpaceLink() const { return m_freeUpSpace; }
+    QList<AppsChip *> shownChips() const;
+    AppsChip *chip(AppsList::Filter filter) const;
+    QList<QPushButton *> sortButtons() const;
+    QWidget *lookingRow() const { return m_looking; }
+    QWidget *noMatch() const { return m_noMatch; }
+    QList<AppCard *> shownCards() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void refreshCards();
+
+    AppsModel &m_model;
+    Hooks m_hooks;
+    QScrollArea *m_scroll;
+    QLabel *m_subtitle;
+    QWidget *m_addingUp;
+    QPushButton *m_freeUpSpace;
+    QList<AppsChip *> m_chips;
+    QButtonGroup *m_sort;
+    QWidget *m_looking;
+    QWidget *m_noMatch;
+    AppsGrid *m_grid;
+    QHash<QString, AppCard *> m_cards;
+};
