@@ -38,7 +38,7 @@ test: build
 # it takes long). A memory error, a leak or undefined behaviour fails the test that hit it.
 SANITIZE_DIR ?= build-sanitize
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDO_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDO_SANITIZE=ON -DQUENDO_TEST_TIMEOUT=900 >/dev/null
 	@start=$$(date +%s); \
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) || exit 1; \
 	echo "build: $$(( $$(date +%s) - start )) s"

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 // A fresh home with the drop shelf's own stores: settings, Holding, the pinned folders and
 // the model, on a manual clock and a fixed desktop look.
 class ShelfFixture : public ::testing::Test {
@@ -49,9 +52,10 @@ protected:
         holding.add(files);
         return files;
     }
-    static QMimeData *filesMime(const QStringList &paths)
+    // The test keeps the data: a drag's events never own it.
+    QMimeData *filesMime(const QStringList &paths)
     {
-        auto *mime = new QMimeData;
+        QMimeData *mime = mimes.emplace_back(std::make_unique<QMimeData>()).get();
         QList<QUrl> urls;
         for (const QString &path : paths)
             urls << QUrl::fromLocalFile(path);
@@ -86,4 +90,5 @@ protected:
                         home.path(QStringLiteral(".local/share/Trash"))};
     ShelfModel model{settings, &holding};
     int pinnedMade = 0, heldMade = 0;
+    std::vector<std::unique_ptr<QMimeData>> mimes;
 };
