@@ -181,13 +181,14 @@ void HomeCollageLayer::place()
         tile->move(QPoint(int(std::lround(centre.x() - kCollageTileSide / 2)), int(std::lround(centre.y() - kCollageTileSide / 2))));
     }
     m_handle->resize(m_handle->sizeHint());
-    m_handle->move(int(box.center().x() - m_handle->width() / 2.0), int(box.top() - kCollageHandleOffset - 12));
+    // Above the area, but never cut by the page's top edge.
+    m_handle->move(int(box.center().x() - m_handle->width() / 2.0), std::max(2, int(box.top() - kCollageHandleOffset - 12)));
     m_add->adjustSize();
     m_add->move(int(box.center().x() - m_add->width() / 2.0), int(box.bottom() + kCollageHandleOffset - 12));
     m_handle->raise();
     m_add->raise();
     updateControls();
-    if (m_moving) {
+    if (m_moving || m_dragging) {
         clearMask();
     } else {
         QRegion region(box.adjusted(-kCollageHover, -kCollageHover, kCollageHover, kCollageHover).toAlignedRect());
@@ -311,8 +312,11 @@ void HomeCollageLayer::takeOff(const QUuid &id)
 
 void HomeCollageLayer::tileDragStarted(const QUuid &id)
 {
+    // A dragged sticker may leave the collage's region: the whole layer shows it meanwhile.
+    m_dragging = true;
     m_stickers.setAll(HomeStickers::raising(id, m_stickers.all()));
     m_stickers.save();
+    clearMask();
 }
 
 void HomeCollageLayer::tileDragEnded(const QUuid &id, QPointF translation)
@@ -324,7 +328,16 @@ void HomeCollageLayer::tileDragEnded(const QUuid &id, QPointF translation)
         m_stickers.save();
         break;
     }
+    m_dragging = false;
     place();
+    repaintBehind();
+}
+
+void HomeCollageLayer::repaintBehind()
+{
+    // What the layer drew outside its new region belongs to the page again.
+    if (parentWidget())
+        parentWidget()->update();
 }
 
 void HomeCollageLayer::handleMoved(QPointF translation)
@@ -339,6 +352,7 @@ void HomeCollageLayer::handleReleased(QPointF translation)
     m_moving.reset();
     m_stickers.setCorner(corner);
     place();
+    repaintBehind();
 }
 
 // ---- One sticker ----

@@ -70,6 +70,7 @@ private:
     void rebuild();
     void place();
     void updateControls();
+    void repaintBehind();
 
     QPointer<ContentState> m_window;
     HomeStickers &m_stickers;
@@ -81,6 +82,7 @@ private:
     StickerPicker *m_picker = nullptr;
     std::optional<QPointF> m_moving;
     bool m_hovering = false;
+    bool m_dragging = false;
 };
 
 // One sticker of the collage, drawn tilted; the pointer only takes it inside its square.

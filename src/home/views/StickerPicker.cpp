@@ -22,6 +22,7 @@
 #include <QMimeDatabase>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,7 +96,8 @@ StickerPicker::StickerPicker(const StickerPick &pick, DirectoryModel *pane, Home
     setObjectName(QStringLiteral("stickerPicker"));
     setAccessibleName(tr("Stickers"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedWidth(336);
+    // Six 48-point columns and the scroll bar beside them.
+    setFixedWidth(336 + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     const ViewLook look = ViewLook::current(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
