@@ -307,7 +307,8 @@ void HomeCollageLayer::takeOff(const QUuid &id)
     if (QUndoStack *undo = pane ? pane->undoStack() : nullptr)
         undo->push(new CollageTakeOffCommand(taken->first, taken->second));
     const QSet<QString> keep = m_stickers.namesToKeep();
-    (void)QtConcurrent::run(collageSweepPool(), [keep] { StickerPictures::shared().sweep(keep); });
+    const QString folder = StickerPictures::shared().folder();
+    (void)QtConcurrent::run(collageSweepPool(), [keep, folder] { StickerPictures(folder).sweep(keep); });
 }
 
 void HomeCollageLayer::tileDragStarted(const QUuid &id)

@@ -65,7 +65,8 @@ PaneToast pickerCollageFull()
 void pickerSweep(const HomeStickers &stickers)
 {
     const QSet<QString> keep = stickers.namesToKeep();
-    (void)QtConcurrent::run(pickerPicturePool(), [keep] { StickerPictures::shared().sweep(keep); });
+    const QString folder = StickerPictures::shared().folder();
+    (void)QtConcurrent::run(pickerPicturePool(), [keep, folder] { StickerPictures(folder).sweep(keep); });
 }
 
 std::optional<QString> pickerRegion()
@@ -163,8 +164,9 @@ StickerPicker::StickerPicker(const StickerPick &pick, DirectoryModel *pane, Home
 
     // The newest pictures are read once per showing, off the main thread.
     const QPointer<StickerPicker> self(this);
-    (void)QtConcurrent::run(pickerPicturePool(), [self] {
-        const QStringList names = StickerPictures::shared().recentNames();
+    const QString folder = StickerPictures::shared().folder();
+    (void)QtConcurrent::run(pickerPicturePool(), [self, folder] {
+        const QStringList names = StickerPictures(folder).recentNames();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, names] {
             if (!self)
                 return;
@@ -360,10 +362,16 @@ void StickerPicker::pickPicture()
     dialog->setObjectName(QStringLiteral("stickerPictureDialog"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList mimeTypes;
-    for (const QByteArray &type : QImageReader::supportedMimeTypes())
-        mimeTypes << QString::fromLatin1(type);
-    dialog->setMimeTypeFilters(mimeTypes);
+    // One filter of every picture type this program reads.
+    QStringList patterns;
+    const QMimeDatabase mimeTypes;
+    for (const QByteArray &type : QImageReader::supportedMimeTypes()) {
+        for (const QString &pattern : mimeTypes.mimeTypeForName(QString::fromLatin1(type)).globPatterns()) {
+            if (!patterns.contains(pattern))
+                patterns << pattern;
+        }
+    }
+    dialog->setNameFilter(tr("Pictures (%1)").arg(patterns.join(u' ')));
     dialog->setLabelText(QFileDialog::Accept, tr("Make Sticker"));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     QObject::connect(dialog, &QFileDialog::fileSelected, [pick, pane, stickers](const QString &path) {
@@ -383,8 +391,9 @@ void StickerPicker::makeSticker(const QString &path, const StickerPick &pick, QP
     pickerToast(pane, PaneToast::make(PlatformWords::adapt(
                           QCoreApplication::translate("StickerPicker", "Making “%1” into a sticker, on this Mac…").arg(name))));
     const QPointer<HomeStickers> store(&stickers);
-    (void)QtConcurrent::run(pickerPicturePool(), [path, name, pick, pane, store] {
-        const StickerPictures::Added added = StickerPictures::shared().add(path);
+    const QString folder = StickerPictures::shared().folder();
+    (void)QtConcurrent::run(pickerPicturePool(), [path, name, pick, pane, store, folder] {
+        const StickerPictures::Added added = StickerPictures(folder).add(path);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [added, name, pick, pane, store] {
             if (!store)
                 return;

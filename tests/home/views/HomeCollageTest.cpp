@@ -239,3 +239,30 @@ TEST_F(HomeCollageTest, DragsArrangeAndMove)
     HomeStickers again(Defaults::shared());
     EXPECT_EQ(again.corner(), CollageCorner::topLeading);
 }
+
+// A picture picked for a sticker is made on a worker: a file that is no picture says so in a
+// toast naming it, a picture becomes a sticker on the next free slot.
+TEST_F(HomeCollageTest, PicturesBecomeStickersOrSayWhyNot)
+{
+    open();
+    DirectoryModel *pane = window->state().active();
+    const QString notes = home.file(QStringLiteral("Pictures/notes.png"), "just words");
+    StickerPicker::makeSticker(notes, StickerPick::add(), pane, HomeStickers::shared());
+    ASSERT_EVENTUALLY(toastText() == "“notes.png” can't be a sticker");
+    EXPECT_EQ(pane->toast()->detail.value_or(QString()), "It isn't a picture Quendo can read.");
+    EXPECT_TRUE(pane->toast()->isError);
+    EXPECT_EQ(HomeStickers::shared().all().size(), 5);
+
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = home.path(QStringLiteral("Pictures/garden.png"));
+    ASSERT_TRUE(picture.save(path));
+    StickerPicker::makeSticker(path, StickerPick::add(), pane, HomeStickers::shared());
+    EXPECT_EQ(toastText(), "Making “garden.png” into a sticker, on this computer…");
+    ASSERT_EVENTUALLY(HomeStickers::shared().all().size() == 6);
+    const HomeSticker made = HomeStickers::shared().all().last();
+    EXPECT_EQ(made.kind.type, HomeSticker::Type::picture);
+    const QString file = home.path(QStringLiteral(".local/share/quendo/stickers/")) + made.kind.payload;
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(collage()->tiles().size(), 6);
+}
