@@ -194,6 +194,9 @@ void HomeCollageLayer::place()
         QRegion region(box.adjusted(-kCollageHover, -kCollageHover, kCollageHover, kCollageHover).toAlignedRect());
         for (HomeCollageTile *tile : std::as_const(m_tiles))
             region += tile->geometry();
+        // The handle and the button reach a little past the hover region.
+        region += m_handle->geometry();
+        region += m_add->geometry();
         setMask(region);
     }
     update();
