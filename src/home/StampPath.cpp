@@ -1,6 +1,9 @@
 #include "home/StampPath.h"
 
+#include <QLocale>
 #include <QtMath>
+
+#include <algorithm>
 
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "home/StickerPictures.h"
 
+#include "platform/SharedInstances.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,9 +44,16 @@ std::optional<QImage> stickerReadPicture(const QString &path, int side)
 
 StickerPictures &StickerPictures::shared()
 {
-    static StickerPictures instance(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                                    + QStringLiteral("/quendo/stickers"));
-    return instance;
+    static StickerPictures *instance = nullptr;
+    if (!instance) {
+        instance = new StickerPictures(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                       + QStringLiteral("/quendo/stickers"));
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
 }
 
 StickerPictures::StickerPictures(const QString &folder)

@@ -67,6 +67,7 @@ CREATE INDEX entries_born ON entries(born);
 CREATE INDEX entries_size ON entries(size);
 CREATE INDEX entries_folded ON entries(folded);
 CREATE INDEX entries_recent ON entries(modified);
+CREATE INDEX entries_folders ON entries(modified) WHERE kind = 1;
 CREATE VIRTUAL TABLE names USING fts5(folded, content='entries', content_rowid='id', tokenize='trigram case_sensitive 1', detail='none');
 CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN
     INSERT INTO names(rowid, folded) VALUES (new.id, new.folded);
@@ -264,6 +265,10 @@ bool IndexWorker::openDatabase()
                     && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "ok") == 0;
                 sqlite3_finalize(statement);
             }
+            // Folders are looked up by themselves: an index of this format made before that gains it.
+            if (sound && version == kFormat)
+                sqlite3_exec(m_db, "CREATE INDEX IF NOT EXISTS entries_folders ON entries(modified) WHERE kind = 1",
+                             nullptr, nullptr, nullptr);
             if (sound && (version == kFormat || createSchema()) && prepare()) {
                 loadFolders();
                 struct stat opened;

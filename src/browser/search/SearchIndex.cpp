@@ -298,7 +298,11 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
     }
     if (query.match == IndexQuery::Match::contains) {
         Bound contains;
-        if (!longWords.isEmpty()) {
+        if (!longWords.isEmpty() && query.kinds == LiveWalk::Kinds::folders) {
+            // Folders are few beside files: reading them all through their own index is cheaper
+            // than the trigram table's many files whose names share the word.
+            contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE e.kind = 1";
+        } else if (!longWords.isEmpty()) {
             // The trigram table narrows by the longest word; the filters check every word.
             const QString longest = *std::max_element(longWords.cbegin(), longWords.cend(),
                                                       [](const QString &a, const QString &b) { return a.size() < b.size(); });

@@ -12,6 +12,7 @@
 #include "home/views/HomeRecentSection.h"
 #include "home/views/HomeShortcutsSection.h"
 #include "home/HomeShortcuts.h"
+#include "home/HomeStickers.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
@@ -241,9 +242,12 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_recentBox = boxed(m_recent);
     showSections();
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString &key) {
-        if (key.startsWith(QLatin1String("homeShows")))
+        if (key.startsWith(QLatin1String("homeShows"))) {
             showSections();
+            placeCollage();
+        }
     });
+    connect(&HomeStickers::shared(), &HomeStickers::allChanged, this, &HomeView::placeCollage);
     m_belowFade->setOpacity(1);
     m_below->setGraphicsEffect(m_belowFade);
     column->addWidget(m_below);
@@ -319,6 +323,50 @@ void HomeView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     placeResults();
     m_customize->move(width() - m_customize->width() - 14, height() - m_customize->height() - 14);
+    placeCollage();
+    m_customize->raise();
+}
+
+bool HomeView::collageFits() const
+{
+    // The room beside the 760-point column holds the collage from 240 points on.
+    return (width() - kHomeCardWidth) / 2 >= 240;
+}
+
+void HomeView::setStickerPick(const std::optional<StickerPick> &pick)
+{
+    m_stickerPick = pick;
+    placeCollage();
+    if (m_collage)
+        m_collage->setPick(pick);
+}
+
+void HomeView::placeCollage()
+{
+    const bool present = shows(QStringLiteral("homeShowsStickers")) && collageFits()
+                      && (!HomeStickers::shared().all().isEmpty() || m_stickerPick);
+    if (!present) {
+        if (m_collage) {
+            // Placed anew later, with its view state afresh.
+            HomeCollageLayer *old = m_collage;
+            m_collage = nullptr;
+            old->hide();
+            old->deleteLater();
+        }
+        m_stickerPick.reset();
+        return;
+    }
+    if (!m_collage && m_window) {
+        m_collage = new HomeCollageLayer(*m_window, HomeStickers::shared(),
+                                         [this](std::optional<StickerPick> pick) { setStickerPick(pick); }, this);
+        m_collage->show();
+        if (m_stickerPick)
+            m_collage->setPick(m_stickerPick);
+    }
+    if (m_collage) {
+        m_collage->setGeometry(rect());
+        m_collage->raise();
+    }
     m_customize->raise();
 }
 
@@ -347,7 +395,7 @@ void HomeView::fillCustomizeMenu()
         {tr("Widgets"), "homeShowsWidgets", false},
         {QCoreApplication::translate("Shortcuts (Home)", "Shortcuts"), "homeShowsShortcuts", true},
         {tr("Recent"), "homeShowsRecent", true},
-        {tr("Stickers"), "homeShowsStickers", false},
+        {tr("Stickers"), "homeShowsStickers", true},
     };
     for (const Switch &each : switches) {
         QAction *item = m_customizeMenu->addAction(each.title);
@@ -358,9 +406,19 @@ void HomeView::fillCustomizeMenu()
         connect(item, &QAction::toggled, this, [key](bool on) { Defaults::shared().setBoolean(key, on); });
     }
     m_customizeMenu->addSeparator();
-    // Widgets and stickers are not part of this version yet.
+    // Widgets are not part of this version yet.
     m_customizeMenu->addAction(tr("Edit Widgets…"))->setEnabled(false);
-    m_customizeMenu->addAction(tr("Add Sticker…"))->setEnabled(false);
+    QAction *addSticker = m_customizeMenu->addAction(tr("Add Sticker…"));
+    addSticker->setObjectName(QStringLiteral("homeAddSticker"));
+    addSticker->setEnabled(collageFits() && HomeStickers::shared().all().size() < HomeStickers::kCapacity);
+    connect(addSticker, &QAction::triggered, this, [this] {
+        Defaults::shared().setBoolean(QStringLiteral("homeShowsStickers"), true);
+        setStickerPick(StickerPick::add());
+    });
+    if (!collageFits()) {
+        QAction *wider = m_customizeMenu->addAction(tr("Make the window wider to show stickers"));
+        wider->setEnabled(false);
+    }
     m_customizeMenu->addSection(tr("Look"));
     QAction *glass = m_customizeMenu->addAction(tr("Translucent Background"));
     glass->setCheckable(true);

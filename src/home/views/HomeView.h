@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/search/QuickSwitchItem.h"
+#include "home/views/HomeCollage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,13 @@ public:
     // The Customize menu as it is when it opens.
     QMenu *customizeMenu() const { return m_customizeMenu; }
     QToolButton *customizeButton() const { return m_customize; }
+    // The sticker collage while it is placed (see collageFits()).
+    HomeCollageLayer *collage() const { return m_collage; }
+    // What the sticker picker is open for; none closes it.
+    void setStickerPick(const std::optional<StickerPick> &pick);
+    std::optional<StickerPick> stickerPick() const { return m_stickerPick; }
+    // Whether the page is wide enough to hold the collage beside its 760-point column.
+    bool collageFits() const;
     // Whether a section's switch ("homeShows…") is on.
     static bool shows(const QString &key);
     QString greetingText() const;
@@ -65,6 +73,7 @@ private:
     void updateFieldRow();
     void showSections();
     void fillCustomizeMenu();
+    void placeCollage();
 
     QPointer<ContentState> m_window;
     HomeSearch &m_search;
@@ -84,6 +93,8 @@ private:
     QWidget *m_recentBox = nullptr;
     QToolButton *m_customize;
     QMenu *m_customizeMenu;
+    HomeCollageLayer *m_collage = nullptr;
+    std::optional<StickerPick> m_stickerPick;
     int m_highlighted = 0;
     bool m_fieldFocused = false;
     bool m_flash = false;

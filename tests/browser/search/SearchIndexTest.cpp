@@ -245,3 +245,31 @@ TEST_F(SearchIndexTest, LooksAgainAtFoldersItCannotWatch)
 }
 
 } // namespace
+
+// Folders are looked up through an index of their own; a database of the same format made
+// before that index existed gains it when opened, and is not rebuilt for it.
+TEST_F(SearchIndexTest, AnIndexMadeBeforeGainsTheFolderIndex)
+{
+    {
+        auto index = started();
+    }
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX entries_folders", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    auto index = started();
+    EXPECT_TRUE(index->movedAside().isEmpty());
+    IndexQuery query;
+    query.text = QStringLiteral("report");
+    query.kinds = LiveWalk::Kinds::folders;
+    EXPECT_EQ(names(*index, query), (QStringList{QStringLiteral("Documents/Reports"), QStringLiteral("Projects/Report Drafts")}));
+    db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'entries_folders'", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
