@@ -2,6 +2,7 @@
 
 #include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
+#include "tools/apps/OpenInCommands.h"
 #include "tools/clean/views/CleanLook.h"
 #include "tools/packages/views/PackageCommandLine.h"
 
@@ -162,6 +163,7 @@ void UninstallSheet::rebuild()
     m_problemLine = nullptr;
     m_move = nullptr;
     m_close = nullptr;
+    m_run = nullptr;
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -199,6 +201,11 @@ void UninstallSheet::rebuild()
                                     m_body));
         const QString line = command->join(u' ');
         column->addWidget(new PackageCommandLine(line, [line] { QApplication::clipboard()->setText(line); }, m_body));
+        m_problemLine = new QLabel(m_body);
+        m_problemLine->setFont(CleanLook::font(12));
+        m_problemLine->setStyleSheet(QStringLiteral("color: %1;").arg(CleanLook::trashColour().name()));
+        m_problemLine->hide();
+        column->addWidget(m_problemLine);
     } else if (m_plan->appNeedsPassword) {
         m_look = Look::systemOwned;
         column->addWidget(sheetNote(PlatformWords::adapt(sheetText("%1 belongs to the system (as App Store apps and apps installed for all "
@@ -321,11 +328,27 @@ void UninstallSheet::rebuild()
     });
     buttons->addWidget(m_close);
     if (m_look == Look::packaged) {
-        auto *copy = new QPushButton(sheetText("Copy Command"), m_body);
-        const QString line = command->join(u' ');
-        connect(copy, &QPushButton::clicked, this, [line] { QApplication::clipboard()->setText(line); });
-        copy->setDefault(true);
-        buttons->addWidget(copy);
+        // Only this click starts the command, in the user's terminal, where the package
+        // manager lists what goes and asks for the password and a yes itself.
+        const std::optional<OpenInCommands::Installed> terminal = OpenInCommands::current(OpenInCommands::Role::terminal);
+        const std::optional<OpenInCatalogue::Launch> launch =
+            terminal ? OpenInCommands::commandInTerminal(*terminal, *command) : std::nullopt;
+        if (launch) {
+            m_run = new QPushButton(sheetText("Run in Terminal"), m_body);
+            connect(m_run, &QPushButton::clicked, this, [this, launch = *launch, name = terminal->app.name] {
+                QString error;
+                if (OpenInCatalogue::start(launch, &error)) {
+                    m_model.setAsking(std::nullopt);
+                    accept();
+                    return;
+                }
+                m_problem = sheetText("Couldn’t open %1: %2").arg(name, error);
+                m_problemLine->setText(m_problem);
+                m_problemLine->show();
+            });
+            m_run->setDefault(true);
+            buttons->addWidget(m_run);
+        }
     } else if (m_look == Look::systemOwned && m_reveal) {
         auto *show = new QPushButton(PlatformWords::adapt(sheetText("Show in Finder")), m_body);
         connect(show, &QPushButton::clicked, this, [this] {

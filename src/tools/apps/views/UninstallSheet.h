@@ -28,6 +28,7 @@ public:
     QString problem() const;
     QPushButton *moveButton() const { return m_move; }
     QPushButton *closeButton() const { return m_close; }
+    QPushButton *runButton() const { return m_run; } // a packaged app's command in the terminal
     QList<QCheckBox *> tickBoxes() const;
     enum class Look : quint8 { whyNot, looking, packaged, systemOwned, plan };
     Look look() const { return m_look; }
@@ -52,4 +53,5 @@ private:
     QLabel *m_problemLine = nullptr;
     QPushButton *m_move = nullptr;
     QPushButton *m_close = nullptr;
+    QPushButton *m_run = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/panes/OpenInCatalogue.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "settings/AppSettings.h"
@@ -195,12 +196,42 @@ TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
     EXPECT_EQ(view->sheet()->look(), UninstallSheet::Look::whyNot);
     view->sheet()->closeButton()->click();
     ASSERT_EVENTUALLY(!view->sheet() && !AppsModel::shared().asking());
-    QTest::mouseClick(card(view, QStringLiteral("GIMP"))->button(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::packaged);
-    EXPECT_EQ(AppsModel::packageCommand(AppsModel::shared().asking()->facts),
-              QStringList({"flatpak", "uninstall", "--system", "org.gimp.GIMP"}));
-    view->sheet()->closeButton()->click();
+    struct PackagedCase {
+        const char *name;
+        QStringList command;
+    };
+    const QList<PackagedCase> packaged{
+        {"GIMP", {"flatpak", "uninstall", "--system", "org.gimp.GIMP"}},
+        {"com.spotify.Client", {"flatpak", "uninstall", "--user", "com.spotify.Client"}},
+        {"VLC", {"snap", "remove", "vlc"}},
+        {"Editor", {"pkexec", "apt", "remove", "editor"}},
+    };
+    QList<OpenInCatalogue::Launch> started;
+    OpenInCatalogue::setStarter([&started](const OpenInCatalogue::Launch &launch, QString *) {
+        started << launch;
+        return true;
+    });
+    OpenInCatalogue::Store::shared().setInstalled(
+        {OpenInCatalogue::Installed(OpenInCatalogue::catalogue().at(1), QStringLiteral("/opt/konsole"))});
+    for (const PackagedCase &row : packaged) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(card(view, QString::fromUtf8(row.name)));
+        QTest::mouseClick(card(view, QString::fromUtf8(row.name))->button(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::packaged);
+        EXPECT_EQ(AppsModel::packageCommand(AppsModel::shared().asking()->facts), row.command);
+        EXPECT_TRUE(started.isEmpty());
+        view->sheet()->closeButton()->click();
+        ASSERT_EVENTUALLY(!view->sheet());
+    }
+    // Run in Terminal starts exactly that command in the user's terminal, and only then.
+    QTest::mouseClick(card(view, QStringLiteral("VLC"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->runButton());
+    view->sheet()->runButton()->click();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.at(0).program, QStringLiteral("/opt/konsole"));
+    EXPECT_EQ(started.at(0).arguments, QStringList({"-e", "snap", "remove", "vlc"}));
     ASSERT_EVENTUALLY(!view->sheet());
+    OpenInCatalogue::setStarter({});
 
     // A running app of the user's stays, and the sheet says why.
     running->insert(QStringLiteral("Tool-2"));
