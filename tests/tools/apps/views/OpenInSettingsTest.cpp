@@ -38,17 +38,18 @@ TEST(OpenInSettings, TheWindowsPageChoosesTheMarkdownAppTheTerminalAndTheEditor)
 {
     TempHome home;
     FixtureDesktop desktop(home);
-    for (const auto &[id, name] : {std::pair{"zed2", "zed 2"}, std::pair{"zed", "Zed"}, std::pair{"cursor10", "Cursor 10"},
-                                   std::pair{"cursor9", "Cursor 9"}, std::pair{"cursor", "Cursor"}, std::pair{"quendo", "Quendo"}})
+    for (const auto &[id, name] : {std::pair{"md-zed2", "zed 2"}, std::pair{"md-zed", "Zed"}, std::pair{"md-cursor10", "Cursor 10"},
+                                   std::pair{"md-cursor9", "Cursor 9"}, std::pair{"md-cursor", "Cursor"}, std::pair{"quendo", "Quendo"}})
         desktop.entry(QString::fromUtf8(id), QString::fromUtf8(name), QStringLiteral("/opt/x %F"), QStringLiteral("text/markdown;"));
-    const QList<OpenInCatalogue::App> &catalogue = OpenInCatalogue::catalogue();
-    OpenInCatalogue::Store::shared().setInstalled({OpenInCatalogue::Installed(catalogue.at(0), QStringLiteral("/opt/gnome-terminal")),
-                                                   OpenInCatalogue::Installed(catalogue.at(1), QStringLiteral("/opt/konsole"))});
+    desktop.program(QStringLiteral("gnome-terminal"));
+    desktop.program(QStringLiteral("konsole"));
     registerAppsParts();
     SettingsWindow *window = SettingsWindow::open(SettingsPage::openIn);
     ASSERT_TRUE(window);
     auto *page = qobject_cast<OpenInSettingsPage *>(window->currentPage());
     ASSERT_TRUE(page);
+    // The page looks the apps up as it shows.
+    ASSERT_EVENTUALLY(OpenInCatalogue::Store::shared().installed().size() == 2 && page->terminalPicker());
 
     // Markdown: the system's default, Quendo, the apps by name (the program itself not among them), Other.
     EXPECT_EQ(openInSettingsItems(page->markdownPicker()),
@@ -57,7 +58,7 @@ TEST(OpenInSettings, TheWindowsPageChoosesTheMarkdownAppTheTerminalAndTheEditor)
     Q_EMIT page->markdownPicker()->activated(3);
     EXPECT_EQ(AppSettings::shared().markdownOpener().kind(), MarkdownOpener::Kind::app);
     EXPECT_EQ(AppSettings::shared().markdownOpener().applicationUrl().toLocalFile(),
-              home.path(QStringLiteral("usr/share/applications/cursor.desktop")));
+              home.path(QStringLiteral("usr/share/applications/md-cursor.desktop")));
 
     // The terminal: the first found until another is picked; no editor found says so.
     EXPECT_TRUE(openInSettingsDetails(page).contains(QStringLiteral("File › Open in Terminal")));
