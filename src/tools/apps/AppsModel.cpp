@@ -73,6 +73,20 @@ std::optional<qint64> AppsModel::SizeMemo::size(const QString &path)
     return bytes;
 }
 
+QStringList AppsModel::SizeMemo::names(const QString &folder)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        const auto found = m_names.constFind(folder);
+        if (found != m_names.constEnd())
+            return *found;
+    }
+    const QStringList names = UninstallPlan::list(folder);
+    QMutexLocker locker(&m_lock);
+    m_names.insert(folder, names);
+    return names;
+}
+
 namespace {
 std::function<AppsModel::Places()> &appsSharedPlaces()
 {
@@ -321,7 +335,8 @@ AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFac
     const auto used = lastUses.constFind(facts.id);
     if (used != lastUses.constEnd())
         measured.lastOpened = *used;
-    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); });
+    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); },
+                                        [&memo](const QString &folder) { return memo.names(folder); });
     qint64 left = 0;
     for (const Leftover &item : measured.plan->items)
         left += memo.size(item.path).value_or(0);
@@ -365,16 +380,23 @@ void AppsModel::flush()
         return;
     bool plansChanged = false;
     QSet<QString> listed;
+    listed.reserve(m_apps.size());
     for (const AppEntry &entry : std::as_const(m_apps))
         listed << entry.facts.path;
-    for (const Measured &measured : std::as_const(m_batch))
-        if (measured.plan && listed.contains(measured.path) && m_plans.value(measured.path) != *measured.plan) {
-            m_plans.insert(measured.path, *measured.plan);
-            plansChanged = true;
-        }
+    for (Measured &measured : m_batch) {
+        if (!measured.plan || !listed.contains(measured.path))
+            continue;
+        const auto held = m_plans.find(measured.path);
+        if (held != m_plans.end() && *held == *measured.plan)
+            continue;
+        m_plans.insert(measured.path, std::move(*measured.plan));
+        plansChanged = true;
+    }
     if (plansChanged)
         Q_EMIT this->plansChanged();
-    setApps(applied(m_apps, m_batch));
+    // A batch always changes what it measured: no need to compare the whole list.
+    m_apps = applied(std::move(m_apps), m_batch);
+    Q_EMIT appsChanged();
     m_batch.clear();
     m_sinceFlush.restart();
 }

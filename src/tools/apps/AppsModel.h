@@ -50,8 +50,10 @@ public:
     class SizeMemo {
     public:
         std::optional<qint64> size(const QString &path);
+        QStringList names(const QString &folder);
 
     private:
+        QHash<QString, QStringList> m_names;
         QMutex m_lock;
         QHash<QString, std::optional<qint64>> m_sizes;
     };
