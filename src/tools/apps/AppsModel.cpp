@@ -4,6 +4,7 @@
 #include "platform/DiskUsage.h"
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
+#include "platform/Trash.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -70,6 +71,20 @@ std::optional<qint64> AppsModel::SizeMemo::size(const QString &path)
     QMutexLocker locker(&m_lock);
     m_sizes.insert(key, bytes);
     return bytes;
+}
+
+QStringList AppsModel::SizeMemo::names(const QString &folder)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        const auto found = m_names.constFind(folder);
+        if (found != m_names.constEnd())
+            return *found;
+    }
+    const QStringList names = UninstallPlan::list(folder);
+    QMutexLocker locker(&m_lock);
+    m_names.insert(folder, names);
+    return names;
 }
 
 namespace {
@@ -320,7 +335,8 @@ AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFac
     const auto used = lastUses.constFind(facts.id);
     if (used != lastUses.constEnd())
         measured.lastOpened = *used;
-    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); });
+    measured.plan = UninstallPlan::find(facts, all, places, [&memo](const QString &path) { return memo.size(path); },
+                                        [&memo](const QString &folder) { return memo.names(folder); });
     qint64 left = 0;
     for (const Leftover &item : measured.plan->items)
         left += memo.size(item.path).value_or(0);
@@ -364,16 +380,23 @@ void AppsModel::flush()
         return;
     bool plansChanged = false;
     QSet<QString> listed;
+    listed.reserve(m_apps.size());
     for (const AppEntry &entry : std::as_const(m_apps))
         listed << entry.facts.path;
-    for (const Measured &measured : std::as_const(m_batch))
-        if (measured.plan && listed.contains(measured.path) && m_plans.value(measured.path) != *measured.plan) {
-            m_plans.insert(measured.path, *measured.plan);
-            plansChanged = true;
-        }
+    for (Measured &measured : m_batch) {
+        if (!measured.plan || !listed.contains(measured.path))
+            continue;
+        const auto held = m_plans.find(measured.path);
+        if (held != m_plans.end() && *held == *measured.plan)
+            continue;
+        m_plans.insert(measured.path, std::move(*measured.plan));
+        plansChanged = true;
+    }
     if (plansChanged)
         Q_EMIT this->plansChanged();
-    setApps(applied(m_apps, m_batch));
+    // A batch always changes what it measured: no need to compare the whole list.
+    m_apps = applied(std::move(m_apps), m_batch);
+    Q_EMIT appsChanged();
     m_batch.clear();
     m_sinceFlush.restart();
 }
@@ -400,4 +423,129 @@ void AppsModel::watch(const QStringList &folders)
     for (const QString &folder : folders)
         if (const Watcher::Handle handle = Watcher::shared().watch(folder, [this](quint32) { m_changed.start(); }))
             m_watches << handle;
+}
+
+void AppsModel::setAsking(const std::optional<AppEntry> &app)
+{
+    if (app == m_asking)
+        return;
+    m_asking = app;
+    Q_EMIT askingChanged();
+}
+
+void AppsModel::uninstallPlan(const QString &path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    for (const AppEntry &entry : std::as_const(m_apps))
+        if (entry.facts.path == path || (!resolved.isEmpty() && entry.facts.path == resolved)) {
+            setAsking(entry);
+            break;
+        }
+    if (!m_asking || m_plans.contains(m_asking->facts.path))
+        return;
+    QList<AppFacts> all;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        all << entry.facts;
+    const AppFacts facts = m_asking->facts;
+    const UninstallPlan::Places places = m_places.leftovers;
+    QPointer<AppsModel> self(this);
+    QtConcurrent::run(appsPool(), [self, facts, all, places] {
+        const UninstallPlan plan = UninstallPlan::find(facts, all, places, [](const QString &folder) { return DiskUsage::allocated(folder); });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, plan] {
+            if (!self)
+                return;
+            self->m_plans.insert(plan.app.path, plan);
+            Q_EMIT self->plansChanged();
+        }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
+{
+    const InstalledApplication &app = facts.app;
+    if (app.packageName.isEmpty())
+        return std::nullopt;
+    switch (app.source) {
+    case InstalledApplication::Source::flatpak:
+        return QStringList{QStringLiteral("flatpak"), QStringLiteral("uninstall"),
+                           app.userInstallation ? QStringLiteral("--user") : QStringLiteral("--system"), app.packageName};
+    case InstalledApplication::Source::snap:
+        return QStringList{QStringLiteral("snap"), QStringLiteral("remove"), app.packageName};
+    case InstalledApplication::Source::package:
+        return QStringList{QStringLiteral("pkexec"), QStringLiteral("apt"), QStringLiteral("remove"), app.packageName};
+    default:
+        return std::nullopt;
+    }
+}
+
+void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished)
+{
+    QStringList items{app.facts.path};
+    const QString location = app.facts.app.location;
+    if (!location.isEmpty() && QDir::cleanPath(location) != QDir::cleanPath(app.facts.path))
+        items << location;
+    const int appItems = int(items.size());
+    items << leftovers;
+    const auto running = m_places.running;
+    const InstalledApplication installed = app.facts.app;
+    QPointer<AppsModel> self(this);
+    const QString path = app.facts.path;
+    QtConcurrent::run(appsPool(), [self, items, appItems, running, installed, path, finished = std::move(finished)] {
+        Outcome outcome;
+        if (running && running({installed}).contains(installed.id)) {
+            outcome.error = UninstallError::stillOpen;
+        } else {
+            Done done;
+            QHash<QString, qint64> sizes;
+            for (const QString &item : items)
+                sizes.insert(QDir::cleanPath(item), DiskUsage::allocated(item).value_or(0));
+            bool appWent = false;
+            int besides = 0;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const Trash::Result result = Trash::moveToTrash(items.at(i));
+                if (result.ok()) {
+                    done.trashed.append({QDir::cleanPath(items.at(i)), result.trashedPath});
+                    done.bytes += sizes.value(QDir::cleanPath(items.at(i)));
+                    if (i == 0)
+                        appWent = true;
+                    if (i >= appItems)
+                        ++besides;
+                } else {
+                    done.refused << QFileInfo(items.at(i)).fileName();
+                }
+            }
+            if (!appWent) {
+                undo(done);
+                outcome.error = UninstallError::nothingMoved;
+            } else {
+                done.count = besides;
+                outcome.done = done;
+            }
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, outcome, finished] {
+            if (!self)
+                return;
+            if (outcome.done) {
+                QList<AppEntry> apps = self->m_apps;
+                apps.removeIf([&path](const AppEntry &entry) { return entry.facts.path == path; });
+                self->setApps(std::move(apps));
+                if (self->m_plans.remove(path) > 0)
+                    Q_EMIT self->plansChanged();
+                self->setAsking(std::nullopt);
+                if (self->m_isReading)
+                    self->m_readsAgain = true;
+            }
+            if (finished)
+                finished(outcome);
+        }, Qt::QueuedConnection);
+    });
+}
+
+QStringList AppsModel::undo(const Done &done)
+{
+    QStringList failed;
+    for (auto it = done.trashed.crbegin(); it != done.trashed.crend(); ++it)
+        if (Trash::putBack(it->second) != 0)
+            failed << QFileInfo(it->first).fileName();
+    return failed;
 }

@@ -50,10 +50,25 @@ public:
     class SizeMemo {
     public:
         std::optional<qint64> size(const QString &path);
+        QStringList names(const QString &folder);
 
     private:
+        QHash<QString, QStringList> m_names;
         QMutex m_lock;
         QHash<QString, std::optional<qint64>> m_sizes;
+    };
+
+    // What an uninstall moved to the Trash, for its toast and its Undo.
+    struct Done {
+        QList<std::pair<QString, QString>> trashed; // where each item was, where it is in the Trash; the app first
+        QStringList refused;                        // names of the items that stayed
+        qint64 bytes = 0;
+        int count = 0; // items moved besides the app
+    };
+    enum class UninstallError : quint8 { stillOpen, nothingMoved };
+    struct Outcome {
+        std::optional<Done> done;
+        std::optional<UninstallError> error;
     };
 
     explicit AppsModel(Places places, QObject *parent = nullptr);
@@ -81,6 +96,21 @@ public:
     std::optional<UninstallPlan> plan(const QString &path) const;
     const QHash<QString, UninstallPlan> &plans() const { return m_plans; }
 
+    // The app the uninstall sheet asks about; none: no sheet.
+    const std::optional<AppEntry> &asking() const { return m_asking; }
+    void setAsking(const std::optional<AppEntry> &app);
+    // Opens the question about the listed app whose file is `path` and makes sure its plan
+    // is being looked for. An app not listed opens nothing.
+    void uninstallPlan(const QString &path);
+    // Moves the app and the given leftovers to the Trash in the background; `finished` is
+    // called on the main thread while the model lives. A running app is not moved: no
+    // program here may ask another to quit, so the user is asked to quit it.
+    void uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished);
+    // Puts back what an uninstall moved; the names that could not go back.
+    static QStringList undo(const Done &done);
+    // The package manager's command that removes a packaged app, as an argument list.
+    static std::optional<QStringList> packageCommand(const AppFacts &facts);
+
     // Asks for a reading; returns at once. One asked for while one runs follows it, once.
     void read();
     // The folders watched for apps coming and going.
@@ -98,6 +128,7 @@ public:
 Q_SIGNALS:
     void appsChanged();
     void plansChanged();
+    void askingChanged();
     void isReadingChanged();
     void hasReadChanged();
     void queryChanged();
@@ -126,6 +157,7 @@ private:
     AppsCache m_cache;
     QList<AppEntry> m_apps;
     QHash<QString, UninstallPlan> m_plans;
+    std::optional<AppEntry> m_asking;
     bool m_isReading = false;
     bool m_hasRead = false;
     bool m_readsAgain = false;

@@ -118,14 +118,17 @@ bool planClaimedByLongerID(const QString &name, const QString &id, const QSet<QS
 
 bool planNamesClash(const QString &a, const QString &b)
 {
-    return a == b || a.startsWith(b + u' ') || b.startsWith(a + u' ');
+    const auto begins = [](const QString &longer, const QString &shorter) {
+        return longer.size() > shorter.size() && longer.at(shorter.size()) == u' ' && longer.startsWith(shorter);
+    };
+    return a == b || begins(a, b) || begins(b, a);
 }
 
 QStringList planList(const QString &folder)
 {
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
         return {};
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
 }
 
 // What starts at login belongs to the app when its program is the app's file or lies in
@@ -224,8 +227,15 @@ bool UninstallPlan::canRemoveWithoutPassword(const QString &path)
     return !info.isDir() || info.isSymLink() || info.isWritable();
 }
 
-UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf)
+QStringList UninstallPlan::list(const QString &folder)
 {
+    return planList(folder);
+}
+
+UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf,
+                                  const ListOf &listOf)
+{
+    const auto planList = [&listOf](const QString &folder) { return listOf ? listOf(folder) : ::planList(folder); };
     UninstallPlan plan;
     plan.app = app;
     const InstalledApplication::Source source = app.app.source;

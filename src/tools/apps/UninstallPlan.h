@@ -49,7 +49,12 @@ struct UninstallPlan {
     // Looks for `app`'s leftovers. `all` holds the installed apps (it may hold `app` too):
     // what another of them still uses is kept, and names they share are never matched.
     // Never fails: a folder that can't be read holds nothing.
-    static UninstallPlan find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf);
+    // The names in a folder (a reading lists each folder once for all its apps).
+    using ListOf = std::function<QStringList(const QString &folder)>;
+    static UninstallPlan find(const AppFacts &app, const QList<AppFacts> &all, const Places &places, const SizeOf &sizeOf,
+                              const ListOf &listOf = {});
+    // The names in `folder`, hidden ones too; none for a folder that can't be listed.
+    static QStringList list(const QString &folder);
 
     // What may hold the user's work inside `folder` (a note), looking at 5,000 entries and
     // four levels at most; none when nothing does.

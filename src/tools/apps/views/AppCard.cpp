@@ -6,7 +6,9 @@
 #include "settings/views/ViewColours.h"
 #include "tools/clean/views/CleanLook.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QStyle>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -86,7 +88,8 @@ QIcon appCardIcon(const InstalledApplication &app)
         return QIcon(app.icon);
     if (!app.icon.isEmpty() && QIcon::hasThemeIcon(app.icon))
         return QIcon::fromTheme(app.icon);
-    return QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    return generic.isNull() ? QApplication::style()->standardIcon(QStyle::SP_DesktopIcon) : generic;
 }
 
 }

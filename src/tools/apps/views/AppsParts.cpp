@@ -8,12 +8,15 @@
 #include "browser/menus/MenuFeatures.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Opener.h"
+#include "settings/SettingsSearch.h"
+#include "settings/window/SettingsWindow.h"
 #include "tools/apps/AppsModel.h"
 #include "tools/apps/EmailPortal.h"
 #include "tools/apps/OpenInCommands.h"
 #include "tools/apps/OpenWithMenu.h"
 #include "tools/apps/views/AppChooser.h"
 #include "tools/apps/views/AppsView.h"
+#include "tools/apps/views/OpenInSettingsPage.h"
 #include "tools/apps/views/OpenInToolbarMenu.h"
 
 #include <QApplication>
@@ -162,6 +165,15 @@ void registerAppsParts()
             const AppsModel &model = AppsModel::shared();
             return model.hasRead() ? std::optional<qint64>(model.apps().size()) : std::nullopt;
         };
+        SettingsWindow::registerPage(SettingsPage::openIn, [](QWidget *parent) -> QWidget * { return new OpenInSettingsPage(parent); });
+        SettingsSearch::registerEntries(SettingsPage::openIn, [] {
+            const auto t = [](const char *text) { return QCoreApplication::translate("OpenInSettings", text); };
+            return QList<SettingsSearch::Entry>{
+                {t("Markdown files"), SettingsPage::openIn, t("Open files"), QStringLiteral("markdown md open double-click")},
+                {t("Terminal"), SettingsPage::openIn, t("Open folders in"), QStringLiteral("terminal console shell open in")},
+                {t("Code editor"), SettingsPage::openIn, t("Open folders in"), QStringLiteral("editor code ide open in")},
+            };
+        });
         sidebar.watch = [](QObject *context, std::function<void()> changed) {
             QObject::connect(&AppsModel::shared(), &AppsModel::appsChanged, context, changed);
             QObject::connect(&AppsModel::shared(), &AppsModel::hasReadChanged, context, changed);

@@ -2,7 +2,11 @@
 
 #include "settings/views/ViewColours.h"
 #include "tools/apps/AppsModel.h"
+#include "platform/ByteCountText.h"
+#include "settings/views/ToastMotion.h"
+#include "settings/views/ToastView.h"
 #include "tools/apps/views/AppCard.h"
+#include "tools/apps/views/UninstallSheet.h"
 #include "tools/clean/views/CleanLook.h"
 
 #include <QButtonGroup>
@@ -13,7 +17,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 namespace {
@@ -266,6 +273,24 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     for (QLabel *label : {m_subtitle, addingText, sortLabel, lookingText})
         label->setPalette(secondary);
 
+    m_toastMotion = new ToastMotion(this, [] { return 18; });
+    m_toastTimer = new QTimer(this);
+    m_toastTimer->setSingleShot(true);
+    connect(m_toastTimer, &QTimer::timeout, this, [this] {
+        m_toast.reset();
+        m_toastUndo.reset();
+        m_toastMotion->follow(std::nullopt);
+    });
+    connect(m_toastMotion->view(), &ToastView::undoRequested, this, [this] {
+        if (const std::optional<AppsModel::Done> undo = std::exchange(m_toastUndo, std::nullopt))
+            undoUninstall(*undo);
+    });
+    connect(m_toastMotion->view(), &ToastView::closeRequested, m_toastTimer, [this] { m_toastTimer->start(0); });
+    connect(&m_model, &AppsModel::askingChanged, this, &AppsView::followAsking);
+    connect(&m_model, &AppsModel::plansChanged, this, [this] {
+        if (m_sheet && m_model.asking())
+            m_sheet->setPlan(m_model.plan(m_model.asking()->facts.path));
+    });
     connect(&m_model, &AppsModel::appsChanged, this, &AppsView::refresh);
     connect(&m_model, &AppsModel::isReadingChanged, this, &AppsView::refresh);
     connect(&m_model, &AppsModel::hasReadChanged, this, &AppsView::refresh);
@@ -357,6 +382,8 @@ void AppsView::refreshCards()
                 const QString path = entry.facts.path;
                 hooks.reveal = [this, path] { m_hooks.reveal(path); };
             }
+            const QString path = entry.facts.path;
+            hooks.uninstall = [this, path] { m_model.uninstallPlan(path); };
             card = new AppCard(std::move(hooks), m_grid);
         }
         card->setEntry(entry);
@@ -367,4 +394,71 @@ void AppsView::refreshCards()
         card->deleteLater();
     m_cards = kept;
     m_grid->setCards(ordered);
+}
+
+void AppsView::followAsking()
+{
+    const std::optional<AppEntry> &asking = m_model.asking();
+    if (m_sheet && (!asking || asking->facts.path != m_sheet->property("appPath").toString())) {
+        UninstallSheet *sheet = m_sheet;
+        m_sheet = nullptr;
+        sheet->close();
+        sheet->deleteLater();
+    }
+    if (!asking || m_sheet)
+        return;
+    const AppEntry app = *asking;
+    auto done = [this, app](const AppsModel::Done &result) { afterUninstall(result, app); };
+    m_sheet = new UninstallSheet(m_model, app, std::move(done), m_hooks.reveal, window());
+    m_sheet->setProperty("appPath", app.facts.path);
+    connect(m_sheet, &QDialog::finished, this, [this, sheet = QPointer<UninstallSheet>(m_sheet)] {
+        if (sheet && sheet == m_sheet) {
+            m_sheet = nullptr;
+            sheet->deleteLater();
+            m_model.setAsking(std::nullopt);
+        }
+    });
+    m_sheet->open();
+}
+
+void AppsView::afterUninstall(const AppsModel::Done &done, const AppEntry &app)
+{
+    const QString name = app.displayName();
+    const QString size = ByteCountText::text(done.bytes);
+    QString text = done.count < 1
+        ? appsViewText("Moved %1 to the Trash: %2").arg(name, size)
+        : (done.count == 1 ? appsViewText("Moved %1 and %2 item of its documents and data to the Trash: %3")
+                           : appsViewText("Moved %1 and %2 items of its documents and data to the Trash: %3"))
+              .arg(name, QLocale().toString(done.count), size);
+    if (!done.refused.isEmpty())
+        text += u' ' + appsViewText("Couldn’t move: %1").arg(done.refused.join(QStringLiteral(", ")));
+    showToast(Toast(text, std::nullopt, true), done);
+}
+
+void AppsView::undoUninstall(const AppsModel::Done &done)
+{
+    QPointer<AppsView> self(this);
+    QPointer<AppsModel> model(&m_model);
+    // Putting back moves files: off the main thread, then the list is read again.
+    (void)QtConcurrent::run([self, model, done] {
+        const QStringList failed = AppsModel::undo(done);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, model, failed] {
+            if (model)
+                model->read();
+            if (!self)
+                return;
+            Toast toast(failed.isEmpty() ? appsViewText("Put back where it was")
+                                         : appsViewText("Couldn’t put back: %1").arg(failed.join(QStringLiteral(", "))));
+            toast.isError = !failed.isEmpty();
+            self->showToast(toast, std::nullopt);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AppsView::showToast(const Toast &toast, const std::optional<AppsModel::Done> &undo)
+{
+    m_toast = toast;
+    m_toastUndo = undo;
+    m_toastMotion->follow(toast);
+    m_toastTimer->start(int(toast.seconds() * 1000));
 }

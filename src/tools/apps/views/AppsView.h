@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tools/apps/AppEntry.h"
+#include "settings/Toast.h"
+#include "tools/apps/AppsModel.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -14,6 +15,9 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QTimer;
+class ToastMotion;
+class UninstallSheet;
 
 // A filter chip: its title and how many apps it holds, on a capsule that shows the current one.
 class AppsChip : public QAbstractButton {
@@ -77,6 +81,13 @@ public:
     QWidget *lookingRow() const { return m_looking; }
     QWidget *noMatch() const { return m_noMatch; }
     QList<AppCard *> shownCards() const;
+    UninstallSheet *sheet() const { return m_sheet; }
+    const std::optional<Toast> &toast() const { return m_toast; }
+    ToastMotion *toastMotion() const { return m_toastMotion; }
+
+    // After an uninstall: its toast, with Undo.
+    void afterUninstall(const AppsModel::Done &done, const AppEntry &app);
+    void undoUninstall(const AppsModel::Done &done);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +95,8 @@ protected:
 private:
     void refresh();
     void refreshCards();
+    void followAsking();
+    void showToast(const Toast &toast, const std::optional<AppsModel::Done> &undo);
 
     AppsModel &m_model;
     Hooks m_hooks;
@@ -97,4 +110,9 @@ private:
     QWidget *m_noMatch;
     AppsGrid *m_grid;
     QHash<QString, AppCard *> m_cards;
+    UninstallSheet *m_sheet = nullptr;
+    std::optional<Toast> m_toast;
+    std::optional<AppsModel::Done> m_toastUndo;
+    ToastMotion *m_toastMotion;
+    QTimer *m_toastTimer;
 };

@@ -5,6 +5,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/panes/OpenInCatalogue.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "settings/AppSettings.h"
@@ -12,6 +13,14 @@
 #include "tools/apps/views/AppCard.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/apps/views/AppsView.h"
+#include "tools/apps/views/UninstallSheet.h"
+#include "settings/views/ToastMotion.h"
+#include "settings/views/ToastView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,10 +40,11 @@ protected:
         home.file(QStringLiteral(".cache/mytool/blob"), QByteArray(40000, 'm'));
         const InstalledApplications::Sources sources = desktop.sources;
         const QString path = home.path();
-        AppsModel::setSharedPlaces([sources, path] {
+        auto running = this->running;
+        AppsModel::setSharedPlaces([sources, path, running] {
             AppsModel::Places places;
             places.sources = sources;
-            places.running = [](const QList<InstalledApplication> &) { return QSet<QString>{QStringLiteral("org.gimp.GIMP")}; };
+            places.running = [running](const QList<InstalledApplication> &) { return *running; };
             places.lastUses = [] {
                 return QHash<QString, QDateTime>{{QStringLiteral("vlc_vlc"), QDateTime::currentDateTimeUtc().addDays(-200)}};
             };
@@ -83,6 +93,7 @@ protected:
 
     TempHome home;
     AppsDesktop desktop{home};
+    std::shared_ptr<QSet<QString>> running = std::make_shared<QSet<QString>>(QSet<QString>{QStringLiteral("org.gimp.GIMP")});
     QString folder;
     std::unique_ptr<MainWindow> window;
 };
@@ -119,8 +130,7 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     EXPECT_FALSE(image->showsBadge());
     EXPECT_EQ(card(view, QStringLiteral("VLC"))->lastOpenedText(), QStringLiteral("Last opened 6 months ago"));
     EXPECT_EQ(card(view, QStringLiteral("Bash"))->button()->text(), QStringLiteral("Why not?"));
-    // The uninstaller is not here yet: its button says so by being off.
-    EXPECT_FALSE(image->button()->isEnabled());
+    EXPECT_TRUE(image->button()->isEnabled());
 
     // Chips: All always, a chip only with apps; clicking the current one returns to All.
     QStringList chips;
@@ -149,6 +159,7 @@ TEST_F(AppsPage, TheSidebarOpensTheCardsWithSizesAndCountsOnceRead)
     ASSERT_EVENTUALLY(view->noMatch()->isVisibleTo(view));
     EXPECT_TRUE(view->shownCards().isEmpty());
     EXPECT_EQ(view->chip(AppsList::Filter::all)->count(), 8);
+    window->state().setSearchFieldText(QString()); // the search is kept for every window
 
     // The link leaves for Free Up Space.
     QTest::mouseClick(view->freeUpSpaceLink(), Qt::LeftButton);
@@ -168,4 +179,101 @@ TEST_F(AppsPage, ThePageReadsAgainOnlyAMinuteAfterTheLastReadingBegan)
     ASSERT_TRUE(page());
     EXPECT_FALSE(AppsModel::shared().isReading());
     EXPECT_EQ(AppsModel::shared().lastRead(), first);
+}
+
+TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    const QString cache = home.path(QStringLiteral(".cache/mytool"));
+
+    // An app that can't go says why; a packaged one gives its package manager's command.
+    ASSERT_TRUE(card(view, QStringLiteral("Bash")));
+    QTest::mouseClick(card(view, QStringLiteral("Bash"))->button(), Qt::LeftButton);
+    ASSERT_TRUE(view->sheet());
+    EXPECT_EQ(view->sheet()->look(), UninstallSheet::Look::whyNot);
+    view->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet() && !AppsModel::shared().asking());
+    struct PackagedCase {
+        const char *name;
+        QStringList command;
+    };
+    const QList<PackagedCase> packaged{
+        {"GIMP", {"flatpak", "uninstall", "--system", "org.gimp.GIMP"}},
+        {"com.spotify.Client", {"flatpak", "uninstall", "--user", "com.spotify.Client"}},
+        {"VLC", {"snap", "remove", "vlc"}},
+        {"Editor", {"pkexec", "apt", "remove", "editor"}},
+    };
+    QList<OpenInCatalogue::Launch> started;
+    OpenInCatalogue::setStarter([&started](const OpenInCatalogue::Launch &launch, QString *) {
+        started << launch;
+        return true;
+    });
+    OpenInCatalogue::Store::shared().setInstalled(
+        {OpenInCatalogue::Installed(OpenInCatalogue::catalogue().at(1), QStringLiteral("/opt/konsole"))});
+    for (const PackagedCase &row : packaged) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(card(view, QString::fromUtf8(row.name)));
+        QTest::mouseClick(card(view, QString::fromUtf8(row.name))->button(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::packaged);
+        EXPECT_EQ(AppsModel::packageCommand(AppsModel::shared().asking()->facts), row.command);
+        EXPECT_TRUE(started.isEmpty());
+        view->sheet()->closeButton()->click();
+        ASSERT_EVENTUALLY(!view->sheet());
+    }
+    // Run in Terminal starts exactly that command in the user's terminal, and only then.
+    QTest::mouseClick(card(view, QStringLiteral("VLC"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->runButton());
+    view->sheet()->runButton()->click();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.at(0).program, QStringLiteral("/opt/konsole"));
+    EXPECT_EQ(started.at(0).arguments, QStringList({"-e", "snap", "remove", "vlc"}));
+    ASSERT_EVENTUALLY(!view->sheet());
+    OpenInCatalogue::setStarter({});
+
+    // A running app of the user's stays, and the sheet says why.
+    running->insert(QStringLiteral("Tool-2"));
+    QTest::mouseClick(card(view, QStringLiteral("Tool-2"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    view->sheet()->moveButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet()->problem().isEmpty());
+    EXPECT_EQ(view->sheet()->problem(), QStringLiteral("Tool-2 is open, so nothing was moved. Quit it, then try again."));
+    EXPECT_TRUE(QFileInfo::exists(desktop.appImage));
+    view->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet());
+
+    // My Tool and what it left: the leftover starts ticked; a new plan keeps the user's ticks.
+    QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+    UninstallSheet *sheet = view->sheet();
+    ASSERT_EQ(sheet->tickBoxes().size(), 1);
+    EXPECT_EQ(sheet->summaryText(), QStringLiteral("Move My Tool and 1 item to the Trash"));
+    sheet->tickBoxes().at(0)->setChecked(false);
+    EXPECT_EQ(sheet->summaryText(), QStringLiteral("Move My Tool to the Trash"));
+    UninstallPlan replaced = *AppsModel::shared().plan(desktop.myToolEntry);
+    replaced.items.append({home.file(QStringLiteral(".local/state/mytool/log"), "l"), Leftover::Place::logs, Leftover::State::ticked, {}});
+    sheet->setPlan(replaced);
+    EXPECT_EQ(sheet->tickedLeftovers(), QStringList{home.path(QStringLiteral(".local/state/mytool/log"))});
+    sheet->setPlan(AppsModel::shared().plan(desktop.myToolEntry));
+    sheet->tickBoxes().at(0)->setChecked(true);
+    sheet->moveButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet());
+    EXPECT_FALSE(QFileInfo::exists(desktop.myToolEntry));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+    EXPECT_FALSE(card(view, QStringLiteral("My Tool")));
+    ASSERT_TRUE(view->toast());
+    EXPECT_TRUE(view->toast()->message.startsWith(QStringLiteral("Moved My Tool and 1 item of its documents and data to the Trash: ")))
+        << view->toast()->message.toStdString();
+    EXPECT_TRUE(view->toast()->canUndo);
+
+    // Undo from the toast puts both back and reads the list again; a second Undo does nothing.
+    Q_EMIT view->toastMotion()->view()->undoRequested();
+    Q_EMIT view->toastMotion()->view()->undoRequested();
+    ASSERT_EVENTUALLY(view->toast() && !view->toast()->canUndo);
+    EXPECT_EQ(view->toast()->message, QStringLiteral("Put back where it was"));
+    EXPECT_TRUE(QFileInfo::exists(desktop.myToolEntry));
+    EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral("/blob")));
+    ASSERT_EVENTUALLY(card(view, QStringLiteral("My Tool")));
 }

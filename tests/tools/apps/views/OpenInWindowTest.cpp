@@ -14,6 +14,8 @@
 #include "tools/apps/views/AppChooser.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/apps/views/OpenInToolbarMenu.h"
+#include "tools/apps/views/OpenInSettingsPage.h"
+#include "settings/window/SettingsWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +172,12 @@ TEST_F(OpenInWindowTest, TheToolbarMenuOffersTheChosenAppsThenEveryOtherForTheSe
     for (QAction *entry : button->menu()->actions())
         ids << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
     EXPECT_EQ(ids, QStringList({"openIn.terminal", "openIn.editor", "-", "openIn.choice.konsole", "openIn.choice.kitty",
-                                "-", "openIn.choice.code"}));
+                                "-", "openIn.choice.code", "-", "openIn.chooseDefaults"}));
+    // Choose Defaults opens the settings' Open In page.
+    button->menu()->actions().constLast()->trigger();
+    ASSERT_EVENTUALLY(SettingsWindow::existing());
+    EXPECT_TRUE(qobject_cast<OpenInSettingsPage *>(SettingsWindow::existing()->currentPage()));
+    delete SettingsWindow::existing();
 
     // The selection made after the menu was filled is the one opened.
     pane->setSelection({sub});
