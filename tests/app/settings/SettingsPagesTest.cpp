@@ -15,7 +15,9 @@
 #include "integration/SpotlightIndex.h"
 #include "integration/views/DesktopSearchSettings.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/DownloadsMissingView.h"
 #include "browser/views/PaneActions.h"
+#include "browser/model/ViewChoices.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/sidebar/views/SidebarView.h"
@@ -36,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -633,6 +636,57 @@ TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
     for (QWidget *action : actions)
         EXPECT_FALSE(action->accessibleName().isEmpty());
     settings->close();
+}
+
+TEST(SettingsPagesTest, AMissingDownloadsFolderOffersAnotherAndRefusesAProtectedOne)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerSettingsPages();
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    DirectoryModel *pane = window->state().active();
+    const QString downloads = ViewChoices::downloadsInUse();
+    ASSERT_FALSE(QFileInfo::exists(downloads));
+    pane->navigate(downloads);
+    QWidget *missing = nullptr;
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    EXPECT_EQ(missing->findChild<QLabel *>(QStringLiteral("title"))->text(),
+              QStringLiteral("Quendo can't open your Downloads folder"));
+    EXPECT_TRUE(missing->findChild<QLabel *>(QStringLiteral("description"))->text().contains(QStringLiteral("“~/Downloads”")));
+    // No folder of the user's own yet: only Choose and Try Again.
+    EXPECT_EQ(missing->findChild<QPushButton *>(QStringLiteral("standardDownloads")), nullptr);
+
+    // The home folder can't be Downloads: refused with a message, nothing stored.
+    QString offered = home.path();
+    DownloadsMissingView::picker() = [&offered](QWidget *, const QString &) { return offered; };
+    missing->findChild<QPushButton *>(QStringLiteral("chooseDownloads"))->click();
+    QMessageBox *refused = nullptr;
+    ASSERT_EVENTUALLY((refused = window->findChild<QMessageBox *>(QStringLiteral("downloadsRefused"))));
+    EXPECT_EQ(refused->text(), QStringLiteral("“~” can't be your Downloads folder"));
+    refused->close();
+    EXPECT_FALSE(AppSettings::shared().downloadsFolder());
+    // Another folder: stored, and the pane shows it.
+    offered = home.folder(QStringLiteral("Elsewhere"));
+    missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"));
+    ASSERT_NE(missing, nullptr);
+    missing->findChild<QPushButton *>(QStringLiteral("chooseDownloads"))->click();
+    ASSERT_EVENTUALLY(pane->currentFolder() == offered && pane->state().isLoaded());
+    EXPECT_EQ(AppSettings::shared().downloadsFolder(), offered);
+    // That folder gone: the page offers the standard Downloads back, and Try Again finds it.
+    ASSERT_TRUE(QDir(offered).removeRecursively());
+    pane->reload(false);
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    ASSERT_NE(missing->findChild<QPushButton *>(QStringLiteral("standardDownloads")), nullptr);
+    missing->findChild<QPushButton *>(QStringLiteral("standardDownloads"))->click();
+    ASSERT_EVENTUALLY(!AppSettings::shared().downloadsFolder() && pane->currentFolder() == downloads);
+    home.folder(QStringLiteral("Downloads"));
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    missing->findChild<QPushButton *>(QStringLiteral("tryAgain"))->click();
+    ASSERT_EVENTUALLY(!window->findChild<QWidget *>(QStringLiteral("downloadsMissing")) && pane->state().isLoaded());
+    DownloadsMissingView::picker() = {};
+    window.reset();
 }
 
 TEST(SettingsPagesTest, AppearanceChoicesAreStoredAtOnce)
