@@ -355,11 +355,13 @@ void registerToolbar(ToolbarHost *toolbar)
 {
     if (!registry().contains(toolbar))
         registry() << toolbar;
+    ToolbarChanges::shared().announce();
 }
 
 void unregisterToolbar(ToolbarHost *toolbar)
 {
-    registry().removeAll(toolbar);
+    if (registry().removeAll(toolbar) > 0)
+        ToolbarChanges::shared().announce();
 }
 
 double lastApplied()
@@ -372,4 +374,11 @@ void resetForTesting()
     g_lastApplied = -std::numeric_limits<double>::infinity();
 }
 
+}
+
+ToolbarChanges &ToolbarChanges::shared()
+{
+    // Never destroyed: windows closing at exit still announce.
+    static auto *changes = new ToolbarChanges;
+    return *changes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,17 @@ public:
     virtual void tidySearchItem() {}
     // The window is the one in front (for the order of mainToolbars()).
     virtual bool isFront() const { return false; }
+};
+
+// Says that a main toolbar's buttons changed, in any window and by any road (the
+// customization dialog, the settings, a window opening or closing). Main thread.
+class ToolbarChanges : public QObject {
+    Q_OBJECT
+public:
+    static ToolbarChanges &shared();
+    void announce() { Q_EMIT changed(); }
+Q_SIGNALS:
+    void changed();
 };
 
 // The buttons of the main toolbar and the one arrangement all browser windows share: the

@@ -22,6 +22,7 @@
 #include "home/views/HomeParts.h"
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
+#include "integration/views/DesktopSearchSettings.h"
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     registerWorkspacePicker();
     registerShelfParts();
     registerSettingsPages();
+    DesktopSearchSettings::registerPage();
     registerHomeParts();
     // Only what the first window needs happens before it shows; the paths asked for open
     // in a handful of windows at most.

@@ -40,7 +40,7 @@ constexpr Row kRows[] = {
      SettingsSection::aroundYourMac, 0x8B5CF6},
     {SettingsPage::menuBar, "menuBar", QT_TRANSLATE_NOOP("SettingsPages", "Menu Bar"), "menubar.rectangle",
      SettingsSection::aroundYourMac, 0x06B6D4},
-    {SettingsPage::spotlight, "spotlight", QT_TRANSLATE_NOOP("SettingsPages", "Spotlight"), "magnifyingglass",
+    {SettingsPage::spotlight, "spotlight", QT_TRANSLATE_NOOP("SettingsPages", "Desktop Search"), "magnifyingglass",
      SettingsSection::aroundYourMac, 0x6366F1},
     {SettingsPage::keyboard, "keyboard", QT_TRANSLATE_NOOP("SettingsPages", "Keyboard"), "keyboard.fill",
      SettingsSection::keyboard, 0x6B7280},

@@ -31,6 +31,7 @@ ShortcutRecording::ShortcutRecording(Shortcuts &shortcuts, AppSettings &settings
 {
     connect(&shortcuts, &Shortcuts::changesChanged, this, &ShortcutRecording::changed);
     connect(&settings, &AppSettings::shelfShortcutChanged, this, &ShortcutRecording::changed);
+    connect(&settings, &AppSettings::linkShortcutChanged, this, &ShortcutRecording::changed);
     connect(&settings, &AppSettings::trashWithDeleteKeyChanged, this, &ShortcutRecording::changed);
 }
 
@@ -41,6 +42,17 @@ KeyCombo ShortcutRecording::comboOf(const ShelfShortcut &hotKey)
     if (const std::optional<KeyCombo> combo = KeyCombos::fromKey(int(hotKey.keyCode), HotKey::qtModifiers(hotKey.modifiers)))
         return *combo;
     return KeyCombo{hotKey.key.toLower(), quint32(hotKey.modifiers)};
+}
+
+std::function<bool()> &ShortcutRecording::linkKeyRefused()
+{
+    static std::function<bool()> refused;
+    return refused;
+}
+
+QString ShortcutRecording::linkTitle()
+{
+    return recTr("Save a copied link (from any app)");
 }
 
 void ShortcutRecording::setQuery(const QString &query)
@@ -58,6 +70,14 @@ QList<ShortcutRecording::Row> ShortcutRecording::rows(ShortcutAreas::Area area) 
         const ShelfShortcut shelf = m_settings.shelfShortcut();
         list.append({QStringLiteral("shelf"), recTr("Show the Drop Shelf (from any app)"),
                      KeyCombos::display(comboOf(shelf)), Target::dropShelf(), shelf != ShelfShortcut::defaultShelf(), false});
+    }
+    if (area == ShortcutAreas::Area::workspaces) {
+        const std::optional<ShelfShortcut> link = m_settings.linkShortcut();
+        const bool refused = link && linkKeyRefused() && linkKeyRefused()();
+        list.append({QStringLiteral("link"),
+                     refused ? recTr("Save a copied link (from any app): another app has these keys") : linkTitle(),
+                     link ? KeyCombos::display(comboOf(*link)) : QString(), Target::saveLink(),
+                     link != ShelfShortcut::defaultLink(), false});
     }
     for (ShortcutAction action : ShortcutActions::all()) {
         if (ShortcutAreas::of(action) != area || !ShortcutAreas::isOffered(action))
@@ -89,7 +109,8 @@ QList<ShortcutRecording::Row> ShortcutRecording::rows(ShortcutAreas::Area area) 
 
 int ShortcutRecording::changedCount() const
 {
-    return m_shortcuts.changedCount() + (m_settings.shelfShortcut() != ShelfShortcut::defaultShelf() ? 1 : 0);
+    return m_shortcuts.changedCount() + (m_settings.shelfShortcut() != ShelfShortcut::defaultShelf() ? 1 : 0)
+        + (m_settings.linkShortcut() != ShelfShortcut::defaultLink() ? 1 : 0);
 }
 
 void ShortcutRecording::start(const Target &target)
@@ -141,10 +162,14 @@ bool ShortcutRecording::handleKey(int key, Qt::KeyboardModifiers modifiers, cons
         }
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
             stop();
-            if (target.shelf)
+            if (target.shelf) {
                 setNote(recTr("The Drop Shelf always has a shortcut."));
-            else
+            } else if (target.link) {
+                m_settings.setLinkShortcutInMemory(std::nullopt);
+                m_settings.store(AppSettings::Key::linkShortcut);
+            } else {
                 m_shortcuts.set(std::nullopt, *target.action);
+            }
             return true;
         }
     }
@@ -152,7 +177,7 @@ bool ShortcutRecording::handleKey(int key, Qt::KeyboardModifiers modifiers, cons
     if (!combo)
         return true; // a modifier alone: the recording goes on
     if (!(modifiers & kStrong)) {
-        if (isFunctionKey(combo->key) && !target.shelf) {
+        if (isFunctionKey(combo->key) && !target.isHotKey()) {
             stop();
             checkClash(*combo, target, std::nullopt);
         } else {
@@ -162,7 +187,7 @@ bool ShortcutRecording::handleKey(int key, Qt::KeyboardModifiers modifiers, cons
     }
     stop();
     std::optional<ShelfShortcut> hotKey;
-    if (target.shelf)
+    if (target.isHotKey())
         hotKey = ShelfShortcut{quint32(key), HotKey::storedModifiers(modifiers), KeyCombos::caps(*combo).last()};
     checkClash(*combo, target, hotKey);
     return true;
@@ -172,7 +197,9 @@ void ShortcutRecording::checkClash(const KeyCombo &combo, const Target &target, 
 {
     const std::optional<KeyCombo> shelf =
         target.shelf ? std::nullopt : std::optional<KeyCombo>(comboOf(m_settings.shelfShortcut()));
-    const std::optional<Shortcuts::Owner> owner = m_shortcuts.owner(combo, target.action, shelf);
+    const std::optional<ShelfShortcut> linkKey = target.link ? std::nullopt : m_settings.linkShortcut();
+    const std::optional<KeyCombo> link = linkKey ? std::optional<KeyCombo>(comboOf(*linkKey)) : std::nullopt;
+    const std::optional<Shortcuts::Owner> owner = m_shortcuts.owner(combo, target.action, shelf, link);
     const QString keys = KeyCombos::display(combo);
     if (!owner) {
         apply(combo, target, hotKey);
@@ -197,21 +224,32 @@ void ShortcutRecording::checkClash(const KeyCombo &combo, const Target &target, 
 
 bool ShortcutRecording::apply(const KeyCombo &combo, const Target &target, const std::optional<ShelfShortcut> &hotKey)
 {
-    if (!target.shelf) {
+    if (!target.isHotKey()) {
         m_shortcuts.set(combo, *target.action);
         return true;
     }
     if (!hotKey || !hotKey->hasCommandKey()) {
-        setNote(recTr("The Drop Shelf needs Ctrl, Alt or Meta."));
+        setNote(target.shelf ? recTr("The Drop Shelf needs Ctrl, Alt or Meta.")
+                             : recTr("A key that works in any app needs Ctrl, Alt or Meta."));
         return false;
     }
-    // A key the desktop refuses would leave the shelf without one: nothing changes.
+    const std::optional<ShelfShortcut> now =
+        target.shelf ? std::optional<ShelfShortcut>(m_settings.shelfShortcut()) : m_settings.linkShortcut();
+    // The keys it has already: our own grab would make the check below fail.
+    if (now == hotKey)
+        return true;
+    // A key the desktop refuses would leave the hot key without one: nothing changes.
     if (m_canTake && !m_canTake(*hotKey)) {
         setNote(recTr("Another program already uses %1. Try other keys.").arg(KeyCombos::display(combo)));
         return false;
     }
-    m_settings.setShelfShortcutInMemory(*hotKey);
-    m_settings.store(AppSettings::Key::shelfShortcut);
+    if (target.shelf) {
+        m_settings.setShelfShortcutInMemory(*hotKey);
+        m_settings.store(AppSettings::Key::shelfShortcut);
+    } else {
+        m_settings.setLinkShortcutInMemory(*hotKey);
+        m_settings.store(AppSettings::Key::linkShortcut);
+    }
     return true;
 }
 
@@ -238,6 +276,9 @@ void ShortcutRecording::reset(const Target &target)
     if (target.shelf) {
         m_settings.setShelfShortcutInMemory(ShelfShortcut::defaultShelf());
         m_settings.store(AppSettings::Key::shelfShortcut);
+    } else if (target.link) {
+        m_settings.setLinkShortcutInMemory(ShelfShortcut::defaultLink());
+        m_settings.store(AppSettings::Key::linkShortcut);
     } else {
         m_shortcuts.reset(*target.action);
     }
@@ -249,6 +290,7 @@ void ShortcutRecording::restoreDefaults()
     m_shortcuts.setChanges({});
     m_shortcuts.save();
     reset(Target::dropShelf());
+    reset(Target::saveLink());
     m_clash.reset();
     m_note.reset();
     Q_EMIT changed();

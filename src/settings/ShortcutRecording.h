@@ -13,17 +13,20 @@ class AppSettings;
 // The state of the Keyboard settings page: its rows by area with the search over them, the
 // row whose new keys are awaited, what a key press records and what it refuses, the check
 // against keys in use and the question a clash asks, resetting a row and Restore Defaults.
-// The command shortcuts live in Shortcuts, the drop shelf's hot key in AppSettings.
+// The command shortcuts live in Shortcuts, the two hot keys in AppSettings.
 // Main thread.
 class ShortcutRecording : public QObject {
     Q_OBJECT
 public:
     struct Target {
-        bool shelf = false; // the drop shelf's hot key; otherwise `action`
+        bool shelf = false; // the drop shelf's hot key
         std::optional<ShortcutAction> action;
+        bool link = false; // the link saver's hot key
         bool operator==(const Target &) const = default;
-        static Target of(ShortcutAction a) { return {false, a}; }
-        static Target dropShelf() { return {true, std::nullopt}; }
+        bool isHotKey() const { return shelf || link; }
+        static Target of(ShortcutAction a) { return {false, a, false}; }
+        static Target dropShelf() { return {true, std::nullopt, false}; }
+        static Target saveLink() { return {false, std::nullopt, true}; }
     };
     struct Row {
         QString id;
@@ -72,6 +75,10 @@ public:
 
     // The hot key's combination, for clash checks.
     static KeyCombo comboOf(const ShelfShortcut &hotKey);
+    // Whether the desktop refused the link saver's keys when they were last taken; set at
+    // start-up by the layer that keeps that key.
+    static std::function<bool()> &linkKeyRefused();
+    static QString linkTitle();
 
 Q_SIGNALS:
     void changed();

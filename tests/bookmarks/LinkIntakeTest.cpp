@@ -2,11 +2,16 @@
 #include "bookmarks/LinkDetector.h"
 #include "bookmarks/LinkHandOffs.h"
 #include "bookmarks/LinkInbox.h"
+#include "bookmarks/LinkKey.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
 #include "TempHome.h"
+#include "support/Eventually.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +255,81 @@ TEST(LinkIntake, LinksThatArriveWhileTheWelcomeIsUnfinishedAreNotKept)
     EXPECT_EQ(Bookmarks::shared().links().size(), 1);
     EXPECT_TRUE(LinkInbox::shared().delivery());
     LinkIntake::welcomeGate() = {};
+}
+
+}
+
+namespace {
+
+// The save-link key with a grab and an intake of the test's own.
+struct LinkKeyRig {
+    TempHome home;
+    Defaults defaults{home.path(QStringLiteral("keys.json"))};
+    AppSettings settings{defaults};
+    QList<ShelfShortcut> taken;
+    int released = 0;
+    bool refuse = false;
+    QList<std::pair<QList<QUrl>, LinkIntake::Source>> received;
+    QMimeData copied;
+    LinkKey key{settings,
+                LinkKey::Grab{[this](const ShelfShortcut &s) {
+                                  taken.append(s);
+                                  return !refuse;
+                              },
+                              [this] { ++released; }},
+                [this](const QStringList &, const QList<QUrl> &urls, LinkIntake::Source source) {
+                    received.append({urls, source});
+                },
+                [this] { return &copied; }};
+};
+
+TEST(LinkKey, FollowsItsSettingAndSavesTheOneCopiedLink)
+{
+    LinkKeyRig rig;
+    rig.key.start();
+    ASSERT_EQ(rig.taken, QList<ShelfShortcut>{ShelfShortcut::defaultLink()});
+    EXPECT_FALSE(rig.key.refused());
+    // The same keys again take nothing anew; others are taken in their place.
+    rig.settings.setLinkShortcutInMemory(ShelfShortcut::defaultLink());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.taken.size(), 1);
+    const ShelfShortcut other{quint32(Qt::Key_K), ShelfShortcut::kCommand | ShelfShortcut::kOption, QStringLiteral("K")};
+    rig.refuse = true;
+    rig.settings.setLinkShortcutInMemory(other);
+    ASSERT_EVENTUALLY(rig.taken.size() == 2);
+    EXPECT_EQ(rig.taken.last(), other);
+    EXPECT_TRUE(rig.key.refused());
+    // Off: the key is given back and no refusal is left.
+    rig.settings.setLinkShortcutInMemory(std::nullopt);
+    ASSERT_EVENTUALLY(rig.released == 1);
+    EXPECT_FALSE(rig.key.refused());
+
+    // Pressed: the one web link copied goes in as copied; anything else is an empty delivery.
+    struct CopiedCase {
+        QString text;
+        QList<QUrl> urls;
+        std::optional<QUrl> link;
+    };
+    const QUrl page(QStringLiteral("https://example.org/a"));
+    const CopiedCase cases[] = {
+        {QStringLiteral("  https://example.org/a "), {}, page},
+        {QString(), {page}, page},
+        {QStringLiteral("two words"), {}, std::nullopt},
+        {QString(), {QUrl::fromLocalFile(rig.home.path(QStringLiteral("file.txt")))}, std::nullopt},
+        {QString(), {page, QUrl(QStringLiteral("https://example.org/b"))}, std::nullopt},
+    };
+    for (const CopiedCase &c : cases) {
+        rig.copied.clear();
+        if (!c.text.isEmpty())
+            rig.copied.setText(c.text);
+        if (!c.urls.isEmpty())
+            rig.copied.setUrls(c.urls);
+        rig.received.clear();
+        rig.key.fire();
+        ASSERT_EQ(rig.received.size(), 1) << c.text.toStdString();
+        EXPECT_EQ(rig.received.first().first, c.link ? QList<QUrl>{*c.link} : QList<QUrl>{}) << c.text.toStdString();
+        EXPECT_EQ(rig.received.first().second, LinkIntake::Source::copied);
+    }
 }
 
 }

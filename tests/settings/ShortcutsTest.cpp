@@ -1,14 +1,20 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 #include "support/WithoutPermissionBypass.h"
 
 #include "platform/Defaults.h"
+#include "platform/Opener.h"
+#include "platform/GlobalHotKey.h"
 #include "settings/AccessSummary.h"
 #include "settings/AppSettings.h"
+#include "settings/InsteadOfFinder.h"
 #include "settings/ProgramLanguage.h"
 #include "settings/ShortcutRecording.h"
 #include "settings/Shortcuts.h"
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -249,6 +255,54 @@ TEST(ShortcutRecordingTest, AClashAsksAndUseItHereMovesTheKeysOnlyWhenTheyApply)
     EXPECT_EQ(r.settings.shelfShortcut(), ShelfShortcut::defaultShelf());
 }
 
+TEST(ShortcutRecordingTest, TheLinkKeysRowTurnsOffTakesKeysTheDesktopAllowsAndComesBack)
+{
+    Recorder r;
+    using T = ShortcutRecording::Target;
+    const auto linkRow = [&r] { return r.recording.rows(ShortcutAreas::Area::workspaces).value(0); };
+    // The default is a key the grab can take, drawn in this desktop's words, first in its area.
+    EXPECT_EQ(GlobalHotKey::keysymOf(int(ShelfShortcut::defaultLink().keyCode)), quint32('b'));
+    EXPECT_EQ(linkRow().id, QStringLiteral("link"));
+    EXPECT_EQ(linkRow().keys, QStringLiteral("Ctrl+Alt+Meta+B"));
+    EXPECT_FALSE(linkRow().changed);
+    // Delete turns it off: the row counts as changed and has no keys.
+    r.recording.start(T::saveLink());
+    r.recording.handleKey(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(r.settings.linkShortcut(), std::nullopt);
+    EXPECT_EQ(r.defaults.boolean(QStringLiteral("linkShortcutOff")), true);
+    EXPECT_TRUE(linkRow().keys.isEmpty());
+    EXPECT_EQ(r.recording.changedCount(), 1);
+    // A lone function key is no key for the whole desktop; keys the desktop refuses change nothing.
+    r.recording.start(T::saveLink());
+    r.recording.handleKey(Qt::Key_F5, Qt::NoModifier);
+    EXPECT_TRUE(r.recording.recording());
+    r.refuse = true;
+    r.recording.handleKey(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("j"));
+    EXPECT_EQ(r.settings.linkShortcut(), std::nullopt);
+    EXPECT_TRUE(r.recording.note());
+    r.refuse = false;
+    r.recording.start(T::saveLink());
+    r.recording.handleKey(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("j"));
+    EXPECT_EQ(r.settings.linkShortcut(),
+              (ShelfShortcut{quint32(Qt::Key_J), ShelfShortcut::kCommand | ShelfShortcut::kOption, QStringLiteral("J")}));
+    // Its keys are then refused to a command, compared as combinations.
+    r.recording.start(T::of(S::eject));
+    r.recording.handleKey(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("J"));
+    EXPECT_EQ(r.recording.note(), QStringLiteral("Ctrl+Alt+J saves a copied link. Give that another shortcut first."));
+    // A refusal by the desktop shows in the row's title.
+    ShortcutRecording::linkKeyRefused() = [] { return true; };
+    EXPECT_EQ(linkRow().title, QStringLiteral("Save a copied link (from any app): another app has these keys"));
+    ShortcutRecording::linkKeyRefused() = {};
+    EXPECT_EQ(linkRow().title, QStringLiteral("Save a copied link (from any app)"));
+    // Restore Defaults brings it back with the rest.
+    r.shortcuts.set(ctrl("j"), S::eject);
+    EXPECT_EQ(r.recording.changedCount(), 2);
+    r.recording.restoreDefaults();
+    EXPECT_EQ(r.recording.changedCount(), 0);
+    EXPECT_EQ(r.settings.linkShortcut(), ShelfShortcut::defaultLink());
+    EXPECT_EQ(AppSettings(r.defaults).linkShortcut(), ShelfShortcut::defaultLink());
+}
+
 TEST(ShortcutRecordingTest, TheSearchKeepsRowsWhoseTitleKeysOrAreaMatch)
 {
     Recorder r;
@@ -325,6 +379,52 @@ TEST(AccessSummaryTest, SummariesAndTheCheckOfMissingAndClosedFolders)
     const AccessSummary summary = AccessSummary::make(report, now);
     EXPECT_EQ(summary.state, AccessSummary::State::someClosed);
     EXPECT_EQ(summary.title, QStringLiteral("Quendo can’t open some folders"));
+}
+
+
+TEST(InsteadOfFinderTest, ReadsTheFolderApplicationAndTheFileManagerNameOnce)
+{
+    TempHome home;
+    // A session bus of the test's own.
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
+    if (!daemon.waitForStarted(5000))
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    QDBusConnection owner = QDBusConnection::connectToBus(address, QStringLiteral("insteadOwner"));
+    QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("insteadOther"));
+    ASSERT_TRUE(owner.isConnected());
+    ASSERT_TRUE(owner.registerService(QString::fromLatin1(InsteadOfFinder::kFileManagerName)));
+
+    home.file(QStringLiteral(".local/share/applications/quendo.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Quendo\nExec=quendo %U\nMimeType=inode/directory;\n");
+    home.file(QStringLiteral(".local/share/applications/other.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=other %U\nMimeType=inode/directory;\n");
+    struct ViewerCase {
+        QByteArray mimeapps;
+        bool opensFolders;
+    };
+    const ViewerCase cases[] = {
+        {"[Default Applications]\ninode/directory=quendo.desktop\n", true},
+        {"[Default Applications]\ninode/directory=other.desktop\n", false},
+    };
+    for (const ViewerCase &c : cases) {
+        home.file(QStringLiteral(".config/mimeapps.list"), c.mimeapps);
+        const Opener opener(Opener::Locations::fromEnvironment());
+        InsteadOfFinder here(opener, owner);
+        InsteadOfFinder elsewhere(opener, other);
+        EXPECT_EQ(here.opensFolders(), c.opensFolders) << c.mimeapps.toStdString();
+        ASSERT_EVENTUALLY(here.isRead() && elsewhere.isRead());
+        EXPECT_TRUE(here.revealsHere());
+        EXPECT_FALSE(elsewhere.revealsHere());
+        EXPECT_FALSE(here.note());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("insteadOwner"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("insteadOther"));
+    daemon.kill();
+    daemon.waitForFinished(5000);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserContent.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/PaneController.h"
 #include "browser/views/StatusBar.h"
 #include "app/ContentState.h"
 #include "browser/panes/PathField.h"
@@ -109,4 +110,12 @@ void registerBrowserParts()
     CommandHandlers::install(QStringLiteral("newFolder"),
                              {[](DirectoryModel &pane) { return pane.state().isLoaded() && !FileTrashActions::showsTrash(pane); },
                               [](DirectoryModel &pane) { PaneActions::of(&pane)->requestNewFolder(); }});
+    // F4 of the function-key commands: the editor of Open In, as its menu command has it.
+    PaneController::commanderEdit() = [](DirectoryModel &pane) {
+        const CommandHandlers::Handler *editor = CommandHandlers::find(QStringLiteral("openInEditor"));
+        if (!editor || !editor->perform || (editor->isEnabled && !editor->isEnabled(pane)))
+            return false;
+        editor->perform(pane);
+        return true;
+    };
 }

@@ -348,6 +348,7 @@ void MainToolbar::setIdentifiers(const QStringList &identifiers)
 {
     m_shown = identifiers;
     rebuild();
+    ToolbarChanges::shared().announce();
 }
 
 void MainToolbar::rebuild()

@@ -14,7 +14,10 @@
 #include "bookmarks/LinkInbox.h"
 #include "bookmarks/views/BookmarkSheets.h"
 #include "bookmarks/views/BookmarksPage.h"
+#include "bookmarks/LinkKey.h"
 #include "bookmarks/views/LinkNotice.h"
+#include "settings/HotKey.h"
+#include "settings/ShortcutRecording.h"
 #include "bookmarks/views/NewCollectionCard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -84,6 +87,9 @@ void bindToStores()
 
     SidebarBookmarks::shared() = BookmarkSidebar::hooks(Bookmarks::shared(), BookmarksUI::shared());
     LinkNoticeController::shared().start();
+    // The save-link key, once the notice that reports what it saved is there.
+    LinkKey::shared().start();
+    ShortcutRecording::linkKeyRefused() = [] { return HotKey::isAvailable() && LinkKey::shared().refused(); };
     QObject::connect(&BookmarksUI::shared(), &BookmarksUI::requestsChanged, qApp, [] {
         if (BookmarksUI::shared().creatingCollection() && !QApplication::activeWindow())
             bringBrowserWindowForward();

@@ -1,9 +1,11 @@
 #include "browser/views/BrowserContent.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/ViewChoices.h"
 #include "browser/search/views/FoundView.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/ColumnsView.h"
+#include "browser/views/DownloadsMissingView.h"
 #include "browser/views/NotePage.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
@@ -170,8 +172,12 @@ void BrowserContent::build(Page page)
         break;
     }
     case Page::failed:
-        m_widget = NotePage::make(this, QStringLiteral("exclamationmark.triangle"), tr("Couldn't open this folder"),
-                            m_pane->state().message);
+        // The Downloads folder in use has its own page, with ways to another folder.
+        if (m_pane->currentFolder() == ViewChoices::downloadsInUse())
+            m_widget = new DownloadsMissingView(m_pane, m_pane->state().message, AppSettings::shared(), this);
+        else
+            m_widget = NotePage::make(this, QStringLiteral("exclamationmark.triangle"), tr("Couldn't open this folder"),
+                                      m_pane->state().message);
         break;
     case Page::found:
         m_widget = new FoundView(m_pane, this);

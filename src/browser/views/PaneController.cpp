@@ -3,6 +3,7 @@
 #include "settings/AppSettings.h"
 
 #include "browser/model/DirectoryModel.h"
+#include "browser/fileops/FileTrashActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/views/PaneActions.h"
@@ -146,12 +147,70 @@ std::optional<bool> PaneController::commandKey(int key, Qt::KeyboardModifiers mo
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return returnKey();
-    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
         return !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
             && deleteKey(AppSettings::shared().trashWithDeleteKey());
     default:
-        return std::nullopt;
+        break;
     }
+    if (!AppSettings::shared().commanderKeys())
+        return std::nullopt;
+    const std::optional<CommanderCommand> command = commanderCommand(key, modifiers);
+    if (!command)
+        return std::nullopt;
+    return commander(*command);
+}
+
+std::optional<PaneController::CommanderCommand> PaneController::commanderCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Keypad and other flags do not count; Shift, Ctrl, Alt and Meta must match exactly.
+    modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (key == Qt::Key_F6 && modifiers == Qt::ShiftModifier)
+        return CommanderCommand::rename;
+    if (modifiers != Qt::NoModifier)
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_F2: return CommanderCommand::rename;
+    case Qt::Key_F3: return CommanderCommand::peek;
+    case Qt::Key_F4: return CommanderCommand::edit;
+    case Qt::Key_F7: return CommanderCommand::newFolder;
+    case Qt::Key_F8: return CommanderCommand::trash;
+    default: return std::nullopt;
+    }
+}
+
+std::function<bool(DirectoryModel &)> &PaneController::commanderEdit()
+{
+    static std::function<bool(DirectoryModel &)> edit;
+    return edit;
+}
+
+bool PaneController::commander(CommanderCommand command)
+{
+    if (!m_pane || !m_pane->renaming().isEmpty())
+        return false;
+    switch (command) {
+    case CommanderCommand::rename:
+        return returnKey();
+    case CommanderCommand::peek:
+        if (m_pane->selection().isEmpty() || !InstalledFeatures::has(InstalledFeatures::Feature::peek))
+            return false;
+        m_pane->togglePeek();
+        return true;
+    case CommanderCommand::edit:
+        return commanderEdit() && commanderEdit()(*m_pane);
+    case CommanderCommand::newFolder:
+        if (!m_pane->state().isLoaded() || FileTrashActions::showsTrash(*m_pane))
+            return false;
+        PaneActions::of(m_pane)->requestNewFolder();
+        return true;
+    case CommanderCommand::trash:
+        if (m_pane->selection().isEmpty())
+            return false;
+        m_pane->moveToTrash(m_pane->selection());
+        return true;
+    }
+    return false;
 }
 
 bool PaneController::settlesKey(QKeyEvent *event)

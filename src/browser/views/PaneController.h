@@ -55,9 +55,19 @@ public:
     bool space();      // Peek, unless a name is being edited
     bool escape();     // cancels a pending Cut
     bool returnKey();  // starts renaming the one selected item
-    bool deleteKey(bool trashWithDeleteKey); // moves the selection to the Trash
-    // Escape, Return/Enter and a bare Delete, alike in every view: whether the key was
-    // used, or nothing when the key is not one of them.
+    bool deleteKey(bool trashWithDeleteKey); // Backspace alone moves the selection to the Trash
+    // The function-key commands, on while "commanderKeys" is on.
+    enum class CommanderCommand { rename, peek, edit, newFolder, trash };
+    // F2 or Shift+F6 rename, F3 Peek, F4 edit, F7 new folder, F8 Trash; the modifiers must
+    // match exactly.
+    static std::optional<CommanderCommand> commanderCommand(int key, Qt::KeyboardModifiers modifiers);
+    // Whether the command was carried out; none applies while a name is being edited.
+    bool commander(CommanderCommand command);
+    // Opens the selection (or the folder) in the code editor; false when there is none.
+    // Installed at start-up by the layer that knows the editors.
+    static std::function<bool(DirectoryModel &)> &commanderEdit();
+    // Escape, Return/Enter, a bare Backspace and the function-key commands, alike in every
+    // view: whether the key was used, or nothing when the key is not one of them.
     std::optional<bool> commandKey(int key, Qt::KeyboardModifiers modifiers);
     // The start of every view's key handling: with no pane the key is ignored, and a
     // shared command key is settled. Returns whether the event needs nothing more.

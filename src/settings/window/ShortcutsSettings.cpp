@@ -58,6 +58,11 @@ QString ShortcutsSettings::moreKeysHeading()
     return keysTr("More keys");
 }
 
+QString ShortcutsSettings::commanderKeysTitle()
+{
+    return keysTr("Commander keys");
+}
+
 QString ShortcutsSettings::trashWithDeleteTitle()
 {
     return keysTr("Move to Trash with Backspace alone");
@@ -138,7 +143,7 @@ void ShortcutsSettings::askRestore()
 {
     m_recording->stop();
     QMessageBox ask(QMessageBox::Warning, keysTr("Restore every shortcut?"),
-                    keysTr("Every command and the Drop Shelf get their own keys back. Your changes go."),
+                    keysTr("Every command and both keys that work in any app get their own keys back. Your changes go."),
                     QMessageBox::Cancel, window());
     ask.setObjectName(QStringLiteral("restoreQuestion"));
     QPushButton *restore = ask.addButton(keysTr("Restore Defaults"), QMessageBox::DestructiveRole);
@@ -198,12 +203,12 @@ void ShortcutsSettings::refresh()
 
 void ShortcutsSettings::updateRow(const ShortcutRecording::Row &row, KeyRow &widgets)
 {
-    const bool isShelf = row.target && row.target->shelf;
+    const bool isHotKey = row.target && row.target->isHotKey();
     if (widgets.alsoDelete)
         widgets.alsoDelete->setVisible(row.alsoDelete);
     if (widgets.reset) {
         widgets.reset->setVisible(row.changed);
-        widgets.reset->setEnabled(!isShelf || m_hotKeysAvailable);
+        widgets.reset->setEnabled(!isHotKey || m_hotKeysAvailable);
     }
     if (widgets.cap) {
         const bool recording = m_recording->recording() == row.target;
@@ -276,6 +281,13 @@ void ShortcutsSettings::rebuild()
     m_moreKeysShown = m_recording->query().trimmed().isEmpty();
     if (m_moreKeysShown) {
         auto *more = new SettingsGroup(moreKeysHeading());
+        auto *commander = new SettingsSwitch(
+            commanderKeysTitle(),
+            keysTr("F2 or Shift+F6 Rename, F3 View, F4 Edit, F5 Copy and F6 Move to the other pane, F7 New Folder, "
+                   "F8 Move to Trash. Your other shortcuts keep working."),
+            m_settings.commanderKeys(), [this](bool on) { m_settings.setCommanderKeys(on); });
+        commander->setObjectName(QStringLiteral("commanderKeys"));
+        more->addRow(commander);
         more->addRow(new SettingsSwitch(
             trashWithDeleteTitle(),
             keysTr("While the files have the focus. Move to Trash keeps its own keys too."),
@@ -324,7 +336,7 @@ void ShortcutsSettings::rebuild()
                 continue;
             }
             KeyRow widgets;
-            const bool isShelf = row.target->shelf;
+            const bool isHotKey = row.target->isHotKey();
             widgets.alsoDelete = toned(keysTr("and Backspace"), ViewColours::secondary(content), content);
             line->addWidget(widgets.alsoDelete);
             auto *reset = new QToolButton(content);
@@ -349,7 +361,7 @@ void ShortcutsSettings::rebuild()
                     m_recording->start(target);
             });
             // No global key can be taken in this session (Wayland): the row says so.
-            if (isShelf && !m_hotKeysAvailable) {
+            if (isHotKey && !m_hotKeysAvailable) {
                 cap->setEnabled(false);
                 title->setText(row.title + QStringLiteral("\n")
                                + keysTr("This desktop session lets no program take keys for the whole desktop."));
@@ -387,10 +399,14 @@ void registerPage()
     SettingsSearch::registerEntries(SettingsPage::keyboard, [] {
         using E = SettingsSearch::Entry;
         QList<E> entries{
+            {ShortcutsSettings::commanderKeysTitle(), SettingsPage::keyboard, ShortcutsSettings::moreKeysHeading(),
+             QStringLiteral("f5 f6 function")},
             {ShortcutsSettings::trashWithDeleteTitle(), SettingsPage::keyboard, ShortcutsSettings::moreKeysHeading(),
              QStringLiteral("delete backspace")},
             {QCoreApplication::translate("ShortcutRecording", "Show the Drop Shelf (from any app)"), SettingsPage::keyboard,
              ShortcutAreas::title(ShortcutAreas::Area::shelf), QStringLiteral("shortcut key hot global")},
+            {ShortcutRecording::linkTitle(), SettingsPage::keyboard, ShortcutAreas::title(ShortcutAreas::Area::workspaces),
+             QStringLiteral("bookmark shortcut key hot global")},
         };
         for (ShortcutAction action : ShortcutActions::all())
             if (ShortcutAreas::isOffered(action))

@@ -26,6 +26,7 @@ public:
 
     static QString moreKeysHeading();
     static QString trashWithDeleteTitle();
+    static QString commanderKeysTitle();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

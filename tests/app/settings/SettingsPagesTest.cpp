@@ -4,12 +4,20 @@
 #include "support/TempHome.h"
 
 #include "app/Relaunch.h"
+#include "app/ToolbarButtons.h"
 #include "app/settings/views/FoldersSettingsPage.h"
 #include "app/settings/views/GeneralSettingsPage.h"
 #include "app/settings/views/SettingsPageParts.h"
 #include "app/settings/views/WindowSettingsPage.h"
 #include "app/window/BrowserParts.h"
+#include "app/ContentState.h"
 #include "app/window/MainWindow.h"
+#include "integration/SpotlightIndex.h"
+#include "integration/views/DesktopSearchSettings.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/DownloadsMissingView.h"
+#include "browser/views/PaneActions.h"
+#include "browser/model/ViewChoices.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "browser/sidebar/views/SidebarRow.h"
 #include "browser/sidebar/views/SidebarView.h"
@@ -30,6 +38,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,6 +119,7 @@ TEST(SettingsPagesTest, SearchFindsSettingsAndEveryEntryLeadsToAHeadingOnItsPage
     registerBrowserParts();
     registerShelfParts();
     registerSettingsPages();
+    DesktopSearchSettings::registerPage();
     struct Case {
         const char *query;
         QStringList first; // the first results, in order
@@ -120,6 +131,9 @@ TEST(SettingsPagesTest, SearchFindsSettingsAndEveryEntryLeadsToAHeadingOnItsPage
         {"drop shelf", {QStringLiteral("Use the Drop Shelf"), QStringLiteral("Show the Drop Shelf")}, 5},
         {"ACCENT", {QStringLiteral("Accent colour")}, 1},
         {"sidebar tools", {QStringLiteral("Sidebar Tools")}, 1},
+        {"collections", {QStringLiteral("In Desktop Search")}, 1},
+        {"copied link", {QStringLiteral("Save a copied link (from any app)")}, 1},
+        {"f5", {QStringLiteral("Commander keys")}, 1},
         {"   ", {}, 0},
     };
     for (const Case &c : cases) {
@@ -221,6 +235,52 @@ TEST(SettingsPagesTest, TheWindowPageWritesTheSidebarAndListSettings)
     EXPECT_TRUE(toolbarNote);
 }
 
+
+TEST(SettingsPagesTest, TheToolbarGroupFollowsChangesMadeInTheWindow)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerSettingsPages();
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    SettingsWindow *settings = SettingsWindow::go(SettingsPage::window, QStringLiteral("Toolbar"));
+    const auto toolbarTexts = [settings] {
+        QStringList texts;
+        for (SettingsGroup *g : settings->currentPage()->findChildren<SettingsGroup *>())
+            if (g->title() == QStringLiteral("Toolbar"))
+                for (QLabel *label : g->findChildren<QLabel *>())
+                    texts << label->text();
+        return texts;
+    };
+    const auto countOf = [](const QStringList &ids) {
+        int shown = 0;
+        const QList<ToolbarButtons::Choice> choices = ToolbarButtons::choices();
+        for (const ToolbarButtons::Choice &choice : choices)
+            shown += ids.contains(choice.id);
+        return shown == int(choices.size()) ? QStringLiteral("%1 shown").arg(shown)
+                                            : QStringLiteral("%1 shown, %2 hidden").arg(shown).arg(choices.size() - shown);
+    };
+    ToolbarHost *toolbar = ToolbarButtons::mainToolbars().value(0);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_EVENTUALLY(toolbarTexts().contains(countOf(toolbar->identifiers())));
+    // The window's own customizing takes a button out: the page counts it at once.
+    QStringList ids = toolbar->identifiers();
+    QString gone;
+    for (const ToolbarButtons::Choice &choice : ToolbarButtons::choices())
+        if (gone.isEmpty() && ids.contains(choice.id))
+            gone = choice.id;
+    ASSERT_FALSE(gone.isEmpty());
+    const QString before = countOf(ids);
+    ids.removeAll(gone);
+    toolbar->setIdentifiers(ids);
+    ASSERT_NE(countOf(ids), before);
+    ASSERT_EVENTUALLY(toolbarTexts().contains(countOf(ids)));
+    // The window goes: the page says how to change the toolbar.
+    window.reset();
+    ASSERT_EVENTUALLY(toolbarTexts().contains(QStringLiteral("Show a folder in Quendo's window to change its toolbar here.")));
+    settings->close();
+}
 
 TEST(SettingsPagesTest, GeneralSaysUpdatesComeFromThePackageManagerAndTheHelpMenuHasNoUpdateCommand)
 {
@@ -391,6 +451,64 @@ TEST(SettingsPagesTest, TheKeyboardPageRecordsWithoutFiringMenuKeysAndAsksBefore
     window.reset();
 }
 
+TEST(SettingsPagesTest, TheCommanderKeysSwitchMakesTheFunctionKeysActOnThePane)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerSettingsPages();
+    const QString report = home.file(QStringLiteral("Start/report.txt"), "r");
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    window->activateWindow();
+    DirectoryModel *pane = window->state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded() && !pane->isListing());
+    PaneActions *actions = PaneActions::of(pane);
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(window.get());
+        pane->wantKeys();
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    pane->setSelection({report});
+    // Off: F7 and F8 do nothing here.
+    press(Qt::Key_F7);
+    press(Qt::Key_F8);
+    EXPECT_FALSE(actions->newFolderRequest());
+    EXPECT_TRUE(QFileInfo::exists(report));
+
+    SettingsWindow *settings = SettingsWindow::go(SettingsPage::keyboard, ShortcutsSettings::moreKeysHeading());
+    auto *commander = settings->currentPage()->findChild<SettingsSwitch *>(QStringLiteral("commanderKeys"));
+    ASSERT_NE(commander, nullptr);
+    commander->toggle()->click();
+    EXPECT_TRUE(AppSettings::shared().commanderKeys());
+    settings->close();
+    window->activateWindow();
+
+    // On: keys with other modifiers and keys while a name is edited still do nothing.
+    press(Qt::Key_F8, Qt::ControlModifier);
+    press(Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_TRUE(pane->renaming().isEmpty());
+    pane->startRename(report);
+    press(Qt::Key_F8);
+    EXPECT_TRUE(QFileInfo::exists(report));
+    pane->endRename();
+    // Shift+F6 renames, F7 asks for a new folder, F8 moves the selection to the Trash.
+    press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(pane->renaming(), report);
+    pane->endRename();
+    press(Qt::Key_F7);
+    EXPECT_TRUE(actions->newFolderRequest());
+    actions->setNewFolderRequest(std::nullopt);
+    pane->setSelection({report});
+    press(Qt::Key_F8);
+    ASSERT_EVENTUALLY(!QFileInfo::exists(report));
+    window.reset();
+}
+
 TEST(SettingsPagesTest, RecordingAKeyKeepsTheListInPlaceAndShowsTheClashQuestion)
 {
     TempHome home;
@@ -484,6 +602,91 @@ TEST(SettingsPagesTest, TheFoldersPageChecksFoldersAndRefusesAProtectedDownloads
         EXPECT_EQ(AppSettings::shared().downloadsFolder().has_value(), c.taken) << c.picked.toStdString();
         ASSERT_EVENTUALLY(bool(page.findChild<SettingsFooter *>(QStringLiteral("downloadsRefusal"))) != c.taken);
     }
+}
+
+TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
+{
+    TempHome home;
+    DesktopSearchSettings::registerPage();
+    SettingsWindow *settings = SettingsWindow::go(SettingsPage::spotlight);
+    auto *page = qobject_cast<DesktopSearchSettings *>(settings->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(SettingsPages::title(SettingsPage::spotlight), QStringLiteral("Desktop Search"));
+    SpotlightIndex &index = SpotlightIndex::shared();
+    const auto toggle = [page](const char *kind) {
+        auto *row = page->findChild<SettingsSwitch *>(QStringLiteral("searchKind:") + QLatin1String(kind));
+        return row ? row->toggle() : nullptr;
+    };
+    for (const char *kind : {"workspace", "collection", "link"}) {
+        ASSERT_NE(toggle(kind), nullptr) << kind;
+        EXPECT_TRUE(toggle(kind)->isChecked()) << kind;
+    }
+    // Collections off: written, taken out of the index; the others stay on.
+    toggle("collection")->click();
+    ASSERT_EVENTUALLY(!index.kinds().contains(SpotlightItem::Kind::collection));
+    EXPECT_EQ(Defaults::shared().boolean(QStringLiteral("spotlightCollections")), false);
+    EXPECT_TRUE(index.kinds().contains(SpotlightItem::Kind::workspace));
+    EXPECT_TRUE(index.kinds().contains(SpotlightItem::Kind::link));
+    // A change made elsewhere shows on the switch.
+    index.setKind(SpotlightItem::Kind::collection, true);
+    EXPECT_TRUE(toggle("collection")->isChecked());
+    // The actions the bus answers, each one row with a name for a screen reader.
+    const QList<QWidget *> actions = page->findChildren<QWidget *>(QStringLiteral("searchAction"));
+    ASSERT_EQ(actions.size(), DesktopSearchSettings::actions().size());
+    for (QWidget *action : actions)
+        EXPECT_FALSE(action->accessibleName().isEmpty());
+    settings->close();
+}
+
+TEST(SettingsPagesTest, AMissingDownloadsFolderOffersAnotherAndRefusesAProtectedOne)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerSettingsPages();
+    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    DirectoryModel *pane = window->state().active();
+    const QString downloads = ViewChoices::downloadsInUse();
+    ASSERT_FALSE(QFileInfo::exists(downloads));
+    pane->navigate(downloads);
+    QWidget *missing = nullptr;
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    EXPECT_EQ(missing->findChild<QLabel *>(QStringLiteral("title"))->text(),
+              QStringLiteral("Quendo can't open your Downloads folder"));
+    EXPECT_TRUE(missing->findChild<QLabel *>(QStringLiteral("description"))->text().contains(QStringLiteral("“~/Downloads”")));
+    // No folder of the user's own yet: only Choose and Try Again.
+    EXPECT_EQ(missing->findChild<QPushButton *>(QStringLiteral("standardDownloads")), nullptr);
+
+    // The home folder can't be Downloads: refused with a message, nothing stored.
+    QString offered = home.path();
+    DownloadsMissingView::picker() = [&offered](QWidget *, const QString &) { return offered; };
+    missing->findChild<QPushButton *>(QStringLiteral("chooseDownloads"))->click();
+    QMessageBox *refused = nullptr;
+    ASSERT_EVENTUALLY((refused = window->findChild<QMessageBox *>(QStringLiteral("downloadsRefused"))));
+    EXPECT_EQ(refused->text(), QStringLiteral("“~” can't be your Downloads folder"));
+    refused->close();
+    EXPECT_FALSE(AppSettings::shared().downloadsFolder());
+    // Another folder: stored, and the pane shows it.
+    offered = home.folder(QStringLiteral("Elsewhere"));
+    missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"));
+    ASSERT_NE(missing, nullptr);
+    missing->findChild<QPushButton *>(QStringLiteral("chooseDownloads"))->click();
+    ASSERT_EVENTUALLY(pane->currentFolder() == offered && pane->state().isLoaded());
+    EXPECT_EQ(AppSettings::shared().downloadsFolder(), offered);
+    // That folder gone: the page offers the standard Downloads back, and Try Again finds it.
+    ASSERT_TRUE(QDir(offered).removeRecursively());
+    pane->reload(false);
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    ASSERT_NE(missing->findChild<QPushButton *>(QStringLiteral("standardDownloads")), nullptr);
+    missing->findChild<QPushButton *>(QStringLiteral("standardDownloads"))->click();
+    ASSERT_EVENTUALLY(!AppSettings::shared().downloadsFolder() && pane->currentFolder() == downloads);
+    home.folder(QStringLiteral("Downloads"));
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    missing->findChild<QPushButton *>(QStringLiteral("tryAgain"))->click();
+    ASSERT_EVENTUALLY(!window->findChild<QWidget *>(QStringLiteral("downloadsMissing")) && pane->state().isLoaded());
+    DownloadsMissingView::picker() = {};
+    window.reset();
 }
 
 TEST(SettingsPagesTest, AppearanceChoicesAreStoredAtOnce)

@@ -4,6 +4,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "bookmarks/LinkKey.h"
 #include "browser/sidebar/SavedFolders.h"
 #include "platform/Defaults.h"
 #include "platform/DragWatch.h"
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -267,6 +269,33 @@ TEST_F(X11DesktopTest, TheHotKeyTogglesTheShelfAndAKeyHeldElsewhereIsRefused)
     EXPECT_FALSE(controller->hotKey().isRegistered());
     settings.setShelfShortcutInMemory(ShelfShortcut::defaultShelf());
     ASSERT_EVENTUALLY(!model.shortcutRefused());
+}
+
+TEST_F(X11DesktopTest, TheLinkKeySavesTheCopiedLinkAndAKeyHeldElsewhereIsRefused)
+{
+    QList<QList<QUrl>> saved;
+    QMimeData copied;
+    copied.setText(QStringLiteral("https://example.org/read-later"));
+    const auto receive = [&saved](const QStringList &, const QList<QUrl> &urls, LinkIntake::Source source) {
+        if (source == LinkIntake::Source::copied)
+            saved.append(urls);
+    };
+    {
+        LinkKey key(settings, std::nullopt, receive, [&copied] { return &copied; });
+        key.start();
+        ASSERT_FALSE(key.refused());
+        ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+        ASSERT_EVENTUALLY(saved.size() == 1);
+        EXPECT_EQ(saved.first(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/read-later"))});
+    }
+    // Another program holds the keys first: the link key is refused and saves nothing.
+    KeyHolder holder(Display::shared().name(), 'b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    LinkKey key(settings, std::nullopt, receive, [&copied] { return &copied; });
+    key.start();
+    EXPECT_TRUE(key.refused());
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    QTest::qWait(300);
+    EXPECT_EQ(saved.size(), 1);
 }
 
 TEST_F(X11DesktopTest, WithTheShelfFeaturesOffNothingOfTheDesktopIsWatched)

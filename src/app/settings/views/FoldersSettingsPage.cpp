@@ -156,8 +156,9 @@ FoldersSettings::FoldersSettings(AppSettings &settings, QWidget *parent, FolderP
             return;
         m_rebuildQueued = true;
         QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
+            // A redraw that came first already drew this.
+            if (m_rebuildQueued)
+                rebuild();
         });
     };
     connect(&settings, &AppSettings::lastAccessCheckChanged, this, redraw);
@@ -171,7 +172,11 @@ void FoldersSettings::checkAgain()
     if (m_checking)
         return;
     m_checking = true;
-    rebuild();
+    // Only the button changes while the folders are opened: the page is drawn once, with the report.
+    if (auto *check = findChild<QPushButton *>(QStringLiteral("checkAgain"))) {
+        check->setText(foldersTr("Checking…"));
+        check->setEnabled(false);
+    }
     const QList<QPair<QString, QString>> folders{
         {foldersTr("Desktop"), UserDirs::folder(QStringLiteral("DESKTOP")).isEmpty()
                                    ? QDir::homePath() + QStringLiteral("/Desktop")
@@ -216,6 +221,7 @@ void FoldersSettings::pickDownloadsFolder()
 
 void FoldersSettings::rebuild()
 {
+    m_rebuildQueued = false;
     clearGroups();
     const std::optional<AccessCheck::Report> report = m_settings.lastAccessCheck();
     const AccessSummary summary = AccessSummary::make(report, QDateTime::currentDateTime());

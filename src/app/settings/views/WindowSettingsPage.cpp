@@ -232,6 +232,17 @@ WindowSettings::WindowSettings(AppSettings &settings, LocationsStore &locations,
     connect(&settings, &AppSettings::hiddenLocationsChanged, this, &WindowSettings::fillLocations);
     connect(&locations, &LocationsStore::rowsChanged, this, &WindowSettings::fillLocations);
     connect(&settings, &AppSettings::hiddenToolsChanged, this, &WindowSettings::fillTools);
+    // The toolbar tells nobody of its changes but through this: a button dragged in or out
+    // in the window, or the window gone, shows here on the next turn, once it is in place.
+    connect(&ToolbarChanges::shared(), &ToolbarChanges::changed, this, [this] {
+        if (m_toolbarQueued)
+            return;
+        m_toolbarQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_toolbarQueued = false;
+            fillToolbar();
+        });
+    });
 }
 
 void WindowSettings::fillLocations()

@@ -43,6 +43,7 @@ private:
     QStringList m_order;
     bool m_allLocations = false;
     bool m_allButtons = false;
+    bool m_toolbarQueued = false;
     QVBoxLayout *m_locationsSlot;
     QVBoxLayout *m_toolsSlot;
     QVBoxLayout *m_toolbarSlot;

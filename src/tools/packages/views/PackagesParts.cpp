@@ -5,6 +5,7 @@
 #include "browser/sidebar/SidebarInstalled.h"
 #include "tools/packages/PackagesModel.h"
 #include "tools/packages/views/PackagesView.h"
+#include "tools/packages/views/SaveListSheet.h"
 
 #include <QPointer>
 
