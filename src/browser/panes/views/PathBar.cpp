@@ -7,6 +7,7 @@
 #include "browser/panes/views/GitChip.h"
 #include "browser/search/PaneFind.h"
 #include "browser/views/ExplorerButton.h"
+#include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
@@ -14,6 +15,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/ShortcutAction.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,6 +130,54 @@ QLabel *passive(QLabel *label)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+// One crumb of the powerline form: an arrow-shaped tab that notches into the one before it.
+class PathPowerlineCrumb : public QToolButton {
+public:
+    PathPowerlineCrumb(const QString &title, bool notched, int leading, const QColor &fill, const QColor &text,
+                       const QFont &font, QWidget *parent)
+        : QToolButton(parent), m_notched(notched), m_leading(leading), m_fill(fill), m_textColour(text)
+    {
+        setObjectName(QStringLiteral("powerlineCrumb"));
+        setProperty("fill", fill);
+        setFont(font);
+        setText(title);
+        setToolTip(title);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(22);
+    }
+    QColor fill() const { return m_fill; }
+    QSize sizeHint() const override
+    {
+        return {m_leading + fontMetrics().horizontalAdvance(text()) + kTrailing, 22};
+    }
+    QSize minimumSizeHint() const override { return {m_leading + kTrailing + fontMetrics().averageCharWidth() * 3, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(StatusControls::powerlineTab(QRectF(rect()), m_notched, false), m_fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
+            painter.drawPath(StatusControls::powerlineTab(QRectF(rect()).adjusted(2, 2, -2, -2), m_notched, false));
+        }
+        painter.setPen(m_textColour);
+        painter.setFont(font());
+        const QRect room = rect().adjusted(m_leading, 0, -kTrailing, 0);
+        painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    }
+
+private:
+    static constexpr int kTrailing = 15;
+    bool m_notched;
+    int m_leading;
+    QColor m_fill;
+    QColor m_textColour;
+};
 
 QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
 {
@@ -247,6 +297,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
             m_git->show(m_model->currentFolder());
     });
     connect(&model, &DirectoryModel::openedChanged, this, &PathBar::rebuildCrumbs);
+    connect(&AppSettings::shared(), &AppSettings::themeChanged, this, &PathBar::rebuildCrumbs);
     connect(&model, &DirectoryModel::servicesChanged, this, &PathBar::rebuildCrumbs);
     connect(&model, &DirectoryModel::itemsChanged, m_git, &GitStatus::recountSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -278,7 +329,9 @@ void PathBar::rebuildCrumbs()
         return;
     const ViewLook look = ViewLook::current(this);
     const QList<PathComponent> parts = m_model->pathComponents();
-    for (int i = 0; i < parts.size(); ++i) {
+    if (look.palette.powerline && !look.palette.powerline->isEmpty())
+        addPowerlineCrumbs(look, parts);
+    for (int i = 0; i < parts.size() && !(look.palette.powerline && !look.palette.powerline->isEmpty()); ++i) {
         const PathComponent &part = parts.at(i);
         if (i > 0) {
             auto *chevron = new QLabel(m_crumbs);
@@ -321,6 +374,43 @@ void PathBar::rebuildCrumbs()
         hint->setPalette(p);
         m_crumbRow->addWidget(hint);
     }
+}
+
+void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent> &parts)
+{
+    const ThemePalette &palette = look.palette;
+    const QList<ThemeColour> &colours = *palette.powerline;
+    auto *stack = new QWidget(m_crumbs);
+    stack->setObjectName(QStringLiteral("powerlineCrumbs"));
+    auto *row = new QHBoxLayout(stack);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(-7); // neighbours overlap: each point lies over the next one's notch
+    const double scale = palette.typeface ? palette.typeface->scale : 1.0;
+    const QColor text = palette.powerlineText ? palette.powerlineText->color(look.dark) : look.onAccent;
+    QList<QWidget *> crumbs;
+    for (int i = 0; i < parts.size(); ++i) {
+        const PathComponent &part = parts.at(i);
+        const bool current = i == parts.size() - 1 || part.isGroup;
+        const QFont::Weight weight = current ? QFont::Bold : QFont::Medium;
+        const QFont font = palette.typeface ? palette.typeface->font(11.5 * scale, weight)
+                                            : ThemeFonts::systemFont(11.5, weight);
+        const QColor fill = current ? (palette.powerlineCurrent ? palette.powerlineCurrent->color(look.dark) : look.accent)
+                                    : colours.at(i % colours.size()).color(look.dark);
+        auto *crumb = new PathPowerlineCrumb(part.title, i > 0, i == 0 ? 10 : 15, fill, text, font, stack);
+        if (!part.isGroup) {
+            const QString url = part.path;
+            connect(crumb, &QToolButton::clicked, this, [this, url] {
+                if (m_model)
+                    m_model->navigate(url);
+            });
+        }
+        row->addWidget(crumb, current ? 1 : 0);
+        crumbs << crumb;
+    }
+    // The earlier crumb lies on top, its point over the next one's notch.
+    for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
+        (*it)->raise();
+    m_crumbRow->addWidget(stack, 1);
 }
 
 void PathBar::editingChanged()
