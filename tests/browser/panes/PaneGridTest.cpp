@@ -418,6 +418,10 @@ TEST(PathBarTest, PowerlinePalettesDrawTheCrumbsAsTabsInTheirColours)
     QList<QToolButton *> tabs = bar.findChildren<QToolButton *>(QStringLiteral("powerlineCrumb"));
     std::sort(tabs.begin(), tabs.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
     ASSERT_GE(tabs.size(), 6);
+    for (QToolButton *tab : tabs)
+        EXPECT_EQ(tab->width(), tab->sizeHint().width()) << "a title with room is never cut";
+    for (int i = 1; i < tabs.size(); ++i)
+        EXPECT_EQ(tabs.at(i)->x(), tabs.at(i - 1)->geometry().right() + 1 - 7) << "neighbours overlap by the point " << i;
     const ThemePalette gruvbox = ThemePalette::of(AppTheme::gruvbox);
     const QList<ThemeColour> &colours = *gruvbox.powerline;
     for (int i = 0; i < tabs.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "settings/ThemeTypeface.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -33,6 +34,9 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -150,9 +154,15 @@ public:
     QColor fill() const { return m_fill; }
     QSize sizeHint() const override
     {
-        return {m_leading + fontMetrics().horizontalAdvance(text()) + kTrailing, 22};
+        ensurePolished(); // the theme's font decides the width
+        // A pixel to spare: the advance is rounded, and a title that fits is never cut.
+        return {m_leading + fontMetrics().horizontalAdvance(text()) + 1 + kTrailing, 22};
     }
-    QSize minimumSizeHint() const override { return {m_leading + kTrailing + fontMetrics().averageCharWidth() * 3, 22}; }
+    QSize minimumSizeHint() const override
+    {
+        ensurePolished();
+        return {m_leading + kTrailing + fontMetrics().horizontalAdvance(QStringLiteral("…")), 22};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -167,8 +177,11 @@ protected:
         painter.setPen(m_textColour);
         painter.setFont(font());
         const QRect room = rect().adjusted(m_leading, 0, -kTrailing, 0);
-        painter.drawText(room, Qt::AlignVCenter | Qt::AlignLeft,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+        const QFontMetrics metrics(font(), this);
+        const QString shown = metrics.horizontalAdvance(text()) <= room.width() + 1
+            ? text()
+            : metrics.elidedText(text(), Qt::ElideMiddle, room.width());
+        painter.drawText(room.adjusted(0, 0, 2, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
 
 private:
@@ -177,6 +190,74 @@ private:
     int m_leading;
     QColor m_fill;
     QColor m_textColour;
+};
+
+// The powerline crumbs side by side, each point lying over the next one's notch; when the
+// row runs short the folders before the current one give way first.
+class PathPowerlineRow : public QWidget {
+public:
+    static constexpr int kOverlap = 7;
+    using QWidget::QWidget;
+    void add(QWidget *crumb, bool current)
+    {
+        crumb->setParent(this);
+        m_crumbs << crumb;
+        m_current << current;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {widthFor([](QWidget *w) { return w->sizeHint().width(); }), 22}; }
+    QSize minimumSizeHint() const override
+    {
+        return {widthFor([](QWidget *w) { return w->minimumSizeHint().width(); }), 22};
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // A crumb grew or shrank (the theme's font arrived): the row asks for its room again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
+    {
+        QList<int> widths;
+        for (QWidget *crumb : m_crumbs)
+            widths << crumb->sizeHint().width();
+        int excess = widthFor([](QWidget *w) { return w->sizeHint().width(); }) - width();
+        // Earlier folders first, then the current one.
+        for (const bool current : {false, true})
+            for (int i = 0; i < m_crumbs.size() && excess > 0; ++i) {
+                if (m_current.at(i) != current)
+                    continue;
+                const int give = std::min(excess, widths.at(i) - m_crumbs.at(i)->minimumSizeHint().width());
+                if (give > 0) {
+                    widths[i] -= give;
+                    excess -= give;
+                }
+            }
+        int x = 0;
+        for (int i = 0; i < m_crumbs.size(); ++i) {
+            m_crumbs.at(i)->setGeometry(x, (height() - 22) / 2, widths.at(i), 22);
+            x += widths.at(i) - kOverlap;
+        }
+    }
+
+    int widthFor(const std::function<int(QWidget *)> &of) const
+    {
+        int total = 0;
+        for (QWidget *crumb : m_crumbs)
+            total += of(crumb);
+        return std::max(0, total - kOverlap * int(std::max<qsizetype>(0, m_crumbs.size() - 1)));
+    }
+
+    QList<QWidget *> m_crumbs;
+    QList<bool> m_current;
 };
 
 QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
@@ -380,11 +461,8 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
 {
     const ThemePalette &palette = look.palette;
     const QList<ThemeColour> &colours = *palette.powerline;
-    auto *stack = new QWidget(m_crumbs);
+    auto *stack = new PathPowerlineRow(m_crumbs);
     stack->setObjectName(QStringLiteral("powerlineCrumbs"));
-    auto *row = new QHBoxLayout(stack);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(-7); // neighbours overlap: each point lies over the next one's notch
     const double scale = palette.typeface ? palette.typeface->scale : 1.0;
     const QColor text = palette.powerlineText ? palette.powerlineText->color(look.dark) : look.onAccent;
     QList<QWidget *> crumbs;
@@ -404,13 +482,13 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
                     m_model->navigate(url);
             });
         }
-        row->addWidget(crumb, current ? 1 : 0);
+        stack->add(crumb, current);
         crumbs << crumb;
     }
     // The earlier crumb lies on top, its point over the next one's notch.
     for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
         (*it)->raise();
-    m_crumbRow->addWidget(stack, 1);
+    m_crumbRow->addWidget(stack);
 }
 
 void PathBar::editingChanged()
