@@ -8,7 +8,7 @@
 #include "browser/panes/views/PathBar.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/fileops/views/ClashSheet.h"
-#include "browser/panes/PaneTransfers.h"
+#include "browser/panes/TransferStripState.h"
 
 #include <QDir>
 

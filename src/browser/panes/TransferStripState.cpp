@@ -1,4 +1,4 @@
-#include "browser/panes/PaneTransfers.h"
+#include "browser/panes/TransferStripState.h"
 
 #include "platform/ByteCountText.h"
 
