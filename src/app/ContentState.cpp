@@ -337,7 +337,9 @@ bool ContentState::insightsShown() const
 ContentState::SidePanel ContentState::sidePanel() const
 {
     const DirectoryModel *pane = active();
-    if (pane->viewMode() == ViewMode::columns)
+    // The panes of a window of several keep their room: no side panel sits in a grid pane
+    // (the toolbar greys both buttons there).
+    if (pane->viewMode() == ViewMode::columns || panes().models().size() > 1)
         return SidePanel::none;
     if (pane->showPreview() && m_isPreviewShown)
         return SidePanel::preview;

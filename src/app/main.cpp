@@ -128,15 +128,15 @@ int main(int argc, char **argv)
         UrlIntake::take(url);
     // Copies a killed or crashed run left half-written, hidden under their partial names, go,
     // and the window says so.
-    InterruptedCopies::clearInBackground([](const QString &notice) {
+    InterruptedCopies::clearInBackground([](const QString &title, const QString &notice) {
         if (MainWindow *front = BrowserWindows::front())
-            front->state().panes().active()->setAlertMessage(notice);
+            front->state().panes().active()->setAlertMessage(notice, title);
     });
     // Renames a killed or crashed run left half done: every item gets its earlier name back,
     // and the window says so.
-    BatchRenameJournal::restoreInBackground([](const QString &notice) {
+    BatchRenameJournal::restoreInBackground([](const QString &title, const QString &notice) {
         if (MainWindow *front = BrowserWindows::front())
-            front->state().panes().active()->setAlertMessage(notice);
+            front->state().panes().active()->setAlertMessage(notice, title);
     });
     // The home folder's name index builds on its own thread once the first window is up.
     PaneFind::setIndex(&SearchIndex::shared());

@@ -47,4 +47,11 @@ QString text(qint64 bytes)
     return number + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 
+QString sizeText(qint64 bytes)
+{
+    if (bytes == 0)
+        return QCoreApplication::translate("SizeText", "0 bytes");
+    return text(bytes);
+}
+
 }

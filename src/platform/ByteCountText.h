@@ -7,4 +7,7 @@
 // The same text on any thread, so models and views agree.
 namespace ByteCountText {
 QString text(qint64 bytes);
+// A listed item's size or a transfer's bytes: as text(), but an empty one reads in bytes
+// like its small neighbours ("0 bytes" beside "30 bytes").
+QString sizeText(qint64 bytes);
 }

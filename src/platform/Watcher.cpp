@@ -13,10 +13,11 @@
 namespace {
 
 // Entries created, deleted, renamed in or out, attributes changed (colour and symbol
-// attributes of subfolders included), and the folder itself deleted or moved. Content
-// writes (IN_MODIFY) are left out: they do not change a listing.
-constexpr quint32 kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
-    | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+// attributes of subfolders included), a file written and closed (its size and dates
+// changed), and the folder itself deleted or moved. Each write (IN_MODIFY) is left out:
+// the close after them says it once.
+constexpr quint32 kEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 Watcher *s_shared = nullptr;
 

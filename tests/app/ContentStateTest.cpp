@@ -5,6 +5,7 @@
 #include "app/WindowCommands.h"
 #include "app/WindowRequests.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Clock.h"
@@ -409,6 +410,12 @@ TEST_F(ContentStateTest, TheSidePanelFollowsPreviewInsightsAndTheViewMode)
     pane->setViewMode(ViewMode::columns);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
     pane->setViewMode(ViewMode::list);
+    // No side panel sits in a pane of a window of several, whose toolbar greys its button.
+    ASSERT_TRUE(state->panes().setArrangement(PaneArrangement::sideBySide));
+    EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
+    ASSERT_TRUE(state->panes().setArrangement(PaneArrangement::one));
+    ASSERT_EVENTUALLY(state->active()->state().isLoaded() && !state->active()->items().isEmpty());
+    EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::insights);
     settings->setShowsInsights(false);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
     // A page's toolbar never holds the folder's controls: they would change the hidden folder.

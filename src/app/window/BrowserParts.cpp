@@ -1,6 +1,7 @@
 #include "app/window/BrowserParts.h"
 
 #include "app/FileCommands.h"
+#include "app/window/FolderColumn.h"
 #include "app/window/WindowParts.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
@@ -104,7 +105,8 @@ void registerBrowserParts()
                                   });
     WindowParts::registerPanePart(WindowParts::PanePart::statusBar,
                                   [](ContentState &, DirectoryModel &pane, QWidget *parent) -> QWidget * {
-                                      return new StatusBar(&pane, parent);
+                                      const bool inGrid = parent && parent->property(FolderColumn::kCompactProperty).toBool();
+                                      return new StatusBar(&pane, parent, inGrid);
                                   });
     WindowParts::registerWindowPart(WindowParts::WindowPart::quickSwitcher, &makeQuickSwitcher);
     CommandHandlers::install(QStringLiteral("newFolder"),

@@ -31,7 +31,6 @@
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/views/PaneActions.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/Defaults.h"
 #include "platform/Opener.h"
 #include "platform/Volumes.h"
@@ -155,7 +154,6 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     PreviewPart::install();
     InsightsPart::install();
     installRegisteredFeatures();
-    FileManagerReveal::ask();
     ContentState::Parts parts;
     parts.homePage = bool(WindowParts::page(DetailRouting::View::home));
     parts.smartCleanPage = bool(WindowParts::page(DetailRouting::View::smartClean));

@@ -7,14 +7,40 @@
 #include "browser/panes/views/DualPaneView.h"
 #include "browser/panes/views/PathBar.h"
 #include "browser/fileops/PaneTransfers.h"
-#include "browser/panes/PaneTransfers.h"
+#include "browser/fileops/views/ClashSheet.h"
+#include "browser/panes/TransferStripState.h"
+
+#include <QDir>
 
 namespace PaneParts {
 
 namespace {
 
-// The pane's copies and moves as its transfers run them. The clash question has a sheet
-// of its own, so the strip leaves it out.
+QString clashNameOf(const QString &path)
+{
+    return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
+}
+
+// The clash the pane waits on, as the strip's card asks it: its first undecided item.
+std::optional<PaneTransferState::Clash> clashOf(const ClashPrompt &prompt)
+{
+    const QList<TransferItem> open = prompt.undecided();
+    if (open.isEmpty())
+        return std::nullopt;
+    const TransferItem &item = open.first();
+    PaneTransferState::Clash clash;
+    clash.kind = prompt.plan.kind;
+    clash.existingName = clashNameOf(item.destination);
+    clash.folderName = clashNameOf(prompt.plan.folder).isEmpty() ? prompt.plan.folder : clashNameOf(prompt.plan.folder);
+    clash.existingDetail = ClashSheet::itemDetail(item.destination);
+    clash.incomingDetail = ClashSheet::itemDetail(item.source);
+    clash.keepBothName = FileTransfer::keepBothName(clash.existingName, prompt.plan.folder);
+    clash.undecided = int(open.size());
+    return clash;
+}
+
+// The pane's copies and moves as its transfers run them, with the clash they wait on: the
+// panes of a window of several ask it in the strip, not in a sheet.
 PaneTransferSource transfersOfPane()
 {
     PaneTransferSource source;
@@ -30,8 +56,12 @@ PaneTransferSource transfersOfPane()
             running.itemsTotal = status->progress.itemsTotal;
             running.bytesDone = status->progress.bytesDone;
             running.bytesTotal = status->progress.bytesTotal;
+            if (status->toTrash || status->renaming || status->unpacking || status->deleting)
+                running.ownLine = status->statusText();
             state.running = running;
         }
+        if (const auto &prompt = transfers->clashPrompt())
+            state.clash = clashOf(*prompt);
         for (const QueuedTransfer &queued : transfers->waiting())
             state.waiting.append({queued.id, queued.statusText()});
         return state;
@@ -40,9 +70,19 @@ PaneTransferSource transfersOfPane()
         PaneTransfers *transfers = PaneTransfers::of(&pane);
         QObject::connect(transfers, &PaneTransfers::statusChanged, context, changed);
         QObject::connect(transfers, &PaneTransfers::waitingChanged, context, changed);
+        QObject::connect(transfers, &PaneTransfers::clashPromptChanged, context, changed);
+        transfers->setShownInStrip(context);
     };
     source.cancel = [](DirectoryModel &pane) { PaneTransfers::of(&pane)->cancel(); };
     source.removeWaiting = [](DirectoryModel &pane, const QUuid &id) { PaneTransfers::of(&pane)->removeQueuedTransfer(id); };
+    source.stopClash = [](DirectoryModel &pane) { PaneTransfers::of(&pane)->stopClash(); };
+    source.chooseClash = [](DirectoryModel &pane, PaneTransferState::Choice choice, bool applyToAll) {
+        using Choice = PaneTransferState::Choice;
+        const ClashChoice answer = choice == Choice::skip      ? ClashChoice::skip
+                                   : choice == Choice::replace ? ClashChoice::replace
+                                                               : ClashChoice::keepBoth;
+        PaneTransfers::of(&pane)->answerClash(answer, applyToAll);
+    };
     return source;
 }
 

@@ -522,14 +522,20 @@ QString noticeText(const QList<Restored> &restored)
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-void restoreInBackground(std::function<void(const QString &notice)> tell)
+QString noticeTitle()
+{
+    return journalTr("A rename was left unfinished", "Title of the notice at start");
+}
+
+void restoreInBackground(std::function<void(const QString &title, const QString &notice)> tell)
 {
     static QThreadPool *pool = WorkerPools::make(1, 30000);
     pool->start([tell = std::move(tell)] {
         const QString notice = noticeText(restoreInterrupted());
         if (notice.isEmpty() || !QCoreApplication::instance())
             return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [tell, notice] { tell(notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [tell, notice] { tell(noticeTitle(), notice); },
+                                  Qt::QueuedConnection);
     });
 }
 

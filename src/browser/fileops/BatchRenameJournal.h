@@ -68,8 +68,11 @@ QList<Restored> restoreInterrupted();
 // The notice of what restoreInterrupted() did; empty when it did nothing.
 QString noticeText(const QList<Restored> &restored);
 
+// The notice's title: what happened, not a failed action of the user's.
+QString noticeTitle();
+
 // restoreInterrupted() on a worker of the program's own (a folder may be on a dead mount),
-// then `tell` with its notice on the main thread, when there is anything to tell.
-void restoreInBackground(std::function<void(const QString &notice)> tell);
+// then `tell` with its title and notice on the main thread, when there is anything to tell.
+void restoreInBackground(std::function<void(const QString &title, const QString &notice)> tell);
 
 }

@@ -61,14 +61,24 @@ QString noticeText(const Copier::Leftovers &leftovers)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-void clearInBackground(std::function<void(const QString &notice)> tell)
+QString noticeTitle(const Copier::Leftovers &leftovers)
+{
+    return leftovers.removed.size() + leftovers.stayed.size() == 1
+        ? copiesTr("A copy was left unfinished", "Title of the notice at start")
+        : copiesTr("Copies were left unfinished", "Title of the notice at start");
+}
+
+void clearInBackground(std::function<void(const QString &title, const QString &notice)> tell)
 {
     static QThreadPool *pool = WorkerPools::make(1, 30000);
     pool->start([tell = std::move(tell)] {
-        const QString notice = noticeText(Copier::clearLeftovers());
+        const Copier::Leftovers leftovers = Copier::clearLeftovers();
+        const QString notice = noticeText(leftovers);
         if (notice.isEmpty() || !QCoreApplication::instance())
             return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [tell, notice] { tell(notice); }, Qt::QueuedConnection);
+        const QString title = noticeTitle(leftovers);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [tell, title, notice] { tell(title, notice); },
+                                  Qt::QueuedConnection);
     });
 }
 

@@ -14,8 +14,11 @@ namespace InterruptedCopies {
 // nothing stayed (a partial on a drive that is away waits quietly for its return).
 QString noticeText(const Copier::Leftovers &leftovers);
 
+// The notice's title: what happened, not a failed action of the user's.
+QString noticeTitle(const Copier::Leftovers &leftovers);
+
 // Copier::clearLeftovers() on a worker of the program's own (a partial may lie on a dead
-// mount), then `tell` with its notice on the main thread when there is anything to tell.
-void clearInBackground(std::function<void(const QString &notice)> tell);
+// mount), then `tell` with its title and notice on the main thread when there is anything to tell.
+void clearInBackground(std::function<void(const QString &title, const QString &notice)> tell);
 
 }

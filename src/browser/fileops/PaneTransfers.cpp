@@ -4,6 +4,7 @@
 #include "browser/fileops/OperationNames.h"
 #include "browser/fileops/TrashProgress.h"
 #include "browser/model/DirectoryModel.h"
+#include "platform/ByteCountText.h"
 #include "platform/UserDirs.h"
 
 #include <QCoreApplication>
@@ -45,9 +46,10 @@ QString displayName(const QString &folder)
     return name.isEmpty() ? folder : name;
 }
 
+// The program's one byte formatter, so the strip, the status bar and the item sizes agree.
 QString byteText(qint64 bytes)
 {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return ByteCountText::sizeText(bytes);
 }
 
 QString resolved(const QString &path)
@@ -234,6 +236,21 @@ void PaneTransfers::setWorkStatus(const std::optional<TransferStatus> &status)
     m_workStatus = status;
     if (before != this->status())
         Q_EMIT statusChanged();
+}
+
+void PaneTransfers::setShownInStrip(QObject *strip)
+{
+    if (m_strip == strip)
+        return;
+    if (m_strip)
+        disconnect(m_strip, &QObject::destroyed, this, nullptr);
+    m_strip = strip;
+    if (strip)
+        connect(strip, &QObject::destroyed, this, [this] {
+            m_strip = nullptr;
+            Q_EMIT shownInStripChanged();
+        });
+    Q_EMIT shownInStripChanged();
 }
 
 void PaneTransfers::setClashPrompt(const std::optional<ClashPrompt> &prompt)

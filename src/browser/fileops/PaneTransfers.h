@@ -87,6 +87,11 @@ public:
     const std::optional<ClashPrompt> &clashPrompt() const { return m_clashPrompt; }
     // True while neither a transfer runs nor a clash question is open.
     bool isIdle() const { return !m_transfer && !m_clashPrompt; }
+    // The transfer strip of a window of several panes shows this pane's work and asks its
+    // clashes while `strip` lives; meanwhile the pane's status bar keeps its usual line and
+    // no clash sheet opens. Null: the pane shows its own.
+    void setShownInStrip(QObject *strip);
+    bool isShownInStrip() const { return !m_strip.isNull(); }
     // True while anything is running, asked or waiting (the pane cannot close).
     bool isBusy() const { return !isIdle() || !m_waiting.isEmpty() || m_trashing || m_works > 0; }
 
@@ -159,6 +164,7 @@ Q_SIGNALS:
     void statusChanged();
     void waitingChanged();
     void clashPromptChanged();
+    void shownInStripChanged();
 
 private:
     explicit PaneTransfers(DirectoryModel *pane);
@@ -186,4 +192,5 @@ private:
         std::shared_ptr<TransferCancellation> cancel;
     };
     QList<SideWork> m_sideWork;
+    QPointer<QObject> m_strip;
 };

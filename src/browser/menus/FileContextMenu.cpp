@@ -200,10 +200,8 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::open:
         return {entryCommand(entry, tr("Open"), pane, paths)};
     case E::openWith:
-        // The applications' own Open With list is a feature of its own.
-        return {submenu(QStringLiteral("openWith"), tr("Open With"),
-                        {featureCommand(QStringLiteral("openWith.other"), QStringLiteral("openWith"),
-                                        tr("Other Application…"), pane, paths)})};
+        // The applications' feature builds Open With whole (MenuFeatures::entryLines).
+        return {};
     case E::peek:
         return {entryCommand(entry, tr("Peek"), pane, paths)};
     case E::quickLook:

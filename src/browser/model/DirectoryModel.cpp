@@ -204,9 +204,14 @@ void DirectoryModel::wantKeys()
     Q_EMIT keysWantedChanged();
 }
 
-void DirectoryModel::setAlertMessage(const std::optional<QString> &message)
+void DirectoryModel::setAlertMessage(const std::optional<QString> &message, const QString &title)
 {
-    assign(m_alertMessage, message, &DirectoryModel::alertMessageChanged);
+    const QString shownTitle = message ? title : QString();
+    if (m_alertMessage == message && m_alertTitle == shownTitle)
+        return;
+    m_alertMessage = message;
+    m_alertTitle = shownTitle;
+    Q_EMIT alertMessageChanged();
 }
 
 void DirectoryModel::setSymbolPickerRequest(const std::optional<SymbolPickerRequest> &request)

@@ -269,7 +269,9 @@ public:
     void tidyFolder();
     QSet<QString> withoutProtectedFolders(const QSet<QString> &paths);
     std::optional<QString> alertMessage() const { return m_alertMessage; }
-    void setAlertMessage(const std::optional<QString> &message);
+    // `title` heads the alert; empty, the alert reads as a failed action.
+    void setAlertMessage(const std::optional<QString> &message, const QString &title = {});
+    QString alertTitle() const { return m_alertTitle; }
 
     // ---- Folder symbols and colours ----
     QStringList folderPaths(const QSet<QString> &paths) const;
@@ -665,6 +667,7 @@ private:
     std::optional<PaneToast> m_toast;
     Clock::Handle m_toastTimer = 0;
     std::optional<QString> m_alertMessage;
+    QString m_alertTitle;
     std::optional<SymbolPickerRequest> m_symbolPickerRequest;
     std::optional<TrashTrouble> m_trashTrouble;
     std::optional<LastRecord> m_lastRecord;

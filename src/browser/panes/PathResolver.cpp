@@ -107,8 +107,12 @@ std::optional<QString> path(const QString &typed, const QString &currentFolder)
     QString result;
     if (text.startsWith(QLatin1String("file://"))) {
         const QUrl url(text);
+        // A file on another machine is no path here, never a folder under this one.
+        const QString host = url.host();
+        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+            return std::nullopt;
         if (url.isValid() && url.isLocalFile())
-            result = url.toLocalFile();
+            result = url.path(QUrl::FullyDecoded);
     }
     if (result.isEmpty()) {
         text.replace(QLatin1String("\\ "), QLatin1String(" "));

@@ -1,5 +1,6 @@
 #include "browser/sidebar/SidebarMacFacts.h"
 
+#include "platform/ByteCountText.h"
 #include "platform/Clock.h"
 #include "platform/ComputerInfo.h"
 #include "platform/PathProbe.h"
@@ -92,5 +93,5 @@ QString SidebarMacFacts::freeSpaceText(const std::optional<Disk> &disk)
     if (!disk)
         return QStringLiteral("–");
     return QCoreApplication::translate("Sidebar", "%1 free", "The computer row: free space of the startup disk")
-        .arg(QLocale().formattedDataSize(disk->available, 1, QLocale::DataSizeSIFormat));
+        .arg(ByteCountText::text(disk->available)); // as the status bar writes free space
 }

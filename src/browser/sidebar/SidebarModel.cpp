@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarInstalled.h"
+#include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
@@ -416,7 +417,7 @@ QList<SidebarEntry> SidebarModel::entries() const
                                       PlatformWords::adapt(QCoreApplication::translate("Sidebar", tool.help)));
             entry.enabled = opensPage(tool.selection);
             if (tool.tool == SidebarTool::freeUpSpace && couldFree() > 0)
-                entry.count = QLocale().formattedDataSize(couldFree(), 1, QLocale::DataSizeSIFormat);
+                entry.count = ByteCountText::text(couldFree());
             if (tool.tool == SidebarTool::installed && SidebarInstalled::shared().count)
                 if (const std::optional<qint64> count = SidebarInstalled::shared().count())
                     entry.count = QLocale().toString(*count);

@@ -11,6 +11,7 @@
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
 #include "browser/fileops/views/FileOpsSheets.h"
+#include "browser/menus/views/SymbolPickerSheet.h"
 #include "browser/views/PaneActions.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/StatusBar.h"
@@ -73,6 +74,7 @@ BrowserContent::BrowserContent(DirectoryModel *pane, QWidget *parent)
         connect(pane, signal, this, &BrowserContent::refreshPage);
     connect(PaneActions::of(pane), &PaneActions::newFolderRequestChanged, this, &BrowserContent::presentNewFolderSheet);
     new FileOpsSheets(pane, this);
+    SymbolPickerSheet::attach(pane, this);
     refreshPage();
     m_arrival->appeared();
     presentNewFolderSheet();

@@ -334,7 +334,7 @@ protected:
         const Qt::KeyboardModifiers modifiers = event->modifiers() | m_pressModifiers;
         if (row) {
             if (row->kind == Row::Kind::item && distance >= DragUrls::kDragDistance
-                && !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) && m_panel->callbacks().dragRow) {
+                && !(modifiers & Qt::ShiftModifier) && m_panel->callbacks().dragRow) { // Ctrl drags to copy
                 m_dragging = true;
                 m_pressing = false;
                 m_panel->callbacks().dragRow(*row);

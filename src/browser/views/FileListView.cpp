@@ -552,7 +552,8 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
     const QPointF travel = event->position() - QPointF(m_pressPos);
     if (std::hypot(travel.x(), travel.y()) < DragUrls::kDragDistance || !m_pressIndex.isValid() || !m_pane)
         return;
-    if ((event->modifiers() | m_pressModifiers) & (Qt::ShiftModifier | Qt::ControlModifier))
+    // Ctrl held from the press drags to copy; Shift extends the selection instead.
+    if ((event->modifiers() | m_pressModifiers) & Qt::ShiftModifier)
         return;
     const FileItem *item = m_model->itemAt(m_pressIndex);
     if (!item)

@@ -440,7 +440,8 @@ void IconGridView::mouseMoveEvent(QMouseEvent *event)
     const qreal distance = std::hypot(travel.x(), travel.y());
     if (m_pressRow >= 0) {
         const Qt::KeyboardModifiers modifiers = event->modifiers() | m_pressModifiers;
-        if (distance < DragUrls::kDragDistance || modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
+        // Ctrl held from the press drags to copy; Shift extends the selection instead.
+        if (distance < DragUrls::kDragDistance || modifiers & Qt::ShiftModifier)
             return;
         const FileItem *item = m_model->itemAt(m_model->index(m_pressRow, 0));
         if (!item || !m_pane)

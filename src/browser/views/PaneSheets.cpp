@@ -157,7 +157,8 @@ void PaneSheets::present(Kind kind)
         m_message = m_pane->alertMessage().value_or(QString());
         m_id = {};
         box->setIcon(QMessageBox::Warning);
-        box->setText(tr("Couldn't complete the action"));
+        // News of what the program did has its own title; anything else is a failed action.
+        box->setText(m_pane->alertTitle().isEmpty() ? tr("Couldn't complete the action") : m_pane->alertTitle());
         box->setInformativeText(m_message);
         QPushButton *ok = box->addButton(tr("OK"), QMessageBox::RejectRole);
         box->setDefaultButton(ok);

@@ -8,10 +8,7 @@ namespace SizeText {
 
 QString byteCount(qint64 bytes)
 {
-    // An empty item reads in bytes like its small neighbours ("0 bytes" beside "30 bytes").
-    if (bytes == 0)
-        return QCoreApplication::translate("SizeText", "0 bytes");
-    return ByteCountText::text(bytes);
+    return ByteCountText::sizeText(bytes);
 }
 
 QString itemSize(std::optional<qint64> size, bool isDirectoryOnDisk)

@@ -18,9 +18,10 @@
 
 using namespace StatusControls;
 
-StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent)
+StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent, bool inGrid)
     : QWidget(parent)
     , m_pane(pane)
+    , m_inGrid(inGrid)
 {
     setObjectName(QStringLiteral("statusBar"));
     m_row = new QHBoxLayout(this);
@@ -43,13 +44,21 @@ StatusBar::StatusBar(DirectoryModel *pane, QWidget *parent)
     // The bar is laid out again when a transfer starts or ends or the queue changes; the
     // transfer line updates its own progress.
     connect(PaneTransfers::of(pane), &PaneTransfers::waitingChanged, this, later);
+    connect(PaneTransfers::of(pane), &PaneTransfers::shownInStripChanged, this, later);
     connect(PaneTransfers::of(pane), &PaneTransfers::statusChanged, this, [this, later] {
-        const bool running = m_pane && PaneTransfers::of(m_pane)->status().has_value();
+        const bool running = m_pane && shownTransfer().has_value();
         if (running != m_showsTransfer)
             later();
     });
     connect(&AppSettings::shared(), &AppSettings::themeChanged, this, later);
     rebuild();
+}
+
+std::optional<TransferStatus> StatusBar::shownTransfer() const
+{
+    // A window of several panes shows each pane's transfers once, in its strip.
+    PaneTransfers *transfers = PaneTransfers::of(m_pane);
+    return transfers && !transfers->isShownInStrip() ? transfers->status() : std::nullopt;
 }
 
 StatusBar::Look StatusBar::lookFor(bool hasPowerline, bool hasExplorer)
@@ -114,8 +123,8 @@ void StatusBar::rebuild()
     const ThemePalette &palette = look.palette;
     m_look = lookFor(palette.powerline.has_value(), palette.explorer.has_value());
     const QFont caption = ViewLook::captionFont();
-    const auto transfer = PaneTransfers::of(m_pane)->status();
-    const int waiting = int(PaneTransfers::of(m_pane)->waiting().size());
+    const auto transfer = shownTransfer();
+    const int waiting = transfer ? int(PaneTransfers::of(m_pane)->waiting().size()) : 0;
     m_showsTransfer = transfer.has_value();
     const qint64 shown = m_pane->shownItems().size();
     const qint64 selected = m_pane->selection().size();
@@ -123,7 +132,10 @@ void StatusBar::rebuild()
     const bool sizing = m_pane->isComputingSizes();
     const QString hidden = ShortcutActions::withShortcut(tr("Showing hidden files"), ShortcutAction::hiddenFiles);
     switch (m_pane->viewMode()) {
-    case ViewMode::icons: m_sizeControl = new IconSizePicker(this); break;
+    case ViewMode::icons:
+        if (!m_inGrid)
+            m_sizeControl = new IconSizePicker(this);
+        break;
     case ViewMode::list: m_sizeControl = new ListSizePicker(this); break;
     case ViewMode::columns: break;
     }

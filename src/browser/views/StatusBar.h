@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/fileops/PaneTransfers.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +20,9 @@ class StatusBar : public QWidget {
 public:
     enum class Look { modern, retro, powerline };
 
-    explicit StatusBar(DirectoryModel *pane, QWidget *parent = nullptr);
+    // `inGrid`: a pane of a window of several, whose action bar holds the window's one icon
+    // size slider.
+    explicit StatusBar(DirectoryModel *pane, QWidget *parent = nullptr, bool inGrid = false);
 
     Look look() const { return m_look; }
     static Look lookFor(bool hasPowerline, bool hasExplorer);
@@ -29,6 +33,8 @@ public:
 
 private:
     void rebuild();
+    // The pane's running transfer where this bar shows it.
+    std::optional<TransferStatus> shownTransfer() const;
     void clear();
     QLabel *label(const QString &text, const QFont &font, const QColor &colour = {});
 
@@ -38,4 +44,5 @@ private:
     QHBoxLayout *m_row = nullptr;
     QWidget *m_sizeControl = nullptr;
     bool m_rebuildQueued = false;
+    bool m_inGrid = false;
 };

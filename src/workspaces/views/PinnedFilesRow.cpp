@@ -1,7 +1,6 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
 #include "browser/views/ThumbnailLoader.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
@@ -97,9 +96,8 @@ void PinnedTile::fillMenu(QMenu &menu) const
     if (m_pin.state.isFound()) {
         menu.addAction(tr("Open", "Menu entry of a pinned file"), this, [this] { m_open(); });
         menu.addAction(tr("Show in Its Folder", "Menu entry of a pinned file"), this, [this] { m_showInFolder(); });
-        const QString path = m_pin.path();
-        QAction *reveal = menu.addAction(PlatformWords::adapt(tr("Show in Finder", "Menu entry of a pinned file")), this, [path] { FileManagerReveal::showItems({path}); });
-        reveal->setEnabled(FileManagerReveal::answers());
+        // This window is the file manager: the file's folder opens here, as above.
+        menu.addAction(PlatformWords::adapt(tr("Show in Finder", "Menu entry of a pinned file")), this, [this] { m_showInFolder(); });
         menu.addSeparator();
     }
     menu.addAction(tr("Unpin", "Menu entry of a pinned file"), this, [this] { m_unpin(); });

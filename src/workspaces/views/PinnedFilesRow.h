@@ -25,6 +25,8 @@ public:
     QToolButton *unpinButton() const { return m_unpinButton; }
     // The entries of the right-click menu, by title.
     QStringList menuTitles() const;
+    // Fills `menu` with the right-click menu's entries.
+    void fillMenu(class QMenu &menu) const;
 
     QSize sizeHint() const override { return {150, 130}; }
     bool hasHeightForWidth() const override { return true; }
@@ -40,8 +42,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void fillMenu(class QMenu &menu) const;
-
     WorkspaceFile m_pin;
     QString m_key;
     std::optional<qint64> m_modified;

@@ -11,8 +11,8 @@
 #include "browser/sidebar/SidebarDrafts.h"
 #include "browser/panes/OpenInCatalogue.h"
 #include "browser/panes/StoreLookups.h"
-#include "platform/FileManagerReveal.h"
 #include "platform/Opener.h"
+#include "browser/menus/FileContextMenu.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 #include "settings/MarkdownOpener.h"
@@ -162,7 +162,12 @@ void WorkspaceView::reveal(const QUrl &url)
 
 void WorkspaceView::showInFileManager(const QUrl &url)
 {
-    FileManagerReveal::showItems({url.toLocalFile()});
+    // This window is the file manager: the item's own folder in the active pane, with it
+    // selected and scrolled to, and the page closed.
+    if (DirectoryModel *pane = activePane()) {
+        FileContextMenu::showInEnclosingFolder(*pane, {url.toLocalFile()});
+        m_window.panes().setOpenWorkspace(std::nullopt);
+    }
 }
 
 void WorkspaceView::copyFile(const QUrl &url)
@@ -359,8 +364,7 @@ void WorkspaceView::fillFolderMenu(QMenu &menu, const WorkspacePage::Card &card,
                                        pane->setAlertMessage(error);
                            });
         }
-        QAction *show = menu.addAction(showInFileManagerTitle(), this, [this, folder] { showInFileManager(folder.url); });
-        show->setEnabled(FileManagerReveal::answers());
+        menu.addAction(showInFileManagerTitle(), this, [this, folder] { showInFileManager(folder.url); });
         break;
     }
     case WorkspaceItemState::Kind::missing:
@@ -415,8 +419,7 @@ void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &en
                        [this, entry] { quickLook(entry); });
         menu.addSeparator();
         menu.addAction(tr("Show in Folder", "Menu entry of a workspace file"), this, [this, file] { reveal(file.url); });
-        QAction *show = menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });
-        show->setEnabled(FileManagerReveal::answers());
+        menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });
         menu.addAction(tr("Copy", "Menu entry that copies a workspace file"), this, [this, file] { copyFile(file.url); });
         menu.addSeparator();
         addPinEntry(menu, file.url);

@@ -17,6 +17,12 @@
 #include "app/window/MainWindow.h"
 #include "app/FileCommands.h"
 #include "browser/fileops/FileClipboard.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/fileops/views/ClashSheet.h"
+#include "browser/fileops/views/TransferBar.h"
+#include "browser/menus/views/SymbolPickerSheet.h"
+#include "browser/panes/Panes.h"
+#include "browser/views/StatusControls.h"
 #include "app/window/MenuBar.h"
 #include "app/window/MenuRow.h"
 #include "app/window/ToolbarSearchItem.h"
@@ -37,6 +43,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
 #include <QTest>
 
 namespace {
@@ -194,6 +203,115 @@ TEST_F(MainWindowTest, MoveItemHereMovesWhatWasCopied)
     handler->perform(*pane);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/b.txt")); }, 5000));
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
+}
+
+// A window of several panes asks a name clash in its transfer strip and shows a pane's work
+// there once; a window of one pane asks in a sheet and shows the work in the status bar.
+TEST_F(MainWindowTest, AClashIsAskedInTheStripOfSeveralPanesAndInASheetOfOne)
+{
+    const QString incoming = home.file(QStringLiteral("Elsewhere/a.txt"), "new");
+    auto window = open();
+    ContentState &state = window->state();
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::sideBySide));
+    DirectoryModel *pane = state.panes().models().first();
+    const auto clashCard = [&]() -> QWidget * {
+        QWidget *card = window->findChild<QWidget *>(QStringLiteral("clashCard"));
+        return card && card->isVisibleTo(window.get()) ? card : nullptr;
+    };
+    const auto sheet = [&] {
+        for (ClashSheet *open : window->findChildren<ClashSheet *>())
+            if (open->isVisible())
+                return true;
+        return false;
+    };
+
+    PaneTransfers::of(pane)->transfer({incoming}, folder, TransferKind::copy);
+    ASSERT_EVENTUALLY(clashCard());
+    QTest::qWait(50); // a sheet would open on a queued turn
+    EXPECT_FALSE(sheet());
+    QPushButton *keepBoth = nullptr;
+    for (QPushButton *button : clashCard()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Keep Both"))
+            keepBoth = button;
+    ASSERT_TRUE(keepBoth);
+    keepBoth->click();
+    ASSERT_EVENTUALLY(QFileInfo::exists(folder + QStringLiteral("/a 2.txt")));
+    ASSERT_EVENTUALLY(!clashCard());
+
+    // Work in progress shows in the strip, not a second time in the pane's status bar; the
+    // strip's Cancel stops it.
+    TransferStatus start;
+    start.kind = TransferKind::copy;
+    start.folderName = QStringLiteral("Downloads");
+    PaneTransfers::of(pane)->runFileWork(start, [](const PaneTransfers::WorkProgress &, const std::atomic_bool &cancelled) {
+        while (!cancelled.load())
+            QThread::msleep(5);
+        return PaneTransfers::WorkDone();
+    });
+    ASSERT_EVENTUALLY(window->findChild<QWidget *>(QStringLiteral("transferCard")));
+    QTest::qWait(50);
+    EXPECT_TRUE(window->findChildren<TransferBar *>().isEmpty());
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : window->findChild<QWidget *>(QStringLiteral("transferCard"))->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Cancel"))
+            cancel = button;
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    ASSERT_EVENTUALLY(PaneTransfers::of(pane)->status() == std::nullopt);
+
+    // One pane: the sheet asks, and the strip stays away.
+    ASSERT_TRUE(state.panes().setArrangement(PaneArrangement::one));
+    pane = state.active();
+    PaneTransfers::of(pane)->transfer({incoming}, folder, TransferKind::copy);
+    ASSERT_EVENTUALLY(sheet());
+    EXPECT_FALSE(clashCard());
+    PaneTransfers::of(pane)->stopClash();
+    ASSERT_EVENTUALLY(!sheet());
+}
+
+// A window of several panes has one icon size slider, in its action bar, and no side panel
+// squeezes a pane.
+TEST_F(MainWindowTest, AWindowOfSeveralPanesHasOneIconSizeSliderAndNoSidePanel)
+{
+    auto window = open();
+    ContentState &state = window->state();
+    for (const auto arrangement : {PaneArrangement::one, PaneArrangement::sideBySide, PaneArrangement::three}) {
+        ASSERT_TRUE(state.panes().setArrangement(arrangement));
+        for (DirectoryModel *pane : state.panes().models())
+            pane->setViewMode(ViewMode::icons);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int sliders = 0;
+        for (auto *picker : window->findChildren<StatusControls::IconSizePicker *>())
+            sliders += picker->isVisibleTo(window.get()) ? 1 : 0;
+        EXPECT_EQ(sliders, 1) << int(arrangement);
+        if (arrangement != PaneArrangement::one)
+            EXPECT_EQ(state.sidePanel(), ContentState::SidePanel::none) << int(arrangement);
+    }
+}
+
+// Every pane answers Choose Symbol with its sheet from the start, before any menu was shown.
+TEST_F(MainWindowTest, EveryPaneShowsItsSymbolSheetWithoutAMenuFirst)
+{
+    const QString sub = home.folder(QStringLiteral("Downloads/Sub"));
+    auto window = open();
+    ASSERT_TRUE(window->state().panes().setArrangement(PaneArrangement::sideBySide));
+    QApplication::processEvents();
+    for (DirectoryModel *pane : window->state().panes().models()) {
+        pane->navigate(folder);
+        ASSERT_EVENTUALLY(!pane->folderPaths({sub}).isEmpty());
+        pane->pickSymbol({sub});
+        QPointer<SymbolPickerSheet> shown;
+        ASSERT_EVENTUALLY([&] {
+            for (SymbolPickerSheet *sheet : window->findChildren<SymbolPickerSheet *>())
+                if (sheet->isVisible())
+                    shown = sheet;
+            return shown != nullptr;
+        }());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_FALSE(pane->symbolPickerRequest());
+        ASSERT_EVENTUALLY(!shown || !shown->isVisible());
+    }
 }
 
 TEST_F(MainWindowTest, PagesNotYetInTheProgramShowAnEmptyPageWithTheirTitle)

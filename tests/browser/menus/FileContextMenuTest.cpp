@@ -69,6 +69,17 @@ protected:
         services.run = [this](const QString &name, DirectoryModel &model) {
             ran << name + u':' + QStringList(model.selection().values()).join(u',');
         };
+        // Open With comes whole from the applications' feature.
+        if (names.contains(QStringLiteral("openWith")))
+            services.entryLines = [](MenuEntry entry, DirectoryModel &, const QStringList &) -> std::optional<QList<MenuLine>> {
+                if (entry != MenuEntry::openWith)
+                    return std::nullopt;
+                MenuLine line;
+                line.kind = MenuLine::Kind::submenu;
+                line.id = QStringLiteral("openWith");
+                line.enabled = true;
+                return QList<MenuLine>{line};
+            };
         services.shortcut = [](const QString &action) {
             return action == QLatin1String("duplicate") ? QKeySequence(QStringLiteral("Ctrl+D")) : QKeySequence();
         };
@@ -89,7 +100,7 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
 {
     const QList<MenuLine> lines = menu({file});
     EXPECT_EQ(MenuLines::ids(lines),
-              QStringList({"topRow", "-", "open", "openWith", "peek", "-", "openIn.terminal", "-", "cut",
+              QStringList({"topRow", "-", "open", "peek", "-", "openIn.terminal", "-", "cut",
                            "paste", "makeAlias", "newFolderWithSelection", "-", "copyPath", "-",
                            "addToWorkspace"}));
     const MenuLine *top = MenuLines::find(lines, QStringLiteral("topRow"));
@@ -106,12 +117,13 @@ TEST_F(FileContextMenuTest, OneFileWithTheStandardLayoutShowsTheGroupsWithoutThe
     EXPECT_TRUE(enabled(lines, QStringLiteral("open")));
     EXPECT_TRUE(enabled(lines, QStringLiteral("copyPath")));
     for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
-                           "addToWorkspace", "openWith"})
+                           "addToWorkspace"})
         EXPECT_FALSE(enabled(lines, QLatin1String(id))) << id;
 
     installFeatures({"peek", "quickLook", "cut", "paste", "makeAlias", "newFolderWithSelection", "openInTerminal",
                      "newWorkspaceWithItems", "openWith"});
     const QList<MenuLine> landed = menu({file});
+    EXPECT_EQ(MenuLines::ids(landed).mid(2, 3), QStringList({"open", "openWith", "peek"}));
     for (const char *id : {"peek", "cut", "paste", "makeAlias", "newFolderWithSelection", "openIn.terminal",
                            "addToWorkspace", "openWith"})
         EXPECT_TRUE(enabled(landed, QLatin1String(id))) << id;

@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryWatcher.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -216,6 +217,30 @@ TEST_F(Watching, ABurstGivesOneQuietReloadAfterTheLastEvent)
     ASSERT_TRUE(settled(*model));
     EXPECT_EQ(model->items().size(), 12);
     EXPECT_EQ(clock.pendingCount(), 0);
+}
+
+// Another program appends to a shown file: the pane shows its new size after the quiet wait.
+TEST_F(Watching, AFileWrittenFromOutsideShowsItsNewSize)
+{
+    touch(QStringLiteral("grow.txt"));
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    const auto sizeOf = [&]() -> std::optional<qint64> {
+        for (const FileItem &item : model->items())
+            if (item.name == QLatin1String("grow.txt"))
+                return item.size;
+        return std::nullopt;
+    };
+    ASSERT_EQ(sizeOf(), 1);
+    const int before = events;
+    QFile grow(a + QStringLiteral("/grow.txt"));
+    ASSERT_TRUE(grow.open(QIODevice::Append));
+    grow.write("more words");
+    grow.close();
+    ASSERT_TRUE(waitFor([&] { return events > before && clock.pendingCount() > 0; }));
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    EXPECT_EQ(sizeOf(), 11);
 }
 
 TEST_F(Watching, AFolderThatKeepsChangingStillReloadsWithinTwoSeconds)

@@ -39,6 +39,15 @@ const std::vector<ChangeCase> &changeCases()
         {"folder deleted", [](TempHome &, const QString &folder) { QDir(folder).removeRecursively(); }},
         {"folder renamed",
          [](TempHome &home, const QString &folder) { QDir().rename(folder, home.path(QStringLiteral("Moved"))); }},
+        // Another program wrote to a shown file: its size and dates changed.
+        {"written from outside",
+         [](TempHome &, const QString &folder) {
+             QFile data(folder + QStringLiteral("/old.txt"));
+             if (data.open(QIODevice::Append)) {
+                 data.write("more");
+                 data.close();
+             }
+         }},
     };
     return cases;
 }
@@ -58,9 +67,9 @@ TEST_P(DirectoryWatcherChanges, ReportsTheChange)
     EXPECT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, kWaitMs)) << change.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, DirectoryWatcherChanges, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Changes, DirectoryWatcherChanges, ::testing::Range(0, 7));
 
-TEST(DirectoryWatcher, IgnoresContentWritesAndSubfolders)
+TEST(DirectoryWatcher, IgnoresReadsAndSubfolders)
 {
     TempHome home;
     const QString folder = home.folder(QStringLiteral("W"));
@@ -75,8 +84,8 @@ TEST(DirectoryWatcher, IgnoresContentWritesAndSubfolders)
     sentinel.watch(sentinelFolder, [&] { ++sentinelCalls; });
 
     QFile data(file);
-    ASSERT_TRUE(data.open(QIODevice::Append));
-    data.write("more");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    data.readAll();
     data.close();
     home.file(QStringLiteral("W/Sub/deep.txt"), "x");
     // Events arrive in order and are read in one go: once the later sentinel change is

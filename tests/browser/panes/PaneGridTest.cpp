@@ -2,6 +2,7 @@
 #include "support/Eventually.h"
 #include "support/ShownAsTyped.h"
 
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/GitStatus.h"
 #include "browser/panes/Panes.h"
@@ -13,9 +14,12 @@
 #include "browser/panes/views/TransferStrip.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QDir>
 #include <QProcess>
 
 #include <QApplication>
@@ -264,11 +268,26 @@ TEST(TransferTextsTest, CountsAndLines)
     EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1,234 of 5000 items"));
     EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Getting ready to copy to “Backup”…"));
     r = {TransferKind::move, QStringLiteral("B"), QStringLiteral("Report.pdf"), 2, 7, 1200000000, 4000000000};
-    EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1.2 GB of 4.0 GB · 2 of 7 items"));
+    EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1.2 GB of 4 GB · 2 of 7 items"));
     EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Moving “Report.pdf” to “B”"));
     EXPECT_DOUBLE_EQ(*PaneTransferTexts::fraction(r), 0.3);
     r.bytesDone = 5000000000;
     EXPECT_DOUBLE_EQ(*PaneTransferTexts::fraction(r), 1.0);
+    // Work other than a copy or move says what it does.
+    r.ownLine = QStringLiteral("Moving “a” to the Trash");
+    EXPECT_EQ(PaneTransferTexts::currentLine(r), r.ownLine);
+
+    // The strip writes bytes as the pane's status bar does, never "3.1 GB" beside "3.15 GB".
+    for (const auto &[done, total] : {std::pair<qint64, qint64>{687'900'000, 3'145'728'000}, {0, 12'000}}) {
+        TransferStatus status;
+        status.progress = {};
+        status.progress.bytesDone = done;
+        status.progress.bytesTotal = total;
+        status.progress.itemsTotal = 1;
+        const PaneTransferState::Running running{TransferKind::copy, QStringLiteral("B"), {}, 0, 1, done, total};
+        EXPECT_TRUE(PaneTransferTexts::countsLine(running).startsWith(status.countText() + QStringLiteral(" · ")))
+            << PaneTransferTexts::countsLine(running).toStdString() << " / " << status.countText().toStdString();
+    }
 }
 
 TEST(GitChipTextsTest, NamesAndCounts)
@@ -379,4 +398,84 @@ TEST(PathBarTest, ATrailWiredInAfterTheBarIsShownRedrawsItsCrumbs)
     };
     model.setServices(std::move(services));
     EXPECT_EQ(crumbs(), QStringList({QStringLiteral("Start"), QStringLiteral("er")}));
+}
+
+// A palette with powerline colours draws the crumbs as tabs, the earlier ones in its colours in
+// turn and the current folder's in its own; a tab takes the click to its folder.
+TEST(PathBarTest, PowerlinePalettesDrawTheCrumbsAsTabsInTheirColours)
+{
+    TempHome home;
+    Defaults::shared().setText(QStringLiteral("theme"), QStringLiteral("gruvbox"));
+    const QString folder = home.folder(QStringLiteral("a/b/c/d/e/f"));
+    DirectoryModel model(folder, nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(1400, 34);
+    bar.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar.findChildren<QToolButton *>(QStringLiteral("crumb")).isEmpty());
+    QApplication::processEvents();
+    // In the order they stand, left to right (their stacking order runs the other way).
+    QList<QToolButton *> tabs = bar.findChildren<QToolButton *>(QStringLiteral("powerlineCrumb"));
+    std::sort(tabs.begin(), tabs.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    ASSERT_GE(tabs.size(), 6);
+    for (QToolButton *tab : tabs)
+        EXPECT_EQ(tab->width(), tab->sizeHint().width()) << "a title with room is never cut";
+    for (int i = 1; i < tabs.size(); ++i)
+        EXPECT_EQ(tabs.at(i)->x(), tabs.at(i - 1)->geometry().right() + 1 - 7) << "neighbours overlap by the point " << i;
+    const ThemePalette gruvbox = ThemePalette::of(AppTheme::gruvbox);
+    const QList<ThemeColour> &colours = *gruvbox.powerline;
+    for (int i = 0; i < tabs.size(); ++i) {
+        const bool current = i == tabs.size() - 1;
+        const QColor expected = current ? gruvbox.powerlineCurrent->color(false) : colours.at(i % colours.size()).color(false);
+        EXPECT_EQ(tabs.at(i)->property("fill").value<QColor>(), expected) << i;
+        EXPECT_EQ(tabs.at(i)->font().bold(), current) << i;
+    }
+    EXPECT_EQ(tabs.last()->accessibleName(), QStringLiteral("f"));
+    tabs.at(tabs.size() - 2)->click();
+    EXPECT_EQ(QDir::cleanPath(model.currentFolder()), home.path(QStringLiteral("a/b/c/d/e")));
+}
+
+// The details keep to the screen in a maximised window: pulled in from the right edge, and
+// above the chip when there is no room below.
+TEST(GitChipPlaceTest, TheDetailsStayOnTheScreen)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(340, 300);
+    const struct {
+        const char *what;
+        QPoint under;
+        int chipTop;
+        QPoint expected;
+    } cases[] = {
+        {"room enough", {100, 40}, 10, {100, 40}},
+        {"at the right edge", {1800, 40}, 10, {1580, 40}},
+        {"near the bottom", {100, 900}, 870, {100, 570}},
+        {"off both edges", {1900, 1000}, 970, {1580, 670}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GitChip::detailsPlace(c.under, size, c.chipTop, screen), c.expected) << c.what;
+}
+
+TEST(PathBarTest, ASecondClickOnTheGitChipClosesItsDetails)
+{
+    TempHome home;
+    const QString project = home.folder(QStringLiteral("p"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), project}), 0);
+    DirectoryModel model(project, nullptr, home.path());
+    PathBar bar(model, false);
+    bar.resize(900, 34);
+    bar.show();
+    GitChip *chip = bar.chip();
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(chip->isVisible() && chip->width() > 0, 5000);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    ASSERT_TRUE(chip->showsDetails());
+    // The second click's press lands outside the popup, which closes it, then reaches the chip.
+    QCursor::setPos(chip->mapToGlobal(chip->rect().center()));
+    chip->details()->hide();
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_FALSE(chip->showsDetails()) << "the click that closed the details did not open them again";
+    QTest::qWait(450);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    EXPECT_TRUE(chip->showsDetails()) << "a later click opens them";
+    chip->setShowsDetails(false);
 }

@@ -41,6 +41,7 @@ TEST_F(PathResolverTest, TypedTextBecomesACleanAbsolutePath)
         {"  Downloads/  ", here + QStringLiteral("/Downloads")},
         {"file:///usr/share", QStringLiteral("/usr/share")},
         {"file:///tmp/a%20b", QStringLiteral("/tmp/a b")},
+        {"file://localhost/usr/share", QStringLiteral("/usr/share")},
         {"/usr//lib/./x", QStringLiteral("/usr/lib/x")},
         {"\"", here + QStringLiteral("/\"")},
         {"~root", QStringLiteral("/root")},
@@ -49,6 +50,8 @@ TEST_F(PathResolverTest, TypedTextBecomesACleanAbsolutePath)
     for (const auto &c : cases)
         EXPECT_EQ(PathResolver::path(QString::fromUtf8(c.typed), here), c.expected) << c.typed;
     EXPECT_EQ(PathResolver::path(QStringLiteral("   "), here), std::nullopt);
+    EXPECT_EQ(PathResolver::path(QStringLiteral("file://server/share/x"), here), std::nullopt)
+        << "another machine's file is not a folder under this one";
     EXPECT_EQ(PathResolver::resolve(QStringLiteral(" \t"), here), std::nullopt);
     EXPECT_TRUE(PathResolver::suggestions(QStringLiteral("  "), here, false, 8).isEmpty());
 }

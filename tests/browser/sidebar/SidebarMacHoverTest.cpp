@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "platform/Clock.h"
 
@@ -92,6 +93,16 @@ TEST(MacDetails, AreReadFromProc)
 
     const SidebarMacDetails none = SidebarMacDetails::readFrom(home.path(QStringLiteral("nothing")), home.path(QStringLiteral("nothing")));
     EXPECT_FALSE(none.bootTime || none.memory || none.memoryUsed || none.diskTotal);
+}
+
+// The computer row writes free space as the status bar does: "83.59 GB", never "83.6 GB" beside it.
+TEST(MacTexts, FreeSpaceReadsAsTheStatusBarWritesIt)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {83'590'000'000, "83.59 GB free"}, {214'500'000'000, "214.5 GB free"}, {3'160'000, "3.2 MB free"}};
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(SidebarMacFacts::freeSpaceText(SidebarMacFacts::Disk{bytes * 2, bytes}), QString::fromUtf8(text)) << bytes;
+    EXPECT_EQ(SidebarMacFacts::freeSpaceText(std::nullopt), QStringLiteral("–"));
 }
 
 TEST(MacTexts, SayHowLongAndSplitTheModelName)

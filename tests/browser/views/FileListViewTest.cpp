@@ -60,6 +60,12 @@ protected:
     std::unique_ptr<FileListView> view;
 };
 
+// Ctrl held from the press drags to copy, as the panes' hint says.
+TEST_F(FileListTest, CtrlHeldFromThePressStartsADrag)
+{
+    EXPECT_TRUE(ctrlPressStartsDrag(view->viewport(), rowPoint(at(QStringLiteral("c.txt"))), at(QStringLiteral("c.txt"))));
+}
+
 TEST_F(FileListTest, ShowsTheRowsInThePanesOrder)
 {
     EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Folder A"), QStringLiteral("Folder B"), QStringLiteral("a.pdf"),

@@ -73,6 +73,16 @@ TEST_F(IconGridTest, ShowsFolderAndFileSections)
     EXPECT_EQ(view->itemModel()->data(view->itemModel()->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Alpha"));
 }
 
+// Ctrl held from the press drags to copy, as the panes' hint says; without a move it stays a
+// Ctrl-click.
+TEST_F(IconGridTest, CtrlHeldFromThePressStartsADrag)
+{
+    EXPECT_TRUE(ctrlPressStartsDrag(view->viewport(), centre(QStringLiteral("file 3.txt")), at(QStringLiteral("file 3.txt"))));
+    click(QStringLiteral("file 1.txt"));
+    click(QStringLiteral("file 2.txt"), Qt::ControlModifier);
+    EXPECT_EQ(pane->selection(), selected({"file 1.txt", "file 2.txt"}));
+}
+
 TEST_F(IconGridTest, ClickSelectsAloneAndMovesAnchorAndCursor)
 {
     const int keys = pane->keysWanted();

@@ -74,6 +74,19 @@ TEST_F(PaneSheetsTest, AnAlertTextShowsUntilOKClearsIt)
     EXPECT_TRUE(waitFor([&] { return !sheets->shown(); }));
 }
 
+// News of what the program did at start (an unfinished copy cleared away) is not a failed action.
+TEST_F(PaneSheetsTest, AnAlertWithATitleOfItsOwnShowsThatTitle)
+{
+    model->setAlertMessage(QStringLiteral("The unfinished copy was removed."), QStringLiteral("A copy was left unfinished"));
+    QMessageBox *box = waitForBox(PaneSheets::Kind::alert);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("A copy was left unfinished"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("The unfinished copy was removed."));
+    button(box, QStringLiteral("OK"))->click();
+    EXPECT_FALSE(model->alertMessage().has_value());
+    EXPECT_TRUE(model->alertTitle().isEmpty());
+}
+
 // A name holding tags is shown as typed in the pane's alerts, the program question too.
 TEST_F(PaneSheetsTest, NamesHoldingTagsAreShownAsTyped)
 {

@@ -5,10 +5,13 @@
 
 #include "support/TempHome.h"
 
+#include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Clock.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -56,6 +59,28 @@ protected:
     }
 
     QString path(const QString &relative) const { return home.path(relative); }
+
+    // Presses on `from` with Ctrl held, moves past the drag distance and says whether a drag
+    // of `path` began; Escape calls the drag off at once.
+    static bool ctrlPressStartsDrag(QWidget *viewport, QPoint from, const QString &path)
+    {
+        PaneTransfers::forgetDragged();
+        bool began = false;
+        QTimer cancel;
+        cancel.setInterval(20);
+        QObject::connect(&cancel, &QTimer::timeout, viewport, [&] {
+            began = began || PaneTransfers::areDraggedFromHere({path});
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &escape);
+        });
+        cancel.start();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, from);
+        QTest::mouseMove(viewport, from + QPoint(40, 6));
+        began = began || PaneTransfers::areDraggedFromHere({path});
+        cancel.stop();
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, from + QPoint(40, 6));
+        return began;
+    }
 
     // Drags `paths` over `target` and drops them at `point`, as the window system does
     // (a drop goes to the widget that took the drag's entry). Returns whether it was taken.

@@ -1,7 +1,10 @@
 #include "workspaces/views/PinnedFilesRow.h"
 
+#include "platform/PlatformWords.h"
+
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,6 +51,27 @@ TEST(PinnedFilesRow, APinThatCantBeReachedOnlyUnpins)
     // The hover button unpins even a pin that can't be reached.
     missing->unpinButton()->click();
     EXPECT_EQ(unpinned, QList<QUrl>{pins.at(1).url});
+}
+
+TEST(PinnedFilesRow, BothShowEntriesOpenTheFilesFolderInThisWindow)
+{
+    QList<QUrl> shown;
+    const QList<WorkspaceFile> pins = {pin("/a/here.txt")};
+    PinnedFilesRow row(
+        pins, {}, [](const WorkspaceFile &) {}, [&](const QUrl &url) { shown << url; }, [](const WorkspaceFile &) {});
+    QMenu menu;
+    row.tiles().at(0)->fillMenu(menu);
+    for (const QString &title : {QStringLiteral("Show in Its Folder"), PlatformWords::adapt(QStringLiteral("Show in Finder"))}) {
+        shown.clear();
+        QAction *entry = nullptr;
+        for (QAction *action : menu.actions())
+            if (action->text() == title)
+                entry = action;
+        ASSERT_TRUE(entry) << title.toStdString();
+        EXPECT_TRUE(entry->isEnabled()) << title.toStdString();
+        entry->trigger();
+        EXPECT_EQ(shown, QList<QUrl>{pins.at(0).url}) << title.toStdString();
+    }
 }
 
 }

@@ -1,5 +1,6 @@
 #include "workspaces/views/WorkspaceView.h"
 
+#include "Eventually.h"
 #include "TempHome.h"
 #include "app/ContentState.h"
 #include "app/FileCommands.h"
@@ -246,6 +247,32 @@ TEST_F(WorkspaceViewTest, ActionsThatLeaveThePageCloseIt)
     EXPECT_EQ(window->panes().active()->currentFolder(), QFileInfo(notes).path());
 }
 
+// The item's own folder opens in this window's pane with the item selected; no other program starts.
+TEST_F(WorkspaceViewTest, OpenItemLocationShowsTheItemInItsFolderHere)
+{
+    const QUuid id = make(QStringLiteral("Taxes"), {alpha, notes});
+    for (const bool folder : {true, false}) {
+        open(id);
+        QMenu menu;
+        if (folder)
+            view->fillFolderMenu(menu, view->page().cards().first(), false);
+        else
+            view->fillFileMenu(menu, view->page().files().first());
+        QAction *entry = nullptr;
+        for (QAction *action : menu.actions())
+            if (action->text() == PlatformWords::adapt(QStringLiteral("Show in Finder")))
+                entry = action;
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        const QString item = folder ? alpha : notes;
+        EXPECT_FALSE(window->panes().openWorkspace().has_value()) << item.toStdString();
+        DirectoryModel *pane = window->panes().active();
+        EXPECT_EQ(pane->currentFolder(), QFileInfo(item).path());
+        ASSERT_EVENTUALLY(pane->selection() == QSet<QString>{item});
+    }
+}
+
 TEST_F(WorkspaceViewTest, ARedrawWaitsWhileAnItemsMenuIsOpen)
 {
     const QUuid id = make(QStringLiteral("Taxes"), {alpha, notes});
@@ -286,8 +313,7 @@ TEST_P(FolderMenus, OfferTheEntriesOfTheFoldersState)
     card.folder.state = c.state;
     QMenu menu;
     view->fillFolderMenu(menu, card, c.vertical);
-    // Whether a file manager answers here only decides whether its entry is on; the move
-    // entries must be on or off by the folder's place.
+    // The move entries are on or off by the folder's place.
     // The terminal and editor entries depend on what this machine has installed.
     QStringList got;
     for (QAction *a : menu.actions())

@@ -46,6 +46,9 @@ FileOpsSheets::FileOpsSheets(DirectoryModel *pane, QWidget *host)
     if (!pane)
         return;
     connect(PaneTransfers::of(pane), &PaneTransfers::clashPromptChanged, this, &FileOpsSheets::presentClash);
+    // Queued: a strip that is made anew takes the pane over again in the same turn.
+    connect(PaneTransfers::of(pane), &PaneTransfers::shownInStripChanged, this, &FileOpsSheets::presentClash,
+            Qt::QueuedConnection);
     connect(PaneItemActions::of(pane), &PaneItemActions::batchRenameChanged, this, &FileOpsSheets::presentBatchRename);
     connect(PaneItemActions::of(pane), &PaneItemActions::tidyPlanChanged, this, &FileOpsSheets::presentTidy);
     connect(PaneActions::of(pane), &PaneActions::extensionPromptChanged, this, &FileOpsSheets::presentExtensionPrompt);
@@ -153,7 +156,8 @@ void FileOpsSheets::presentClash()
 {
     if (!m_pane || (m_clash && m_clash->isVisible()))
         return; // an open sheet follows the question itself
-    if (!PaneTransfers::of(m_pane)->clashPrompt())
+    // The panes of a multi-pane window ask in their transfer strip.
+    if (!PaneTransfers::of(m_pane)->clashPrompt() || PaneTransfers::of(m_pane)->isShownInStrip())
         return;
     auto *sheet = new ClashSheet(m_pane, m_host);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

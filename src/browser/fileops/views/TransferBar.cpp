@@ -107,11 +107,8 @@ QString TransferBar::countText() const
 
 QString TransferBar::countFor(const TransferStatus &status)
 {
-    if (!status.fraction())
-        return status.countText();
-    // Sizes written as everywhere else in the window, so the total matches the item's size.
-    return tr("%1 of %2", "Bytes done of all bytes while a transfer runs")
-        .arg(SizeText::byteCount(status.progress.bytesDone), SizeText::byteCount(status.progress.bytesTotal));
+    // One text for a transfer's progress wherever it shows.
+    return status.countText();
 }
 
 void TransferBar::showStatus()

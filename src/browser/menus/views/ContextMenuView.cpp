@@ -5,7 +5,6 @@
 #include "browser/menus/FileServices.h"
 #include "browser/menus/QuickBar.h"
 #include "browser/menus/views/MenuTriggers.h"
-#include "browser/menus/views/SymbolPickerSheet.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/BrowserHooks.h"
 #include "browser/views/MenuHelpers.h"
@@ -212,8 +211,6 @@ void fill(QMenu &menu, DirectoryModel *pane, const QSet<QString> &paths)
 {
     if (!pane)
         return;
-    // The pane's sheets for the commands below (Choose Symbol…).
-    SymbolPickerSheet::attach(pane, menu.parentWidget());
     fillLines(menu, pane, FileContextMenu::build(*pane, paths));
 }
 

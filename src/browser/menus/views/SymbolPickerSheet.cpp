@@ -225,17 +225,18 @@ void SymbolPickerSheet::finish(const std::optional<QString> &symbol, bool apply)
         pane->setFolderSymbol(symbol.value_or(QString()), folders);
 }
 
-void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *parent)
+void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *host)
 {
-    if (!pane || pane->property("quendo.symbolSheet").toBool())
+    if (!pane || !host)
         return;
-    pane->setProperty("quendo.symbolSheet", true);
-    QPointer<QWidget> window(parent ? parent->window() : nullptr);
+    QPointer<QWidget> guardedHost(host);
     QPointer<DirectoryModel> guarded(pane);
     auto sheet = std::make_shared<QPointer<SymbolPickerSheet>>();
-    QObject::connect(pane, &DirectoryModel::symbolPickerRequestChanged, pane, [guarded, window, sheet] {
-        if (!guarded)
+    // Lives as long as the host; the window is the host's when the request comes.
+    QObject::connect(pane, &DirectoryModel::symbolPickerRequestChanged, host, [guarded, guardedHost, sheet] {
+        if (!guarded || !guardedHost)
             return;
+        QWidget *window = guardedHost->window();
         const std::optional<SymbolPickerRequest> request = guarded->symbolPickerRequest();
         if (*sheet && (!request || (*sheet)->m_request.id != request->id)) {
             (*sheet)->close();

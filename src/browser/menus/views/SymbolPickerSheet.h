@@ -23,8 +23,9 @@ public:
 
     // The symbols of the grid, row by row.
     static const QStringList &catalogue();
-    // Shows the sheet over `parent`'s window whenever the pane asks for it (once per pane).
-    static void attach(DirectoryModel *pane, QWidget *parent);
+    // Shows the sheet over `host`'s window whenever the pane asks for it, while `host`
+    // lives: the pane's content, made with the pane.
+    static void attach(DirectoryModel *pane, QWidget *host);
 
     QString title() const;
     std::optional<QString> hovered() const { return m_hovered; }

@@ -8,6 +8,9 @@
 #include "settings/AppSettings.h"
 
 #include <QClipboard>
+#include <QCursor>
+#include <QDateTime>
+#include <QScreen>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -203,9 +206,32 @@ void GitChip::mousePressEvent(QMouseEvent *event)
 
 void GitChip::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    // A second click on the chip closes the details: its press closed them already.
+    const bool closedByThisClick = m_closedOverChipAt >= 0 && QDateTime::currentMSecsSinceEpoch() - m_closedOverChipAt < 400;
+    m_closedOverChipAt = -1;
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !closedByThisClick)
         setShowsDetails(!showsDetails());
     event->accept();
+}
+
+bool GitChip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_details && event->type() == QEvent::Hide)
+        m_closedOverChipAt = rect().contains(mapFromGlobal(QCursor::pos())) ? QDateTime::currentMSecsSinceEpoch() : -1;
+    return QWidget::eventFilter(watched, event);
+}
+
+QPoint GitChip::detailsPlace(QPoint under, QSize size, int chipTop, const QRect &screen)
+{
+    if (!screen.isValid())
+        return under;
+    // Kept on the screen: pulled in from the right edge, and above the chip when there is no
+    // room below it.
+    QPoint place = under;
+    place.setX(std::max(screen.left(), std::min(place.x(), screen.right() + 1 - size.width())));
+    if (place.y() + size.height() > screen.bottom() + 1)
+        place.setY(std::max(screen.top(), chipTop - size.height()));
+    return place;
 }
 
 bool GitChip::showsDetails() const
@@ -234,9 +260,12 @@ void GitChip::setShowsDetails(bool shown)
         m_details->setObjectName(QStringLiteral("gitDetails"));
         m_details->setFrameShape(QFrame::StyledPanel);
         m_details->setFixedWidth(340);
+        m_details->installEventFilter(this);
     }
     rebuildDetails();
-    m_details->move(mapToGlobal(QPoint(0, height() + 4)));
+    m_details->adjustSize();
+    m_details->move(detailsPlace(mapToGlobal(QPoint(0, height() + 4)), m_details->size(), mapToGlobal(QPoint(0, -4)).y(),
+                                 screen() ? screen()->availableGeometry() : QRect()));
     m_details->show();
     update();
     m_status.count(); // opening the details always counts afresh

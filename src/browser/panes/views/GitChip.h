@@ -29,6 +29,10 @@ public:
     static QString statusText(const std::optional<GitInfo::ChangesResult> &changes);
     static QString reasonText(const std::optional<GitInfo::ChangesResult> &changes);
 
+    // Where the details of `size` go: under the chip at `under`, kept inside `screen`, and
+    // above the chip (its top at `chipTop`) when there is no room below.
+    static QPoint detailsPlace(QPoint under, QSize size, int chipTop, const QRect &screen);
+
     bool showsDetails() const;
     void setShowsDetails(bool shown);
     QWidget *details() const;
@@ -39,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -48,4 +53,7 @@ private:
     QPointer<DirectoryModel> m_model;
     bool m_compact;
     QPointer<QFrame> m_details; // a child: goes with the chip
+    // When the details last closed with the pointer over the chip: the press that closed
+    // them is that click's own, and its release must not open them again.
+    qint64 m_closedOverChipAt = -1;
 };

@@ -7,6 +7,7 @@
 #include "browser/panes/views/GitChip.h"
 #include "browser/search/PaneFind.h"
 #include "browser/views/ExplorerButton.h"
+#include "browser/views/StatusControls.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
@@ -14,8 +15,10 @@
 #include "settings/FolderIcon.h"
 #include "settings/ShortcutAction.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -31,6 +34,9 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -128,6 +134,131 @@ QLabel *passive(QLabel *label)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+// One crumb of the powerline form: an arrow-shaped tab that notches into the one before it.
+class PathPowerlineCrumb : public QToolButton {
+public:
+    PathPowerlineCrumb(const QString &title, bool notched, int leading, const QColor &fill, const QColor &text,
+                       const QFont &font, QWidget *parent)
+        : QToolButton(parent), m_notched(notched), m_leading(leading), m_fill(fill), m_textColour(text)
+    {
+        setObjectName(QStringLiteral("powerlineCrumb"));
+        setProperty("fill", fill);
+        setFont(font);
+        setText(title);
+        setToolTip(title);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(22);
+    }
+    QColor fill() const { return m_fill; }
+    QSize sizeHint() const override
+    {
+        ensurePolished(); // the theme's font decides the width
+        // A pixel to spare: the advance is rounded, and a title that fits is never cut.
+        return {m_leading + fontMetrics().horizontalAdvance(text()) + 1 + kTrailing, 22};
+    }
+    QSize minimumSizeHint() const override
+    {
+        ensurePolished();
+        return {m_leading + kTrailing + fontMetrics().horizontalAdvance(QStringLiteral("…")), 22};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(StatusControls::powerlineTab(QRectF(rect()), m_notched, false), m_fill);
+        if (hasFocus()) {
+            painter.setPen(QPen(m_textColour, 1, Qt::DotLine));
+            painter.drawPath(StatusControls::powerlineTab(QRectF(rect()).adjusted(2, 2, -2, -2), m_notched, false));
+        }
+        painter.setPen(m_textColour);
+        painter.setFont(font());
+        const QRect room = rect().adjusted(m_leading, 0, -kTrailing, 0);
+        const QFontMetrics metrics(font(), this);
+        const QString shown = metrics.horizontalAdvance(text()) <= room.width() + 1
+            ? text()
+            : metrics.elidedText(text(), Qt::ElideMiddle, room.width());
+        painter.drawText(room.adjusted(0, 0, 2, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+
+private:
+    static constexpr int kTrailing = 15;
+    bool m_notched;
+    int m_leading;
+    QColor m_fill;
+    QColor m_textColour;
+};
+
+// The powerline crumbs side by side, each point lying over the next one's notch; when the
+// row runs short the folders before the current one give way first.
+class PathPowerlineRow : public QWidget {
+public:
+    static constexpr int kOverlap = 7;
+    using QWidget::QWidget;
+    void add(QWidget *crumb, bool current)
+    {
+        crumb->setParent(this);
+        m_crumbs << crumb;
+        m_current << current;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return {widthFor([](QWidget *w) { return w->sizeHint().width(); }), 22}; }
+    QSize minimumSizeHint() const override
+    {
+        return {widthFor([](QWidget *w) { return w->minimumSizeHint().width(); }), 22};
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // A crumb grew or shrank (the theme's font arrived): the row asks for its room again.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
+    {
+        QList<int> widths;
+        for (QWidget *crumb : m_crumbs)
+            widths << crumb->sizeHint().width();
+        int excess = widthFor([](QWidget *w) { return w->sizeHint().width(); }) - width();
+        // Earlier folders first, then the current one.
+        for (const bool current : {false, true})
+            for (int i = 0; i < m_crumbs.size() && excess > 0; ++i) {
+                if (m_current.at(i) != current)
+                    continue;
+                const int give = std::min(excess, widths.at(i) - m_crumbs.at(i)->minimumSizeHint().width());
+                if (give > 0) {
+                    widths[i] -= give;
+                    excess -= give;
+                }
+            }
+        int x = 0;
+        for (int i = 0; i < m_crumbs.size(); ++i) {
+            m_crumbs.at(i)->setGeometry(x, (height() - 22) / 2, widths.at(i), 22);
+            x += widths.at(i) - kOverlap;
+        }
+    }
+
+    int widthFor(const std::function<int(QWidget *)> &of) const
+    {
+        int total = 0;
+        for (QWidget *crumb : m_crumbs)
+            total += of(crumb);
+        return std::max(0, total - kOverlap * int(std::max<qsizetype>(0, m_crumbs.size() - 1)));
+    }
+
+    QList<QWidget *> m_crumbs;
+    QList<bool> m_current;
+};
 
 QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
 {
@@ -247,6 +378,7 @@ PathBar::PathBar(DirectoryModel &model, bool compact, QWidget *parent)
             m_git->show(m_model->currentFolder());
     });
     connect(&model, &DirectoryModel::openedChanged, this, &PathBar::rebuildCrumbs);
+    connect(&AppSettings::shared(), &AppSettings::themeChanged, this, &PathBar::rebuildCrumbs);
     connect(&model, &DirectoryModel::servicesChanged, this, &PathBar::rebuildCrumbs);
     connect(&model, &DirectoryModel::itemsChanged, m_git, &GitStatus::recountSoon);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -278,7 +410,9 @@ void PathBar::rebuildCrumbs()
         return;
     const ViewLook look = ViewLook::current(this);
     const QList<PathComponent> parts = m_model->pathComponents();
-    for (int i = 0; i < parts.size(); ++i) {
+    if (look.palette.powerline && !look.palette.powerline->isEmpty())
+        addPowerlineCrumbs(look, parts);
+    for (int i = 0; i < parts.size() && !(look.palette.powerline && !look.palette.powerline->isEmpty()); ++i) {
         const PathComponent &part = parts.at(i);
         if (i > 0) {
             auto *chevron = new QLabel(m_crumbs);
@@ -321,6 +455,40 @@ void PathBar::rebuildCrumbs()
         hint->setPalette(p);
         m_crumbRow->addWidget(hint);
     }
+}
+
+void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent> &parts)
+{
+    const ThemePalette &palette = look.palette;
+    const QList<ThemeColour> &colours = *palette.powerline;
+    auto *stack = new PathPowerlineRow(m_crumbs);
+    stack->setObjectName(QStringLiteral("powerlineCrumbs"));
+    const double scale = palette.typeface ? palette.typeface->scale : 1.0;
+    const QColor text = palette.powerlineText ? palette.powerlineText->color(look.dark) : look.onAccent;
+    QList<QWidget *> crumbs;
+    for (int i = 0; i < parts.size(); ++i) {
+        const PathComponent &part = parts.at(i);
+        const bool current = i == parts.size() - 1 || part.isGroup;
+        const QFont::Weight weight = current ? QFont::Bold : QFont::Medium;
+        const QFont font = palette.typeface ? palette.typeface->font(11.5 * scale, weight)
+                                            : ThemeFonts::systemFont(11.5, weight);
+        const QColor fill = current ? (palette.powerlineCurrent ? palette.powerlineCurrent->color(look.dark) : look.accent)
+                                    : colours.at(i % colours.size()).color(look.dark);
+        auto *crumb = new PathPowerlineCrumb(part.title, i > 0, i == 0 ? 10 : 15, fill, text, font, stack);
+        if (!part.isGroup) {
+            const QString url = part.path;
+            connect(crumb, &QToolButton::clicked, this, [this, url] {
+                if (m_model)
+                    m_model->navigate(url);
+            });
+        }
+        stack->add(crumb, current);
+        crumbs << crumb;
+    }
+    // The earlier crumb lies on top, its point over the next one's notch.
+    for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
+        (*it)->raise();
+    m_crumbRow->addWidget(stack);
 }
 
 void PathBar::editingChanged()

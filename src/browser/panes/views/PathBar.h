@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
+struct PathComponent;
+struct ViewLook;
 class DirectoryModel;
 class ExplorerButton;
 class GitChip;
@@ -49,6 +52,8 @@ protected:
 private:
     void editingChanged();
     void rebuildCrumbs();
+    // The crumbs as arrow-shaped tabs, for palettes with powerline colours.
+    void addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent> &parts);
     void rebuildPanel();
     void placePanel();
     void act(const ReturnAction &action);

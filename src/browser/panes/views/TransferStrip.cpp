@@ -77,7 +77,8 @@ void TransferStrip::watchModels()
 {
     delete m_watchContext;
     m_watchContext = new QObject(this);
-    if (m_source.watch)
+    // A window of one pane has no strip: its pane shows and asks on its own.
+    if (m_source.watch && m_panes.models().size() >= 2)
         for (DirectoryModel *model : m_panes.models())
             m_source.watch(*model, m_watchContext, [this] { refresh(); });
     m_shown.clear();
@@ -87,8 +88,9 @@ void TransferStrip::watchModels()
 void TransferStrip::refresh()
 {
     QList<PaneTransferState> states;
-    for (DirectoryModel *model : m_panes.models())
-        states << (m_source.state ? m_source.state(*model) : PaneTransferState{});
+    if (m_panes.models().size() >= 2)
+        for (DirectoryModel *model : m_panes.models())
+            states << (m_source.state ? m_source.state(*model) : PaneTransferState{});
     if (states == m_shown && m_rows->count() > 0)
         return;
     m_shown = states;

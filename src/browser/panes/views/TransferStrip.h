@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/panes/PaneTransfers.h"
+#include "browser/panes/TransferStripState.h"
 
 #include <QWidget>
 

@@ -24,6 +24,9 @@ struct PaneTransferState {
         int itemsTotal = 0;
         qint64 bytesDone = 0;
         qint64 bytesTotal = 0; // below 1: no total yet
+        // Work other than a plain copy or move (Move to Trash, a rename of several items,
+        // unpacking) says itself what it does; empty for a copy or move.
+        QString ownLine;
         bool operator==(const Running &) const = default;
     };
     struct Waiting {
@@ -52,7 +55,8 @@ struct PaneTransferState {
 };
 
 // Where the strip reads that state and sends the user's answers; an unset action hides its
-// control. `watch` calls `changed` (while `context` lives) whenever a pane's state may differ.
+// control. `watch` calls `changed` (while `context` lives) whenever a pane's state may differ;
+// the pane's own status bar and clash sheet stand aside while `context` lives.
 struct PaneTransferSource {
     std::function<PaneTransferState(DirectoryModel &pane)> state;
     std::function<void(DirectoryModel &pane, QObject *context, std::function<void()> changed)> watch;

@@ -1,4 +1,6 @@
-#include "browser/panes/PaneTransfers.h"
+#include "browser/panes/TransferStripState.h"
+
+#include "platform/ByteCountText.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -11,15 +13,17 @@ QString tr(const char *text)
     return QCoreApplication::translate("TransferStrip", text);
 }
 
-// Decimal units, as a file's size is written everywhere in the program.
+// The program's one byte formatter, as the status bar and the item sizes write them.
 QString bytes(qint64 count)
 {
-    return QLocale().formattedDataSize(count, 1, QLocale::DataSizeSIFormat);
+    return ByteCountText::sizeText(count);
 }
 }
 
 QString currentLine(const PaneTransferState::Running &r)
 {
+    if (!r.ownLine.isEmpty())
+        return r.ownLine;
     const bool copy = r.kind == TransferKind::copy;
     if (!r.currentName.isEmpty())
         return (copy ? tr("Copying “%1” to “%2”") : tr("Moving “%1” to “%2”")).arg(r.currentName, r.folderName);
