@@ -98,6 +98,8 @@ TEST_F(NewWorkspaceCardTest, FocusGoesBackWhereItWasWhenTheCardGoes)
         auto *before = new QLineEdit(host.get());
         search->setGeometry(0, 0, 100, 20);
         before->setGeometry(0, 30, 100, 20);
+        search->show();
+        before->show();
         host->show();
         host->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
