@@ -34,7 +34,7 @@ QMenu *make(const Bookmark &link, QUndoStack *undo, const std::optional<QUuid> &
     menu->addAction(QObject::tr("Edit Title…"), [link] { BookmarksUI::shared().setRenaming(link); });
     const QUuid id = link.id;
     if (link.read && link.unreachable)
-        menu->addAction(QObject::tr("Try Again"), [id] { BookmarksUI::shared().store().readAgain(id); });
+        menu->addAction(QObject::tr("Try Again"), [id] { BookmarksUI::shared().tryAgain(id); });
     menu->addSeparator();
     if (link.isFavourite)
         menu->addAction(QObject::tr("Remove from Favourites"), [id] { BookmarksUI::shared().store().setFavourite(id, false); });

@@ -908,7 +908,7 @@ void LinkWall::mouseReleaseEvent(QMouseEvent *event)
             return;
         }
         if (link.read && link.unreachable && tryAgainRect(pictureWell(item, link)).contains(point)) {
-            m_ui.store().readAgain(link.id);
+            m_ui.tryAgain(link.id);
             return;
         }
     }

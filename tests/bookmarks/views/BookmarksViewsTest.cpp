@@ -507,6 +507,10 @@ TEST_F(BookmarkViews, ALinkWhosePageWasNotReachedSaysSoInEachLookAndItsCardReads
     EXPECT_EQ(readAgain, QList<QUuid>{gone});
     EXPECT_FALSE(store.link(gone)->read);
     EXPECT_TRUE(opened.isEmpty()); // the click read the page again and opened nothing
+    // Still out of reach: a toast says so, since nothing else on the card changes.
+    store.applyPage(gone, std::nullopt, std::nullopt, false, false, std::nullopt, true);
+    ASSERT_TRUE(ui.toast());
+    EXPECT_EQ(ui.toast()->text, QString::fromUtf8("Still couldn’t reach offline.example/a/b"));
     store.readPage = hook;
 }
 
