@@ -107,7 +107,7 @@ void ContentState::watchActivePane()
                         &DirectoryModel::forwardStackChanged, &DirectoryModel::groupModeChanged,
                         &DirectoryModel::sortOrderChanged, &DirectoryModel::filesFirstChanged,
                         &DirectoryModel::showHiddenChanged, &DirectoryModel::selectionChanged,
-                        &DirectoryModel::showPreviewChanged})
+                        &DirectoryModel::showPreviewChanged, &DirectoryModel::openedChanged})
         m_activeConnections << connect(pane, signal, this, &ContentState::stateChanged);
     Q_EMIT stateChanged();
 }
@@ -330,6 +330,10 @@ QString ContentState::searchPrompt() const
 bool ContentState::insightsShown() const
 {
     if (!m_settings.showsInsights())
+        return false;
+    // The results of a search stand in for the folder: its totals beside them would describe
+    // files the page does not show.
+    if (active()->opened() && active()->opened()->kind == OpenedPlace::Kind::search)
         return false;
     return active()->state().isLoaded() && !active()->items().isEmpty();
 }

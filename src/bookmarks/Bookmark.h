@@ -21,6 +21,7 @@ struct Bookmark {
     QList<QUuid> collections; // in the order the link was put in them
     QList<QUuid> workspaces;
     bool read = false; // the page reader has finished with it
+    bool unreachable = false; // it finished without reaching the page (no network, error status)
     bool hasPicture = false;
     bool hasIcon = false;
     QStringList tags;

@@ -96,7 +96,7 @@ void BookmarkReader::read(const Bookmark &link)
         if (!self)
             return;
         if (!result)
-            return self->record(id, {}, false, false);
+            return self->record(id, {}, false, false, true);
         const QString type = result->contentType.value_or(QString()).toLower();
         if (result->contentType && !type.contains(QLatin1String("html")))
             return self->record(id, {}, false, false);
@@ -141,9 +141,9 @@ void BookmarkReader::read(const Bookmark &link)
     });
 }
 
-void BookmarkReader::record(const QUuid &id, const BookmarkPages::Found &found, bool picture, bool icon)
+void BookmarkReader::record(const QUuid &id, const BookmarkPages::Found &found, bool picture, bool icon, bool unreachable)
 {
-    m_bookmarks.applyPage(id, found.title, found.site, picture, icon, found.kind);
+    m_bookmarks.applyPage(id, found.title, found.site, picture, icon, found.kind, unreachable);
     m_reading.remove(id);
     Q_EMIT recorded(id);
     pump();

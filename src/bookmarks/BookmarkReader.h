@@ -15,7 +15,8 @@ class PageFetcher;
 // Reads the page of every saved link once: its title, site, kind, picture and icon, three
 // links at a time. The fetch is asynchronous; parsing and pictures run on workers; the
 // results are recorded in the store on the main thread, which marks the link read whether
-// or not anything was found. Nothing is retried.
+// or not anything was found, and whether the page was reached. Only the user's Try Again
+// reads a link again.
 class BookmarkReader : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +45,7 @@ Q_SIGNALS:
 private:
     void pump();
     void read(const Bookmark &link);
-    void record(const QUuid &id, const BookmarkPages::Found &found, bool picture, bool icon);
+    void record(const QUuid &id, const BookmarkPages::Found &found, bool picture, bool icon, bool unreachable = false);
 
     Bookmarks &m_bookmarks;
     BookmarkPictures &m_pictures;

@@ -57,6 +57,8 @@ QJsonObject linkObject(const Bookmark &link, const UnknownMembers &unknown)
     o.insert(QStringLiteral("collections"), uuidArray(link.collections));
     o.insert(QStringLiteral("workspaces"), uuidArray(link.workspaces));
     o.insert(QStringLiteral("read"), link.read);
+    if (link.unreachable)
+        o.insert(QStringLiteral("unreachable"), true);
     o.insert(QStringLiteral("hasPicture"), link.hasPicture);
     o.insert(QStringLiteral("hasIcon"), link.hasIcon);
     o.insert(QStringLiteral("tags"), QJsonArray::fromStringList(link.tags));
@@ -162,7 +164,7 @@ bool readUuids(const QJsonObject &o, const char *key, QList<QUuid> &out)
 
 const std::initializer_list<const char *> kLinkMembers = {
     "id", "url", "pageTitle", "siteName", "customTitle", "saved", "collections", "workspaces",
-    "read", "hasPicture", "hasIcon", "tags", "isFavourite", "pageKind"};
+    "read", "hasPicture", "hasIcon", "tags", "isFavourite", "pageKind", "unreachable"};
 
 std::optional<Bookmark> readLink(const QJsonValue &value, bool &cut, UnknownMembers &unknown)
 {
@@ -197,7 +199,8 @@ std::optional<Bookmark> readLink(const QJsonValue &value, bool &cut, UnknownMemb
         || !readOptionalText(o, "pageKind", link.pageKind, cut)
         || !readUuids(o, "collections", link.collections) || !readUuids(o, "workspaces", link.workspaces)
         || !readFlag(o, "read", link.read) || !readFlag(o, "hasPicture", link.hasPicture)
-        || !readFlag(o, "hasIcon", link.hasIcon) || !readFlag(o, "isFavourite", link.isFavourite))
+        || !readFlag(o, "hasIcon", link.hasIcon) || !readFlag(o, "isFavourite", link.isFavourite)
+        || !readFlag(o, "unreachable", link.unreachable))
         return std::nullopt;
     unknown.keep(link.id, o, kLinkMembers);
     return link;
@@ -718,12 +721,13 @@ BookmarksSnapshot Bookmarks::deleteCollection(const QUuid &id)
 
 void Bookmarks::applyPage(const QUuid &id, const std::optional<QString> &pageTitle,
                           const std::optional<QString> &siteName, bool hasPicture, bool hasIcon,
-                          const std::optional<QString> &pageKind)
+                          const std::optional<QString> &pageKind, bool unreachable)
 {
     const int i = indexOf(id);
     if (i < 0)
         return;
     Bookmark link = m_links.at(i);
+    link.unreachable = unreachable;
     link.pageTitle = pageTitle;
     link.siteName = siteName;
     link.hasPicture = hasPicture;
@@ -735,6 +739,20 @@ void Bookmarks::applyPage(const QUuid &id, const std::optional<QString> &pageTit
         Q_EMIT linksChanged();
     }
     save();
+}
+
+bool Bookmarks::readAgain(const QUuid &id)
+{
+    const int i = indexOf(id);
+    if (i < 0 || !m_links.at(i).read)
+        return false;
+    m_links[i].read = false;
+    m_links[i].unreachable = false;
+    Q_EMIT linksChanged();
+    save();
+    if (readPage)
+        readPage(m_links.at(i));
+    return true;
 }
 
 QList<Bookmark> Bookmarks::links(const std::optional<QUuid> &inCollection) const

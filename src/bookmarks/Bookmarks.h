@@ -69,7 +69,10 @@ public:
     QString uniqueCollectionName(const QString &name) const;
 
     void applyPage(const QUuid &id, const std::optional<QString> &pageTitle, const std::optional<QString> &siteName,
-                   bool hasPicture, bool hasIcon, const std::optional<QString> &pageKind);
+                   bool hasPicture, bool hasIcon, const std::optional<QString> &pageKind, bool unreachable = false);
+    // Marks a read link unread and hands it to the reader again (the user's Try Again on a
+    // page that could not be reached). False when the link is gone or still being read.
+    bool readAgain(const QUuid &id);
 
     QList<Bookmark> links(const std::optional<QUuid> &inCollection) const;
     QList<Bookmark> linksInWorkspace(const QUuid &workspace) const;

@@ -62,6 +62,21 @@ BookmarksUI &BookmarksUI::shared()
 BookmarksUI::BookmarksUI(Bookmarks &bookmarks, Defaults &defaults, QObject *parent)
     : QObject(parent), m_bookmarks(bookmarks), m_defaults(defaults)
 {
+    // A page read again on the user's word answers: a link still out of reach says so.
+    connect(&m_bookmarks, &Bookmarks::linksChanged, this, [this] {
+        for (auto it = m_retrying.begin(); it != m_retrying.end();) {
+            const std::optional<Bookmark> link = m_bookmarks.link(*it);
+            if (link && !link->read) {
+                ++it;
+                continue;
+            }
+            if (link && link->unreachable)
+                showToast(uiText("Still couldn’t reach %1", "Bookmarks: toast after Try Again on a page that is still out "
+                                                             "of reach; the value is the link's title")
+                              .arg(link->title()));
+            it = m_retrying.erase(it);
+        }
+    });
     // A toast whose change was undone or redone by another road loses its button with it.
     connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
         if (!m_toast)
@@ -161,6 +176,12 @@ void BookmarksUI::showToast(const QString &text, const std::shared_ptr<PaneUndoE
         m_toast.reset();
         Q_EMIT toastChanged();
     });
+}
+
+void BookmarksUI::tryAgain(const QUuid &id)
+{
+    if (m_bookmarks.readAgain(id))
+        m_retrying.insert(id);
 }
 
 void BookmarksUI::undoToast()

@@ -4,6 +4,7 @@
 #include "browser/panes/WindowDrafts.h"
 
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 
 #include <memory>
@@ -83,6 +84,9 @@ public:
                    const std::shared_ptr<PaneUndoEntry> &redo = {});
     // The toast's button: Undo, or Redo after an undo.
     void undoToast();
+    // Reads the page of a link that could not be reached once more; when it still cannot be
+    // reached, a toast says so (an offline machine fails at once, with nothing else to see).
+    void tryAgain(const QUuid &id);
 
     // Requests.
     std::optional<AddLinkRequest> adding() const { return m_adding; }
@@ -138,4 +142,5 @@ private:
     std::optional<Bookmark> m_tagging;
     quint64 m_toastTimer = 0;
     quint64 m_highlightTimer = 0;
+    QSet<QUuid> m_retrying;
 };

@@ -42,6 +42,8 @@ constexpr Word kWords[] = {
     {"macOS", nullptr},
     // Here the item's own folder opens in the window, as this desktop's file managers say it.
     {"Show in Finder", "Open Item Location"},
+    // Inside the file manager itself, a dialog to browse for items is simply "Browse…".
+    {"Browse in Finder", "Browse"},
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},

@@ -407,6 +407,11 @@ TEST_F(ContentStateTest, TheSidePanelFollowsPreviewInsightsAndTheViewMode)
     ASSERT_EVENTUALLY(pane->state().isLoaded() && !pane->items().isEmpty());
     pane->setShowPreview(false);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::insights);
+    // Search results stand in for the folder: no folder totals beside them.
+    pane->setOpened(OpenedPlace::search(QStringLiteral("plan")));
+    EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
+    pane->closeOpened();
+    EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::insights);
     pane->setViewMode(ViewMode::columns);
     EXPECT_EQ(state->sidePanel(), ContentState::SidePanel::none);
     pane->setViewMode(ViewMode::list);

@@ -251,6 +251,30 @@ TEST(BookmarkReader, StoresPicturesByTheirBytesAndRecordsAFailedPageAsRead)
     EXPECT_EQ(g.pageTitle, std::nullopt);
     EXPECT_FALSE(g.hasPicture || g.hasIcon);
     EXPECT_EQ(s.store.link(document)->pageTitle, std::nullopt);
+    // Only the page that answered nothing readable is unreachable; a PDF was reached.
+    EXPECT_TRUE(g.unreachable);
+    EXPECT_FALSE(a.unreachable);
+    EXPECT_FALSE(s.store.link(document)->unreachable);
+}
+
+TEST(BookmarkReader, TryAgainReadsAnUnreachablePageOnceMoreAndKeepsTheMarkAcrossALoad)
+{
+    Reader s;
+    s.reader.start();
+    const QUuid id = s.store.add(s.server.url("/later"))->id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.store.link(id)->read; }, 15000));
+    EXPECT_TRUE(s.store.link(id)->unreachable);
+    // The mark is stored: a store loaded from the same settings still knows it.
+    EXPECT_TRUE(Bookmarks::decode(Bookmarks::encode(s.store.links(), s.store.collections())).links.at(0).unreachable);
+    s.server.route("/later", LocalHttpServer::html("<title>Back online</title>"));
+    ASSERT_TRUE(s.store.readAgain(id));
+    EXPECT_FALSE(s.store.link(id)->read);
+    EXPECT_FALSE(s.store.readAgain(id)); // already on its way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.store.link(id)->read; }, 15000));
+    EXPECT_EQ(s.store.link(id)->pageTitle, QStringLiteral("Back online"));
+    EXPECT_FALSE(s.store.link(id)->unreachable);
+    EXPECT_EQ(s.server.count("/later"), 2);
+    EXPECT_FALSE(s.store.readAgain(QUuid::createUuid()));
 }
 
 }

@@ -5,6 +5,7 @@
 #include "platform/PathProbe.h"
 #include "platform/WorkerPools.h"
 #include "workspaces/WorkspacePage.h"
+#include "browser/model/FolderStatistics.h"
 #include "workspaces/WorkspaceReaders.h"
 
 #include <QMutex>
@@ -30,6 +31,7 @@ struct FakeDisk {
     QSemaphore *sizeGate = nullptr; // when set, each measure waits for a permit
     QSemaphore *factsGate = nullptr; // when set, each summary waits for a permit, as on a dead drive
     std::atomic_int factsWaiting = 0;
+    std::atomic_int sizeWaiting = 0;
 
     WorkspacePage::Loader loader()
     {
@@ -59,8 +61,10 @@ struct FakeDisk {
         };
         l.search = [this](const QString &, const QStringList &, const std::atomic_bool *) { return named; };
         l.size = [this](const QString &folder, const std::atomic_bool *) -> std::optional<qint64> {
-            if (sizeGate)
+            if (sizeGate) {
+                ++sizeWaiting;
                 sizeGate->acquire();
+            }
             QMutexLocker lock(&mutex);
             measured.append(folder);
             return 4096;
@@ -68,6 +72,13 @@ struct FakeDisk {
         l.fileValues = [this](const QString &file) { return values.value(file); };
         return l;
     }
+};
+
+// Opens a gate when the test leaves, however it leaves: a failed assertion before the
+// test's own release must not leave a reader waiting on it for ever.
+struct PageGateOpener {
+    QSemaphore &gate;
+    ~PageGateOpener() { gate.release(1000); }
 };
 
 class WorkspacePageTest : public WorkspaceFixture {
@@ -81,6 +92,8 @@ protected:
     void TearDown() override
     {
         WorkspaceReaders::pool()->waitForDone();
+        // A stopped load's measures may still be inside the fake disk too.
+        FolderStatsDetail::workPool()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
     }
     WorkspaceItem item(const QString &path, WorkspaceItemState state = {})
@@ -149,6 +162,7 @@ TEST_F(WorkspacePageTest, RefreshCarriesUnchangedCardsOverAndRebuildsChangedOnes
 TEST_F(WorkspacePageTest, AReaderStuckOnADeadDriveNeverHoldsTheQuit)
 {
     QSemaphore gate;
+    PageGateOpener opener{gate};
     disk.factsGate = &gate;
     setWorkspace({item(QStringLiteral("/net/share/gone"))}, {});
     auto page = makePage();
@@ -395,6 +409,7 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
     const WorkspaceItem site = item(QStringLiteral("/w/site"));
     setWorkspace({site}, {});
     QSemaphore gate;
+    PageGateOpener opener{gate};
     disk.sizeGate = &gate;
     auto page = makePage();
     page->refresh();
@@ -406,6 +421,22 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
     ASSERT_TRUE(finished.wait());
     ASSERT_EVENTUALLY_EQ(page->cards().first().size, std::optional<qint64>(4096));
     QThreadPool::globalInstance()->waitForDone();
+}
+
+// A load that is stopped while a folder's size never comes (a dead drive) lets its reader go:
+// the page's few readers are never all held by loads nobody waits for.
+TEST_F(WorkspacePageTest, AStoppedLoadLetsItsReaderGoWhileASizeNeverComes)
+{
+    setWorkspace({item(QStringLiteral("/net/share/slow"))}, {});
+    QSemaphore gate;
+    PageGateOpener opener{gate};
+    disk.sizeGate = &gate;
+    auto page = makePage();
+    page->refresh();
+    ASSERT_EVENTUALLY(disk.sizeWaiting.load() == 1);
+    page->stop();
+    EXPECT_TRUE(WorkspaceReaders::pool()->waitForDone(2000)) << "the reader waits for the stuck size";
+    gate.release();
 }
 
 TEST_F(WorkspacePageTest, AFilesSizeAndDateAreReadWithTheLoadNeverAtPageOpen)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -249,9 +250,16 @@ void DraftCardHost::update()
     if (m_card && (!wanted || m_card->draftId() != draft->id)) {
         // The card may be the one that asked for this (Create, Esc): it goes once its
         // handler has returned.
+        const bool hadFocus = m_card->isAncestorOf(QApplication::focusWidget());
         m_card->hide();
         m_card->deleteLater();
         m_card = nullptr;
+        // Hiding passed the keyboard to whatever came next (the sidebar's search field): it
+        // goes back where it was before the card.
+        if (hadFocus && m_focusBefore && m_focusBefore->isVisible() && !wanted)
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        if (!wanted)
+            m_focusBefore.clear();
     }
     if (!wanted && m_cover) {
         m_cover->hide();
@@ -259,6 +267,8 @@ void DraftCardHost::update()
         m_cover = nullptr;
     }
     if (wanted && !m_card) {
+        if (!m_focusBefore)
+            m_focusBefore = QApplication::focusWidget();
         m_card = m_make(m_window, *draft, m_host);
         m_card->setGeometry(m_host->rect());
         m_card->show();

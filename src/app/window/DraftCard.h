@@ -120,4 +120,6 @@ private:
     bool m_coversToolbar;
     QPointer<DraftCard> m_card;
     QPointer<ToolbarCover> m_cover;
+    // Where the keyboard was before the card took it: it goes back there when the card goes.
+    QPointer<QWidget> m_focusBefore;
 };

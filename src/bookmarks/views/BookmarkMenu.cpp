@@ -32,8 +32,10 @@ QMenu *make(const Bookmark &link, QUndoStack *undo, const std::optional<QUuid> &
         BookmarksUI::shared().showToast(QObject::tr("Link copied"));
     });
     menu->addAction(QObject::tr("Edit Title…"), [link] { BookmarksUI::shared().setRenaming(link); });
-    menu->addSeparator();
     const QUuid id = link.id;
+    if (link.read && link.unreachable)
+        menu->addAction(QObject::tr("Try Again"), [id] { BookmarksUI::shared().tryAgain(id); });
+    menu->addSeparator();
     if (link.isFavourite)
         menu->addAction(QObject::tr("Remove from Favourites"), [id] { BookmarksUI::shared().store().setFavourite(id, false); });
     else

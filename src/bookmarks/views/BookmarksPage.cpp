@@ -342,6 +342,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     m_toastUndo = new QPushButton(tr("Undo"), m_toast);
     m_toastUndo->setFont(themedFont(12, QFont::DemiBold));
     m_toastUndo->setFixedHeight(22);
+    m_toastUndo->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     connect(m_toastUndo, &QPushButton::clicked, this, [this] { m_ui.undoToast(); });
     toastRow->addWidget(m_toastText);
     toastRow->addWidget(m_toastUndo);

@@ -64,7 +64,14 @@ QColor favouriteColour()
 
 QString siteText(const Bookmark &link)
 {
+    if (link.read && link.unreachable)
+        return QObject::tr("Couldn’t reach this page");
     return link.siteName ? *link.siteName : link.bareHost();
+}
+
+QString tryAgainText()
+{
+    return QObject::tr("Try Again");
 }
 
 void drawText(QPainter &p, const QRectF &rect, const QString &text, const QFont &font, const QColor &colour,
@@ -456,6 +463,24 @@ QRectF LinkWall::starRect(const Item &item)
     }
 }
 
+QRectF LinkWall::tryAgainRect(const QRectF &well)
+{
+    constexpr double height = 24;
+    const double width = std::min(well.width() - 16, QFontMetricsF(themedFont(11, QFont::Medium)).horizontalAdvance(tryAgainText()) + 28);
+    if (well.height() < 84 || width < 40)
+        return {};
+    return QRectF(well.center().x() - width / 2, well.center().y() + 8, width, height);
+}
+
+QRectF LinkWall::pictureWell(const Item &item, const Bookmark &link) const
+{
+    switch (item.part) {
+    case Part::card: return QRectF(item.rect.left(), item.rect.top(), item.rect.width(), kCardPicture);
+    case Part::tile: return QRectF(item.rect.left(), item.rect.top(), item.rect.width(), item.rect.height() - textHeight(link, item.rect.width()));
+    default: return {};
+    }
+}
+
 QRectF LinkWall::moreRect(const Item &item)
 {
     switch (item.part) {
@@ -617,7 +642,20 @@ void LinkWall::paintPicture(QPainter &p, const QRectF &area, const Bookmark &lin
         }
     }
     p.fillRect(area, wellColour());
-    if (link.read) {
+    if (link.read && link.unreachable) {
+        // The page was never reached: the card offers to read it again.
+        const QRectF button = tryAgainRect(area);
+        const QPointF c = area.center();
+        if (button.isEmpty()) {
+            paintIcon(p, QRectF(c.x() - 12, c.y() - 12, 24, 24), link);
+            return;
+        }
+        paintIcon(p, QRectF(c.x() - 15, button.top() - 40, 30, 30), link);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ViewColours::withAlpha(ViewColours::accent(), 0.14));
+        p.drawRoundedRect(button, button.height() / 2, button.height() / 2);
+        drawText(p, button, tryAgainText(), themedFont(11, QFont::Medium), ViewColours::accent(), Qt::AlignCenter);
+    } else if (link.read) {
         const QPointF c = area.center();
         paintIcon(p, QRectF(c.x() - 15, c.y() - 24, 30, 30), link);
         drawText(p, QRectF(area.left(), c.y() + 12, area.width(), 16), tr("No preview from this site"), themedFont(11),
@@ -869,6 +907,10 @@ void LinkWall::mouseReleaseEvent(QMouseEvent *event)
             showMenu(index, viewport()->mapToGlobal(more.bottomLeft().toPoint()));
             return;
         }
+        if (link.read && link.unreachable && tryAgainRect(pictureWell(item, link)).contains(point)) {
+            m_ui.tryAgain(link.id);
+            return;
+        }
     }
     activate(index);
 }
@@ -949,8 +991,11 @@ bool LinkWall::viewportEvent(QEvent *event)
             const Item &item = m_items.at(index);
             const QPointF point = toContent(help->pos());
             QString tip = m_links.at(item.link).url.toString();
+            const Bookmark &link = m_links.at(item.link);
             if (moreRect(item).contains(point))
                 tip = tr("More for this link");
+            else if (link.read && link.unreachable && tryAgainRect(pictureWell(item, link)).contains(point))
+                tip = tr("Read this page again");
             else if (starRect(item).contains(point) && item.part != Part::row)
                 tip = m_links.at(item.link).isFavourite ? tr("Remove from Favourites") : tr("Add to Favourites");
             QToolTip::showText(help->globalPos(), tip, this);

@@ -50,6 +50,10 @@ public:
     // Geometry of the parts a hover shows, in content coordinates.
     static QRectF starRect(const Item &item);
     static QRectF moreRect(const Item &item);
+    // The Try Again button inside a picture well of a link whose page could not be reached;
+    // empty when the well is too small for it (the menu still offers it).
+    static QRectF tryAgainRect(const QRectF &well);
+    QRectF pictureWell(const Item &item, const Bookmark &link) const;
 
 Q_SIGNALS:
     void hoveredLinkChanged();

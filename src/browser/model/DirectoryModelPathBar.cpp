@@ -34,6 +34,15 @@ QList<PathComponent> DirectoryModel::pathComponents() const
         return parts;
     switch (m_opened->kind) {
     case OpenedPlace::Kind::search:
+        // A search of the whole computer is of no folder: the trail says where it looked.
+        if (m_opened->everywhere) {
+            parts = {{tr("Inside files on this computer: “%1”",
+                         "The path bar's only part while showing the files of the whole computer with some words "
+                         "inside them; the value is the words searched")
+                          .arg(m_opened->text),
+                      m_currentFolder, true}};
+            break;
+        }
         parts.append({tr("Inside files: “%1”",
                          "The path bar's last part while showing the files with some words inside them; the value is "
                          "the words searched")

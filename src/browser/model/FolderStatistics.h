@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -126,7 +127,11 @@ void measureQueuedFolders(int width, FolderQueue &queue, std::function<Result(co
         std::pair<QString, Result> next;
         {
             std::unique_lock guard(shared->mutex);
-            shared->done.wait(guard, [&] { return !shared->finished.empty(); });
+            // A cancelled run never waits on: a folder on a dead drive may never answer.
+            while (!shared->done.wait_for(guard, std::chrono::milliseconds(50), [&] { return !shared->finished.empty(); })) {
+                if (isCancelled && isCancelled())
+                    return;
+            }
             next = std::move(shared->finished.front());
             shared->finished.pop_front();
         }

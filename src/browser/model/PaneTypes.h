@@ -38,15 +38,21 @@ struct OpenedPlace {
     Kind kind = Kind::group;
     QString text;                                  // group id, or the words searched
     DownloadSuggestion::Kind review = DownloadSuggestion::Kind::installers;
+    bool everywhere = false; // a search of the whole computer, not of the pane's folder
 
     static OpenedPlace group(const QString &id) { return {Kind::group, id, {}}; }
     static OpenedPlace reviewOf(DownloadSuggestion::Kind kind) { return {Kind::review, {}, kind}; }
-    static OpenedPlace search(const QString &words) { return {Kind::search, words, {}}; }
+    static OpenedPlace search(const QString &words, bool everywhere = false)
+    {
+        return {Kind::search, words, {}, everywhere};
+    }
 
     friend bool operator==(const OpenedPlace &a, const OpenedPlace &b)
     {
         if (a.kind != b.kind)
             return false;
+        if (a.kind == Kind::search)
+            return a.text == b.text && a.everywhere == b.everywhere;
         return a.kind == Kind::review ? a.review == b.review : a.text == b.text;
     }
 };

@@ -148,7 +148,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     m_pane->setFinding(true);
     m_indexOff = false;
     m_pane->setSelection({});
-    m_pane->setOpened(OpenedPlace::search(words));
+    m_pane->setOpened(OpenedPlace::search(words, !scope));
     Q_EMIT changed();
 
     const quint64 generation = ++m_generation;

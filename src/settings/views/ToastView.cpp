@@ -67,6 +67,10 @@ ToastView::ToastView(QWidget *parent)
 
     m_message->setTextFormat(Qt::PlainText);
     m_detail->setTextFormat(Qt::PlainText);
+    // A click on a toast's buttons leaves the keyboard where it was: the toast goes at once,
+    // and the keyboard would fall to whatever field comes next. Tab still reaches them.
+    m_undo->setFocusPolicy(Qt::TabFocus);
+    m_close->setFocusPolicy(Qt::TabFocus);
     m_close->setAutoRaise(true);
     m_close->setAccessibleName(tr("Close", "The close button of a toast, for accessibility"));
     m_close->setCursor(Qt::ArrowCursor);

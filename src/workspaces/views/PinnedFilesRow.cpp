@@ -154,16 +154,18 @@ void PinnedTile::paintEvent(QPaintEvent *)
     const QFont lineFont = WorkspaceLook::font(11);
     const QFontMetricsF lineMetrics(lineFont);
     const double lineHeight = lineMetrics.height();
-    painter.setFont(keyFont);
-    painter.setPen(ViewColours::withAlpha(ViewColours::primary(this), 0.35));
-    painter.drawText(QRectF(text.right() - keyWidth, y, keyWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, m_key);
+    const Line line = found ? lineFor(WorkspaceTexts::displayName(QFileInfo(m_pin.path()).path()), m_key, text.width())
+                            : Line{QString(), true};
+    if (line.showsKey) {
+        painter.setFont(keyFont);
+        painter.setPen(ViewColours::withAlpha(ViewColours::primary(this), 0.35));
+        painter.drawText(QRectF(text.right() - keyWidth, y, keyWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, m_key);
+    }
     painter.setFont(lineFont);
-    const double lineWidth = text.width() - keyWidth - 4;
+    const double lineWidth = line.showsKey ? text.width() - keyWidth - 4 : text.width();
     if (found) {
         painter.setPen(ViewColours::secondary(this));
-        const QString folder = WorkspaceTexts::displayName(QFileInfo(m_pin.path()).path());
-        painter.drawText(QRectF(text.left(), y, lineWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         lineMetrics.elidedText(folder, Qt::ElideRight, lineWidth));
+        painter.drawText(QRectF(text.left(), y, lineWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.folder);
     } else {
         painter.setPen(QColor(255, 149, 0));
         painter.drawText(QRectF(text.left(), y, lineWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -178,6 +180,17 @@ void PinnedTile::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ViewColours::accent(), 2));
         painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), kPinCorner - 1, kPinCorner - 1);
     }
+}
+
+PinnedTile::Line PinnedTile::lineFor(const QString &folder, const QString &key, double width)
+{
+    const QFontMetricsF lineMetrics(WorkspaceLook::font(11));
+    const QFontMetricsF keyMetrics(ThemeFonts::systemFont(10, QFont::Normal, FontDesign::monospaced));
+    const double keyWidth = keyMetrics.horizontalAdvance(key) + 1;
+    const double folderWidth = lineMetrics.horizontalAdvance(folder);
+    if (folderWidth <= width - keyWidth - 4)
+        return {folder, true};
+    return {lineMetrics.elidedText(folder, Qt::ElideRight, width), false};
 }
 
 void PinnedTile::mouseReleaseEvent(QMouseEvent *event)

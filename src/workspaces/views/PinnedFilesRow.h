@@ -30,6 +30,16 @@ public:
 
     QSize sizeHint() const override { return {150, 130}; }
     bool hasHeightForWidth() const override { return true; }
+
+    // The second line of a tile `width` points of text wide: the folder, elided only when it
+    // cannot be whole, and whether the key fits beside it. The key gives way first: the
+    // heading above the tiles names the keys too.
+    struct Line {
+        QString folder;
+        bool showsKey = true;
+        bool operator==(const Line &) const = default;
+    };
+    static Line lineFor(const QString &folder, const QString &key, double width);
     int heightForWidth(int) const override { return 130; }
 
 protected:

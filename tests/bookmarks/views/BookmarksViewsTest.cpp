@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QLayout>
 
@@ -453,6 +454,64 @@ TEST_F(BookmarkViews, ALinkStillBeingReadShimmersUntilItsPageIsRead)
     QApplication::processEvents();
     wall->viewport()->repaint();
     EXPECT_FALSE(wall->isShimmering());
+}
+
+}
+
+namespace {
+
+TEST_F(BookmarkViews, ALinkWhosePageWasNotReachedSaysSoInEachLookAndItsCardReadsItAgain)
+{
+    const QUuid gone = save(QStringLiteral("https://offline.example/a/b"));
+    const QUuid found = save(QStringLiteral("https://quiet.example/"));
+    Bookmarks &store = Bookmarks::shared();
+    store.applyPage(gone, std::nullopt, std::nullopt, false, false, std::nullopt, true);
+    store.applyPage(found, std::nullopt, std::nullopt, false, false, std::nullopt);
+    QList<QUuid> readAgain;
+    const auto hook = store.readPage;
+    store.readPage = [&](const Bookmark &link) { readAgain << link.id; };
+    opened.clear();
+    LinkWall::opener() = [](const QUrl &url) { opened << url; };
+    auto p = page(BookmarkScope::all());
+    QAccessibleInterface *wall = QAccessible::queryAccessibleInterface(p->wall());
+    ASSERT_TRUE(wall);
+    BookmarksUI &ui = BookmarksUI::shared();
+    for (const auto layout : {BookmarksUI::Layout::cards, BookmarksUI::Layout::headlines, BookmarksUI::Layout::masonry,
+                              BookmarksUI::Layout::list}) {
+        ui.setLayout(layout);
+        QStringList descriptions;
+        for (int i = 0; i < wall->childCount(); ++i)
+            if (wall->child(i)->text(QAccessible::Name).contains(QLatin1String("example")))
+                descriptions << wall->child(i)->text(QAccessible::Name) + " | " + wall->child(i)->text(QAccessible::Description);
+        descriptions.sort();
+        EXPECT_EQ(descriptions, (QStringList{QString::fromUtf8("offline.example/a/b | Couldn’t reach this page"),
+                                             QStringLiteral("quiet.example | quiet.example")}))
+            << int(layout);
+    }
+    // Only the unreached link's menu offers to try again.
+    for (const QUuid &id : {gone, found}) {
+        QMenu *menu = BookmarkMenu::make(*store.link(id), nullptr, std::nullopt, std::nullopt, nullptr);
+        EXPECT_EQ(texts(menu).contains(QStringLiteral("Try Again")), id == gone);
+        delete menu;
+    }
+    ui.setLayout(BookmarksUI::Layout::cards);
+    const auto &items = p->wall()->items();
+    const auto card = std::find_if(items.cbegin(), items.cend(), [&](const LinkWall::Item &item) {
+        return item.part == LinkWall::Part::card && p->wall()->links().at(item.link).id == gone;
+    });
+    ASSERT_NE(card, items.cend());
+    const QRectF button = LinkWall::tryAgainRect(p->wall()->pictureWell(*card, *store.link(gone)));
+    ASSERT_FALSE(button.isEmpty());
+    const QPoint at = button.center().toPoint() - QPoint(0, p->wall()->verticalScrollBar()->value());
+    QTest::mouseClick(p->wall()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(readAgain, QList<QUuid>{gone});
+    EXPECT_FALSE(store.link(gone)->read);
+    EXPECT_TRUE(opened.isEmpty()); // the click read the page again and opened nothing
+    // Still out of reach: a toast says so, since nothing else on the card changes.
+    store.applyPage(gone, std::nullopt, std::nullopt, false, false, std::nullopt, true);
+    ASSERT_TRUE(ui.toast());
+    EXPECT_EQ(ui.toast()->text, QString::fromUtf8("Still couldn’t reach offline.example/a/b"));
+    store.readPage = hook;
 }
 
 }

@@ -66,6 +66,9 @@ TEST_F(ViewKitTest, AToastShowsUndoOnlyWhenItOffersIt)
     close->click();
     EXPECT_EQ(undone.count(), 1);
     EXPECT_EQ(closed.count(), 1);
+    // A click on them leaves the keyboard where it was; Tab still reaches them.
+    for (const QWidget *button : {static_cast<QWidget *>(undo), static_cast<QWidget *>(close)})
+        EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
 }
 
 TEST_F(ViewKitTest, ANarrowToastElidesItsWordsAtACharacterInsteadOfCuttingALetter)

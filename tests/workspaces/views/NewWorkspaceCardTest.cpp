@@ -8,6 +8,7 @@
 #include "workspaces/views/SwatchRow.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -86,6 +87,38 @@ TEST_F(NewWorkspaceCardTest, ShowsForAWorkspaceDraftAndGoesWithIt)
     EXPECT_FALSE(window->panes().sidebarDraft().has_value());
     EXPECT_EQ(cards->card(), nullptr);
     EXPECT_TRUE(made.isEmpty());
+}
+
+// The keyboard goes back where it was when the card goes, by Escape or by Create, not to
+// the next field in the window (the sidebar's search field).
+TEST_F(NewWorkspaceCardTest, FocusGoesBackWhereItWasWhenTheCardGoes)
+{
+    for (const bool create : {false, true}) {
+        auto *search = new QLineEdit(host.get()); // first in the chain, as the sidebar's field is
+        auto *before = new QLineEdit(host.get());
+        search->setGeometry(0, 0, 100, 20);
+        before->setGeometry(0, 30, 100, 20);
+        search->show();
+        before->show();
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        before->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), before);
+        NewWorkspaceCard *card = start();
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+        if (create) {
+            QTest::keyClicks(card->nameField(), QStringLiteral("Launch"));
+            QTest::mouseClick(card->createButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(card, Qt::Key_Escape);
+        }
+        ASSERT_EQ(cards->card(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), before) << (create ? "create" : "escape");
+        delete search;
+        delete before;
+    }
 }
 
 struct NameCase {

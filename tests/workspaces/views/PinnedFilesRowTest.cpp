@@ -75,3 +75,31 @@ TEST(PinnedFilesRow, BothShowEntriesOpenTheFilesFolderInThisWindow)
 }
 
 }
+
+namespace {
+
+// The folder line of a pinned tile at its narrowest (128 points, 110 of text): the folder is
+// whole when it fits, the key giving way before the folder is cut.
+TEST(PinnedFilesRow, TheFolderIsWholeBeforeTheKeyShowsBesideIt)
+{
+    const QString key = QStringLiteral("Meta+Alt+1");
+    struct PinLineCase {
+        const char *folder;
+        double width;
+        bool whole;
+        bool key;
+    };
+    const PinLineCase cases[] = {
+        {"Documents", 110, true, false},  // the key would cut it: the key goes
+        {"Documents", 400, true, true},   // room for both
+        {"Downloads and more of the photographs from last summer", 110, false, false},
+        {"", 110, true, true},
+    };
+    for (const PinLineCase &c : cases) {
+        const PinnedTile::Line line = PinnedTile::lineFor(QString::fromUtf8(c.folder), key, c.width);
+        EXPECT_EQ(line.folder == QString::fromUtf8(c.folder), c.whole) << c.folder << " " << c.width;
+        EXPECT_EQ(line.showsKey, c.key) << c.folder << " " << c.width;
+    }
+}
+
+}

@@ -19,6 +19,10 @@
 #include "workspaces/picker/views/WorkspacePickerSheet.h"
 #include "workspaces/views/WorkspaceView.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <QGraphicsOpacityEffect>
@@ -281,6 +285,37 @@ TEST_F(WorkspacePickerViewTest, TheSheetComesWithTheRequestAndGoesWithEveryWayOu
     EXPECT_TRUE(toast->canUndo);
     EXPECT_EQ(undo.undoText(), QStringLiteral("Add to Workspace"));
     StoreLookups::shared().workspace = {};
+}
+
+// Browse… closes the picker and opens a dialog in the home folder that adds folders and
+// files together in one pick (images only when the picker was for images).
+TEST_F(WorkspacePickerViewTest, BrowseStartsAtHomeAndAddsFoldersWithFiles)
+{
+    AppSettings settings(Defaults::shared());
+    ContentState window(settings, home.folder(QStringLiteral("Downloads")));
+    QUndoStack undo;
+    window.windowAppeared(&undo);
+    QWidget content;
+    content.resize(1000, 700);
+    WorkspacePickerSheet sheet(window, &content);
+    content.show();
+    home.folder(QStringLiteral("Taxes"));
+    home.file(QStringLiteral("Budget.xlsx"));
+    window.panes().setWorkspacePicker(WorkspacePickerRequest{workspace, std::nullopt});
+    ASSERT_TRUE(sheet.model());
+    sheet.browse();
+    EXPECT_FALSE(window.panes().workspacePicker());
+    auto *dialog = content.findChild<QFileDialog *>(QStringLiteral("pickerBrowseDialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Add"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("\"Taxes\" \"Budget.xlsx\""));
+    static_cast<QDialog *>(dialog)->accept(); // the Add button's own slot
+    ASSERT_EVENTUALLY(Workspaces::shared().workspace(workspace)->files.size() == 1
+                      && Workspaces::shared().workspace(workspace)->folders.size() == 1);
+    EXPECT_EQ(Workspaces::shared().workspace(workspace)->folders.first().path(), home.path(QStringLiteral("Taxes")));
 }
 
 // The sheet fades in and out over a short time; with motion switched off it comes and

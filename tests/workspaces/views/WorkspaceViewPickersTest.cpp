@@ -80,3 +80,26 @@ TEST(WorkspaceViewPickers, TakeANewColourAtOnce)
 }
 
 }
+
+namespace {
+
+// Each of the seven small icon buttons is named for a screen reader and tells its name on
+// hover; no two share a name.
+TEST(WorkspaceViewPickers, EveryButtonHasItsOwnNameAndHelpTag)
+{
+    TempHome home;
+    AppSettings settings(Defaults::shared());
+    WorkspaceViewPickers pickers(settings, 0x2F6FDB);
+    QList<QToolButton *> buttons = pickers.sizeButtons() + pickers.lookButtons();
+    buttons.append(pickers.changedLatelyButton());
+    ASSERT_EQ(buttons.size(), 7);
+    QSet<QString> names;
+    for (const QToolButton *button : buttons) {
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        EXPECT_FALSE(button->toolTip().isEmpty()) << qPrintable(button->accessibleName());
+        names.insert(button->accessibleName());
+    }
+    EXPECT_EQ(names.size(), 7);
+}
+
+}

@@ -370,6 +370,28 @@ bool FoundView::eventFilter(QObject *watched, QEvent *event)
             m_pane->togglePeek();
             return true;
         }
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            leave();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FoundView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_pane) {
+        leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FoundView::leave()
+{
+    // Escape leaves the results for the folder they stood in for, as Back would.
+    if (m_find)
+        m_find->cancelFind();
+    if (m_pane && m_pane->opened() && m_pane->opened()->kind == OpenedPlace::Kind::search)
+        m_pane->closeOpened();
 }

@@ -33,11 +33,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
     void fillList();
     void pushSelection();
+    void leave();
     QString words() const;
 
     QPointer<DirectoryModel> m_pane;

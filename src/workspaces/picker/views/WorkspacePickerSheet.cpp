@@ -20,8 +20,59 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+
+namespace {
+
+// The file dialog of Browse…: it starts in the home folder and, unless only images are
+// asked for, takes folders as well as files in one pick. Add takes what is selected as it
+// stands; a double click still opens a folder.
+class PickerBrowseDialog : public QFileDialog {
+public:
+    PickerBrowseDialog(QWidget *parent, const QString &title, bool images) : QFileDialog(parent, title, QDir::homePath()), m_images(images)
+    {
+        setObjectName(QStringLiteral("pickerBrowseDialog"));
+        // Only the program's own dialog can take folders and files together.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setFileMode(QFileDialog::ExistingFiles);
+        if (!images) {
+            for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        }
+    }
+    // What Add hands on: the selected files, and folders too when they may be added.
+    QList<QUrl> picked() const
+    {
+        QList<QUrl> urls;
+        for (const QString &path : selectedFiles()) {
+            const QFileInfo info(path);
+            if (info.exists() && (!m_images || info.isFile()))
+                urls.append(QUrl::fromLocalFile(info.absoluteFilePath()));
+        }
+        return urls;
+    }
+
+    void accept() override
+    {
+        if (m_images)
+            return QFileDialog::accept();
+        // A folder among the picks is added, not entered.
+        const QList<QUrl> urls = picked();
+        if (urls.isEmpty())
+            return QFileDialog::accept();
+        Q_EMIT urlsSelected(urls);
+        QDialog::accept();
+    }
+
+private:
+    bool m_images;
+};
+
+}
 
 WorkspacePickerSheet::WorkspacePickerSheet(ContentState &window, QWidget *content)
     : QWidget(content), m_window(window), m_fade(new QVariantAnimation(this))
@@ -185,9 +236,8 @@ void WorkspacePickerSheet::browse()
     close();
     if (!Workspaces::shared().find(workspace))
         return;
-    auto *dialog = new QFileDialog(window(), images ? tr("Add Images") : tr("Add Files"));
+    auto *dialog = new PickerBrowseDialog(window(), images ? tr("Add Images") : tr("Add Folders and Files"), images);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setLabelText(QFileDialog::Accept, tr("Add", "The button of the file dialog that adds to a workspace"));
     if (images) {
         QStringList patterns;

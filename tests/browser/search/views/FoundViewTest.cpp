@@ -70,6 +70,33 @@ TEST_F(FoundViewTest, ShowsTheFilesByFolderWithTheHeader)
     EXPECT_EQ(pane->selection().size(), 1) << "headings are not selectable";
 }
 
+// The trail says where the find looked: the folder's own trail for a folder, no folder for
+// the whole computer; Escape on the results leaves them for the folder.
+TEST_F(FoundViewTest, TheTrailNamesWhereTheFindLookedAndEscapeLeavesTheResults)
+{
+    FoundView view(pane.get());
+    show(view);
+    const QString projects = home.path(QStringLiteral("Projects"));
+    for (const std::optional<QString> &scope : {std::optional<QString>(projects), std::optional<QString>()}) {
+        PaneFind::of(pane.get())->findInContents(QStringLiteral("budget"), scope);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isFinding(); }, 20000));
+        QStringList titles;
+        for (const PathComponent &part : pane->pathComponents())
+            titles << part.title;
+        if (scope) {
+            ASSERT_GE(titles.size(), 2);
+            EXPECT_EQ(titles.last(), QStringLiteral("Inside files: “budget”"));
+            EXPECT_EQ(titles.at(titles.size() - 2), QStringLiteral("Projects"));
+        } else {
+            EXPECT_EQ(titles, QStringList{QStringLiteral("Inside files on this computer: “budget”")});
+        }
+        view.list()->setFocus();
+        QTest::keyClick(view.list(), Qt::Key_Escape);
+        EXPECT_FALSE(pane->opened()) << (scope ? "folder" : "whole computer");
+        EXPECT_EQ(pane->currentFolder(), projects);
+    }
+}
+
 TEST_F(FoundViewTest, ShowsTheNoticesForNothingFoundAndAnIndexThatIsOff)
 {
     FoundView view(pane.get());
