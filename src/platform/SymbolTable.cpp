@@ -20,7 +20,6 @@ constexpr Symbols::TableRow kRows[] = {
     {"doc",                                     "view-pages-single document-new"},
     {"ellipsis",                                "view-more-horizontal-symbolic overflow-menu"},
     {"arrow.down.circle",                       "download edit-download"},
-    {"arrow.down.circle.dotted",                "download edit-download"},
 
     // Special folders and folder symbols chosen from names and contents
     {"menubar.dock.rectangle",                  "user-desktop desktop"},

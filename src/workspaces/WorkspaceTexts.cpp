@@ -132,7 +132,9 @@ std::optional<QString> WorkspaceTexts::addedDetail(const Workspaces::AddCounts &
             parts.append(
                 text("%1 still downloading", "Toast detail after adding to a workspace").arg(counts.stillDownloading));
         if (parts.isEmpty())
-            return text("They stay where they are", "Toast detail after adding to a workspace: nothing is moved");
+            return counts.added() == 1
+                ? text("It stays where it is", "Toast detail after adding one item to a workspace: nothing is moved")
+                : text("They stay where they are", "Toast detail after adding to a workspace: nothing is moved");
     }
     if (parts.isEmpty())
         return std::nullopt;

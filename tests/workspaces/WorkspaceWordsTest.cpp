@@ -123,7 +123,7 @@ TEST(WorkspaceTextsTest, TheAddedToastSaysWhatWentInAndWhatDidNot)
         std::optional<QString> detail;
     };
     const QList<Case> cases = {
-        {{1, 0, 0, 0, 0}, one, QStringLiteral("Added “Site” to Launch"), QStringLiteral("They stay where they are")},
+        {{1, 0, 0, 0, 0}, one, QStringLiteral("Added “Site” to Launch"), QStringLiteral("It stays where it is")},
         {{1, 0, 1, 0, 0}, two, QStringLiteral("Added 1 folder to Launch"), QStringLiteral("1 already there")},
         {{2, 3, 0, 0, 0}, two, QStringLiteral("Added 2 folders and 3 files to Launch"), QStringLiteral("They stay where they are")},
         {{0, 2, 0, 0, 1}, two, QStringLiteral("Added 2 files to Launch"), QStringLiteral("1 still downloading")},

@@ -44,9 +44,9 @@ QString FileNames::copyName(const QString &folder, const QString &fileName, cons
 {
     const auto [stem, extension] = splitExtension(fileName);
     const int maxBytes = NameFit::maxBytes(folder);
-    //: A copied file's new name when pasted beside the original, as Finder's (“report copy.pdf”); the value is the name without its extension
+    //: A copied file's new name when pasted beside the original, such as “report copy.pdf”; the value is the name without its extension
     const QString first = QCoreApplication::translate("FileNames", "%1 copy");
-    //: A copied file's new name when “name copy” is taken, as Finder's (“report copy 2.pdf”); the values are the name without its extension and a number from 2
+    //: A copied file's new name when “name copy” is taken, such as “report copy 2.pdf”; the values are the name without its extension and a number from 2
     const QString later = QCoreApplication::translate("FileNames", "%1 copy %2");
     QString candidate = NameFit::fitted(stem, [&](const QString &s) { return withExtension(first.arg(s), extension); }, maxBytes);
     for (int number = 2; isTaken(folder, candidate, alsoTaken); ++number) {

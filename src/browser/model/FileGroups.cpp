@@ -119,10 +119,10 @@ QString GroupModes::title(GroupMode mode)
         //: A choice in the Group by menu: no grouping.
         return QCoreApplication::translate("GroupMode", "None");
     case GroupMode::kind:
-        //: A choice in the Group by menu: files grouped by kind, as Finder says it.
+        //: A choice in the Group by menu: files grouped by kind.
         return QCoreApplication::translate("GroupMode", "Kind");
     case GroupMode::dateAdded:
-        //: A choice in the Group by menu: files grouped by the date they were added, as Finder says it.
+        //: A choice in the Group by menu: files grouped by the date they were added.
         return QCoreApplication::translate("GroupMode", "Date Added");
     }
     return {};

@@ -136,7 +136,7 @@ bool DownloadsMissingView::chooseFolder()
     }
     m_settings.setDownloadsFolder(QUrl::fromLocalFile(resolved));
     if (m_pane)
-        m_pane->navigate(ViewChoices::downloadsInUse());
+        m_pane->navigate(resolved);
     return true;
 }
 

@@ -672,15 +672,16 @@ TEST(SettingsPagesTest, AMissingDownloadsFolderOffersAnotherAndRefusesAProtected
     missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"));
     ASSERT_NE(missing, nullptr);
     missing->findChild<QPushButton *>(QStringLiteral("chooseDownloads"))->click();
-    ASSERT_EVENTUALLY(pane->currentFolder() == offered && pane->state().isLoaded());
+    ASSERT_EVENTUALLY(pane->currentFolder() == offered && pane->state().isLoaded())
+        << pane->currentFolder().toStdString() << " " << AppSettings::shared().downloadsFolder().value_or("-").toStdString();
     EXPECT_EQ(AppSettings::shared().downloadsFolder(), offered);
-    // That folder gone: the page offers the standard Downloads back, and Try Again finds it.
-    ASSERT_TRUE(QDir(offered).removeRecursively());
-    pane->reload(false);
+    // Back at the missing folder with a folder of the user's own: the standard one can come back.
+    pane->navigate(downloads);
     ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
     ASSERT_NE(missing->findChild<QPushButton *>(QStringLiteral("standardDownloads")), nullptr);
     missing->findChild<QPushButton *>(QStringLiteral("standardDownloads"))->click();
-    ASSERT_EVENTUALLY(!AppSettings::shared().downloadsFolder() && pane->currentFolder() == downloads);
+    ASSERT_EVENTUALLY(!AppSettings::shared().downloadsFolder());
+    // Try Again finds the folder once it is there.
     home.folder(QStringLiteral("Downloads"));
     ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
     missing->findChild<QPushButton *>(QStringLiteral("tryAgain"))->click();

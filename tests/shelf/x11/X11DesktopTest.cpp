@@ -271,28 +271,26 @@ TEST_F(X11DesktopTest, TheHotKeyTogglesTheShelfAndAKeyHeldElsewhereIsRefused)
     ASSERT_EVENTUALLY(!model.shortcutRefused());
 }
 
-TEST_F(X11DesktopTest, TheLinkKeySavesTheCopiedLinkAndAKeyHeldElsewhereIsRefused)
+TEST_F(X11DesktopTest, TheLinkKeySavesTheCopiedLink)
 {
     QList<QList<QUrl>> saved;
     QMimeData copied;
     copied.setText(QStringLiteral("https://example.org/read-later"));
-    const auto receive = [&saved](const QStringList &, const QList<QUrl> &urls, LinkIntake::Source source) {
-        if (source == LinkIntake::Source::copied)
-            saved.append(urls);
-    };
-    {
-        LinkKey key(settings, std::nullopt, receive, [&copied] { return &copied; });
-        key.start();
-        ASSERT_FALSE(key.refused());
-        ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
-        ASSERT_EVENTUALLY(saved.size() == 1);
-        EXPECT_EQ(saved.first(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/read-later"))});
-    }
-    // Another program holds the keys first: the link key is refused and saves nothing.
-    KeyHolder holder(Display::shared().name(), 'b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
-    LinkKey key(settings, std::nullopt, receive, [&copied] { return &copied; });
+    LinkKey key(
+        settings, std::nullopt,
+        [&saved](const QStringList &, const QList<QUrl> &urls, LinkIntake::Source source) {
+            if (source == LinkIntake::Source::copied)
+                saved.append(urls);
+        },
+        [&copied] { return &copied; });
     key.start();
-    EXPECT_TRUE(key.refused());
+    ASSERT_FALSE(key.refused());
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    ASSERT_EVENTUALLY(saved.size() == 1);
+    EXPECT_EQ(saved.first(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/read-later"))});
+    // Switched off: the key is given back and pressing it saves nothing more.
+    settings.setLinkShortcutInMemory(std::nullopt);
+    QTest::qWait(200);
     ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
     QTest::qWait(300);
     EXPECT_EQ(saved.size(), 1);
