@@ -75,7 +75,7 @@ QSet<QString> askedNames()
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
+QString fileCommandsTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("Menu", text, comment);
 }
@@ -219,12 +219,12 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     c.title = ShortcutActions::title(action);
     switch (action) {
     case A::newFolder:
-        return viaHandler(QStringLiteral("newFolder"), tr("New Folder"));
+        return viaHandler(QStringLiteral("newFolder"), fileCommandsTr("New Folder"));
     case A::newFolderWithSelection:
-        return viaHandler(QStringLiteral("newFolderWithSelection"), tr("New Folder with Selection"));
+        return viaHandler(QStringLiteral("newFolderWithSelection"), fileCommandsTr("New Folder with Selection"));
     case A::newWorkspace: {
         // A new, empty workspace: nothing of the pane's is taken, so any page may ask.
-        c.title = tr("New Workspace…");
+        c.title = fileCommandsTr("New Workspace…");
         QPointer<ContentState> window(m_context.window);
         c.isDisabled = !anchor() || !window || !window->parts().workspaceSheet;
         c.perform = [window] {
@@ -234,11 +234,11 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     }
     case A::newCollection:
-        return viaWindowHandler(QStringLiteral("newCollection"), tr("New Collection…"));
+        return viaWindowHandler(QStringLiteral("newCollection"), fileCommandsTr("New Collection…"));
     case A::addLink:
-        return viaWindowHandler(QStringLiteral("addLink"), tr("Add Link…"));
+        return viaWindowHandler(QStringLiteral("addLink"), fileCommandsTr("Add Link…"));
     case A::open:
-        c.title = tr("Open");
+        c.title = fileCommandsTr("Open");
         c.isDisabled = selectionIsEmpty();
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
@@ -247,24 +247,24 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     case A::quickLook:
         // The system's quick look is the program's own Peek here.
-        return viaHandler(QStringLiteral("peek"), PlatformWords::adapt(tr("Quick Look")));
+        return viaHandler(QStringLiteral("peek"), PlatformWords::adapt(fileCommandsTr("Quick Look")));
     case A::quickActions:
-        return viaHandler(QStringLiteral("quickActions"), tr("Quick Actions"));
+        return viaHandler(QStringLiteral("quickActions"), fileCommandsTr("Quick Actions"));
     case A::openInTerminal: {
         // Until an application for the role is found, the item names the role and is greyed out.
         const QString title = CommandHandlers::title(QStringLiteral("openInTerminal"));
-        return viaHandler(QStringLiteral("openInTerminal"), title.isEmpty() ? tr("Open in %1").arg(tr("Terminal")) : title);
+        return viaHandler(QStringLiteral("openInTerminal"), title.isEmpty() ? fileCommandsTr("Open in %1").arg(fileCommandsTr("Terminal")) : title);
     }
     case A::openInEditor: {
         // Left out while no code editor is found.
         const bool named = CommandHandlers::find(QStringLiteral("openInEditor"));
         const QString title = CommandHandlers::title(QStringLiteral("openInEditor"));
-        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), title.isEmpty() ? tr("Open in %1").arg(tr("Code Editor")) : title);
+        MenuCommand editor = viaHandler(QStringLiteral("openInEditor"), title.isEmpty() ? fileCommandsTr("Open in %1").arg(fileCommandsTr("Code Editor")) : title);
         editor.isHidden = !named || title.isEmpty();
         return editor;
     }
     case A::duplicate:
-        c.title = tr("Duplicate");
+        c.title = fileCommandsTr("Duplicate");
         c.isDisabled = selectionIsEmpty() || (m && FileTrashActions::showsTrash(*m));
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
@@ -272,12 +272,12 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::makeAlias:
-        return viaHandler(QStringLiteral("makeAlias"), tr("Make Alias"));
+        return viaHandler(QStringLiteral("makeAlias"), fileCommandsTr("Make Alias"));
     case A::copyToOtherPane:
     case A::moveToOtherPane: {
         const bool copy = action == A::copyToOtherPane;
         Panes *p = panes();
-        c.title = copy ? tr("Copy to Other Pane") : tr("Move to Other Pane");
+        c.title = copy ? fileCommandsTr("Copy to Other Pane") : fileCommandsTr("Move to Other Pane");
         // The active pane's selection goes: only while the panes show.
         c.isDisabled = !m || !p || !p->canTransfer() || !p->services().transfer;
         QPointer<Panes> guarded(p);
@@ -289,13 +289,13 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     }
     case A::airDrop:
         // There is no AirDrop sharing service on this system.
-        c.title = tr("AirDrop…");
+        c.title = fileCommandsTr("AirDrop…");
         c.isHidden = true;
         c.isDisabled = true;
         return c;
     case A::showInFinder: {
         // The items' own folder in this pane; greyed out where the pane shows them there.
-        c.title = PlatformWords::adapt(tr("Show in Finder"));
+        c.title = PlatformWords::adapt(fileCommandsTr("Show in Finder"));
         c.isDisabled = selectionIsEmpty() || FileContextMenu::showsInOwnFolder(*m, m->selection());
         c.perform = [pane] {
             if (DirectoryModel *p = pane(); p && !p->selection().isEmpty())
@@ -304,7 +304,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     }
     case A::copyPath: {
-        c.title = tr("Copy Path");
+        c.title = fileCommandsTr("Copy Path");
         c.isDisabled = selectionIsEmpty();
         AppSettings *settings = m_context.window ? &m_context.window->settings() : nullptr;
         c.perform = [pane, settings] {
@@ -320,9 +320,9 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::addToSidebar:
     case A::pinToShelf:
     case A::addToQuickAccess: {
-        c.title = action == A::addToSidebar ? tr("Add to Sidebar")
-            : action == A::pinToShelf       ? tr("Pin to Drop Shelf")
-                                            : tr("Add to Quick Access");
+        c.title = action == A::addToSidebar ? fileCommandsTr("Add to Sidebar")
+            : action == A::pinToShelf       ? fileCommandsTr("Pin to Drop Shelf")
+                                            : fileCommandsTr("Add to Quick Access");
         const SavedFolderList list = action == A::addToSidebar ? SavedFolderList::sidebarFavorites
             : action == A::pinToShelf                          ? SavedFolderList::shelfFolders
                                                                : SavedFolderList::quickAccessFolders;
@@ -342,7 +342,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     }
     case A::tidy:
-        c.title = tr("Tidy Folder…");
+        c.title = fileCommandsTr("Tidy Folder…");
         c.isDisabled = !m || !m->canTidy() || !m->hasLooseFiles();
         c.perform = [pane] {
             if (DirectoryModel *p = pane())
@@ -350,14 +350,14 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::eject: {
-        c.title = tr("Eject");
+        c.title = fileCommandsTr("Eject");
         c.isDisabled = true;
         if (!m || !m_context.eject)
             return c;
         const auto volume = Volumes::shared().volumeFor(m->currentFolder());
         if (!volume || !volume->canEject)
             return c;
-        c.title = tr("Eject “%1”", "File menu: eject the drive of the shown folder").arg(volume->name);
+        c.title = fileCommandsTr("Eject “%1”", "File menu: eject the drive of the shown folder").arg(volume->name);
         c.isDisabled = false;
         const QString mountPoint = volume->mountPoint;
         auto eject = m_context.eject;
@@ -365,7 +365,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     }
     case A::moveToTrash: {
-        c.title = tr("Move to Trash");
+        c.title = fileCommandsTr("Move to Trash");
         c.isDisabled = selectionIsEmpty() && !(m_context.textFocused && m_context.textFocused());
         const FileCommands self = *this;
         c.perform = [self, pane] {
@@ -377,9 +377,9 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         return c;
     }
     case A::moveItemHere:
-        return viaHandler(QStringLiteral("moveItemHere"), tr("Move Item Here"));
+        return viaHandler(QStringLiteral("moveItemHere"), fileCommandsTr("Move Item Here"));
     case A::search: {
-        c.title = tr("Search");
+        c.title = fileCommandsTr("Search");
         WindowCommands *commands = windowCommands();
         c.isDisabled = !commands;
         QPointer<WindowCommands> guarded(commands);
@@ -426,12 +426,12 @@ void FileCommands::performEdit(TextAction action, const QString &handlerName, bo
 
 MenuCommand FileCommands::cut() const
 {
-    return editItem(*this, tr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
+    return editItem(*this, fileCommandsTr("Cut"), TextAction::cut, QStringLiteral("cut"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::copy() const
 {
-    return editItem(*this, tr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
+    return editItem(*this, fileCommandsTr("Copy"), TextAction::copy, QStringLiteral("copy"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::paste() const
@@ -441,7 +441,7 @@ MenuCommand FileCommands::paste() const
     const bool text = m_context.textFocused && m_context.textFocused();
     if (!text && anchor() && page && page->kind == PanesPage::Kind::bookmarks && CommandHandlers::find(QStringLiteral("pasteLink"))) {
         MenuCommand c;
-        c.title = tr("Paste");
+        c.title = fileCommandsTr("Paste");
         QPointer<ContentState> window(m_context.window);
         c.perform = [window] {
             const CommandHandlers::Handler *h = CommandHandlers::find(QStringLiteral("pasteLink"));
@@ -453,15 +453,15 @@ MenuCommand FileCommands::paste() const
     // A workspace page takes Paste for its own: files join it as references, a link is saved.
     const CommandHandlers::Handler *workspace = CommandHandlers::find(QStringLiteral("pasteIntoWorkspace"));
     if (!text && anchor() && panes() && panes()->openWorkspace() && workspace)
-        return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
+        return editItem(*this, fileCommandsTr("Paste"), TextAction::paste, QStringLiteral("pasteIntoWorkspace"), m_context.textFocused,
                         anchor(), true);
-    return editItem(*this, tr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
+    return editItem(*this, fileCommandsTr("Paste"), TextAction::paste, QStringLiteral("paste"), m_context.textFocused, model());
 }
 
 MenuCommand FileCommands::selectAll() const
 {
     MenuCommand c;
-    c.title = tr("Select All");
+    c.title = fileCommandsTr("Select All");
     // A page keeps its own items: the hidden pane's are never picked from it.
     c.isDisabled = !model() && !(m_context.textFocused && m_context.textFocused());
     const FileCommands self = *this;

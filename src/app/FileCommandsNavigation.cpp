@@ -18,7 +18,7 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
+QString fileCommandsNavigationTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("Menu", text, comment);
 }
@@ -103,7 +103,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     case A::asIcons:
     case A::asColumns: {
         const ViewMode mode = action == A::asList ? ViewMode::list : action == A::asIcons ? ViewMode::icons : ViewMode::columns;
-        c.title = action == A::asList ? tr("as List") : action == A::asIcons ? tr("as Icons") : tr("as Columns");
+        c.title = action == A::asList ? fileCommandsNavigationTr("as List") : action == A::asIcons ? fileCommandsNavigationTr("as Icons") : fileCommandsNavigationTr("as Columns");
         c.checked = m && m->viewMode() == mode;
         c.isDisabled = !m;
         c.perform = [pane, mode] {
@@ -115,7 +115,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     case A::iconsBigger:
     case A::iconsSmaller: {
         const bool bigger = action == A::iconsBigger;
-        c.title = bigger ? tr("Make Icons Bigger") : tr("Make Icons Smaller");
+        c.title = bigger ? fileCommandsNavigationTr("Make Icons Bigger") : fileCommandsNavigationTr("Make Icons Smaller");
         if (!m || m->viewMode() == ViewMode::columns || !m_context.window) {
             c.isDisabled = true;
         } else {
@@ -130,7 +130,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     }
     case A::sidebar: {
         WindowCommands *commands = windowCommands();
-        c.title = !commands || commands->sidebarShown() ? tr("Hide Sidebar") : tr("Show Sidebar");
+        c.title = !commands || commands->sidebarShown() ? fileCommandsNavigationTr("Hide Sidebar") : fileCommandsNavigationTr("Show Sidebar");
         c.isDisabled = !commands;
         QPointer<WindowCommands> guarded(commands);
         c.perform = [guarded] {
@@ -140,7 +140,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         return c;
     }
     case A::preview:
-        c.title = m && m->showPreview() ? tr("Hide Preview") : tr("Show Preview");
+        c.title = m && m->showPreview() ? fileCommandsNavigationTr("Hide Preview") : fileCommandsNavigationTr("Show Preview");
         c.isDisabled = !m || !InstalledFeatures::has(InstalledFeatures::Feature::previewPane);
         c.perform = [pane] {
             if (DirectoryModel *p = pane())
@@ -149,13 +149,13 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         return c;
     case A::insights: {
         AppSettings *settings = m_context.window ? &m_context.window->settings() : &AppSettings::shared();
-        c.title = settings->showsInsights() ? tr("Hide Insights") : tr("Show Insights");
+        c.title = settings->showsInsights() ? fileCommandsNavigationTr("Hide Insights") : fileCommandsNavigationTr("Show Insights");
         c.isDisabled = !InstalledFeatures::has(InstalledFeatures::Feature::insights);
         c.perform = [settings] { settings->setShowsInsights(!settings->showsInsights()); };
         return c;
     }
     case A::hiddenFiles:
-        c.title = m && m->showHidden() ? tr("Hide Hidden Files") : tr("Show Hidden Files");
+        c.title = m && m->showHidden() ? fileCommandsNavigationTr("Hide Hidden Files") : fileCommandsNavigationTr("Show Hidden Files");
         c.isDisabled = !m;
         c.perform = [pane] {
             if (DirectoryModel *p = pane())
@@ -163,7 +163,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         };
         return c;
     case A::dualPane:
-        c.title = paneCount >= 2 ? tr("Hide Dual Pane") : tr("Show Dual Pane");
+        c.title = paneCount >= 2 ? fileCommandsNavigationTr("Hide Dual Pane") : fileCommandsNavigationTr("Show Dual Pane");
         c.isDisabled = !p || !paneGrid;
         c.perform = [guardedPanes, pane] {
             if (guardedPanes && pane())
@@ -171,7 +171,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         };
         return c;
     case A::swapPanes:
-        c.title = tr("Swap Panes");
+        c.title = fileCommandsNavigationTr("Swap Panes");
         c.isDisabled = paneCount < 2 || !paneGrid;
         c.perform = [guardedPanes, pane] {
             if (guardedPanes && pane())
@@ -179,7 +179,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         };
         return c;
     case A::openInOtherPane:
-        c.title = tr("Open This Folder in the Other Pane");
+        c.title = fileCommandsNavigationTr("Open This Folder in the Other Pane");
         c.isDisabled = paneCount < 2 || !paneGrid;
         c.perform = [guardedPanes, pane] {
             if (guardedPanes && pane())
@@ -192,7 +192,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
         const GroupMode mode = action == A::groupByKind ? GroupMode::kind
             : action == A::groupByDateAdded             ? GroupMode::dateAdded
                                                         : GroupMode::off;
-        c.title = action == A::groupByKind ? tr("Kind") : action == A::groupByDateAdded ? tr("Date Added") : tr("Don't Group");
+        c.title = action == A::groupByKind ? fileCommandsNavigationTr("Kind") : action == A::groupByDateAdded ? fileCommandsNavigationTr("Date Added") : fileCommandsNavigationTr("Don't Group");
         c.checked = m && m->groupMode() == mode;
         c.isDisabled = !m;
         c.perform = [pane, mode] {
@@ -204,7 +204,7 @@ MenuCommand FileCommands::viewCommand(ShortcutAction action) const
     case A::sortByName:
     case A::sortByDateModified: {
         const bool name = action == A::sortByName;
-        c.title = name ? tr("Name") : tr("Date Modified");
+        c.title = name ? fileCommandsNavigationTr("Name") : fileCommandsNavigationTr("Date Modified");
         const SortField field = name ? SortField::name : SortField::dateModified;
         c.checked = m && m->sortField() == field;
         c.isDisabled = !m;
@@ -255,7 +255,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         return c;
     case A::back: {
         // The toolbar's Back: a page is closed, never passed over by moving the pane behind it.
-        c.title = tr("Back");
+        c.title = fileCommandsNavigationTr("Back");
         QPointer<ContentState> window(m_context.window);
         c.isDisabled = !window || !m || !window->canGoBack();
         c.perform = [window] {
@@ -265,7 +265,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         return c;
     }
     case A::forward:
-        c.title = tr("Forward");
+        c.title = fileCommandsNavigationTr("Forward");
         c.isDisabled = !m || m->forwardStack().isEmpty();
         c.perform = [pane] {
             if (pane)
@@ -273,7 +273,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         };
         return c;
     case A::enclosingFolder:
-        c.title = tr("Enclosing Folder");
+        c.title = fileCommandsNavigationTr("Enclosing Folder");
         c.perform = [pane] {
             if (pane)
                 pane->goUp();
@@ -283,7 +283,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     case A::downloads: {
         // The pane moves; its change of folder returns the window to the folder view.
         const bool documents = action == A::documents;
-        c.title = documents ? tr("Documents") : tr("Downloads");
+        c.title = documents ? fileCommandsNavigationTr("Documents") : fileCommandsNavigationTr("Downloads");
         c.perform = [pane, documents] {
             if (pane)
                 pane->navigate(documents ? FileCommands::documentsFolder() : ViewChoices::downloadsInUse());
@@ -293,24 +293,24 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     case A::desktop:
     case A::home: {
         const bool desktop = action == A::desktop;
-        c.title = desktop ? tr("Desktop") : tr("Home Folder");
+        c.title = desktop ? fileCommandsNavigationTr("Desktop") : fileCommandsNavigationTr("Home Folder");
         c.perform = [self, desktop] { self.goTo(desktop ? FileCommands::desktopFolder() : FileCommands::homeFolder()); };
         return c;
     }
     case A::iCloudDrive:
         // No iCloud Drive on this system.
-        c.title = tr("iCloud Drive");
+        c.title = fileCommandsNavigationTr("iCloud Drive");
         c.isHidden = true;
         c.isDisabled = true;
         return c;
     case A::applications:
         // Programs here are installed by the package manager; there is no Applications folder.
-        c.title = tr("Applications");
+        c.title = fileCommandsNavigationTr("Applications");
         c.isHidden = true;
         c.isDisabled = true;
         return c;
     case A::bookmarks:
-        c.title = tr("Bookmarks");
+        c.title = fileCommandsNavigationTr("Bookmarks");
         c.isDisabled = !p;
         c.perform = [guardedPanes] {
             if (guardedPanes)
@@ -318,7 +318,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         };
         return c;
     case A::smartClean: {
-        c.title = tr("Smart Clean");
+        c.title = fileCommandsNavigationTr("Smart Clean");
         WindowCommands *commands = windowCommands();
         c.isDisabled = !commands || !m_context.window->parts().smartCleanPage;
         QPointer<WindowCommands> guarded(commands);
@@ -329,7 +329,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         return c;
     }
     case A::quickSwitch: {
-        c.title = tr("Go to Workspace or Folder…");
+        c.title = fileCommandsNavigationTr("Go to Workspace or Folder…");
         WindowCommands *commands = windowCommands();
         c.isDisabled = !commands || !m_context.window->parts().quickSwitcher;
         QPointer<WindowCommands> guarded(commands);
@@ -341,7 +341,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
     }
     case A::goToFolder:
     case A::typePath:
-        c.title = action == A::goToFolder ? tr("Go to Folder…") : tr("Type a Path…");
+        c.title = action == A::goToFolder ? fileCommandsNavigationTr("Go to Folder…") : fileCommandsNavigationTr("Type a Path…");
         // The path bar takes the typed path; without it there is nowhere to type.
         c.isDisabled = !m_context.window || !m_context.window->parts().pathBar;
         c.perform = [guardedPanes, pane] {
@@ -356,7 +356,7 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         return c;
     case A::quendoHelp:
         // The guide lives in the About window, which is not part of the program yet.
-        c.title = tr("Quendo Help");
+        c.title = fileCommandsNavigationTr("Quendo Help");
         c.isDisabled = true;
         return c;
     default:
@@ -372,23 +372,23 @@ MenuCommand FileCommands::submenu(MenuLayout::Item::Kind kind) const
     MenuCommand c;
     switch (kind) {
     case K::iconSize:
-        c.title = tr("Icon Size");
+        c.title = fileCommandsNavigationTr("Icon Size");
         c.isDisabled = !m || m->viewMode() != ViewMode::icons;
         break;
     case K::groupBy:
-        c.title = tr("Group By");
+        c.title = fileCommandsNavigationTr("Group By");
         c.isDisabled = !m;
         break;
     case K::sortBy:
-        c.title = tr("Sort By");
+        c.title = fileCommandsNavigationTr("Sort By");
         c.isDisabled = !m;
         break;
     case K::layout:
-        c.title = tr("Layout");
+        c.title = fileCommandsNavigationTr("Layout");
         c.isDisabled = !m || !panes() || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
         break;
     case K::addToWorkspace:
-        c.title = tr("Add to Workspace");
+        c.title = fileCommandsNavigationTr("Add to Workspace");
         c.isDisabled = selectionIsEmpty();
         break;
     default:
@@ -419,7 +419,7 @@ MenuCommand FileCommands::filesFirst() const
 {
     DirectoryModel *m = model();
     MenuCommand c;
-    c.title = tr("Files First");
+    c.title = fileCommandsNavigationTr("Files First");
     c.checked = m && m->filesFirst();
     c.isDisabled = !m;
     c.perform = [pane = target()] {
@@ -457,7 +457,7 @@ MenuCommand FileCommands::saveCurrentLayout() const
     QPointer<Panes> p(model() ? panes() : nullptr);
     auto ask = m_context.askLayoutName;
     MenuCommand c;
-    c.title = tr("Save Current Layout…");
+    c.title = fileCommandsNavigationTr("Save Current Layout…");
     c.isDisabled = !p || !ask || !InstalledFeatures::has(InstalledFeatures::Feature::paneGrid);
     c.perform = [p, ask] {
         if (!p || !ask)
@@ -486,7 +486,7 @@ QList<MenuCommand> FileCommands::addToWorkspaceItems() const
     }
     QPointer<ContentState> window(m_context.window);
     MenuCommand create;
-    create.title = tr("New Workspace with Selection…");
+    create.title = fileCommandsNavigationTr("New Workspace with Selection…");
     create.isDisabled = !window || !window->parts().workspaceSheet || selectionIsEmpty();
     create.perform = [window, pane = target()] {
         if (DirectoryModel *p = pane(); window && p && !p->selection().isEmpty())
@@ -500,7 +500,7 @@ QList<MenuCommand> FileCommands::addToWorkspaceItems() const
 MenuCommand FileCommands::customizeToolbar() const
 {
     MenuCommand c;
-    c.title = tr("Customize Toolbar…");
+    c.title = fileCommandsNavigationTr("Customize Toolbar…");
     c.isDisabled = !m_context.customizeToolbar;
     c.perform = m_context.customizeToolbar ? m_context.customizeToolbar : [] {};
     return c;
@@ -515,7 +515,7 @@ std::optional<FileCommands::Section> FileCommands::pinnedSection() const
     if (!workspace || workspace->pins.isEmpty())
         return std::nullopt;
     Section section;
-    section.heading = tr("Pinned in %1").arg(workspace->name);
+    section.heading = fileCommandsNavigationTr("Pinned in %1").arg(workspace->name);
     auto open = m_context.openUrl;
     for (int i = 0; i < workspace->pins.size() && i < 6; ++i) {
         const StoreLookups::WorkspacePin &pin = workspace->pins.at(i);
@@ -539,7 +539,7 @@ std::optional<FileCommands::Section> FileCommands::workspacesSection() const
     if (active.isEmpty())
         return std::nullopt;
     Section section;
-    section.heading = tr("Workspaces");
+    section.heading = fileCommandsNavigationTr("Workspaces");
     QPointer<Panes> p(panes());
     for (int i = 0; i < active.size() && i < 9; ++i) {
         MenuCommand c;
@@ -559,7 +559,7 @@ MenuCommand FileCommands::about() const
 {
     // The About window is not part of the program yet.
     MenuCommand c;
-    c.title = tr("About Quendo");
+    c.title = fileCommandsNavigationTr("About Quendo");
     c.isDisabled = true;
     return c;
 }
@@ -568,7 +568,7 @@ MenuCommand FileCommands::whatsNew() const
 {
     // What's New is shown by the About window's feature, not yet part of the program.
     MenuCommand c;
-    c.title = tr("What’s New in Quendo");
+    c.title = fileCommandsNavigationTr("What’s New in Quendo");
     c.isDisabled = true;
     return c;
 }

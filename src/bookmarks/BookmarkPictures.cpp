@@ -10,21 +10,21 @@
 #include <QThreadPool>
 
 namespace {
-BookmarkPictures *g_shared = nullptr;
+BookmarkPictures *g_sharedBookmarkPictures = nullptr;
 // Decoded images kept for the views.
 constexpr int kCachedImages = 120;
 }
 
 BookmarkPictures &BookmarkPictures::shared()
 {
-    if (!g_shared) {
-        g_shared = new BookmarkPictures(defaultFolder());
+    if (!g_sharedBookmarkPictures) {
+        g_sharedBookmarkPictures = new BookmarkPictures(defaultFolder());
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedBookmarkPictures;
+            g_sharedBookmarkPictures = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedBookmarkPictures;
 }
 
 BookmarkPictures::BookmarkPictures(const QString &folder) : m_folder(folder)

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment)
+QString bookmarkQueriesTr(const char *text, const char *comment)
 {
     return QCoreApplication::translate("Bookmarks", text, comment);
 }
@@ -118,7 +118,7 @@ std::optional<BookmarkFilter> fromRawValue(const QString &raw)
 
 QString title(BookmarkFilter filter)
 {
-    return tr(kFilters[int(filter)].title, kFilters[int(filter)].comment);
+    return bookmarkQueriesTr(kFilters[int(filter)].title, kFilters[int(filter)].comment);
 }
 
 bool passes(const Bookmark &link, BookmarkFilter filter)
@@ -161,7 +161,7 @@ std::optional<BookmarkSort> fromRawValue(const QString &raw)
 
 QString title(BookmarkSort sort)
 {
-    return tr(kSorts[int(sort)].title, kSorts[int(sort)].comment);
+    return bookmarkQueriesTr(kSorts[int(sort)].title, kSorts[int(sort)].comment);
 }
 
 }
@@ -286,12 +286,12 @@ QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, co
     const int offset = (today.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7;
     const QString month = locale.standaloneMonthName(today.month(), QLocale::LongFormat);
     const std::pair<QString, QDateTime> starts[] = {
-        {tr("Today", "Bookmarks: a group of links saved today"), startOf(today)},
-        {tr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved"), startOf(today.addDays(-1))},
-        {tr("Earlier this week", "Bookmarks: a group of links saved this week, before yesterday"), startOf(today.addDays(-offset))},
-        {tr("Earlier in %1", "Bookmarks: a group of links saved this month, before this week; the value is the month's name (November)").arg(month),
+        {bookmarkQueriesTr("Today", "Bookmarks: a group of links saved today"), startOf(today)},
+        {bookmarkQueriesTr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved"), startOf(today.addDays(-1))},
+        {bookmarkQueriesTr("Earlier this week", "Bookmarks: a group of links saved this week, before yesterday"), startOf(today.addDays(-offset))},
+        {bookmarkQueriesTr("Earlier in %1", "Bookmarks: a group of links saved this month, before this week; the value is the month's name (November)").arg(month),
          startOf(QDate(today.year(), today.month(), 1))},
-        {tr("Before", "Bookmarks: a group of links saved before this month"), QDateTime()},
+        {bookmarkQueriesTr("Before", "Bookmarks: a group of links saved before this month"), QDateTime()},
     };
     const QList<Bookmark> newest = sorted(links, BookmarkSort::newest);
     QList<DayGroup> groups;
@@ -317,7 +317,7 @@ QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &l
         return locale.toString(local.time(), format);
     }
     if (day == now.date().addDays(-1))
-        return tr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved");
+        return bookmarkQueriesTr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved");
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     const bool dayFirst = shortFormat.indexOf(QLatin1Char('d')) < shortFormat.indexOf(QLatin1Char('M'));
     QString format = dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d");

@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace {
-BookmarkReader *g_shared = nullptr;
+BookmarkReader *g_sharedBookmarkReader = nullptr;
 PageFetcher *g_fetcher = nullptr;
 
 // What one read gathers before it is recorded.
@@ -28,17 +28,17 @@ struct Gathered {
 
 BookmarkReader &BookmarkReader::shared()
 {
-    if (!g_shared) {
+    if (!g_sharedBookmarkReader) {
         g_fetcher = new PageFetcher();
-        g_shared = new BookmarkReader(Bookmarks::shared(), BookmarkPictures::shared(), *g_fetcher);
+        g_sharedBookmarkReader = new BookmarkReader(Bookmarks::shared(), BookmarkPictures::shared(), *g_fetcher);
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedBookmarkReader;
+            g_sharedBookmarkReader = nullptr;
             delete g_fetcher;
             g_fetcher = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedBookmarkReader;
 }
 
 BookmarkReader::BookmarkReader(Bookmarks &bookmarks, BookmarkPictures &pictures, PageFetcher &fetcher, QObject *parent)

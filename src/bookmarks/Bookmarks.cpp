@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(lcBookmarks, "quendo.bookmarks")
 
 namespace {
 
-Bookmarks *g_shared = nullptr;
+Bookmarks *g_sharedBookmarks = nullptr;
 
 // Dates are stored as seconds since 2001-01-01 00:00:00 UTC.
 constexpr double kReferenceEpoch = 978307200.0;
@@ -29,7 +29,7 @@ double storedDate(const QDateTime &date)
     return double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceEpoch;
 }
 
-QString uuidText(const QUuid &id)
+QString bookmarksUuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
@@ -38,14 +38,14 @@ QJsonArray uuidArray(const QList<QUuid> &ids)
 {
     QJsonArray array;
     for (const QUuid &id : ids)
-        array.append(uuidText(id));
+        array.append(bookmarksUuidText(id));
     return array;
 }
 
 QJsonObject linkObject(const Bookmark &link, const UnknownMembers &unknown)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("id"), uuidText(link.id));
+    o.insert(QStringLiteral("id"), bookmarksUuidText(link.id));
     o.insert(QStringLiteral("url"), QString::fromUtf8(link.url.toEncoded()));
     if (link.pageTitle)
         o.insert(QStringLiteral("pageTitle"), *link.pageTitle);
@@ -72,7 +72,7 @@ QJsonObject linkObject(const Bookmark &link, const UnknownMembers &unknown)
 QByteArray collectionBytes(const BookmarkCollection &c, const UnknownMembers &unknown)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("id"), uuidText(c.id));
+    o.insert(QStringLiteral("id"), bookmarksUuidText(c.id));
     o.insert(QStringLiteral("name"), c.name);
     if (c.symbol)
         o.insert(QStringLiteral("symbol"), *c.symbol);
@@ -225,7 +225,7 @@ std::optional<BookmarkCollection> readCollection(const QJsonValue &value, bool &
 }
 
 // Trimmed and cut to `length` user-visible characters.
-QString cutCharacters(const QString &text, int length)
+QString bookmarksCutCharacters(const QString &text, int length)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
@@ -238,7 +238,7 @@ QString cutCharacters(const QString &text, int length)
 
 QString cutName(const QString &name)
 {
-    return cutCharacters(name.trimmed(), Bookmarks::kCollectionNameLength);
+    return bookmarksCutCharacters(name.trimmed(), Bookmarks::kCollectionNameLength);
 }
 
 std::optional<QString> allowedSymbol(const std::optional<QString> &symbol)
@@ -258,14 +258,14 @@ QCollator &nameCollator()
 
 Bookmarks &Bookmarks::shared()
 {
-    if (!g_shared) {
-        g_shared = new Bookmarks(Defaults::shared());
+    if (!g_sharedBookmarks) {
+        g_sharedBookmarks = new Bookmarks(Defaults::shared());
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedBookmarks;
+            g_sharedBookmarks = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedBookmarks;
 }
 
 Bookmarks::Bookmarks(Defaults &defaults, QObject *parent)
@@ -451,7 +451,7 @@ QStringList Bookmarks::tags(const QString &text)
     QStringList out;
     QString piece;
     auto flush = [&] {
-        const QString clean = cutCharacters(piece.simplified().toLower(), kTagLength);
+        const QString clean = bookmarksCutCharacters(piece.simplified().toLower(), kTagLength);
         piece.clear();
         if (!clean.isEmpty() && !out.contains(clean))
             out.append(clean);

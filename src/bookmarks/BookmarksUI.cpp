@@ -15,7 +15,7 @@
 
 namespace {
 
-BookmarksUI *g_shared = nullptr;
+BookmarksUI *g_sharedBookmarksUI = nullptr;
 
 QString uiText(const char *text, const char *comment)
 {
@@ -49,14 +49,14 @@ QString siteOf(const QUrl &url)
 
 BookmarksUI &BookmarksUI::shared()
 {
-    if (!g_shared) {
-        g_shared = new BookmarksUI(Bookmarks::shared(), Defaults::shared());
+    if (!g_sharedBookmarksUI) {
+        g_sharedBookmarksUI = new BookmarksUI(Bookmarks::shared(), Defaults::shared());
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedBookmarksUI;
+            g_sharedBookmarksUI = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedBookmarksUI;
 }
 
 BookmarksUI::BookmarksUI(Bookmarks &bookmarks, Defaults &defaults, QObject *parent)

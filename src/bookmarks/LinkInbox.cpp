@@ -24,7 +24,7 @@ bool hasSpace(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-LinkInbox *g_shared = nullptr;
+LinkInbox *g_sharedLinkInbox = nullptr;
 
 }
 
@@ -167,14 +167,14 @@ void receive(const QStringList &texts, const QList<QUrl> &urls, Source source)
 
 LinkInbox &LinkInbox::shared()
 {
-    if (!g_shared) {
-        g_shared = new LinkInbox(Bookmarks::shared());
+    if (!g_sharedLinkInbox) {
+        g_sharedLinkInbox = new LinkInbox(Bookmarks::shared());
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedLinkInbox;
+            g_sharedLinkInbox = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedLinkInbox;
 }
 
 LinkInbox::LinkInbox(Bookmarks &bookmarks, QObject *parent) : QObject(parent), m_bookmarks(bookmarks) {}

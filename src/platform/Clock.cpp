@@ -9,7 +9,7 @@
 #include <map>
 
 namespace {
-Clock *g_installed = nullptr;
+Clock *g_installedClock = nullptr;
 
 int toMilliseconds(double seconds)
 {
@@ -19,21 +19,21 @@ int toMilliseconds(double seconds)
 
 Clock::~Clock()
 {
-    if (g_installed == this)
-        g_installed = nullptr;
+    if (g_installedClock == this)
+        g_installedClock = nullptr;
 }
 
 Clock &Clock::shared()
 {
-    if (g_installed)
-        return *g_installed;
+    if (g_installedClock)
+        return *g_installedClock;
     static SystemClock system;
     return system;
 }
 
 void Clock::setShared(Clock *clock)
 {
-    g_installed = clock;
+    g_installedClock = clock;
 }
 
 // ---- SystemClock

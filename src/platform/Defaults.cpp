@@ -279,7 +279,7 @@ private:
     bool m_inexact = false;
 };
 
-Defaults *g_shared = nullptr;
+Defaults *g_sharedDefaults = nullptr;
 
 }
 
@@ -343,19 +343,19 @@ QString Defaults::defaultFilePath()
 
 Defaults &Defaults::shared()
 {
-    if (!g_shared) {
-        g_shared = new Defaults(defaultFilePath());
+    if (!g_sharedDefaults) {
+        g_sharedDefaults = new Defaults(defaultFilePath());
         if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, g_shared, [] {
-                if (g_shared)
-                    g_shared->flushOrKeep();
+            QObject::connect(app, &QCoreApplication::aboutToQuit, g_sharedDefaults, [] {
+                if (g_sharedDefaults)
+                    g_sharedDefaults->flushOrKeep();
             });
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedDefaults;
+            g_sharedDefaults = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedDefaults;
 }
 
 Defaults::Defaults(const QString &filePath, QObject *parent) : QObject(parent), m_filePath(filePath)

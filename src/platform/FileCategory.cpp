@@ -22,7 +22,7 @@ struct CategoryRow {
 };
 
 // In declaration order; the title doubles as Tidy's untranslated folder key.
-constexpr CategoryRow kRows[FileCategories::count] = {
+constexpr CategoryRow kFileCategoryRows[FileCategories::count] = {
     {FileCategory::folders,     "folders",     QT_TRANSLATE_NOOP("FileCategory", "Folders"),           "folder",            0x6B56DC, 0xA897F3},
     {FileCategory::pdfs,        "pdfs",        QT_TRANSLATE_NOOP("FileCategory", "PDFs"),              "doc.richtext",      0xC53030, 0xF0605D},
     {FileCategory::images,      "images",      QT_TRANSLATE_NOOP("FileCategory", "Images"),            "photo",             0xD97706, 0xF2A54A},
@@ -38,7 +38,7 @@ constexpr CategoryRow kRows[FileCategories::count] = {
 
 const CategoryRow &row(FileCategory category)
 {
-    return kRows[size_t(category)];
+    return kFileCategoryRows[size_t(category)];
 }
 
 QSet<QString> makeSet(std::initializer_list<const char *> values)
@@ -72,7 +72,7 @@ const QSet<QString> &documentExtensions()
     return set;
 }
 
-QString lowerExtension(const QString &name)
+QString fileCategoryLowerExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot == name.size() - 1)
@@ -167,7 +167,7 @@ const std::array<FileCategory, FileCategories::count> &FileCategories::all()
     static const std::array<FileCategory, count> cases = [] {
         std::array<FileCategory, count> result {};
         for (int i = 0; i < count; ++i)
-            result[size_t(i)] = kRows[i].category;
+            result[size_t(i)] = kFileCategoryRows[i].category;
         return result;
     }();
     return cases;
@@ -180,7 +180,7 @@ QString FileCategories::rawValue(FileCategory category)
 
 std::optional<FileCategory> FileCategories::fromRawValue(const QString &raw)
 {
-    for (const CategoryRow &entry : kRows) {
+    for (const CategoryRow &entry : kFileCategoryRows) {
         if (raw == QLatin1String(entry.raw))
             return entry.category;
     }
@@ -207,26 +207,26 @@ AppearanceColour FileCategories::tint(FileCategory category)
     return {row(category).light, row(category).dark};
 }
 
-bool FileCategories::isDownloadingExtension(const QString &lowerExtension)
+bool FileCategories::isDownloadingExtension(const QString &fileCategoryLowerExtension)
 {
-    return downloadingExtensions().contains(lowerExtension);
+    return downloadingExtensions().contains(fileCategoryLowerExtension);
 }
 
-bool FileCategories::isInstallerExtension(const QString &lowerExtension)
+bool FileCategories::isInstallerExtension(const QString &fileCategoryLowerExtension)
 {
-    return installerExtensions().contains(lowerExtension);
+    return installerExtensions().contains(fileCategoryLowerExtension);
 }
 
-bool FileCategories::isDocumentExtension(const QString &lowerExtension)
+bool FileCategories::isDocumentExtension(const QString &fileCategoryLowerExtension)
 {
-    return documentExtensions().contains(lowerExtension);
+    return documentExtensions().contains(fileCategoryLowerExtension);
 }
 
 FileCategory FileCategories::classify(const QString &name, const QString &contentType, bool isFolder)
 {
     if (isFolder)
         return FileCategory::folders;
-    const QString extension = lowerExtension(name);
+    const QString extension = fileCategoryLowerExtension(name);
     if (!extension.isEmpty()) {
         if (downloadingExtensions().contains(extension))
             return FileCategory::downloading;

@@ -29,9 +29,9 @@ namespace {
 constexpr qsizetype kEntriesPerThread = 3000;
 constexpr int kMaxThreads = 8;
 // How often a worker looks at the cancel flag.
-constexpr qsizetype kCancelCheckEvery = 1024;
+constexpr qsizetype kListingCancelCheckEvery = 1024;
 
-struct Entry {
+struct ListingEntry {
     qsizetype nameOffset;
     int nameLength;
     unsigned char type;
@@ -268,7 +268,7 @@ constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CT
     | STATX_BLOCKS;
 
 // Reads every name of the open folder. Returns 0 or the errno.
-int readNames(int directory, QByteArray &names, std::vector<Entry> &entries)
+int readNames(int directory, QByteArray &names, std::vector<ListingEntry> &entries)
 {
     // Large folders are the ones this reads: fewer, larger reads.
     FolderReader::Buffer buffer(256 * 1024);
@@ -349,7 +349,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
     const qint64 expected = ::fstat(directory, &folderStatus) == 0 ? qBound<qint64>(4096, qint64(folderStatus.st_size), qint64(64) << 20) : 4096;
     QByteArray names;
     names.reserve(expected);
-    std::vector<Entry> entries;
+    std::vector<ListingEntry> entries;
     entries.reserve(size_t(expected / 32));
     result.error = readNames(directory, names, entries);
     if (result.error != 0) {
@@ -373,11 +373,11 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
         // counting references on one cache line.
         const QString ownFolder(folder.constData(), folder.size());
         for (qsizetype i = begin; i < end; ++i) {
-            if ((i - begin) % kCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
+            if ((i - begin) % kListingCancelCheckEvery == 0 && options.cancelled && options.cancelled->load()) {
                 stopped = true;
                 return;
             }
-            const Entry &entry = entries[size_t(i)];
+            const ListingEntry &entry = entries[size_t(i)];
             const char *rawName = nameData + entry.nameOffset;
             const QString name = PathText::decode(rawName, entry.nameLength);
             struct statx status;

@@ -32,12 +32,12 @@ const char *const kRiskyTypes[] = {
     "application/x-iso9660-appimage", "application/x-ms-dos-executable",
 };
 
-QString text(const char *source)
+QString openerText(const char *source)
 {
     return QCoreApplication::translate("Opener", source);
 }
 
-QString displayName(const QString &path)
+QString openerDisplayName(const QString &path)
 {
     return PathText::shown(QFileInfo(path).fileName());
 }
@@ -438,27 +438,27 @@ Opener::Result Opener::open(const QString &path, Confirmation confirmation) cons
     const QString absolute = QFileInfo(path).absoluteFilePath();
     const StatResult found = statPath(absolute);
     if (!found.exists)
-        return {Status::Failed, text("“%1” can't be found.").arg(displayName(absolute))};
+        return {Status::Failed, openerText("“%1” can't be found.").arg(openerDisplayName(absolute))};
 
     if (confirmation != Confirmation::AsDocument && isLaunchRisk(absolute)) {
         if (confirmation != Confirmation::Given)
-            return {Status::NeedsConfirmation, text("“%1” is a program or script. Opening it runs it.").arg(displayName(absolute))};
+            return {Status::NeedsConfirmation, openerText("“%1” is a program or script. Opening it runs it.").arg(openerDisplayName(absolute))};
         if (isDesktopFile(absolute)) {
             const std::optional<DesktopEntry> launched = DesktopEntry::load(absolute, QFileInfo(absolute).fileName());
             if (!launched || !launched->isLaunchable())
-                return {Status::Failed, text("“%1” doesn't start an application that is installed.").arg(displayName(absolute))};
+                return {Status::Failed, openerText("“%1” doesn't start an application that is installed.").arg(openerDisplayName(absolute))};
             return openWith(QStringList(), *launched);
         }
         if (found.executable)
-            return start({absolute}, QFileInfo(absolute).absolutePath(), displayName(absolute));
+            return start({absolute}, QFileInfo(absolute).absolutePath(), openerDisplayName(absolute));
         if (absolute.endsWith(QLatin1String(".appimage"), Qt::CaseInsensitive))
-            return {Status::Failed, text("“%1” can't be run because it isn't marked as executable.").arg(displayName(absolute))};
+            return {Status::Failed, openerText("“%1” can't be run because it isn't marked as executable.").arg(openerDisplayName(absolute))};
         // A script without the execute bit goes to the application of its type.
     }
 
     const std::optional<DesktopEntry> application = defaultApplication(mimeTypeOf(absolute));
     if (!application)
-        return {Status::NoApplication, text("There's no application set to open “%1”.").arg(displayName(absolute))};
+        return {Status::NoApplication, openerText("There's no application set to open “%1”.").arg(openerDisplayName(absolute))};
     return openWith(QStringList{absolute}, *application);
 }
 
@@ -466,17 +466,17 @@ Opener::Result Opener::openWith(const QStringList &paths, const DesktopEntry &en
 {
     const QString appName = entry.name.isEmpty() ? entry.id : entry.name;
     if (!entry.isLaunchable())
-        return {Status::Failed, text("“%1” can't be started.").arg(appName)};
+        return {Status::Failed, openerText("“%1” can't be started.").arg(appName)};
     QStringList absolute;
     for (const QString &path : paths)
         absolute << QFileInfo(path).absoluteFilePath();
     const std::optional<QList<QStringList>> lines = entry.commandLines(absolute);
     if (!lines)
-        return {Status::Failed, text("“%1” can't be started: its command line is damaged.").arg(appName)};
+        return {Status::Failed, openerText("“%1” can't be started: its command line is damaged.").arg(appName)};
     const QString workingDirectory = entry.workingDirectory.isEmpty() ? QDir::homePath() : entry.workingDirectory;
     // A terminal program runs inside the desktop's terminal, never headless.
     if (entry.terminal && m_locations.terminal.isEmpty())
-        return {Status::Failed, text("“%1” runs in a terminal, and no terminal application is installed.").arg(appName)};
+        return {Status::Failed, openerText("“%1” runs in a terminal, and no terminal application is installed.").arg(appName)};
     for (const QStringList &line : *lines) {
         QStringList commandLine = line;
         if (entry.terminal) {
@@ -484,7 +484,7 @@ Opener::Result Opener::openWith(const QStringList &paths, const DesktopEntry &en
             if (!program.startsWith(u'/'))
                 program = program.contains(u'/') ? QString() : QStandardPaths::findExecutable(program);
             if (program.isEmpty())
-                return {Status::Failed, text("“%1” can't be started because its program “%2” isn't installed.")
+                return {Status::Failed, openerText("“%1” can't be started because its program “%2” isn't installed.")
                                             .arg(appName, line.value(0))};
             commandLine = m_locations.terminal + QStringList{program} + line.mid(1);
         }
@@ -501,10 +501,10 @@ Opener::Result Opener::start(const QStringList &commandLine, const QString &work
     if (!program.startsWith(u'/'))
         program = program.contains(u'/') ? QString() : QStandardPaths::findExecutable(program);
     if (program.isEmpty())
-        return {Status::Failed, text("“%1” can't be started because its program “%2” isn't installed.")
+        return {Status::Failed, openerText("“%1” can't be started because its program “%2” isn't installed.")
                                     .arg(appName, commandLine.value(0))};
     QString error;
     if (!m_launcher(program, commandLine.mid(1), workingDirectory, &error))
-        return {Status::Failed, text("“%1” couldn't be started. %2").arg(appName, error)};
+        return {Status::Failed, openerText("“%1” couldn't be started. %2").arg(appName, error)};
     return {Status::Started, {}};
 }

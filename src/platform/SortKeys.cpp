@@ -25,7 +25,7 @@ QCollator SortKeys::nameCollator()
 namespace {
 
 // Below this many items a list is not worth spreading across threads.
-constexpr qsizetype kParallelThreshold = 4000;
+constexpr qsizetype kSortKeysParallelThreshold = 4000;
 
 QCollator &threadCollator()
 {
@@ -37,7 +37,7 @@ template <typename Work>
 void forChunks(qsizetype count, Work work)
 {
     const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    if (count < kParallelThreshold || threads == 1) {
+    if (count < kSortKeysParallelThreshold || threads == 1) {
         work(qsizetype(0), count);
         return;
     }
@@ -56,11 +56,11 @@ void forChunks(qsizetype count, Work work)
 
 // Sorts chunks on their own threads, then merges pairs of runs, also in parallel.
 template <typename Less>
-void parallelSort(std::vector<int> &order, Less before)
+void sortKeysParallelSort(std::vector<int> &order, Less before)
 {
     const qsizetype count = qsizetype(order.size());
     const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    if (count < kParallelThreshold || threads == 1) {
+    if (count < kSortKeysParallelThreshold || threads == 1) {
         std::sort(order.begin(), order.end(), before);
         return;
     }
@@ -183,7 +183,7 @@ void SortKeys::sortByName(QList<FileItem> &items, bool ascending)
             return a < b;
         return ascending ? result < 0 : result > 0;
     };
-    parallelSort(order, before);
+    sortKeysParallelSort(order, before);
     if (std::is_sorted(order.cbegin(), order.cend()))
         return; // already in order: the list stays shared
     QList<FileItem> sorted;

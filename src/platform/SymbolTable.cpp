@@ -6,7 +6,7 @@
 // into solid shapes when tinted and are only late fallbacks.
 namespace {
 
-constexpr Symbols::TableRow kRows[] = {
+constexpr Symbols::TableRow kSymbolTableRows[] = {
     // Kinds of files
     {"folder",                                  "folder inode-directory"},
     {"doc.richtext",                            "viewpdf application-pdf"},
@@ -256,5 +256,5 @@ constexpr Symbols::TableRow kRows[] = {
 
 std::span<const Symbols::TableRow> Symbols::table()
 {
-    return kRows;
+    return kSymbolTableRows;
 }

@@ -19,8 +19,8 @@
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kSystemLookPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSystemLookInterface = QStringLiteral("org.freedesktop.portal.Settings");
 
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
@@ -50,9 +50,9 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
-        bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+        bus.connect(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QString, QString, QDBusVariant)));
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ReadAll"));
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kSystemLookPath, kSystemLookInterface, QStringLiteral("ReadAll"));
         call << QStringList{kAppearance, kGnomeInterface, kGnomeSound, kKdeGlobals};
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 2000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {

@@ -54,13 +54,13 @@ dev_t deviceOfNearest(QString path)
     return 0;
 }
 
-QString parentOf(const QString &path)
+QString trashParentOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-QString join(const QString &folder, const QString &name)
+QString trashJoin(const QString &folder, const QString &name)
 {
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
@@ -74,7 +74,7 @@ QString mountTop(const QString &path, dev_t device)
     for (;;) {
         if (top == QLatin1String("/"))
             return top;
-        const QString up = parentOf(top);
+        const QString up = trashParentOf(top);
         struct stat status;
         if (::stat(PathText::encode(up).constData(), &status) != 0 || status.st_dev != device)
             return top;
@@ -92,9 +92,9 @@ bool makePrivateFolder(const QString &path)
 
 bool ensureTrashFolders(const QString &trash)
 {
-    if (!QDir().mkpath(parentOf(trash)) || !makePrivateFolder(trash))
+    if (!QDir().mkpath(trashParentOf(trash)) || !makePrivateFolder(trash))
         return false;
-    return makePrivateFolder(join(trash, QStringLiteral("files"))) && makePrivateFolder(join(trash, QStringLiteral("info")));
+    return makePrivateFolder(trashJoin(trash, QStringLiteral("files"))) && makePrivateFolder(trashJoin(trash, QStringLiteral("info")));
 }
 
 // A trash at the top of another mount: $top/.Trash/$uid when the administrator made a
@@ -102,14 +102,14 @@ bool ensureTrashFolders(const QString &trash)
 QString topTrash(const QString &top, bool create)
 {
     const QString uid = QString::number(::getuid());
-    const QString shared = join(top, QStringLiteral(".Trash"));
+    const QString shared = trashJoin(top, QStringLiteral(".Trash"));
     struct stat status;
     if (lstatOf(shared, &status) && S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode) && (status.st_mode & S_ISVTX)) {
-        const QString own = join(shared, uid);
+        const QString own = trashJoin(shared, uid);
         if (!create || makePrivateFolder(own))
             return own;
     }
-    const QString own = join(top, QStringLiteral(".Trash-") + uid);
+    const QString own = trashJoin(top, QStringLiteral(".Trash-") + uid);
     if (!create) {
         // Usable when it is there as our own folder, or can be made.
         if (lstatOf(own, &status))
@@ -130,7 +130,7 @@ QString trashForPath(const QString &path, bool create, bool *isHome)
         return home;
     if (item.st_dev == deviceOfNearest(home))
         return home;
-    const QString top = mountTop(parentOf(path), item.st_dev);
+    const QString top = mountTop(trashParentOf(path), item.st_dev);
     const QString trash = topTrash(top, create);
     if (trash.isEmpty())
         return home; // copied into the home trash instead
@@ -140,18 +140,18 @@ QString trashForPath(const QString &path, bool create, bool *isHome)
 
 QString infoPathFor(const QString &trashedPath)
 {
-    const QString files = parentOf(trashedPath);
-    const QString trash = parentOf(files);
+    const QString files = trashParentOf(trashedPath);
+    const QString trash = trashParentOf(files);
     const QString name = trashedPath.mid(trashedPath.lastIndexOf(QLatin1Char('/')) + 1);
-    return join(join(trash, QStringLiteral("info")), name + QStringLiteral(".trashinfo"));
+    return trashJoin(trashJoin(trash, QStringLiteral("info")), name + QStringLiteral(".trashinfo"));
 }
 
 // The folder a relative Path in a trash's info is relative to.
 QString topOfTrash(const QString &trash)
 {
-    const QString up = parentOf(trash);
+    const QString up = trashParentOf(trash);
     if (up.endsWith(QLatin1String("/.Trash")))
-        return parentOf(up);
+        return trashParentOf(up);
     return up;
 }
 
@@ -206,7 +206,7 @@ QString candidateName(const QString &name, int attempt, int maxBytes)
 
 QString Trash::homeTrash()
 {
-    return join(dataHome(), QStringLiteral("Trash"));
+    return trashJoin(dataHome(), QStringLiteral("Trash"));
 }
 
 QString Trash::trashFor(const QString &path)
@@ -220,7 +220,7 @@ static QString nearestFolder(QString path)
 {
     struct stat status;
     while (path.size() > 1 && ::stat(PathText::encode(path).constData(), &status) != 0)
-        path = parentOf(path);
+        path = trashParentOf(path);
     return path;
 }
 
@@ -253,8 +253,8 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
         result.error = errno ? errno : EACCES;
         return result;
     }
-    const QString filesFolder = join(trash, QStringLiteral("files"));
-    const QString infoFolder = join(trash, QStringLiteral("info"));
+    const QString filesFolder = trashJoin(trash, QStringLiteral("files"));
+    const QString infoFolder = trashJoin(trash, QStringLiteral("info"));
     QString recordedPath = clean;
     if (!isHome) {
         const QString top = topOfTrash(trash);
@@ -269,11 +269,11 @@ Trash::Result Trash::moveToTrash(const QString &path, const Copier::Options &opt
     const int maxBytes = std::min(NameFit::maxBytes(filesFolder), NameFit::maxBytes(infoFolder));
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const QString candidate = candidateName(name, attempt, maxBytes);
-        const QString target = join(filesFolder, candidate);
+        const QString target = trashJoin(filesFolder, candidate);
         if (!Mover::isFree(target))
             continue; // left without its info by someone else: not ours to reuse
         // The info first, with O_EXCL: it claims the name.
-        const QString infoText = join(infoFolder, candidate + QStringLiteral(".trashinfo"));
+        const QString infoText = trashJoin(infoFolder, candidate + QStringLiteral(".trashinfo"));
         const QByteArray infoPath = PathText::encode(infoText);
         const QString claim = copies ? Copier::noteClaim(infoText, target) : QString();
         const auto dropClaim = [&claim] {
@@ -328,8 +328,8 @@ QString Trash::originalPath(const QString &trashedPath)
     const QString decoded = PathText::decode(QByteArray::fromPercentEncoding(recorded.toLatin1()));
     if (QDir::isAbsolutePath(decoded))
         return QDir::cleanPath(decoded);
-    const QString trash = parentOf(parentOf(clean));
-    return QDir::cleanPath(join(topOfTrash(trash), decoded));
+    const QString trash = trashParentOf(trashParentOf(clean));
+    return QDir::cleanPath(trashJoin(topOfTrash(trash), decoded));
 }
 
 QDateTime Trash::deletionDate(const QString &trashedPath)
@@ -387,7 +387,7 @@ QStringList Trash::itemsIn(const QString &filesFolder)
         return items;
     FolderReader::Buffer buffer;
     FolderReader::each(folder, buffer, [&](const char *name, unsigned char) {
-        items.append(join(filesFolder, PathText::decode(QByteArray(name))));
+        items.append(trashJoin(filesFolder, PathText::decode(QByteArray(name))));
         return 0;
     });
     ::close(folder);
@@ -421,12 +421,12 @@ void Trash::dropOrphanInfos(const QString &filesFolder)
     const QString files = QDir::cleanPath(filesFolder);
     if (filesFolderHolding(files) != files)
         return;
-    const QString infoFolder = join(parentOf(files), QStringLiteral("info"));
+    const QString infoFolder = trashJoin(trashParentOf(files), QStringLiteral("info"));
     for (const QString &info : itemsIn(infoFolder)) {
         if (!info.endsWith(QLatin1String(".trashinfo")))
             continue;
         const QString name = info.mid(infoFolder.size() + 1);
-        if (Mover::isFree(join(files, name.chopped(int(sizeof(".trashinfo") - 1)))))
+        if (Mover::isFree(trashJoin(files, name.chopped(int(sizeof(".trashinfo") - 1)))))
             ::unlink(PathText::encode(info).constData());
     }
 }
@@ -455,7 +455,7 @@ bool Trash::isTrashedItem(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
     const QString files = filesFolderHolding(clean);
-    return !files.isEmpty() && parentOf(clean) == files;
+    return !files.isEmpty() && trashParentOf(clean) == files;
 }
 
 bool Trash::isInside(const QString &path)

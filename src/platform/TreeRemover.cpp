@@ -69,9 +69,9 @@ int listFolder(int folderFd, FolderReader::Buffer &buffer, std::vector<Entry> &e
 }
 
 // One removal (or, with `dryRun`, the check of one).
-class Walk {
+class TreeRemoverWalk {
 public:
-    Walk(const TreeRemover::Options &options, bool dryRun) : m_options(options), m_dryRun(dryRun) {}
+    TreeRemoverWalk(const TreeRemover::Options &options, bool dryRun) : m_options(options), m_dryRun(dryRun) {}
 
     TreeRemover::Outcome run(QByteArray path)
     {
@@ -412,7 +412,7 @@ private:
 
 TreeRemover::Outcome walk(const QByteArray &path, const TreeRemover::Options &options, bool dryRun)
 {
-    Walk work(options, dryRun);
+    TreeRemoverWalk work(options, dryRun);
     work.run(path);
     return work.finish(path);
 }

@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcSettings, "quendo.settings")
 
 namespace {
 
-AppSettings *g_shared = nullptr;
+AppSettings *g_sharedAppSettings = nullptr;
 
 // What a codec made of a stored value: nothing there, a value, a value with parts
 // dropped, or nothing usable (the row's default applies).
@@ -454,17 +454,17 @@ std::optional<QString> AppSettings::unsavedWarning() const
 
 AppSettings::~AppSettings()
 {
-    if (g_shared == this)
-        g_shared = nullptr;
+    if (g_sharedAppSettings == this)
+        g_sharedAppSettings = nullptr;
 }
 
 AppSettings &AppSettings::shared()
 {
-    if (!g_shared) {
-        g_shared = new AppSettings(Defaults::shared());
-        SharedInstances::registerReset([] { delete g_shared; });
+    if (!g_sharedAppSettings) {
+        g_sharedAppSettings = new AppSettings(Defaults::shared());
+        SharedInstances::registerReset([] { delete g_sharedAppSettings; });
     }
-    return *g_shared;
+    return *g_sharedAppSettings;
 }
 
 template <typename Codec, typename T, typename Fallback>
@@ -501,13 +501,13 @@ void AppSettings::setAsideBeforeWrite(const QString &key)
 
 void AppSettings::updateDrawingValue(Key key, const FolderStyle &style)
 {
-    if (this == g_shared && key == Key::folderStyle)
+    if (this == g_sharedAppSettings && key == Key::folderStyle)
         FolderStyles::setCurrent(style);
 }
 
 void AppSettings::updateDrawingValue(Key key, const std::optional<quint32> &colour)
 {
-    if (this != g_shared)
+    if (this != g_sharedAppSettings)
         return;
     if (key == Key::folderColour)
         FolderStyles::setCurrentColour(colour);

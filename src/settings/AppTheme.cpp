@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<RawTitle<AppTheme>, 3> kRows{{
+constexpr std::array<RawTitle<AppTheme>, 3> kAppThemeRows{{
     {AppTheme::modern, "modern", QT_TRANSLATE_NOOP("AppTheme", "Modern"),
      "The name of the program's own look, a theme"},
     {AppTheme::gruvbox, "gruvbox", nullptr, nullptr}, // a proper name, never translated
@@ -18,24 +18,24 @@ namespace AppThemes {
 
 QString rawValue(AppTheme theme)
 {
-    return rawFromTable(kRows, theme);
+    return rawFromTable(kAppThemeRows, theme);
 }
 
 std::optional<AppTheme> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kAppThemeRows, raw);
 }
 
 QList<AppTheme> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kAppThemeRows);
 }
 
 QString title(AppTheme theme)
 {
     if (theme == AppTheme::gruvbox)
         return QStringLiteral("Gruvbox");
-    return titleFromTable("AppTheme", kRows, theme);
+    return titleFromTable("AppTheme", kAppThemeRows, theme);
 }
 
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<RawText<AppearanceChoice>, 3> kRows{{
+constexpr std::array<RawText<AppearanceChoice>, 3> kAppearanceChoiceRows{{
     {AppearanceChoice::system, "system"},
     {AppearanceChoice::light, "light"},
     {AppearanceChoice::dark, "dark"},
@@ -16,17 +16,17 @@ namespace AppearanceChoices {
 
 QString rawValue(AppearanceChoice choice)
 {
-    return rawFromTable(kRows, choice);
+    return rawFromTable(kAppearanceChoiceRows, choice);
 }
 
 std::optional<AppearanceChoice> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kAppearanceChoiceRows, raw);
 }
 
 QList<AppearanceChoice> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kAppearanceChoiceRows);
 }
 
 }

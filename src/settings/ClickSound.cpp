@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Row {
+struct ClickSoundRow {
     ClickSound value;
     const char *raw;
     const char *title;
@@ -13,7 +13,7 @@ struct Row {
     double volumeFactor;
 };
 
-constexpr std::array<Row, 5> kRows{{
+constexpr std::array<ClickSoundRow, 5> kClickSoundRows{{
     {ClickSound::off, "off", QT_TRANSLATE_NOOP("ClickSound", "Off"),
      "Settings › Motion and sound: no sound as a folder opens", 1.0},
     {ClickSound::soft, "soft", QT_TRANSLATE_NOOP("ClickSound", "Soft"),
@@ -32,23 +32,23 @@ namespace ClickSounds {
 
 QString rawValue(ClickSound sound)
 {
-    return rawFromTable(kRows, sound);
+    return rawFromTable(kClickSoundRows, sound);
 }
 
 std::optional<ClickSound> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kClickSoundRows, raw);
 }
 
 QList<ClickSound> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kClickSoundRows);
 }
 
 QString title(ClickSound sound)
 {
     // "Mac" names the system's own sound and goes through the platform words.
-    QString text = PlatformWords::adapt(titleFromTable("ClickSound", kRows, sound));
+    QString text = PlatformWords::adapt(titleFromTable("ClickSound", kClickSoundRows, sound));
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
@@ -56,7 +56,7 @@ QString title(ClickSound sound)
 
 double volumeFactor(ClickSound sound)
 {
-    for (const Row &row : kRows) {
+    for (const ClickSoundRow &row : kClickSoundRows) {
         if (row.value == sound)
             return row.volumeFactor;
     }

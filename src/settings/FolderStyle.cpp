@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Row {
+struct FolderStyleRow {
     FolderStyle value;
     const char *raw;
     const char *title;
     const char *caption;
 };
 
-constexpr std::array<Row, 4> kRows{{
+constexpr std::array<FolderStyleRow, 4> kFolderStyleRows{{
     {FolderStyle::glass, "glass", QT_TRANSLATE_NOOP("FolderStyle", "Glass"),
      QT_TRANSLATE_NOOP("FolderStyle", "Frosted glass")},
     {FolderStyle::plain, "plain", QT_TRANSLATE_NOOP("FolderStyle", "Plain"),
@@ -24,13 +24,13 @@ constexpr std::array<Row, 4> kRows{{
     {FolderStyle::finder, "finder", "Finder", QT_TRANSLATE_NOOP("FolderStyle", "The Mac's own folder")},
 }};
 
-const Row &rowOf(FolderStyle style)
+const FolderStyleRow &rowOf(FolderStyle style)
 {
-    for (const Row &row : kRows) {
+    for (const FolderStyleRow &row : kFolderStyleRows) {
         if (row.value == style)
             return row;
     }
-    return kRows[0];
+    return kFolderStyleRows[0];
 }
 
 struct DrawingValues {
@@ -60,17 +60,17 @@ namespace FolderStyles {
 
 QString rawValue(FolderStyle style)
 {
-    return rawFromTable(kRows, style);
+    return rawFromTable(kFolderStyleRows, style);
 }
 
 std::optional<FolderStyle> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kFolderStyleRows, raw);
 }
 
 QList<FolderStyle> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kFolderStyleRows);
 }
 
 QString title(FolderStyle style)

@@ -13,7 +13,7 @@ struct SizeRow {
     int listPoints;
 };
 
-constexpr SizeRow kRows[] = {
+constexpr SizeRow kIconSizeRows[] = {
     {IconSize::tiny,       "tiny",       QT_TRANSLATE_NOOP("IconSize", "Tiny"),        84,  98,  13},
     {IconSize::extraSmall, "extraSmall", QT_TRANSLATE_NOOP("IconSize", "Extra Small"), 106, 122, 13},
     {IconSize::small,      "small",      QT_TRANSLATE_NOOP("IconSize", "Small"),       132, 150, 13},
@@ -23,7 +23,7 @@ constexpr SizeRow kRows[] = {
 
 const SizeRow &row(IconSize size)
 {
-    return kRows[size_t(size)];
+    return kIconSizeRows[size_t(size)];
 }
 
 }
@@ -42,7 +42,7 @@ QString IconSizes::rawValue(IconSize size)
 
 std::optional<IconSize> IconSizes::fromRawValue(const QString &raw)
 {
-    for (const SizeRow &entry : kRows) {
+    for (const SizeRow &entry : kIconSizeRows) {
         if (raw == QLatin1String(entry.raw))
             return entry.size;
     }

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Row {
+struct MotionStyleRow {
     MotionStyle value;
     const char *raw;
     const char *title;
     const char *summary;
 };
 
-constexpr std::array<Row, 4> kRows{{
+constexpr std::array<MotionStyleRow, 4> kMotionStyleRows{{
     {MotionStyle::none, "none", QT_TRANSLATE_NOOP("MotionStyle", "None"),
      QT_TRANSLATE_NOOP("MotionStyle", "Folders, the selection and the side pane change at once, with no motion.")},
     {MotionStyle::quiet, "quiet", QT_TRANSLATE_NOOP("MotionStyle", "Quiet"),
@@ -33,13 +33,13 @@ constexpr std::array<Row, 4> kRows{{
                                       "and the side pane spring in.")},
 }};
 
-const Row &rowOf(MotionStyle style)
+const MotionStyleRow &rowOf(MotionStyle style)
 {
-    for (const Row &row : kRows) {
+    for (const MotionStyleRow &row : kMotionStyleRows) {
         if (row.value == style)
             return row;
     }
-    return kRows[0];
+    return kMotionStyleRows[0];
 }
 
 using A = MotionAnimation;
@@ -92,7 +92,7 @@ MotionArrival lookUp(const std::array<ArrivalRow, 3> &table, MotionStyle style)
 
 // Per style: the animation of other pages' insertions, the selection change, its bounce
 // depth and the window cross-fade (quiet, glide, zoom).
-struct StyleRow {
+struct MotionStyleStyleRow {
     MotionStyle style;
     MotionAnimation insertion;
     MotionAnimation selection;
@@ -101,19 +101,19 @@ struct StyleRow {
     MotionTransition transition;
 };
 
-const std::array<StyleRow, 3> kStyles{{
+const std::array<MotionStyleStyleRow, 3> kMotionStyleStyles{{
     {MotionStyle::quiet, A::curveA(0.22), A::curveA(0.2), 1.0, A::curveA(0.26), {false, 1, 0}},
     {MotionStyle::glide, A::curveB(0.22), A::curveB(0.18), 0.97, A::easeOut(0.18), {false, 1, 8}},
     {MotionStyle::zoom, A::spring(0.28, 0.78), A::spring(0.26, 0.55), 0.94, A::easeOut(0.18), {false, 0.95, 0}},
 }};
 
-const StyleRow &styleRow(MotionStyle style)
+const MotionStyleStyleRow &styleRow(MotionStyle style)
 {
-    for (const StyleRow &row : kStyles) {
+    for (const MotionStyleStyleRow &row : kMotionStyleStyles) {
         if (row.style == style)
             return row;
     }
-    return kStyles[0];
+    return kMotionStyleStyles[0];
 }
 
 QEasingCurve cubic(QPointF c1, QPointF c2)
@@ -230,17 +230,17 @@ namespace MotionStyles {
 
 QString rawValue(MotionStyle style)
 {
-    return rawFromTable(kRows, style);
+    return rawFromTable(kMotionStyleRows, style);
 }
 
 std::optional<MotionStyle> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kMotionStyleRows, raw);
 }
 
 QList<MotionStyle> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kMotionStyleRows);
 }
 
 QString title(MotionStyle style)

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Row {
+struct PaneArrangementRow {
     PaneArrangement value;
     const char *raw;
     const char *title;
@@ -12,7 +12,7 @@ struct Row {
     int panes;
 };
 
-constexpr std::array<Row, 6> kRows{{
+constexpr std::array<PaneArrangementRow, 6> kPaneArrangementRows{{
     {PaneArrangement::one, "one", QT_TRANSLATE_NOOP("PaneArrangement", "One Pane"),
      "View › Layout and the layout picker: a single pane", 1},
     {PaneArrangement::sideBySide, "sideBySide", QT_TRANSLATE_NOOP("PaneArrangement", "Side by Side"),
@@ -33,27 +33,27 @@ namespace PaneArrangements {
 
 QString rawValue(PaneArrangement arrangement)
 {
-    return rawFromTable(kRows, arrangement);
+    return rawFromTable(kPaneArrangementRows, arrangement);
 }
 
 std::optional<PaneArrangement> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kPaneArrangementRows, raw);
 }
 
 QList<PaneArrangement> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kPaneArrangementRows);
 }
 
 QString title(PaneArrangement arrangement)
 {
-    return titleFromTable("PaneArrangement", kRows, arrangement);
+    return titleFromTable("PaneArrangement", kPaneArrangementRows, arrangement);
 }
 
 int paneCount(PaneArrangement arrangement)
 {
-    for (const Row &row : kRows) {
+    for (const PaneArrangementRow &row : kPaneArrangementRows) {
         if (row.value == arrangement)
             return row.panes;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<RawTitle<PathQuoting>, 4> kRows{{
+constexpr std::array<RawTitle<PathQuoting>, 4> kPathQuotingRows{{
     {PathQuoting::none, "none", QT_TRANSLATE_NOOP("PathQuoting", "No quotes"),
      "Settings: Copy Path copies each path bare"},
     {PathQuoting::single, "single", QT_TRANSLATE_NOOP("PathQuoting", "Single quotes"),
@@ -21,22 +21,22 @@ namespace PathQuotings {
 
 QString rawValue(PathQuoting quoting)
 {
-    return rawFromTable(kRows, quoting);
+    return rawFromTable(kPathQuotingRows, quoting);
 }
 
 std::optional<PathQuoting> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kPathQuotingRows, raw);
 }
 
 QList<PathQuoting> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kPathQuotingRows);
 }
 
 QString title(PathQuoting quoting)
 {
-    return titleFromTable("PathQuoting", kRows, quoting);
+    return titleFromTable("PathQuoting", kPathQuotingRows, quoting);
 }
 
 QString quoted(const QString &path, PathQuoting quoting)

@@ -12,7 +12,7 @@ constexpr quint32 Opt = KeyCombo::Option;
 constexpr quint32 Ctl = KeyCombo::Control;
 constexpr quint32 Sft = KeyCombo::Shift;
 
-struct Row {
+struct ShortcutActionRow {
     ShortcutAction action;
     const char *name;
     const char *title;
@@ -23,7 +23,7 @@ struct Row {
 // One row per command, in declaration order. Defaults are the program's own, with this
 // desktop's conventions where they clash: Delete (⌦) for Move to Trash, Alt+arrows for
 // Back, Forward and Enclosing Folder, Ctrl+H for hidden files.
-const Row kRows[] = {
+const ShortcutActionRow kShortcutActionRows[] = {
     {ShortcutAction::newFolder, "newFolder", QT_TRANSLATE_NOOP("Shortcut", "New Folder"), "N", Sft | Cmd},
     {ShortcutAction::newFolderWithSelection, "newFolderWithSelection", QT_TRANSLATE_NOOP("Shortcut", "New Folder with Selection"), "N", Ctl | Cmd},
     {ShortcutAction::newWorkspace, "newWorkspace", QT_TRANSLATE_NOOP("Shortcut", "New Workspace"), "N", Opt | Cmd},
@@ -90,11 +90,11 @@ const Row kRows[] = {
     {ShortcutAction::layoutFour, "layoutFour", QT_TRANSLATE_NOOP("Shortcut", "Four"), "6", Opt | Cmd},
 };
 
-static_assert(std::size(kRows) == 64);
+static_assert(std::size(kShortcutActionRows) == 64);
 
-const Row &row(ShortcutAction action)
+const ShortcutActionRow &row(ShortcutAction action)
 {
-    return kRows[int(action)];
+    return kShortcutActionRows[int(action)];
 }
 
 ShortcutActions::Provider &provider()
@@ -128,8 +128,8 @@ namespace ShortcutActions {
 QList<ShortcutAction> all()
 {
     QList<ShortcutAction> list;
-    list.reserve(int(std::size(kRows)));
-    for (const Row &r : kRows)
+    list.reserve(int(std::size(kShortcutActionRows)));
+    for (const ShortcutActionRow &r : kShortcutActionRows)
         list << r.action;
     return list;
 }
@@ -143,7 +143,7 @@ std::optional<ShortcutAction> fromName(const QString &name)
 {
     static const QHash<QString, ShortcutAction> byName = [] {
         QHash<QString, ShortcutAction> map;
-        for (const Row &r : kRows)
+        for (const ShortcutActionRow &r : kShortcutActionRows)
             map.insert(QString::fromLatin1(r.name), r.action);
         return map;
     }();
@@ -160,7 +160,7 @@ QString title(ShortcutAction action)
 
 std::optional<KeyCombo> defaultCombo(ShortcutAction action)
 {
-    const Row &r = row(action);
+    const ShortcutActionRow &r = row(action);
     if (!r.key)
         return std::nullopt;
     // One-letter keys are kept in lower case, as a key press records them.

@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Row {
+struct SidebarSizeRow {
     SidebarSize value;
     const char *raw;
     const char *title;
@@ -13,7 +13,7 @@ struct Row {
     double scale;
 };
 
-constexpr std::array<Row, 4> kRows{{
+constexpr std::array<SidebarSizeRow, 4> kSidebarSizeRows{{
     {SidebarSize::system, "system", QT_TRANSLATE_NOOP("SidebarSize", "As the Mac"),
      "Settings › Appearance › Sidebar size: follow the desktop's own sidebar size", 1.0},
     {SidebarSize::small, "small", QT_TRANSLATE_NOOP("SidebarSize", "Small"), "View › Icon Size: small icons", 0.9},
@@ -29,27 +29,27 @@ namespace SidebarSizes {
 
 QString rawValue(SidebarSize size)
 {
-    return rawFromTable(kRows, size);
+    return rawFromTable(kSidebarSizeRows, size);
 }
 
 std::optional<SidebarSize> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kSidebarSizeRows, raw);
 }
 
 QList<SidebarSize> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kSidebarSizeRows);
 }
 
 QString title(SidebarSize size)
 {
-    return PlatformWords::adapt(titleFromTable("SidebarSize", kRows, size));
+    return PlatformWords::adapt(titleFromTable("SidebarSize", kSidebarSizeRows, size));
 }
 
 double scale(SidebarSize size)
 {
-    for (const Row &row : kRows) {
+    for (const SidebarSizeRow &row : kSidebarSizeRows) {
         if (row.value == size)
             return row.scale;
     }

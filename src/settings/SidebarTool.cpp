@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<RawTitle<SidebarTool>, 4> kRows{{
+constexpr std::array<RawTitle<SidebarTool>, 4> kSidebarToolRows{{
     {SidebarTool::freeUpSpace, "freeUpSpace", QT_TRANSLATE_NOOP("SidebarTool", "Free Up Space"),
      "Sidebar › Tools (also in Settings' sidebar tools): the Smart Clean tool"},
     {SidebarTool::installed, "installed", QT_TRANSLATE_NOOP("SidebarTool", "Installed"),
@@ -21,22 +21,22 @@ namespace SidebarTools {
 
 QString rawValue(SidebarTool tool)
 {
-    return rawFromTable(kRows, tool);
+    return rawFromTable(kSidebarToolRows, tool);
 }
 
 std::optional<SidebarTool> fromRawValue(const QString &raw)
 {
-    return valueFromTable(kRows, raw);
+    return valueFromTable(kSidebarToolRows, raw);
 }
 
 QList<SidebarTool> all()
 {
-    return casesOfTable(kRows);
+    return casesOfTable(kSidebarToolRows);
 }
 
 QString title(SidebarTool tool)
 {
-    return titleFromTable("SidebarTool", kRows, tool);
+    return titleFromTable("SidebarTool", kSidebarToolRows, tool);
 }
 
 }

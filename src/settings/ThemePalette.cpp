@@ -101,21 +101,21 @@ const ThemePalette &retroBluePalette()
     return palette;
 }
 
-struct DrawingValues {
+struct ThemePaletteDrawingValues {
     std::optional<AppTheme> launchTheme;
     std::optional<std::optional<quint32>> accent;
 };
 
 // Kept for the run; a test home starts them afresh (each reset clears the registration,
 // so the next use registers again).
-DrawingValues &drawingValues()
+ThemePaletteDrawingValues &themePaletteDrawingValues()
 {
-    static DrawingValues values;
+    static ThemePaletteDrawingValues values;
     static bool registered = false;
     if (!registered) {
         registered = true;
         SharedInstances::registerReset([] {
-            values = DrawingValues();
+            values = ThemePaletteDrawingValues();
             registered = false;
         });
     }
@@ -168,7 +168,7 @@ ThemePalette ThemePalette::withAccent(ThemePalette palette, std::optional<quint3
 
 AppTheme ThemePalette::launchTheme()
 {
-    DrawingValues &values = drawingValues();
+    ThemePaletteDrawingValues &values = themePaletteDrawingValues();
     if (!values.launchTheme) {
         const auto stored = Defaults::shared().text(QStringLiteral("theme"));
         values.launchTheme = (stored ? AppThemes::fromRawValue(*stored) : std::nullopt).value_or(AppTheme::modern);
@@ -178,7 +178,7 @@ AppTheme ThemePalette::launchTheme()
 
 std::optional<quint32> ThemePalette::currentAccentColour()
 {
-    DrawingValues &values = drawingValues();
+    ThemePaletteDrawingValues &values = themePaletteDrawingValues();
     if (!values.accent) {
         // A colour is 0 … 0xFFFFFFFF; anything beyond, however far, is no colour.
         const auto stored = Defaults::shared().integer(QStringLiteral("accentColour"));
@@ -190,7 +190,7 @@ std::optional<quint32> ThemePalette::currentAccentColour()
 
 void ThemePalette::setCurrentAccentColour(std::optional<quint32> accent)
 {
-    drawingValues().accent = accent;
+    themePaletteDrawingValues().accent = accent;
 }
 
 quint32 ThemePalette::macAccentRGB()

@@ -21,7 +21,7 @@
 
 namespace {
 
-QStringList leftovers(const QString &folder)
+QStringList copyDisastersLeftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".quendo-partial-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
@@ -82,10 +82,10 @@ TEST(CopyDisasters, AKilledCopyLeavesNoShortFileAndTheNextStartClearsItsPartial)
     // Never a short file under the real name: it is either absent or whole.
     const QFileInfo placed(destination);
     EXPECT_TRUE(!placed.exists() || placed.size() == data.size());
-    ASSERT_EQ(leftovers(home.path(QStringLiteral("Dest"))).size(), 1);
+    ASSERT_EQ(copyDisastersLeftovers(home.path(QStringLiteral("Dest"))).size(), 1);
 
     EXPECT_EQ(Copier::clearLeftoverPartials(), 1);
-    EXPECT_TRUE(leftovers(home.path(QStringLiteral("Dest"))).isEmpty());
+    EXPECT_TRUE(copyDisastersLeftovers(home.path(QStringLiteral("Dest"))).isEmpty());
     EXPECT_EQ(Copier::clearLeftoverPartials(), 0);
 }
 
@@ -143,7 +143,7 @@ TEST(CopyDisasters, AFullFileSystemFailsTheCopyAndLeavesNothing)
     const int error = Copier::copy(source, volume.path() + QStringLiteral("/big.bin"));
     EXPECT_EQ(error, ENOSPC);
     EXPECT_FALSE(QFileInfo::exists(volume.path() + QStringLiteral("/big.bin")));
-    EXPECT_TRUE(leftovers(volume.path()).isEmpty());
+    EXPECT_TRUE(copyDisastersLeftovers(volume.path()).isEmpty());
     EXPECT_EQ(QFileInfo(source).size(), 3 * 1024 * 1024);
 }
 
@@ -159,7 +159,7 @@ TEST(CopyDisasters, AFullFileSystemFailsATreeCopyAndLeavesNothing)
     const QString to = volume.path() + QStringLiteral("/Tree");
     EXPECT_EQ(Copier::copy(tree, to), ENOSPC);
     EXPECT_FALSE(QFileInfo::exists(to));
-    EXPECT_TRUE(leftovers(volume.path()).isEmpty());
+    EXPECT_TRUE(copyDisastersLeftovers(volume.path()).isEmpty());
     EXPECT_TRUE(QDir(volume.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     for (int i = 0; i < 120; ++i)
         ASSERT_EQ(QFileInfo(tree + QStringLiteral("/%1/f%2.bin").arg(i % 6).arg(i)).size(), 32 * 1024);

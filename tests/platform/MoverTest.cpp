@@ -19,7 +19,7 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
+QByteArray moverContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -39,7 +39,7 @@ TEST(Mover, MovesIntoAFreeName)
     const QString to = home.folder(QStringLiteral("Dest")) + QStringLiteral("/a.txt");
     EXPECT_EQ(Mover::move(from, to), 0);
     EXPECT_FALSE(QFile::exists(from));
-    EXPECT_EQ(contents(to), QByteArray("A"));
+    EXPECT_EQ(moverContents(to), QByteArray("A"));
 }
 
 TEST(Mover, RefusesATakenNameAndChangesNothing)
@@ -66,7 +66,7 @@ TEST(Mover, RefusesATakenNameAndChangesNothing)
         EXPECT_TRUE(QFileInfo::exists(from)) << row.what;
         EXPECT_EQ(QFileInfo(to).isDir(), row.targetIsFolder) << row.what;
         if (!row.targetIsFolder) {
-            EXPECT_EQ(contents(to), QByteArray("target")) << row.what;
+            EXPECT_EQ(moverContents(to), QByteArray("target")) << row.what;
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(Mover, RenamesInPlaceAndRefusesBadNames)
     EXPECT_EQ(Mover::rename(file, QStringLiteral("new.txt"), &newPath), 0);
     EXPECT_EQ(newPath, home.path(QStringLiteral("Docs/new.txt")));
     EXPECT_EQ(Mover::rename(newPath, QStringLiteral("taken.txt")), EEXIST);
-    EXPECT_EQ(contents(home.path(QStringLiteral("Docs/taken.txt"))), QByteArray("taken"));
+    EXPECT_EQ(moverContents(home.path(QStringLiteral("Docs/taken.txt"))), QByteArray("taken"));
     for (const char *bad : {"", ".", "..", "a/b"})
         EXPECT_EQ(Mover::rename(newPath, QString::fromUtf8(bad)), EINVAL) << bad;
     EXPECT_EQ(Mover::rename(newPath, QStringLiteral("new.txt")), 0); // the same name
@@ -107,16 +107,16 @@ TEST(Mover, MovesAcrossFileSystemsByCopying)
     const QString to = other.path() + QStringLiteral("/Tree");
     EXPECT_EQ(Mover::move(folder, to), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_EQ(contents(to + QStringLiteral("/sub/b.txt")), QByteArray("B"));
+    EXPECT_EQ(moverContents(to + QStringLiteral("/sub/b.txt")), QByteArray("B"));
 
     // A taken name across file systems is refused as well, and the source stays.
     const QString again = home.file(QStringLiteral("Tree"), "file now");
     EXPECT_EQ(Mover::move(again, to), EEXIST);
-    EXPECT_EQ(contents(again), QByteArray("file now"));
+    EXPECT_EQ(moverContents(again), QByteArray("file now"));
     EXPECT_TRUE(QFileInfo(to).isDir());
 }
 
-bool exists(const QByteArray &path)
+bool moverExists(const QByteArray &path)
 {
     struct stat status;
     return ::lstat(path.constData(), &status) == 0;
@@ -151,19 +151,19 @@ TEST(Mover, AcrossFileSystemsTheWholeSourceMustBeRemovableBeforeAnythingIsCopied
             const Mover::Report refused = Mover::moveReporting(QString::fromUtf8(tree), QString::fromUtf8(drive + "/Tree"));
             if (refused.error != EACCES || refused.stayed.left.value(0).path != tree + "/locked/b.txt")
                 return failed("a folder that cannot be emptied refuses the move and says where");
-            if (exists(drive + "/Tree") || TreeManifest::of(drive).size() != 0)
+            if (moverExists(drive + "/Tree") || TreeManifest::of(drive).size() != 0)
                 return failed("nothing was copied");
             if (TreeManifest::of(tree) != before)
                 return failed("the source is whole");
         }
         // Another file system mounted inside: refused as well, nothing copied or removed.
         const Mover::Report mount = Mover::moveReporting(QString::fromUtf8(mounted), QString::fromUtf8(drive + "/Mounted"));
-        if (mount.error != TreeRemover::kOtherFileSystem || !exists(mounted + "/own.txt") || exists(drive + "/Mounted"))
+        if (mount.error != TreeRemover::kOtherFileSystem || !moverExists(mounted + "/own.txt") || moverExists(drive + "/Mounted"))
             return failed("a mount inside refuses the move");
         ::chmod(QByteArray(tree + "/locked").constData(), 0755);
         const Mover::Report moved = Mover::moveReporting(QString::fromUtf8(tree), QString::fromUtf8(drive + "/Tree"));
-        if (moved.error != 0 || !moved.acrossFileSystems || !moved.stayed.whole() || exists(tree)
-            || !exists(drive + "/Tree/locked/b.txt"))
+        if (moved.error != 0 || !moved.acrossFileSystems || !moved.stayed.whole() || moverExists(tree)
+            || !moverExists(drive + "/Tree/locked/b.txt"))
             return failed("a removable source moves across");
         return 0;
     });
@@ -187,7 +187,7 @@ TEST(Mover, ABindMountIsAnotherVolume)
         if (Mover::moveWithoutCopy(QString::fromUtf8(root + "/a.txt"), QString::fromUtf8(root + "/bound/a.txt")) != EXDEV)
             return failed("a rename into a bind mount is refused");
         const Mover::Report moved = Mover::moveReporting(QString::fromUtf8(root + "/a.txt"), QString::fromUtf8(root + "/bound/a.txt"));
-        if (moved.error != 0 || !moved.acrossFileSystems || exists(root + "/a.txt") || !exists(root + "/elsewhere/a.txt"))
+        if (moved.error != 0 || !moved.acrossFileSystems || moverExists(root + "/a.txt") || !moverExists(root + "/elsewhere/a.txt"))
             return failed("the move copies across the bind mount");
         return 0;
     });

@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
+QByteArray trashContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -41,9 +41,9 @@ TEST(Trash, MovesIntoTheHomeTrashWithItsInfo)
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(result.trashedPath, home.path(QStringLiteral(".local/share/Trash/files/my report ü.txt")));
-    EXPECT_EQ(contents(result.trashedPath), QByteArray("data"));
+    EXPECT_EQ(trashContents(result.trashedPath), QByteArray("data"));
 
-    const QByteArray info = contents(infoOf(result.trashedPath));
+    const QByteArray info = trashContents(infoOf(result.trashedPath));
     EXPECT_TRUE(info.startsWith("[Trash Info]\n"));
     EXPECT_TRUE(info.contains(QByteArray("Path=" + QUrl::toPercentEncoding(file, "/") + "\n")));
     EXPECT_TRUE(info.contains("%20")); // the space is encoded
@@ -61,8 +61,8 @@ TEST(Trash, GivesASecondItemOfTheSameNameItsOwnPlace)
     ASSERT_TRUE(first.ok());
     ASSERT_TRUE(second.ok());
     EXPECT_NE(first.trashedPath, second.trashedPath);
-    EXPECT_EQ(contents(first.trashedPath), QByteArray("first"));
-    EXPECT_EQ(contents(second.trashedPath), QByteArray("second"));
+    EXPECT_EQ(trashContents(first.trashedPath), QByteArray("first"));
+    EXPECT_EQ(trashContents(second.trashedPath), QByteArray("second"));
     EXPECT_EQ(Trash::originalPath(second.trashedPath), home.path(QStringLiteral("B/notes.txt")));
 }
 
@@ -74,7 +74,7 @@ TEST(Trash, PutsBackAndDropsTheInfo)
     const Trash::Result result = Trash::moveToTrash(folder);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(Trash::putBack(result.trashedPath), 0);
-    EXPECT_EQ(contents(folder + QStringLiteral("/main.cpp")), QByteArray("int main() {}"));
+    EXPECT_EQ(trashContents(folder + QStringLiteral("/main.cpp")), QByteArray("int main() {}"));
     EXPECT_FALSE(QFile::exists(result.trashedPath));
     EXPECT_FALSE(QFile::exists(infoOf(result.trashedPath)));
 }
@@ -87,8 +87,8 @@ TEST(Trash, NeverOverwritesAtPutBack)
     ASSERT_TRUE(result.ok());
     home.file(QStringLiteral("letter.txt"), "newer");
     EXPECT_EQ(Trash::putBack(result.trashedPath), EEXIST);
-    EXPECT_EQ(contents(file), QByteArray("newer"));
-    EXPECT_EQ(contents(result.trashedPath), QByteArray("trashed"));
+    EXPECT_EQ(trashContents(file), QByteArray("newer"));
+    EXPECT_EQ(trashContents(result.trashedPath), QByteArray("trashed"));
     EXPECT_TRUE(QFile::exists(infoOf(result.trashedPath))); // still in the Trash, still known
 }
 
@@ -99,7 +99,7 @@ TEST(Trash, ReportsWhatCannotBeTrashed)
     EXPECT_EQ(Trash::putBack(home.path(QStringLiteral(".local/share/Trash/files/missing"))), ENOENT);
 }
 
-int failed(const char *what)
+int trashFailed(const char *what)
 {
     std::fprintf(stderr, "failed: %s\n", what);
     return 1;
@@ -133,14 +133,14 @@ TEST(Trash, AnItemThatMustBeCopiedIsRefusedWholeWhenPartOfItCannotBeRemoved)
         const auto before = TreeManifest::of(drive + "/rotree");
         WithoutPermissionBypass asUser;
         if (!Trash::needsCopy(QString::fromUtf8(drive + "/rotree")))
-            return failed("the drive's items go to the home Trash by copying");
+            return trashFailed("the drive's items go to the home Trash by copying");
         const Trash::Result result = Trash::moveToTrash(QString::fromUtf8(drive + "/rotree"));
         if (result.ok() || result.error != EACCES || result.stayed.whole())
-            return failed("refused, saying what cannot be removed");
+            return trashFailed("refused, saying what cannot be removed");
         if (TreeManifest::of(drive + "/rotree") != before)
-            return failed("the source is whole");
+            return trashFailed("the source is whole");
         if (!TreeManifest::of(files).isEmpty() || !TreeManifest::of(info).isEmpty())
-            return failed("nothing is in the home Trash, no info without its item");
+            return trashFailed("nothing is in the home Trash, no info without its item");
         return 0;
     });
     if (!code)
@@ -169,7 +169,7 @@ TEST(Trash, AKillDuringACopyIntoTheTrashLeavesNoInfoWithoutItsItem)
             // Killed as soon as the copy into the home Trash has begun.
             options.progress = [](qint64) { ::raise(SIGKILL); };
             Trash::moveToTrash(PathText::decode(drive + '/' + name), options);
-            return failed("the copy reported no progress");
+            return trashFailed("the copy reported no progress");
         });
         if (!code)
             GTEST_SKIP() << "no mount namespace here";

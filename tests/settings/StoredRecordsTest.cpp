@@ -14,35 +14,35 @@
 
 namespace {
 
-QString s(const char *text)
+QString recordText(const char *text)
 {
     return QString::fromUtf8(text);
 }
 
 TEST(StoredRecords, ShortcutJsonNeedsAllThreeMembers)
 {
-    const ShelfShortcut option{49, ShelfShortcut::kOption, s("Space")};
+    const ShelfShortcut option{49, ShelfShortcut::kOption, recordText("Space")};
     EXPECT_EQ(ShelfShortcut::fromJson(option.toJson()), option);
     EXPECT_EQ(ShelfShortcut::fromJson(R"({"keyCode":49,"modifiers":524288})"), std::nullopt);
     EXPECT_EQ(ShelfShortcut::fromJson(R"({"keyCode":-1,"modifiers":524288,"key":"A"})"), std::nullopt);
     EXPECT_EQ(ShelfShortcut::fromJson(R"({"keyCode":1.5,"modifiers":524288,"key":"A"})"), std::nullopt);
     EXPECT_EQ(ShelfShortcut::fromJson(R"({"keyCode":"1","modifiers":524288,"key":"A"})"), std::nullopt);
     EXPECT_EQ(ShelfShortcut::fromJson("not json"), std::nullopt);
-    EXPECT_FALSE((ShelfShortcut{49, ShelfShortcut::kShift, s("Space")}).hasCommandKey());
+    EXPECT_FALSE((ShelfShortcut{49, ShelfShortcut::kShift, recordText("Space")}).hasCommandKey());
     EXPECT_TRUE(ShelfShortcut::defaultLink().hasCommandKey());
     EXPECT_EQ(ShelfShortcut::defaultLink().modifiers, 0x1C0000u);
 }
 
 TEST(StoredRecords, AccessReportAtTheReferenceDate)
 {
-    const AccessCheck::Report report{{{s("Desktop"), true}}, AccessCheck::referenceDate()};
+    const AccessCheck::Report report{{{recordText("Desktop"), true}}, AccessCheck::referenceDate()};
     const QJsonObject json = QJsonDocument::fromJson(report.toJson()).object();
-    EXPECT_EQ(json.value(s("checkedAt")).toDouble(), 0.0);
-    EXPECT_EQ(json.value(s("folders")).toArray().at(0).toObject().value(s("name")).toString(), s("Desktop"));
-    EXPECT_EQ(json.value(s("folders")).toArray().at(0).toObject().value(s("isOpen")).toBool(), true);
+    EXPECT_EQ(json.value(recordText("checkedAt")).toDouble(), 0.0);
+    EXPECT_EQ(json.value(recordText("folders")).toArray().at(0).toObject().value(recordText("name")).toString(), recordText("Desktop"));
+    EXPECT_EQ(json.value(recordText("folders")).toArray().at(0).toObject().value(recordText("isOpen")).toBool(), true);
     EXPECT_EQ(AccessCheck::Report::fromJson(report.toJson()), report);
 
-    const AccessCheck::Report later{{{s("Documents"), false}}, AccessCheck::referenceDate().addMSecs(12345678)};
+    const AccessCheck::Report later{{{recordText("Documents"), false}}, AccessCheck::referenceDate().addMSecs(12345678)};
     EXPECT_EQ(AccessCheck::Report::fromJson(later.toJson()), later);
     EXPECT_EQ(AccessCheck::Report::fromJson(R"({"folders":[{"name":"Desktop"}],"checkedAt":0})"), std::nullopt);
 }
@@ -52,7 +52,7 @@ TEST(StoredRecords, OpenInListsDropOnlyTheDamagedEntries)
     int skipped = -1;
     const auto list = OpenIn::Added::listFromJson(
         R"([{"bundleID":"a","role":"terminal"},{"bundleID":"b"},{"bundleID":"c","role":"editor"},3])", &skipped);
-    EXPECT_EQ(list, (QList<OpenIn::Added>{{s("a"), OpenIn::Role::terminal}, {s("c"), OpenIn::Role::editor}}));
+    EXPECT_EQ(list, (QList<OpenIn::Added>{{recordText("a"), OpenIn::Role::terminal}, {recordText("c"), OpenIn::Role::editor}}));
     EXPECT_EQ(skipped, 2);
     EXPECT_TRUE(OpenIn::Added::listFromJson("{}", &skipped).isEmpty());
     EXPECT_EQ(skipped, 1);
@@ -62,13 +62,13 @@ TEST(StoredRecords, OpenInListsDropOnlyTheDamagedEntries)
 TEST(StoredRecords, MarkdownOpenersAreEqualByStoredForm)
 {
     EXPECT_EQ(MarkdownOpener::fromStoredValue(std::nullopt), MarkdownOpener::macDefault());
-    EXPECT_EQ(MarkdownOpener::fromStoredValue(s("Quendo")), MarkdownOpener::macDefault());
-    EXPECT_EQ(MarkdownOpener::fromStoredValue(s("quendo")).storedValue(), s("quendo"));
-    const MarkdownOpener a = MarkdownOpener::app(QUrl::fromLocalFile(s("/opt/Apps/../Editor.app")));
-    const MarkdownOpener b = MarkdownOpener::fromStoredValue(s("/opt/Editor.app"));
+    EXPECT_EQ(MarkdownOpener::fromStoredValue(recordText("Quendo")), MarkdownOpener::macDefault());
+    EXPECT_EQ(MarkdownOpener::fromStoredValue(recordText("quendo")).storedValue(), recordText("quendo"));
+    const MarkdownOpener a = MarkdownOpener::app(QUrl::fromLocalFile(recordText("/opt/Apps/../Editor.app")));
+    const MarkdownOpener b = MarkdownOpener::fromStoredValue(recordText("/opt/Editor.app"));
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_EQ(MarkdownOpener::macDefault().storedValue(), s("mac"));
+    EXPECT_EQ(MarkdownOpener::macDefault().storedValue(), recordText("mac"));
 }
 
 struct QuoteCase {
@@ -82,7 +82,7 @@ class PathQuotingCases : public ::testing::TestWithParam<QuoteCase> {
 
 TEST_P(PathQuotingCases, QuoteOnePath)
 {
-    EXPECT_EQ(PathQuotings::quoted(s(GetParam().path), GetParam().quoting), s(GetParam().quoted));
+    EXPECT_EQ(PathQuotings::quoted(recordText(GetParam().path), GetParam().quoting), recordText(GetParam().quoted));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,17 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StoredRecords, EnumerationsReadOnlyTheirRawTexts)
 {
-    EXPECT_EQ(PathQuotings::joined({s("/a"), s("/b")}, PathQuoting::none), s("/a\n/b"));
+    EXPECT_EQ(PathQuotings::joined({recordText("/a"), recordText("/b")}, PathQuoting::none), recordText("/a\n/b"));
     EXPECT_EQ(PathQuotings::joined({}, PathQuoting::single), QString());
-    EXPECT_EQ(PathQuotings::fromRawValue(s("double")), PathQuoting::doubleQuotes);
-    EXPECT_EQ(PathQuotings::fromRawValue(s("Double")), std::nullopt);
+    EXPECT_EQ(PathQuotings::fromRawValue(recordText("double")), PathQuoting::doubleQuotes);
+    EXPECT_EQ(PathQuotings::fromRawValue(recordText("Double")), std::nullopt);
     for (PaneArrangement arrangement : PaneArrangements::all())
         EXPECT_EQ(PaneArrangements::fromRawValue(PaneArrangements::rawValue(arrangement)), arrangement);
     EXPECT_EQ(PaneArrangements::paneCount(PaneArrangement::bigAndTwo), 3);
-    EXPECT_EQ(PaneArrangements::title(PaneArrangement::sideBySide), s("Side by Side"));
-    EXPECT_EQ(SidebarTools::fromRawValue(s("freeUpSpace")), SidebarTool::freeUpSpace);
-    EXPECT_EQ(SidebarTools::fromRawValue(s("FreeUpSpace")), std::nullopt);
-    EXPECT_EQ(SidebarTools::title(SidebarTool::agents), s("AI Agents"));
+    EXPECT_EQ(PaneArrangements::title(PaneArrangement::sideBySide), recordText("Side by Side"));
+    EXPECT_EQ(SidebarTools::fromRawValue(recordText("freeUpSpace")), SidebarTool::freeUpSpace);
+    EXPECT_EQ(SidebarTools::fromRawValue(recordText("FreeUpSpace")), std::nullopt);
+    EXPECT_EQ(SidebarTools::title(SidebarTool::agents), recordText("AI Agents"));
 }
 
 }

@@ -47,24 +47,24 @@ QPalette darkPalette()
 }
 
 namespace {
-AppLook *g_instance = nullptr;
+AppLook *g_instanceAppLook = nullptr;
 }
 
 AppLook *AppLook::instance()
 {
-    return g_instance;
+    return g_instanceAppLook;
 }
 
 AppLook::~AppLook()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_instanceAppLook == this)
+        g_instanceAppLook = nullptr;
 }
 
 AppLook::AppLook(QObject *parent)
     : QObject(parent), m_accent(new AccentWatcher(this)), m_desktop(QApplication::palette())
 {
-    g_instance = this;
+    g_instanceAppLook = this;
     connect(m_accent, &AccentWatcher::accentChanged, this, &AppLook::apply);
     connect(&SystemLook::shared(), &SystemLook::changed, this, &AppLook::apply);
     connect(&AppSettings::shared(), &AppSettings::appearanceChanged, this, &AppLook::apply);

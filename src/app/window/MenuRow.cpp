@@ -13,7 +13,7 @@ namespace {
 // The button's own width plus room on both sides, and its fixed height, in points.
 constexpr int kExtraWidth = 14;
 constexpr int kButtonHeight = 22;
-constexpr int kRowHeight = 24;
+constexpr int kMenuRowRowHeight = 24;
 
 QString plainTitle(const QString &title)
 {
@@ -57,7 +57,7 @@ MenuRow::MenuRow(QMenuBar *bar, QWidget *parent) : QWidget(parent), m_bar(bar), 
     m_layout->setContentsMargins(4, 0, 4, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kMenuRowRowHeight);
     refreshTitles();
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 // Bar height, corner radius of the top corners and side padding, in points.
-constexpr int kBarHeight = 24;
+constexpr int kTaskPaneBarHeight = 24;
 constexpr double kTopCorner = 4;
 constexpr int kSidePadding = 10;
 
@@ -113,7 +113,7 @@ void turnOffViewHighlights(QWidget *hook)
 TaskPaneHeader::TaskPaneHeader(const QString &title, const ExplorerLook &look, QWidget *parent)
     : QWidget(parent), m_title(title), m_look(look)
 {
-    setFixedHeight(kBarHeight);
+    setFixedHeight(kTaskPaneBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title);
 }
@@ -155,7 +155,7 @@ void TaskPaneHeader::setAdd(std::function<void()> add, const QString &help)
 
 QSize TaskPaneHeader::sizeHint() const
 {
-    return {200, kBarHeight};
+    return {200, kTaskPaneBarHeight};
 }
 
 void TaskPaneHeader::resizeEvent(QResizeEvent *)

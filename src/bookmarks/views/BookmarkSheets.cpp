@@ -38,7 +38,7 @@ QHBoxLayout *buttonRow(QDialog *dialog, const QString &confirm, QPushButton **co
     return row;
 }
 
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *bookmarkSheetsHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(themedFont(15, QFont::Bold));
@@ -54,7 +54,7 @@ NameSheet::NameSheet(const Bookmark &link, QWidget *parent) : QDialog(parent), m
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
-    layout->addWidget(heading(tr("Edit Title"), this));
+    layout->addWidget(bookmarkSheetsHeading(tr("Edit Title"), this));
     m_field = new QLineEdit(link.title(), this);
     m_field->setPlaceholderText(tr("Title"));
     m_field->setAccessibleName(tr("Title"));
@@ -92,7 +92,7 @@ CollectionSheet::CollectionSheet(const CollectionNaming &naming, QWidget *parent
     header->addWidget(m_preview);
     auto *column = new QVBoxLayout;
     column->setSpacing(6);
-    column->addWidget(heading(title, this));
+    column->addWidget(bookmarkSheetsHeading(title, this));
     m_field = new QLineEdit(naming.collection ? naming.collection->name : QString(), this);
     m_field->setPlaceholderText(tr("Name"));
     m_field->setAccessibleName(tr("Name"));
@@ -174,7 +174,7 @@ TagsSheet::TagsSheet(const Bookmark &link, QWidget *parent) : QDialog(parent), m
     layout->setSpacing(12);
     auto *head = new QVBoxLayout;
     head->setSpacing(3);
-    head->addWidget(heading(tr("Tags"), this));
+    head->addWidget(bookmarkSheetsHeading(tr("Tags"), this));
     auto *subtitle = new QLabel(link.title(), this);
     subtitle->setFont(themedFont(12));
     QPalette secondary = subtitle->palette();

@@ -24,7 +24,7 @@
 namespace {
 LinkNoticeController *g_noticeController = nullptr;
 constexpr int kNoticeWidth = 320;
-constexpr int kRowHeight = 30;
+constexpr int kLinkNoticeRowHeight = 30;
 constexpr int kRowsShown = 6;
 }
 
@@ -107,7 +107,7 @@ void LinkNoticeWindow::refresh()
             scroll->setFocusPolicy(Qt::NoFocus);
             scroll->setVerticalScrollBarPolicy(collections.size() > kRowsShown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setFixedHeight(kRowHeight * std::min<int>(kRowsShown, int(collections.size())));
+            scroll->setFixedHeight(kLinkNoticeRowHeight * std::min<int>(kRowsShown, int(collections.size())));
             auto *rows = new QWidget(scroll);
             auto *rowsLayout = new QVBoxLayout(rows);
             rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +119,7 @@ void LinkNoticeWindow::refresh()
                                             c.name, rows);
                 row->setObjectName(QStringLiteral("collectionRow"));
                 row->setFocusPolicy(Qt::NoFocus);
-                row->setFixedHeight(kRowHeight);
+                row->setFixedHeight(kLinkNoticeRowHeight);
                 row->setFont(themedFont(13));
                 row->setAccessibleName(tr("Put it in %1").arg(c.name));
                 row->setCheckable(true);

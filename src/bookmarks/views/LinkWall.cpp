@@ -32,14 +32,14 @@
 namespace {
 
 // Sizes of the looks, in points.
-constexpr double kMargin = 0;
+constexpr double kLinkWallMargin = 0;
 constexpr double kCardMinWidth = 232;
-constexpr double kCardGap = 16;
+constexpr double kLinkWallCardGap = 16;
 constexpr double kCardPicture = 148;
 constexpr double kHeadlineHeight = 34;
 constexpr double kMasonrySpacing = 14;
 constexpr double kMasonryMinColumn = 200;
-constexpr double kRowHeight = 44;
+constexpr double kLinkWallRowHeight = 44;
 constexpr double kHeadingHeight = 34;
 constexpr double kButton = 24;
 // How long pictures that arrive for the masonry wall are gathered before it is laid out again.
@@ -361,12 +361,12 @@ void LinkWall::relayoutSoon()
 void LinkWall::relayout()
 {
     m_items.clear();
-    const double width = std::max(100.0, viewport()->width() - 2 * kMargin);
-    double y = kMargin;
+    const double width = std::max(100.0, viewport()->width() - 2 * kLinkWallMargin);
+    double y = kLinkWallMargin;
     switch (m_ui.layout()) {
     case BookmarksUI::Layout::cards: {
-        const int columns = std::max(1, int((width + kCardGap) / (kCardMinWidth + kCardGap)));
-        const double w = (width - (columns - 1) * kCardGap) / columns;
+        const int columns = std::max(1, int((width + kLinkWallCardGap) / (kCardMinWidth + kLinkWallCardGap)));
+        const double w = (width - (columns - 1) * kLinkWallCardGap) / columns;
         const int count = int(m_links.size()) + 1;
         for (int row = 0; row * columns < count; ++row) {
             double rowHeight = 252;
@@ -385,15 +385,15 @@ void LinkWall::relayout()
                 const int i = row * columns + c;
                 if (i >= count)
                     break;
-                m_items.append({i == 0 ? Part::pasteTile : Part::card, QRectF(kMargin + c * (w + kCardGap), y, w, rowHeight), i - 1, {}});
+                m_items.append({i == 0 ? Part::pasteTile : Part::card, QRectF(kLinkWallMargin + c * (w + kLinkWallCardGap), y, w, rowHeight), i - 1, {}});
             }
-            y += rowHeight + kCardGap;
+            y += rowHeight + kLinkWallCardGap;
         }
         break;
     }
     case BookmarksUI::Layout::headlines:
         for (int i = 0; i < m_links.size(); ++i) {
-            m_items.append({Part::headline, QRectF(kMargin, y, width, kHeadlineHeight), i, {}});
+            m_items.append({Part::headline, QRectF(kLinkWallMargin, y, width, kHeadlineHeight), i, {}});
             y += kHeadlineHeight;
         }
         break;
@@ -401,32 +401,32 @@ void LinkWall::relayout()
         const auto placed = MasonryLayout::place(width, kMasonrySpacing, kMasonryMinColumn, int(m_links.size()),
                                                  [this](int i, double w) { return tileHeight(m_links.at(i), w); });
         for (int i = 0; i < placed.frames.size(); ++i)
-            m_items.append({Part::tile, placed.frames.at(i).translated(kMargin, y), i, {}});
+            m_items.append({Part::tile, placed.frames.at(i).translated(kLinkWallMargin, y), i, {}});
         y += placed.height;
         break;
     }
     case BookmarksUI::Layout::list: {
-        m_items.append({Part::columns, QRectF(kMargin, y, width, 24), -1, {}});
+        m_items.append({Part::columns, QRectF(kLinkWallMargin, y, width, 24), -1, {}});
         y += 24 + 1;
-        m_items.append({Part::pasteRow, QRectF(kMargin, y, width, 36), -1, {}});
+        m_items.append({Part::pasteRow, QRectF(kLinkWallMargin, y, width, 36), -1, {}});
         y += 36;
         QHash<QUuid, int> index;
         for (int i = 0; i < m_links.size(); ++i)
             index.insert(m_links.at(i).id, i);
         if (m_ui.sort() == BookmarkSort::newest) {
             for (const auto &group : BookmarkQueries::dayGroups(m_links, Clock::shared().now().toLocalTime())) {
-                m_items.append({Part::heading, QRectF(kMargin, y, width, kHeadingHeight), -1, group.title});
+                m_items.append({Part::heading, QRectF(kLinkWallMargin, y, width, kHeadingHeight), -1, group.title});
                 y += kHeadingHeight;
                 for (const Bookmark &link : group.links) {
-                    m_items.append({Part::row, QRectF(kMargin, y, width, kRowHeight), index.value(link.id), {}});
-                    y += kRowHeight;
+                    m_items.append({Part::row, QRectF(kLinkWallMargin, y, width, kLinkWallRowHeight), index.value(link.id), {}});
+                    y += kLinkWallRowHeight;
                 }
             }
         } else {
             for (int i = 0; i < m_links.size(); ++i) {
                 y += 2;
-                m_items.append({Part::row, QRectF(kMargin, y, width, kRowHeight), i, {}});
-                y += kRowHeight;
+                m_items.append({Part::row, QRectF(kLinkWallMargin, y, width, kLinkWallRowHeight), i, {}});
+                y += kLinkWallRowHeight;
             }
         }
         break;

@@ -25,7 +25,7 @@ QString tr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("BatchRename", text, comment);
 }
 
-QString nameOf(const QString &path)
+QString batchRenameNameOf(const QString &path)
 {
     return path.section(QLatin1Char('/'), -1);
 }
@@ -410,7 +410,7 @@ QList<BatchRenameRow> BatchRename::rows(const BatchRenameRule &rule, const QList
     extensionLengths.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const BatchRenameItem &item = items.at(i);
-        const QString old = nameOf(item.path);
+        const QString old = batchRenameNameOf(item.path);
         const auto [stem, extension] = split(old, item.isFolder);
         QString newStem;
         switch (rule.mode) {
@@ -503,6 +503,6 @@ BatchRename::Outcome BatchRename::revert(const QList<FileMove> &moves,
 {
     QList<Wanted> wanted;
     for (const FileMove &move : moves)
-        wanted.append({QDir::cleanPath(move.to), nameOf(QDir::cleanPath(move.from))});
+        wanted.append({QDir::cleanPath(move.to), batchRenameNameOf(QDir::cleanPath(move.from))});
     return renameAll(wanted, false, progress, cancelled);
 }

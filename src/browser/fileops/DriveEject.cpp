@@ -13,7 +13,7 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
+QString driveEjectTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("DriveEject", text, comment);
 }
@@ -38,8 +38,8 @@ std::optional<QString> DriveEject::busyNotice(const QString &mountPoint, const Q
 {
     if (!DriveWork::isBusy(mountPoint))
         return std::nullopt;
-    return tr("Quendo is still copying files to “%1”").arg(title) + QStringLiteral("\n\n")
-        + tr("Wait until it's done, then eject. Ejecting now could leave a file half-copied.");
+    return driveEjectTr("Quendo is still copying files to “%1”").arg(title) + QStringLiteral("\n\n")
+        + driveEjectTr("Wait until it's done, then eject. Ejecting now could leave a file half-copied.");
 }
 
 QList<DriveEject::Holder> DriveEject::holders(const QString &mountPoint, const QString &procRoot)
@@ -78,8 +78,8 @@ QString DriveEject::inUseText(const QString &title, const QList<Holder> &holders
     for (const Holder &holder : holders)
         if (!holder.name.isEmpty() && !names.contains(holder.name))
             names.append(holder.name);
-    const QString who = names.isEmpty() ? tr("An app is using it.")
-                                        : tr("“%1” is using it.").arg(names.join(QStringLiteral("”, “")));
-    return tr("“%1” wasn't ejected").arg(title) + QStringLiteral("\n\n") + who + QLatin1Char(' ')
-        + tr("Quit it or close its files, then try again.");
+    const QString who = names.isEmpty() ? driveEjectTr("An app is using it.")
+                                        : driveEjectTr("“%1” is using it.").arg(names.join(QStringLiteral("”, “")));
+    return driveEjectTr("“%1” wasn't ejected").arg(title) + QStringLiteral("\n\n") + who + QLatin1Char(' ')
+        + driveEjectTr("Quit it or close its files, then try again.");
 }

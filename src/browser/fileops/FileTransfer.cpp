@@ -25,13 +25,13 @@
 
 namespace {
 
-QString parentOf(const QString &path)
+QString fileTransferParentOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-QString nameOf(const QString &path)
+QString fileTransferNameOf(const QString &path)
 {
     return path.section(QLatin1Char('/'), -1);
 }
@@ -45,7 +45,7 @@ bool exists(const QString &path)
     return ::lstat(PathText::encode(path).constData(), &status) == 0;
 }
 
-QString tr(const char *text, const char *comment = nullptr)
+QString fileTransferTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("FileTransfer", text, comment);
 }
@@ -77,8 +77,8 @@ private:
 
 QString transferKindTitle(TransferKind kind)
 {
-    return kind == TransferKind::copy ? tr("Copy", "The action's name in Edit › Undo Copy and in notices about copying files")
-                                      : tr("Move", "The action's name in Edit › Undo Move and in notices about moving files");
+    return kind == TransferKind::copy ? fileTransferTr("Copy", "The action's name in Edit › Undo Copy and in notices about copying files")
+                                      : fileTransferTr("Move", "The action's name in Edit › Undo Move and in notices about moving files");
 }
 
 QList<TransferItem> TransferPlan::clashing() const
@@ -95,7 +95,7 @@ bool TransferPlan::isDuplicateInPlace() const
     if (kind != TransferKind::copy || items.isEmpty())
         return false;
     return std::all_of(items.cbegin(), items.cend(),
-                       [this](const TransferItem &item) { return parentOf(item.source) == folder; });
+                       [this](const TransferItem &item) { return fileTransferParentOf(item.source) == folder; });
 }
 
 TransferPlan FileTransfer::plan(const QStringList &paths, const QString &folder, TransferKind kind)
@@ -110,7 +110,7 @@ TransferPlan FileTransfer::plan(const QStringList &paths, const QString &folder,
         if (seen.contains(source))
             continue;
         seen.insert(source);
-        const QString name = nameOf(source);
+        const QString name = fileTransferNameOf(source);
         using Reason = SkippedTransfer::Reason;
         if (!exists(source)) {
             plan.skipped.append({name, Reason::missing});
@@ -124,7 +124,7 @@ TransferPlan FileTransfer::plan(const QStringList &paths, const QString &folder,
             plan.skipped.append({name, Reason::intoItself});
             continue;
         }
-        if (parentOf(source) == plan.folder) {
+        if (fileTransferParentOf(source) == plan.folder) {
             if (kind == TransferKind::move) {
                 plan.skipped.append({name, Reason::alreadyHere});
                 continue;
@@ -155,11 +155,11 @@ QString FileTransfer::keepBothName(const QString &name, const QString &folder)
 QString FileTransfer::failureLine(const QString &name, int error)
 {
     if (error == TreeRemover::kOtherFileSystem)
-        return tr("%1 (another file system is mounted inside it)",
+        return fileTransferTr("%1 (another file system is mounted inside it)",
                   "Listed after “Couldn't copy:” or “Couldn't move:”; the value is the item's name")
             .arg(PathText::shown(name));
     //: Listed after “Couldn't copy:” or “Couldn't move:”; the values are the item's name and the system's reason
-    return tr("%1 (%2)").arg(PathText::shown(name), QString::fromLocal8Bit(std::strerror(error)));
+    return fileTransferTr("%1 (%2)").arg(PathText::shown(name), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString FileTransfer::trashItem(const QString &path, int *error, const std::function<void(qint64)> &onBytes,
@@ -212,7 +212,7 @@ bool FileTransfer::holds(const QString &container, const QString &item)
             return true;
         if (at == QLatin1String("/"))
             return false;
-        at = parentOf(at);
+        at = fileTransferParentOf(at);
         // The folders above the item are reached as the kernel reaches them, links followed.
         struct stat folder;
         if (::stat(PathText::encode(at).constData(), &folder) == 0 && folder.st_dev == outer.st_dev
@@ -252,9 +252,9 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
     }
     Reporter reporter(progressFunction);
     const auto cancelled = [&cancel] { return cancel && cancel->isCancelled(); };
-    const QString thereText = tr("%1 (the one already there couldn't be moved to the Trash)",
+    const QString thereText = fileTransferTr("%1 (the one already there couldn't be moved to the Trash)",
                                  "Listed after “Couldn't copy:”; the value is the item's name");
-    const QString holdsText = tr("%1 (the one already there holds it, so it can't take its place)",
+    const QString holdsText = fileTransferTr("%1 (the one already there holds it, so it can't take its place)",
                                  "Listed after “Couldn't copy:” or “Couldn't move:”; the value is the item's name");
 
     for (qsizetype index = 0; index < plan.items.size(); ++index) {
@@ -263,7 +263,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
             result.cancelled = true;
             break;
         }
-        const QString name = nameOf(item.source);
+        const QString name = fileTransferNameOf(item.source);
         progress.currentName = PathText::shown(name);
         reporter.report(progress, true);
         QString destination = item.destination;
@@ -276,7 +276,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
                 continue;
             }
             if (choice == ClashChoice::keepBoth)
-                destination = join(plan.folder, keepBothName(nameOf(item.destination), plan.folder));
+                destination = join(plan.folder, keepBothName(fileTransferNameOf(item.destination), plan.folder));
             else
                 replacing = exists(destination);
         }
@@ -365,7 +365,7 @@ TransferResult FileTransfer::perform(const TransferPlan &plan, const QHash<QStri
                 result.record.trashed.append({item.source, place});
                 if (!stayed.whole())
                     result.failures.append(
-                        tr("%1 (it is in place, and in the Trash, but some of it stayed where it was: %2)",
+                        fileTransferTr("%1 (it is in place, and in the Trash, but some of it stayed where it was: %2)",
                            "Listed after “Couldn't move:”; the values are the item's name and what stayed")
                             .arg(PathText::shown(name), TreeRemover::describe(stayed.left.first(), PathText::encode(item.source))));
             }

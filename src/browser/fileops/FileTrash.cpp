@@ -26,12 +26,12 @@ namespace {
 
 constexpr int kLockFlags = FS_IMMUTABLE_FL | FS_APPEND_FL;
 
-QString nameOf(const QString &path)
+QString fileTrashNameOf(const QString &path)
 {
     return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
 }
 
-QString parentOf(const QString &path)
+QString fileTrashParentOf(const QString &path)
 {
     const QString clean = QDir::cleanPath(path);
     const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
@@ -98,7 +98,7 @@ TrashRefusal refusalFor(const QString &path, const Trash::Result &result)
                             "and why")
                         .arg(TreeRemover::describe(first, PathText::encode(path)))};
     }
-    if (::access(PathText::encode(parentOf(path)).constData(), W_OK) != 0)
+    if (::access(PathText::encode(fileTrashParentOf(path)).constData(), W_OK) != 0)
         return {TrashRefusal::Why::folderCantChange, {}};
     const QString trash = Trash::trashFor(path);
     if (QFileInfo::exists(trash) && ::access(PathText::encode(trash).constData(), W_OK) != 0)
@@ -145,7 +145,7 @@ QString TrashOutcome::partlyLeftText() const
                                                   int(item.stayed.leftCount - item.stayed.left.size()));
         lines << trashTr("“%1” is in the Trash, but some of it stayed where it was: %2.",
                          "After a Move to Trash that copied the item; the values are its name and what stayed")
-                     .arg(PathText::shown(nameOf(item.path)), stayed.join(QStringLiteral(", ")));
+                     .arg(PathText::shown(fileTrashNameOf(item.path)), stayed.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -230,7 +230,7 @@ QString TrashTrouble::alertTitle() const
     if (refused.size() == 1) {
         //: The title of the notice when one item could not be moved to the Trash; the value is its name.
         return QCoreApplication::translate("TrashTrouble", "“%1” couldn't be moved to the Trash")
-            .arg(nameOf(refused.first().path));
+            .arg(fileTrashNameOf(refused.first().path));
     }
     //: The title of the notice when several items could not be moved to the Trash.
     return Counts::text(refused.size(), QCoreApplication::translate("TrashTrouble", "%1 item couldn't be moved to the Trash"),
@@ -241,7 +241,7 @@ QString TrashTrouble::alertMessage() const
 {
     QStringList lines;
     for (const TrashRefused &item : refused) {
-        const QString name = nameOf(item.path);
+        const QString name = fileTrashNameOf(item.path);
         switch (item.refusal.why) {
         case TrashRefusal::Why::locked:
             //: Why an item could not go to the Trash; the value is its name.

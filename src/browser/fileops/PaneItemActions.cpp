@@ -30,7 +30,7 @@
 
 namespace {
 
-[[maybe_unused]] QString tr(const char *text, const char *comment = nullptr)
+[[maybe_unused]] QString paneItemActionsTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PaneItemActions", text, comment);
 }
@@ -177,25 +177,25 @@ QString whyNotRenamed(const QList<BatchRename::NotRenamed> &items)
             continue;
         }
         const QString reason = item.error == EEXIST
-            ? tr("%1 is taken", "Why an item kept its name; the value is the name it was to get, in quotes")
+            ? paneItemActionsTr("%1 is taken", "Why an item kept its name; the value is the name it was to get, in quotes")
                   .arg(quoted(item.wanted))
             : errorText(item.error);
         if (item.keptName())
-            parts.append(tr("%1 keeps its name: %2", "The name in quotes, then the reason").arg(quoted(item.name), reason));
+            parts.append(paneItemActionsTr("%1 keeps its name: %2", "The name in quotes, then the reason").arg(quoted(item.name), reason));
         else if (item.nowName.isEmpty())
-            parts.append(tr("%1 is no longer there", "The name in quotes").arg(quoted(item.name)));
+            parts.append(paneItemActionsTr("%1 is no longer there", "The name in quotes").arg(quoted(item.name)));
         else
-            parts.append(tr("%1 is now called %2: %3", "The earlier and the present name in quotes, then the reason")
+            parts.append(paneItemActionsTr("%1 is now called %2: %3", "The earlier and the present name in quotes, then the reason")
                              .arg(quoted(item.name), quoted(item.nowName), reason));
     }
     if (more > 0)
-        parts.append(Counts::text(more, tr("%1 more item", "The end of a list of items that was cut short"),
-                                  tr("%1 more items", "The end of a list of items that was cut short")));
+        parts.append(Counts::text(more, paneItemActionsTr("%1 more item", "The end of a list of items that was cut short"),
+                                  paneItemActionsTr("%1 more items", "The end of a list of items that was cut short")));
     if (held > 0)
         parts.append(Counts::text(held,
-                                  tr("%1 item keeps its name because its new name is still taken by one of these",
+                                  paneItemActionsTr("%1 item keeps its name because its new name is still taken by one of these",
                                      "After the list of items that kept their names"),
-                                  tr("%1 items keep their names because their new names are still taken by these",
+                                  paneItemActionsTr("%1 items keep their names because their new names are still taken by these",
                                      "After the list of items that kept their names")));
     return parts.join(QStringLiteral("; "));
 }

@@ -23,7 +23,7 @@ namespace {
 // of items would otherwise flood the main thread.
 constexpr auto kWorkReportInterval = std::chrono::milliseconds(100);
 
-QString tr(const char *text, const char *comment = nullptr)
+QString paneTransfersTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("PaneTransfers", text, comment);
 }
@@ -32,15 +32,15 @@ QString tr(const char *text, const char *comment = nullptr)
 QString counted(qint64 count, const char *one, const char *many, const char *comment = nullptr)
 {
     if (count == 1)
-        return tr(one, comment);
-    return tr(many, comment).arg(QLocale().toString(count));
+        return paneTransfersTr(one, comment);
+    return paneTransfersTr(many, comment).arg(QLocale().toString(count));
 }
 
 using OperationNames::nameOf;
 using OperationNames::parentOf;
 using OperationNames::quoted;
 
-QString displayName(const QString &folder)
+QString paneTransfersDisplayName(const QString &folder)
 {
     const QString name = nameOf(folder);
     return name.isEmpty() ? folder : name;
@@ -52,7 +52,7 @@ QString byteText(qint64 bytes)
     return ByteCountText::sizeText(bytes);
 }
 
-QString resolved(const QString &path)
+QString paneTransfersResolved(const QString &path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     const QString canonical = QFileInfo(clean).canonicalFilePath();
@@ -101,15 +101,15 @@ protected:
 
 QString QueuedTransfer::statusText() const
 {
-    const QString folderName = quoted(displayName(folder));
+    const QString folderName = quoted(paneTransfersDisplayName(folder));
     if (paths.size() == 1) {
-        return (kind == TransferKind::copy ? tr("Copying %1 to %2", "A copy waiting its turn; the values are the item and the folder")
-                                           : tr("Moving %1 to %2", "A move waiting its turn; the values are the item and the folder"))
+        return (kind == TransferKind::copy ? paneTransfersTr("Copying %1 to %2", "A copy waiting its turn; the values are the item and the folder")
+                                           : paneTransfersTr("Moving %1 to %2", "A move waiting its turn; the values are the item and the folder"))
             .arg(quoted(nameOf(paths.first())), folderName);
     }
     return (kind == TransferKind::copy
-                ? tr("Copying %1 items to %2", "A copy of several items waiting its turn; the values are how many and the folder")
-                : tr("Moving %1 items to %2", "A move of several items waiting its turn; the values are how many and the folder"))
+                ? paneTransfersTr("Copying %1 items to %2", "A copy of several items waiting its turn; the values are how many and the folder")
+                : paneTransfersTr("Moving %1 items to %2", "A move of several items waiting its turn; the values are how many and the folder"))
         .arg(QLocale().toString(paths.size()), folderName);
 }
 
@@ -117,34 +117,34 @@ QString TransferStatus::statusText() const
 {
     if (deleting)
         return progress.currentName.isEmpty()
-            ? tr("Getting ready to delete…", "Status bar while items of the Trash are about to be deleted for good")
-            : tr("Deleting %1", "Status bar while an item of the Trash is deleted for good; the value is its name")
+            ? paneTransfersTr("Getting ready to delete…", "Status bar while items of the Trash are about to be deleted for good")
+            : paneTransfersTr("Deleting %1", "Status bar while an item of the Trash is deleted for good; the value is its name")
                   .arg(quoted(progress.currentName));
     if (progress.currentName.isEmpty() && !renaming)
-        return kind == TransferKind::copy ? tr("Getting ready to copy…", "Status bar while a copy starts")
-                                          : tr("Getting ready to move…", "Status bar while a move starts");
+        return kind == TransferKind::copy ? paneTransfersTr("Getting ready to copy…", "Status bar while a copy starts")
+                                          : paneTransfersTr("Getting ready to move…", "Status bar while a move starts");
     if (renaming && progress.currentName.isEmpty())
-        return tr("Getting ready to rename…", "Status bar while a rename of several items starts");
+        return paneTransfersTr("Getting ready to rename…", "Status bar while a rename of several items starts");
     if (unpacking)
-        return tr("Unpacking %1…", "Status bar while an archive is unpacked; the value is its name")
+        return paneTransfersTr("Unpacking %1…", "Status bar while an archive is unpacked; the value is its name")
             .arg(quoted(progress.currentName));
     if (renaming)
-        return tr("Renaming %1", "Status bar while several items are renamed; the value is the item's new name")
+        return paneTransfersTr("Renaming %1", "Status bar while several items are renamed; the value is the item's new name")
             .arg(quoted(progress.currentName));
     if (toTrash)
-        return tr("Moving %1 to the Trash", "Status bar while an item is copied to the Trash; the value is its name")
+        return paneTransfersTr("Moving %1 to the Trash", "Status bar while an item is copied to the Trash; the value is its name")
             .arg(quoted(progress.currentName));
-    return (kind == TransferKind::copy ? tr("Copying %1", "Status bar while a copy runs; the value is the item being copied")
-                                       : tr("Moving %1", "Status bar while a move runs; the value is the item being moved"))
+    return (kind == TransferKind::copy ? paneTransfersTr("Copying %1", "Status bar while a copy runs; the value is the item being copied")
+                                       : paneTransfersTr("Moving %1", "Status bar while a move runs; the value is the item being moved"))
         .arg(quoted(progress.currentName));
 }
 
 QString TransferStatus::countText() const
 {
     if (progress.bytesTotal < 1)
-        return tr("%1 of %2", "Items done of all items while a transfer runs")
+        return paneTransfersTr("%1 of %2", "Items done of all items while a transfer runs")
             .arg(QLocale().toString(progress.itemsDone), QLocale().toString(progress.itemsTotal));
-    return tr("%1 of %2", "Bytes done of all bytes while a transfer runs")
+    return paneTransfersTr("%1 of %2", "Bytes done of all bytes while a transfer runs")
         .arg(byteText(progress.bytesDone), byteText(progress.bytesTotal));
 }
 
@@ -395,7 +395,7 @@ void PaneTransfers::start(const TransferPlan &plan, const QHash<QString, ClashCh
     m_cancel = std::make_shared<TransferCancellation>();
     TransferStatus status;
     status.kind = plan.kind;
-    status.folderName = displayName(plan.folder);
+    status.folderName = paneTransfersDisplayName(plan.folder);
     status.progress.itemsTotal = int(plan.items.size());
     setStatus(status);
     const QPointer<PaneTransfers> self(this);
@@ -449,7 +449,7 @@ void PaneTransfers::finish(const TransferPlan &plan, const TransferResult &resul
                                "Under the toast after a copy or move: how many items the user chose to skip"));
     if (!plan.skipped.isEmpty())
         details.append(describeSkipped(plan.skipped));
-    const QString folderName = quoted(displayName(plan.folder));
+    const QString folderName = quoted(paneTransfersDisplayName(plan.folder));
     const bool isMove = plan.kind == TransferKind::move;
     if (result.cancelled) {
         pane->showToast(PaneToast::make(
@@ -679,7 +679,7 @@ void PaneTransfers::noteDragged(const QStringList &paths)
 {
     DragRecordClearer::install();
     for (const QString &path : paths)
-        draggedPaths().insert(resolved(path));
+        draggedPaths().insert(paneTransfersResolved(path));
 }
 
 bool PaneTransfers::areDraggedFromHere(const QStringList &paths)
@@ -687,7 +687,7 @@ bool PaneTransfers::areDraggedFromHere(const QStringList &paths)
     if (paths.isEmpty())
         return false;
     return std::all_of(paths.cbegin(), paths.cend(),
-                       [](const QString &path) { return draggedPaths().contains(resolved(path)); });
+                       [](const QString &path) { return draggedPaths().contains(paneTransfersResolved(path)); });
 }
 
 void PaneTransfers::forgetDragged()

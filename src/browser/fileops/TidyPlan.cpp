@@ -24,14 +24,14 @@
 
 namespace {
 
-QString tr(const char *text, const char *comment = nullptr)
+QString tidyPlanTr(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("TidyPlan", text, comment);
 }
 
 using OperationNames::join;
 
-QString nameOf(const QString &path)
+QString tidyPlanNameOf(const QString &path)
 {
     return QDir::cleanPath(path).section(QLatin1Char('/'), -1);
 }
@@ -116,12 +116,12 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
         if (item.isHidden || item.isFolder || item.isLinkToFolder())
             continue;
         if (item.category == FileCategory::downloading) {
-            plan.skipped.append({item, tr("still downloading", "Why Tidy leaves a file where it is")});
+            plan.skipped.append({item, tidyPlanTr("still downloading", "Why Tidy leaves a file where it is")});
             continue;
         }
         const std::optional<QDateTime> date = item.added ? item.added : item.created;
         if (date && date->secsTo(now) < 120) {
-            plan.skipped.append({item, tr("added in the last 2 minutes", "Why Tidy leaves a file where it is")});
+            plan.skipped.append({item, tidyPlanTr("added in the last 2 minutes", "Why Tidy leaves a file where it is")});
             continue;
         }
         planned[item.category].append(item);
@@ -132,12 +132,12 @@ TidyPlan TidyPlan::make(const QList<FileItem> &items, const QString &folder, con
         if (files.isEmpty())
             continue;
         std::stable_sort(files.begin(), files.end(), [&collator](const FileItem &a, const FileItem &b) {
-            return collator.compare(nameOf(a.path()), nameOf(b.path())) < 0;
+            return collator.compare(tidyPlanNameOf(a.path()), tidyPlanNameOf(b.path())) < 0;
         });
         plan.buckets.append({category, files});
     }
     for (const FileItem &item : planned.value(FileCategory::installers)) {
-        if (InstallerMatching::matchingAppName(nameOf(item.path()), installedNames)
+        if (InstallerMatching::matchingAppName(tidyPlanNameOf(item.path()), installedNames)
             && InstallerMatching::wasDownloaded(item.path()))
             plan.installedInstallers.append(item);
     }
@@ -187,7 +187,7 @@ TidyResult Tidy::perform(const TidyPlan &plan, const TidyOptions &options,
             if (cancelled && cancelled->load())
                 break; // what moved stays, and Undo takes it back
             const QString path = item.path();
-            const QString name = nameOf(path);
+            const QString name = tidyPlanNameOf(path);
             if (progress) {
                 done.currentName = PathText::shown(name);
                 progress(done);

@@ -18,14 +18,14 @@
 namespace {
 
 using E = MenuEntry;
-using Kind = MenuLine::Kind;
+using FileContextMenuKind = MenuLine::Kind;
 
-QString tr(const char *text, const char *comment = nullptr, int n = -1)
+QString fileContextMenuTr(const char *text, const char *comment = nullptr, int n = -1)
 {
     return QCoreApplication::translate("FileContextMenu", text, comment, n);
 }
 
-QString quoted(const QString &name)
+QString fileContextMenuQuoted(const QString &name)
 {
     return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
 }
@@ -34,7 +34,7 @@ MenuLine command(const QString &id, const QString &title, bool enabled, std::fun
                  const QKeySequence &keys = {})
 {
     MenuLine line;
-    line.kind = Kind::command;
+    line.kind = FileContextMenuKind::command;
     line.id = id;
     line.title = title;
     line.enabled = enabled;
@@ -46,13 +46,13 @@ MenuLine command(const QString &id, const QString &title, bool enabled, std::fun
 MenuLine submenu(const QString &id, const QString &title, QList<MenuLine> children)
 {
     MenuLine line;
-    line.kind = Kind::submenu;
+    line.kind = FileContextMenuKind::submenu;
     line.id = id;
     line.title = title;
     line.children = std::move(children);
     line.enabled = false;
     for (const MenuLine &child : line.children)
-        line.enabled = line.enabled || (child.kind != Kind::divider && child.enabled);
+        line.enabled = line.enabled || (child.kind != FileContextMenuKind::divider && child.enabled);
     return line;
 }
 
@@ -98,11 +98,11 @@ QList<MenuLine> openInItems(DirectoryModel &pane, const QSet<QString> &paths)
 {
     QList<MenuLine> lines;
     MenuLine terminal = featureCommand(QStringLiteral("openIn.terminal"), QStringLiteral("openInTerminal"),
-                                       tr("Open in %1").arg(tr("Terminal")), pane, paths);
+                                       fileContextMenuTr("Open in %1").arg(fileContextMenuTr("Terminal")), pane, paths);
     lines << terminal;
     if (MenuFeatures::isInstalled(QStringLiteral("openInEditor")))
         lines << featureCommand(QStringLiteral("openIn.editor"), QStringLiteral("openInEditor"),
-                                tr("Open in %1").arg(tr("Code Editor")), pane, paths);
+                                fileContextMenuTr("Open in %1").arg(fileContextMenuTr("Code Editor")), pane, paths);
     return lines;
 }
 
@@ -198,19 +198,19 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     const int count = int(paths.size());
     switch (entry) {
     case E::open:
-        return {entryCommand(entry, tr("Open"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Open"), pane, paths)};
     case E::openWith:
         // The applications' feature builds Open With whole (MenuFeatures::entryLines).
         return {};
     case E::peek:
-        return {entryCommand(entry, tr("Peek"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Peek"), pane, paths)};
     case E::quickLook:
         // The system's preview panel is Peek here, which has its own entry.
         return {};
     case E::packageContents: {
         const std::optional<FileItem> package = packageItem(pane, paths);
         const QString path = package ? package->path() : QString();
-        return {command(QStringLiteral("packageContents"), tr("Show Package Contents"), true, [guarded, path] {
+        return {command(QStringLiteral("packageContents"), fileContextMenuTr("Show Package Contents"), true, [guarded, path] {
             if (guarded && !path.isEmpty())
                 guarded->navigate(path, false);
         })};
@@ -218,25 +218,25 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::openIn:
         return openInItems(pane, folders.size() == 1 && count == 1 ? paths : QSet<QString>());
     case E::cut:
-        return {entryCommand(entry, tr("Cut"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Cut"), pane, paths)};
     case E::copy:
-        return {entryCommand(entry, tr("Copy"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Copy"), pane, paths)};
     case E::paste: {
-        QString title = tr("Paste");
+        QString title = fileContextMenuTr("Paste");
         if (count == 1) {
             const std::optional<FileItem> item = listedItem(pane, *paths.cbegin());
             if (item && item->isFolder)
-                title = tr("Paste into ") + quoted(item->name);
+                title = fileContextMenuTr("Paste into ") + fileContextMenuQuoted(item->name);
         }
         return {entryCommand(entry, title, pane, paths)};
     }
     case E::duplicate:
-        return {entryCommand(entry, tr("Duplicate"), pane, paths, MenuFeatures::shortcut(QStringLiteral("duplicate")))};
+        return {entryCommand(entry, fileContextMenuTr("Duplicate"), pane, paths, MenuFeatures::shortcut(QStringLiteral("duplicate")))};
     case E::makeAlias:
-        return {entryCommand(entry, tr("Make Alias"), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
+        return {entryCommand(entry, fileContextMenuTr("Make Alias"), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
     case E::newFolderWithSelection:
-        return {entryCommand(entry, count == 1 ? tr("New Folder with Selection (1 Item)")
-                                        : tr("New Folder with Selection (%n Items)", nullptr, count), pane, paths,
+        return {entryCommand(entry, count == 1 ? fileContextMenuTr("New Folder with Selection (1 Item)")
+                                        : fileContextMenuTr("New Folder with Selection (%n Items)", nullptr, count), pane, paths,
                              MenuFeatures::shortcut(QStringLiteral("newFolderWithSelection")))};
     case E::otherPane: {
         DirectoryModel *other = pane.otherPane();
@@ -254,23 +254,23 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
                     transfer(*from, ordered, to->currentFolder(), move);
             };
         };
-        return {command(QStringLiteral("otherPane.copy"), tr("Copy to ") + quoted(name), canSend, send(false)),
-                command(QStringLiteral("otherPane.move"), tr("Move to ") + quoted(name), canSend, send(true))};
+        return {command(QStringLiteral("otherPane.copy"), fileContextMenuTr("Copy to ") + fileContextMenuQuoted(name), canSend, send(false)),
+                command(QStringLiteral("otherPane.move"), fileContextMenuTr("Move to ") + fileContextMenuQuoted(name), canSend, send(true))};
     }
     case E::airDrop:
     case E::share:
         return {};
     case E::showInFinder:
-        return {entryCommand(entry, PlatformWords::adapt(tr("Show in Finder")), pane, paths)};
+        return {entryCommand(entry, PlatformWords::adapt(fileContextMenuTr("Show in Finder")), pane, paths)};
     case E::copyPath:
-        return {entryCommand(entry, count == 1 ? tr("Copy Path") : tr("Copy %n Paths", nullptr, count), pane, paths)};
+        return {entryCommand(entry, count == 1 ? fileContextMenuTr("Copy Path") : fileContextMenuTr("Copy %n Paths", nullptr, count), pane, paths)};
     case E::rename:
-        return {entryCommand(entry, count == 1 ? tr("Rename") : tr("Rename %n Items…", nullptr, count), pane, paths)};
+        return {entryCommand(entry, count == 1 ? fileContextMenuTr("Rename") : fileContextMenuTr("Rename %n Items…", nullptr, count), pane, paths)};
     case E::symbol: {
-        QList<MenuLine> lines{entryCommand(entry, tr("Choose Symbol…"), pane, paths)};
+        QList<MenuLine> lines{entryCommand(entry, fileContextMenuTr("Choose Symbol…"), pane, paths)};
         const QStringList withSymbol = pane.foldersWithPickedSymbol(paths);
         if (!withSymbol.isEmpty())
-            lines << command(QStringLiteral("symbol.automatic"), tr("Back to Automatic Symbol"), true,
+            lines << command(QStringLiteral("symbol.automatic"), fileContextMenuTr("Back to Automatic Symbol"), true,
                              [guarded, withSymbol] {
                                  if (guarded)
                                      guarded->setFolderSymbol({}, withSymbol);
@@ -279,20 +279,20 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     }
     case E::colour: {
         MenuLine row;
-        row.kind = Kind::colourRow;
+        row.kind = FileContextMenuKind::colourRow;
         row.id = QStringLiteral("colour");
-        row.title = tr("Colour");
+        row.title = fileContextMenuTr("Colour");
         row.paths = paths;
         row.folders = folders;
         return {row};
     }
     case E::addToSidebar:
-        return {entryCommand(entry, tr("Add to Sidebar"), pane, paths,
+        return {entryCommand(entry, fileContextMenuTr("Add to Sidebar"), pane, paths,
                              MenuFeatures::shortcut(QStringLiteral("addToSidebar")))};
     case E::pinToShelf:
-        return {entryCommand(entry, tr("Pin to Drop Shelf"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Pin to Drop Shelf"), pane, paths)};
     case E::addToQuickAccess:
-        return {entryCommand(entry, tr("Add to Quick Access"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Add to Quick Access"), pane, paths)};
     case E::addToWorkspace: {
         // One row per active workspace, then New Workspace…; greyed out while the
         // workspaces are not in the program.
@@ -307,14 +307,14 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
         }
         if (!rows.isEmpty())
             rows << MenuLine::divider();
-        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspaceWithItems"), tr("New Workspace…"),
+        rows << featureCommand(QStringLiteral("addToWorkspace.new"), QStringLiteral("newWorkspaceWithItems"), fileContextMenuTr("New Workspace…"),
                                pane, paths);
-        return {submenu(QStringLiteral("addToWorkspace"), tr("Add to Workspace"), rows)};
+        return {submenu(QStringLiteral("addToWorkspace"), fileContextMenuTr("Add to Workspace"), rows)};
     }
     case E::uninstall:
-        return {entryCommand(entry, tr("Uninstall…"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Uninstall…"), pane, paths)};
     case E::moveToTrash:
-        return {entryCommand(entry, tr("Move to Trash"), pane, paths)};
+        return {entryCommand(entry, fileContextMenuTr("Move to Trash"), pane, paths)};
     case E::services:
         return {FileServicesList::submenu(FileServicesList::shared().applicable(pane, paths), ordered, &pane)};
     }
@@ -329,14 +329,14 @@ QList<MenuLine> trashItemMenu(DirectoryModel &pane, const QSet<QString> &paths, 
     QList<MenuLine> lines;
     lines << itemMenu(E::open, pane, paths, ordered, {}) << itemMenu(E::peek, pane, paths, ordered, {});
     lines << MenuLine::divider();
-    lines << command(QStringLiteral("putBack"), tr("Put Back"), FileTrashActions::canPutBack(paths), [guarded, ordered] {
+    lines << command(QStringLiteral("putBack"), fileContextMenuTr("Put Back"), FileTrashActions::canPutBack(paths), [guarded, ordered] {
         if (guarded)
             FileTrashActions::of(guarded)->putBack(ordered);
     });
     lines << MenuLine::divider();
     lines << itemMenu(E::copy, pane, paths, ordered, {}) << itemMenu(E::copyPath, pane, paths, ordered, {});
     lines << MenuLine::divider();
-    lines << command(QStringLiteral("deletePermanently"), tr("Delete Permanently…"), true, [guarded, ordered] {
+    lines << command(QStringLiteral("deletePermanently"), fileContextMenuTr("Delete Permanently…"), true, [guarded, ordered] {
         if (guarded)
             FileTrashActions::of(guarded)->askToDelete(ordered);
     });
@@ -349,19 +349,19 @@ QList<MenuLine> emptySpaceMenu(DirectoryModel &pane)
     QList<MenuLine> lines;
     if (FileTrashActions::showsTrash(pane)) {
         // Nothing is made or pasted in the Trash; it is emptied.
-        lines << command(QStringLiteral("emptyTrash"), tr("Empty Trash…"), FileTrashActions::of(&pane)->canEmpty(), [guarded] {
+        lines << command(QStringLiteral("emptyTrash"), fileContextMenuTr("Empty Trash…"), FileTrashActions::of(&pane)->canEmpty(), [guarded] {
             if (guarded)
                 FileTrashActions::of(guarded)->askToEmpty();
         });
     } else {
         // Asked only once the listing is in; while it is still read the item does nothing.
-        lines << command(QStringLiteral("newFolder"), tr("New Folder"),
+        lines << command(QStringLiteral("newFolder"), fileContextMenuTr("New Folder"),
                          MenuFeatures::isInstalled(QStringLiteral("newFolder")), [guarded] {
                              if (guarded)
                                  MenuFeatures::runOn(QStringLiteral("newFolder"), *guarded, {});
                          });
         lines << MenuLine::divider();
-        lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), tr("Paste"), pane, {});
+        lines << featureCommand(QStringLiteral("paste"), QStringLiteral("paste"), fileContextMenuTr("Paste"), pane, {});
     }
     lines << MenuLine::divider();
     if (const auto provided = MenuFeatures::entryLines(E::openIn, pane, {}))
@@ -370,20 +370,20 @@ QList<MenuLine> emptySpaceMenu(DirectoryModel &pane)
         lines << openInItems(pane, {});
     lines << MenuLine::divider();
 
-    MenuLine hidden = command(QStringLiteral("showHidden"), tr("Show Hidden Files"), true, [guarded] {
+    MenuLine hidden = command(QStringLiteral("showHidden"), fileContextMenuTr("Show Hidden Files"), true, [guarded] {
         if (guarded)
             guarded->setShowHidden(!guarded->showHidden());
     });
-    hidden.kind = Kind::toggle;
+    hidden.kind = FileContextMenuKind::toggle;
     hidden.checked = pane.showHidden();
     lines << hidden;
     // The pane stores the choice in the shared view choices and announces it to the
     // panes made with the same store.
-    MenuLine filesFirst = command(QStringLiteral("filesFirst"), tr("Files First"), true, [guarded] {
+    MenuLine filesFirst = command(QStringLiteral("filesFirst"), fileContextMenuTr("Files First"), true, [guarded] {
         if (guarded)
             guarded->setFilesFirst(!guarded->filesFirst());
     });
-    filesFirst.kind = Kind::toggle;
+    filesFirst.kind = FileContextMenuKind::toggle;
     filesFirst.checked = pane.filesFirst();
     lines << filesFirst;
     return lines;
@@ -402,7 +402,7 @@ QList<MenuLine> build(DirectoryModel &pane, const QSet<QString> &paths)
     QList<MenuLine> lines;
     if (layout.onMenuTop && !layout.bar.isEmpty()) {
         MenuLine row;
-        row.kind = Kind::topRow;
+        row.kind = FileContextMenuKind::topRow;
         row.id = QStringLiteral("topRow");
         row.title = QuickBar::title(paths, pane);
         row.paths = paths;

@@ -14,7 +14,7 @@
 
 namespace {
 
-FileServicesList *g_shared = nullptr;
+FileServicesList *g_sharedFileServices = nullptr;
 
 // A title split at its first "/", empty parts dropped.
 QStringList splitTitle(const QString &title)
@@ -63,14 +63,14 @@ bool isKnown(const QString &type, const QMimeDatabase &db)
 
 FileServicesList &FileServicesList::shared()
 {
-    if (!g_shared) {
-        g_shared = new FileServicesList();
+    if (!g_sharedFileServices) {
+        g_sharedFileServices = new FileServicesList();
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedFileServices;
+            g_sharedFileServices = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedFileServices;
 }
 
 FileServicesList::FileServicesList(QObject *parent) : QObject(parent) {}

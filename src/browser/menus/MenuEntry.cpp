@@ -67,7 +67,7 @@ const Row &row(MenuEntry entry)
     return kRows[int(entry)];
 }
 
-QString translated(const char *text)
+QString menuEntryTranslated(const char *text)
 {
     return PlatformWords::adapt(QCoreApplication::translate("MenuEntry", text));
 }
@@ -102,13 +102,13 @@ std::optional<MenuEntry> fromRawValue(const QString &raw)
 
 QString title(MenuEntry entry)
 {
-    return translated(row(entry).title);
+    return menuEntryTranslated(row(entry).title);
 }
 
 QString tileWord(MenuEntry entry)
 {
     const Row &r = row(entry);
-    return translated(r.tileWord ? r.tileWord : r.title);
+    return menuEntryTranslated(r.tileWord ? r.tileWord : r.title);
 }
 
 QString symbolName(MenuEntry entry)

@@ -4,19 +4,19 @@
 #include "platform/SharedInstances.h"
 
 namespace {
-QuickActions *g_shared = nullptr;
+QuickActions *g_sharedQuickActions = nullptr;
 }
 
 QuickActions &QuickActions::shared()
 {
-    if (!g_shared) {
-        g_shared = new QuickActions(Defaults::shared());
+    if (!g_sharedQuickActions) {
+        g_sharedQuickActions = new QuickActions(Defaults::shared());
         SharedInstances::registerReset([] {
-            delete g_shared;
-            g_shared = nullptr;
+            delete g_sharedQuickActions;
+            g_sharedQuickActions = nullptr;
         });
     }
-    return *g_shared;
+    return *g_sharedQuickActions;
 }
 
 QuickActions::QuickActions(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(&defaults)

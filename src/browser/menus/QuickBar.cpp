@@ -19,7 +19,7 @@ namespace {
 
 using E = MenuEntry;
 
-QString tr(const char *text, const char *comment = nullptr, int n = -1)
+QString quickBarTr(const char *text, const char *comment = nullptr, int n = -1)
 {
     return QCoreApplication::translate("QuickBar", text, comment, n);
 }
@@ -29,7 +29,7 @@ QString first(const QSet<QString> &paths)
     return paths.isEmpty() ? QString() : *paths.cbegin();
 }
 
-bool isApplication(const QString &path)
+bool quickBarIsApplication(const QString &path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
 }
@@ -176,7 +176,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         break;
     case E::uninstall: {
         const QString path = first(paths);
-        if (isApplication(path) && pane.services().opensUninstall)
+        if (quickBarIsApplication(path) && pane.services().opensUninstall)
             pane.services().opensUninstall(path);
         break;
     }
@@ -204,7 +204,7 @@ QString title(const QSet<QString> &paths, DirectoryModel &pane)
             return item->name;
         return QFileInfo(first(paths)).fileName();
     }
-    return tr("%n Items", "the quick bar's title for several picked items", int(paths.size()));
+    return quickBarTr("%n Items", "the quick bar's title for several picked items", int(paths.size()));
 }
 
 QPointF panelOrigin(const QSizeF &size, const QPointF &point, const QRectF &window)

@@ -19,7 +19,7 @@ const QSet<QString> &markdownExtensions()
     return extensions;
 }
 
-const QSet<QString> &archiveExtensions()
+const QSet<QString> &directoryModelOpeningArchiveExtensions()
 {
     static const QSet<QString> extensions{
         QStringLiteral("zip"), QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("tar"),
@@ -86,7 +86,7 @@ void DirectoryModel::openFile(const FileItem &item, bool single)
         launch({path});
         return;
     }
-    if (archiveExtensions().contains(extension)) {
+    if (directoryModelOpeningArchiveExtensions().contains(extension)) {
         if (m_services.unpack)
             m_services.unpack(path, true);
         else
@@ -149,7 +149,7 @@ void DirectoryModel::openItems(const QSet<QString> &paths)
     for (const FileItem &item : std::as_const(chosen)) {
         if (item.isFolder || item.isLinkToFolder())
             continue;
-        if (archiveExtensions().contains(lowerExtension(item.name)) && m_services.unpack)
+        if (directoryModelOpeningArchiveExtensions().contains(lowerExtension(item.name)) && m_services.unpack)
             m_services.unpack(item.path(), true);
         else
             toLaunch.append(item.path());

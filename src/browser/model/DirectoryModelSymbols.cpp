@@ -38,7 +38,7 @@ std::optional<quint32> decodeColour(const std::optional<QString> &text)
     return text->toUInt();
 }
 
-QString displayName(const QString &path)
+QString directoryModelSymbolsDisplayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
     return PathText::shown(name.isEmpty() ? path : name);
@@ -148,7 +148,7 @@ void DirectoryModel::setFolderValues(bool symbol, const QString &symbolValue, st
     if (!previous.isEmpty()) {
         registerValuesUndo(symbol, previous);
         const bool one = changedInOrder.size() == 1;
-        const QString name = displayName(changedInOrder.first());
+        const QString name = directoryModelSymbolsDisplayName(changedInOrder.first());
         const qsizetype count = changedInOrder.size();
         QString message;
         if (symbol && !symbolValue.isEmpty())

@@ -21,7 +21,7 @@ namespace {
 constexpr double kToastSeconds = 4;
 constexpr double kUndoToastSeconds = 8;
 
-QString displayName(const QString &path)
+QString directoryModelToastsDisplayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
     return PathText::shown(name.isEmpty() ? path : name);
@@ -108,7 +108,7 @@ void DirectoryModel::toastSaved(SavedFolderList list, const QStringList &targets
     QString message;
     std::optional<QString> detail;
     const bool one = targets.size() == 1;
-    const QString name = displayName(targets.first());
+    const QString name = directoryModelToastsDisplayName(targets.first());
     switch (list) {
     case SavedFolderList::sidebarFavorites:
         if (added == 0)
@@ -184,7 +184,7 @@ void DirectoryModel::tidyFolder()
         tr("Nothing to tidy", "Toast after Tidy when the folder has no loose files"),
         tr("There are no loose files in %1.",
            "Toast detail after Tidy when there's nothing to tidy; the value is the folder's name")
-            .arg(displayName(m_currentFolder))));
+            .arg(directoryModelToastsDisplayName(m_currentFolder))));
 }
 
 QSet<QString> DirectoryModel::withoutProtectedFolders(const QSet<QString> &paths)
@@ -206,6 +206,6 @@ QSet<QString> DirectoryModel::withoutProtectedFolders(const QSet<QString> &paths
             PlatformWords::adapt(tr("“%1” stays where it is: macOS keeps it there",
                                     "A notice when a folder macOS keeps in place (an app's iCloud folder, Desktop or "
                                     "Documents) was to be moved, renamed or put in the Trash; the value is its name"))
-                .arg(displayName(named))));
+                .arg(directoryModelToastsDisplayName(named))));
     return rest;
 }

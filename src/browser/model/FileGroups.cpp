@@ -13,13 +13,13 @@ namespace {
 
 constexpr quint32 kNeutralPalette = 0x2F6FDB;
 
-struct KindRow {
+struct FileGroupsKindRow {
     FileCategory category;
     quint32 paletteBase;
 };
 
 // Palette bases of the kind groups; folders never form a group.
-constexpr KindRow kKindRows[] = {
+constexpr FileGroupsKindRow kFileGroupsKindRows[] = {
     {FileCategory::pdfs, 0xC53030},      {FileCategory::images, 0xD97706},  {FileCategory::screenshots, 0x15803D},
     {FileCategory::installers, 0x4B5563}, {FileCategory::archives, 0x78716C}, {FileCategory::videos, 0x0E7490},
     {FileCategory::audio, 0xBE185D},     {FileCategory::documents, 0x1E6FD9}, {FileCategory::other, 0x8E8E93},
@@ -28,7 +28,7 @@ constexpr KindRow kKindRows[] = {
 
 quint32 paletteBaseOf(FileCategory category)
 {
-    for (const KindRow &row : kKindRows) {
+    for (const FileGroupsKindRow &row : kFileGroupsKindRows) {
         if (row.category == category)
             return row.paletteBase;
     }

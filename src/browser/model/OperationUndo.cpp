@@ -23,7 +23,7 @@ QString lastComponent(const QString &path)
     return QDir::cleanPath(path).section(u'/', -1);
 }
 
-bool exists(const QString &path)
+bool operationUndoExists(const QString &path)
 {
     return !Mover::isFree(path);
 }
@@ -31,7 +31,7 @@ bool exists(const QString &path)
 std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTrash)
 {
     using Failure = OperationUndo::Failure;
-    if (!exists(move.to))
+    if (!operationUndoExists(move.to))
         return Failure{lastComponent(move.to), Failure::Why::gone, ENOENT};
     if (!Mover::isFree(move.from)) {
         if (fromTrash || !FileRename::isSameItem(move.to, move.from))
@@ -53,7 +53,7 @@ std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTr
     return Failure{lastComponent(move.from), Failure::Why::failed, error};
 }
 
-QString tr(const char *text, const char *comment)
+QString operationUndoTr(const char *text, const char *comment)
 {
     return QCoreApplication::translate("OperationUndo", text, comment);
 }
@@ -66,7 +66,7 @@ QList<Failure> undo(const FileOperationRecord &record)
 {
     QList<Failure> failures;
     for (auto it = record.copies.crbegin(); it != record.copies.crend(); ++it) {
-        if (!exists(*it))
+        if (!operationUndoExists(*it))
             continue;
         const Trash::Result trashed = Trash::moveToTrash(*it);
         if (!trashed.ok())
@@ -105,10 +105,10 @@ QString alertText(const QList<Failure> &failures)
         for (const Failure &failure : failures)
             names.append(u'“' + PathText::shown(failure.name) + u'”');
         return failures.size() == 1
-            ? tr("%1 was left where it is because items were put in it since.",
+            ? operationUndoTr("%1 was left where it is because items were put in it since.",
                  "Alert after Undo of a new folder; the value is the folder's name in quotes")
                   .arg(names.first())
-            : tr("%1 were left where they are because items were put in them since.",
+            : operationUndoTr("%1 were left where they are because items were put in them since.",
                  "Alert after Undo of new folders; the value is the folders' names in quotes, joined by commas")
                   .arg(names.join(QStringLiteral(", ")));
     }
@@ -123,25 +123,25 @@ QString alertText(const QList<Failure> &failures)
         QString reason;
         switch (failure.why) {
         case Failure::Why::placeTaken:
-            reason = tr("something else is in its place", "Why an item could not be put back by Undo");
+            reason = operationUndoTr("something else is in its place", "Why an item could not be put back by Undo");
             break;
         case Failure::Why::gone:
-            reason = tr("it is no longer where it was put", "Why an item could not be put back by Undo");
+            reason = operationUndoTr("it is no longer where it was put", "Why an item could not be put back by Undo");
             break;
         case Failure::Why::failed:
             reason = QString::fromLocal8Bit(std::strerror(failure.error));
             break;
         case Failure::Why::notEmpty:
-            reason = tr("items were put in it since, so it stays", "Why Undo left a folder it had made");
+            reason = operationUndoTr("items were put in it since, so it stays", "Why Undo left a folder it had made");
             break;
         }
         parts.append(u'“' + PathText::shown(failure.name) + QStringLiteral("”: ") + reason);
     }
     if (allTaken)
-        return tr("Some items couldn't be put back because something else is in their place: %1",
+        return operationUndoTr("Some items couldn't be put back because something else is in their place: %1",
                   "Alert after Undo; the value is the names of the items, joined by commas")
             .arg(parts.join(QStringLiteral(", ")));
-    return tr("Some items couldn't be put back: %1",
+    return operationUndoTr("Some items couldn't be put back: %1",
               "Alert after Undo; the value is each item's name in quotes with the reason, joined by semicolons")
         .arg(parts.join(QStringLiteral("; ")));
 }

@@ -23,7 +23,7 @@ unsigned workerCount()
 // Runs `work(begin, end)` over [0, count) in as many slices as there are cores, on this
 // thread and short-lived helper threads (the shared pool may be busy with listings).
 template <typename Work>
-void inSlices(qsizetype count, Work work)
+void sortOrderInSlices(qsizetype count, Work work)
 {
     const unsigned threads = workerCount();
     if (count < kParallelThreshold || threads == 1) {
@@ -109,7 +109,7 @@ FieldKeys keysFor(const QList<FileItem> &items, SortField field)
     case SortField::dateAdded: {
         const qint64 past = FileItem::distantPast().toMSecsSinceEpoch();
         keys.values.resize(size_t(count));
-        inSlices(count, [&](qsizetype begin, qsizetype end) {
+        sortOrderInSlices(count, [&](qsizetype begin, qsizetype end) {
             for (qsizetype i = begin; i < end; ++i) {
                 const FileItem &item = items.at(i);
                 const std::optional<QDateTime> &date =
@@ -218,7 +218,7 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
 {
     QList<FileItem> result(qsizetype(positions.size()));
     FileItem *out = result.data();
-    inSlices(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
+    sortOrderInSlices(qsizetype(positions.size()), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             out[i] = items.at(positions[size_t(i)]);
     });
@@ -228,7 +228,7 @@ QList<FileItem> gathered(const QList<FileItem> &items, const std::vector<int> &p
 QList<FileItem> matching(const QList<FileItem> &items, const QString &query)
 {
     std::vector<char> matches(size_t(items.size()));
-    inSlices(items.size(), [&](qsizetype begin, qsizetype end) {
+    sortOrderInSlices(items.size(), [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i < end; ++i)
             matches[size_t(i)] = items.at(i).name.contains(query, Qt::CaseInsensitive);
     });

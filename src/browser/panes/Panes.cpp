@@ -39,7 +39,7 @@ QString startingPlace(const QString &asked)
     return isDirectory(asked) ? QDir::cleanPath(asked) : QDir::homePath();
 }
 
-QString displayName(const QString &path)
+QString panesDisplayName(const QString &path)
 {
     const QString cleaned = clean(path);
     return cleaned == QLatin1String("/") ? cleaned : QFileInfo(cleaned).fileName();
@@ -234,7 +234,7 @@ bool Panes::setArrangement(PaneArrangement arrangement)
                 active()->setAlertMessage(
                     QCoreApplication::translate("Panes", "“%1” is still copying or moving files. Wait for it to finish, "
                                                          "or cancel it, then try again.")
-                        .arg(displayName(m_models.at(i)->currentFolder())));
+                        .arg(panesDisplayName(m_models.at(i)->currentFolder())));
                 return false;
             }
         }

@@ -22,7 +22,7 @@ Q_LOGGING_CATEGORY(lcLayouts, "quendo.layouts")
 namespace {
 
 // The display name of a folder path as the file manager shows it.
-QString displayName(const QString &path)
+QString savedLayoutsDisplayName(const QString &path)
 {
     if (path == QLatin1String("/"))
         return path;
@@ -88,7 +88,7 @@ QString SavedLayout::folderSummary() const
     QStringList names;
     const int count = std::min<int>(int(folders.size()), PaneArrangements::paneCount(arrangement));
     for (int i = 0; i < count; ++i)
-        names << displayName(folders.at(i));
+        names << savedLayoutsDisplayName(folders.at(i));
     return names.join(QStringLiteral(" · "));
 }
 

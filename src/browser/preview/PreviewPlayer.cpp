@@ -19,7 +19,7 @@ constexpr double kRewindNearEnd = 0.05;
 // Seconds at or above this are not a length.
 constexpr double kUnusableSeconds = 1e9;
 
-QString standardPath(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(path); }
+QString previewPlayerStandardPath(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(path); }
 
 // The MIME types Qt Multimedia can decode, worked out once per process.
 const QStringList &playableMimeTypes()
@@ -98,8 +98,8 @@ bool PreviewPlayer::canPlay(const QString &path)
 
 void PreviewPlayer::load(const QString &path)
 {
-    const QString wanted = standardPath(path);
-    if (wanted == standardPath(m_url))
+    const QString wanted = previewPlayerStandardPath(path);
+    if (wanted == previewPlayerStandardPath(m_url))
         return;
     reset();
     if (path.isEmpty()) {
@@ -311,11 +311,11 @@ void PreviewPlayer::letGo(const QString &target)
 {
     if (m_url.isEmpty() || target.isEmpty())
         return;
-    QString p = standardPath(target);
-    const QString q = standardPath(m_url);
+    QString p = previewPlayerStandardPath(target);
+    const QString q = previewPlayerStandardPath(m_url);
     if (!p.endsWith(QLatin1Char('/')))
         p += QLatin1Char('/');
-    if (q != standardPath(target) && !q.startsWith(p))
+    if (q != previewPlayerStandardPath(target) && !q.startsWith(p))
         return;
     const QString url = m_url;
     const bool inCloud = m_isInCloud;

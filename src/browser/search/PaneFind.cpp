@@ -20,12 +20,12 @@ QPointer<SearchIndex> g_index;
 constexpr double kWalkBudget = 1.5;
 constexpr int kWalkDepth = 8;
 
-QString trimmedQuery(const QString &text)
+QString paneFindTrimmedQuery(const QString &text)
 {
     return text.trimmed();
 }
 
-QString parentOf(const QString &path)
+QString paneFindParentOf(const QString &path)
 {
     return FindOnMac::standardized(QFileInfo(path).path());
 }
@@ -133,7 +133,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
 {
     if (!m_pane)
         return;
-    const QString words = trimmedQuery(query);
+    const QString words = paneFindTrimmedQuery(query);
     if (words.isEmpty()) {
         if (m_pane->opened() && m_pane->opened()->kind == OpenedPlace::Kind::search) {
             cancelFind();
@@ -228,7 +228,7 @@ QList<FileItem> PaneFind::groupedByFolder(const QList<FileItem> &items)
     QList<QString> order;
     QHash<QString, QList<FileItem>> byFolder;
     for (const FileItem &item : items) {
-        const QString folder = parentOf(item.path());
+        const QString folder = paneFindParentOf(item.path());
         if (!byFolder.contains(folder))
             order.append(folder);
         byFolder[folder].append(item);
@@ -247,7 +247,7 @@ QList<PaneFind::FolderGroup> PaneFind::foundByFolder() const
     QHash<QString, qsizetype> at;
     const QList<FileItem> shown = m_pane->shownItems();
     for (const FileItem &item : shown) {
-        const QString folder = parentOf(item.path());
+        const QString folder = paneFindParentOf(item.path());
         const auto it = at.constFind(folder);
         if (it == at.cend()) {
             at.insert(folder, groups.size());

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool isCancelled(const std::atomic_bool *cancelled)
+bool folderTreeIsCancelled(const std::atomic_bool *cancelled)
 {
     return cancelled && cancelled->load(std::memory_order_relaxed);
 }
@@ -67,7 +67,7 @@ std::optional<FolderTree::Listed> FolderTree::subfolders(const QString &folder)
 std::optional<FolderTree> FolderTree::build(const QString &root, int budget, int limit,
                                             const std::atomic_bool *cancelled)
 {
-    if (budget < 1 || isCancelled(cancelled))
+    if (budget < 1 || folderTreeIsCancelled(cancelled))
         return std::nullopt;
     const std::optional<Listed> top = subfolders(root);
     if (!top)
@@ -80,7 +80,7 @@ std::optional<FolderTree> FolderTree::build(const QString &root, int budget, int
     QList<QStringList> kept;
     const int firstCount = std::min(limit, int(top->subfolders.size()));
     for (int i = 0; i < firstCount; ++i) {
-        if (isCancelled(cancelled))
+        if (folderTreeIsCancelled(cancelled))
             return std::nullopt;
         const QString &path = top->subfolders.at(i);
         Node node{path, lastPart(path), std::nullopt, {}, 0};
@@ -103,7 +103,7 @@ std::optional<FolderTree> FolderTree::build(const QString &root, int budget, int
         const QStringList &children = kept.at(i);
         const int count = std::min(limit, int(children.size()));
         for (int j = 0; j < count; ++j) {
-            if (isCancelled(cancelled))
+            if (folderTreeIsCancelled(cancelled))
                 return std::nullopt;
             const QString &path = children.at(j);
             Node child{path, lastPart(path), std::nullopt, {}, 0};

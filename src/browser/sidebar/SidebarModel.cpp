@@ -29,13 +29,13 @@ QString sidebarText(const char *source, const char *comment)
 // The folder rows of a workspace the highlight looks at: its first eight.
 constexpr int kWorkspaceFolderRows = 8;
 
-struct ToolRow {
+struct SidebarModelToolRow {
     SidebarTool tool;
     Kind selection;
     const char *symbol;
     const char *help;
 };
-const ToolRow kToolRows[] = {
+const SidebarModelToolRow kSidebarModelToolRows[] = {
     {SidebarTool::freeUpSpace, Kind::brushUp, "gauge.with.dots.needle.67percent",
      QT_TRANSLATE_NOOP("Sidebar", "What you could clear to make room on your Mac")},
     {SidebarTool::installed, Kind::packages, "shippingbox",
@@ -406,10 +406,10 @@ QList<SidebarEntry> SidebarModel::entries() const
     // Tools: left out whole when every tool is hidden.
     const QString toolsKey = QStringLiteral("Tools");
     bool anyTool = false;
-    for (const ToolRow &tool : kToolRows)
+    for (const SidebarModelToolRow &tool : kSidebarModelToolRows)
         anyTool = anyTool || !m_settings.isToolHidden(tool.tool);
     if (anyTool && header(toolsKey, false, {}, true)) {
-        for (const ToolRow &tool : kToolRows) {
+        for (const SidebarModelToolRow &tool : kSidebarModelToolRows) {
             if (m_settings.isToolHidden(tool.tool))
                 continue;
             SidebarEntry &entry = row(toolsKey, SidebarSelection::of(tool.selection), SidebarTools::title(tool.tool),

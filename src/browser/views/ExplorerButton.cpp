@@ -8,7 +8,7 @@
 
 namespace {
 // Horizontal inset of the label and spacing between symbol and word, in points.
-constexpr int kInset = 6;
+constexpr int kExplorerButtonInset = 6;
 constexpr int kSpacing = 4;
 constexpr int kMinimumHeight = 28;
 constexpr double kCorner = 3;
@@ -88,7 +88,7 @@ QPixmap ExplorerButton::symbolPixmap() const
 QSize ExplorerButton::sizeHint() const
 {
     const QPixmap picture = symbolPixmap();
-    int width = 2 * kInset;
+    int width = 2 * kExplorerButtonInset;
     int height = kMinimumHeight;
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
@@ -124,7 +124,7 @@ void ExplorerButton::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     }
     const QPixmap picture = symbolPixmap();
-    qreal x = kInset;
+    qreal x = kExplorerButtonInset;
     if (!picture.isNull()) {
         const QSizeF size = picture.deviceIndependentSize();
         painter.drawPixmap(QPointF(x, (height() - size.height()) / 2), picture);

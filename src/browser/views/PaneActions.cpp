@@ -21,7 +21,7 @@
 
 namespace {
 
-QString quoted(const QString &name)
+QString paneActionsQuoted(const QString &name)
 {
     return QStringLiteral("“") + PathText::shown(name) + QStringLiteral("”");
 }
@@ -80,7 +80,7 @@ std::optional<QString> PaneActions::renameNameProblem(const QString &typed, cons
     // Names differ by letter case here; a dangling link holds its name too.
     const QString target = folder + QLatin1Char('/') + name;
     if (name != current && !Mover::isFree(target) && !FileRename::isSameItem(path, target))
-        return tr("%1 is already in this folder.").arg(quoted(name));
+        return tr("%1 is already in this folder.").arg(paneActionsQuoted(name));
     return std::nullopt;
 }
 
@@ -177,12 +177,12 @@ PaneActions::RenameOutcome PaneActions::commitRename(const QString &path, const 
     if (!result.ok()) {
         QString reason = errorText(result.error);
         if (!result.strandedAt.isEmpty())
-            reason += QLatin1Char(' ') + tr("It is now named %1 in the same folder.").arg(quoted(QFileInfo(result.strandedAt).fileName()));
-        m_pane->setAlertMessage(tr("Couldn't rename %1: %2").arg(quoted(current), reason));
+            reason += QLatin1Char(' ') + tr("It is now named %1 in the same folder.").arg(paneActionsQuoted(QFileInfo(result.strandedAt).fileName()));
+        m_pane->setAlertMessage(tr("Couldn't rename %1: %2").arg(paneActionsQuoted(current), reason));
         return {Kind::problem, reason};
     }
     m_pane->registerUndo(result.record, tr("Rename"));
-    m_pane->showToast(PaneToast::make(tr("Renamed to %1").arg(quoted(name)), std::nullopt, true));
+    m_pane->showToast(PaneToast::make(tr("Renamed to %1").arg(paneActionsQuoted(name)), std::nullopt, true));
     m_pane->setPendingSelection(result.newPath);
     m_pane->setSelection({});
     m_pane->reload(false);
@@ -243,11 +243,11 @@ void PaneActions::makeNewFolder(const QString &typed, const QString &folder)
     const QString name = typed.trimmed();
     const NewFolderResult result = NewFolder::create(folder, name);
     if (!result.ok()) {
-        m_pane->setAlertMessage(tr("Couldn't create %1: %2").arg(quoted(name), errorText(result.error)));
+        m_pane->setAlertMessage(tr("Couldn't create %1: %2").arg(paneActionsQuoted(name), errorText(result.error)));
         return;
     }
     m_pane->registerUndo(result.record, tr("New Folder"));
-    m_pane->showToast(PaneToast::make(tr("Created %1").arg(quoted(name)), std::nullopt, true));
+    m_pane->showToast(PaneToast::make(tr("Created %1").arg(paneActionsQuoted(name)), std::nullopt, true));
     if (QDir::cleanPath(folder) == m_pane->currentFolder())
         m_pane->setPendingSelection(result.path);
     m_pane->reload(false);

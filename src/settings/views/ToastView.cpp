@@ -18,8 +18,8 @@ namespace {
 // The card's shadow: black at 0.2, radius 16, 6 points down. The widget keeps room for it.
 constexpr double kShadowRadius = 16;
 constexpr double kShadowDrop = 6;
-constexpr int kSide = 16, kTop = 10, kBottom = 22;
-constexpr double kCorner = 12;
+constexpr int kToastViewSide = 16, kToastViewTop = 10, kBottom = 22;
+constexpr double kToastViewCorner = 12;
 
 // A one-line label that, when narrower than its text, shows the text cut at a character
 // boundary with "…" instead of clipping a letter; the full text stays for screen readers.
@@ -54,7 +54,7 @@ ToastView::ToastView(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kSide + 14, kTop + 10, kSide + 14, kBottom + 10);
+    row->setContentsMargins(kToastViewSide + 14, kToastViewTop + 10, kToastViewSide + 14, kBottom + 10);
     row->setSpacing(12);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(1);
@@ -139,9 +139,9 @@ void ToastView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(kSide, kTop, -kSide, -kBottom);
+    const QRectF card = QRectF(rect()).adjusted(kToastViewSide, kToastViewTop, -kToastViewSide, -kBottom);
     QPainterPath shape;
-    shape.addRoundedRect(card, kCorner, kCorner);
+    shape.addRoundedRect(card, kToastViewCorner, kToastViewCorner);
 
     // The shadow: the card's shape in black, blurred, drawn below the card.
     const qreal dpr = devicePixelRatioF();
@@ -160,5 +160,5 @@ void ToastView::paintEvent(QPaintEvent *)
     // The border lies inside the card's edge.
     painter.setPen(QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.1), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kCorner - 0.5, kCorner - 0.5);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kToastViewCorner - 0.5, kToastViewCorner - 0.5);
 }

@@ -22,7 +22,7 @@ qint64 dateOf(const Package &package)
     return package.installed ? package.installed->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-QString trimmedQuery(const QString &query)
+QString packageQueriesTrimmedQuery(const QString &query)
 {
     qsizetype start = 0, end = query.size();
     const auto isSpace = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
@@ -142,7 +142,7 @@ QList<QCollatorSortKey> PackageReport::nameKeys() const
 QList<int> PackageReport::shownIndexes(std::optional<PackageTool> tool, std::optional<Why> why, const QString &query,
                                        Column column, bool reversed, const QList<QCollatorSortKey> *nameKeys) const
 {
-    const QString words = trimmedQuery(query);
+    const QString words = packageQueriesTrimmedQuery(query);
     QList<int> shown;
     shown.reserve(packages.size());
     for (int i = 0; i < packages.size(); ++i) {

@@ -23,7 +23,7 @@
 namespace {
 
 // The names the pane's Undo could not put back.
-QStringList undone(const FileOperationRecord &record)
+QStringList fileTrashUndone(const FileOperationRecord &record)
 {
     QStringList names;
     for (const OperationUndo::Failure &failure : OperationUndo::undo(record))
@@ -31,7 +31,7 @@ QStringList undone(const FileOperationRecord &record)
     return names;
 }
 
-QByteArray contents(const QString &path)
+QByteArray fileTrashContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -51,9 +51,9 @@ TEST(FileTrash, TrashesInOrderAndUndoPutsBack)
     EXPECT_EQ(outcome.refused.first().refusal.why, TrashRefusal::Why::other);
     EXPECT_FALSE(QFile::exists(a));
 
-    EXPECT_TRUE(undone(outcome.record).isEmpty());
-    EXPECT_EQ(contents(a), QByteArray("A"));
-    EXPECT_EQ(contents(b + QStringLiteral("/inner")), QByteArray("I"));
+    EXPECT_TRUE(fileTrashUndone(outcome.record).isEmpty());
+    EXPECT_EQ(fileTrashContents(a), QByteArray("A"));
+    EXPECT_EQ(fileTrashContents(b + QStringLiteral("/inner")), QByteArray("I"));
     EXPECT_TRUE(QDir(home.path(QStringLiteral(".local/share/Trash/info"))).isEmpty());
 }
 
@@ -64,9 +64,9 @@ TEST(FileTrash, PutBackNeverOverwrites)
     const TrashOutcome outcome = FileTrash::trash({a});
     ASSERT_EQ(outcome.record.trashed.size(), 1);
     home.file(QStringLiteral("a.txt"), "new");
-    EXPECT_EQ(undone(outcome.record), QStringList {QStringLiteral("a.txt")});
-    EXPECT_EQ(contents(a), QByteArray("new"));
-    EXPECT_EQ(contents(outcome.record.trashed.first().to), QByteArray("trashed"));
+    EXPECT_EQ(fileTrashUndone(outcome.record), QStringList {QStringLiteral("a.txt")});
+    EXPECT_EQ(fileTrashContents(a), QByteArray("new"));
+    EXPECT_EQ(fileTrashContents(outcome.record.trashed.first().to), QByteArray("trashed"));
     EXPECT_EQ(FileTrash::putBack(outcome.record.trashed.first().to), EEXIST);
 }
 
@@ -159,14 +159,14 @@ TEST(FileRename, RenamesThroughTheMoverAndRefusesTakenNames)
     const QString file = home.file(QStringLiteral("Docs/draft.txt"), "D");
     home.file(QStringLiteral("Docs/final.txt"), "F");
     EXPECT_EQ(FileRename::rename(file, QStringLiteral("final.txt")).error, EEXIST);
-    EXPECT_EQ(contents(home.path(QStringLiteral("Docs/final.txt"))), QByteArray("F"));
+    EXPECT_EQ(fileTrashContents(home.path(QStringLiteral("Docs/final.txt"))), QByteArray("F"));
     EXPECT_EQ(FileRename::rename(file, QStringLiteral("a/b")).error, EINVAL);
     const RenameResult renamed = FileRename::rename(file, QStringLiteral("  better.txt \n"));
     ASSERT_TRUE(renamed.ok());
     EXPECT_EQ(renamed.newPath, home.path(QStringLiteral("Docs/better.txt")));
     EXPECT_EQ(renamed.record.moves, (QList<FileMove> {{file, renamed.newPath}}));
-    EXPECT_TRUE(undone(renamed.record).isEmpty());
-    EXPECT_EQ(contents(file), QByteArray("D"));
+    EXPECT_TRUE(fileTrashUndone(renamed.record).isEmpty());
+    EXPECT_EQ(fileTrashContents(file), QByteArray("D"));
     const RenameResult same = FileRename::rename(file, QStringLiteral("draft.txt"));
     EXPECT_TRUE(same.ok());
     EXPECT_TRUE(same.record.isEmpty());
@@ -210,7 +210,7 @@ TEST(NewFolder, NamesProblemsAndCreation)
     EXPECT_TRUE(NewFolder::nameProblem(QStringLiteral(".hidden"), folder).has_value());
     EXPECT_TRUE(NewFolder::nameProblem(QString(256, QLatin1Char('n')), folder).has_value());
 
-    EXPECT_TRUE(undone(made.record).isEmpty());
+    EXPECT_TRUE(fileTrashUndone(made.record).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(made.path)); // an empty created folder goes on undo
 }
 

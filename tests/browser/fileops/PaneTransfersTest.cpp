@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
+QByteArray paneTransfersContents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -64,8 +64,8 @@ TEST_F(Transfers, NothingIsCopiedUntilEveryClashIsAnswered)
     EXPECT_EQ(pane->toast()->detail, std::optional<QString>(QStringLiteral("2 items skipped")));
     EXPECT_TRUE(pane->toast()->canUndo);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Copy"));
-    EXPECT_EQ(contents(d("b.txt")), QByteArray("old b"));
-    EXPECT_EQ(contents(d("e.txt")), QByteArray("new e.txt"));
+    EXPECT_EQ(paneTransfersContents(d("b.txt")), QByteArray("old b"));
+    EXPECT_EQ(paneTransfersContents(d("e.txt")), QByteArray("new e.txt"));
 }
 
 TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
@@ -82,7 +82,7 @@ TEST_F(Transfers, StopCopiesNothingAndStartsTheNextWaitingTransfer)
     EXPECT_FALSE(transfers->clashPrompt().has_value());
     ASSERT_TRUE(waitFor([&] { return idle() && QFileInfo::exists(other + QStringLiteral("/c.txt")); }));
     EXPECT_FALSE(QFileInfo::exists(d("a.txt"))); // not even the item that did not clash
-    EXPECT_EQ(contents(d("b.txt")), QByteArray("old b"));
+    EXPECT_EQ(paneTransfersContents(d("b.txt")), QByteArray("old b"));
 }
 
 TEST_F(Transfers, KeepBothForAllAnswersEveryClashAtOnce)
@@ -91,8 +91,8 @@ TEST_F(Transfers, KeepBothForAllAnswersEveryClashAtOnce)
     ASSERT_TRUE(transfers->clashPrompt().has_value());
     transfers->answerClash(ClashChoice::keepBoth, true);
     ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
-    EXPECT_EQ(contents(d("b 2.txt")), QByteArray("new b.txt"));
-    EXPECT_EQ(contents(d("d 2.txt")), QByteArray("new d.txt"));
+    EXPECT_EQ(paneTransfersContents(d("b 2.txt")), QByteArray("new b.txt"));
+    EXPECT_EQ(paneTransfersContents(d("d 2.txt")), QByteArray("new d.txt"));
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Moved 2 items to “Dest”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Move"));
     stack.undo();
@@ -129,7 +129,7 @@ TEST_F(Transfers, DuplicateIsATransferOfThePane)
     ASSERT_TRUE(waitFor([&] { return idle() && pane->toast().has_value(); }));
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Duplicated “a.txt”"));
     EXPECT_EQ(stack.undoText(), QStringLiteral("Duplicate"));
-    EXPECT_EQ(contents(s("a copy.txt")), QByteArray("new a.txt"));
+    EXPECT_EQ(paneTransfersContents(s("a copy.txt")), QByteArray("new a.txt"));
     ASSERT_TRUE(waitFor([&] { return pane->selection() == QSet<QString>{s("a copy.txt")}; }));
 }
 

@@ -18,7 +18,7 @@ Item titled(const QString &title, const QString &detail = {})
     return item;
 }
 
-QStringList titles(const QList<Item> &items)
+QStringList quickSwitchItemTitles(const QList<Item> &items)
 {
     QStringList out;
     for (const Item &item : items)
@@ -125,12 +125,12 @@ TEST(QuickSwitchItem, RankedScoresTitleStartWordStartContainsThenDetail)
     const QList<Item> rows{titled(QStringLiteral("Notes"), QStringLiteral("~/Pro")), titled(QStringLiteral("Reproduce")),
                            titled(QStringLiteral("My Projects")), titled(QStringLiteral("Projects")),
                            titled(QStringLiteral("Other"))};
-    EXPECT_EQ(titles(QuickSwitch::ranked(rows, folded(QStringLiteral("pro")))),
+    EXPECT_EQ(quickSwitchItemTitles(QuickSwitch::ranked(rows, folded(QStringLiteral("pro")))),
               (QStringList{QStringLiteral("Projects"), QStringLiteral("My Projects"), QStringLiteral("Reproduce"), QStringLiteral("Notes")}));
 
     const QList<Item> work{titled(QStringLiteral("Homework notes")), titled(QStringLiteral("Notes for work")),
                            titled(QStringLiteral("Work notes 2")), titled(QStringLiteral("Work"))};
-    EXPECT_EQ(titles(QuickSwitch::ranked(work, folded(QStringLiteral("work notes")))),
+    EXPECT_EQ(quickSwitchItemTitles(QuickSwitch::ranked(work, folded(QStringLiteral("work notes")))),
               (QStringList{QStringLiteral("Work notes 2"), QStringLiteral("Notes for work"), QStringLiteral("Homework notes")}));
     EXPECT_EQ(QuickSwitch::titleWords(QStringLiteral("photo-edit_final copy")),
               (QStringList{QStringLiteral("photo"), QStringLiteral("edit"), QStringLiteral("final"), QStringLiteral("copy")}));
@@ -202,7 +202,7 @@ TEST(QuickSwitchItem, FileRowsGroupByCategoryAndCarryTheirFolder)
                                                   {QStringLiteral("/h/doc.pdf"), FileCategory::pdfs},
                                                   {QStringLiteral("/h/Clips/clip.mp4"), FileCategory::videos}};
     const QList<Item> rows = QuickSwitch::fileItems(hits, {{QStringLiteral("/h/doc.pdf"), QStringLiteral("line")}}, categories, QStringLiteral("/h"));
-    EXPECT_EQ(titles(rows), (QStringList{QStringLiteral("pic.png"), QStringLiteral("clip.mp4"), QStringLiteral("song.mp3"), QStringLiteral("doc.pdf")}));
+    EXPECT_EQ(quickSwitchItemTitles(rows), (QStringList{QStringLiteral("pic.png"), QStringLiteral("clip.mp4"), QStringLiteral("song.mp3"), QStringLiteral("doc.pdf")}));
     EXPECT_EQ(rows.at(0).detail, QStringLiteral("~"));
     EXPECT_EQ(rows.at(1).detail, QStringLiteral("~/Clips"));
     EXPECT_EQ(rows.at(3).snippet, QStringLiteral("line"));

@@ -33,8 +33,8 @@ QString foldersTr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("FoldersSettings", text, comment);
 }
 
-const QColor kGreen(0x2E, 0x9E, 0x5B);
-const QColor kOrange(0xE0, 0x7A, 0x10);
+const QColor kFoldersSettingsPageGreen(0x2E, 0x9E, 0x5B);
+const QColor kFoldersSettingsPageOrange(0xE0, 0x7A, 0x10);
 
 QLabel *secondary(const QString &text, QWidget *parent = nullptr)
 {
@@ -99,8 +99,8 @@ private:
     QColor colour() const
     {
         switch (m_state) {
-        case AccessSummary::State::allOpen: return kGreen;
-        case AccessSummary::State::someClosed: return kOrange;
+        case AccessSummary::State::allOpen: return kFoldersSettingsPageGreen;
+        case AccessSummary::State::someClosed: return kFoldersSettingsPageOrange;
         case AccessSummary::State::notChecked: break;
         }
         return ViewColours::secondary(this);
@@ -248,7 +248,7 @@ void FoldersSettings::rebuild()
             row->setSpacing(10);
             row->addWidget(new SmallFolder(line));
             row->addWidget(new QLabel(folder.name, line), 1);
-            const QColor colour = folder.isOpen ? kGreen : kOrange;
+            const QColor colour = folder.isOpen ? kFoldersSettingsPageGreen : kFoldersSettingsPageOrange;
             auto *dot = new QLabel(line);
             dot->setFixedSize(7, 7);
             dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 29;
+constexpr int kBatchRenameSheetRowHeight = 29;
 constexpr int kMaxListHeight = 290;
 
 QLabel *textLabel(const QString &text, QWidget *parent, const QColor &colour = {})
@@ -190,7 +190,7 @@ BatchRenameSheet::BatchRenameSheet(DirectoryModel *pane, const BatchRenameReques
     m_list->setModel(m_model);
     m_list->horizontalHeader()->hide();
     m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_list->verticalHeader()->setDefaultSectionSize(kBatchRenameSheetRowHeight);
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -310,7 +310,7 @@ void BatchRenameSheet::recompute()
 
 int BatchRenameSheet::listHeight() const
 {
-    return std::min(kMaxListHeight, int(m_rows.size()) * kRowHeight) + 2;
+    return std::min(kMaxListHeight, int(m_rows.size()) * kBatchRenameSheetRowHeight) + 2;
 }
 
 QString BatchRenameSheet::footerText() const

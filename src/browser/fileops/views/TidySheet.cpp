@@ -21,7 +21,7 @@
 
 namespace {
 
-QString nameOf(const QString &path)
+QString tidySheetNameOf(const QString &path)
 {
     const QString name = QDir::cleanPath(path).section(QLatin1Char('/'), -1);
     return name.isEmpty() ? path : name;
@@ -62,7 +62,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
     const ViewLook look = ViewLook::current(this);
     for (const TidyPlan::Bucket &bucket : plan.buckets)
         m_included.insert(bucket.category);
-    const QString folderName = PathText::shown(nameOf(plan.folder));
+    const QString folderName = PathText::shown(tidySheetNameOf(plan.folder));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -116,7 +116,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
         texts->addLayout(titleLine);
         QStringList names;
         for (qsizetype i = 0; i < std::min<qsizetype>(3, bucket.items.size()); ++i)
-            names.append(PathText::shown(nameOf(bucket.items.at(i).path())));
+            names.append(PathText::shown(tidySheetNameOf(bucket.items.at(i).path())));
         QString shown = names.join(QStringLiteral(", "));
         if (bucket.items.size() >= 4)
             shown += QStringLiteral(" +") + QString::number(bucket.items.size() - 3);
@@ -163,7 +163,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
     if (!plan.skipped.isEmpty()) {
         QStringList entries;
         for (const TidyPlan::Skipped &skipped : plan.skipped)
-            entries.append(QString(PathText::shown(nameOf(skipped.item.path())) + QStringLiteral(" — ") + skipped.reason)
+            entries.append(QString(PathText::shown(tidySheetNameOf(skipped.item.path())) + QStringLiteral(" — ") + skipped.reason)
                                .toHtmlEscaped());
         auto *note = new QLabel(QStringLiteral("ⓘ <b>%1</b> %2")
                                     .arg(tr("Left where they are (%1):").arg(plan.skipped.size()).toHtmlEscaped(),

@@ -40,7 +40,7 @@ QFont calloutFont(std::optional<QFont::Weight> weight = std::nullopt)
     return themeWeight(themedFont(TextStyle::callout), weight);
 }
 
-QColor withAlpha(QColor colour, qreal alpha)
+QColor insightsRowsWithAlpha(QColor colour, qreal alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -155,7 +155,7 @@ void SpaceRow::paintEvent(QPaintEvent *)
 
     const QRectF track(0, line + kLineToBar, width, kBarHeight);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(look.primary, 0.07));
+    painter.setBrush(insightsRowsWithAlpha(look.primary, 0.07));
     painter.drawRoundedRect(track, kBarHeight / 2, kBarHeight / 2);
     painter.setBrush(colour);
     painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(barWidth(m_share, width), kBarHeight)), kBarHeight / 2,
@@ -255,7 +255,7 @@ void HiddenItemsSwitch::paintEvent(QPaintEvent *)
                          Qt::AlignRight | Qt::AlignVCenter, SizeText::byteCount(m_bytes));
     }
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isChecked() ? look.accent : withAlpha(look.primary, 0.18));
+    painter.setBrush(isChecked() ? look.accent : insightsRowsWithAlpha(look.primary, 0.18));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal knob = track.height() - 3;
     const qreal knobLeft = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
@@ -274,7 +274,7 @@ namespace {
 
 constexpr int kCardPadding = 12;
 constexpr int kCardSpacing = 10;
-constexpr qreal kCardRadius = 10;
+constexpr qreal kInsightsRowsCardRadius = 10;
 constexpr int kCardSymbolFrame = 18;
 // The action button lines up with the title past the symbol.
 constexpr int kActionIndent = 28;
@@ -358,6 +358,6 @@ void SuggestionCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const ViewLook look = ViewLook::current(this);
     const QRectF box = QRectF(rect());
-    NameText::fillRounded(painter, box, kCardRadius, withAlpha(look.primary, 0.05));
-    NameText::strokeRoundedInside(painter, box, kCardRadius, 1, withAlpha(look.primary, 0.08));
+    NameText::fillRounded(painter, box, kInsightsRowsCardRadius, insightsRowsWithAlpha(look.primary, 0.05));
+    NameText::strokeRoundedInside(painter, box, kInsightsRowsCardRadius, 1, insightsRowsWithAlpha(look.primary, 0.08));
 }

@@ -31,13 +31,13 @@ QString text(const char *source)
     return QCoreApplication::translate("ContextMenus", source);
 }
 
-struct Swatch {
+struct ContextMenuViewSwatch {
     std::optional<quint32> colour;
     const char *name;
 };
 
 // The eight preset colours and "none", in the row's order.
-constexpr Swatch kSwatches[] = {
+constexpr ContextMenuViewSwatch kSwatches[] = {
     {0x6B56DC, QT_TRANSLATE_NOOP("ContextMenus", "Quendo's purple")},
     {0xD97706, QT_TRANSLATE_NOOP("ContextMenus", "Amber")},
     {0x0F9D8A, QT_TRANSLATE_NOOP("ContextMenus", "Teal")},
@@ -76,7 +76,7 @@ FolderColourRow::FolderColourRow(DirectoryModel *pane, const QStringList &folder
     row->setSpacing(4);
     const SharedColour current = pane ? pane->sharedPickedColour(paths) : SharedColour{};
     QPointer<DirectoryModel> guarded(pane);
-    for (const Swatch &swatch : kSwatches) {
+    for (const ContextMenuViewSwatch &swatch : kSwatches) {
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setCheckable(true);

@@ -27,7 +27,7 @@ namespace {
 const QColor kOrange(0xF5, 0x9E, 0x0B);
 const QColor kGreen(0x2E, 0x9E, 0x5B);
 
-QColor withAlpha(QColor colour, double alpha)
+QColor gitChipWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -169,8 +169,8 @@ void GitChip::paintEvent(QPaintEvent *)
     const ViewLook look = ViewLook::current(this);
     const bool open = showsDetails();
     const QRectF capsule = QRectF(0, (height() - 22) / 2.0, width(), 22);
-    NameText::fillRounded(painter, capsule, 11, withAlpha(look.accent, open ? 0.24 : 0.12));
-    NameText::strokeRoundedInside(painter, capsule, 11, 1, withAlpha(look.accent, open ? 0.55 : 0.28));
+    NameText::fillRounded(painter, capsule, 11, gitChipWithAlpha(look.accent, open ? 0.24 : 0.12));
+    NameText::strokeRoundedInside(painter, capsule, 11, 1, gitChipWithAlpha(look.accent, open ? 0.55 : 0.28));
     const QFont font = ViewLook::font(11.5, QFont::Medium);
     painter.setFont(font);
     const QFontMetrics metrics(font);
@@ -315,7 +315,7 @@ void GitChip::rebuildDetails()
     auto *box = new QFrame(m_details);
     box->setObjectName(QStringLiteral("gitChanges"));
     box->setStyleSheet(QStringLiteral("QFrame#gitChanges { background: %1; border-radius: 9px; }")
-                           .arg(withAlpha(look.primary, 0.06).name(QColor::HexArgb)));
+                           .arg(gitChipWithAlpha(look.primary, 0.06).name(QColor::HexArgb)));
     auto *inside = new QVBoxLayout(box);
     inside->setContentsMargins(10, 10, 10, 10);
     inside->setSpacing(6);
@@ -381,7 +381,7 @@ void GitChip::rebuildDetails()
             auto *badge = label(letter, ViewLook::font(10, QFont::Bold), badgeColour, row);
             badge->setFixedSize(16, 16);
             badge->setAlignment(Qt::AlignCenter);
-            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(withAlpha(badgeColour, 0.16).name(QColor::HexArgb)));
+            badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(gitChipWithAlpha(badgeColour, 0.16).name(QColor::HexArgb)));
             line->addWidget(badge);
             QFont nameFont = ViewLook::font(12);
             nameFont.setStrikeOut(deleted);

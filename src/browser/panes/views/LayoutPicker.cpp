@@ -60,7 +60,7 @@ QIcon icon(PaneArrangement arrangement, int width, int height)
 
 namespace {
 
-QColor withAlpha(QColor colour, double alpha)
+QColor layoutPickerWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -84,11 +84,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const ViewLook look = ViewLook::current(this);
         if (m_filled) {
-            NameText::fillRounded(painter, QRectF(rect()), 9, withAlpha(m_current ? look.accent : look.primary, m_current ? 0.16 : 0.04));
+            NameText::fillRounded(painter, QRectF(rect()), 9, layoutPickerWithAlpha(m_current ? look.accent : look.primary, m_current ? 0.16 : 0.04));
             NameText::strokeRoundedInside(painter, QRectF(rect()), 9, m_current ? 1.5 : 1,
-                                          m_current ? look.accent : withAlpha(look.primary, 0.1));
+                                          m_current ? look.accent : layoutPickerWithAlpha(look.primary, 0.1));
         } else if (underMouse()) {
-            NameText::fillRounded(painter, QRectF(rect()), 6, withAlpha(look.primary, 0.06));
+            NameText::fillRounded(painter, QRectF(rect()), 6, layoutPickerWithAlpha(look.primary, 0.06));
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -119,7 +119,7 @@ private:
     std::function<void()> m_action;
 };
 
-QLabel *heading(const QString &text, QWidget *parent)
+QLabel *layoutPickerHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text.toUpper(), parent);
     label->setFont(ViewLook::font(10.5, QFont::Bold));
@@ -129,7 +129,7 @@ QLabel *heading(const QString &text, QWidget *parent)
     return label;
 }
 
-QFrame *divider(QWidget *parent)
+QFrame *layoutPickerDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -169,7 +169,7 @@ QWidget *LayoutPicker::arrangementCell(PaneArrangement arrangement, int number)
     stack->setSpacing(6);
     const ViewLook look = ViewLook::current(this);
     auto *icon = new QLabel(cell);
-    icon->setPixmap(ArrangementIcon::pixmap(arrangement, 52, 34, current ? look.accent : withAlpha(look.primary, 0.3),
+    icon->setPixmap(ArrangementIcon::pixmap(arrangement, 52, 34, current ? look.accent : layoutPickerWithAlpha(look.primary, 0.3),
                                             devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     stack->addWidget(icon);
@@ -216,7 +216,7 @@ QWidget *LayoutPicker::layoutRow(int index)
     line->setSpacing(10);
     const ViewLook look = ViewLook::current(this);
     auto *icon = new QLabel(row);
-    icon->setPixmap(ArrangementIcon::pixmap(layout.arrangement, 30, 20, withAlpha(look.primary, 0.3), devicePixelRatioF()));
+    icon->setPixmap(ArrangementIcon::pixmap(layout.arrangement, 30, 20, layoutPickerWithAlpha(look.primary, 0.3), devicePixelRatioF()));
     line->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -254,7 +254,7 @@ void LayoutPicker::rebuild()
     auto savedSection = [&] {
         if (saved == 0)
             m_layout->addSpacing(6);
-        m_layout->addWidget(heading(tr("Saved Layouts"), this));
+        m_layout->addWidget(layoutPickerHeading(tr("Saved Layouts"), this));
         if (saved == 0) {
             auto *text = new QLabel(tr("Save the panes as they are, with their folders, and open them again with one click."), this);
             text->setObjectName(QStringLiteral("savedLayoutsNote"));
@@ -269,9 +269,9 @@ void LayoutPicker::rebuild()
     };
     if (saved > 0) {
         savedSection();
-        m_layout->addWidget(divider(this));
+        m_layout->addWidget(layoutPickerDivider(this));
     }
-    m_layout->addWidget(heading(tr("Arrangement"), this));
+    m_layout->addWidget(layoutPickerHeading(tr("Arrangement"), this));
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
     const QList<PaneArrangement> all = PaneArrangements::all();
@@ -280,7 +280,7 @@ void LayoutPicker::rebuild()
     m_layout->addLayout(grid);
     if (saved == 0)
         savedSection();
-    m_layout->addWidget(divider(this));
+    m_layout->addWidget(layoutPickerDivider(this));
     if (m_saving) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);

@@ -40,7 +40,7 @@
 
 namespace {
 
-QColor withAlpha(QColor colour, double alpha)
+QColor pathBarWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -93,7 +93,7 @@ protected:
         for (int i = 6; i > 0; --i) // a soft shadow, 6 points down
             NameText::fillRounded(painter, box.translated(0, 6).adjusted(-i, -i, i, i), 10 + i, QColor(0, 0, 0, 5));
         NameText::fillRounded(painter, box, 10, palette().color(QPalette::Window));
-        NameText::strokeRoundedInside(painter, box, 10, 1, withAlpha(look.primary, 0.12));
+        NameText::strokeRoundedInside(painter, box, 10, 1, pathBarWithAlpha(look.primary, 0.12));
     }
 };
 
@@ -129,7 +129,7 @@ private:
     std::function<void()> m_action;
 };
 
-QLabel *passive(QLabel *label)
+QLabel *pathBarPassive(QLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -262,7 +262,7 @@ private:
 
 QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
 {
-    auto *label = passive(new QLabel(text, parent));
+    auto *label = pathBarPassive(new QLabel(text, parent));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
@@ -597,8 +597,8 @@ void PathBar::rebuildPanel()
             line->setContentsMargins(8, 0, 8, 0);
             line->setSpacing(10);
             const QColor text = highlighted ? look.onAccent : look.primary;
-            const QColor secondary = highlighted ? withAlpha(Qt::white, 0.85) : look.secondary;
-            auto *icon = passive(new QLabel(button));
+            const QColor secondary = highlighted ? pathBarWithAlpha(Qt::white, 0.85) : look.secondary;
+            auto *icon = pathBarPassive(new QLabel(button));
             icon->setFixedWidth(18);
             switch (row.kind) {
             case PathBarRow::Kind::named: {

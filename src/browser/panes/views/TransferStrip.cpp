@@ -37,7 +37,7 @@ private:
     QColor m_fill, m_border;
 };
 
-QColor withAlpha(QColor colour, double alpha)
+QColor transferStripWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(alpha);
     return colour;
@@ -118,7 +118,7 @@ void TransferStrip::refresh()
 QWidget *TransferStrip::transferCard(DirectoryModel &pane, const PaneTransferState::Running &running)
 {
     const ViewLook look = ViewLook::current(this);
-    auto *card = new Card(withAlpha(look.primary, 0.05), withAlpha(look.primary, 0.08), this);
+    auto *card = new Card(transferStripWithAlpha(look.primary, 0.05), transferStripWithAlpha(look.primary, 0.08), this);
     card->setObjectName(QStringLiteral("transferCard"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);
@@ -161,7 +161,7 @@ QWidget *TransferStrip::transferCard(DirectoryModel &pane, const PaneTransferSta
 QWidget *TransferStrip::clashCard(DirectoryModel &pane, const PaneTransferState::Clash &clash)
 {
     const QColor orange(0xF5, 0x9E, 0x0B);
-    auto *card = new Card(withAlpha(orange, 0.12), withAlpha(orange, 0.4), this);
+    auto *card = new Card(transferStripWithAlpha(orange, 0.12), transferStripWithAlpha(orange, 0.4), this);
     card->setObjectName(QStringLiteral("clashCard"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 10, 10, 10);
@@ -230,7 +230,7 @@ QWidget *TransferStrip::clashCard(DirectoryModel &pane, const PaneTransferState:
 QWidget *TransferStrip::waitingRow(DirectoryModel &pane, const PaneTransferState::Waiting &waiting)
 {
     const ViewLook look = ViewLook::current(this);
-    auto *card = new Card(withAlpha(look.primary, 0.03), QColor(Qt::transparent), this);
+    auto *card = new Card(transferStripWithAlpha(look.primary, 0.03), QColor(Qt::transparent), this);
     card->setObjectName(QStringLiteral("waitingRow"));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 6, 10, 6);

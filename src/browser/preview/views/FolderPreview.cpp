@@ -58,7 +58,7 @@ QString folderText(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("FolderPreview", text, comment);
 }
 
-constexpr int kRowHeight = 28;
+constexpr int kFolderPreviewRowHeight = 28;
 constexpr int kGuideWidth = 16;
 constexpr int kChevronWidth = 14;
 
@@ -118,7 +118,7 @@ protected:
 QWidget *placeholderRow(int width, bool last, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    row->setFixedHeight(kRowHeight);
+    row->setFixedHeight(kFolderPreviewRowHeight);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(kGuideWidth + kChevronWidth + 2, 0, 4, 0);
     layout->setSpacing(7);
@@ -151,7 +151,7 @@ FolderTreeRow::FolderTreeRow(const Spec &spec, QWidget *parent)
         m_chevron->setCursor(Qt::ArrowCursor);
         m_chevron->setAccessibleName((*spec.chevron ? folderText("Hide the folders in %1") : folderText("Show the folders in %1"))
                                          .arg(spec.name));
-        m_chevron->setGeometry(kGuideWidth * int(spec.guides.size()), 0, kChevronWidth, kRowHeight);
+        m_chevron->setGeometry(kGuideWidth * int(spec.guides.size()), 0, kChevronWidth, kFolderPreviewRowHeight);
         const ViewLook look = ViewLook::current(this);
         QPixmap arrow = Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.secondary, devicePixelRatioF());
         if (*spec.chevron)
@@ -165,7 +165,7 @@ FolderTreeRow::FolderTreeRow(const Spec &spec, QWidget *parent)
 
 QSize FolderTreeRow::sizeHint() const
 {
-    return QSize(labelStart() + 120, kRowHeight);
+    return QSize(labelStart() + 120, kFolderPreviewRowHeight);
 }
 
 int FolderTreeRow::labelStart() const
@@ -206,7 +206,7 @@ void FolderTreeRow::paintEvent(QPaintEvent *)
         painter.fillPath(back, treeAlpha(look.primary, 0.05));
 
     for (int i = 0; i < m_spec.guides.size(); ++i)
-        paintGuide(painter, QRectF(i * kGuideWidth, 0, kGuideWidth, kRowHeight), m_spec.guides.at(i),
+        paintGuide(painter, QRectF(i * kGuideWidth, 0, kGuideWidth, kFolderPreviewRowHeight), m_spec.guides.at(i),
                    treeAlpha(look.primary, 0.16));
 
     qreal x = labelStart();
@@ -217,7 +217,7 @@ void FolderTreeRow::paintEvent(QPaintEvent *)
                                                           : look.tertiary;
     const int iconSize = m_spec.style == Style::note ? 12 : 13;
     const QPixmap icon = Symbols::pixmap(symbol, iconSize, iconColour, dpr);
-    painter.drawPixmap(QPointF(x + (16 - iconSize) / 2.0, (kRowHeight - iconSize) / 2.0), icon);
+    painter.drawPixmap(QPointF(x + (16 - iconSize) / 2.0, (kFolderPreviewRowHeight - iconSize) / 2.0), icon);
     x += 16 + 7;
 
     qreal right = width() - 4;
@@ -226,7 +226,7 @@ void FolderTreeRow::paintEvent(QPaintEvent *)
         countFont.setStyleHint(QFont::Monospace);
         const QString number = QString::number(*m_spec.count);
         const qreal pillWidth = std::max<qreal>(22, QFontMetricsF(countFont).horizontalAdvance(number) + 10);
-        const QRectF pill(right - pillWidth, (kRowHeight - 20) / 2.0, pillWidth, 20);
+        const QRectF pill(right - pillWidth, (kFolderPreviewRowHeight - 20) / 2.0, pillWidth, 20);
         QPainterPath pillPath;
         pillPath.addRoundedRect(pill, 6, 6);
         painter.fillPath(pillPath, treeAlpha(look.primary, 0.07));
@@ -238,7 +238,7 @@ void FolderTreeRow::paintEvent(QPaintEvent *)
     QFont nameFont = ViewLook::font(13, m_spec.style == Style::root ? QFont::DemiBold : QFont::Normal);
     painter.setFont(nameFont);
     painter.setPen(m_spec.style == Style::root ? look.accent : m_spec.style == Style::folder ? look.primary : look.secondary);
-    const QRectF nameRect(x, 0, std::max<qreal>(0, right - x), kRowHeight);
+    const QRectF nameRect(x, 0, std::max<qreal>(0, right - x), kFolderPreviewRowHeight);
     painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(nameFont).elidedText(m_spec.name, Qt::ElideMiddle, nameRect.width()));
 }

@@ -92,12 +92,12 @@ constexpr qreal kMediaCorner = 8;
 // page coming while a slow disk answers.
 constexpr int kPeekThreads = 2;
 
-QString peekText(const char *text)
+QString peekStagePeekText(const char *text)
 {
     return QCoreApplication::translate("Peek", text);
 }
 
-QColor primary(const QWidget *widget, qreal opacity)
+QColor peekStagePrimary(const QWidget *widget, qreal opacity)
 {
     QColor colour = widget->palette().color(QPalette::WindowText);
     colour.setAlphaF(opacity);
@@ -117,11 +117,11 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     card->setSpacing(12);
     card->addStretch();
     m_cardIcon = new QLabel(m_card);
-    m_cardIcon->setAccessibleName(peekText("File icon"));
+    m_cardIcon->setAccessibleName(peekStagePeekText("File icon"));
     m_cardIcon->setAlignment(Qt::AlignCenter);
     m_picture = new PeekPicture(m_card);
     m_picture->setFixedHeight(130);
-    m_picture->setAccessibleName(peekText("Folder icon"));
+    m_picture->setAccessibleName(peekStagePeekText("Folder icon"));
     m_cardTitle = new QLabel(m_card);
     m_cardTitle->setAlignment(Qt::AlignCenter);
     m_cardTitle->setWordWrap(true);
@@ -141,7 +141,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 
     // The picture alone takes the whole stage.
     auto *picturePage = new PeekPicture(this);
-    picturePage->setAccessibleName(peekText("Picture"));
+    picturePage->setAccessibleName(peekStagePeekText("Picture"));
     m_pages->addWidget(picturePage);
 
     m_pdfPage = new QWidget(this);
@@ -149,7 +149,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     pdfLayout->setContentsMargins(0, 0, 0, 0);
     m_pdf = new PeekPdfView(pool(), m_pdfPage);
     m_pdf->setMargin(kPdfMargin);
-    m_pdf->setAccessibleName(peekText("PDF document"));
+    m_pdf->setAccessibleName(peekStagePeekText("PDF document"));
     pdfLayout->addWidget(m_pdf);
     m_pageLabel = new QLabel(m_pdfPage);
     m_pageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -167,7 +167,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_text->viewport()->setAutoFillBackground(false);
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_text->document()->setDocumentMargin(16);
-    m_text->setAccessibleName(peekText("Text"));
+    m_text->setAccessibleName(peekStagePeekText("Text"));
     m_pages->addWidget(m_text);
 
     // A sound or video: its picture (or its icon and name), and the player's controls.
@@ -179,7 +179,7 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     media->setSpacing(12);
     m_video = new PreviewVideoSurface(m_player, m_mediaPage, kMediaCorner);
     m_mediaIcon = new QLabel(m_mediaPage);
-    m_mediaIcon->setAccessibleName(peekText("File icon"));
+    m_mediaIcon->setAccessibleName(peekStagePeekText("File icon"));
     m_mediaIcon->setAlignment(Qt::AlignCenter);
     m_mediaTitle = new QLabel(m_mediaPage);
     m_mediaTitle->setAlignment(Qt::AlignCenter);
@@ -301,7 +301,7 @@ void PeekStage::showFolder()
     m_picture->setFolder(m_item.pickedColour, m_item.pickedSymbol);
     m_picture->show();
     m_cardTitle->hide();
-    m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekText("Folder"));
+    m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekStagePeekText("Folder"));
     m_pages->setCurrentWidget(m_card);
 }
 
@@ -432,7 +432,7 @@ void PeekStage::updatePageLabel()
         return;
     }
     const int index = std::clamp(m_pdf->currentPage(), 0, count - 1);
-    m_pageLabel->setText(peekText("Page %1 of %2").arg(index + 1).arg(count));
+    m_pageLabel->setText(peekStagePeekText("Page %1 of %2").arg(index + 1).arg(count));
     m_pageLabel->adjustSize();
     placePageLabel();
     m_pageLabel->show();
@@ -466,7 +466,7 @@ void PeekStage::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(card, primary(this, 0.04));
-    painter.setPen(QPen(primary(this, 0.08), 1));
+    painter.fillPath(card, peekStagePrimary(this, 0.04));
+    painter.setPen(QPen(peekStagePrimary(this, 0.08), 1));
     painter.drawPath(card);
 }

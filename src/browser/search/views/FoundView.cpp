@@ -33,7 +33,7 @@ namespace {
 
 // Points: the file icon, the space between a row's parts, and the rows' heights.
 constexpr int kIconSide = 26;
-constexpr int kGap = 10;
+constexpr int kFoundViewGap = 10;
 constexpr int kFileRowHeight = 44;
 constexpr int kFolderRowHeight = 28;
 constexpr int kHeaderRowHeight = 26;
@@ -131,7 +131,7 @@ private:
         painter.setPen(look.secondary);
         painter.drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight, date);
 
-        const int left = icon.right() + kGap;
+        const int left = icon.right() + kFoundViewGap;
         const int width = std::max(0, dateRect.left() - 8 - left);
         const QString line = index.data(FoundView::kLineRole).toString();
         const QFont nameFont = ViewLook::font(13, QFont::DemiBold);

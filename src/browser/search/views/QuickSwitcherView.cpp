@@ -64,7 +64,7 @@ protected:
     }
 };
 
-QFrame *divider(QWidget *parent)
+QFrame *quickSwitcherViewDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -141,7 +141,7 @@ void QuickSwitcherView::build()
     searchLayout->addWidget(m_clear);
     searchLayout->addWidget(m_glass);
     column->addWidget(searchRow);
-    column->addWidget(divider(m_panel));
+    column->addWidget(quickSwitcherViewDivider(m_panel));
 
     m_chipsRow = new QWidget(m_panel);
     auto *rowLayout = new QHBoxLayout(m_chipsRow);
@@ -178,7 +178,7 @@ void QuickSwitcherView::build()
     m_tabHint->setFont(ViewLook::font(11.5));
     rowLayout->addWidget(m_tabHint);
     column->addWidget(m_chipsRow);
-    m_chipsDivider = divider(m_panel);
+    m_chipsDivider = quickSwitcherViewDivider(m_panel);
     column->addWidget(m_chipsDivider);
 
     m_scroll = new QScrollArea(m_panel);
@@ -202,7 +202,7 @@ void QuickSwitcherView::build()
     m_empty->setFont(ViewLook::font(13));
     m_empty->setContentsMargins(28, 28, 28, 28);
     column->addWidget(m_empty);
-    column->addWidget(divider(m_panel));
+    column->addWidget(quickSwitcherViewDivider(m_panel));
 
     auto *footer = new QWidget(m_panel);
     auto *footerLayout = new QHBoxLayout(footer);
@@ -360,7 +360,7 @@ void QuickSwitcherView::rebuildSections(const QList<QuickSwitchSection> &section
     const QString query = m_model->trimmedQuery();
     for (const QuickSwitchSection &section : sections) {
         if (section.id == QLatin1String("show-all")) {
-            auto *line = divider(m_list);
+            auto *line = quickSwitcherViewDivider(m_list);
             line->setContentsMargins(0, 4, 0, 4);
             m_listLayout->addWidget(line);
             line->show();

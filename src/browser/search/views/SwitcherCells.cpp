@@ -26,12 +26,12 @@ constexpr int kSwitcherRowHeight = 46;
 constexpr int kRecentRowHeight = 32;
 constexpr int kCardHeight = 56;
 constexpr int kTileHeight = 104 + 46;
-constexpr int kWellHeight = 104;
+constexpr int kSwitcherCellsWellHeight = 104;
 constexpr int kIconColumn = 26;
 // The thumbnail asked for, one size for every showing so the cache entry is shared.
 constexpr QSize kThumbnailSize(220, 130);
 
-QColor withAlpha(QColor colour, double alpha)
+QColor switcherCellsWithAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(float(alpha));
     return colour;
@@ -40,8 +40,8 @@ QColor withAlpha(QColor colour, double alpha)
 void drawHighlight(QPainter &painter, const QRectF &rect, qreal radius, bool highlighted, const ViewLook &look,
                    const QColor &plainFill = Qt::transparent, const QColor &plainBorder = Qt::transparent)
 {
-    NameText::fillRounded(painter, rect, radius, highlighted ? withAlpha(look.accent, 0.20) : plainFill);
-    NameText::strokeRoundedInside(painter, rect, radius, 1, highlighted ? withAlpha(look.accent, 0.55) : plainBorder);
+    NameText::fillRounded(painter, rect, radius, highlighted ? switcherCellsWithAlpha(look.accent, 0.20) : plainFill);
+    NameText::strokeRoundedInside(painter, rect, radius, 1, highlighted ? switcherCellsWithAlpha(look.accent, 0.55) : plainBorder);
 }
 
 void drawFolder(QPainter &painter, const QPointF &topLeft, double width, quint32 colour, const ViewLook &look)
@@ -256,7 +256,7 @@ void SwitcherCell::paintRow(QPainter &painter)
         const QFont font = ViewLook::font(11, QFont::Medium);
         const qreal width = QFontMetricsF(font).horizontalAdvance(*m_item.key) + 12;
         const QRectF badge(right - width, inner.center().y() - 9, width, 18);
-        NameText::fillRounded(painter, badge, 5, withAlpha(look.primary, 0.08));
+        NameText::fillRounded(painter, badge, 5, switcherCellsWithAlpha(look.primary, 0.08));
         drawText(painter, badge, *m_item.key, font, look.primary, Qt::ElideNone, Qt::AlignCenter);
         right = badge.left() - 8;
     }
@@ -290,7 +290,7 @@ void SwitcherCell::paintCard(QPainter &painter)
 {
     const ViewLook look = ViewLook::current(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    drawHighlight(painter, box, 8, m_highlighted, look, withAlpha(look.primary, 0.04), withAlpha(look.primary, 0.08));
+    drawHighlight(painter, box, 8, m_highlighted, look, switcherCellsWithAlpha(look.primary, 0.04), switcherCellsWithAlpha(look.primary, 0.08));
     const QRectF inner = box.adjusted(12, 10, -12, -10);
     drawFolder(painter, QPointF(inner.left(), inner.center().y() - 24 * 0.44), 24, m_item.colour, look);
     const qreal left = inner.left() + 24 + 10;
@@ -305,13 +305,13 @@ void SwitcherCell::paintTile(QPainter &painter)
     const ViewLook look = ViewLook::current(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (m_highlighted)
-        NameText::fillRounded(painter, box, 10, withAlpha(look.accent, 0.14));
-    const QRectF well(box.left() + 4, box.top() + 4, box.width() - 8, kWellHeight);
+        NameText::fillRounded(painter, box, 10, switcherCellsWithAlpha(look.accent, 0.14));
+    const QRectF well(box.left() + 4, box.top() + 4, box.width() - 8, kSwitcherCellsWellHeight);
     QPainterPath clip;
     clip.addRoundedRect(well, 8, 8);
     painter.save();
     painter.setClipPath(clip);
-    painter.fillRect(well, withAlpha(look.primary, 0.06));
+    painter.fillRect(well, switcherCellsWithAlpha(look.primary, 0.06));
     std::optional<QImage> picture;
     if (m_item.kind == QuickSwitchItem::Kind::file && isVisible()) {
         ThumbnailLoader::shared().keepOnly(this, {m_item.path});
@@ -347,7 +347,7 @@ void SwitcherCell::paintTile(QPainter &painter)
     }
     painter.restore();
     NameText::strokeRoundedInside(painter, well, 8, m_highlighted ? 2.5 : 1,
-                                  m_highlighted ? look.accent : withAlpha(look.primary, 0.08));
+                                  m_highlighted ? look.accent : switcherCellsWithAlpha(look.primary, 0.08));
     const QRectF titleBox(box.left() + 4, well.bottom() + 5, box.width() - 8, 18);
     const QRectF detailBox(box.left() + 4, titleBox.bottom(), box.width() - 8, 16);
     drawText(painter, titleBox, m_item.title, ViewLook::font(12, QFont::DemiBold), look.primary, Qt::ElideMiddle);
@@ -392,9 +392,9 @@ void SwitcherChip::paintEvent(QPaintEvent *)
         painter.setOpacity(0.55);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
-    NameText::fillRounded(painter, box, radius, m_selected ? withAlpha(look.accent, 0.18) : withAlpha(look.primary, 0.06));
+    NameText::fillRounded(painter, box, radius, m_selected ? switcherCellsWithAlpha(look.accent, 0.18) : switcherCellsWithAlpha(look.primary, 0.06));
     if (m_selected)
-        NameText::strokeRoundedInside(painter, box, radius, 1, withAlpha(look.accent, 0.60));
+        NameText::strokeRoundedInside(painter, box, radius, 1, switcherCellsWithAlpha(look.accent, 0.60));
     qreal x = box.left() + 10;
     if (const std::optional<QColor> dot = QuickSwitch::dotColour(m_chip)) {
         painter.setPen(Qt::NoPen);

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kRowHeight = 28;
-constexpr int kHeaderHeight = 30;
+constexpr int kSidebarRowHeaderHeight = 30;
 constexpr int kSide = 10; // the highlight's inset from the sidebar's edges
 constexpr int kArchivedIndent = 10;
 constexpr double kArchivedIconOpacity = 0.55;
@@ -145,7 +145,7 @@ void SidebarRow::focusOutEvent(QFocusEvent *event)
 
 int SidebarRow::heightFor(SidebarEntry::Type type, double scale)
 {
-    return qRound((type == SidebarEntry::Type::header ? kHeaderHeight : kRowHeight) * scale);
+    return qRound((type == SidebarEntry::Type::header ? kSidebarRowHeaderHeight : kRowHeight) * scale);
 }
 
 QSize SidebarRow::sizeHint() const

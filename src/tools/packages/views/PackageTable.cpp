@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kInset = 14;
-constexpr int kGap = 12;
+constexpr int kPackageTableGap = 12;
 // The name column gives way first, down to this; then the other columns narrow, down to
 // kNarrowest of their width; only then does the table scroll sideways.
 constexpr int kNameMinWidth = 140;
@@ -107,7 +107,7 @@ QList<std::pair<int, int>> tableCells(int width)
 {
     const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
         + PackageTable::kSizeWidth;
-    const int room = width - 2 * kInset - 4 * kGap;
+    const int room = width - 2 * kInset - 4 * kPackageTableGap;
     // A narrow window (the package panel open beside the sidebar) narrows the columns before it scrolls.
     const double scale = std::clamp(double(room - kNameMinWidth) / fixed, kNarrowest, 1.0);
     QList<std::pair<int, int>> cells;
@@ -124,7 +124,7 @@ QList<std::pair<int, int>> tableCells(int width)
     for (int i = 0; i < columns.size(); ++i) {
         const int w = columns[i] == PackageReport::Column::name ? nameWidth : widths[i];
         cells << std::pair{x, w};
-        x += w + kGap;
+        x += w + kPackageTableGap;
     }
     return cells;
 }
@@ -133,7 +133,7 @@ int narrowestTable()
 {
     const int fixed = PackageTable::kToolWidth + PackageTable::kWhyWidth + PackageTable::kInstalledWidth
         + PackageTable::kSizeWidth;
-    return 2 * kInset + 4 * kGap + kNameNarrowest + int(fixed * kNarrowest) + 4;
+    return 2 * kInset + 4 * kPackageTableGap + kNameNarrowest + int(fixed * kNarrowest) + 4;
 }
 
 // The heads sit over the rows' cells, whatever width the table has.
