@@ -74,13 +74,6 @@ struct FakeDisk {
     }
 };
 
-// Opens a gate when the test leaves, however it leaves: a failed assertion before the
-// test's own release must not leave a reader waiting on it for ever.
-struct PageGateOpener {
-    QSemaphore &gate;
-    ~PageGateOpener() { gate.release(1000); }
-};
-
 class WorkspacePageTest : public WorkspaceFixture {
 protected:
     void SetUp() override
@@ -91,6 +84,9 @@ protected:
     // A stopped load may still be inside the fake disk: it goes before the disk does.
     void TearDown() override
     {
+        // Opened however the test left (a failed assertion before its own release), and kept
+        // until every reader that may still wait on it is done.
+        gate.release(1000);
         WorkspaceReaders::pool()->waitForDone();
         // A stopped load's measures may still be inside the fake disk too.
         FolderStatsDetail::workPool()->waitForDone();
@@ -100,6 +96,8 @@ protected:
     {
         return {QUuid::createUuid(), url(path), state};
     }
+    // The fake disk's reads wait on it where a test sets it as a gate.
+    QSemaphore gate;
     void setWorkspace(const QList<WorkspaceItem> &folders, const QList<WorkspaceItem> &files)
     {
         Workspace w;
@@ -161,8 +159,6 @@ TEST_F(WorkspacePageTest, RefreshCarriesUnchangedCardsOverAndRebuildsChangedOnes
 
 TEST_F(WorkspacePageTest, AReaderStuckOnADeadDriveNeverHoldsTheQuit)
 {
-    QSemaphore gate;
-    PageGateOpener opener{gate};
     disk.factsGate = &gate;
     setWorkspace({item(QStringLiteral("/net/share/gone"))}, {});
     auto page = makePage();
@@ -408,8 +404,6 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
 {
     const WorkspaceItem site = item(QStringLiteral("/w/site"));
     setWorkspace({site}, {});
-    QSemaphore gate;
-    PageGateOpener opener{gate};
     disk.sizeGate = &gate;
     auto page = makePage();
     page->refresh();
@@ -428,8 +422,6 @@ TEST_F(WorkspacePageTest, ARefreshDuringTheLoadStillMeasuresTheFoldersItCarriesO
 TEST_F(WorkspacePageTest, AStoppedLoadLetsItsReaderGoWhileASizeNeverComes)
 {
     setWorkspace({item(QStringLiteral("/net/share/slow"))}, {});
-    QSemaphore gate;
-    PageGateOpener opener{gate};
     disk.sizeGate = &gate;
     auto page = makePage();
     page->refresh();
