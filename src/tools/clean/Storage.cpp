@@ -224,11 +224,13 @@ SavingSlot savingSlot(bool isLooking, std::optional<qint64> couldFree)
 
 const QSet<QString> &systemLeftOutNames()
 {
-    static const QSet<QString> names{QStringLiteral("home"), QStringLiteral("opt"),   QStringLiteral("snap"),
-                                     QStringLiteral("media"), QStringLiteral("mnt"),  QStringLiteral("net"),
-                                     QStringLiteral("dev"),  QStringLiteral("proc"), QStringLiteral("sys"),
-                                     QStringLiteral("run")};
-    return names;
+    // Never destroyed: a measuring worker may still read it while the program ends.
+    static const QSet<QString> *const names =
+        new QSet<QString>{QStringLiteral("home"), QStringLiteral("opt"),  QStringLiteral("snap"),
+                          QStringLiteral("media"), QStringLiteral("mnt"), QStringLiteral("net"),
+                          QStringLiteral("dev"),  QStringLiteral("proc"), QStringLiteral("sys"),
+                          QStringLiteral("run")};
+    return *names;
 }
 
 std::optional<qint64> measuredFolder(const QString &path, const std::atomic_bool *cancelled)
