@@ -187,6 +187,12 @@ void LinkNoticeWindow::leaveEvent(QEvent *event)
         hover(false);
 }
 
+// The notice is a window of its own, parented to nothing: it goes with its controller.
+LinkNoticeController::~LinkNoticeController()
+{
+    delete m_window;
+}
+
 LinkNoticeController &LinkNoticeController::shared()
 {
     if (!g_noticeController) {

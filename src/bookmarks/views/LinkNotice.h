@@ -51,6 +51,7 @@ class LinkNoticeController : public QObject {
     Q_OBJECT
 public:
     static LinkNoticeController &shared();
+    ~LinkNoticeController() override;
     static constexpr double kShowSeconds = 6;
     static constexpr double kAfterLeaveSeconds = 2;
     static constexpr double kAfterPickSeconds = 1.2;
