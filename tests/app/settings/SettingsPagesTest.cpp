@@ -74,14 +74,25 @@ bool pageShowsHeading(QWidget *page, const QString &heading)
     return false;
 }
 
-TEST(SettingsPagesTest, TheSidebarsShowOrHideLinksOpenTheWindowPageAtTheirGroup)
+namespace {
+
+// A shown browser window with the settings pages registered, as the program starts them.
+std::unique_ptr<MainWindow> settingsPagesWindow(TempHome &home)
 {
-    TempHome home;
     registerBrowserParts();
     registerSettingsPages();
     auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
+    return window;
+}
+
+}
+
+TEST(SettingsPagesTest, TheSidebarsShowOrHideLinksOpenTheWindowPageAtTheirGroup)
+{
+    TempHome home;
+    auto window = settingsPagesWindow(home);
     auto *sidebar = window->findChild<SidebarView *>();
     ASSERT_NE(sidebar, nullptr);
     for (const auto &[section, link, heading] :
@@ -239,11 +250,7 @@ TEST(SettingsPagesTest, TheWindowPageWritesTheSidebarAndListSettings)
 TEST(SettingsPagesTest, TheToolbarGroupFollowsChangesMadeInTheWindow)
 {
     TempHome home;
-    registerBrowserParts();
-    registerSettingsPages();
-    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
+    auto window = settingsPagesWindow(home);
     SettingsWindow *settings = SettingsWindow::go(SettingsPage::window, QStringLiteral("Toolbar"));
     const auto toolbarTexts = [settings] {
         QStringList texts;
@@ -285,11 +292,7 @@ TEST(SettingsPagesTest, TheToolbarGroupFollowsChangesMadeInTheWindow)
 TEST(SettingsPagesTest, GeneralSaysUpdatesComeFromThePackageManagerAndTheHelpMenuHasNoUpdateCommand)
 {
     TempHome home;
-    registerBrowserParts();
-    registerSettingsPages();
-    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
+    auto window = settingsPagesWindow(home);
     QStringList help;
     for (QAction *menu : window->menuBar()->actions())
         if (menu->menu())
@@ -394,11 +397,7 @@ TEST(SettingsPagesTest, TheFixedKeysAreTheKeysTheWindowBinds)
 TEST(SettingsPagesTest, TheKeyboardPageRecordsWithoutFiringMenuKeysAndAsksBeforeRestoring)
 {
     TempHome home;
-    registerBrowserParts();
-    registerSettingsPages();
-    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
+    auto window = settingsPagesWindow(home);
     Shortcuts &shortcuts = Shortcuts::shared();
     auto *dual = window->findChild<QAction *>(QStringLiteral("dualPane"));
     ASSERT_NE(dual, nullptr);
@@ -512,11 +511,7 @@ TEST(SettingsPagesTest, TheCommanderKeysSwitchMakesTheFunctionKeysActOnThePane)
 TEST(SettingsPagesTest, RecordingAKeyKeepsTheListInPlaceAndShowsTheClashQuestion)
 {
     TempHome home;
-    registerBrowserParts();
-    registerSettingsPages();
-    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
+    auto window = settingsPagesWindow(home);
 
     SettingsWindow *settings = SettingsWindow::go(SettingsPage::keyboard);
     settings->resize(SettingsWindow::kWidth, 420);
@@ -641,11 +636,7 @@ TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
 TEST(SettingsPagesTest, AMissingDownloadsFolderOffersAnotherAndRefusesAProtectedOne)
 {
     TempHome home;
-    registerBrowserParts();
-    registerSettingsPages();
-    auto window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Start")));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
+    auto window = settingsPagesWindow(home);
     DirectoryModel *pane = window->state().active();
     const QString downloads = ViewChoices::downloadsInUse();
     ASSERT_FALSE(QFileInfo::exists(downloads));
