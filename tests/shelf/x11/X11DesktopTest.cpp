@@ -294,6 +294,14 @@ TEST_F(X11DesktopTest, TheLinkKeySavesTheCopiedLink)
     ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
     QTest::qWait(300);
     EXPECT_EQ(saved.size(), 1);
+
+    // Another program holds the same keys: switched back on, the key is refused and says so.
+    KeyHolder holder(Display::shared().name(), 'b', XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+    settings.setLinkShortcutInMemory(ShelfShortcut::defaultLink());
+    ASSERT_EVENTUALLY(key.refused());
+    ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+b")}));
+    QTest::qWait(300);
+    EXPECT_EQ(saved.size(), 1);
 }
 
 TEST_F(X11DesktopTest, WithTheShelfFeaturesOffNothingOfTheDesktopIsWatched)
