@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -191,16 +193,7 @@ bool isOwnedByUser(const QString &path, const QString &home)
 
 QList<InstalledApplication> read(const Sources &sources)
 {
-    QList<InstalledApplication> apps;
     QSet<QString> seen;
-    std::optional<QHash<QString, QString>> owners; // read only when a package entry asks
-    std::optional<QHash<QString, DpkgPackage>> packages;
-    auto dpkgPackage = [&](const QString &package) -> std::optional<DpkgPackage> {
-        if (!packages)
-            packages = parseDpkgPackages(installedApplicationsReadCapped(sources.dpkgFolder + QStringLiteral("/status"), kAppsDpkgStatusCap));
-        const auto found = packages->constFind(package);
-        return found == packages->constEnd() ? std::nullopt : std::optional<DpkgPackage>(*found);
-    };
     const QString userFlatpak = QDir::cleanPath(sources.dataHome + QStringLiteral("/flatpak"));
 
     QStringList dataFolders{sources.dataHome};
@@ -210,8 +203,46 @@ QList<InstalledApplication> read(const Sources &sources)
     for (const QString &dataFolder : std::as_const(dataFolders))
         applicationFolders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
 
+    // Which entries count is decided in order (the first of an ID wins); reading them is not.
+    struct Candidate {
+        qsizetype folderIndex = 0;
+        QString entryPath;
+        QString relative;
+        QString id;
+    };
+    QList<Candidate> candidates;
+    for (qsizetype folderIndex = 0; folderIndex < dataFolders.size(); ++folderIndex) {
+        const QString &applications = applicationFolders.at(folderIndex);
+        QStringList entryPaths;
+        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entryPaths << it.next();
+        entryPaths.sort();
+        for (const QString &entryPath : std::as_const(entryPaths)) {
+            const QString relative = entryPath.mid(applications.size() + 1);
+            const QString id = QString(relative).chopped(8).replace(u'/', u'-');
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            candidates.append({folderIndex, entryPath, relative, id});
+        }
+    }
+
+    // The package database is read beside the entries; a package's facts are filled in after.
+    QHash<QString, QString> owners;
+    QHash<QString, DpkgPackage> packages;
+    QFuture<void> dpkg = QtConcurrent::run([&owners, &packages, folder = sources.dpkgFolder] {
+        owners = installedApplicationsDpkgEntryOwners(folder);
+        packages = parseDpkgPackages(installedApplicationsReadCapped(folder + QStringLiteral("/status"), kAppsDpkgStatusCap));
+    });
+
+    struct Loaded {
+        std::optional<InstalledApplication> app;
+        QString packageOwner; // the entry whose package owns the app, when a package does
+    };
     // Who owns the entry at `ownerPath` (a system folder's, or a Flatpak's or snap's export).
-    auto ownBy = [&](InstalledApplication &app, const QString &ownerPath, const AppExecFacts &exec) {
+    auto ownBy = [&](Loaded &loaded, const QString &ownerPath, const AppExecFacts &exec) {
+        InstalledApplication &app = *loaded.app;
         if (ownerPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
             app.source = InstalledApplication::Source::flatpak;
             app.packageName = app.id;
@@ -237,80 +268,82 @@ QList<InstalledApplication> read(const Sources &sources)
                 app.sizePaths = {file};
         } else {
             app.source = InstalledApplication::Source::package;
-            if (!owners)
-                owners = installedApplicationsDpkgEntryOwners(sources.dpkgFolder);
-            app.packageName = owners->value(ownerPath);
+            loaded.packageOwner = ownerPath;
+        }
+    };
+
+    const std::function<Loaded(const Candidate &)> load = [&](const Candidate &candidate) {
+        Loaded loaded;
+        const QString &dataFolder = dataFolders.at(candidate.folderIndex);
+        const QString &entryPath = candidate.entryPath;
+        const std::optional<DesktopEntry> entry = DesktopEntry::load(entryPath, candidate.id + QStringLiteral(".desktop"));
+        if (!entry || entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
+            return loaded;
+        loaded.app.emplace();
+        InstalledApplication &app = *loaded.app;
+        app.id = candidate.id;
+        app.name = entry->name.isEmpty() ? candidate.id : entry->name;
+        app.entryPath = entryPath;
+        app.icon = entry->icon;
+        app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
+        const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
+        app.program = QFileInfo(exec.program).fileName();
+        // The user's entry that overrides a packaged one belongs to that package.
+        QString overridden;
+        if (dataFolder == sources.dataHome)
+            for (qsizetype later = candidate.folderIndex + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
+                if (const QString path = applicationFolders.at(later) + u'/' + candidate.relative; QFileInfo::exists(path))
+                    overridden = path;
+        if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
+            || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
+            ownBy(loaded, entryPath, exec);
+        } else if (installedApplicationsIsAppImageName(exec.program)) {
+            app.source = InstalledApplication::Source::appImage;
+            app.location = QDir::cleanPath(exec.program);
+            app.userOwned = isOwnedByUser(app.location, sources.home);
+            app.sizePaths = {app.location};
+            if (isOwnedByUser(entryPath, sources.home))
+                app.sizePaths << entryPath;
+        } else if (!overridden.isEmpty()) {
+            ownBy(loaded, overridden, exec);
+        } else if (dataFolder == sources.dataHome) {
+            app.source = InstalledApplication::Source::userEntry;
+            QString program = exec.program;
+            if (!QDir::isAbsolutePath(program))
+                program = QStandardPaths::findExecutable(program);
+            app.userOwned = isOwnedByUser(entryPath, sources.home) && isOwnedByUser(program, sources.home);
+            app.sizePaths = {entryPath};
+            if (isOwnedByUser(program, sources.home))
+                app.sizePaths << QDir::cleanPath(program);
+        } else {
+            ownBy(loaded, entryPath, exec);
+        }
+        installedApplicationsAddName(app.names, entry->name);
+        installedApplicationsAddName(app.names, entry->plainName);
+        installedApplicationsAddName(app.names, app.program);
+        if (app.names.isEmpty())
+            app.names << candidate.id;
+        return loaded;
+    };
+    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(candidates, load);
+    dpkg.waitForFinished();
+
+    QList<InstalledApplication> apps;
+    apps.reserve(loaded.size());
+    for (const Loaded &one : loaded) {
+        if (!one.app)
+            continue;
+        InstalledApplication app = *one.app;
+        if (!one.packageOwner.isEmpty()) {
+            app.packageName = owners.value(one.packageOwner);
             if (!app.packageName.isEmpty())
-                if (const std::optional<DpkgPackage> package = dpkgPackage(app.packageName)) {
+                if (const auto package = packages.constFind(app.packageName); package != packages.constEnd()) {
                     app.version = package->version;
                     app.packageBytes = package->installedBytes;
                     app.systemPackage = package->system;
                 }
         }
-    };
-
-    for (qsizetype folderIndex = 0; folderIndex < dataFolders.size(); ++folderIndex) {
-        const QString &dataFolder = dataFolders.at(folderIndex);
-        const QString &applications = applicationFolders.at(folderIndex);
-        QStringList entryPaths;
-        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entryPaths << it.next();
-        entryPaths.sort();
-        for (const QString &entryPath : std::as_const(entryPaths)) {
-            const QString relative = entryPath.mid(applications.size() + 1);
-            const QString id = QString(relative).chopped(8).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            const std::optional<DesktopEntry> entry = DesktopEntry::load(entryPath, id + QStringLiteral(".desktop"));
-            if (!entry || entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
-                continue;
-            InstalledApplication app;
-            app.id = id;
-            app.name = entry->name.isEmpty() ? id : entry->name;
-            app.entryPath = entryPath;
-            app.icon = entry->icon;
-            app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
-            const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
-            app.program = QFileInfo(exec.program).fileName();
-            // The user's entry that overrides a packaged one belongs to that package.
-            QString overridden;
-            if (dataFolder == sources.dataHome)
-                for (qsizetype later = folderIndex + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
-                    if (const QString path = applicationFolders.at(later) + u'/' + relative; QFileInfo::exists(path))
-                        overridden = path;
-            if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
-                || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
-                ownBy(app, entryPath, exec);
-            } else if (installedApplicationsIsAppImageName(exec.program)) {
-                app.source = InstalledApplication::Source::appImage;
-                app.location = QDir::cleanPath(exec.program);
-                app.userOwned = isOwnedByUser(app.location, sources.home);
-                app.sizePaths = {app.location};
-                if (isOwnedByUser(entryPath, sources.home))
-                    app.sizePaths << entryPath;
-            } else if (!overridden.isEmpty()) {
-                ownBy(app, overridden, exec);
-            } else if (dataFolder == sources.dataHome) {
-                app.source = InstalledApplication::Source::userEntry;
-                QString program = exec.program;
-                if (!QDir::isAbsolutePath(program))
-                    program = QStandardPaths::findExecutable(program);
-                app.userOwned = isOwnedByUser(entryPath, sources.home) && isOwnedByUser(program, sources.home);
-                app.sizePaths = {entryPath};
-                if (isOwnedByUser(program, sources.home))
-                    app.sizePaths << QDir::cleanPath(program);
-            } else {
-                ownBy(app, entryPath, exec);
-            }
-            installedApplicationsAddName(app.names, entry->name);
-            installedApplicationsAddName(app.names, entry->plainName);
-            installedApplicationsAddName(app.names, app.program);
-            if (app.names.isEmpty())
-                app.names << id;
-            apps.append(app);
-        }
+        apps.append(std::move(app));
     }
 
     // Flatpaks installed without an entry of their own.
