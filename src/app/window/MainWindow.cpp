@@ -238,6 +238,7 @@ void MainWindow::wireServices()
         PaneTransfers::of(&pane)->transfer(items, folder, kind);
     };
     panes.isBusy = [](DirectoryModel &pane) { return PaneTransfers::of(&pane)->isBusy(); };
+    panes.prepareUninstall = WindowParts::uninstallPreparer();
     m_state->panes().setServices(panes);
 
     // New Folder asks the pane for a name in the sheet its browser content presents.

@@ -9,6 +9,7 @@ struct Registry {
     QHash<int, PageFactory> pages;
     QHash<int, PaneFactory> paneParts;
     QHash<int, WindowFactory> windowParts;
+    UninstallPreparer uninstall;
 };
 
 Registry &registry()
@@ -16,6 +17,16 @@ Registry &registry()
     static Registry r;
     return r;
 }
+}
+
+void setUninstallPreparer(UninstallPreparer preparer)
+{
+    registry().uninstall = std::move(preparer);
+}
+
+UninstallPreparer uninstallPreparer()
+{
+    return registry().uninstall;
 }
 
 bool registerPage(DetailRouting::View view, PageFactory factory)

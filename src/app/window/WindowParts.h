@@ -28,6 +28,12 @@ using WindowFactory = std::function<QWidget *(ContentState &window, QWidget *par
 enum class PanePart { browserContent, statusBar, pathBar, previewPane, insightsPanel };
 enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftCard, quickAccessBar };
 
+// Prepares the uninstall of an application from its file (Uninstall… of the item menu); the
+// window then shows the Applications page. Unset: that command stays disabled.
+using UninstallPreparer = std::function<void(const QString &application)>;
+void setUninstallPreparer(UninstallPreparer preparer);
+UninstallPreparer uninstallPreparer();
+
 bool registerPage(DetailRouting::View view, PageFactory factory);
 bool registerPanePart(PanePart part, PaneFactory factory);
 bool registerWindowPart(WindowPart part, WindowFactory factory);

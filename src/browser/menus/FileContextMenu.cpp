@@ -86,10 +86,6 @@ QString folderDisplayName(const QString &folder)
     return name.isEmpty() ? folder : name;
 }
 
-bool isApplication(const QString &path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
-}
 
 // The open-in items of the pane: its folder, or the one picked folder, in the user's
 // terminal or code editor (each greyed out or left out as the menu bar does while the
@@ -151,6 +147,13 @@ void showInEnclosingFolder(DirectoryModel &pane, const QStringList &ordered)
     pane.showInEnclosingFolder(ordered.first(), QSet<QString>(ordered.cbegin(), ordered.cend()));
 }
 
+bool isApplicationFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("AppImage"), Qt::CaseInsensitive) == 0;
+}
+
 bool showsInOwnFolder(DirectoryModel &pane, const QSet<QString> &paths)
 {
     const QString folder = QDir::cleanPath(pane.currentFolder());
@@ -181,7 +184,7 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
     case E::pinToShelf:
         return !pane.folderTargets(paths).isEmpty() && AppSettings::shared().shelfEnabled();
     case E::uninstall:
-        return paths.size() == 1 && isApplication(*paths.cbegin()) && bool(pane.services().opensUninstall);
+        return paths.size() == 1 && FileContextMenu::isApplicationFile(*paths.cbegin()) && bool(pane.services().opensUninstall);
     case E::services:
         return !FileServicesList::shared().applicable(pane, paths).isEmpty();
     case E::showInFinder:

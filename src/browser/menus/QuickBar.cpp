@@ -29,11 +29,6 @@ QString first(const QSet<QString> &paths)
     return paths.isEmpty() ? QString() : *paths.cbegin();
 }
 
-bool quickBarIsApplication(const QString &path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0;
-}
-
 // The one picked folder the pane lists, for Paste.
 std::optional<QString> pickedFolder(const QSet<QString> &paths, DirectoryModel &pane)
 {
@@ -110,7 +105,7 @@ bool enables(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
     case E::addToQuickAccess:
         return pane.canAddToSavedFolders(SavedFolderList::quickAccessFolders);
     case E::uninstall:
-        return bool(pane.services().opensUninstall);
+        return paths.size() == 1 && FileContextMenu::isApplicationFile(first(paths)) && bool(pane.services().opensUninstall);
     case E::showInFinder:
         return !FileContextMenu::showsInOwnFolder(pane, paths);
     default:
@@ -176,7 +171,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         break;
     case E::uninstall: {
         const QString path = first(paths);
-        if (quickBarIsApplication(path) && pane.services().opensUninstall)
+        if (FileContextMenu::isApplicationFile(path) && pane.services().opensUninstall)
             pane.services().opensUninstall(path);
         break;
     }

@@ -104,7 +104,24 @@ void Panes::adoptPane(DirectoryModel *pane)
         if (tidied)
             ArchiveActions::of(tidied)->unpack(path, std::nullopt, openWithSystemOnFailure);
     };
+    pane->setServices(std::move(services));
+    linkUninstall(pane);
+}
+
+void Panes::setServices(Services services)
+{
+    m_services = std::move(services);
+    for (DirectoryModel *pane : std::as_const(m_models))
+        linkUninstall(pane);
+}
+
+// Uninstall… on a pane's item exists only while the window can prepare one.
+void Panes::linkUninstall(DirectoryModel *pane)
+{
+    PaneServices services = pane->services();
+    services.opensUninstall = nullptr;
     if (m_services.prepareUninstall) {
+        QPointer<Panes> self(this);
         services.opensUninstall = [self](const QString &path) {
             if (!self || !self->m_services.prepareUninstall)
                 return;

@@ -62,7 +62,7 @@ public:
     Panes(AppSettings &settings, const QString &startFolder, QObject *parent = nullptr);
     ~Panes() override;
 
-    void setServices(Services services) { m_services = std::move(services); }
+    void setServices(Services services);
     const Services &services() const { return m_services; }
 
     const QList<DirectoryModel *> &models() const { return m_models; }
@@ -134,6 +134,7 @@ Q_SIGNALS:
 private:
     DirectoryModel *makePane(const QString &folder);
     void adoptPane(DirectoryModel *pane);
+    void linkUninstall(DirectoryModel *pane);
     void relinkPanes();
     bool isBusy(DirectoryModel &pane) const;
     void setActiveIndex(int index);

@@ -103,6 +103,26 @@ void chooseOther(DirectoryModel &pane, const QStringList &paths)
                     });
 }
 
+// Uninstall… on an app's file: its sheet opens once the page has read the apps, which a
+// first visit has not yet done.
+void prepareUninstall(const QString &application)
+{
+    AppsModel &model = AppsModel::shared();
+    static QPointer<QObject> waiting;
+    delete waiting;
+    if (model.hasRead()) {
+        model.uninstallPlan(application);
+        return;
+    }
+    waiting = new QObject(&model);
+    QObject::connect(&model, &AppsModel::hasReadChanged, waiting, [application, &model] {
+        waiting->deleteLater();
+        model.uninstallPlan(application);
+    });
+    if (!model.isReading())
+        model.read();
+}
+
 QWidget *appsPage(ContentState &window, QWidget *parent)
 {
     QPointer<ContentState> state(&window);
@@ -159,6 +179,7 @@ void registerAppsParts()
     if (!pageInstalled) {
         pageInstalled = true;
         WindowParts::registerPage(DetailRouting::View::apps, &appsPage);
+        WindowParts::setUninstallPreparer(&prepareUninstall);
         SidebarInstalled &sidebar = SidebarInstalled::applications();
         // The count shows once the apps have been read in this run.
         sidebar.count = []() -> std::optional<qint64> {

@@ -5,7 +5,10 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/menus/FileContextMenu.h"
+#include "browser/model/DirectoryModel.h"
 #include "browser/panes/OpenInCatalogue.h"
+#include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "settings/AppSettings.h"
@@ -276,4 +279,38 @@ TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
     EXPECT_TRUE(QFileInfo::exists(desktop.myToolEntry));
     EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral("/blob")));
     ASSERT_EVENTUALLY(card(view, QStringLiteral("My Tool")));
+}
+
+TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsNotOffered)
+{
+    DirectoryModel *pane = window->state().panes().active();
+    ASSERT_TRUE(pane);
+    const auto uninstallLine = [&](const QString &path) -> std::optional<MenuLine> {
+        const std::function<std::optional<MenuLine>(const QList<MenuLine> &)> find =
+            [&find](const QList<MenuLine> &lines) -> std::optional<MenuLine> {
+            for (const MenuLine &line : lines) {
+                if (line.id == QLatin1String("uninstall"))
+                    return line;
+                if (std::optional<MenuLine> inner = find(line.children))
+                    return inner;
+            }
+            return std::nullopt;
+        };
+        return find(FileContextMenu::build(*pane, {path}));
+    };
+    // A document is no app: the menu offers no Uninstall….
+    const QString note = home.file(QStringLiteral("Work/note.txt"), "n");
+    EXPECT_FALSE(uninstallLine(note) && uninstallLine(note)->enabled);
+
+    // The AppImage in ~/Applications, before the page ever read the apps.
+    pane->navigate(QFileInfo(desktop.appImage).absolutePath());
+    ASSERT_EVENTUALLY(!pane->items().isEmpty());
+    const std::optional<MenuLine> line = uninstallLine(desktop.appImage);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(line->enabled);
+    line->perform();
+    ASSERT_TRUE(page());
+    ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
+    EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
+    ASSERT_EVENTUALLY(page()->sheet() != nullptr);
 }
