@@ -264,7 +264,7 @@ const QList<Feature> &features()
         {QStringLiteral("columns"), tr("Column view"), tr("A column per folder, the preview at the end."),
          QStringLiteral("asColumns"), {}},
         {QStringLiteral("rename"), tr("Batch rename"), tr("Replace text, add text or number many at once."), {},
-         QStringLiteral("↩")},
+         QStringLiteral("Enter")},
         {QStringLiteral("terminal"), tr("Open in Terminal"), tr("Terminal or your code editor, from any folder."),
          QStringLiteral("openInTerminal"), {}},
         {QStringLiteral("path"), tr("Editable path bar"), tr("Type a path; Tab completes it."), QStringLiteral("typePath"), {}},

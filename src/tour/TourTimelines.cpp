@@ -110,6 +110,12 @@ double gridTile(int index, double t)
     return clamp01(2 * (t - (0.1 + 0.06 * index)));
 }
 
+QSizeF fittedCanvas(double scale, bool status, bool pathBar)
+{
+    const double h = (pathBar ? 627 : 661) - (status ? 25 : 0);
+    return {1132 / scale, h / scale};
+}
+
 double workspaceItem(int slot, double local)
 {
     return clamp01((local - (0.3 + 0.12 * slot)) * 2);

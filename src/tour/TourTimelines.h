@@ -2,6 +2,8 @@
 
 #include "tour/TourCurves.h"
 
+#include <QSizeF>
+
 // The timelines of the tour's smaller pictures: the downloads toast, the Smart Clean blocks,
 // the bookmarks story, the shelf and tray demonstrations and the feature grid. Each value is
 // a pure function of the page clock t.
@@ -49,6 +51,10 @@ Tray tray(double t);
 
 // The feature grid: tile i's entrance progress.
 double gridTile(int index, double t);
+
+// A page picture's canvas: the drawn window's page area (1132 × 661 points, 25 less with a
+// status line, 34 less with a path bar) divided by the page's scale.
+QSizeF fittedCanvas(double scale, bool status, bool pathBar = false);
 
 // The workspace picture: item of slot k.
 double workspaceItem(int slot, double local);
