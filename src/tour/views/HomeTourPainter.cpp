@@ -25,11 +25,6 @@ namespace TourPictures {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Tour", text);
-}
-
 enum class FileKind { invoice, beach, notes, budget, photo, screenshot, scan };
 
 // A made-up file's small drawing, the same in both appearances.
@@ -157,7 +152,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     if (f <= 0)
         return;
     const double T = HomeTourPicture::typingEnd();
-    const QRectF panel(field.left(), field.top() + HomeTourPicture::resultsOffset(f), 760, 382);
+    const QRectF panel(field.left(), field.top() + HomeTourPicture::resultsOffset(f), 760, 436);
     p.save();
     p.setOpacity(HomeTourPicture::resultsOpacity(f));
     shadow(p, panel, 18, 22, 12, 0.2);
@@ -353,7 +348,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                     for (int c = 0; c < 3; ++c) {
                         const QDateTime there = now.toUTC().addSecs(cities[c].offsetHours * 3600);
                         text(p, QRectF(f.left(), f.top() + c * 30, 90, 26), tr(cities[c].city), font(12, QFont::DemiBold), ink(dark));
-                        text(p, QRectF(f.left() + 80, f.top() + c * 30, 73, 26), locale.toString(there.time(), QLocale::ShortFormat),
+                        text(p, QRectF(f.left() + 80, f.top() + c * 30, 73, 26), there.time().toString(QStringLiteral("HH:mm")),
                              font(13), ink(dark), Qt::AlignRight | Qt::AlignVCenter);
                     }
                 });

@@ -63,7 +63,7 @@ void OnboardingTour::seek(double seconds)
 void OnboardingTour::refresh()
 {
     const double t = time();
-    m_frame->display(m_clock.page(), t, !isRunning());
+    m_frame->display(m_clock.page(), t, SystemLook::shared().reduceMotion());
     if (m_timer.isActive() && stillAt(t))
         m_timer.stop();
 }

@@ -21,11 +21,6 @@ namespace TourPictures {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Tour", text);
-}
-
 void kindIcon(QPainter &p, const QRectF &r, const QString &ext, quint32 colour)
 {
     const QRectF page(r.left() + r.width() * 0.14, r.top(), r.width() * 0.72, r.height());

@@ -17,11 +17,6 @@ namespace TourPictures {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Tour", text);
-}
-
 // No other maker's mark ships: every agent is a two-letter tile on a gradient.
 void agentTile(QPainter &p, const QRectF &r, const QString &letters, quint32 top, quint32 bottom)
 {

@@ -124,6 +124,7 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
             labels << example.label;
         m_pill->setChoices(labels, tr("Examples"));
         m_pill->setCurrent(WorkspacesDemo::exampleSlot(time).index);
+        m_pill->setScale(0.8 * pictureRect().width() / TourPictures::kWindowSize.width());
         m_pill->show();
     } else if (page == TourPage::developer) {
         QStringList labels;
@@ -131,6 +132,7 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
             labels << sub.title;
         m_pill->setChoices(labels, tr("Pages"));
         m_pill->setCurrent(DevTour::slot(time).index);
+        m_pill->setScale(0.72 * pictureRect().width() / TourPictures::kWindowSize.width());
         m_pill->show();
     } else {
         m_pill->hide();
@@ -274,7 +276,10 @@ void TourFrame::paintEvent(QPaintEvent *)
 
 void TourFrame::paintTexts(QPainter &p, double top)
 {
-    const bool dark = ThemeAppearance::isDark();
+    // The texts take the host window's own text colour, so they read on whatever it draws behind.
+    const QColor ink = palette().color(QPalette::WindowText);
+    QColor secondary = ink;
+    secondary.setAlphaF(0.62f);
     const ThemePalette palette = ThemePalette::current();
     const double centreX = width() / 2.0;
 
@@ -295,7 +300,7 @@ void TourFrame::paintTexts(QPainter &p, double top)
 
     // The headline, written out a letter at a time.
     const double headlineBaseline = top + 28 + 8 + 36;
-    revealText(p, TourPages::headline(m_page), headlineFont(), TourPaint::ink(dark), centreX, headlineBaseline,
+    revealText(p, TourPages::headline(m_page), headlineFont(), ink, centreX, headlineBaseline,
                [this](int k) { return headlineLetter(k); });
 
     // The line, or the picture's numbered step caption.
@@ -314,10 +319,10 @@ void TourFrame::paintTexts(QPainter &p, double top)
         p.drawEllipse(disc);
         p.restore();
         TourPaint::text(p, disc, QString::number(number), TourPaint::font(13, QFont::Black), Qt::white, Qt::AlignCenter);
-        revealText(p, line, lineFont(), TourPaint::secondaryInk(dark), left + 31 + captionWidth / 2, lineTop + 21,
+        revealText(p, line, lineFont(), secondary, left + 31 + captionWidth / 2, lineTop + 21,
                    [this](int k) { return lineLetter(k); });
     } else {
-        revealText(p, line, lineFont(), TourPaint::secondaryInk(dark), centreX, lineTop + 21,
+        revealText(p, line, lineFont(), secondary, centreX, lineTop + 21,
                    [this](int k) { return lineLetter(k); });
     }
 }

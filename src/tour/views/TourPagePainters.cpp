@@ -20,11 +20,6 @@ namespace TourPictures {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Tour", text);
-}
-
 void folderIcon(QPainter &p, const QPointF &at, double width, quint32 base, const QString &sym = {})
 {
     FolderIcon icon;
@@ -71,6 +66,7 @@ void paintDownloads(QPainter &p, const QSizeF &canvas, bool dark)
 void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
 {
     using namespace TourTimelines;
+    using TourCurves::halfSecond;
     const double left = 32, width = canvas.width() - 64;
     double y = 28;
     const QRectF header(left, y, width, 56);

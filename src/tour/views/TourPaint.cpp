@@ -11,7 +11,14 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <QCoreApplication>
+
 namespace TourPaint {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Tour", text);
+}
 
 QFont font(double points, QFont::Weight weight, bool serif, bool mono)
 {
@@ -187,9 +194,12 @@ void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, 
     p.save();
     p.setFont(font);
     p.setPen(colour);
-    const QFontMetricsF m(font);
-    const QString shown = m.elidedText(text, elide, r.width() + 0.5);
-    p.drawText(r, flags, shown);
+    if (flags & Qt::TextWordWrap) {
+        p.drawText(r, flags, text); // wraps inside the box, cut at its bottom
+    } else {
+        const QFontMetricsF m(font);
+        p.drawText(r, flags, m.elidedText(text, elide, r.width() + 0.5));
+    }
     p.restore();
 }
 

@@ -14,6 +14,9 @@
 // the pop-in transform, symbols and rounded shapes.
 namespace TourPaint {
 
+// A text of the tour, through the translation table.
+QString tr(const char *text);
+
 QFont font(double points, QFont::Weight weight = QFont::Normal, bool serif = false, bool mono = false);
 QColor rgb(quint32 value, double opacity = 1.0);
 // The primary ink of the appearance at an opacity (black or white).

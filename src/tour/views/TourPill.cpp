@@ -18,9 +18,10 @@ public:
         setFocusPolicy(Qt::TabFocus);
     }
     bool current = false;
+    double scale = 1;
     QSize sizeHint() const override
     {
-        return {qCeil(TourPaint::textWidth(text(), TourPaint::font(13, QFont::DemiBold))) + 28, 30};
+        return {qCeil((TourPaint::textWidth(text(), TourPaint::font(13, QFont::DemiBold)) + 28) * scale), qCeil(30 * scale)};
     }
 
 protected:
@@ -36,7 +37,10 @@ protected:
         }
         if (hasFocus())
             TourPaint::capsule(p, r.adjusted(1, 1, -1, -1), Qt::transparent, TourPaint::accent());
-        TourPaint::text(p, r, text(), TourPaint::font(13, QFont::DemiBold),
+        p.translate(r.center());
+        p.scale(scale, scale);
+        p.translate(-r.center());
+        TourPaint::text(p, r.adjusted(-r.width(), 0, r.width(), 0), text(), TourPaint::font(13, QFont::DemiBold),
                         current ? TourPaint::rgb(0x1D1D1F) : TourPaint::primary(dark, 0.85), Qt::AlignCenter);
     }
 };
@@ -77,15 +81,25 @@ void TourPill::setCurrent(int current)
     }
 }
 
+void TourPill::setScale(double scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    relayout();
+}
+
 void TourPill::relayout()
 {
-    int x = 4;
+    const int gap = std::max(1, qRound(4 * m_scale));
+    int x = gap;
     for (QAbstractButton *segment : m_segments) {
+        static_cast<PillSegment *>(segment)->scale = m_scale;
         const QSize s = segment->sizeHint();
-        segment->setGeometry(x, 4, s.width(), s.height());
-        x += s.width() + 4;
+        segment->setGeometry(x, gap, s.width(), s.height());
+        x += s.width() + gap;
     }
-    setFixedSize(std::max(8, x), 38);
+    setFixedSize(std::max(8, x), qCeil(30 * m_scale) + 2 * gap);
 }
 
 void TourPill::paintEvent(QPaintEvent *)
@@ -117,9 +131,10 @@ void TourPageDot::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = ThemeAppearance::isDark();
+    QColor other = palette().color(QPalette::WindowText);
+    other.setAlphaF(0.2f);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_current ? TourPaint::accent() : TourPaint::primary(dark, 0.2));
+    p.setBrush(m_current ? TourPaint::accent() : other);
     p.drawEllipse(QRectF(3, 3, 8, 8));
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);

@@ -15,6 +15,8 @@ public:
 
     void setChoices(const QStringList &labels, const QString &label);
     void setCurrent(int current);
+    // The size the pill is drawn at (1: 30-point choices in 13-point type).
+    void setScale(double scale);
     int current() const { return m_current; }
     QStringList labels() const { return m_labels; }
     // The choice buttons, in order.
@@ -31,6 +33,7 @@ private:
 
     QStringList m_labels;
     int m_current = 0;
+    double m_scale = 1;
     QList<QAbstractButton *> m_segments;
 };
 

@@ -224,13 +224,10 @@ const QPixmap &chrome(const WindowLook &look, bool dark, qreal dpr)
     QStringList names;
     for (const auto &w : look.workspaces)
         names << w.first;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                            .arg(int(look.lit))
-                            .arg(look.litName, look.title, names.join(u'/'), look.collections.join(u'/'),
-                                 look.statusText)
-                            .arg(dark)
-                            .arg(dpr)
-                            .arg(ThemePalette::current().accent.rgb(dark));
+    const QString key = QString::number(int(look.lit)) + u'|' + look.litName + u'|' + look.title + u'|'
+        + names.join(u'/') + u'|' + look.collections.join(u'/') + u'|' + look.statusText + u'|'
+        + QString::number(dark) + u'|' + QString::number(dpr) + u'|'
+        + QString::number(ThemePalette::current().accent.rgb(dark));
     auto it = cache.find(key);
     if (it == cache.end()) {
         QPixmap pixmap(QSize(qCeil(kCanvasWidth * kDisplayScale * dpr), qCeil(kCanvasHeight * kDisplayScale * dpr)));
