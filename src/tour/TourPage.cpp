@@ -87,7 +87,7 @@ QString line(TourPage page)
         const QString key = HotKey::text(AppSettings::shared().shelfShortcut());
         if (HotKey::isAvailable())
             return QCoreApplication::translate("Tour", "Press %1, or drag a file up to the top of the screen.").arg(key);
-        return QCoreApplication::translate("Tour", "Choose Show in the tray panel, or drag a file up to the top of the screen.");
+        return QCoreApplication::translate("Tour", "Open it with Show in the system tray's panel.");
     }
     case TourPage::menuBar: return QCoreApplication::translate("Tour", "Your latest downloads and folders, one click away.");
     case TourPage::more:
