@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     TourFrame frame;
     frame.resize(size);
     QTemporaryDir dir;
-    const bool peer = QFile::exists(QStringLiteral("/usr/bin/rsvg-convert"));
+    const bool peer = QFile::exists(QStringLiteral("/usr/bin/rsvg-convert")) && !qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER");
     QList<double> ours, theirs, oursSampled;
     QElapsedTimer timer;
     for (const qreal dpr : {1.0, 2.0}) {
@@ -56,6 +56,7 @@ int main(int argc, char **argv)
         QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         for (TourPage page : TourPages::all()) {
+            QList<double> pageFrames;
             const int steps = int(cycleOf(page) * 60);
             for (int i = 0; i < steps; ++i) {
                 const double t = i / 60.0;
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
                 p.end();
                 const double ms = double(timer.nsecsElapsed()) / 1e6;
                 frames << ms;
+                pageFrames << ms;
                 ours << ms;
                 // The peer draws every 30th frame at ratio 1.
                 if (peer && dpr == 1.0 && i % 30 == 0) {
@@ -85,6 +87,8 @@ int main(int argc, char **argv)
                     theirs << double(timer.nsecsElapsed()) / 1e6;
                 }
             }
+            std::printf("tour-frames dpr %.0f %s: p95 %.2f ms, median %.2f ms\n", dpr,
+                        qPrintable(TourPages::name(page)), percentile(pageFrames, 0.95), percentile(pageFrames, 0.5));
         }
         std::printf("tour-frames dpr %.0f: %lld frames, p95 %.2f ms, median %.2f ms, max %.2f ms\n", dpr,
                     qlonglong(frames.size()), percentile(frames, 0.95), percentile(frames, 0.5), percentile(frames, 1.0));

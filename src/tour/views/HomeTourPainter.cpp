@@ -268,13 +268,18 @@ void quickChips(QPainter &p, double centreX, double y, bool dark)
     }
 }
 
-void widgetCard(QPainter &p, const QRectF &r, const QString &title, bool dark, const std::function<void(QRectF)> &face)
+// A widget card; `key` names what its face shows, so the drawn card is kept while it stays.
+void widgetCard(QPainter &outer, const QRectF &r, const QString &title, const QString &key, bool dark,
+                const std::function<void(QPainter &, QRectF)> &face)
 {
-    shadow(p, r, 16, 10, 4, 0.12);
-    roundRect(p, r, 16, tourCard(dark), primary(dark, 0.08));
-    if (!title.isEmpty())
-        text(p, QRectF(r.left() + 14, r.top() + 10, r.width() - 28, 16), title, font(11.5, QFont::DemiBold), secondaryInk(dark));
-    face(r.adjusted(14, 34, -14, -12));
+    shadow(outer, r, 16, 10, 4, 0.12);
+    layer(outer, QStringLiteral("widget|%1|%2|%3").arg(title, key).arg(dark), r, [&](QPainter &p, const QRectF &) {
+        p.translate(-r.topLeft());
+        roundRect(p, r, 16, tourCard(dark), primary(dark, 0.08));
+        if (!title.isEmpty())
+            text(p, QRectF(r.left() + 14, r.top() + 10, r.width() - 28, 16), title, font(11.5, QFont::DemiBold), secondaryInk(dark));
+        face(p, r.adjusted(14, 34, -14, -12));
+    });
 }
 
 void widgets(QPainter &p, double left, double y, double t, bool dark)
@@ -294,7 +299,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
         auto body = [&] {
             switch (i) {
             case 0:
-                widgetCard(p, r, tr("Today"), dark, [&](QRectF f) {
+                widgetCard(p, r, tr("Today"), now.date().toString(Qt::ISODate), dark, [&](QPainter &p, QRectF f) {
                     text(p, QRectF(f.left(), f.top(), f.width(), 16), locale.toString(now.date(), QStringLiteral("dddd")).toUpper(),
                          font(11, QFont::Bold), rgb(0xE2506B));
                     text(p, QRectF(f.left(), f.top() + 16, f.width(), 44), QString::number(now.date().day()),
@@ -303,7 +308,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                 });
                 break;
             case 1:
-                widgetCard(p, r, tr("Downloads Inbox"), dark, [&](QRectF f) {
+                widgetCard(p, r, tr("Downloads Inbox"), {}, dark, [&](QPainter &p, QRectF f) {
                     text(p, QRectF(f.left(), f.top(), 40, 36), QStringLiteral("14"), font(32, QFont::DemiBold), ink(dark));
                     text(p, QRectF(f.left() + 44, f.top() + 10, 110, 20), tr("new this week"), font(12), secondaryInk(dark));
                     const FileKind kinds[] = {FileKind::screenshot, FileKind::invoice, FileKind::notes, FileKind::beach};
@@ -323,7 +328,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
             case 2:
                 if (photo)
                     break;
-                widgetCard(p, r, tr("Disk Space"), dark, [&](QRectF f) {
+                widgetCard(p, r, tr("Disk Space"), {}, dark, [&](QPainter &p, QRectF f) {
                     const QRectF ring(f.left() + 3.5, f.top() + 3.5, 51, 51);
                     p.setPen(QPen(primary(dark, 0.12), 7, Qt::SolidLine, Qt::FlatCap));
                     p.setBrush(Qt::NoBrush);
@@ -340,7 +345,8 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                 });
                 break;
             case 3:
-                widgetCard(p, r, tr("World Clock"), dark, [&](QRectF f) {
+                widgetCard(p, r, tr("World Clock"), now.toUTC().toString(QStringLiteral("yyyyMMddHHmm")), dark,
+                           [&](QPainter &p, QRectF f) {
                     const struct {
                         const char *city;
                         int offsetHours;
@@ -358,6 +364,8 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                 const double s = 0.8 + 0.2 * TourCurves::easeOutBack(swap);
                 transformed(p, r, std::min(1.0, 1.6 * swap), s, 0, [&] {
                     shadow(p, r, 16, 10, 4, 0.12);
+                    layer(p, QStringLiteral("photoframe"), r, [&](QPainter &p, const QRectF &) {
+                    p.translate(-r.topLeft());
                     p.save();
                     QPainterPath clip;
                     clip.addRoundedRect(r, 16, 16);
@@ -370,6 +378,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                     p.restore();
                     text(p, QRectF(r.left() + 12, r.bottom() - 44, 160, 16), tr("Kyoto, sunset"), font(12, QFont::DemiBold), Qt::white);
                     text(p, QRectF(r.left() + 12, r.bottom() - 27, 160, 14), tr("Holiday 2026"), font(10.5), rgb(0xFFFFFF, 0.8));
+                    });
                 });
             }
         };
@@ -401,6 +410,10 @@ void recent(QPainter &p, double left, double y, bool dark)
     for (int i = 0; i < 6; ++i) {
         const QRectF pic(left + i * (w + 16), y, w, 104);
         shadow(p, pic, 12, 8, 5, 0.18);
+        const QString when = RecentTimeText::text(now.addSecs(-qint64(files[i].ago)), now);
+        const QRectF tileBox(pic.left(), pic.top(), w, 104 + 45);
+        layer(p, QStringLiteral("recent|%1|%2|%3").arg(files[i].name, when).arg(dark), tileBox, [&](QPainter &p, const QRectF &) {
+        p.translate(-tileBox.topLeft());
         p.save();
         QPainterPath clip;
         clip.addRoundedRect(pic, 12, 12);
@@ -410,8 +423,8 @@ void recent(QPainter &p, double left, double y, bool dark)
         roundRect(p, pic, 12, Qt::transparent, primary(dark, 0.08));
         text(p, QRectF(pic.left() + 2, pic.bottom() + 9, w - 4, 16), files[i].name, font(12, QFont::DemiBold), ink(dark),
              Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-        text(p, QRectF(pic.left() + 2, pic.bottom() + 26, w - 4, 14),
-             RecentTimeText::text(now.addSecs(-qint64(files[i].ago)), now), font(11), secondaryInk(dark));
+        text(p, QRectF(pic.left() + 2, pic.bottom() + 26, w - 4, 14), when, font(11), secondaryInk(dark));
+        });
     }
 }
 
@@ -422,13 +435,18 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double W = canvas.width(), H = canvas.height();
     const double left = (W - 760) / 2;
     double y = (H - 640) / 2;
-    text(p, QRectF(left, y, 760, 52), tr("Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+    layer(p, QStringLiteral("greeting|%1").arg(dark), QRectF(left, y, 760, 52), [&](QPainter &p, const QRectF &box) {
+        text(p, box, tr("Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+    });
     y += 52 + 26;
     const QRectF field(left, y, 760, 66);
     const double dim = HomeTourPicture::dimming(t);
     p.save();
     p.setOpacity(dim);
-    quickChips(p, W / 2, y + 66 + 18, dark);
+    const QRectF chipRow(left - 40, y + 66 + 18, 840, 32);
+    layer(p, QStringLiteral("chips|%1").arg(dark), chipRow, [&](QPainter &p, const QRectF &box) {
+        quickChips(p, box.width() / 2, 0, dark);
+    });
     widgets(p, left, y + 66 + 18 + 32 + 40, t, dark);
     recent(p, left, y + 66 + 18 + 32 + 40 + 28 + 156 + 36, dark);
     p.restore();

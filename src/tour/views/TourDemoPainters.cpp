@@ -92,8 +92,10 @@ void paintShelfDemo(QPainter &p, double t)
         kindIcon(p, QRectF(held.left() + 8, held.top() + 5, 18, 18), QStringLiteral("pdf"), 0xE2506B);
         text(p, QRectF(held.left() + 34, held.top(), 170, 28), tr("Taxi receipt.pdf"), font(12), shelfInk);
     }
-    // Pinned folders.
+    // Pinned folders, drawn once.
     const double px = well.right() + 16;
+    layer(p, QStringLiteral("pinned"), QRectF(px, 30, 340, 136), [&](QPainter &p, const QRectF &) {
+    p.translate(-px, -30);
     QFont heading = font(11, QFont::Bold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     text(p, QRectF(px, 30, 340, 16), tr("Pinned folders").toUpper(), heading, muted);
@@ -113,6 +115,7 @@ void paintShelfDemo(QPainter &p, double t)
         roundRect(p, number, 4, Qt::transparent, rgb(0xFFFFFF, 0.18));
         text(p, number, QString::number(i + 1), font(10, QFont::Medium), muted, Qt::AlignCenter);
     }
+    });
     p.restore();
     // The flying file.
     if (s.fileOpacity > 0) {
@@ -173,12 +176,15 @@ void paintTrayDemo(QPainter &p, double t, bool dark)
         for (int i = 0; i < 5; ++i) {
             const QRectF tile(panel.left() + 14 + i * (tw + 6), y, tw, 96);
             popIn(p, tile, tr_.tile[i], [&] {
+                layer(p, QStringLiteral("traytile|%1|%2").arg(downloads[i].name).arg(dark), tile, [&](QPainter &p, const QRectF &) {
+                p.translate(-tile.topLeft());
                 roundRect(p, tile, 10, primary(dark, 0.05), primary(dark, 0.1));
                 kindIcon(p, QRectF(tile.center().x() - 21, tile.top() + 10, 42, 42), downloads[i].ext, downloads[i].colour);
                 text(p, QRectF(tile.left() + 4, tile.top() + 56, tw - 8, 16), downloads[i].name, font(11, QFont::DemiBold),
                      ink(dark), Qt::AlignCenter, Qt::ElideMiddle);
                 text(p, QRectF(tile.left() + 4, tile.top() + 73, tw - 8, 14), downloads[i].age, font(11), secondaryInk(dark),
                      Qt::AlignCenter);
+                });
             });
         }
         y += 96 + 14;
@@ -380,6 +386,10 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
         const QRectF tile((i % 4) * (w + 10), (i / 4) * (h + 10), w, h);
         popIn(p, tile, TourTimelines::gridTile(i, t), [&] {
             shadow(p, tile, 13, 8, 4, 0.1);
+            const QString key = featureKey(features[i]);
+            layer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
+                  [&](QPainter &p, const QRectF &) {
+            p.translate(-tile.topLeft());
             roundRect(p, tile, 13, dark ? rgb(0x252525) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
             const QRectF well(tile.left() + 8, tile.top() + 8, w - 16, 64);
             p.save();
@@ -390,7 +400,6 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             featurePicture(p, features[i].picture, well, dark);
             p.restore();
             roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
-            const QString key = featureKey(features[i]);
             double nameWidth = w - 16;
             if (!key.isEmpty()) {
                 const QFont kf = font(10, QFont::DemiBold);
@@ -403,6 +412,7 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, font(12.5, QFont::Bold), ink(dark));
             text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            });
         });
     }
 }

@@ -42,9 +42,16 @@ QString tokens(qint64 n)
     return QLocale().toString(n);
 }
 
-void region(QPainter &p, const QRectF &r, double local, double start, const std::function<void()> &draw)
+// A region rises in whole; what it shows does not change, so it is drawn once and kept.
+void region(QPainter &p, const QRectF &r, double local, double start, const QString &key,
+            const std::function<void(QPainter &)> &draw)
 {
-    popIn(p, r, TourTimelines::regionProgress(local, start), draw);
+    popIn(p, r, TourTimelines::regionProgress(local, start), [&] {
+        layer(p, key, r.adjusted(-2, -2, 2, 2), [&](QPainter &lp, const QRectF &) {
+            lp.translate(-r.topLeft() + QPointF(2, 2));
+            draw(lp);
+        });
+    });
 }
 
 }
@@ -54,7 +61,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
     const double left = 40, width = canvas.width() - 80;
     const double half = (width - 14) / 2;
     const QRectF usage(left, 28, half, 250), servers(left + half + 14, 28, half, 250);
-    region(p, usage, local, 0, [&] {
+    region(p, usage, local, 0, QStringLiteral("agents-usage|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         panel(p, usage, dark);
         symbol(p, QStringLiteral("chart.bar.fill"), QRectF(usage.left() + 16, usage.top() + 16, 14, 14), accent());
         text(p, QRectF(usage.left() + 37, usage.top() + 12, 200, 22), tr("Usage"), font(13.5, QFont::Bold), ink(dark));
@@ -90,7 +97,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
         text(p, QRectF(usage.left() + 252, usage.top() + 220, 200, 20),
              QStringLiteral("Codex %1").arg(tokens(TourSamples::usageCodex())), font(11.5), secondaryInk(dark));
     });
-    region(p, servers, local, 0.08, [&] {
+    region(p, servers, local, 0.08, QStringLiteral("agents-servers|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         panel(p, servers, dark);
         symbol(p, QStringLiteral("network"), QRectF(servers.left() + 16, servers.top() + 16, 14, 14), accent());
         text(p, QRectF(servers.left() + 37, servers.top() + 12, 300, 22), tr("On localhost"), font(13.5, QFont::Bold), ink(dark));
@@ -113,7 +120,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
         }
     });
     const QRectF projects(left, 292, width, 140);
-    region(p, projects, local, 0.16, [&] {
+    region(p, projects, local, 0.16, QStringLiteral("agents-projects|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         text(p, QRectF(left, 292, 300, 22), tr("Projects"), font(14, QFont::Bold), ink(dark));
         const QStringList names{PlatformWords::adapt(tr("Your Mac")), QStringLiteral("landing-page"),
                                 QStringLiteral("dashboard"), QStringLiteral("mac-app")};
@@ -128,7 +135,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
         }
     });
     const QRectF mcp(left, 446, width, 220);
-    region(p, mcp, local, 0.24, [&] {
+    region(p, mcp, local, 0.24, QStringLiteral("agents-mcp|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         symbol(p, QStringLiteral("puzzlepiece.extension"), QRectF(left, 450, 14, 14), accent());
         text(p, QRectF(left + 22, 446, 300, 22), tr("MCP servers"), font(14, QFont::Bold), ink(dark));
         text(p, QRectF(left, 470, width, 18),
@@ -187,7 +194,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
 {
     const double left = 54, width = canvas.width() - 54 - 28;
     const QRectF summary(left, 24, width, 150);
-    region(p, summary, local, 0, [&] {
+    region(p, summary, local, 0, QStringLiteral("installed-summary|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         roundRect(p, summary, 16, primary(dark, 0.03), primary(dark, 0.08));
         const QString count = tr("%1 packages").arg(TourSamples::packageCount());
         text(p, QRectF(left + 22, 36, 300, 40), count, font(30, QFont::Bold), ink(dark));
@@ -226,14 +233,14 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         }
     });
     const QRectF banner(left, 190, width, 40);
-    region(p, banner, local, 0.08, [&] {
+    region(p, banner, local, 0.08, QStringLiteral("installed-banner|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         roundRect(p, banner, 10, rgb(0xF0A73A, 0.13));
         symbol(p, QStringLiteral("exclamationmark.circle.fill"), QRectF(left + 14, 202, 16, 16), rgb(0xE08A12));
         text(p, banner.adjusted(38, 0, 0, 0), tr("3 left behind: libyaml, readline, sqlite · nothing needs them now"),
              font(13), rgb(0xC8730A));
     });
     const QRectF chips(left, 246, width, 60);
-    region(p, chips, local, 0.16, [&] {
+    region(p, chips, local, 0.16, QStringLiteral("installed-chips|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         double x = left;
         const QList<QPair<QString, QString>> filters{{tr("All"), QStringLiteral("61")},
                                                      {tr("Apps"), QStringLiteral("4")},
@@ -264,7 +271,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         }
     });
     const QRectF table(left, 322, width, 30 + 7 * 44);
-    region(p, table, local, 0.24, [&] {
+    region(p, table, local, 0.24, QStringLiteral("installed-table|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         roundRect(p, table, 12, Qt::transparent, primary(dark, 0.1));
         p.fillRect(QRectF(table.left() + 1, table.top() + 1, table.width() - 2, 29), primary(dark, 0.035));
         const double sizeX = table.right() - 14 - 140, installedX = sizeX - 12 - 90, whyX = installedX - 12 - 170,
@@ -302,8 +309,11 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             text(p, QRectF(sizeX + 74, r.top(), 66, 44), ByteCountText::text(row.size), font(12), ink(dark),
                  Qt::AlignRight | Qt::AlignVCenter);
         }
-        paintMarker(p, QPointF(whyX - 22, table.top() + 15), 3, local, marks);
     });
+    {
+        const double whyX = table.right() - 14 - 140 - 12 - 90 - 12 - 170;
+        paintMarker(p, QPointF(whyX - 22, table.top() + 15), 3, local, marks);
+    }
     paintMarker(p, summary.topLeft() + QPointF(4, 4), 1, local, marks);
     paintMarker(p, chips.topLeft() + QPointF(-28, 47), 2, local, marks);
     paintMarker(p, QPointF(summary.right() - 222 - 26, 55), 4, local, marks);

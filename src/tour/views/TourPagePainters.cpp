@@ -81,6 +81,8 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const QRectF storage(left, y, width, 150);
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
         shadow(p, storage, 16, 10, 4, 0.1);
+        layer(p, QStringLiteral("storage|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &p, const QRectF &) {
+        p.translate(-storage.topLeft());
         roundRect(p, storage, 16, card(dark), primary(dark, 0.08));
         symbol(p, QStringLiteral("internaldrive"), QRectF(left + 22, y + 22, 28, 28), purple(dark));
         text(p, QRectF(left + 60, y + 18, 500, 20), PlatformWords::systemName(), font(15, QFont::Bold), ink(dark));
@@ -119,6 +121,7 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
             text(p, QRectF(lx + 16, y + 98, 240, 22), label, font(12), secondaryInk(dark));
             lx += 30 + textWidth(label, font(12));
         }
+        });
     });
     y += 150 + 22;
     for (const bool safe : {true, false}) {
@@ -146,6 +149,8 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
             const QRectF c(left + i * 280, y, 260, 150);
             popIn(p, c, halfSecond(t, cleanCardStart(safe, i)), [&] {
                 shadow(p, c, 14, 8, 3, 0.08);
+                layer(p, QStringLiteral("clean|%1|%2|%3").arg(row[i].title).arg(dark).arg(accent().rgb()), c, [&](QPainter &p, const QRectF &) {
+                p.translate(-c.topLeft());
                 roundRect(p, c, 14, card(dark), primary(dark, 0.08));
                 text(p, QRectF(c.left() + 16, c.top() + 14, 228, 20), row[i].title, font(14, QFont::Bold), ink(dark));
                 text(p, QRectF(c.left() + 16, c.top() + 36, 228, 20), ByteCountText::text(row[i].bytes()),
@@ -157,6 +162,7 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                          Qt::AlignRight | Qt::AlignVCenter);
                     iy += 22;
                 }
+                });
             });
         }
         y += 150 + 22;
@@ -205,22 +211,25 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         y += 30;
     };
     const double cellWidth = (width - 56 - 32) / 3;
-    auto sideCard = [&](int slot, double cx, const std::function<void(const QRectF &)> &icon, const QString &name,
+    auto sideCard = [&](int slot, double cx, const std::function<void(QPainter &, const QRectF &)> &icon, const QString &name,
                         const QString &line1, const QString &line2) {
         const QRectF c(cx, y, cellWidth, 74);
         popIn(p, c, TourTimelines::workspaceItem(slot, local), [&] {
+            layer(p, QStringLiteral("wscard|%1|%2|%3|%4").arg(name, line1, line2).arg(dark), c, [&](QPainter &p, const QRectF &) {
+            p.translate(-c.topLeft());
             roundRect(p, c, 12, card(dark), primary(dark, 0.08));
-            icon(QRectF(c.left() + 12, c.top() + 12, 50, 50));
+            icon(p, QRectF(c.left() + 12, c.top() + 12, 50, 50));
             text(p, QRectF(c.left() + 74, c.top() + 12, cellWidth - 86, 18), name, font(13, QFont::DemiBold), ink(dark));
             text(p, QRectF(c.left() + 74, c.top() + 31, cellWidth - 86, 16), line1, font(11.5), secondaryInk(dark));
             text(p, QRectF(c.left() + 74, c.top() + 48, cellWidth - 86, 16), line2, font(11.5), secondaryInk(dark));
+            });
         });
     };
     heading(tr("Folders"), contents.folders.size());
     for (int i = 0; i < contents.folders.size(); ++i) {
         const auto &f = contents.folders[i];
         sideCard(i, 28 + i * (cellWidth + 16),
-                 [&](const QRectF &r) {
+                 [&](QPainter &p, const QRectF &r) {
                      folderIcon(p, QPointF(r.left(), r.top() + 3), 50, example.colour,
                                 f.placeSymbol == QLatin1String("photo") ? f.placeSymbol : QString());
                  },
@@ -234,6 +243,8 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         const QRectF tile(x, y, pic.width, 150);
         popIn(p, tile, TourTimelines::workspaceItem(i + 2, local), [&] {
             shadow(p, tile, 14, 8, 4, 0.16);
+            layer(p, QStringLiteral("wspic|") + pic.name, tile, [&](QPainter &p, const QRectF &) {
+            p.translate(-tile.topLeft());
             p.save();
             QPainterPath clip;
             clip.addRoundedRect(tile, 14, 14);
@@ -250,6 +261,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
             text(p, QRectF(tile.left() + 12, tile.bottom() - 44, tile.width() - 24, 18), pic.name, font(13, QFont::DemiBold), Qt::white);
             text(p, QRectF(tile.left() + 12, tile.bottom() - 26, tile.width() - 24, 16), pic.detail, font(11), rgb(0xFFFFFF, 0.85));
             p.restore();
+            });
         });
         x += pic.width + 14;
     }
@@ -275,7 +287,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         const auto &d = contents.documents[i];
         const QStringList parts = TourSamples::detailParts(d.detail);
         sideCard(i + 6, 28 + i * (cellWidth + 16),
-                 [&](const QRectF &r) { pageIcon(p, r.adjusted(2, 2, -2, -2), d.ext, d.ext == QLatin1String("pdf") ? 0xE2506B : 0x3D9BEA); },
+                 [&](QPainter &p, const QRectF &r) { pageIcon(p, r.adjusted(2, 2, -2, -2), d.ext, d.ext == QLatin1String("pdf") ? 0xE2506B : 0x3D9BEA); },
                  d.name, parts.value(0), parts.size() > 1 ? parts.value(1) + QStringLiteral(" · ") + d.size : d.size);
     }
     y += 74 + 24;
@@ -283,7 +295,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     for (int i = 0; i < contents.links.size(); ++i) {
         const auto &l = contents.links[i];
         sideCard(i + 9, 28 + i * (cellWidth + 16),
-                 [&](const QRectF &r) {
+                 [&](QPainter &p, const QRectF &r) {
                      const QRectF well(r.left() + 5, r.top() + 5, 40, 40);
                      roundRect(p, well, 10.4, dark ? rgb(0x232326) : rgb(0xF2F2F5));
                      const QRectF tile(well.center().x() - 14.4, well.center().y() - 14.4, 28.8, 28.8);
@@ -358,6 +370,9 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double ch = 148 + 12 + 15 + 6 + 34 + 6 + 18 + 12;
     auto linkCard = [&](const TourSamples::TourLink &link, const QRectF &c, bool highlighted) {
         shadow(p, c, 14, 10, 4, 0.06);
+        const QString key = QStringLiteral("bookmark|%1|%2|%3|%4").arg(link.title).arg(dark).arg(highlighted).arg(accent().rgb());
+        layer(p, key, c, [&](QPainter &p, const QRectF &) {
+        p.translate(-c.topLeft());
         p.save();
         QPainterPath clip;
         clip.addRoundedRect(c, 14, 14);
@@ -393,6 +408,7 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
             p.drawEllipse(badge);
             symbol(p, QStringLiteral("star.fill"), badge.adjusted(6, 6, -6, -6), QColor::fromRgbF(0.96f, 0.70f, 0.f));
         }
+        });
     };
     // The pasted card's cell comes first and is kept from the start, so nothing moves.
     for (int cell = 0; cell < 8; ++cell) {

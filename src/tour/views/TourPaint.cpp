@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <cmath>
+
 #include <QCoreApplication>
 
 namespace TourPaint {
@@ -134,57 +136,133 @@ void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &bor
     roundRect(p, r, r.height() / 2, fill, border);
 }
 
+namespace {
+
+QImage blurredShape(int w, int h, double radius, double blur)
+{
+    const int pad = qRound(blur * 2);
+    QImage img(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(Qt::black);
+        ip.drawRoundedRect(QRectF(pad, pad, w, h), radius, radius);
+    }
+    // Three box passes approximate a Gaussian.
+    const int rad = std::max(1, qRound(blur / 2));
+    const int width = img.width(), height = img.height();
+    std::vector<int> alpha(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = qAlpha(row[x]);
+    }
+    std::vector<int> tmp(alpha.size());
+    auto at = [&](std::vector<int> &v, int x, int y) -> int & { return v[std::size_t(y) * std::size_t(width) + std::size_t(x)]; };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            int sum = 0;
+            for (int x = -rad; x <= rad; ++x)
+                sum += at(alpha, std::clamp(x, 0, width - 1), y);
+            for (int x = 0; x < width; ++x) {
+                at(tmp, x, y) = sum / (2 * rad + 1);
+                sum += at(alpha, std::min(x + rad + 1, width - 1), y) - at(alpha, std::max(x - rad, 0), y);
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            int sum = 0;
+            for (int y = -rad; y <= rad; ++y)
+                sum += at(tmp, x, std::clamp(y, 0, height - 1));
+            for (int y = 0; y < height; ++y) {
+                at(alpha, x, y) = sum / (2 * rad + 1);
+                sum += at(tmp, x, std::min(y + rad + 1, height - 1)) - at(tmp, x, std::max(y - rad, 0));
+            }
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(0, 0, 0, at(alpha, x, y));
+    }
+    return img;
+}
+
+}
+
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity)
 {
-    // Blurred once per size: a box blur of a rounded rectangle's alpha, scaled to the blur.
-    const int w = std::max(1, qRound(r.width())), h = std::max(1, qRound(r.height()));
-    const int pad = qRound(blur * 2);
-    const QString key = QStringLiteral("%1x%2r%3b%4").arg(w).arg(h).arg(radius).arg(blur);
+    // Blurred once per size and resolution, then drawn without a transform where it can be.
     static QHash<QString, QImage> cache;
+    const QTransform t = p.worldTransform();
+    const bool plain = t.type() <= QTransform::TxScale;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const double scale = plain ? std::max(0.05, std::abs(t.m11())) : 1.0;
+    const double px = scale * dpr;
+    const int w = std::max(1, qRound(r.width() * px)), h = std::max(1, qRound(r.height() * px));
+    const QString key = QStringLiteral("%1x%2r%3b%4").arg(w).arg(h).arg(radius * px).arg(blur * px);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QImage img(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter ip(&img);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.setPen(Qt::NoPen);
-            ip.setBrush(Qt::black);
-            ip.drawRoundedRect(QRectF(pad, pad, w, h), radius, radius);
-        }
-        // Three box passes approximate a Gaussian.
-        const int rad = std::max(1, qRound(blur / 2));
-        for (int pass = 0; pass < 3; ++pass) {
-            QImage out(img.size(), img.format());
-            for (int y = 0; y < img.height(); ++y) {
-                const QRgb *src = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-                QRgb *dst = reinterpret_cast<QRgb *>(out.scanLine(y));
-                int sum = 0;
-                for (int x = -rad; x <= rad; ++x)
-                    sum += qAlpha(src[std::clamp(x, 0, img.width() - 1)]);
-                for (int x = 0; x < img.width(); ++x) {
-                    dst[x] = qRgba(0, 0, 0, sum / (2 * rad + 1));
-                    sum += qAlpha(src[std::min(x + rad + 1, img.width() - 1)]) - qAlpha(src[std::max(x - rad, 0)]);
-                }
-            }
-            for (int x = 0; x < out.width(); ++x) {
-                int sum = 0;
-                for (int y = -rad; y <= rad; ++y)
-                    sum += qAlpha(out.pixel(x, std::clamp(y, 0, out.height() - 1)));
-                for (int y = 0; y < out.height(); ++y) {
-                    img.setPixel(x, y, qRgba(0, 0, 0, sum / (2 * rad + 1)));
-                    sum += qAlpha(out.pixel(x, std::min(y + rad + 1, out.height() - 1)))
-                        - qAlpha(out.pixel(x, std::max(y - rad, 0)));
-                }
-            }
-        }
-        if (cache.size() > 200)
+        if (cache.size() > 300)
             cache.clear();
-        it = cache.insert(key, img);
+        it = cache.insert(key, blurredShape(w, h, radius * px, blur * px));
     }
+    const double pad = qRound(blur * px * 2);
     p.save();
     p.setOpacity(p.opacity() * opacity);
-    p.drawImage(QPointF(r.left() - pad, r.top() - pad + dy), *it);
+    if (plain) {
+        const QPointF topLeft = t.map(QPointF(r.left(), r.top() + dy));
+        p.resetTransform();
+        QImage image = *it;
+        image.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image);
+    } else {
+        p.drawImage(QRectF(r.left() - pad / px, r.top() - pad / px + dy, (w + 2 * pad) / px, (h + 2 * pad) / px), *it);
+    }
+    p.restore();
+}
+
+namespace {
+
+// Pixels per point for a cached layer: the device's ratio times the painter's scale, in
+// quarter steps, so a pop-in's changing scale reuses a few images.
+double layerScale(const QPainter &p)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform &t = p.worldTransform();
+    const double m = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+    return std::clamp(std::ceil(dpr * m * 4) / 4, 0.25, 6.0);
+}
+
+}
+
+void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    static QHash<QString, QImage> cache;
+    const double scale = layerScale(p);
+    const QString full = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@'
+        + QString::number(scale);
+    auto it = cache.find(full);
+    if (it == cache.end()) {
+        const QSize pixels(std::max(1, qCeil(box.width() * scale)), std::max(1, qCeil(box.height() * scale)));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.setRenderHint(QPainter::TextAntialiasing);
+            ip.setRenderHint(QPainter::SmoothPixmapTransform);
+            ip.scale(scale, scale);
+            draw(ip, QRectF(QPointF(0, 0), box.size()));
+        }
+        if (cache.size() > 600)
+            cache.clear();
+        it = cache.insert(full, image);
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, *it);
     p.restore();
 }
 

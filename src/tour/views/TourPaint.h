@@ -42,6 +42,11 @@ void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, 
 void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border = QColor());
 // A soft shadow under a rounded rectangle, drawn once per size and kept.
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity);
+// Draws `draw` (given a painter and the box in its own coordinates) into a cached image of
+// `box`'s size at the painter's resolution, then that image at `box`. For parts that do not
+// change from frame to frame: their key names everything they show.
+void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw);
+
 // Text in a box; elided on the right (or in the middle) when it does not fit.
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,
           int flags = Qt::AlignLeft | Qt::AlignVCenter, Qt::TextElideMode elide = Qt::ElideRight);

@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPainterPath>
+
+#include <cmath>
 
 using namespace TourPaint;
 
@@ -236,6 +239,9 @@ const QPixmap &chrome(const WindowLook &look, bool dark, qreal dpr)
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(0, 0, kWindowSize.width(), kWindowSize.height()), 12, 12);
+        p.setClipPath(corners);
         p.scale(kDisplayScale, kDisplayScale);
         paintProgramWindowStandIn(p, look, dark);
         p.end();
@@ -290,10 +296,10 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     const QRectF frame(0, 0, kWindowSize.width(), kWindowSize.height());
     shadow(p, frame, 12, 22, 18, 0.3);
     p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(frame, 12, 12);
-    p.setClipPath(clip);
-    p.drawPixmap(QPointF(0, 0), chrome(look, dark, std::min<qreal>(dpr, 3)));
+    // The corners are rounded in the cached window; the page stays inside its own area.
+    p.setClipRect(frame);
+    const QPixmap &window = chrome(look, dark, std::min<qreal>(std::ceil(dpr * 2) / 2, 3));
+    p.drawPixmap(frame, window, QRectF(QPointF(0, 0), window.size()));
     p.scale(kDisplayScale, kDisplayScale);
     switch (page) {
     case TourPage::home:
