@@ -3,7 +3,7 @@
 #include "home/HomeStickers.h"
 #include "home/RecentTimeText.h"
 #include "home/views/StickerDrawing.h"
-#include "platform/ByteCountText.h"
+#include "browser/views/SizeText.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
@@ -156,32 +156,40 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     p.save();
     p.setOpacity(HomeTourPicture::resultsOpacity(f));
     shadow(p, panel, 18, 22, 12, 0.2);
-    roundRect(p, panel, 18, dark ? rgb(0x2C2C2E) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
-    double y = panel.top() + 10;
-    text(p, QRectF(panel.left() + 16, y, 700, 16), PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")),
-         font(11.5), secondaryInk(dark));
-    y += 26;
-    // Kind chips with their counts.
-    double x = panel.left() + 14;
-    const QList<QPair<QString, int>> chips{{tr("All"), 6}, {tr("Folders"), 2}, {tr("Documents"), 3}, {tr("Images"), 1}};
-    for (int i = 0; i < chips.size(); ++i) {
-        const QString label = QStringLiteral("%1  %2").arg(chips[i].first).arg(chips[i].second);
-        const double w = textWidth(label, font(12, QFont::DemiBold)) + 22;
-        const QRectF chip(x, y, w, 24);
-        capsule(p, chip, i == 0 ? accent() : primary(dark, 0.06));
-        text(p, chip, label, font(12, QFont::DemiBold), i == 0 ? onAccent() : ink(dark), Qt::AlignCenter);
-        x += w + 6;
-    }
-    y += 34;
-    p.fillRect(QRectF(panel.left(), y, 760, 1), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
-    y += 6;
-    auto heading = [&](const QString &title) {
-        text(p, QRectF(panel.left() + 16, y + 10, 300, 13), title.toUpper(), font(10.5, QFont::Bold), secondaryInk(dark));
-        y += 27;
-    };
+    double y = panel.top() + 10 + 26 + 34 + 6;
+    // The panel, its line, the kind chips and the headings stay still: drawn once.
+    layer(p, QStringLiteral("results|%1|%2").arg(dark).arg(accent().rgb()), panel, [&](QPainter &p, const QRectF &) {
+        p.translate(-panel.topLeft());
+        roundRect(p, panel, 18, dark ? rgb(0x2C2C2E) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+        double hy = panel.top() + 10;
+        text(p, QRectF(panel.left() + 16, hy, 700, 16), PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")),
+             font(11.5), secondaryInk(dark));
+        hy += 26;
+        double x = panel.left() + 14;
+        const QList<QPair<QString, int>> chips{{tr("All"), 6}, {tr("Folders"), 2}, {tr("Documents"), 3}, {tr("Images"), 1}};
+        for (int i = 0; i < chips.size(); ++i) {
+            const QString label = QStringLiteral("%1  %2").arg(chips[i].first).arg(chips[i].second);
+            const double w = textWidth(label, font(12, QFont::DemiBold)) + 22;
+            const QRectF chip(x, hy, w, 24);
+            capsule(p, chip, i == 0 ? accent() : primary(dark, 0.06));
+            text(p, chip, label, font(12, QFont::DemiBold), i == 0 ? onAccent() : ink(dark), Qt::AlignCenter);
+            x += w + 6;
+        }
+        hy += 34;
+        p.fillRect(QRectF(panel.left(), hy, 760, 1), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+        hy += 6;
+        const double headings[] = {hy, hy + 27 + 58, hy + 27 + 58 + 27 + 3 * 44};
+        const char *titles[] = {"Folders", "Documents", "Images"};
+        for (int i = 0; i < 3; ++i)
+            text(p, QRectF(panel.left() + 16, headings[i] + 10, 300, 13), tr(titles[i]).toUpper(), font(10.5, QFont::Bold),
+                 secondaryInk(dark));
+    });
+    auto heading = [&](const QString &) { y += 27; };
     heading(tr("Folders"));
     const QRectF folders(panel.left() + 12, y, 736, 52);
     popIn(p, folders, HomeTourPicture::rowProgress(t, T + 0.3), [&] {
+        layer(p, QStringLiteral("folderhits|%1").arg(dark), folders, [&](QPainter &p, const QRectF &) {
+        p.translate(-folders.topLeft());
         const struct {
             const char *name;
             quint32 colour;
@@ -202,6 +210,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
                  QStringLiteral("%1 · %2").arg(QString::fromUtf8(cards[i].place), tr("%1 items").arg(cards[i].items)),
                  font(11.5), secondaryInk(dark));
         }
+        });
     });
     y += 58;
     heading(tr("Documents"));
@@ -216,18 +225,23 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     for (int i = 0; i < docs.size(); ++i) {
         const QRectF row(panel.left(), y, 760, 44);
         popIn(p, row, HomeTourPicture::rowProgress(t, T + 0.45 + 0.12 * i), [&] {
+            layer(p, QStringLiteral("dochit|%1|%2").arg(docs[i].first).arg(dark), row, [&](QPainter &p, const QRectF &) {
+            p.translate(-row.topLeft());
             if (!pdfIcon.isNull())
                 pdfIcon.paint(&p, QRect(int(row.left() + 16), int(row.top() + 10), 24, 24));
             else
                 symbol(p, QStringLiteral("doc.richtext"), QRectF(row.left() + 16, row.top() + 10, 24, 24), rgb(0xE2506B));
             text(p, QRectF(row.left() + 52, row.top() + 4, 600, 18), docs[i].first, font(13, QFont::DemiBold), ink(dark));
             text(p, QRectF(row.left() + 52, row.top() + 22, 600, 16), docs[i].second, font(11.5), secondaryInk(dark));
+            });
         });
         y += 44;
     }
     heading(tr("Images"));
     const QRectF picture(panel.left() + 16, y, 728, 80);
     popIn(p, picture, HomeTourPicture::rowProgress(t, T + 0.85), [&] {
+        layer(p, QStringLiteral("picturehit|%1").arg(dark), picture, [&](QPainter &p, const QRectF &) {
+        p.translate(-picture.topLeft());
         p.save();
         QPainterPath clip;
         clip.addRoundedRect(QRectF(picture.left(), picture.top(), 120, 80), 8, 8);
@@ -236,6 +250,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
         p.restore();
         text(p, QRectF(picture.left() + 130, picture.top() + 22, 400, 18), tr("Invoice scan.jpg"), font(12, QFont::DemiBold), ink(dark));
         text(p, QRectF(picture.left() + 130, picture.top() + 40, 400, 16), QStringLiteral("~/Desktop"), font(11), secondaryInk(dark));
+        });
     });
     p.restore();
 }
@@ -337,9 +352,9 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                     p.drawArc(ring, 90 * 16, -int(0.68 * 360 * 16));
                     text(p, ring, QStringLiteral("68 %"), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
                     text(p, QRectF(f.left() + 70, f.top() + 8, 90, 18),
-                         tr("%1 free").arg(ByteCountText::text(192'000'000'000)), font(13, QFont::DemiBold), ink(dark));
+                         tr("%1 free").arg(SizeText::byteCount(192'000'000'000)), font(13, QFont::DemiBold), ink(dark));
                     text(p, QRectF(f.left() + 70, f.top() + 26, 90, 30),
-                         tr("%1 could be freed").arg(ByteCountText::text(3'900'000'000)), font(11.5), secondaryInk(dark),
+                         tr("%1 could be freed").arg(SizeText::byteCount(3'900'000'000)), font(11.5), secondaryInk(dark),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
                     text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), tr("Free Up Space ›"), font(12), purple(dark));
                 });

@@ -59,20 +59,17 @@ void paintShelfDemo(QPainter &p, double t)
     path.lineTo(24, 196);
     path.quadTo(0, 196, 0, 196 - 24);
     path.closeSubpath();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(path, Qt::black);
-    // Holding well.
     const QRectF well(20, 30, 230, 136);
-    roundRect(p, well, 16, rgb(0xFFFFFF, 0.04));
-    {
-        p.save();
+    // The shelf's body and the well's dashed edge stay still: drawn once.
+    layer(p, QStringLiteral("shelfbody"), shelf, [&](QPainter &p, const QRectF &) {
+        p.fillPath(path, Qt::black);
+        roundRect(p, well, 16, rgb(0xFFFFFF, 0.04));
         QPen dash(rgb(0xFFFFFF, 0.14), 1.5);
         dash.setDashPattern({6 / 1.5, 5 / 1.5});
         p.setPen(dash);
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(well.adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
-        p.restore();
-    }
+    });
     if (s.glow > 0) {
         QColor ring = amber;
         ring.setAlphaF(float(s.glow));

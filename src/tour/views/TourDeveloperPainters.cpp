@@ -1,6 +1,6 @@
 #include "tour/views/TourPictures.h"
 
-#include "platform/ByteCountText.h"
+#include "browser/views/SizeText.h"
 #include "platform/PlatformWords.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
@@ -200,7 +200,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         text(p, QRectF(left + 22, 36, 300, 40), count, font(30, QFont::Bold), ink(dark));
         text(p, QRectF(left + 34 + textWidth(count, font(30, QFont::Bold)), 44, 500, 30),
              PlatformWords::adapt(tr("%1 on your Mac, from %2 tools"))
-                 .arg(ByteCountText::text(TourSamples::packageBytes()))
+                 .arg(SizeText::byteCount(TourSamples::packageBytes()))
                  .arg(TourSamples::toolTotals().size()),
              font(15), secondaryInk(dark));
         const QRectF save(summary.right() - 22 - 200, 42, 110, 26), refresh(summary.right() - 22 - 80, 42, 80, 26);
@@ -224,7 +224,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             const QString label = QStringLiteral("%1  %2 · %3")
                                       .arg(TourSamples::toolName(tool.tool))
                                       .arg(tool.count)
-                                      .arg(ByteCountText::text(tool.size));
+                                      .arg(SizeText::byteCount(tool.size));
             const double w = textWidth(label, font(12)) + 40;
             roundRect(p, QRectF(x, 118, w, 26), 7, primary(dark, 0.05));
             roundRect(p, QRectF(x + 10, 126, 10, 10), 3, rgb(TourSamples::toolColour(tool.tool)));
@@ -306,7 +306,7 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             capsule(p, track, primary(dark, 0.08));
             capsule(p, QRectF(track.left(), track.top(), TourSamples::sizeBarWidth(row.size, largest), 4),
                     rgb(TourSamples::toolColour(row.tool)));
-            text(p, QRectF(sizeX + 74, r.top(), 66, 44), ByteCountText::text(row.size), font(12), ink(dark),
+            text(p, QRectF(sizeX + 74, r.top(), 66, 44), SizeText::byteCount(row.size), font(12), ink(dark),
                  Qt::AlignRight | Qt::AlignVCenter);
         }
     });

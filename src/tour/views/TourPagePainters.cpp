@@ -1,6 +1,6 @@
 #include "tour/views/TourPictures.h"
 
-#include "platform/ByteCountText.h"
+#include "browser/views/SizeText.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
@@ -87,10 +87,10 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
         symbol(p, QStringLiteral("internaldrive"), QRectF(left + 22, y + 22, 28, 28), purple(dark));
         text(p, QRectF(left + 60, y + 18, 500, 20), PlatformWords::systemName(), font(15, QFont::Bold), ink(dark));
         text(p, QRectF(left + 60, y + 38, 600, 18),
-             tr("%1 available of %2").arg(ByteCountText::text(TourSamples::kDiskAvailable), ByteCountText::text(TourSamples::kDiskTotal)),
+             tr("%1 available of %2").arg(SizeText::byteCount(TourSamples::kDiskAvailable), SizeText::byteCount(TourSamples::kDiskTotal)),
              font(12), secondaryInk(dark));
         text(p, QRectF(left + width - 360, y + 18, 340, 22),
-             tr("Could free %1").arg(ByteCountText::text(TourSamples::cleanCouldFree())), font(15, QFont::Bold), accent(),
+             tr("Could free %1").arg(SizeText::byteCount(TourSamples::cleanCouldFree())), font(15, QFont::Bold), accent(),
              Qt::AlignRight | Qt::AlignVCenter);
         const QRectF bar(left + 22, y + 74, width - 44, 14);
         const double total = double(TourSamples::kDiskTotal);
@@ -117,7 +117,7 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
         double lx = left + 22;
         for (const auto &part : parts) {
             roundRect(p, QRectF(lx, y + 104, 10, 10), 3, rgb(part.colour));
-            const QString label = QStringLiteral("%1 %2").arg(tr(part.name), ByteCountText::text(part.bytes));
+            const QString label = QStringLiteral("%1 %2").arg(tr(part.name), SizeText::byteCount(part.bytes));
             text(p, QRectF(lx + 16, y + 98, 240, 22), label, font(12), secondaryInk(dark));
             lx += 30 + textWidth(label, font(12));
         }
@@ -139,7 +139,7 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
         symbol(p, safe ? QStringLiteral("checkmark.shield") : QStringLiteral("eye"), QRectF(left + 8, y + 5, 14, 14),
                safe ? rgb(0x2E9E5B) : rgb(0xC98A1D));
         text(p, QRectF(left + 24, y, lw, 24), label, lf, safe ? rgb(0x2E9E5B) : rgb(0xC98A1D));
-        const QString total = ByteCountText::text(TourSamples::cleanSectionBytes(safe));
+        const QString total = SizeText::byteCount(TourSamples::cleanSectionBytes(safe));
         text(p, QRectF(left + lw + 10, y, 120, 24), total, font(13, QFont::DemiBold), ink(dark));
         p.fillRect(QRectF(left + lw + 20 + textWidth(total, font(13, QFont::DemiBold)), y + 12,
                           width - lw - 30 - textWidth(total, font(13, QFont::DemiBold)), 1),
@@ -153,12 +153,12 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                 p.translate(-c.topLeft());
                 roundRect(p, c, 14, card(dark), primary(dark, 0.08));
                 text(p, QRectF(c.left() + 16, c.top() + 14, 228, 20), row[i].title, font(14, QFont::Bold), ink(dark));
-                text(p, QRectF(c.left() + 16, c.top() + 36, 228, 20), ByteCountText::text(row[i].bytes()),
+                text(p, QRectF(c.left() + 16, c.top() + 36, 228, 20), SizeText::byteCount(row[i].bytes()),
                      font(20, QFont::DemiBold), accent());
                 double iy = c.top() + 70;
                 for (const auto &item : row[i].items) {
                     text(p, QRectF(c.left() + 16, iy, 150, 20), item.name, font(12), ink(dark));
-                    text(p, QRectF(c.left() + 150, iy, 94, 20), ByteCountText::text(item.bytes), font(12), secondaryInk(dark),
+                    text(p, QRectF(c.left() + 150, iy, 94, 20), SizeText::byteCount(item.bytes), font(12), secondaryInk(dark),
                          Qt::AlignRight | Qt::AlignVCenter);
                     iy += 22;
                 }

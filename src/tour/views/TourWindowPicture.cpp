@@ -3,6 +3,8 @@
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
+#include "settings/Toast.h"
+#include "settings/views/ToastView.h"
 #include "settings/ThemePalette.h"
 #include "tour/DevTour.h"
 #include "tour/HomeTourPicture.h"
@@ -271,19 +273,22 @@ void paintToast(QPainter &p, double t, bool dark)
     const double progress = TourTimelines::toastProgress(t);
     if (progress <= 0)
         return;
-    const QRectF box(1360 / 2.0 - 220, 713 - 52 - 64, 440, 64);
+    // The program's own toast, drawn once into the picture's cache and shown 1.3 times its size.
+    static const QSize size = [] {
+        ToastView view;
+        view.setToast(Toast(trTour("Tidied 30 files into 7 folders"), trTour("Undo puts them all back"), true));
+        return view.sizeHint().expandedTo(QSize(360, 64));
+    }();
+    const QRectF box(1360 / 2.0 - size.width() / 2.0, 713 - 52 - size.height(), size.width(), size.height());
     const auto pop = TourCurves::popIn(progress);
     transformed(p, box, pop.opacity, pop.scale * 1.3, pop.offset, [&] {
-        shadow(p, box, 16, 14, 6, 0.2);
-        roundRect(p, box, 16, dark ? rgb(0x323236) : rgb(0xFFFFFF), primary(dark, 0.1));
-        symbol(p, QStringLiteral("checkmark.circle.fill"), QRectF(box.left() + 14, box.top() + 20, 24, 24), accent());
-        text(p, QRectF(box.left() + 48, box.top() + 12, 280, 22), trTour("Tidied 30 files into 7 folders"),
-             font(13, QFont::DemiBold), ink(dark));
-        text(p, QRectF(box.left() + 48, box.top() + 32, 280, 20), trTour("Undo puts them all back"), font(11.5),
-             secondaryInk(dark));
-        const QRectF undo(box.right() - 78, box.top() + 19, 62, 26);
-        capsule(p, undo, accent());
-        text(p, undo, trTour("Undo"), font(12, QFont::DemiBold), onAccent(), Qt::AlignCenter);
+        layer(p, QStringLiteral("tidytoast|%1|%2").arg(dark).arg(accent().rgb()), box, [&](QPainter &lp, const QRectF &) {
+            ToastView view;
+            view.setToast(Toast(trTour("Tidied 30 files into 7 folders"), trTour("Undo puts them all back"), true));
+            view.resize(size);
+            view.ensurePolished();
+            view.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
+        });
     });
 }
 
@@ -306,7 +311,10 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
         fittedPage(p, 0.82, false, false, [&](QSizeF canvas) { paintHome(p, canvas, reduceMotion ? 30 : t, dark); });
         break;
     case TourPage::downloads:
-        fittedPage(p, 1.0, true, true, [&](QSizeF canvas) { paintDownloads(p, canvas, dark); });
+        fittedPage(p, 1.0, true, true, [&](QSizeF canvas) {
+            layer(p, QStringLiteral("downloads|%1").arg(dark), QRectF(QPointF(0, 0), canvas),
+                  [&](QPainter &lp, const QRectF &) { paintDownloads(lp, canvas, dark); });
+        });
         paintToast(p, t, dark);
         break;
     case TourPage::clean:
@@ -334,7 +342,10 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     case TourPage::shelf:
     case TourPage::menuBar:
     case TourPage::more:
-        fittedPage(p, 1.0, true, true, [&](QSizeF canvas) { paintDownloads(p, canvas, dark); });
+        fittedPage(p, 1.0, true, true, [&](QSizeF canvas) {
+            layer(p, QStringLiteral("downloads|%1").arg(dark), QRectF(QPointF(0, 0), canvas),
+                  [&](QPainter &lp, const QRectF &) { paintDownloads(lp, canvas, dark); });
+        });
         break;
     }
     p.restore();
