@@ -4,6 +4,8 @@
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
+#include "tools/clean/Storage.h"
+#include "tools/clean/views/StorageCard.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
@@ -78,52 +80,31 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
              font(13), secondaryInk(dark));
     });
     y += 56 + 22;
-    const QRectF storage(left, y, width, 150);
+    // The program's own storage card with made-up values, drawn once into the picture's cache.
+    StorageCard::Inputs inputs;
+    inputs.disk = BrushUp::Disk{PlatformWords::systemName(), TourSamples::kDiskTotal, TourSamples::kDiskAvailable};
+    inputs.parts = BrushUp::storageParts(TourSamples::kDiskTotal, TourSamples::kDiskAvailable, 402'300'000'000,
+                                         96'400'000'000, 61'800'000'000);
+    inputs.trashBytes = 1'200'000'000;
+    inputs.couldFree = TourSamples::cleanCouldFree();
+    static double storageHeight = 0;
+    if (storageHeight <= 0) {
+        StorageCard probe;
+        probe.setInputs(inputs);
+        probe.resize(int(width), probe.sizeHint().height());
+        storageHeight = std::max({120, probe.sizeHint().height(), probe.minimumSizeHint().height()});
+    }
+    const QRectF storage(left, y, width, storageHeight);
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
-        shadow(p, storage, 16, 10, 4, 0.1);
-        layer(p, QStringLiteral("storage|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &p, const QRectF &) {
-        p.translate(-storage.topLeft());
-        roundRect(p, storage, 16, card(dark), primary(dark, 0.08));
-        symbol(p, QStringLiteral("internaldrive"), QRectF(left + 22, y + 22, 28, 28), purple(dark));
-        text(p, QRectF(left + 60, y + 18, 500, 20), PlatformWords::systemName(), font(15, QFont::Bold), ink(dark));
-        text(p, QRectF(left + 60, y + 38, 600, 18),
-             tr("%1 available of %2").arg(SizeText::byteCount(TourSamples::kDiskAvailable), SizeText::byteCount(TourSamples::kDiskTotal)),
-             font(12), secondaryInk(dark));
-        text(p, QRectF(left + width - 360, y + 18, 340, 22),
-             tr("Could free %1").arg(SizeText::byteCount(TourSamples::cleanCouldFree())), font(15, QFont::Bold), accent(),
-             Qt::AlignRight | Qt::AlignVCenter);
-        const QRectF bar(left + 22, y + 74, width - 44, 14);
-        const double total = double(TourSamples::kDiskTotal);
-        const struct {
-            qint64 bytes;
-            quint32 colour;
-            const char *name;
-        } parts[] = {{402'300'000'000, 0x6B56DC, "Your files"}, {96'400'000'000, 0x3D9BEA, "Apps"},
-                     {61'800'000'000, 0x6B7280, "System"},
-                     {TourSamples::kDiskTotal - TourSamples::kDiskAvailable - 402'300'000'000 - 96'400'000'000 - 61'800'000'000,
-                      0xF0A73A, "Other"}};
-        p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(bar, 7, 7);
-        p.setClipPath(clip, Qt::IntersectClip);
-        p.fillRect(bar, primary(dark, 0.08));
-        double x = bar.left();
-        for (const auto &part : parts) {
-            const double w = bar.width() * double(part.bytes) / total;
-            p.fillRect(QRectF(x, bar.top(), w, bar.height()), rgb(part.colour));
-            x += w;
-        }
-        p.restore();
-        double lx = left + 22;
-        for (const auto &part : parts) {
-            roundRect(p, QRectF(lx, y + 104, 10, 10), 3, rgb(part.colour));
-            const QString label = QStringLiteral("%1 %2").arg(tr(part.name), SizeText::byteCount(part.bytes));
-            text(p, QRectF(lx + 16, y + 98, 240, 22), label, font(12), secondaryInk(dark));
-            lx += 30 + textWidth(label, font(12));
-        }
+        layer(p, QStringLiteral("storagecard|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &lp, const QRectF &) {
+            StorageCard card;
+            card.setInputs(inputs);
+            card.resize(int(width), int(storageHeight));
+            card.ensurePolished();
+            card.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
         });
     });
-    y += 150 + 22;
+    y += storageHeight + 22;
     for (const bool safe : {true, false}) {
         QList<TourSamples::CleanSuggestion> row;
         for (const auto &s : TourSamples::cleanSuggestions())
