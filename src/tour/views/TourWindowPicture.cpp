@@ -29,6 +29,7 @@ namespace {
 constexpr double kCanvasWidth = 1360;
 constexpr double kCanvasHeight = 713;
 constexpr double kDisplayScale = 800.0 / 1360.0;
+constexpr double kShadowPad = 64; // room for the window's shadow around the kept picture
 
 enum class Lit { home, downloads, freeUpSpace, workspace, allBookmarks, agents, installed };
 
@@ -235,12 +236,16 @@ const QPixmap &chrome(const WindowLook &look, bool dark, qreal dpr)
         + QString::number(ThemePalette::current().accent.rgb(dark));
     auto it = cache.find(key);
     if (it == cache.end()) {
-        QPixmap pixmap(QSize(qCeil(kCanvasWidth * kDisplayScale * dpr), qCeil(kCanvasHeight * kDisplayScale * dpr)));
+        // The window's shadow is part of the kept picture: one blit per frame for both.
+        QPixmap pixmap(QSize(qCeil((kWindowSize.width() + 2 * kShadowPad) * dpr),
+                             qCeil((kWindowSize.height() + 2 * kShadowPad) * dpr)));
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(kShadowPad, kShadowPad);
+        shadow(p, QRectF(QPointF(0, 0), kWindowSize), 12, 22, 18, 0.3);
         QPainterPath corners;
         corners.addRoundedRect(QRectF(0, 0, kWindowSize.width(), kWindowSize.height()), 12, 12);
         p.setClipPath(corners);
@@ -299,12 +304,12 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     const WindowLook look = lookFor(page, t);
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() * std::max(1.0, p.transform().m11()) : 1.0;
     const QRectF frame(0, 0, kWindowSize.width(), kWindowSize.height());
-    shadow(p, frame, 12, 22, 18, 0.3);
-    p.save();
-    // The corners are rounded in the cached window; the page stays inside its own area.
-    p.setClipRect(frame);
     const QPixmap &window = chrome(look, dark, std::min<qreal>(std::ceil(dpr * 2) / 2, 3));
-    p.drawPixmap(frame, window, QRectF(QPointF(0, 0), window.size()));
+    p.drawPixmap(frame.adjusted(-kShadowPad, -kShadowPad, kShadowPad, kShadowPad), window,
+                 QRectF(QPointF(0, 0), window.size()));
+    p.save();
+    // The corners are rounded in the kept window; the page stays inside its own area.
+    p.setClipRect(frame);
     p.scale(kDisplayScale, kDisplayScale);
     switch (page) {
     case TourPage::home:
