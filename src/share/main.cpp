@@ -1,0 +1,21 @@
+// quendo-share: hands a link to Quendo from a script, a terminal or a file manager's custom
+// action. Usage: quendo-share ITEM... (an ITEM of "-" reads the items from standard input,
+// one a line). The first http or https link is saved by Quendo's Bookmarks.
+#include "share/ShareHandOff.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly);
+    QTextStream errors(stderr);
+    return ShareHandOff::run(arguments, &input, errors);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstddef>
+
+// The made-up data the tour's pictures show. Nothing here reads the user's files.
+namespace TourSamples {
+
+// Smart Clean.
+struct CleanItem {
+    QString name;
+    qint64 bytes = 0;
+};
+enum class CleanKind { developerCaches, installers, oldDownloads, duplicates, bigFiles };
+struct CleanSuggestion {
+    CleanKind kind;
+    QString title;
+    QList<CleanItem> items;
+    qint64 bytes() const;
+    bool safe() const; // caches, installers and duplicates come first, in the safe row
+};
+const QList<CleanSuggestion> &cleanSuggestions();
+qint64 cleanCouldFree();
+qint64 cleanSectionBytes(bool safe);
+inline constexpr qint64 kDiskTotal = 994'660'000'000;
+inline constexpr qint64 kDiskAvailable = 212'400'000'000;
+
+// Token usage of the AI Agents page: a week of days, Claude Code and Codex.
+struct UsageDay {
+    qint64 claude = 0;
+    qint64 codex = 0;
+    qint64 total() const { return claude + codex; }
+};
+const std::array<UsageDay, 7> &usageDays();
+qint64 usageTotal();
+qint64 usageClaude();
+qint64 usageCodex();
+
+// The Installed page.
+enum class PackageTool { homebrew, npm, pip, pipx, cargo, gem, go };
+QString toolName(PackageTool tool);
+quint32 toolColour(PackageTool tool);
+struct ToolTotal {
+    PackageTool tool;
+    int count = 0;
+    qint64 size = 0;
+};
+const QList<ToolTotal> &toolTotals();
+int packageCount();
+qint64 packageBytes();
+
+enum class Reason { askedFor, app, leftBehind, cameWith };
+struct PackageRow {
+    QString name, version, summary;
+    PackageTool tool;
+    Reason reason;
+    QStringList cameWith; // for Reason::cameWith
+    QString installed;
+    qint64 size = 0;
+};
+const QList<PackageRow> &packageRows();
+// The reason chip: "You installed it", "App", "Left behind", "Came with X", "Came with X + n"
+// and, with no names at all, "Came with others".
+QString reasonText(Reason reason, const QStringList &names);
+// Width of a size bar (track 56 points) for a row of `size` among rows whose largest is `largest`.
+double sizeBarWidth(qint64 size, qint64 largest);
+
+// Workspace contents, one entry per example workspace.
+struct WsFolder {
+    QString name, place, placeSymbol;
+    int items = 0;
+    QString size;
+};
+struct WsPicture {
+    QString name, detail, symbol;
+    double width = 0;
+    quint32 top = 0, bottom = 0;
+};
+struct WsDocument {
+    QString name, ext, detail, size;
+};
+struct WsLink {
+    QString title, host, saved, letter;
+    quint32 colour = 0;
+};
+struct WsContents {
+    QList<WsFolder> folders;
+    QList<WsPicture> pictures;
+    QList<WsDocument> documents;
+    QList<WsLink> links;
+};
+inline constexpr std::size_t kWorkspaceContentCount = 3;
+const std::array<WsContents, kWorkspaceContentCount> &workspaceContents();
+// The place and time lines of a document's detail ("Downloads · yesterday").
+QStringList detailParts(const QString &detail);
+
+// The feature grid of the last page.
+struct Feature {
+    QString picture; // dual, git, markdown, …
+    QString name;
+    QString line;
+    QString actionKey;  // a shortcut action's name, or empty
+    QString fixedKey;   // a fixed key text, or empty
+};
+const QList<Feature> &features();
+
+// Bookmarks.
+struct TourLink {
+    QString title, site, symbol;
+    int collection = -1;
+    quint32 base = 0;
+    bool favourite = false;
+};
+const QList<TourLink> &bookmarkLinks();
+const TourLink &pastedLink();
+QString pastedAddress();
+
+}

@@ -1,0 +1,493 @@
+#include "tour/views/TourPictures.h"
+
+#include "home/HomeStickers.h"
+#include "home/RecentTimeText.h"
+#include "home/views/StickerDrawing.h"
+#include "browser/views/SizeText.h"
+#include "platform/Clock.h"
+#include "platform/PlatformWords.h"
+#include "settings/FolderIcon.h"
+#include "settings/FolderPalette.h"
+#include "tour/HomeTourPicture.h"
+#include "tour/views/TourPaint.h"
+
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace TourPaint;
+
+namespace TourPictures {
+
+namespace {
+
+enum class FileKind { invoice, beach, notes, budget, photo, screenshot, scan };
+
+// A made-up file's small drawing, the same in both appearances.
+void paintFile(QPainter &p, FileKind kind, const QRectF &r)
+{
+    p.save();
+    p.setClipRect(r);
+    const double w = r.width(), h = r.height(), m = std::max(w, h);
+    auto lineBar = [&](double x, double y, double f, double opacity) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0x000000, opacity));
+        const double th = std::max(0.03 * m, 1.0);
+        p.drawRoundedRect(QRectF(r.left() + x, r.top() + y, f * w, th), th / 2, th / 2);
+    };
+    switch (kind) {
+    case FileKind::invoice:
+    case FileKind::scan: {
+        p.fillRect(r, kind == FileKind::scan ? rgb(0xECE9E1) : rgb(0xF7F7F9));
+        const QRectF page = r.adjusted(w * 0.14, h * 0.08, -w * 0.14, h * 0.1);
+        p.fillRect(page, Qt::white);
+        p.fillRect(QRectF(page.left() + 0.08 * w, page.top() + 0.08 * h, 0.22 * w, 0.05 * h), rgb(0xE2506B));
+        for (int i = 0; i < 5; ++i)
+            lineBar(0.22 * w, 0.28 * h + i * 0.1 * h, i % 2 ? 0.4 : 0.52, 0.16);
+        break;
+    }
+    case FileKind::beach: {
+        QLinearGradient sky(r.topLeft(), r.bottomLeft());
+        sky.setColorAt(0, rgb(0x7FD3F5));
+        sky.setColorAt(0.55, rgb(0xBFEAF7));
+        sky.setColorAt(0.56, rgb(0x1FA2C9));
+        sky.setColorAt(0.75, rgb(0x2BB8C8));
+        sky.setColorAt(0.76, rgb(0xF1D9A7));
+        sky.setColorAt(1, rgb(0xE8C88B));
+        p.fillRect(r, sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0xFFFFFF, 0.85));
+        p.drawEllipse(QPointF(r.center().x(), r.center().y()), 0.11 * m, 0.11 * m);
+        p.setBrush(rgb(0x000000, 0.55));
+        QPainterPath play;
+        const QPointF c = r.center();
+        play.moveTo(c.x() - 0.035 * m, c.y() - 0.05 * m);
+        play.lineTo(c.x() + 0.055 * m, c.y());
+        play.lineTo(c.x() - 0.035 * m, c.y() + 0.05 * m);
+        p.drawPath(play);
+        break;
+    }
+    case FileKind::notes:
+        p.fillRect(r, rgb(0xFFF6C8));
+        lineBar(0.12 * w, 0.16 * h, 0.5, 0.5);
+        for (int i = 0; i < 5; ++i)
+            lineBar(0.12 * w, 0.32 * h + i * 0.12 * h, i % 2 ? 0.62 : 0.74, 0.18);
+        break;
+    case FileKind::budget:
+        p.fillRect(r, Qt::white);
+        for (int row = 0; row < 6; ++row)
+            p.fillRect(QRectF(r.left(), r.top() + row * h / 6, w, 1), rgb(0x000000, 0.08));
+        for (int col = 1; col < 4; ++col)
+            p.fillRect(QRectF(r.left() + col * w / 4, r.top(), 1, h), rgb(0x000000, 0.08));
+        p.fillRect(QRectF(r.left(), r.top(), w, h / 6), rgb(0x2E9E5B));
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRectF(r.left() + 0.1 * w + i * 0.2 * w, r.bottom() - (0.2 + 0.12 * i) * h, 0.1 * w,
+                              (0.2 + 0.12 * i) * h - 0.04 * h),
+                       rgb(0x3DAA6A, 0.8));
+        break;
+    case FileKind::photo: {
+        QLinearGradient sky(r.topLeft(), r.bottomLeft());
+        sky.setColorAt(0, rgb(0xF7B989));
+        sky.setColorAt(1, rgb(0xC2557A));
+        p.fillRect(r, sky);
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0xFFE3A3));
+        p.drawEllipse(QPointF(r.left() + 0.68 * w, r.top() + 0.42 * h), 0.09 * m, 0.09 * m);
+        QPainterPath mountain;
+        mountain.moveTo(r.left() - 0.1 * w, r.bottom());
+        mountain.lineTo(r.left() + 0.35 * w, r.top() + 0.45 * h);
+        mountain.lineTo(r.left() + 0.8 * w, r.bottom());
+        p.setBrush(rgb(0x4A3A6E));
+        p.drawPath(mountain);
+        break;
+    }
+    case FileKind::screenshot:
+        p.fillRect(r, rgb(0xDDE6F0));
+        roundRect(p, r.adjusted(0.1 * w, 0.14 * h, -0.1 * w, -0.1 * h), 0.04 * m, Qt::white);
+        for (int i = 0; i < 3; ++i)
+            lineBar(0.18 * w, 0.32 * h + i * 0.14 * h, 0.5 - i * 0.08, 0.16);
+        break;
+    }
+    p.restore();
+}
+
+QColor tourCard(bool dark)
+{
+    return dark ? rgb(0x323234) : rgb(0xFFFFFF);
+}
+
+void searchField(QPainter &p, const QRectF &r, double t, bool dark)
+{
+    const QString typed = HomeTourPicture::typedWord(t);
+    const bool focused = HomeTourPicture::fieldFocused(t);
+    shadow(p, r, 20, 20, 10, 0.18);
+    roundRect(p, r, 20, tourCard(dark), [&] {
+        QColor c = purple(dark);
+        c.setAlphaF(focused ? 0.55f : 0.22f);
+        return c;
+    }());
+    symbol(p, QStringLiteral("magnifyingglass"), QRectF(r.left() + 22, r.center().y() - 10, 20, 20), purple(dark));
+    const QFont f = font(18);
+    const QString shown = typed.isEmpty() ? tr("Search files and folders") : typed;
+    const double x = r.left() + 22 + 20 + 12;
+    text(p, QRectF(x, r.top(), 400, r.height()), shown, f, typed.isEmpty() ? tertiaryInk(dark) : ink(dark));
+    if (HomeTourPicture::caretShown(t))
+        p.fillRect(QRectF(x + textWidth(shown, f) + 1, r.center().y() - 11, 2, 22), purple(dark));
+    const QString onThis = PlatformWords::adapt(tr("On this Mac"));
+    const double labelWidth = textWidth(onThis, font(11)) + 18;
+    if (!typed.isEmpty())
+        symbol(p, QStringLiteral("xmark.circle.fill"), QRectF(r.right() - 20 - labelWidth - 28, r.center().y() - 8, 16, 16),
+               tertiaryInk(dark));
+    symbol(p, QStringLiteral("lock"), QRectF(r.right() - 20 - labelWidth, r.center().y() - 6, 12, 12), secondaryInk(dark));
+    text(p, QRectF(r.right() - 20 - labelWidth + 16, r.top(), labelWidth, r.height()), onThis, font(11), secondaryInk(dark));
+}
+
+void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
+{
+    const double f = HomeTourPicture::found(t);
+    if (f <= 0)
+        return;
+    const double T = HomeTourPicture::typingEnd();
+    const QRectF panel(field.left(), field.top() + HomeTourPicture::resultsOffset(f), 760, 436);
+    p.save();
+    p.setOpacity(HomeTourPicture::resultsOpacity(f));
+    shadow(p, panel, 18, 22, 12, 0.2);
+    double y = panel.top() + 10 + 26 + 34 + 6;
+    // The panel, its line, the kind chips and the headings stay still: drawn once.
+    layer(p, QStringLiteral("results|%1|%2").arg(dark).arg(accent().rgb()), panel, [&](QPainter &p, const QRectF &) {
+        p.translate(-panel.topLeft());
+        roundRect(p, panel, 18, dark ? rgb(0x2C2C2E) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+        double hy = panel.top() + 10;
+        text(p, QRectF(panel.left() + 16, hy, 700, 16), PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")),
+             font(11.5), secondaryInk(dark));
+        hy += 26;
+        double x = panel.left() + 14;
+        const QList<QPair<QString, int>> chips{{tr("All"), 6}, {tr("Folders"), 2}, {tr("Documents"), 3}, {tr("Images"), 1}};
+        for (int i = 0; i < chips.size(); ++i) {
+            const QString label = QStringLiteral("%1  %2").arg(chips[i].first).arg(chips[i].second);
+            const double w = textWidth(label, font(12, QFont::DemiBold)) + 22;
+            const QRectF chip(x, hy, w, 24);
+            capsule(p, chip, i == 0 ? accent() : primary(dark, 0.06));
+            text(p, chip, label, font(12, QFont::DemiBold), i == 0 ? onAccent() : ink(dark), Qt::AlignCenter);
+            x += w + 6;
+        }
+        hy += 34;
+        p.fillRect(QRectF(panel.left(), hy, 760, 1), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+        hy += 6;
+        const double headings[] = {hy, hy + 27 + 58, hy + 27 + 58 + 27 + 3 * 44};
+        const char *titles[] = {"Folders", "Documents", "Images"};
+        for (int i = 0; i < 3; ++i)
+            text(p, QRectF(panel.left() + 16, headings[i] + 10, 300, 13), tr(titles[i]).toUpper(), font(10.5, QFont::Bold),
+                 secondaryInk(dark));
+    });
+    auto heading = [&](const QString &) { y += 27; };
+    heading(tr("Folders"));
+    const QRectF folders(panel.left() + 12, y, 736, 52);
+    popIn(p, folders, HomeTourPicture::rowProgress(t, T + 0.3), [&] {
+        layer(p, QStringLiteral("folderhits|%1").arg(dark), folders, [&](QPainter &p, const QRectF &) {
+        p.translate(-folders.topLeft());
+        const struct {
+            const char *name;
+            quint32 colour;
+            const char *place;
+            int items;
+        } cards[] = {{"Invoices 2026", 0x3DAA6A, "~/Documents/Taxes", 14}, {"Client invoices", 0x6B56DC, "~/Documents/Work", 6}};
+        for (int i = 0; i < 2; ++i) {
+            const QRectF c(folders.left() + i * 372, folders.top(), 364, 52);
+            const QColor base = i == 0 ? rgb(0x3DAA6A, 0.2) : primary(dark, 0.04);
+            roundRect(p, c, 8, base, i == 0 ? rgb(0x3DAA6A, 0.55) : primary(dark, 0.08));
+            FolderIcon icon;
+            icon.width = 24;
+            icon.palette = FolderPalette::fromBase(cards[i].colour);
+            icon.devicePixelRatio = 2;
+            icon.paint(&p, QPointF(c.left() + 12, c.center().y() - 10.5));
+            text(p, QRectF(c.left() + 46, c.top() + 8, 300, 18), tr(cards[i].name), font(13, QFont::DemiBold), ink(dark));
+            text(p, QRectF(c.left() + 46, c.top() + 27, 300, 16),
+                 QStringLiteral("%1 · %2").arg(QString::fromUtf8(cards[i].place), tr("%1 items").arg(cards[i].items)),
+                 font(11.5), secondaryInk(dark));
+        }
+        });
+    });
+    y += 58;
+    heading(tr("Documents"));
+    static const QIcon pdfIcon = [] {
+        const QMimeType pdf = QMimeDatabase().mimeTypeForName(QStringLiteral("application/pdf"));
+        return QIcon::fromTheme(pdf.iconName(), QIcon::fromTheme(pdf.genericIconName()));
+    }();
+    const QList<QPair<QString, QString>> docs{
+        {tr("Invoice March.pdf"), tr("“Total due: €1,240” · ~/Documents/Taxes")},
+        {tr("Invoice – Studio Rent.pdf"), QStringLiteral("~/Downloads")},
+        {tr("Freelance invoice template.pdf"), tr("“invoice number” · ~/Documents/Work")}};
+    for (int i = 0; i < docs.size(); ++i) {
+        const QRectF row(panel.left(), y, 760, 44);
+        popIn(p, row, HomeTourPicture::rowProgress(t, T + 0.45 + 0.12 * i), [&] {
+            layer(p, QStringLiteral("dochit|%1|%2").arg(docs[i].first).arg(dark), row, [&](QPainter &p, const QRectF &) {
+            p.translate(-row.topLeft());
+            if (!pdfIcon.isNull())
+                pdfIcon.paint(&p, QRect(int(row.left() + 16), int(row.top() + 10), 24, 24));
+            else
+                symbol(p, QStringLiteral("doc.richtext"), QRectF(row.left() + 16, row.top() + 10, 24, 24), rgb(0xE2506B));
+            text(p, QRectF(row.left() + 52, row.top() + 4, 600, 18), docs[i].first, font(13, QFont::DemiBold), ink(dark));
+            text(p, QRectF(row.left() + 52, row.top() + 22, 600, 16), docs[i].second, font(11.5), secondaryInk(dark));
+            });
+        });
+        y += 44;
+    }
+    heading(tr("Images"));
+    const QRectF picture(panel.left() + 16, y, 728, 80);
+    popIn(p, picture, HomeTourPicture::rowProgress(t, T + 0.85), [&] {
+        layer(p, QStringLiteral("picturehit|%1").arg(dark), picture, [&](QPainter &p, const QRectF &) {
+        p.translate(-picture.topLeft());
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(picture.left(), picture.top(), 120, 80), 8, 8);
+        p.setClipPath(clip, Qt::IntersectClip);
+        paintFile(p, FileKind::scan, QRectF(picture.left(), picture.top(), 120, 80));
+        p.restore();
+        text(p, QRectF(picture.left() + 130, picture.top() + 22, 400, 18), tr("Invoice scan.jpg"), font(12, QFont::DemiBold), ink(dark));
+        text(p, QRectF(picture.left() + 130, picture.top() + 40, 400, 16), QStringLiteral("~/Desktop"), font(11), secondaryInk(dark));
+        });
+    });
+    p.restore();
+}
+
+void quickChips(QPainter &p, double centreX, double y, bool dark)
+{
+    const struct {
+        const char *title;
+        const char *symbol;
+        quint32 colour;
+    } chips[] = {{"Added this week", "plus", 0x3DAA6A},
+                 {"Screenshots", "camera.viewfinder", 0x3D9BEA},
+                 {"Large files", "externaldrive.fill", 0xF0A73A},
+                 {"PDFs", "doc.richtext.fill", 0xE2506B}};
+    QList<double> widths;
+    double total = 0;
+    for (const auto &c : chips) {
+        widths << 6 + 22 + 8 + textWidth(tr(c.title), font(12.5, QFont::Medium)) + 13;
+        total += widths.last();
+    }
+    total += 10 * 3;
+    double x = centreX - total / 2;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r(x, y, widths[i], 32);
+        capsule(p, r, dark ? rgb(0xFFFFFF, 0.07) : rgb(0x000000, 0.035), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+        roundRect(p, QRectF(x + 6, y + 5, 22, 22), 6, rgb(chips[i].colour));
+        symbol(p, QString::fromLatin1(chips[i].symbol), QRectF(x + 10, y + 9, 14, 14), Qt::white);
+        text(p, QRectF(x + 36, y, widths[i], 32), tr(chips[i].title), font(12.5, QFont::Medium), ink(dark));
+        x += widths[i] + 10;
+    }
+}
+
+// A widget card; `key` names what its face shows, so the drawn card is kept while it stays.
+void widgetCard(QPainter &outer, const QRectF &r, const QString &title, const QString &key, bool dark,
+                const std::function<void(QPainter &, QRectF)> &face)
+{
+    shadow(outer, r, 16, 10, 4, 0.12);
+    layer(outer, QStringLiteral("widget|%1|%2|%3").arg(title, key).arg(dark), r, [&](QPainter &p, const QRectF &) {
+        p.translate(-r.topLeft());
+        roundRect(p, r, 16, tourCard(dark), primary(dark, 0.08));
+        if (!title.isEmpty())
+            text(p, QRectF(r.left() + 14, r.top() + 10, r.width() - 28, 16), title, font(11.5, QFont::DemiBold), secondaryInk(dark));
+        face(p, r.adjusted(14, 34, -14, -12));
+    });
+}
+
+void widgets(QPainter &p, double left, double y, double t, bool dark)
+{
+    const bool editing = HomeTourPicture::editing(t);
+    const double swap = HomeTourPicture::swap(t);
+    text(p, QRectF(left + 4, y, 300, 16), tr("Widgets").toUpper(), font(11, QFont::Bold), secondaryInk(dark));
+    text(p, QRectF(left + 456, y, 300, 16), editing ? tr("Done") : tr("Edit"), font(12), purple(dark),
+         Qt::AlignRight | Qt::AlignVCenter);
+    y += 28;
+    const QDateTime now = Clock::shared().now();
+    const QLocale locale;
+    for (int i = 0; i < 4; ++i) {
+        const QRectF r(left + i * (181 + 12), y, 181, 156);
+        const double angle = HomeTourPicture::wiggle(i, t);
+        const bool photo = i == 2 && swap > 0;
+        auto body = [&] {
+            switch (i) {
+            case 0:
+                widgetCard(p, r, tr("Today"), now.date().toString(Qt::ISODate), dark, [&](QPainter &p, QRectF f) {
+                    text(p, QRectF(f.left(), f.top(), f.width(), 16), locale.toString(now.date(), QStringLiteral("dddd")).toUpper(),
+                         font(11, QFont::Bold), rgb(0xE2506B));
+                    text(p, QRectF(f.left(), f.top() + 16, f.width(), 44), QString::number(now.date().day()),
+                         font(40, QFont::Light), ink(dark));
+                    text(p, QRectF(f.left(), f.top() + 66, f.width(), 16), tr("No events today"), font(11.5), secondaryInk(dark));
+                });
+                break;
+            case 1:
+                widgetCard(p, r, tr("Downloads Inbox"), {}, dark, [&](QPainter &p, QRectF f) {
+                    text(p, QRectF(f.left(), f.top(), 40, 36), QStringLiteral("14"), font(32, QFont::DemiBold), ink(dark));
+                    text(p, QRectF(f.left() + 44, f.top() + 10, 110, 20), tr("new this week"), font(12), secondaryInk(dark));
+                    const FileKind kinds[] = {FileKind::screenshot, FileKind::invoice, FileKind::notes, FileKind::beach};
+                    for (int k = 0; k < 4; ++k) {
+                        const QRectF thumb(f.left() + k * 35, f.top() + 44, 30, 30);
+                        p.save();
+                        QPainterPath clip;
+                        clip.addRoundedRect(thumb, 6, 6);
+                        p.setClipPath(clip, Qt::IntersectClip);
+                        paintFile(p, kinds[k], thumb);
+                        p.restore();
+                        roundRect(p, thumb, 6, Qt::transparent, primary(dark, 0.1));
+                    }
+                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), tr("Tidy Downloads ›"), font(12), purple(dark));
+                });
+                break;
+            case 2:
+                if (photo)
+                    break;
+                widgetCard(p, r, tr("Disk Space"), {}, dark, [&](QPainter &p, QRectF f) {
+                    const QRectF ring(f.left() + 3.5, f.top() + 3.5, 51, 51);
+                    p.setPen(QPen(primary(dark, 0.12), 7, Qt::SolidLine, Qt::FlatCap));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawEllipse(ring);
+                    p.setPen(QPen(purple(dark), 7, Qt::SolidLine, Qt::RoundCap));
+                    p.drawArc(ring, 90 * 16, -int(0.68 * 360 * 16));
+                    text(p, ring, QStringLiteral("68 %"), font(12, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+                    text(p, QRectF(f.left() + 70, f.top() + 8, 90, 18),
+                         tr("%1 free").arg(SizeText::byteCount(192'000'000'000)), font(13, QFont::DemiBold), ink(dark));
+                    text(p, QRectF(f.left() + 70, f.top() + 26, 90, 30),
+                         tr("%1 could be freed").arg(SizeText::byteCount(3'900'000'000)), font(11.5), secondaryInk(dark),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+                    text(p, QRectF(f.left(), f.top() + 82, f.width(), 18), tr("Free Up Space ›"), font(12), purple(dark));
+                });
+                break;
+            case 3:
+                widgetCard(p, r, tr("World Clock"), now.toUTC().toString(QStringLiteral("yyyyMMddHHmm")), dark,
+                           [&](QPainter &p, QRectF f) {
+                    const struct {
+                        const char *city;
+                        int offsetHours;
+                    } cities[] = {{"London", 0}, {"New York", -5}, {"Tokyo", 9}};
+                    for (int c = 0; c < 3; ++c) {
+                        const QDateTime there = now.toUTC().addSecs(cities[c].offsetHours * 3600);
+                        text(p, QRectF(f.left(), f.top() + c * 30, 90, 26), tr(cities[c].city), font(12, QFont::DemiBold), ink(dark));
+                        text(p, QRectF(f.left() + 80, f.top() + c * 30, 73, 26), there.time().toString(QStringLiteral("HH:mm")),
+                             font(13), ink(dark), Qt::AlignRight | Qt::AlignVCenter);
+                    }
+                });
+                break;
+            }
+            if (photo) {
+                const double s = 0.8 + 0.2 * TourCurves::easeOutBack(swap);
+                transformed(p, r, std::min(1.0, 1.6 * swap), s, 0, [&] {
+                    shadow(p, r, 16, 10, 4, 0.12);
+                    layer(p, QStringLiteral("photoframe"), r, [&](QPainter &p, const QRectF &) {
+                    p.translate(-r.topLeft());
+                    p.save();
+                    QPainterPath clip;
+                    clip.addRoundedRect(r, 16, 16);
+                    p.setClipPath(clip, Qt::IntersectClip);
+                    paintFile(p, FileKind::photo, r);
+                    QLinearGradient shade(r.center(), QPointF(r.center().x(), r.bottom()));
+                    shade.setColorAt(0, rgb(0x000000, 0));
+                    shade.setColorAt(1, rgb(0x000000, 0.55));
+                    p.fillRect(r, shade);
+                    p.restore();
+                    text(p, QRectF(r.left() + 12, r.bottom() - 44, 160, 16), tr("Kyoto, sunset"), font(12, QFont::DemiBold), Qt::white);
+                    text(p, QRectF(r.left() + 12, r.bottom() - 27, 160, 14), tr("Holiday 2026"), font(10.5), rgb(0xFFFFFF, 0.8));
+                    });
+                });
+            }
+        };
+        transformed(p, r, 1, 1, 0, body, angle);
+        if (editing && !photo) {
+            const QRectF badge(r.left() - 7, r.top() - 7, 20, 20);
+            p.setPen(Qt::NoPen);
+            p.setBrush(rgb(0x8C8C8C));
+            p.drawEllipse(badge);
+            p.fillRect(QRectF(badge.left() + 5, badge.center().y() - 1, 10, 2), Qt::white);
+        }
+    }
+}
+
+void recent(QPainter &p, double left, double y, bool dark)
+{
+    text(p, QRectF(left + 4, y, 300, 16), tr("Recent").toUpper(), font(11, QFont::Bold), secondaryInk(dark));
+    y += 30;
+    const QDateTime now = Clock::shared().now();
+    const struct {
+        QString name;
+        FileKind kind;
+        double ago;
+    } files[] = {{tr("Invoice March.pdf"), FileKind::invoice, 2400},   {tr("Beach.mov"), FileKind::beach, 10800},
+                 {tr("Trip plan.md"), FileKind::notes, 93600},         {tr("Budget.numbers"), FileKind::budget, 100800},
+                 {QStringLiteral("IMG_2041.heic"), FileKind::photo, 259200},
+                 {tr("Screenshot 14.32.png"), FileKind::screenshot, 345600}};
+    const double w = 340.0 / 3;
+    for (int i = 0; i < 6; ++i) {
+        const QRectF pic(left + i * (w + 16), y, w, 104);
+        shadow(p, pic, 12, 8, 5, 0.18);
+        const QString when = RecentTimeText::text(now.addSecs(-qint64(files[i].ago)), now);
+        const QRectF tileBox(pic.left(), pic.top(), w, 104 + 45);
+        layer(p, QStringLiteral("recent|%1|%2|%3").arg(files[i].name, when).arg(dark), tileBox, [&](QPainter &p, const QRectF &) {
+        p.translate(-tileBox.topLeft());
+        p.save();
+        QPainterPath clip;
+        clip.addRoundedRect(pic, 12, 12);
+        p.setClipPath(clip, Qt::IntersectClip);
+        paintFile(p, files[i].kind, pic);
+        p.restore();
+        roundRect(p, pic, 12, Qt::transparent, primary(dark, 0.08));
+        text(p, QRectF(pic.left() + 2, pic.bottom() + 9, w - 4, 16), files[i].name, font(12, QFont::DemiBold), ink(dark),
+             Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
+        text(p, QRectF(pic.left() + 2, pic.bottom() + 26, w - 4, 14), when, font(11), secondaryInk(dark));
+        });
+    }
+}
+
+}
+
+void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
+{
+    const double W = canvas.width(), H = canvas.height();
+    const double left = (W - 760) / 2;
+    double y = (H - 640) / 2;
+    layer(p, QStringLiteral("greeting|%1").arg(dark), QRectF(left, y, 760, 52), [&](QPainter &p, const QRectF &box) {
+        text(p, box, tr("Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+    });
+    y += 52 + 26;
+    const QRectF field(left, y, 760, 66);
+    const double dim = HomeTourPicture::dimming(t);
+    p.save();
+    p.setOpacity(dim);
+    const QRectF chipRow(left - 40, y + 66 + 18, 840, 32);
+    layer(p, QStringLiteral("chips|%1").arg(dark), chipRow, [&](QPainter &p, const QRectF &box) {
+        quickChips(p, box.width() / 2, 0, dark);
+    });
+    widgets(p, left, y + 66 + 18 + 32 + 40, t, dark);
+    recent(p, left, y + 66 + 18 + 32 + 40 + 28 + 156 + 36, dark);
+    p.restore();
+    searchField(p, field, t, dark);
+    resultsPanel(p, field, t, dark);
+
+    // The sticker collage at the top-trailing corner.
+    const QPointF box(W - 216, 36);
+    const struct {
+        HomeSticker::Kind kind;
+        double x, y, tilt;
+    } stickers[] = {{HomeSticker::Kind::flag(QStringLiteral("JP")), 7, 5, -9},
+                    {HomeSticker::Kind::emoji(QStringLiteral("🌸")), 84, 17, 8},
+                    {HomeSticker::Kind::emoji(QStringLiteral("⛩️")), 31, 65, 5},
+                    {HomeSticker::Kind::emoji(QStringLiteral("🗻")), 101, 94, -6}};
+    const qreal dpr = p.device() ? std::max<qreal>(1, p.device()->devicePixelRatioF()) : 1;
+    for (int i = 0; i < HomeTourPicture::kStickerCount; ++i) {
+        const auto s = HomeTourPicture::sticker(i, t);
+        if (!s.shown)
+            continue;
+        const QRectF r(box.x() + stickers[i].x, box.y() + stickers[i].y, 72, 72);
+        transformed(p, r, s.opacity, s.scale, 0, [&] {
+            p.drawImage(r, StickerDrawing::image(stickers[i].kind, 72, 8, dpr, nullptr));
+        }, stickers[i].tilt);
+    }
+    symbol(p, QStringLiteral("slider.horizontal.3"), QRectF(W - 44 + 8, H - 40 + 6, 14, 14), secondaryInk(dark));
+}
+
+}

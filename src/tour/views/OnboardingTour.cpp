@@ -1,0 +1,114 @@
+#include "tour/views/OnboardingTour.h"
+
+#include "platform/Clock.h"
+#include "platform/SystemLook.h"
+#include "tour/DevTour.h"
+#include "tour/views/TourFrame.h"
+
+#include <QResizeEvent>
+
+OnboardingTour::OnboardingTour(bool animate, QWidget *parent)
+    : QWidget(parent), m_animate(animate), m_clock(Clock::shared().monotonic()), m_frame(new TourFrame(this))
+{
+    setAccessibleName(tr("Feature tour"));
+    m_timer.setInterval(16);
+    connect(&m_timer, &QTimer::timeout, this, &OnboardingTour::refresh);
+    connect(m_frame, &TourFrame::go, this, &OnboardingTour::go);
+    connect(m_frame, &TourFrame::next, this, &OnboardingTour::next);
+    connect(m_frame, &TourFrame::skip, this, &OnboardingTour::finished);
+    connect(m_frame, &TourFrame::seek, this, &OnboardingTour::seek);
+    connect(&SystemLook::shared(), &SystemLook::changed, this, [this] {
+        refresh();
+        updateTimer();
+    });
+    refresh();
+}
+
+OnboardingTour::~OnboardingTour() = default;
+
+bool OnboardingTour::isRunning() const
+{
+    return m_animate && !SystemLook::shared().reduceMotion();
+}
+
+double OnboardingTour::time() const
+{
+    return m_clock.time(Clock::shared().monotonic(), isRunning());
+}
+
+void OnboardingTour::go(TourPage page)
+{
+    m_clock.go(page, Clock::shared().monotonic());
+    refresh();
+    updateTimer();
+}
+
+void OnboardingTour::next()
+{
+    if (m_clock.next(Clock::shared().monotonic())) {
+        Q_EMIT finished();
+        return;
+    }
+    refresh();
+    updateTimer();
+}
+
+void OnboardingTour::seek(double seconds)
+{
+    m_clock.seek(seconds, Clock::shared().monotonic());
+    refresh();
+    updateTimer();
+}
+
+void OnboardingTour::refresh()
+{
+    const double t = time();
+    m_frame->display(m_clock.page(), t, SystemLook::shared().reduceMotion());
+    if (m_timer.isActive() && stillAt(t))
+        m_timer.stop();
+}
+
+// Pages whose pictures have come to rest need no more frames until the page changes.
+bool OnboardingTour::stillAt(double t) const
+{
+    switch (m_clock.page()) {
+    case TourPage::home: return t >= 8.22 + 0.1;
+    case TourPage::downloads: return t >= 1.6 + 0.55;
+    case TourPage::clean: return t >= 1.74 + 0.55;
+    case TourPage::bookmarks: return t >= 3.6 + 0.55;
+    case TourPage::shelf: return t >= 2.5 + 0.55;
+    case TourPage::menuBar: return t >= 2.15 + 0.55;
+    case TourPage::more: return t >= 1.26 + 0.55;
+    case TourPage::workspaces: // the examples and sub-pages loop
+    case TourPage::developer: return false;
+    }
+    return false;
+}
+
+void OnboardingTour::updateTimer()
+{
+    const bool tick = isRunning() && isVisible() && !stillAt(time());
+    if (tick && !m_timer.isActive())
+        m_timer.start();
+    else if (!tick)
+        m_timer.stop();
+}
+
+void OnboardingTour::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    updateTimer();
+}
+
+void OnboardingTour::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer.stop();
+}
+
+void OnboardingTour::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_frame->setGeometry(rect());
+}

@@ -1,0 +1,417 @@
+#include "tour/views/TourPictures.h"
+
+#include "platform/PlatformWords.h"
+#include "settings/FolderIcon.h"
+#include "settings/FolderPalette.h"
+#include "settings/Shortcuts.h"
+#include "settings/ShortcutAction.h"
+#include "shelf/HeldFiles.h"
+#include "tour/TourSamples.h"
+#include "tour/TourTimelines.h"
+#include "tour/views/TourPaint.h"
+
+#include <QCoreApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace TourPaint;
+
+namespace TourPictures {
+
+namespace {
+
+void kindIcon(QPainter &p, const QRectF &r, const QString &ext, quint32 colour)
+{
+    const QRectF page(r.left() + r.width() * 0.14, r.top(), r.width() * 0.72, r.height());
+    roundRect(p, page, r.width() * 0.08, Qt::white, rgb(0x000000, 0.18));
+    const QRectF band(page.left(), page.top() + page.height() * 0.58, page.width(), page.height() * 0.24);
+    p.fillRect(band, rgb(colour));
+    text(p, band, ext.toUpper(), font(std::max(5.0, r.height() * 0.17), QFont::Bold), Qt::white, Qt::AlignCenter);
+}
+
+void folder(QPainter &p, const QPointF &at, double width, std::optional<quint32> base = std::nullopt)
+{
+    FolderIcon icon;
+    icon.width = width;
+    if (base)
+        icon.palette = FolderPalette::fromBase(*base);
+    icon.devicePixelRatio = 2;
+    icon.paint(&p, at);
+}
+
+}
+
+void paintShelfDemo(QPainter &p, double t)
+{
+    const auto s = TourTimelines::shelf(t);
+    const QColor amber = rgb(0xF5B544), shelfInk = QColor::fromRgbF(0.95f, 0.95f, 0.95f),
+                 muted = QColor::fromRgbF(0.64f, 0.64f, 0.64f);
+    p.save();
+    p.translate(0, s.drop);
+    const QRectF shelf(0, 0, 626, 196);
+    shadow(p, shelf, 24, 16, 8, 0.3);
+    QPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(626, 0);
+    path.lineTo(626, 196 - 24);
+    path.quadTo(626, 196, 626 - 24, 196);
+    path.lineTo(24, 196);
+    path.quadTo(0, 196, 0, 196 - 24);
+    path.closeSubpath();
+    const QRectF well(20, 30, 230, 136);
+    // The shelf's body and the well's dashed edge stay still: drawn once.
+    layer(p, QStringLiteral("shelfbody"), shelf, [&](QPainter &p, const QRectF &) {
+        p.fillPath(path, Qt::black);
+        roundRect(p, well, 16, rgb(0xFFFFFF, 0.04));
+        QPen dash(rgb(0xFFFFFF, 0.14), 1.5);
+        dash.setDashPattern({6 / 1.5, 5 / 1.5});
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(well.adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
+    });
+    if (s.glow > 0) {
+        QColor ring = amber;
+        ring.setAlphaF(float(s.glow));
+        roundRect(p, well, 16, Qt::transparent, ring, 2);
+    }
+    const QRectF badge(well.left() + 12, well.top() + 12, 38, 38);
+    transformed(p, badge, 1, 1 + 0.2 * s.glow, 0, [&] {
+        roundRect(p, badge, 11, rgb(0xF5B544, 0.14));
+        symbol(p, QStringLiteral("tray.and.arrow.down"), badge.adjusted(10, 10, -10, -10), amber);
+    });
+    text(p, QRectF(badge.right() + 11, badge.top() + 1, 160, 18), tr("Holding"), font(14, QFont::Bold), Qt::white);
+    text(p, QRectF(badge.right() + 11, badge.top() + 20, 160, 16), HeldFiles::holdingLine(false, false, s.landed ? 1 : 0),
+         font(12), muted);
+    if (s.landed) {
+        const QRectF held(well.left() + 12, badge.bottom() + 10, 206, 28);
+        roundRect(p, held, 8, rgb(0xFFFFFF, 0.07));
+        kindIcon(p, QRectF(held.left() + 8, held.top() + 5, 18, 18), QStringLiteral("pdf"), 0xE2506B);
+        text(p, QRectF(held.left() + 34, held.top(), 170, 28), tr("Taxi receipt.pdf"), font(12), shelfInk);
+    }
+    // Pinned folders, drawn once.
+    const double px = well.right() + 16;
+    layer(p, QStringLiteral("pinned"), QRectF(px, 30, 340, 136), [&](QPainter &p, const QRectF &) {
+    p.translate(-px, -30);
+    QFont heading = font(11, QFont::Bold);
+    heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    text(p, QRectF(px, 30, 340, 16), tr("Pinned folders").toUpper(), heading, muted);
+    const struct {
+        const char *name;
+        int items;
+    } pinned[] = {{"Clients", 48}, {"Invoices 2026", 12}, {"Projects", 27}};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF tile(px + i * (108 + 8), 54, 108, 112);
+        roundRect(p, tile, 14, rgb(0xFFFFFF, 0.06), rgb(0xFFFFFF, 0.08));
+        folder(p, QPointF(tile.center().x() - 22, tile.top() + 10), 44);
+        text(p, QRectF(tile.left() + 6, tile.top() + 55, 96, 30), tr(pinned[i].name), font(12, QFont::DemiBold), shelfInk,
+             Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap);
+        text(p, QRectF(tile.left() + 6, tile.top() + 86, 96, 16), tr("%1 items").arg(pinned[i].items), font(11), muted,
+             Qt::AlignCenter);
+        const QRectF number(tile.right() - 6 - 16, tile.top() + 6, 16, 16);
+        roundRect(p, number, 4, Qt::transparent, rgb(0xFFFFFF, 0.18));
+        text(p, number, QString::number(i + 1), font(10, QFont::Medium), muted, Qt::AlignCenter);
+    }
+    });
+    p.restore();
+    // The flying file.
+    if (s.fileOpacity > 0) {
+        const QRectF file(s.fileX - 27, s.fileY - 27, 54, 54);
+        transformed(p, file, s.fileOpacity, s.fileScale, 0, [&] { kindIcon(p, file, QStringLiteral("pdf"), 0xE2506B); },
+                    s.fileAngle);
+    }
+}
+
+void paintTrayDemo(QPainter &p, double t, bool dark)
+{
+    const auto tr_ = TourTimelines::tray(t);
+    const QRectF bar(0, 0, 640, 30);
+    transformed(p, bar, tr_.bar.opacity, tr_.bar.scale, tr_.bar.offset, [&] {
+        roundRect(p, bar, 9, card(dark));
+        roundRect(p, bar, 9, primary(dark, 0.07), primary(dark, 0.08));
+        double x = bar.right() - 12;
+        const QString clock = tr("Tue 9:41");
+        const QFont f = font(13, QFont::Medium);
+        x -= textWidth(clock, f);
+        text(p, QRectF(x, 0, 80, 30), clock, f, ink(dark));
+        for (const char *sym : {"switch.2", "battery.75percent", "wifi"}) {
+            x -= 16 + 16;
+            symbol(p, QString::fromLatin1(sym), QRectF(x, 7, 16, 16), ink(dark));
+        }
+        x -= 16 + 30;
+        const QRectF item(x, 4, 30, 22);
+        transformed(p, item, 1, tr_.itemScale, 0, [&] {
+            roundRect(p, item, 5, primary(dark, 0.16 * tr_.highlight));
+            symbol(p, QStringLiteral("folder.fill"), item.adjusted(7, 3, -7, -3), ink(dark));
+        });
+    });
+    const QRectF panel(640 - 8 - 460, 36, 460, 284);
+    if (tr_.panelOpacity > 0) {
+        p.save();
+        p.setOpacity(tr_.panelOpacity);
+        p.translate(panel.center().x(), panel.top() + tr_.panelOffset);
+        p.scale(tr_.panelScale, tr_.panelScale);
+        p.translate(-panel.center().x(), -panel.top());
+        shadow(p, panel, 16, 14, 6, 0.16);
+        roundRect(p, panel, 16, dark ? rgb(0x2C2C2E, 0.96) : rgb(0xF6F6F8, 0.96), primary(dark, 0.12));
+        double y = panel.top() + 14;
+        text(p, QRectF(panel.left() + 14, y, 200, 18), tr("Latest downloads"), font(13, QFont::Bold), ink(dark));
+        text(p, QRectF(panel.left() + 200, y, 246, 18), tr("Click to open, or drag out"), font(11), secondaryInk(dark),
+             Qt::AlignRight | Qt::AlignVCenter);
+        y += 26;
+        const struct {
+            QString name;
+            QString ext;
+            quint32 colour;
+            QString age;
+        } downloads[] = {{tr("Invoice.pdf"), QStringLiteral("pdf"), 0xE2506B, tr("Just now")},
+                         {tr("Cover.png"), QStringLiteral("png"), 0x2E9E5B, tr("4 min")},
+                         {QStringLiteral("Setup.deb"), QStringLiteral("deb"), 0x6B7280, tr("1 hr")},
+                         {tr("Notes.docx"), QStringLiteral("docx"), 0x3D9BEA, tr("3 hr")},
+                         {QStringLiteral("Podcast.mp3"), QStringLiteral("mp3"), 0xD9467A, tr("Yesterday")}};
+        const double tw = (432 - 4 * 6) / 5.0;
+        for (int i = 0; i < 5; ++i) {
+            const QRectF tile(panel.left() + 14 + i * (tw + 6), y, tw, 96);
+            popIn(p, tile, tr_.tile[i], [&] {
+                layer(p, QStringLiteral("traytile|%1|%2").arg(downloads[i].name).arg(dark), tile, [&](QPainter &p, const QRectF &) {
+                p.translate(-tile.topLeft());
+                roundRect(p, tile, 10, primary(dark, 0.05), primary(dark, 0.1));
+                kindIcon(p, QRectF(tile.center().x() - 21, tile.top() + 10, 42, 42), downloads[i].ext, downloads[i].colour);
+                text(p, QRectF(tile.left() + 4, tile.top() + 56, tw - 8, 16), downloads[i].name, font(11, QFont::DemiBold),
+                     ink(dark), Qt::AlignCenter, Qt::ElideMiddle);
+                text(p, QRectF(tile.left() + 4, tile.top() + 73, tw - 8, 14), downloads[i].age, font(11), secondaryInk(dark),
+                     Qt::AlignCenter);
+                });
+            });
+        }
+        y += 96 + 14;
+        text(p, QRectF(panel.left() + 14, y, 200, 18), tr("Quick access"), font(13, QFont::Bold), ink(dark));
+        y += 24;
+        const QStringList places{tr("Clients"), tr("Invoices"), tr("Launch")};
+        double x = panel.left() + 14;
+        for (int i = 0; i < 4; ++i) {
+            const bool add = i == 3;
+            const QString label = add ? tr("Add Folder…") : places[i];
+            const double w = textWidth(label, font(12.5)) + (add ? 40 : 48);
+            const QRectF chip(x, y, w, 32);
+            popIn(p, chip, add ? tr_.addChip : tr_.chip[i], [&] {
+                if (add) {
+                    p.save();
+                    QPen dash(primary(dark, 0.18), 1);
+                    dash.setDashPattern({3, 3});
+                    p.setPen(dash);
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+                    p.restore();
+                    symbol(p, QStringLiteral("plus"), QRectF(chip.left() + 10, chip.top() + 10, 12, 12), secondaryInk(dark));
+                } else {
+                    roundRect(p, chip, 9, primary(dark, 0.06));
+                    folder(p, QPointF(chip.left() + 10, chip.top() + 8), 20,
+                           i == 2 ? std::optional<quint32>(0xD97706) : std::nullopt);
+                }
+                text(p, chip.adjusted(add ? 28 : 38, 0, 0, 0), label, font(12.5), ink(dark));
+            });
+            x += w + 6;
+        }
+        y += 32 + 14;
+        text(p, QRectF(panel.left() + 16, y, 200, 20), tr("Open Quendo"), font(13, QFont::DemiBold), accent());
+        text(p, QRectF(panel.right() - 16 - 200, y, 200, 20), tr("Settings…"), font(13), secondaryInk(dark),
+             Qt::AlignRight | Qt::AlignVCenter);
+        p.restore();
+    }
+}
+
+namespace {
+
+QString featureKey(const TourSamples::Feature &feature)
+{
+    if (!feature.fixedKey.isEmpty())
+        return feature.fixedKey;
+    if (feature.actionKey.isEmpty())
+        return {};
+    const auto action = ShortcutActions::fromName(feature.actionKey);
+    if (!action)
+        return {};
+    const auto combo = Shortcuts::shared().combo(*action);
+    return combo ? KeyCombos::display(*combo) : QString();
+}
+
+void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark)
+{
+    const QColor cardColour = dark ? rgb(0x252525) : rgb(0xFFFFFF);
+    if (kind == QLatin1String("dual")) {
+        const double w = (r.width() - 16 - 6) / 2;
+        for (int i = 0; i < 2; ++i) {
+            const QRectF pane(r.left() + 8 + i * (w + 6), r.top() + 8, w, r.height() - 16);
+            roundRect(p, pane, 5, cardColour, i == 0 ? accent() : primary(dark, 0.12), i == 0 ? 1.5 : 1);
+            const double f[] = {0.7, 0.55, 0.8, 0.45};
+            for (int b = 0; b < 4; ++b)
+                capsule(p, QRectF(pane.left() + 7, pane.top() + 7 + b * 8, (w - 14) * f[b], 4), primary(dark, 0.13));
+        }
+    } else if (kind == QLatin1String("git")) {
+        const QRectF chip(r.right() - 10 - 150, r.top() + 8, 150, 20);
+        capsule(p, chip, primary(dark, 0.07), primary(dark, 0.1));
+        symbol(p, QStringLiteral("arrow.triangle.branch"), QRectF(chip.left() + 8, chip.top() + 5, 10, 10), accent());
+        text(p, QRectF(chip.left() + 22, chip.top(), 40, 20), QStringLiteral("main"), font(10.5, QFont::DemiBold), ink(dark));
+        p.setPen(Qt::NoPen);
+        p.setBrush(rgb(0xF0A73A));
+        p.drawEllipse(QRectF(chip.left() + 62, chip.top() + 7.5, 5, 5));
+        text(p, QRectF(chip.left() + 72, chip.top(), 80, 20), tr("3 changes"), font(10.5), ink(dark));
+        const QRectF list(r.right() - 10 - 150, r.top() + 33, 150, 26);
+        roundRect(p, list, 6, cardColour, primary(dark, 0.1));
+        text(p, QRectF(list.left() + 7, list.top() + 1, 140, 12), QStringLiteral("M  App.cpp"), font(9.5), rgb(0xE08A12));
+        text(p, QRectF(list.left() + 7, list.top() + 13, 140, 12), QStringLiteral("A  TourWindow.cpp"), font(9.5), rgb(0x2E9E5B));
+    } else if (kind == QLatin1String("markdown")) {
+        const double w = (r.width() - 14 - 6) / 2;
+        const QRectF src(r.left() + 7, r.top() + 7, w, r.height() - 14), out(src.right() + 6, src.top(), w, src.height());
+        roundRect(p, src, 5, primary(dark, 0.05));
+        roundRect(p, out, 5, Qt::transparent, primary(dark, 0.1));
+        const QFont mono = font(9.5, QFont::Normal, false, true);
+        text(p, QRectF(src.left() + 6, src.top() + 6, w - 12, 13), QStringLiteral("# ") + tr("Plan"), mono, accent());
+        text(p, QRectF(src.left() + 6, src.top() + 20, w - 12, 13), QStringLiteral("- ") + tr("Ship 1.0"), mono, ink(dark));
+        text(p, QRectF(src.left() + 6, src.top() + 34, w - 12, 13), QStringLiteral("- ") + tr("Post on X"), mono, ink(dark));
+        text(p, QRectF(out.left() + 6, out.top() + 4, w - 12, 16), tr("Plan"), font(12, QFont::Bold), ink(dark));
+        text(p, QRectF(out.left() + 6, out.top() + 21, w - 12, 13), QStringLiteral("• ") + tr("Ship 1.0"), font(9.5), ink(dark));
+        text(p, QRectF(out.left() + 6, out.top() + 34, w - 12, 13), QStringLiteral("• ") + tr("Post on X"), font(9.5), ink(dark));
+    } else if (kind == QLatin1String("spotlight") || kind == QLatin1String("switcher")) {
+        const bool spot = kind == QLatin1String("spotlight");
+        const QRectF c(r.center().x() - 75, r.top() + 8, 150, 50);
+        shadow(p, c, 8, 5, 2, 0.18);
+        roundRect(p, c, 8, cardColour, primary(dark, 0.12));
+        const QString name = spot ? tr("Japan Trip") : tr("Job Hunt");
+        if (spot) {
+            symbol(p, QStringLiteral("magnifyingglass"), QRectF(c.left() + 6, c.top() + 8, 10, 10), ink(dark));
+            text(p, QRectF(c.left() + 21, c.top() + 4, 120, 18), tr("Japan"), font(11), ink(dark));
+        } else {
+            const QRectF cap(c.left() + 5, c.top() + 5, 34, 15);
+            roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));
+            text(p, cap, QStringLiteral("Ctrl+K"), font(8, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+            text(p, QRectF(c.left() + 44, c.top() + 4, 100, 18), name.left(2).toLower(), font(11), ink(dark));
+        }
+        const QRectF hit(c.left() + 5, c.top() + 27, 140, 18);
+        roundRect(p, hit, 5, spot ? rgb(0x4D97E0) : rgb(accent().rgb(), 0.16));
+        folder(p, QPointF(hit.left() + 5, hit.top() + 3), 13, spot ? std::optional<quint32>(0x0F9D8A) : std::optional<quint32>(0x6B56DC));
+        text(p, QRectF(hit.left() + 23, hit.top(), 110, 18), name, font(10.5, QFont::DemiBold), spot ? QColor(Qt::white) : ink(dark));
+    } else if (kind == QLatin1String("peek")) {
+        p.fillRect(r, rgb(0x000000, 0.55));
+        const QRectF page(r.center().x() - 23, r.center().y() - 27, 46, 54);
+        shadow(p, page, 2, 5, 2, 0.35);
+        roundRect(p, page, 2, Qt::white);
+        capsule(p, QRectF(page.left() + 7, page.top() + 7, 26, 4), rgb(0xC42F25));
+        const double f[] = {0.9, 0.7, 0.85, 0.6};
+        for (int i = 0; i < 4; ++i)
+            capsule(p, QRectF(page.left() + 7, page.top() + 15 + i * 6.5, 34 * f[i] * 0.9, 2.5), rgb(0xD9DCE3));
+    } else if (kind == QLatin1String("columns")) {
+        const double w = r.width() / 4;
+        const double f[] = {0.7, 0.6, 0.8, 0.5};
+        for (int c = 0; c < 3; ++c) {
+            for (int b = 0; b < 4; ++b)
+                capsule(p, QRectF(r.left() + c * w + 6, r.top() + 6 + b * 8, (w - 12) * f[b], 4),
+                        (c > 0 && b == c) ? accent() : primary(dark, 0.13));
+            p.fillRect(QRectF(r.left() + (c + 1) * w - 1, r.top(), 1, r.height()), primary(dark, 0.1));
+        }
+        QLinearGradient g(QPointF(0, r.top() + 10), QPointF(0, r.bottom() - 10));
+        g.setColorAt(0, rgb(0xF6C76B));
+        g.setColorAt(0.5, rgb(0xE0703A));
+        g.setColorAt(1, rgb(0x5B3A6E));
+        roundRect(p, QRectF(r.left() + 3 * w + 8, r.top() + 10, w - 16, r.height() - 20), 4, Qt::transparent);
+        p.fillRect(QRectF(r.left() + 3 * w + 8, r.top() + 10, w - 16, r.height() - 20), g);
+    } else if (kind == QLatin1String("rename")) {
+        const char *old[] = {"IMG_2041", "IMG_2042", "IMG_2047"};
+        for (int i = 0; i < 3; ++i) {
+            const double y = r.center().y() - 21 + i * 14;
+            text(p, QRectF(r.left() + 10, y - 6, 60, 13), QString::fromLatin1(old[i]), font(10.5), secondaryInk(dark));
+            symbol(p, QStringLiteral("arrow.right"), QRectF(r.left() + 68, y - 3, 7, 7), tertiaryInk(dark));
+            text(p, QRectF(r.left() + 80, y - 6, 100, 13), tr("Lisbon %1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                 font(10.5, QFont::DemiBold), ink(dark));
+        }
+    } else if (kind == QLatin1String("terminal")) {
+        p.fillRect(r, rgb(0x141416));
+        const quint32 lights[] = {0xFF5F57, 0xFEBC2E, 0x28C840};
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(rgb(lights[i]));
+            p.drawEllipse(QRectF(r.left() + 7 + i * 8, r.top() + 7, 5, 5));
+        }
+        const QFont mono = font(9.5, QFont::Normal, false, true);
+        const QString prompt = QStringLiteral("~/Code/mac-app ");
+        text(p, QRectF(r.left() + 7, r.top() + 16, 200, 13), prompt, mono, rgb(0xE6E6E6));
+        text(p, QRectF(r.left() + 7 + textWidth(prompt, mono), r.top() + 16, 60, 13), QStringLiteral("main"), mono, rgb(0x6FD9A6));
+        text(p, QRectF(r.left() + 7 + textWidth(prompt + QStringLiteral("main"), mono), r.top() + 16, 30, 13), QStringLiteral(" %"),
+             mono, rgb(0xE6E6E6));
+        text(p, QRectF(r.left() + 7, r.top() + 29, 200, 13), QStringLiteral("claude"), mono, rgb(0xE6E6E6));
+    } else if (kind == QLatin1String("path")) {
+        const QRectF field(r.left() + 10, r.top() + 10, r.width() - 20, 20);
+        roundRect(p, field, 5, cardColour, accent(), 1.2);
+        const QFont mono = font(10.5, QFont::Normal, false, true);
+        text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/ma"), mono, ink(dark));
+        text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/ma"), mono), 0, 0, 0), QStringLiteral("c-app"), mono,
+             secondaryInk(dark));
+        const QRectF cap(r.left() + 10, r.top() + 36, 28, 16);
+        roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));
+        text(p, cap, QStringLiteral("Tab"), font(9, QFont::DemiBold), ink(dark), Qt::AlignCenter);
+        text(p, QRectF(cap.right() + 4, cap.top(), 100, 16), tr("completes"), font(10), secondaryInk(dark));
+    } else if (kind == QLatin1String("colours")) {
+        const quint32 colours[] = {0xE5484D, 0xE08A12, 0x2E9E5B, 0xD9467A};
+        const double total = 4 * 30 + 3 * 8;
+        for (int i = 0; i < 4; ++i)
+            folder(p, QPointF(r.center().x() - total / 2 + i * 38, r.center().y() - 13), 30, colours[i]);
+    } else if (kind == QLatin1String("insights")) {
+        const struct {
+            const char *kind;
+            quint32 colour;
+            double share;
+        } rows[] = {{"Installers", 0x6B7280, 0.82}, {"Images", 0x2E9E5B, 0.48}, {"Videos", 0x6B56DC, 0.3}};
+        for (int i = 0; i < 3; ++i) {
+            const double y = r.center().y() - 19 + i * 14;
+            text(p, QRectF(r.left() + 10, y - 6, 56, 13), tr(rows[i].kind), font(9.5), secondaryInk(dark));
+            const QRectF track(r.left() + 72, y - 2.5, r.width() - 82, 5);
+            capsule(p, track, primary(dark, 0.1));
+            capsule(p, QRectF(track.left(), track.top(), track.width() * rows[i].share, 5), rgb(rows[i].colour));
+        }
+    }
+}
+
+}
+
+void paintMoreGrid(QPainter &p, double t, bool dark)
+{
+    const auto &features = TourSamples::features();
+    const double w = (840 - 3 * 10) / 4.0;
+    const double h = (426 - 2 * 10) / 3.0;
+    for (int i = 0; i < features.size(); ++i) {
+        const QRectF tile((i % 4) * (w + 10), (i / 4) * (h + 10), w, h);
+        popIn(p, tile, TourTimelines::gridTile(i, t), [&] {
+            shadow(p, tile, 13, 8, 4, 0.1);
+            const QString key = featureKey(features[i]);
+            layer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
+                  [&](QPainter &p, const QRectF &) {
+            p.translate(-tile.topLeft());
+            roundRect(p, tile, 13, dark ? rgb(0x252525) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
+            const QRectF well(tile.left() + 8, tile.top() + 8, w - 16, 64);
+            p.save();
+            QPainterPath clip;
+            clip.addRoundedRect(well, 9, 9);
+            p.setClipPath(clip, Qt::IntersectClip);
+            p.fillRect(well, primary(dark, 0.035));
+            featurePicture(p, features[i].picture, well, dark);
+            p.restore();
+            roundRect(p, well, 9, Qt::transparent, primary(dark, 0.08));
+            double nameWidth = w - 16;
+            if (!key.isEmpty()) {
+                const QFont kf = font(10, QFont::DemiBold);
+                const double kw = textWidth(key, kf) + 10;
+                const QRectF cap(tile.right() - 8 - kw, well.bottom() + 6 + 1, kw, 16);
+                roundRect(p, cap, 4, primary(dark, 0.04), primary(dark, 0.2));
+                text(p, cap, key, kf, ink(dark), Qt::AlignCenter);
+                nameWidth -= kw + 6;
+            }
+            text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, font(12.5, QFont::Bold), ink(dark));
+            text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
+                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            });
+        });
+    }
+}
+
+}

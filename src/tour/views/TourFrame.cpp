@@ -1,0 +1,328 @@
+#include "tour/views/TourFrame.h"
+
+#include "settings/ThemeColour.h"
+#include "settings/ThemePalette.h"
+#include "tour/DevTour.h"
+#include "tour/HomeTourPicture.h"
+#include "tour/WorkspacesDemo.h"
+#include "tour/views/TourPaint.h"
+#include "tour/views/TourPictures.h"
+#include "tour/views/TourPill.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+
+using TourCurves::clamp01;
+using TourCurves::letterOpacity;
+
+namespace {
+
+constexpr double kHeadlineSize = 34;
+constexpr double kLineSize = 20;
+constexpr double kContinueHeight = 40;
+
+QFont headlineFont()
+{
+    return TourPaint::font(kHeadlineSize, QFont::Bold);
+}
+
+QFont lineFont()
+{
+    return TourPaint::font(kLineSize);
+}
+
+QFont pillFont()
+{
+    const ThemePalette palette = ThemePalette::current();
+    return TourPaint::font(13 * (palette.typeface ? palette.typeface->scale : 1.0), QFont::DemiBold);
+}
+
+// Writes `text` centred on `centreX`, letter k at the opacity `opacity(k)`.
+void revealText(QPainter &p, const QString &text, const QFont &font, const QColor &colour, double centreX,
+                double baseline, const std::function<double(int)> &opacity)
+{
+    const QFontMetricsF m(font);
+    const double width = m.horizontalAdvance(text);
+    double x = centreX - width / 2;
+    p.setFont(font);
+    if (opacity(int(text.size()) - 1) >= 1) {
+        p.setPen(colour);
+        p.drawText(QPointF(x, baseline), text);
+        return;
+    }
+    int k = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++k) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString letter = text.mid(i, length);
+        const double a = opacity(k);
+        const double start = m.horizontalAdvance(text.left(i));
+        if (a > 0) {
+            QColor c = colour;
+            c.setAlphaF(float(c.alphaF() * a));
+            p.setPen(c);
+            p.drawText(QPointF(x + start, baseline), letter);
+        }
+        i += length - 1;
+    }
+}
+
+}
+
+TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
+{
+    setAccessibleName(tr("Feature tour"));
+    m_continue = new QPushButton(tr("Continue"), this);
+    m_continue->setAccessibleName(tr("Continue"));
+    m_continue->setDefault(true);
+    m_continue->setAutoDefault(true);
+    m_continue->setMinimumSize(180, int(kContinueHeight));
+    QFont continueFont = m_continue->font();
+    continueFont.setPixelSize(15);
+    continueFont.setWeight(QFont::DemiBold);
+    m_continue->setFont(continueFont);
+    connect(m_continue, &QPushButton::clicked, this, [this] { Q_EMIT next(); });
+
+    m_skip = new QPushButton(tr("Skip"), this);
+    m_skip->setAccessibleName(tr("Skip"));
+    m_skip->setFlat(true);
+    m_skip->setAutoDefault(false);
+    connect(m_skip, &QPushButton::clicked, this, [this] { Q_EMIT skip(); });
+
+    m_dotRow = new QWidget(this);
+    m_dotRow->setAccessibleName(tr("Pages"));
+    auto *dots = new QHBoxLayout(m_dotRow);
+    dots->setContentsMargins(0, 0, 0, 0);
+    dots->setSpacing(2); // 8 between the circles: 3 of padding on each side of a dot
+    for (TourPage page : TourPages::all()) {
+        auto *dot = new TourPageDot(m_dotRow);
+        dot->setAccessibleName(TourPages::headline(page));
+        connect(dot, &QAbstractButton::clicked, this, [this, page] { Q_EMIT go(page); });
+        dots->addWidget(dot);
+        m_dots << dot;
+    }
+
+    m_pill = new TourPill(this);
+    connect(m_pill, &TourPill::picked, this, [this](int i) {
+        Q_EMIT seek(m_page == TourPage::developer ? DevTour::pickTime(i) : WorkspacesDemo::pickTime(i));
+    });
+    m_pill->hide();
+    display(TourPage::home, 0, false);
+}
+
+void TourFrame::display(TourPage page, double time, bool reduceMotion)
+{
+    m_page = page;
+    m_time = time;
+    m_reduceMotion = reduceMotion;
+    for (int i = 0; i < m_dots.size(); ++i)
+        m_dots.at(i)->setCurrent(i == TourPages::raw(page));
+    if (page == TourPage::workspaces) {
+        QStringList labels;
+        for (const auto &example : WorkspacesDemo::examples())
+            labels << example.label;
+        m_pill->setChoices(labels, tr("Examples"));
+        m_pill->setCurrent(WorkspacesDemo::exampleSlot(time).index);
+        m_pill->setScale(0.8 * pictureRect().width() / TourPictures::kWindowSize.width());
+        m_pill->show();
+    } else if (page == TourPage::developer) {
+        QStringList labels;
+        for (const auto &sub : DevTour::pages())
+            labels << sub.title;
+        m_pill->setChoices(labels, tr("Pages"));
+        m_pill->setCurrent(DevTour::slot(time).index);
+        m_pill->setScale(0.72 * pictureRect().width() / TourPictures::kWindowSize.width());
+        m_pill->show();
+    } else {
+        m_pill->hide();
+    }
+    place();
+    update();
+}
+
+double TourFrame::pillOpacity() const
+{
+    const double x = clamp01(2 * m_time);
+    return x * x * (3 - 2 * x);
+}
+
+double TourFrame::headlineLetter(int k) const
+{
+    return letterOpacity(m_time - 0.1, k, 0.022, 0.55);
+}
+
+double TourFrame::lineLetter(int k) const
+{
+    if (TourPages::hasStepCaptions(m_page) && !m_reduceMotion) {
+        double since = 0;
+        if (m_page == TourPage::home) {
+            if (const auto mark = HomeTourPicture::stepMark(m_time))
+                since = mark->start;
+        } else if (const auto mark = DevTour::latestMark(m_time)) {
+            since = mark->landedAt;
+        }
+        return letterOpacity(m_time - since, k, 0.01, 0.55);
+    }
+    return letterOpacity(m_time - 0.4, k, 0.01, 0.55);
+}
+
+int TourFrame::stepNumber() const
+{
+    if (!TourPages::hasStepCaptions(m_page) || m_reduceMotion)
+        return 0;
+    if (m_page == TourPage::home) {
+        const auto mark = HomeTourPicture::stepMark(m_time);
+        return mark ? mark->number : 0;
+    }
+    const auto mark = DevTour::latestMark(m_time);
+    return mark ? mark->number : 0;
+}
+
+QString TourFrame::lineText() const
+{
+    if (!TourPages::hasStepCaptions(m_page) || m_reduceMotion)
+        return TourPages::line(m_page);
+    if (m_page == TourPage::home) {
+        const auto mark = HomeTourPicture::stepMark(m_time);
+        return mark ? mark->caption : QStringLiteral(" ");
+    }
+    const auto mark = DevTour::latestMark(m_time);
+    return mark ? mark->caption : QStringLiteral(" ");
+}
+
+double TourFrame::textBlockHeight() const
+{
+    // pill 26 + 2, headline, line, Continue with 6 above; 8 between.
+    return 28 + 8 + 44 + 8 + 28 + 8 + 6 + kContinueHeight;
+}
+
+QRectF TourFrame::pictureRect() const
+{
+    const bool grid = m_page == TourPage::more;
+    const QSizeF design = grid ? TourPictures::kGridSize : TourPictures::kWindowSize;
+    const double top = grid ? 18 : 26;
+    const double textTop = height() - 54 - textBlockHeight();
+    const double scale = std::max(0.1, std::min({1.0, (width() - 32) / design.width(), (textTop - 8 - top) / design.height()}));
+    const QSizeF size = design * scale;
+    return QRectF((width() - size.width()) / 2, top, size.width(), size.height());
+}
+
+void TourFrame::place()
+{
+    const QSize continueSize(std::max(180, m_continue->sizeHint().width()), int(kContinueHeight));
+    m_continue->setGeometry((width() - continueSize.width()) / 2, height() - 54 - continueSize.height(),
+                            continueSize.width(), continueSize.height());
+    const QSize dotsSize = m_dotRow->sizeHint();
+    m_dotRow->setGeometry((width() - dotsSize.width()) / 2, height() - 24 - dotsSize.height(), dotsSize.width(),
+                          dotsSize.height());
+    const QSize skipSize = m_skip->sizeHint();
+    m_skip->setGeometry(width() - 24 - skipSize.width(), height() - 20 - skipSize.height(), skipSize.width(),
+                        skipSize.height());
+    if (m_pill->isVisible() || m_page == TourPage::workspaces || m_page == TourPage::developer) {
+        const QRectF picture = pictureRect();
+        const double scale = picture.width() / TourPictures::kWindowSize.width();
+        const double sidebar = 228.0 * 800 / 1360 * scale;
+        const double areaCentre = picture.left() + sidebar + (picture.width() - sidebar) / 2;
+        const double top = picture.top() + (m_page == TourPage::developer ? 1 : 34) * scale;
+        m_pill->move(qRound(areaCentre - m_pill->width() / 2.0), qRound(top));
+        m_pill->raise();
+    }
+}
+
+void TourFrame::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void TourFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const bool dark = ThemeAppearance::isDark();
+    const QRectF picture = pictureRect();
+    const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::kGridSize.width()
+                                                                        : TourPictures::kWindowSize.width());
+    p.save();
+    p.translate(picture.topLeft());
+    p.scale(scale, scale);
+    if (m_page == TourPage::more)
+        TourPictures::paintMoreGrid(p, m_time, dark);
+    else
+        TourPictures::paintWindow(p, m_page, m_time, m_reduceMotion, dark);
+    p.restore();
+
+    paintTexts(p, height() - 54 - textBlockHeight());
+
+    // The demonstrations lie over the frame's top edge.
+    if (m_page == TourPage::shelf) {
+        p.save();
+        const double s = std::min(1.0, scale);
+        p.translate((width() - TourPictures::kShelfSize.width() * s) / 2, 0);
+        p.scale(s, s);
+        TourPictures::paintShelfDemo(p, m_time);
+        p.restore();
+    } else if (m_page == TourPage::menuBar) {
+        p.save();
+        const double s = 0.86 * std::min(1.0, scale);
+        p.translate(width() - 16 - TourPictures::kTraySize.width() * s, 2);
+        p.scale(s, s);
+        TourPictures::paintTrayDemo(p, m_time, dark);
+        p.restore();
+    }
+}
+
+void TourFrame::paintTexts(QPainter &p, double top)
+{
+    // The texts take the host window's own text colour, so they read on whatever it draws behind.
+    const QColor ink = palette().color(QPalette::WindowText);
+    QColor secondary = ink;
+    secondary.setAlphaF(0.62f);
+    const ThemePalette palette = ThemePalette::current();
+    const double centreX = width() / 2.0;
+
+    // The pill: symbol and name on a capsule of the sidebar icon colour at 14 %.
+    const QFont font = pillFont();
+    const QString name = TourPages::name(m_page);
+    const double pillWidth = 22 + 14 + 6 + TourPaint::textWidth(name, font);
+    const QRectF pill(centreX - pillWidth / 2, top, pillWidth, 26);
+    const QColor iconColour = palette.sidebarIcon.color();
+    p.save();
+    p.setOpacity(pillOpacity());
+    QColor ground = iconColour;
+    ground.setAlphaF(0.14f);
+    TourPaint::capsule(p, pill, ground);
+    TourPaint::symbol(p, TourPages::symbol(m_page), QRectF(pill.left() + 11, pill.top() + 6, 14, 14), iconColour);
+    TourPaint::text(p, QRectF(pill.left() + 31, pill.top(), pillWidth - 42, 26), name, font, iconColour);
+    p.restore();
+
+    // The headline, written out a letter at a time.
+    const double headlineBaseline = top + 28 + 8 + 36;
+    revealText(p, TourPages::headline(m_page), headlineFont(), ink, centreX, headlineBaseline,
+               [this](int k) { return headlineLetter(k); });
+
+    // The line, or the picture's numbered step caption.
+    const double lineTop = top + 28 + 8 + 44 + 8;
+    const QString line = lineText();
+    const int number = stepNumber();
+    if (number > 0) {
+        const QFontMetricsF m(lineFont());
+        const double captionWidth = m.horizontalAdvance(line);
+        const double rowWidth = 22 + 9 + captionWidth;
+        const double left = centreX - rowWidth / 2;
+        const QRectF disc(left, lineTop + 3, 22, 22);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(TourPaint::accent());
+        p.drawEllipse(disc);
+        p.restore();
+        TourPaint::text(p, disc, QString::number(number), TourPaint::font(13, QFont::Black), Qt::white, Qt::AlignCenter);
+        revealText(p, line, lineFont(), secondary, left + 31 + captionWidth / 2, lineTop + 21,
+                   [this](int k) { return lineLetter(k); });
+    } else {
+        revealText(p, line, lineFont(), secondary, centreX, lineTop + 21,
+                   [this](int k) { return lineLetter(k); });
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tour/TourPage.h"
+
+#include <QWidget>
+
+class QPushButton;
+class TourPill;
+class TourPageDot;
+
+// One page of the tour drawn for one value of the page clock: the picture over the pill,
+// headline and line (or the picture's step caption), Continue, the page dots and Skip.
+// It owns no time; the tour gives it page and time on every tick.
+class TourFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TourFrame(QWidget *parent = nullptr);
+
+    void display(TourPage page, double time, bool reduceMotion);
+    TourPage page() const { return m_page; }
+    double time() const { return m_time; }
+
+    // The line under the headline at this moment: the page's line, a step caption, or " ".
+    QString lineText() const;
+    // Opacity of the pill and of letter k of the headline / line.
+    double pillOpacity() const;
+    double headlineLetter(int k) const;
+    double lineLetter(int k) const;
+    // The step number shown beside the caption (0: none).
+    int stepNumber() const;
+
+    QPushButton *continueButton() const { return m_continue; }
+    QPushButton *skipButton() const { return m_skip; }
+    TourPill *pill() const { return m_pill; }
+    QList<TourPageDot *> dots() const { return m_dots; }
+    // Where the picture lies and its scale.
+    QRectF pictureRect() const;
+
+Q_SIGNALS:
+    void go(TourPage page);
+    void next();
+    void skip();
+    void seek(double seconds);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+    void paintTexts(QPainter &p, double top);
+    double textBlockHeight() const;
+
+    TourPage m_page = TourPage::home;
+    double m_time = 0;
+    bool m_reduceMotion = false;
+    QPushButton *m_continue;
+    QPushButton *m_skip;
+    TourPill *m_pill;
+    QWidget *m_dotRow;
+    QList<TourPageDot *> m_dots;
+};

@@ -1,0 +1,289 @@
+#include "tour/views/TourPaint.h"
+
+#include "platform/Symbols.h"
+#include "settings/ThemeColour.h"
+#include "settings/ThemePalette.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+
+#include <QCoreApplication>
+
+namespace TourPaint {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Tour", text);
+}
+
+QFont font(double points, QFont::Weight weight, bool serif, bool mono)
+{
+    QFont f = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    if (serif)
+        f.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif")});
+    f.setPixelSize(std::max(1, qRound(points)));
+    f.setWeight(weight);
+    return f;
+}
+
+QColor rgb(quint32 value, double opacity)
+{
+    QColor c = QColor::fromRgb(QRgb(value));
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor primary(bool dark, double opacity)
+{
+    QColor c = dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor ink(bool dark)
+{
+    return dark ? rgb(0xF2F2F7) : rgb(0x1D1D1F);
+}
+
+QColor secondaryInk(bool dark)
+{
+    return dark ? rgb(0xEBEBF5, 0.62) : rgb(0x6E6E73);
+}
+
+QColor tertiaryInk(bool dark)
+{
+    return dark ? rgb(0xEBEBF5, 0.36) : rgb(0xAEAEB2);
+}
+
+QColor purple(bool dark)
+{
+    return dark ? rgb(0x8A76EA) : rgb(0x6B56DC);
+}
+
+QColor card(bool dark)
+{
+    return dark ? rgb(0x2A2A2E) : rgb(0xFFFFFF);
+}
+
+QColor accent()
+{
+    return ThemePalette::current().accent.color();
+}
+
+QColor onAccent()
+{
+    return ThemePalette::current().onAccent.color();
+}
+
+void transformed(QPainter &p, const QRectF &box, double opacity, double scale, double offset,
+                 const std::function<void()> &draw, double degrees)
+{
+    if (opacity <= 0)
+        return;
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    const QPointF c = box.center();
+    p.translate(c.x(), c.y() + offset);
+    if (degrees != 0)
+        p.rotate(degrees);
+    p.scale(scale, scale);
+    p.translate(-c.x(), -c.y());
+    draw();
+    p.restore();
+}
+
+void popIn(QPainter &p, const QRectF &box, double progress, const std::function<void()> &draw)
+{
+    const auto pop = TourCurves::popIn(progress);
+    transformed(p, box, pop.opacity, pop.scale, pop.offset, draw);
+}
+
+void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &tint)
+{
+    const int side = std::max(1, qRound(std::min(box.width(), box.height())));
+    const qreal dpr = std::max<qreal>(1, p.device() ? p.device()->devicePixelRatioF() : 1) * std::max(1.0, p.transform().m11());
+    const QImage image = Symbols::image(name, side, tint, std::min<qreal>(dpr, 4));
+    const QRectF target(box.center().x() - side / 2.0, box.center().y() - side / 2.0, side, side);
+    p.drawImage(target, image);
+}
+
+void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double borderWidth)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (fill.isValid() && fill.alpha() > 0) {
+        p.setBrush(fill);
+        p.drawRoundedRect(r, radius, radius);
+    }
+    if (border.isValid() && border.alpha() > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(border, borderWidth));
+        const double h = borderWidth / 2;
+        p.drawRoundedRect(r.adjusted(h, h, -h, -h), std::max(0.0, radius - h), std::max(0.0, radius - h));
+    }
+    p.restore();
+}
+
+void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border)
+{
+    roundRect(p, r, r.height() / 2, fill, border);
+}
+
+namespace {
+
+QImage blurredShape(int w, int h, double radius, double blur)
+{
+    const int pad = qRound(blur * 2);
+    QImage img(w + 2 * pad, h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setPen(Qt::NoPen);
+        ip.setBrush(Qt::black);
+        ip.drawRoundedRect(QRectF(pad, pad, w, h), radius, radius);
+    }
+    // Three box passes approximate a Gaussian.
+    const int rad = std::max(1, qRound(blur / 2));
+    const int width = img.width(), height = img.height();
+    std::vector<int> alpha(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)] = qAlpha(row[x]);
+    }
+    std::vector<int> tmp(alpha.size());
+    auto at = [&](std::vector<int> &v, int x, int y) -> int & { return v[std::size_t(y) * std::size_t(width) + std::size_t(x)]; };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            int sum = 0;
+            for (int x = -rad; x <= rad; ++x)
+                sum += at(alpha, std::clamp(x, 0, width - 1), y);
+            for (int x = 0; x < width; ++x) {
+                at(tmp, x, y) = sum / (2 * rad + 1);
+                sum += at(alpha, std::min(x + rad + 1, width - 1), y) - at(alpha, std::max(x - rad, 0), y);
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            int sum = 0;
+            for (int y = -rad; y <= rad; ++y)
+                sum += at(tmp, x, std::clamp(y, 0, height - 1));
+            for (int y = 0; y < height; ++y) {
+                at(alpha, x, y) = sum / (2 * rad + 1);
+                sum += at(tmp, x, std::min(y + rad + 1, height - 1)) - at(tmp, x, std::max(y - rad, 0));
+            }
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(0, 0, 0, at(alpha, x, y));
+    }
+    return img;
+}
+
+}
+
+void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity)
+{
+    // Blurred once per size and resolution, then drawn without a transform where it can be.
+    static QHash<QString, QImage> cache;
+    const QTransform t = p.worldTransform();
+    const bool plain = t.type() <= QTransform::TxScale;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const double scale = plain ? std::max(0.05, std::abs(t.m11())) : 1.0;
+    const double px = scale * dpr;
+    const int w = std::max(1, qRound(r.width() * px)), h = std::max(1, qRound(r.height() * px));
+    const QString key = QStringLiteral("%1x%2r%3b%4").arg(w).arg(h).arg(radius * px).arg(blur * px);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 300)
+            cache.clear();
+        it = cache.insert(key, blurredShape(w, h, radius * px, blur * px));
+    }
+    const double pad = qRound(blur * px * 2);
+    p.save();
+    p.setOpacity(p.opacity() * opacity);
+    if (plain) {
+        const QPointF topLeft = t.map(QPointF(r.left(), r.top() + dy));
+        p.resetTransform();
+        QImage image = *it;
+        image.setDevicePixelRatio(dpr);
+        p.drawImage(QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image);
+    } else {
+        p.drawImage(QRectF(r.left() - pad / px, r.top() - pad / px + dy, (w + 2 * pad) / px, (h + 2 * pad) / px), *it);
+    }
+    p.restore();
+}
+
+namespace {
+
+// Pixels per point for a cached layer: the device's ratio times the painter's scale, in
+// quarter steps, so a pop-in's changing scale reuses a few images.
+double layerScale(const QPainter &p)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform &t = p.worldTransform();
+    const double m = std::sqrt(t.m11() * t.m11() + t.m12() * t.m12());
+    return std::clamp(std::ceil(dpr * m * 4) / 4, 0.25, 6.0);
+}
+
+}
+
+void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    static QHash<QString, QImage> cache;
+    const double scale = layerScale(p);
+    const QString full = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@'
+        + QString::number(scale);
+    auto it = cache.find(full);
+    if (it == cache.end()) {
+        const QSize pixels(std::max(1, qCeil(box.width() * scale)), std::max(1, qCeil(box.height() * scale)));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.setRenderHint(QPainter::TextAntialiasing);
+            ip.setRenderHint(QPainter::SmoothPixmapTransform);
+            ip.scale(scale, scale);
+            draw(ip, QRectF(QPointF(0, 0), box.size()));
+        }
+        if (cache.size() > 600)
+            cache.clear();
+        it = cache.insert(full, image);
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, *it);
+    p.restore();
+}
+
+void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,
+          Qt::TextElideMode elide)
+{
+    p.save();
+    p.setFont(font);
+    p.setPen(colour);
+    if (flags & Qt::TextWordWrap) {
+        p.drawText(r, flags, text); // wraps inside the box, cut at its bottom
+    } else {
+        const QFontMetricsF m(font);
+        p.drawText(r, flags, m.elidedText(text, elide, r.width() + 0.5));
+    }
+    p.restore();
+}
+
+double textWidth(const QString &text, const QFont &font)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+}

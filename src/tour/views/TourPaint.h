@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tour/TourCurves.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+// Small drawing helpers every tour picture shares: fonts in points, the appearance's inks,
+// the pop-in transform, symbols and rounded shapes.
+namespace TourPaint {
+
+// A text of the tour, through the translation table.
+QString tr(const char *text);
+
+QFont font(double points, QFont::Weight weight = QFont::Normal, bool serif = false, bool mono = false);
+QColor rgb(quint32 value, double opacity = 1.0);
+// The primary ink of the appearance at an opacity (black or white).
+QColor primary(bool dark, double opacity = 1.0);
+QColor ink(bool dark);          // primary text
+QColor secondaryInk(bool dark); // secondary text
+QColor tertiaryInk(bool dark);
+QColor purple(bool dark);       // the program's purple
+QColor card(bool dark);
+QColor accent();
+QColor onAccent();
+
+// Draws `draw` (in the painter's current coordinates) with a pop-in at progress p about the
+// centre of `box`; nothing at opacity 0.
+void popIn(QPainter &p, const QRectF &box, double progress, const std::function<void()> &draw);
+// The same with explicit opacity, scale about the centre and downward offset.
+void transformed(QPainter &p, const QRectF &box, double opacity, double scale, double offset,
+                 const std::function<void()> &draw, double degrees = 0);
+
+void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &tint);
+void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border = QColor(),
+               double borderWidth = 1);
+void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border = QColor());
+// A soft shadow under a rounded rectangle, drawn once per size and kept.
+void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity);
+// Draws `draw` (given a painter and the box in its own coordinates) into a cached image of
+// `box`'s size at the painter's resolution, then that image at `box`. For parts that do not
+// change from frame to frame: their key names everything they show.
+void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw);
+
+// Text in a box; elided on the right (or in the middle) when it does not fit.
+void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,
+          int flags = Qt::AlignLeft | Qt::AlignVCenter, Qt::TextElideMode elide = Qt::ElideRight);
+double textWidth(const QString &text, const QFont &font);
+
+}

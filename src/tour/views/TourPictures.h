@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tour/TourPage.h"
+
+#include <QSizeF>
+
+class QPainter;
+
+// The tour's drawn pictures, each a pure function of the page clock t. Painters draw in
+// design points from (0, 0); callers scale.
+namespace TourPictures {
+
+// The drawn program window with the page's picture, 800 × 419 points (every page but `more`).
+inline constexpr QSizeF kWindowSize{800, 419};
+void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool dark);
+
+// The grid of twelve features, 840 × 426 points.
+inline constexpr QSizeF kGridSize{840, 426};
+void paintMoreGrid(QPainter &p, double t, bool dark);
+
+// The drop shelf dropping from the top edge, 626 × 340 points, always dark.
+inline constexpr QSizeF kShelfSize{626, 340};
+void paintShelfDemo(QPainter &p, double t);
+
+// The system tray's panel opening, 640 points wide.
+inline constexpr QSizeF kTraySize{640, 330};
+void paintTrayDemo(QPainter &p, double t, bool dark);
+
+// Page contents, each on its own canvas (the page area divided by the page's scale).
+void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark);
+void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark);
+void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, bool dark);
+void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark);
+void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);
+void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark);
+void paintDownloads(QPainter &p, const QSizeF &canvas, bool dark);
+
+// A numbered marker (1…4) centred on `centre`.
+void paintMarker(QPainter &p, const QPointF &centre, int number, double local, int marks);
+
+}

@@ -1,0 +1,218 @@
+#include "share/ShareHandOff.h"
+
+#include "app/UrlIntake.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ItemsCase {
+    const char *name;
+    QStringList items;
+    const char *link; // nullptr: no link
+};
+
+std::vector<ItemsCase> itemCases()
+{
+    return {
+        {"text then link", {QStringLiteral("Look at this"), QStringLiteral("https://example.com/page")},
+         "https://example.com/page"},
+        {"empty item then link", {QString(), QStringLiteral("http://example.org/")}, "http://example.org/"},
+        {"two links", {QStringLiteral("https://first.example/a"), QStringLiteral("https://second.example/b")},
+         "https://first.example/a"},
+        {"none", {QStringLiteral("just words"), QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x.y/")},
+         nullptr},
+        {"no host", {QStringLiteral("https://"), QStringLiteral("mailto:a@b.c")}, nullptr},
+        {"padded link kept otherwise unchanged", {QStringLiteral("  HTTPS://x.y/a%20b?c=1  ")}, "HTTPS://x.y/a%20b?c=1"},
+        {"nothing shared", {}, nullptr},
+    };
+}
+
+class SharedItems : public ::testing::TestWithParam<ItemsCase> {};
+
+TEST_P(SharedItems, FirstWebLinkIsTheLinkAsArgumentsAndAsStandardInput)
+{
+    const ItemsCase &c = GetParam();
+    const std::optional<QString> expected =
+        c.link ? std::optional<QString>(QString::fromUtf8(c.link)) : std::nullopt;
+    EXPECT_EQ(ShareHandOff::firstLink(ShareHandOff::sharedItems(c.items, nullptr)), expected) << c.name;
+
+    // The same items, one a line on standard input behind "-".
+    QByteArray lines;
+    for (const QString &item : c.items)
+        lines += item.toUtf8() + '\n';
+    QBuffer input(&lines);
+    input.open(QIODevice::ReadOnly);
+    const QStringList fromInput = ShareHandOff::sharedItems({QStringLiteral("-")}, &input);
+    EXPECT_EQ(fromInput, c.items) << c.name;
+    EXPECT_EQ(ShareHandOff::firstLink(fromInput), expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SharedItems, ::testing::ValuesIn(itemCases()));
+
+TEST(ShareHandOff, LinkRoundTripsThroughTheProgramsIntakeUnchanged)
+{
+    const QStringList links{
+        QStringLiteral("https://x.y/a%20b?c=1&d=2+3#f"),
+        QStringLiteral("http://example.com/?q=a%2Bb&url=https%3A%2F%2Fz.example"),
+        QStringLiteral("https://example.com/path;p?x=%25#frag%23"),
+    };
+    for (const QString &link : links) {
+        const QUrl handOff = ShareHandOff::handOffUrl(link);
+        EXPECT_EQ(handOff.scheme(), QStringLiteral("quendo"));
+        EXPECT_EQ(handOff.host(), QStringLiteral("save"));
+        // The URL as the desktop passes it to the program's scheme handler.
+        const QUrl received(QString::fromLatin1(handOff.toEncoded()));
+        ASSERT_TRUE(UrlIntake::isSaveLink(received)) << link.toStdString();
+        const auto saved = UrlIntake::savedLink(received);
+        ASSERT_TRUE(saved.has_value()) << link.toStdString();
+        EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link) << handOff.toEncoded().toStdString();
+    }
+}
+
+TEST(ShareHandOff, NoLinkOpensNothingAndFailsWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("opened"));
+    // A stand-in opener that would leave a mark if it were ever started.
+    const QString opener = dir.filePath(QStringLiteral("opener.sh"));
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marker.toUtf8() + "'\nexit 0\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString said;
+    QTextStream errors(&said);
+    EXPECT_EQ(ShareHandOff::run({QStringLiteral("no link here")}, nullptr, errors, opener), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("no http or https link")));
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST(ShareHandOff, ExitStatusIsTheOpenersAndItGetsTheHandOffUrl)
+{
+    QTemporaryDir dir;
+    const QString received = dir.filePath(QStringLiteral("received"));
+    const QString opener = dir.filePath(QStringLiteral("opener.sh"));
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toUtf8() + "'\nexit 4\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QString said;
+    QTextStream errors(&said);
+    const QString link = QStringLiteral("https://x.y/a%20b?c=1&d=2+3#f");
+    EXPECT_EQ(ShareHandOff::run({QStringLiteral("words"), link}, nullptr, errors, opener), 4);
+    QFile got(received);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), ShareHandOff::handOffUrl(link).toEncoded());
+}
+
+// The built quendo-share beside the test programs' build folder.
+QString shareProgram()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int up = 0; up < 4; ++up) {
+        const QString candidate = dir.filePath(QStringLiteral("quendo-share"));
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+        if (!dir.cdUp())
+            break;
+    }
+    return {};
+}
+
+struct EndToEnd {
+    QTemporaryDir dir;
+    QString received;
+    QProcessEnvironment environment;
+
+    EndToEnd()
+    {
+        const QString config = dir.filePath(QStringLiteral("config"));
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(config);
+        QDir().mkpath(data + QStringLiteral("/applications"));
+        received = dir.filePath(QStringLiteral("received"));
+        const QString handler = dir.filePath(QStringLiteral("record.sh"));
+        QFile script(handler);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + received.toUtf8() + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile entry(data + QStringLiteral("/applications/quendo-fixture.desktop"));
+        entry.open(QIODevice::WriteOnly);
+        entry.write("[Desktop Entry]\nType=Application\nName=Fixture\nExec=" + handler.toUtf8()
+                    + " %u\nMimeType=x-scheme-handler/quendo;\n");
+        entry.close();
+        QFile mimeapps(config + QStringLiteral("/mimeapps.list"));
+        mimeapps.open(QIODevice::WriteOnly);
+        mimeapps.write("[Default Applications]\nx-scheme-handler/quendo=quendo-fixture.desktop\n");
+        mimeapps.close();
+
+        // A bare environment: no desktop of the machine takes part, and no browser is tried.
+        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        environment.insert(QStringLiteral("HOME"), dir.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), config);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), data);
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":quendo-test"));
+        environment.insert(QStringLiteral("BROWSER"), QStringLiteral("/bin/false"));
+    }
+
+    int share(const QStringList &arguments, const QByteArray &input = {}, QByteArray *errors = nullptr)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(shareProgram(), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(-1);
+        if (errors)
+            *errors = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+};
+
+TEST(ShareHandOff, RealProgramReachesTheSchemeHandlerThroughXdgOpen)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/xdg-open")).isExecutable())
+        GTEST_SKIP() << "xdg-open is not installed (scripts/install-deps installs xdg-utils)";
+    ASSERT_FALSE(shareProgram().isEmpty());
+    const QString link = QStringLiteral("https://x.y/a%20b?c=1&d=2+3#f");
+    for (const bool viaInput : {false, true}) {
+        EndToEnd run;
+        const int status = viaInput
+            ? run.share({QStringLiteral("-")}, "a note\n\n" + link.toUtf8() + "\nhttps://later.example/\n")
+            : run.share({QStringLiteral("a note"), QString(), link, QStringLiteral("https://later.example/")});
+        EXPECT_EQ(status, 0) << viaInput;
+        QFile got(run.received);
+        ASSERT_TRUE(got.open(QIODevice::ReadOnly)) << viaInput;
+        const QUrl delivered(QString::fromUtf8(got.readAll()));
+        const auto saved = UrlIntake::savedLink(delivered);
+        ASSERT_TRUE(saved.has_value()) << delivered.toString().toStdString();
+        EXPECT_EQ(saved->toString(QUrl::FullyEncoded), link);
+    }
+}
+
+TEST(ShareHandOff, RealProgramWithoutALinkOpensNothing)
+{
+    ASSERT_FALSE(shareProgram().isEmpty());
+    EndToEnd run;
+    QByteArray errors;
+    EXPECT_EQ(run.share({QStringLiteral("only words"), QStringLiteral("ftp://x.y/")}, {}, &errors), 1);
+    EXPECT_TRUE(errors.contains("no http or https link"));
+    EXPECT_FALSE(QFile::exists(run.received));
+}
+
+}

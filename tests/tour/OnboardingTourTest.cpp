@@ -1,0 +1,234 @@
+#include "tour/views/OnboardingTour.h"
+#include "tour/views/TourFrame.h"
+#include "tour/views/TourPictures.h"
+#include "tour/views/TourPill.h"
+
+#include "TempHome.h"
+#include "platform/Clock.h"
+#include "platform/SystemLook.h"
+#include "tour/DevTour.h"
+#include "settings/ThemePalette.h"
+#include "tour/TourPage.h"
+#include "tour/WorkspacesDemo.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tour on a clock and a desktop look the test moves; both are put back afterwards.
+class TourTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        SystemLook::setShared(&look);
+    }
+    void TearDown() override
+    {
+        SystemLook::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
+
+    TempHome home;
+    ManualClock clock;
+    FixedSystemLook look;
+};
+
+QImage render(const std::function<void(QPainter &)> &draw, QSize size, const QColor &ground = Qt::transparent)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(ground);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    return image;
+}
+
+TEST_F(TourTest, ContinueOnTheLastPageFinishesOnceAndStays)
+{
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    QSignalSpy finished(&tour, &OnboardingTour::finished);
+    for (int i = 0; i < 8; ++i)
+        QTest::mouseClick(tour.frame()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(tour.page(), TourPage::more);
+    EXPECT_EQ(finished.count(), 0);
+    QTest::mouseClick(tour.frame()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(tour.page(), TourPage::more);
+    EXPECT_TRUE(tour.frame()->continueButton()->isDefault()); // Return ends the tour too
+}
+
+TEST_F(TourTest, SkipLeavesAtOnceAndDotsGoToTheirPageFromItsStart)
+{
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    QSignalSpy finished(&tour, &OnboardingTour::finished);
+    ASSERT_EQ(tour.frame()->dots().size(), 9);
+    QTest::mouseClick(tour.frame()->dots().at(4), Qt::LeftButton, {}, QPoint(7, 7));
+    EXPECT_EQ(tour.page(), TourPage::bookmarks);
+    EXPECT_TRUE(tour.frame()->dots().at(4)->isCurrent());
+    EXPECT_EQ(tour.frame()->dots().at(4)->accessibleName(), TourPages::headline(TourPage::bookmarks));
+    clock.advance(2.5);
+    EXPECT_DOUBLE_EQ(tour.time(), 2.5);
+    // The dot of the page shown restarts its clock.
+    QTest::mouseClick(tour.frame()->dots().at(4), Qt::LeftButton, {}, QPoint(7, 7));
+    EXPECT_DOUBLE_EQ(tour.time(), 0);
+    EXPECT_EQ(finished.count(), 0);
+    QTest::mouseClick(tour.frame()->skipButton(), Qt::LeftButton);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(TourTest, ReduceMotionDrawsEveryPageCompleteAtTheStillTime)
+{
+    look.setReduceMotion(true);
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    for (TourPage page : TourPages::all()) {
+        tour.go(page);
+        clock.advance(7);
+        TourFrame *frame = tour.frame();
+        EXPECT_DOUBLE_EQ(frame->time(), 3.2);
+        EXPECT_DOUBLE_EQ(frame->pillOpacity(), 1);
+        const QString headline = TourPages::headline(page);
+        EXPECT_DOUBLE_EQ(frame->headlineLetter(int(headline.size()) - 1), 1) << headline.toStdString();
+        EXPECT_EQ(frame->lineText(), TourPages::line(page));
+        EXPECT_DOUBLE_EQ(frame->lineLetter(int(frame->lineText().size()) - 1), 1);
+        EXPECT_EQ(frame->stepNumber(), 0);
+        EXPECT_FALSE(tour.isTicking());
+    }
+}
+
+TEST_F(TourTest, StandingClockWithoutReduceMotionStillShowsStepCaptions)
+{
+    OnboardingTour tour(false);
+    tour.resize(1000, 760);
+    EXPECT_DOUBLE_EQ(tour.time(), 3.2);
+    EXPECT_EQ(tour.frame()->lineText(), QStringLiteral("Find any file, even by the words inside it"));
+    EXPECT_EQ(tour.frame()->stepNumber(), 1);
+    tour.go(TourPage::developer);
+    EXPECT_EQ(tour.frame()->stepNumber(), 2); // marks at 0.5 and 2.3 have landed at 3.2
+    EXPECT_EQ(tour.frame()->lineText(), DevTour::pages().at(0).captions.at(1));
+}
+
+TEST_F(TourTest, RevealsAndBlankCaptionLineFollowTheClock)
+{
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    TourFrame *frame = tour.frame();
+    EXPECT_DOUBLE_EQ(frame->pillOpacity(), 0);
+    EXPECT_DOUBLE_EQ(frame->headlineLetter(0), 0);
+    EXPECT_EQ(frame->lineText(), QStringLiteral(" ")); // holds the line's height before step 1
+    clock.advance(0.5);
+    tour.refresh();
+    EXPECT_DOUBLE_EQ(frame->pillOpacity(), 1);
+    tour.go(TourPage::clean);
+    clock.advance(0.4);
+    tour.refresh();
+    EXPECT_DOUBLE_EQ(frame->lineLetter(0), 0); // the line starts 0.3 s after the headline
+    EXPECT_GT(frame->headlineLetter(0), 0);
+}
+
+TEST_F(TourTest, PillPicksSeekToTheExampleAndDeveloperSubPage)
+{
+    look.setReduceMotion(true);
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    tour.go(TourPage::workspaces);
+    TourPill *pill = tour.frame()->pill();
+    ASSERT_TRUE(pill->isVisibleTo(&tour));
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("Examples"));
+    ASSERT_EQ(pill->segments().size(), 3);
+    QTest::mouseClick(pill->segments().at(0), Qt::LeftButton);
+    EXPECT_NEAR(tour.time(), 15.6 + 3.2, 1e-9);
+    QTest::mouseClick(pill->segments().at(2), Qt::LeftButton);
+    EXPECT_NEAR(tour.time(), 26 + 3.2, 1e-9);
+    EXPECT_EQ(pill->current(), 2);
+
+    tour.go(TourPage::developer);
+    EXPECT_EQ(pill->accessibleName(), QStringLiteral("Pages"));
+    QTest::mouseClick(pill->segments().at(1), Qt::LeftButton);
+    EXPECT_NEAR(tour.time(), 24 + 3.2, 1e-9);
+    EXPECT_EQ(pill->current(), 1);
+
+    tour.go(TourPage::home);
+    EXPECT_FALSE(pill->isVisibleTo(&tour));
+}
+
+TEST_F(TourTest, TicksOnlyWhileAPageAnimatesAndShows)
+{
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    EXPECT_FALSE(tour.isTicking()); // not shown yet
+    tour.show();
+    EXPECT_TRUE(tour.isTicking());
+    tour.go(TourPage::shelf);
+    clock.advance(5); // the shelf demo has come to rest
+    tour.refresh();
+    EXPECT_FALSE(tour.isTicking());
+    tour.go(TourPage::workspaces);
+    EXPECT_TRUE(tour.isTicking());
+    tour.hide();
+    EXPECT_FALSE(tour.isTicking());
+    tour.show();
+    look.setReduceMotion(true);
+    EXPECT_FALSE(tour.isTicking());
+}
+
+TEST_F(TourTest, RendersKnownPixels)
+{
+    // The window's background in each appearance, far from any drawn content.
+    for (const bool dark : {false, true}) {
+        const QImage image = render([&](QPainter &p) { TourPictures::paintWindow(p, TourPage::shelf, 3.2, false, dark); },
+                                    QSize(800, 419));
+        EXPECT_EQ(QColor(image.pixel(780, 350)).rgb() & 0xFFFFFF, dark ? 0x252525u : 0xFFFFFFu) << dark;
+    }
+    // A marker: the accent disc once it has landed, its halo only while it is the latest.
+    const QColor accent = ThemePalette::current().accent.color();
+    const QImage latest = render([&](QPainter &p) { TourPictures::paintMarker(p, QPointF(50, 50), 1, 2.0, 1); }, QSize(100, 100));
+    EXPECT_EQ(QColor(latest.pixel(38, 50)).rgb() & 0xFFFFFF, accent.rgb() & 0xFFFFFF);
+    EXPECT_GT(qAlpha(latest.pixel(25, 50)), 40);
+    const QImage earlier = render([&](QPainter &p) { TourPictures::paintMarker(p, QPointF(50, 50), 1, 2.4, 2); }, QSize(100, 100));
+    EXPECT_EQ(QColor(earlier.pixel(38, 50)).rgb() & 0xFFFFFF, accent.rgb() & 0xFFFFFF);
+    EXPECT_LT(qAlpha(earlier.pixel(25, 44)), qAlpha(latest.pixel(25, 44)));
+    const QImage none = render([&](QPainter &p) { TourPictures::paintMarker(p, QPointF(50, 50), 3, 2.4, 2); }, QSize(100, 100));
+    EXPECT_EQ(qAlpha(none.pixel(50, 50)), 0);
+    // The current page dot is the accent.
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    const QImage dot = tour.frame()->dots().at(0)->grab().toImage();
+    EXPECT_EQ(QColor(dot.pixel(7, 7)).rgb() & 0xFFFFFF, accent.rgb() & 0xFFFFFF);
+}
+
+TEST_F(TourTest, PicturesDrawFromTheInjectedClockOnly)
+{
+    clock.setNow(QDateTime(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC));
+    auto home = [](double t) {
+        return render([&](QPainter &p) { TourPictures::paintWindow(p, TourPage::home, t, false, false); }, QSize(800, 419));
+    };
+    const QImage first = home(5.0);
+    EXPECT_EQ(home(5.0), first); // the same moment twice is the same picture
+    clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(18, 30), Qt::UTC));
+    EXPECT_NE(home(5.0), first); // the Today and clock widgets read the injected clock
+    EXPECT_NE(home(2.2), home(5.0));
+}
+
+TEST_F(TourTest, StickersAreDrawnWithTheColourEmojiFont)
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        GTEST_SKIP() << "Noto Color Emoji is not installed";
+    const QImage before = render([&](QPainter &p) { TourPictures::paintHome(p, QSizeF(1380, 806), 7.0, false); }, QSize(1380, 806));
+    const QImage after = render([&](QPainter &p) { TourPictures::paintHome(p, QSizeF(1380, 806), 9.0, false); }, QSize(1380, 806));
+    // The cherry blossom lands at (84, 17) in the collage box that starts 216 points from the right.
+    const QPoint blossom(1380 - 216 + 84 + 36, 36 + 17 + 36);
+    EXPECT_NE(before.pixel(blossom), after.pixel(blossom));
+}
+
+}
