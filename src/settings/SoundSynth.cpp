@@ -105,7 +105,7 @@ const std::vector<Recipe> &recipes()
              tone(s, 1.6, 0.3, 1760, 1760, 0.12, 0.12);
          }},
         // Get Started: two bright notes.
-        {"TurnStartSound", 0.5,
+        {"TurnStartSound", 0.45,
          [](Samples &s) {
              tone(s, 0, 0.3, 880, 880, 0.09, 0.3);
              tone(s, 0.1, 0.35, 1319, 1319, 0.11, 0.3);

@@ -26,7 +26,8 @@ QColor pictureRgb(quint32 value, double alpha = 1)
 QFont pictureFont(double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
-    font.setPointSizeF(points);
+    // Sizes are logical pixels.
+    font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
 }
@@ -44,6 +45,7 @@ void pictureCapsule(QPainter &painter, const QRectF &r, const WindowPictureColou
     path.addRoundedRect(r, r.height() / 2, r.height() / 2);
     painter.fillPath(path, c.control);
     painter.setPen(QPen(c.controlEdge, 1));
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
 }
 

@@ -29,7 +29,8 @@ QString frameTr(const char *text, const char *comment = nullptr)
 QFont frameFont(double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
-    font.setPointSizeF(points);
+    // Sizes are logical pixels.
+    font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
 }

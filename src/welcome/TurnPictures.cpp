@@ -24,7 +24,8 @@ QString turnTr(const char *text)
 QFont turnFont(double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font;
-    font.setPointSizeF(points);
+    // Sizes are logical pixels.
+    font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
 }

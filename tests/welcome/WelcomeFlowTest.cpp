@@ -116,7 +116,8 @@ TEST(WelcomeFlowTest, ClosedFoldersAreShownUntilTheUserGoesOn)
     EXPECT_EQ(flow.step(), Step::checking);
     ASSERT_EVENTUALLY(flow.step() == Step::makeYours);
 
-    // Continue passes a step that stays closed.
+    // Continue passes a step that stays closed (a launch that resumes the check again).
+    settings.setResumeAccessCheck(true);
     WelcomeFlow again(settings, [] { return QString(); });
     again.setLister([](const QByteArray &) { return EACCES; });
     again.begin();

@@ -113,7 +113,8 @@ protected:
         title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(title);
         painter.setPen(ViewColours::primary(this));
-        painter.drawText(QRectF(4, m_compact ? 46 : 64, width() - 8, 20), Qt::AlignCenter, FolderStyles::title(m_style));
+        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 8);
+        painter.drawText(QRectF(4, m_compact ? 46 : 64, width() - 8, 20), Qt::AlignCenter, name);
         if (m_compact)
             return;
         QFont caption = font();

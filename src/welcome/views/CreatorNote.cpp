@@ -10,7 +10,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -30,7 +30,7 @@ QFont noteSerif(double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font(QStringList{QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif")});
     font.setStyleHint(QFont::Serif);
-    font.setPointSizeF(points);
+    font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
 }
@@ -52,10 +52,7 @@ CreatorNote::CreatorNote(bool animate, std::function<void()> start, QWidget *par
         if (m_start && m_button->isEnabled())
             m_start();
     });
-    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, m_button, &QPushButton::click);
-    }
+    setFocusPolicy(Qt::StrongFocus);
     m_ticker = new QTimer(this);
     m_ticker->setInterval(kNoteTickMs);
     connect(m_ticker, &QTimer::timeout, this, &CreatorNote::tick);
@@ -93,6 +90,16 @@ void CreatorNote::showEvent(QShowEvent *event)
         m_ticker->start();
     }
     placeButton();
+}
+
+void CreatorNote::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the button once it is there.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_button->isEnabled()) {
+        m_button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CreatorNote::resizeEvent(QResizeEvent *event)
@@ -165,14 +172,14 @@ void CreatorNote::paintEvent(QPaintEvent *)
 
     // The title.
     lift = arrive(CreatorNoteText::kTitleAt);
-    painter.setFont(noteSerif(24, QFont::DemiBold));
+    painter.setFont(noteSerif(31, QFont::DemiBold));
     painter.setPen(primary);
     painter.drawText(QRectF(left, y + lift, kNoteWidth, 40), Qt::AlignLeft | Qt::AlignVCenter, tr("Note from Creator"));
     y += 40 + 18;
 
     // The paragraphs, their starred words in italics and ink.
     const QStringList texts = paragraphs();
-    const QFont letter = noteSerif(13);
+    const QFont letter = noteSerif(17);
     QFont italic = letter;
     italic.setItalic(true);
     for (int i = 0; i < texts.size(); ++i) {
@@ -251,7 +258,7 @@ void CreatorNote::paintEvent(QPaintEvent *)
     }
     lift = arrive(CreatorNoteText::kRoleAt);
     QFont role = font();
-    role.setPointSizeF(10);
+    role.setPixelSize(12);
     painter.setFont(role);
     painter.setPen(secondary);
     painter.drawText(QRectF(textLeft, y + 84 + lift, 300, 18), Qt::AlignLeft | Qt::AlignVCenter, tr("Creator of Quendo"));

@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish,
@@ -126,11 +126,16 @@ MakeYoursPage::MakeYoursPage(AppSettings &settings, std::function<void()> finish
     buttons->addStretch(1);
     buttons->addWidget(skip);
     layout->addLayout(buttons);
+}
+
+void MakeYoursPage::keyPressEvent(QKeyEvent *event)
+{
     // Return is the page's default action.
-    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, &MakeYoursPage::continueOn);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        continueOn();
+        return;
     }
+    QWidget::keyPressEvent(event);
 }
 
 void MakeYoursPage::showEvent(QShowEvent *event)

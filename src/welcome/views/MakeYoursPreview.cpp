@@ -27,7 +27,8 @@ QColor previewFaint(const QWidget *widget, double alpha)
 QFont previewSized(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
 {
     QFont font = base;
-    font.setPointSizeF(points);
+    // Sizes are logical pixels.
+    font.setPixelSize(qMax(1, qRound(points)));
     font.setWeight(weight);
     return font;
 }
@@ -200,6 +201,7 @@ void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
         path.addRoundedRect(r, r.height() / 2, r.height() / 2);
         painter.fillPath(path, previewFaint(this, 0.06));
         painter.setPen(QPen(previewFaint(this, 0.1), 1));
+        painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     };
     const double top = area.y() + 8;

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include <cmath>
@@ -147,17 +146,7 @@ WelcomeTurn::WelcomeTurn(bool animate, std::function<void()> onStart, QWidget *p
     connect(m_turnButton, &QPushButton::clicked, this, &WelcomeTurn::turn);
     connect(m_startButton, &QPushButton::clicked, this, &WelcomeTurn::getStarted);
     connect(m_againButton, &QPushButton::clicked, this, &WelcomeTurn::playAgain);
-    // Return presses the button in force: Turn before the turn, Get Started once it shows.
-    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        auto *shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            const double time = frameTime();
-            if (time <= -1)
-                turn();
-            else if (time > TurnTimeline::kButtonFrom)
-                getStarted();
-        });
-    }
+    setFocusPolicy(Qt::StrongFocus);
     m_ticker = new QTimer(this);
     m_ticker->setInterval(kTurnTickMs);
     connect(m_ticker, &QTimer::timeout, this, &WelcomeTurn::tick);
@@ -236,6 +225,20 @@ void WelcomeTurn::getStarted()
     }
     if (m_onStart)
         m_onStart();
+}
+
+void WelcomeTurn::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the button in force: Turn before the turn, Get Started once it shows.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const double time = frameTime();
+        if (time <= -1)
+            turn();
+        else if (time > TurnTimeline::kButtonFrom)
+            getStarted();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WelcomeTurn::hideEvent(QHideEvent *event)
