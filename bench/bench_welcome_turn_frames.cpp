@@ -55,6 +55,8 @@ int main(int argc, char **argv)
             TurnFrame::paint(painter, momentAt(time, ratio));
             painter.end();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (qEnvironmentVariableIsSet("TURN_FRAMES_EACH"))
+                std::printf("  t %.3f: %.2f ms\n", time, frames.back());
         }
         std::sort(frames.begin(), frames.end());
         const double p95 = frames[size_t(frames.size() * 0.95)];

@@ -6,6 +6,7 @@
 #include "welcome/TurnTimeline.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
@@ -57,6 +58,36 @@ void frameTag(QPainter &painter, const QString &text, const QColor &fill, const 
     painter.fillPath(path, fill);
     painter.setPen(Qt::white);
     painter.drawText(r, Qt::AlignCenter, text);
+}
+
+// Half the width of the sweep line with its glow.
+constexpr double kSweepHalfWidth = 40;
+
+// The glowing sweep line, drawn once per device-pixel ratio: a frame only copies it.
+const QImage &sweepImage(double ratio)
+{
+    static QHash<int, QImage> images;
+    const int key = int(std::lround(ratio * 100));
+    auto found = images.find(key);
+    if (found != images.end())
+        return *found;
+    QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
+    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
+    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
+    QLinearGradient core(line.topLeft(), line.bottomLeft());
+    core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
+    core.setColorAt(0.2, QColor(0xC3B8F8));
+    core.setColorAt(0.5, Qt::white);
+    core.setColorAt(0.8, QColor(0xC3B8F8));
+    core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
+    painter.fillRect(line, core);
+    painter.end();
+    return *images.insert(key, image);
 }
 
 }
@@ -141,16 +172,19 @@ void paint(QPainter &painter, const Moment &m)
         painter.fillPath(shadow, QColor(0, 0, 0, int(255 * 0.3 / 8)));
     }
     painter.save();
-    painter.setClipPath(area);
-    const QImage plain = TurnPictures::plainWindow(int(kTurnArea.width()), m.devicePixelRatio, m.dark);
-    painter.drawImage(kTurnArea.topLeft(), plain);
+    // The pictures come with their corners cut: plain image copies and a rectangular clip
+    // keep every frame cheap.
+    painter.setClipRect(kTurnArea);
+    const double ratio = m.devicePixelRatio;
+    const QImage plain = TurnPictures::plainWindow(int(kTurnArea.width()), ratio, m.dark);
+    const QRectF whole(0, 0, kTurnArea.width() * ratio, kTurnArea.height() * ratio);
+    painter.drawImage(kTurnArea, plain, whole);
     const double split = shownSplit(m);
     if (split > 0) {
-        const QImage quendo = TurnPictures::downloadsWindow(int(kTurnArea.width()), m.devicePixelRatio, m.dark);
-        painter.save();
-        painter.setClipRect(QRectF(kTurnArea.x(), kTurnArea.y(), kTurnArea.width() * split, kTurnArea.height()), Qt::IntersectClip);
-        painter.drawImage(kTurnArea.topLeft(), quendo);
-        painter.restore();
+        const QImage quendo = TurnPictures::downloadsWindow(int(kTurnArea.width()), ratio, m.dark);
+        const double shown = std::round(kTurnArea.width() * split * ratio) / ratio;
+        painter.drawImage(QRectF(kTurnArea.x(), kTurnArea.y(), shown, kTurnArea.height()), quendo,
+                          QRectF(0, 0, shown * ratio, whole.height()));
     }
     const bool userSplit = m.split || m.stillSplit;
     if (m.time > -1 && !userSplit && m.time >= TurnTimeline::kSweepFrom) {
@@ -158,16 +192,7 @@ void paint(QPainter &painter, const Moment &m)
         if (opacity > 0) {
             painter.setOpacity(opacity);
             const double x = kTurnArea.x() + kTurnArea.width() * sweepProgress(m.time);
-            const QRectF line(x - 3, kTurnArea.y(), 6, kTurnArea.height());
-            frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
-            frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
-            QLinearGradient core(line.topLeft(), line.bottomLeft());
-            core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
-            core.setColorAt(0.2, QColor(0xC3B8F8));
-            core.setColorAt(0.5, Qt::white);
-            core.setColorAt(0.8, QColor(0xC3B8F8));
-            core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
-            painter.fillRect(line, core);
+            painter.drawImage(QPointF(x - kSweepHalfWidth, kTurnArea.y()), sweepImage(m.devicePixelRatio));
             painter.setOpacity(1);
         }
     }

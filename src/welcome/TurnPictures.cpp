@@ -381,6 +381,13 @@ QImage cachedPicture(const char *which, int width, double ratio, bool dark, void
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
     paint(painter, dark);
+    // The turn shows the pictures in a rounded area: the corners are cut here, once, so
+    // that no frame needs a path clip.
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, width, QuendoWindowPicture::kHeight * scale), 12, 12);
+    painter.fillPath(corners, Qt::black);
     painter.end();
     if (pictureCache().size() > 16)
         pictureCache().clear();

@@ -34,7 +34,8 @@ void paintPlainWindow(QPainter &painter, bool dark);
 void paintDownloadsWindow(QPainter &painter, bool dark);
 
 // Both pictures drawn at `width` × (width × 713 / 1360) points and the device-pixel
-// ratio, kept per size, ratio, appearance and locale (static layers).
+// ratio with corners of radius 12 cut, kept per size, ratio, appearance and locale
+// (static layers).
 QImage plainWindow(int width, double devicePixelRatio, bool dark);
 QImage downloadsWindow(int width, double devicePixelRatio, bool dark);
 void clearCache();

@@ -43,7 +43,7 @@ LockedFolderView::LockedFolderView(const QString &title, const QString &path, st
     m_reason->setObjectName(QStringLiteral("description"));
     m_reason->setAlignment(Qt::AlignCenter);
     m_reason->setWordWrap(true);
-    m_reason->setMaximumWidth(440);
+    m_reason->setFixedWidth(440);
     m_reason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette palette = m_reason->palette();
     palette.setColor(QPalette::WindowText, ViewColours::secondary(this));
