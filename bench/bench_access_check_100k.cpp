@@ -1,7 +1,7 @@
 // Check Again on the Files and Folders page with a Downloads folder of 100,000 files, from
 // the click until the page shows the new report, against `ls -f` of that folder in the
-// same run. The check opens each folder and never
-// lists one, so its time does not grow with the folder. Goal: under 5 ms, ratio below
+// same run. The check opens each folder and reads one
+// block of its entries, so its time does not grow with the folder. Goal: under 5 ms, ratio below
 // 0.05, and the window's own part (the click) a fraction of that.
 #include "app/settings/views/FoldersSettingsPage.h"
 #include "settings/AppSettings.h"
@@ -39,6 +39,13 @@ int main(int argc, char **argv)
         qputenv(variable, QFile::encodeName(qstrcmp(variable, "HOME") == 0 ? home : home + QStringLiteral("/.") + QString::fromLatin1(variable).toLower()));
     for (const char *folder : {"Desktop", "Documents"})
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(folder));
+    // The user folders name the three: an unset entry is left out of the check.
+    QDir().mkpath(home + QStringLiteral("/.xdg_config_home"));
+    QFile dirs(home + QStringLiteral("/.xdg_config_home/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+                   "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+    dirs.close();
     const QString downloads = home + QStringLiteral("/Downloads");
     BenchFixtures::makeFlatFolder(downloads, kAccessFiles);
 

@@ -30,6 +30,7 @@
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
+#include "welcome/views/WelcomeGate.h"
 #include "shelf/views/ShelfParts.h"
 #include "workspaces/SampleWorkspace.h"
 #include "workspaces/WorkspaceParts.h"
@@ -91,8 +92,12 @@ int main(int argc, char **argv)
                      qUtf8Printable(instance->errorString()));
         return 1;
     }
-    QObject::connect(instance, &SingleInstance::argumentsReceived, &app,
-                     [](const QStringList &arguments) { BrowserWindows::takeArguments(arguments, QDir::rootPath()); });
+    // While the welcome is pending a later launch only brings the welcome window forward.
+    QObject::connect(instance, &SingleInstance::argumentsReceived, &app, [](const QStringList &arguments) {
+        if (WelcomeGate::takeLaunch())
+            return;
+        BrowserWindows::takeArguments(arguments, QDir::rootPath());
+    });
     // A relaunch stops listening once the new program has started.
     Relaunch::setReleaseInstance([guarded = QPointer<SingleInstance>(instance)] { delete guarded.data(); });
 
@@ -117,13 +122,20 @@ int main(int argc, char **argv)
     registerSettingsPages();
     DesktopSearchSettings::registerPage();
     registerHomeParts();
-    // Only what the first window needs happens before it shows; the paths asked for open
-    // in a handful of windows at most.
-    if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
-        BrowserWindows::open();
+    // The welcome gate, before any service starts: links, the shelf, the tray, the desktop
+    // search and the bus actions wait for it. A link dropped meanwhile brings the welcome
+    // window forward.
+    // Only what the first window needs happens before it shows; the paths asked for open in
+    // a handful of windows at most, and not at all while the welcome window shows.
+    WelcomeGate::start({[&launch] {
+        if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
+            BrowserWindows::open();
+    }, {}});
     // The sample workspace is retired once a browser window shows.
-    SampleWorkspace::remove(AppSettings::shared(), Workspaces::shared(), SampleWorkspace::Links::shared(),
-                            SampleWorkspace::folder());
+    AppSettings::shared().whenWelcomeDone([] {
+        SampleWorkspace::remove(AppSettings::shared(), Workspaces::shared(), SampleWorkspace::Links::shared(),
+                                SampleWorkspace::folder());
+    });
     for (const QUrl &url : launch.urls)
         UrlIntake::take(url);
     // Copies a killed or crashed run left half-written, hidden under their partial names, go,
@@ -147,9 +159,7 @@ int main(int argc, char **argv)
     DesktopIntegration::start({[] { BrowserWindows::showMainWindow(); },
                                [](const QUrl &url) { QDesktopServices::openUrl(url); },
                                [] { return bool(WindowParts::page(DetailRouting::View::smartClean)); }});
-    // The drop shelf and the tray icon start once the welcome is done. The welcome flow does
-    // not exist yet: its gate counts as passed here, and the welcome flow replaces this line
-    // with AppSettings::shared().whenWelcomeDone(&startShelf).
-    startShelf();
+    // The drop shelf and the tray icon start once the welcome is done, without a relaunch.
+    AppSettings::shared().whenWelcomeDone(&startShelf);
     return app.exec();
 }

@@ -153,11 +153,19 @@ std::function<bool()> &welcomeGate()
     return gate;
 }
 
+std::function<void()> &whenShut()
+{
+    static std::function<void()> heard;
+    return heard;
+}
+
 void receive(const QStringList &texts, const QList<QUrl> &urls, Source source)
 {
     if (welcomeGate() && !welcomeGate()()) {
         qCInfo(lcLinkInbox, "links: %d handed over before the welcome was finished were not kept",
                int(texts.size() + urls.size()));
+        if (whenShut())
+            whenShut()();
         return;
     }
     LinkInbox::shared().take(texts, urls, source, QDateTime::currentDateTimeUtc());

@@ -34,6 +34,8 @@ QList<QUrl> webLinks(const QStringList &texts, const QList<QUrl> &urls);
 // Whether links may come in now. The welcome flow installs its rule (welcome finished, no
 // access check pending); a program without a welcome flow takes links at once.
 std::function<bool()> &welcomeGate();
+// Hears of links dropped because the gate was shut (the welcome window comes forward).
+std::function<void()> &whenShut();
 // The one entry of every road: takes the links in only while the gate is open; otherwise
 // they are dropped (logged).
 void receive(const QStringList &texts, const QList<QUrl> &urls, Source source);

@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -56,6 +57,30 @@ bool play(const QString &filePath, double volume)
     player->setPosition(0);
     player->play();
     return true;
+}
+
+void fadeOut(const QString &filePath, double seconds)
+{
+    Players &all = players();
+    QObject *target = all.effects.value(filePath);
+    if (!target)
+        target = all.media.value(filePath);
+    if (!target)
+        return;
+    QSoundEffect *effect = all.effects.value(filePath);
+    QMediaPlayer *player = all.media.value(filePath);
+    const double from = effect ? effect->volume() : player->audioOutput()->volume();
+    auto *fade = new QVariantAnimation(target);
+    fade->setStartValue(from);
+    fade->setEndValue(0.0);
+    fade->setDuration(int(seconds * 1000));
+    QObject::connect(fade, &QVariantAnimation::valueChanged, target, [effect, player](const QVariant &value) {
+        if (effect)
+            effect->setVolume(float(value.toDouble()));
+        else if (player)
+            player->audioOutput()->setVolume(float(value.toDouble()));
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }

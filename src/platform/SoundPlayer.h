@@ -10,5 +10,7 @@ namespace SoundPlayer {
 
 // Returns false when nothing could be played (a test host, a missing file).
 bool play(const QString &filePath, double volume);
+// Fades a playing sound to silence over `seconds` (the player keeps running silently).
+void fadeOut(const QString &filePath, double seconds = 0.25);
 
 }

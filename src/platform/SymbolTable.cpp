@@ -81,6 +81,8 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"sidebar.right",                           "sidebar-expand-right"},
     {"chart.bar.xaxis",                         "office-chart-bar"},
     {"arrow.left.arrow.right",                  "swap-panels exchange-positions"},
+    {"arrow.left.and.right",                    "object-flip-horizontal distribute-horizontal"},
+    {"arrow.down.to.line",                      "go-bottom download"},
     {"magnifyingglass",                         "search edit-find"},
     {"arrow.up.arrow.down",                     "view-sort"},
     {"plus",                                    "list-add"},

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QLocale>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -65,18 +63,4 @@ QString AccessSummary::namesText(const QStringList &names)
         return names.first();
     return summaryTr("%1 and %2", "Folders: Desktop, Documents and Downloads")
         .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
-}
-
-AccessCheck::Report AccessSummary::probe(const QList<QPair<QString, QString>> &folders, const QDateTime &checkedAt)
-{
-    AccessCheck::Report report;
-    report.checkedAt = checkedAt;
-    for (const auto &[name, path] : folders) {
-        // Opening the folder is the whole check: its size never matters.
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-        report.folders.append({name, fd >= 0});
-    }
-    return report;
 }

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-// The heading and sentence of the folder-access card from the last check's report, and
-// the check itself: each folder is opened (never listed) off the main thread.
+// The heading and sentence of the folder-access card from the last check's report (the
+// check itself is AccessCheck's).
 struct AccessSummary {
     enum class State { notChecked, allOpen, someClosed };
     State state = State::notChecked;
@@ -23,8 +23,4 @@ struct AccessSummary {
     static QString whenText(const QDateTime &checkedAt, const QDateTime &now);
     // "A", "A and B", "A, B and C".
     static QString namesText(const QStringList &names);
-
-    // Opens each folder (a directory open, no listing) and reports which opened, dated
-    // when the check began. Blocking: call it off the main thread.
-    static AccessCheck::Report probe(const QList<QPair<QString, QString>> &folders, const QDateTime &checkedAt);
 };

@@ -96,6 +96,20 @@ const std::vector<Recipe> &recipes()
              tone(s, 0.08, 0.25, 1319, 1319, 0.08, 0.28);
              tone(s, 0.16, 0.28, 1568, 1568, 0.1, 0.28);
          }},
+        // The window turn: an airy rising sweep under a soft chord, as long as the sweep.
+        {"TurnSound", 1.9,
+         [](Samples &s) {
+             noise(s, 0, 1.7, 900, 0.7, 0.5, 13);
+             tone(s, 0.15, 1.6, 330, 660, 0.6, 0.16);
+             tone(s, 1.5, 0.4, 1319, 1319, 0.14, 0.16);
+             tone(s, 1.6, 0.3, 1760, 1760, 0.12, 0.12);
+         }},
+        // Get Started: two bright notes.
+        {"TurnStartSound", 0.45,
+         [](Samples &s) {
+             tone(s, 0, 0.3, 880, 880, 0.09, 0.3);
+             tone(s, 0.1, 0.35, 1319, 1319, 0.11, 0.3);
+         }},
         // Items moved to the Trash: a short paper swoosh.
         {"SoundTrash", 0.3,
          [](Samples &s) {

@@ -10,7 +10,7 @@
 namespace SoundSynth {
 
 // "SoundClickSoft", "SoundClickMouse", "SoundClickWood", "SoundMoved", "SoundShelf",
-// "SoundTidied", "SoundTrash".
+// "SoundTidied", "SoundTrash", and the window turn's "TurnSound" and "TurnStartSound".
 QStringList names();
 // 16-bit mono PCM WAV at 44.1 kHz; empty for an unknown name.
 QByteArray wav(const QString &name);

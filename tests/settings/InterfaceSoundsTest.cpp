@@ -29,7 +29,9 @@ TEST_F(InterfaceSoundsTest, OwnSoundsAreShortPcmWaves)
         EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt ")) << qPrintable(name);
         const quint32 data = qFromLittleEndian<quint32>(wav.constData() + 40);
         EXPECT_EQ(data + 44, quint32(wav.size())) << qPrintable(name);
-        EXPECT_LT(data / 2.0 / 44100, 0.5) << qPrintable(name); // under half a second
+        // Under half a second; the window turn's sound lasts as long as its sweep.
+        const double limit = name == QLatin1String("TurnSound") ? 2.0 : 0.5;
+        EXPECT_LT(data / 2.0 / 44100, limit) << qPrintable(name);
         // Not silent: some sample is loud.
         int loudest = 0;
         for (int i = 44; i + 1 < wav.size(); i += 2)

@@ -111,6 +111,11 @@ QString downloadsInUse()
     return downloadsFolderPath(customDownloadsFolderPath(), systemDownloadsPath());
 }
 
+QString downloadsToCheck()
+{
+    return downloadsFolderPath(customDownloadsFolderPath(), UserDirs::folder(QStringLiteral("DOWNLOAD")));
+}
+
 bool isDownloadsFolder(const QString &path)
 {
     return QDir::cleanPath(path) == systemDownloadsPath();

@@ -55,6 +55,9 @@ QString systemDownloadsPath();
 QString systemDocumentsPath();
 // The Downloads folder in use.
 QString downloadsInUse();
+// The Downloads folder the access check opens: the chosen one, else the user-folder entry;
+// empty when neither is set (nothing to check).
+QString downloadsToCheck();
 // True when `path` is the user's standard Downloads folder (plain path equality after
 // cleaning; the setting is ignored).
 bool isDownloadsFolder(const QString &path);

@@ -9,6 +9,7 @@
 #include "browser/views/NotePage.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/IconGridView.h"
+#include "browser/views/LockedFolderView.h"
 #include "browser/views/NewFolderSheet.h"
 #include "browser/fileops/views/FileOpsSheets.h"
 #include "browser/menus/views/SymbolPickerSheet.h"
@@ -162,15 +163,13 @@ void BrowserContent::build(Page page)
         m_widget = new Spinner(this, 20, 2.5);
         break;
     case Page::locked: {
-        const QString title = QFileInfo(m_pane->currentFolder()).fileName().isEmpty()
-            ? m_pane->currentFolder()
-            : QFileInfo(m_pane->currentFolder()).fileName();
+        const QString folder = m_pane->currentFolder();
+        const QString title = QFileInfo(folder).fileName().isEmpty() ? folder : QFileInfo(folder).fileName();
         QPointer<DirectoryModel> pane = m_pane;
-        m_widget = NotePage::make(this, QStringLiteral("lock.fill"), tr("Quendo needs access to “%1”").arg(title), QString(),
-                            tr("Try Again"), [pane] {
-                                if (pane)
-                                    pane->reload(false);
-                            });
+        m_widget = new LockedFolderView(title, folder, [pane] {
+            if (pane)
+                pane->reload(false);
+        }, this);
         break;
     }
     case Page::failed:

@@ -82,12 +82,13 @@ private:
 // One folder look card: the folder, its title and caption; outlined while chosen.
 class FolderStyleCard : public QAbstractButton {
 public:
-    FolderStyleCard(FolderStyle style, QWidget *parent) : QAbstractButton(parent), m_style(style)
+    FolderStyleCard(FolderStyle style, QWidget *parent, bool compact = false)
+        : QAbstractButton(parent), m_style(style), m_compact(compact)
     {
         setObjectName(QStringLiteral("folderStyle"));
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(132, 112);
+        setFixedSize(compact ? QSize(76, 70) : QSize(132, 112));
         setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
     }
 
@@ -103,16 +104,19 @@ protected:
                                    : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
         painter.drawPath(shape);
         FolderIcon icon;
-        icon.width = 56;
+        icon.width = m_compact ? 40 : 56;
         icon.style = m_style;
         icon.devicePixelRatio = devicePixelRatioF();
-        icon.paint(&painter, QPointF((width() - 56) / 2.0, 10));
+        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 8 : 10));
         QFont title = font();
         title.setPointSizeF(12);
         title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(title);
         painter.setPen(ViewColours::primary(this));
-        painter.drawText(QRectF(4, 64, width() - 8, 20), Qt::AlignCenter, FolderStyles::title(m_style));
+        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 8);
+        painter.drawText(QRectF(4, m_compact ? 46 : 64, width() - 8, 20), Qt::AlignCenter, name);
+        if (m_compact)
+            return;
         QFont caption = font();
         caption.setPointSizeF(9.5);
         painter.setFont(caption);
@@ -123,6 +127,7 @@ protected:
 
 private:
     FolderStyle m_style;
+    bool m_compact;
 };
 
 QLabel *fixedLabel(const QString &text, int width, QWidget *parent)
@@ -133,14 +138,15 @@ QLabel *fixedLabel(const QString &text, int width, QWidget *parent)
 }
 
 // A row of colour choices: the default, the presets and "Another colour…".
-QWidget *colourRow(AppSettings &settings, bool accent)
+QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
 {
     auto *row = new QWidget;
     row->setObjectName(accent ? QStringLiteral("accentRow") : QStringLiteral("folderColourRow"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
+    line->setSpacing(compact ? 4 : 8);
+    if (!compact)
+        line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
     auto current = [&settings, accent] { return accent ? settings.accentColour() : settings.folderColour(); };
     auto set = [&settings, accent](std::optional<quint32> rgb) {
         accent ? settings.setAccentColour(rgb) : settings.setFolderColour(rgb);
@@ -153,7 +159,7 @@ QWidget *colourRow(AppSettings &settings, bool accent)
     fallback->setObjectName(QStringLiteral("defaultSwatch"));
     line->addWidget(fallback);
     swatches.append({fallback, std::nullopt});
-    if (accent) {
+    if (accent && !compact) {
         auto *desktop = new QLabel(lookTr("Desktop's"), row);
         line->addWidget(desktop);
     }
@@ -245,30 +251,9 @@ AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
     addGroup(light);
 
     auto *folders = new SettingsGroup(lookTr("Folders"), this);
-    auto *cards = new QWidget;
-    auto *cardLine = new QHBoxLayout(cards);
-    cardLine->setContentsMargins(0, 0, 0, 0);
-    cardLine->setSpacing(10);
-    QList<std::pair<FolderStyleCard *, FolderStyle>> all;
-    for (FolderStyle style : {FolderStyle::glass, FolderStyle::plain, FolderStyle::flat, FolderStyle::finder}) {
-        auto *card = new FolderStyleCard(style, cards);
-        cardLine->addWidget(card);
-        all.append({card, style});
-    }
-    cardLine->addStretch(1);
-    auto refreshCards = [&settings, all] {
-        for (const auto &[card, style] : all)
-            card->setChecked(settings.folderStyle() == style);
-    };
-    refreshCards();
-    for (const auto &[card, style] : all)
-        connect(card, &QAbstractButton::clicked, cards, [&settings, style = style, refreshCards] {
-            settings.setFolderStyle(style);
-            refreshCards();
-        });
-    connect(&settings, &AppSettings::folderStyleChanged, cards, refreshCards);
+    QWidget *cards = LookSettingsPages::folderStyleRow(settings, false);
     folders->addRow(settingsRowFrame(cards));
-    folders->addRow(settingsRowFrame(colourRow(settings, false)));
+    folders->addRow(settingsRowFrame(makeColourRow(settings, false)));
     folders->setFooter(new SettingsFooter(PlatformWords::adapt(
         lookTr("Every folder Quendo shows: the icon view, lists and columns, the sidebar, the Drop Shelf and Peek. "
                "Workspaces keep their own colours. The last look is the desktop's own folder, in its colour or the "
@@ -276,7 +261,7 @@ AppearanceSettings::AppearanceSettings(AppSettings &settings, QWidget *parent)
     addGroup(folders);
 
     auto *accent = new SettingsGroup(lookTr("Accent"), this);
-    accent->addRow(settingsRowFrame(colourRow(settings, true)));
+    accent->addRow(settingsRowFrame(makeColourRow(settings, true)));
     accent->setFooter(new SettingsFooter(PlatformWords::adapt(
         lookTr("Highlights, buttons, switches, the sidebar's icons and the git pill. Desktop's follows the accent "
                "colour of your desktop's settings."))));
@@ -372,6 +357,39 @@ MotionAndSoundSettings::MotionAndSoundSettings(AppSettings &settings, QWidget *p
 }
 
 namespace LookSettingsPages {
+
+QWidget *folderStyleRow(AppSettings &settings, bool compact)
+{
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("folderStyles"));
+    auto *cardLine = new QHBoxLayout(cards);
+    cardLine->setContentsMargins(0, 0, 0, 0);
+    cardLine->setSpacing(compact ? 6 : 10);
+    QList<std::pair<FolderStyleCard *, FolderStyle>> all;
+    for (FolderStyle style : {FolderStyle::glass, FolderStyle::plain, FolderStyle::flat, FolderStyle::finder}) {
+        auto *card = new FolderStyleCard(style, cards, compact);
+        cardLine->addWidget(card);
+        all.append({card, style});
+    }
+    cardLine->addStretch(1);
+    auto refreshCards = [&settings, all] {
+        for (const auto &[card, style] : all)
+            card->setChecked(settings.folderStyle() == style);
+    };
+    refreshCards();
+    for (const auto &[card, style] : all)
+        QObject::connect(card, &QAbstractButton::clicked, cards, [&settings, style = style, refreshCards] {
+            settings.setFolderStyle(style);
+            refreshCards();
+        });
+    QObject::connect(&settings, &AppSettings::folderStyleChanged, cards, refreshCards);
+    return cards;
+}
+
+QWidget *colourRow(AppSettings &settings, bool accent, bool compact)
+{
+    return makeColourRow(settings, accent, compact);
+}
 
 void registerPages()
 {

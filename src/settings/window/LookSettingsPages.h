@@ -34,4 +34,8 @@ public:
 namespace LookSettingsPages {
 // Registers both pages and their search rows with the settings window.
 void registerPages();
+// The rows the Appearance page is made of, for other pages that offer the same choices:
+// the four folder looks, and the colour row of the folder colour or the accent.
+QWidget *folderStyleRow(AppSettings &settings, bool compact);
+QWidget *colourRow(AppSettings &settings, bool accent, bool compact);
 }

@@ -569,15 +569,20 @@ TEST(SettingsPagesTest, TheFoldersPageChecksFoldersAndRefusesAProtectedDownloads
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(page.findChild<QLabel *>(QStringLiteral("accessTitle"))->text(), QStringLiteral("Not checked yet"));
     QSignalSpy done(&page, &FoldersSettings::checkFinished);
+    // The user folders name three folders; only Desktop is there, and it opens. What is not
+    // there is left out: nothing could be granted for it.
+    home.folder(QStringLiteral("Desk"));
+    home.file(QStringLiteral(".config/user-dirs.dirs"),
+              "XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DOWNLOAD_DIR=\"$HOME/Down\"\n");
     page.checkAgain();
     ASSERT_EVENTUALLY(done.size() == 1);
     ASSERT_TRUE(AppSettings::shared().lastAccessCheck());
-    // The fixture home has no Desktop, Documents or Downloads: none opened.
-    EXPECT_EQ(AppSettings::shared().lastAccessCheck()->folders.size(), 3);
+    EXPECT_EQ(AppSettings::shared().lastAccessCheck()->folders,
+              (QList<AccessCheck::Folder>{{QStringLiteral("Desktop"), true}}));
     ASSERT_EVENTUALLY(page.findChild<QLabel *>(QStringLiteral("accessTitle"))
                       && page.findChild<QLabel *>(QStringLiteral("accessTitle"))->text()
-                             == QStringLiteral("Quendo can’t open your folders"));
-    EXPECT_EQ(page.findChildren<QLabel *>(QStringLiteral("folderState")).size(), 3);
+                             == QStringLiteral("Quendo can open your folders"));
+    EXPECT_EQ(page.findChildren<QLabel *>(QStringLiteral("folderState")).size(), 1);
 
     // A link into /etc is judged by where it leads.
     struct Case {

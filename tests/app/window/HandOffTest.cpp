@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 #include "support/Eventually.h"
+#include "support/WelcomeDone.h"
 
 #include "platform/Defaults.h"
 #include "platform/SingleInstance.h"
@@ -32,6 +33,8 @@ protected:
         environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QUENDO_TEST_HOST")); // the program must really start
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A returning user: the program opens its browser window, not the welcome.
+        markWelcomeDone();
     }
     void TearDown() override
     {
@@ -103,6 +106,34 @@ TEST_F(HandOffTest, VersionPrintsAndEnds)
     ASSERT_TRUE(version.waitForFinished(scaledWait(15000)));
     EXPECT_EQ(QString::fromUtf8(version.readAllStandardOutput()).trimmed(),
               QStringLiteral("Quendo ") + QStringLiteral(QUENDO_VERSION));
+}
+
+}
+
+namespace {
+
+// A first launch shows only the welcome: the folder it was asked for is not opened and a
+// second launch only brings the welcome forward. Once the welcome is finished, the same
+// launch opens the folder.
+TEST_F(HandOffTest, AFirstLaunchShowsOnlyTheWelcome)
+{
+    Defaults::shared().remove(QStringLiteral("welcomeFinished"));
+    Defaults::shared().flush();
+    const QString wanted = home.folder(QStringLiteral("Asked For"));
+    launch(first, {wanted});
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(QFileInfo::exists(SingleInstance().socketPath()), 15000);
+    launch(second, {home.folder(QStringLiteral("Later")), QStringLiteral("quendo://save?url=https%3A%2F%2Fexample.com")});
+    ASSERT_TRUE(second.waitForFinished(scaledWait(15000)));
+    EXPECT_EQ(second.exitCode(), 0);
+    // A signal ends the program as Quit does: what it would keep is written.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(scaledWait(15000)));
+    EXPECT_FALSE(storedDefaults().contains(wanted));
+    EXPECT_FALSE(storedDefaults().contains(QStringLiteral("example.com")));
+
+    markWelcomeDone();
+    launch(first, {wanted});
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(storedDefaults().contains(wanted), 15000);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/Symbols.h"
 #include "platform/UserDirs.h"
 #include "platform/WorkerPools.h"
+#include "settings/AccessCheck.h"
 #include "settings/AccessSummary.h"
 #include "settings/AppSettings.h"
 #include "settings/FolderIcon.h"
@@ -177,20 +178,9 @@ void FoldersSettings::checkAgain()
         check->setText(foldersTr("Checking…"));
         check->setEnabled(false);
     }
-    const QList<QPair<QString, QString>> folders{
-        {foldersTr("Desktop"), UserDirs::folder(QStringLiteral("DESKTOP")).isEmpty()
-                                   ? QDir::homePath() + QStringLiteral("/Desktop")
-                                   : UserDirs::folder(QStringLiteral("DESKTOP"))},
-        {foldersTr("Documents"), ViewChoices::systemDocumentsPath()},
-        {foldersTr("Downloads"), ViewChoices::downloadsInUse()},
-    };
-    const QDateTime began = QDateTime::currentDateTimeUtc();
     QPointer<FoldersSettings> self(this);
-    AppSettings *settings = &m_settings;
-    auto future = QtConcurrent::run(WorkerPools::checks(), [folders, began] { return AccessSummary::probe(folders, began); });
-    future.then(qApp, [self, settings](const AccessCheck::Report &report) {
+    AccessCheck::runAndStore(m_settings, ViewChoices::downloadsToCheck(), this, [self](const AccessCheck::Run &) {
         // The report is kept even when the page went meanwhile.
-        settings->setLastAccessCheck(report);
         if (!self)
             return;
         self->m_checking = false;

@@ -1,0 +1,280 @@
+#include "welcome/TurnFrame.h"
+
+#include "platform/Symbols.h"
+#include "welcome/LetterReveal.h"
+#include "welcome/TurnPictures.h"
+#include "welcome/TurnTimeline.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TurnFrame {
+
+namespace {
+
+constexpr QRectF kTurnArea(20, 46, 840, 440);
+
+QString frameTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("TurnFrame", text, comment);
+}
+
+QFont frameFont(double points, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    // Sizes are logical pixels.
+    font.setPixelSize(qMax(1, qRound(points)));
+    font.setWeight(weight);
+    return font;
+}
+
+void frameGlow(QPainter &painter, const QRectF &r, const QColor &colour, double radius)
+{
+    // A soft glow: widening translucent strokes around the shape.
+    const int steps = 6;
+    for (int i = steps; i >= 1; --i) {
+        QColor c = colour;
+        c.setAlphaF(colour.alphaF() / steps * 0.9);
+        const double grow = radius * i / steps;
+        painter.fillRect(r.adjusted(-grow, 0, grow, 0), c);
+    }
+}
+
+void frameTag(QPainter &painter, const QString &text, const QColor &fill, const QPointF &at, bool alignRight)
+{
+    painter.setFont(frameFont(10.5, QFont::Bold));
+    const double w = painter.fontMetrics().horizontalAdvance(text) + 16;
+    const QRectF r(alignRight ? at.x() - w : at.x(), at.y(), w, 20);
+    QPainterPath path;
+    path.addRoundedRect(r, 6, 6);
+    painter.fillPath(path, fill);
+    painter.setPen(Qt::white);
+    painter.drawText(r, Qt::AlignCenter, text);
+}
+
+// Half the width of the sweep line with its glow.
+constexpr double kSweepHalfWidth = 40;
+
+// The glowing sweep line, drawn once per device-pixel ratio: a frame only copies it.
+const QImage &sweepImage(double ratio)
+{
+    static QHash<int, QImage> images;
+    const int key = int(std::lround(ratio * 100));
+    auto found = images.find(key);
+    if (found != images.end())
+        return *found;
+    QImage image(QSize(int(std::ceil(2 * kSweepHalfWidth * ratio)), int(std::ceil(kTurnArea.height() * ratio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QRectF line(kSweepHalfWidth - 3, 0, 6, kTurnArea.height());
+    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 90), 34);
+    frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 190), 12);
+    QLinearGradient core(line.topLeft(), line.bottomLeft());
+    core.setColorAt(0, QColor(0xC3, 0xB8, 0xF8, 0));
+    core.setColorAt(0.2, QColor(0xC3B8F8));
+    core.setColorAt(0.5, Qt::white);
+    core.setColorAt(0.8, QColor(0xC3B8F8));
+    core.setColorAt(1, QColor(0xC3, 0xB8, 0xF8, 0));
+    painter.fillRect(line, core);
+    painter.end();
+    return *images.insert(key, image);
+}
+
+}
+
+double bezierEase(double x, double x1, double y1, double x2, double y2)
+{
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    double low = 0;
+    double high = 1;
+    auto curve = [](double m, double a, double b) {
+        return m * m * m + 3 * (1 - m) * (1 - m) * m * a + 3 * (1 - m) * m * m * b;
+    };
+    for (int i = 0; i < 40; ++i) {
+        const double m = (low + high) / 2;
+        if (x > curve(m, x1, x2))
+            low = m;
+        else
+            high = m;
+    }
+    return curve((low + high) / 2, y1, y2);
+}
+
+double sweepProgress(double time)
+{
+    return bezierEase(std::clamp((time - TurnTimeline::kSweepFrom) / 1.472, 0.0, 1.0), 0.65, 0, 0.35, 1);
+}
+
+double shownSplit(const Moment &moment)
+{
+    if (moment.split)
+        return *moment.split;
+    if (moment.stillSplit)
+        return *moment.stillSplit;
+    return moment.time > -1 ? sweepProgress(moment.time) : 0;
+}
+
+std::pair<double, double> iconPop(double time)
+{
+    const double a = std::min((time - TurnTimeline::kIconFrom) * 2, 1.0);
+    if (a <= 0)
+        return {0.6, 0};
+    if (a <= 0.6) {
+        const double b = std::pow(1 - a / 0.6, 3);
+        return {0.6 + 0.46 * (1 - b), 1 - b};
+    }
+    const double c = (a - 0.6) / 0.4;
+    return {1.06 - 0.06 * c * c * (3 - 2 * c), 1};
+}
+
+double introOpacity(double time)
+{
+    return time <= 0 ? 1 : 1 - std::min(1.0, time / 0.2);
+}
+
+std::pair<double, double> startButton(double time)
+{
+    const double x = std::clamp((time - TurnTimeline::kButtonFrom) / 0.4, 0.0, 1.0);
+    const double overshoot = 1 + 2.70158 * std::pow(x - 1, 3) + 1.70158 * std::pow(x - 1, 2);
+    return {std::clamp(1.5 * x, 0.0, 1.0), 0.9 + 0.1 * overshoot};
+}
+
+double againOpacity(double time)
+{
+    return std::clamp((time - TurnTimeline::kAgainFrom) / 0.4, 0.0, 1.0);
+}
+
+void paint(QPainter &painter, const Moment &m)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // The windows area: shadow, the two pictures, the sweep or the compare line.
+    QPainterPath area;
+    area.addRoundedRect(kTurnArea, 12, 12);
+    for (int i = 4; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(kTurnArea.translated(0, 18).adjusted(-i * 4, -i * 2, i * 4, i * 4), 12 + i * 4, 12 + i * 4);
+        painter.fillPath(shadow, QColor(0, 0, 0, int(255 * 0.3 / 8)));
+    }
+    painter.save();
+    // The pictures come with their corners cut: plain image copies and a rectangular clip
+    // keep every frame cheap.
+    painter.setClipRect(kTurnArea);
+    const double ratio = m.devicePixelRatio;
+    const QImage plain = TurnPictures::plainWindow(int(kTurnArea.width()), ratio, m.dark);
+    const QRectF whole(0, 0, kTurnArea.width() * ratio, kTurnArea.height() * ratio);
+    painter.drawImage(kTurnArea, plain, whole);
+    const double split = shownSplit(m);
+    if (split > 0) {
+        const QImage quendo = TurnPictures::downloadsWindow(int(kTurnArea.width()), ratio, m.dark);
+        const double shown = std::round(kTurnArea.width() * split * ratio) / ratio;
+        painter.drawImage(QRectF(kTurnArea.x(), kTurnArea.y(), shown, kTurnArea.height()), quendo,
+                          QRectF(0, 0, shown * ratio, whole.height()));
+    }
+    const bool userSplit = m.split || m.stillSplit;
+    if (m.time > -1 && !userSplit && m.time >= TurnTimeline::kSweepFrom) {
+        const double opacity = 1 - std::clamp((m.time - TurnTimeline::kSweepTo) / 0.128, 0.0, 1.0);
+        if (opacity > 0) {
+            painter.setOpacity(opacity);
+            const double x = kTurnArea.x() + kTurnArea.width() * sweepProgress(m.time);
+            painter.drawImage(QPointF(x - kSweepHalfWidth, kTurnArea.y()), sweepImage(m.devicePixelRatio));
+            painter.setOpacity(1);
+        }
+    }
+    if (userSplit) {
+        const double x = kTurnArea.x() + kTurnArea.width() * (m.split ? *m.split : *m.stillSplit);
+        const QRectF line(x - 1, kTurnArea.y(), 2, kTurnArea.height());
+        frameGlow(painter, line, QColor(0x7A, 0x65, 0xE6, 200), 6);
+        painter.fillRect(line, Qt::white);
+        const QRectF disc(x - 15, kTurnArea.y() + 205, 30, 30);
+        QPainterPath discShadow;
+        discShadow.addEllipse(disc.translated(0, 4).adjusted(-2, -2, 2, 2));
+        painter.fillPath(discShadow, QColor(0, 0, 0, 60));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(disc);
+        const QPixmap arrows = Symbols::pixmap(QStringLiteral("arrow.left.and.right"), 14, QColor(0x5B46D0),
+                                               m.devicePixelRatio);
+        painter.drawPixmap(QRectF(disc.center().x() - 7, disc.center().y() - 7, 14, 14), arrows, arrows.rect());
+        frameTag(painter, QStringLiteral("Quendo"), m.accent, QPointF(kTurnArea.x() + 152, kTurnArea.y() + 398), false);
+        frameTag(painter,
+            frameTr("Before", "Welcome: tag on the plain window's side of the compare line, before Quendo (the other "
+                              "side is tagged Quendo); not the Bookmarks group"),
+            QColor(0, 0, 0, 153), QPointF(kTurnArea.x() + 828, kTurnArea.y() + 398), true);
+    }
+    // The drag hint, until the user drags.
+    if (!userSplit) {
+        const double hint = std::clamp((m.time - TurnTimeline::kHintFrom) / 0.4, 0.0, 1.0);
+        if (hint > 0) {
+            painter.setOpacity(hint);
+            painter.setFont(frameFont(11, QFont::DemiBold));
+            const QString text = frameTr("Drag across to compare");
+            const double w = painter.fontMetrics().horizontalAdvance(text) + 20 + 18;
+            const QRectF pill(kTurnArea.center().x() - w / 2, kTurnArea.bottom() - 12 - 22, w, 22);
+            QPainterPath path;
+            path.addRoundedRect(pill, 11, 11);
+            painter.fillPath(path, QColor(0x14, 0x12, 0x1E, 158));
+            const QPixmap arrows = Symbols::pixmap(QStringLiteral("arrow.left.and.right"), 12, Qt::white,
+                                                   m.devicePixelRatio);
+            painter.drawPixmap(QRectF(pill.x() + 10, pill.center().y() - 6, 12, 12), arrows, arrows.rect());
+            painter.setPen(Qt::white);
+            painter.drawText(pill.adjusted(28, 0, -10, 0), Qt::AlignVCenter, text);
+            painter.setOpacity(1);
+        }
+    }
+    painter.restore();
+    painter.setPen(QPen(m.dark ? QColor(255, 255, 255, 41) : QColor(255, 255, 255, 153), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(area);
+
+    // The controls area: the caption before the turn, then the icon and the heading.
+    const double intro = introOpacity(m.time);
+    if (intro > 0) {
+        painter.setOpacity(intro);
+        painter.setFont(frameFont(14));
+        painter.setPen(m.dark ? QColor(0xA0A0A8) : QColor(0x6E6E73));
+        painter.drawText(QRectF(0, 486 + 44, 880, 24), Qt::AlignCenter,
+                         frameTr("Thirty made-up files, the way Downloads piles up."));
+        painter.setOpacity(1);
+    }
+    if (m.time > -1) {
+        const auto [scale, opacity] = iconPop(m.time);
+        if (opacity > 0) {
+            painter.save();
+            painter.setOpacity(opacity);
+            const QPointF centre(440, 486 + 20 + 32);
+            painter.translate(centre);
+            painter.scale(scale, scale);
+            const QPixmap icon = QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(64, 64), m.devicePixelRatio * 1.1);
+            painter.drawPixmap(QRectF(-32, -32, 64, 64), icon, icon.rect());
+            painter.restore();
+            QTextLayout layout(m.heading, frameFont(22, QFont::Bold));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(880);
+            layout.endLayout();
+            const double width = line.naturalTextWidth();
+            painter.setPen(m.dark ? QColor(0xF2F2F7) : QColor(0x1D1D1F));
+            LetterReveal reveal{m.time - TurnTimeline::kHeadingFrom, TurnTimeline::kLetterGap, TurnTimeline::kLetterSeconds};
+            reveal.draw(&painter, layout, QPointF(440 - width / 2, kHeadingTop));
+        }
+    }
+    painter.restore();
+}
+
+}

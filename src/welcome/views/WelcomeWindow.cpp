@@ -1,0 +1,195 @@
+#include "welcome/views/WelcomeWindow.h"
+
+#include "app/window/BrowserWindows.h"
+#include "app/window/OpeningTransition.h"
+#include "browser/model/ViewChoices.h"
+#include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
+#include "welcome/MakeYoursSnapshot.h"
+#include "welcome/views/AccessSteps.h"
+#include "welcome/views/CreatorNote.h"
+#include "welcome/views/MakeYoursPage.h"
+#include "welcome/views/WelcomeTurn.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QPointer<WelcomeWindow> g_current;
+
+bool isSmall(WelcomeFlow::Step step)
+{
+    return step == WelcomeFlow::Step::checking || step == WelcomeFlow::Step::closedFolders;
+}
+
+}
+
+WelcomeWindow *WelcomeWindow::current()
+{
+    return g_current.data();
+}
+
+WelcomeWindow *WelcomeWindow::open()
+{
+    if (!g_current) {
+        auto *window = new WelcomeWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    bringForward();
+    return g_current.data();
+}
+
+bool WelcomeWindow::bringForward()
+{
+    if (!g_current)
+        return false;
+    g_current->show();
+    g_current->setWindowState(g_current->windowState() & ~Qt::WindowMinimized);
+    g_current->raise();
+    g_current->activateWindow();
+    return true;
+}
+
+WelcomeWindow::WelcomeWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window),
+      m_flow(new WelcomeFlow(AppSettings::shared(), [] { return ViewChoices::downloadsToCheck(); }, this))
+{
+    g_current = this;
+    setObjectName(QStringLiteral("welcomeWindow"));
+    setWindowTitle(tr("Welcome to Quendo"));
+    setAccessibleName(tr("Welcome to Quendo"));
+    setAutoFillBackground(true);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_flow, &WelcomeFlow::stepChanged, this, &WelcomeWindow::showStep);
+    showStep();
+}
+
+WelcomeWindow::~WelcomeWindow()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void WelcomeWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_begun) {
+        m_begun = true;
+        QTimer::singleShot(0, this, [this] { centre(); });
+        m_flow->begin();
+    }
+}
+
+void WelcomeWindow::mousePressEvent(QMouseEvent *event)
+{
+    // The window is dragged by its background too.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WelcomeWindow::centre()
+{
+    // Wayland places windows itself; only X11 takes a position from the program.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void WelcomeWindow::showStep()
+{
+    const WelcomeFlow::Step step = m_flow->step();
+    if (step == WelcomeFlow::Step::done)
+        return;
+    if (m_page) {
+        m_layout->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    const bool animate = !SystemLook::shared().reduceMotion();
+    QWidget *page = nullptr;
+    switch (step) {
+    case WelcomeFlow::Step::greeting:
+        page = new WelcomeTurn(animate, [flow = m_flow] { flow->getStarted(); }, this);
+        break;
+    case WelcomeFlow::Step::tour:
+    case WelcomeFlow::Step::checking:
+        page = new CheckingStep(this);
+        break;
+    case WelcomeFlow::Step::closedFolders:
+        page = new ClosedFoldersStep(*m_flow, this);
+        break;
+    case WelcomeFlow::Step::makeYours:
+        page = new MakeYoursPage(
+            AppSettings::shared(), [flow = m_flow] { flow->makeYoursDone(); },
+            [](bool want) { MakeYours::applyOpenAtLogin(want); }, this);
+        break;
+    case WelcomeFlow::Step::note:
+        page = new CreatorNote(animate, [this] { startUsing(); }, this);
+        break;
+    case WelcomeFlow::Step::done:
+        break;
+    }
+    m_page = page;
+    m_layout->addWidget(page);
+    page->show();
+    const bool wasSmall = m_small;
+    m_small = isSmall(step);
+    setFixedSize(m_small ? kSmallSize : kFullSize);
+    if (wasSmall && !m_small)
+        QTimer::singleShot(0, this, [this] { centre(); });
+    if (page->focusPolicy() != Qt::NoFocus || page->focusProxy())
+        page->setFocus();
+    if (step == WelcomeFlow::Step::note)
+        QTimer::singleShot(0, this, [this] { prepareOpening(); });
+}
+
+void WelcomeWindow::prepareOpening()
+{
+    // The first browser window is made now, kept invisible beneath this one.
+    if (SystemLook::shared().reduceMotion() || OpeningTransition::shared().stage() != OpeningTransition::Stage::idle
+        || !isVisible())
+        return;
+    OpeningTransition::shared().prepare(this);
+    BrowserWindows::open();
+}
+
+void WelcomeWindow::startUsing()
+{
+    if (m_flow->step() != WelcomeFlow::Step::note)
+        return;
+    m_flow->startUsing();
+    OpeningTransition &transition = OpeningTransition::shared();
+    QPointer<WelcomeWindow> self(this);
+    if (!SystemLook::shared().reduceMotion() && transition.stage() == OpeningTransition::Stage::ready
+        && transition.play([self] {
+               if (self)
+                   self->close();
+           })) {
+        if (auto *note = qobject_cast<CreatorNote *>(m_page.data()))
+            note->leave();
+        return;
+    }
+    if (transition.main()) {
+        transition.finish();
+    } else {
+        const OpeningTransition::Stage stage = transition.stage();
+        transition.reset();
+        if (stage != OpeningTransition::Stage::preparing)
+            BrowserWindows::showMainWindow();
+    }
+    close();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "welcome/WelcomeFlow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The welcome window: a decorated window of fixed size per step (880 × 680 for the full
+// steps, 400 × 430 for the check's), dragged also by its background, re-centred when it
+// grows (X11 only: Wayland places windows itself). It shows the flow's step and, at the
+// maker's note, prepares the first browser window beneath itself; the note's button hands
+// over to it. Only one exists. Main thread.
+class WelcomeWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kFullSize{880, 680};
+    static constexpr QSize kSmallSize{400, 430};
+
+    // The open welcome window, if any.
+    static WelcomeWindow *current();
+    // Opens the welcome window (or brings the open one forward).
+    static WelcomeWindow *open();
+    // Brings the open welcome window forward; false when none is open.
+    static bool bringForward();
+
+    explicit WelcomeWindow(QWidget *parent = nullptr);
+    ~WelcomeWindow() override;
+
+    WelcomeFlow &flow() { return *m_flow; }
+    // The page of the current step.
+    QWidget *page() const { return m_page; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showStep();
+    void prepareOpening();
+    void startUsing();
+    void centre();
+
+    WelcomeFlow *m_flow;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_page;
+    bool m_small = false;
+    bool m_begun = false;
+};

@@ -1,0 +1,272 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/window/BrowserWindows.h"
+#include "app/window/MainWindow.h"
+#include "bookmarks/Bookmarks.h"
+#include "bookmarks/LinkInbox.h"
+#include "browser/views/LockedFolderView.h"
+#include "platform/Defaults.h"
+#include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
+#include "settings/window/SettingsKit.h"
+#include "welcome/CreatorNoteText.h"
+#include "welcome/views/AccessSteps.h"
+#include "welcome/views/CreatorNote.h"
+#include "welcome/views/MakeYoursPage.h"
+#include "welcome/views/MakeYoursPreview.h"
+#include "welcome/views/WelcomeGate.h"
+#include "welcome/views/WelcomeTurn.h"
+#include "welcome/views/WelcomeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A fresh home with reduce motion on (no animation waits), the link gate left as found.
+class WelcomeViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        look.setReduceMotion(true);
+        SystemLook::setShared(&look);
+    }
+    void TearDown() override
+    {
+        if (WelcomeWindow *window = WelcomeWindow::current())
+            delete window;
+        BrowserWindows::closeAll();
+        QCoreApplication::processEvents();
+        LinkIntake::welcomeGate() = {};
+        LinkIntake::whenShut() = {};
+        SystemLook::setShared(nullptr);
+    }
+    TempHome home;
+    FixedSystemLook look;
+};
+
+QAbstractButton *button(QWidget *parent, const char *name)
+{
+    return parent ? parent->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+}
+
+// A first launch opens only the welcome; a link handed over meanwhile saves nothing and
+// brings the welcome forward; the services start after the note's button without a
+// relaunch; the next launch opens a browser window.
+TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
+{
+    int browsers = 0;
+    int services = 0;
+    const WelcomeGate::Hooks hooks{[&browsers] {
+                                       ++browsers;
+                                       BrowserWindows::open();
+                                   },
+                                   [&services] { ++services; }};
+    ASSERT_TRUE(WelcomeGate::start(hooks));
+    WelcomeWindow *welcome = WelcomeWindow::current();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(browsers, 0);
+    EXPECT_TRUE(BrowserWindows::all().isEmpty());
+    EXPECT_EQ(welcome->size(), WelcomeWindow::kFullSize);
+
+    // A save link during the welcome: nothing saved, the welcome comes forward.
+    const qsizetype saved = Bookmarks::shared().links().size();
+    welcome->hide();
+    LinkIntake::receive({}, {QUrl(QStringLiteral("https://example.com/page"))}, LinkIntake::Source::selection);
+    EXPECT_EQ(Bookmarks::shared().links().size(), saved);
+    EXPECT_TRUE(welcome->isVisible());
+    EXPECT_TRUE(WelcomeGate::takeLaunch());
+
+    // The turn's Get Started (the tour passes on), then the check: no folders here.
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    turn->turnButton()->click();
+    ASSERT_TRUE(turn->startButton()->isEnabled());
+    turn->startButton()->click();
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
+    EXPECT_TRUE(AppSettings::shared().welcomeTourSeen());
+    button(welcome->page(), "continue")->click();
+    ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()));
+    EXPECT_EQ(services, 0);
+    QPointer<WelcomeWindow> guard(welcome);
+    auto *note = qobject_cast<CreatorNote *>(welcome->page());
+    note->button()->click();
+    // Reduce motion: the browser window shows at once and the welcome closes.
+    ASSERT_EVENTUALLY(!guard);
+    EXPECT_EQ(BrowserWindows::all().size(), 1);
+    EXPECT_TRUE(AppSettings::shared().isWelcomeDone());
+    ASSERT_EVENTUALLY(services == 1);
+    EXPECT_FALSE(WelcomeGate::takeLaunch());
+
+    // The next launch opens a browser window and no welcome.
+    BrowserWindows::closeAll();
+    EXPECT_FALSE(WelcomeGate::start(hooks));
+    EXPECT_EQ(WelcomeWindow::current(), nullptr);
+    EXPECT_EQ(browsers, 1);
+}
+
+TEST_F(WelcomeViewsTest, TheClosedFoldersStepListsEachReasonAndCanBePassed)
+{
+    const QString desktop = home.folder(QStringLiteral("Desktop"));
+    home.file(QStringLiteral(".config/user-dirs.dirs"), QStringLiteral("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+    AppSettings::shared().setResumeAccessCheck(true);
+    WelcomeWindow window;
+    window.flow().setLister([](const QByteArray &) { return EACCES; });
+    window.show();
+    EXPECT_EQ(window.size(), WelcomeWindow::kSmallSize);
+    ASSERT_EVENTUALLY(qobject_cast<ClosedFoldersStep *>(window.page()));
+    auto *summary = window.page()->findChild<QLabel *>(QStringLiteral("summaryLine"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), QStringLiteral("Desktop —"));
+    const QList<QLabel *> reasons = window.page()->findChildren<QLabel *>(QStringLiteral("closedReason"));
+    ASSERT_EQ(reasons.size(), 1);
+    // The fixture folder's mode allows it: the refusal is put on the policy.
+    EXPECT_TRUE(reasons.first()->accessibleName().contains(QStringLiteral("security policy")));
+    EXPECT_FALSE(AppSettings::shared().resumeAccessCheck());
+    button(window.page(), "checkAgain")->click();
+    ASSERT_EVENTUALLY(qobject_cast<ClosedFoldersStep *>(window.page()));
+    button(window.page(), "continue")->click();
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(window.page()));
+    EXPECT_EQ(window.size(), WelcomeWindow::kFullSize);
+}
+
+// Choices are written at once and redraw the preview; Skip puts them back; Continue applies
+// the login switch; Return is Continue.
+TEST_F(WelcomeViewsTest, MakeItYoursWritesAtOnceAndSkipPutsBack)
+{
+    AppSettings &settings = AppSettings::shared();
+    QList<bool> logins;
+    int finished = 0;
+    MakeYoursPage page(settings, [&finished] { ++finished; }, [&logins](bool on) { logins << on; });
+    page.resize(880, 680);
+    page.show();
+    ASSERT_TRUE(page.before());
+    const MakeYoursSnapshot before = *page.before();
+    page.preview()->grab();
+    const int builds = page.preview()->contentBuilds();
+    EXPECT_EQ(page.preview()->identity(), QStringLiteral("glass-none"));
+
+    auto *modes = page.findChild<SettingsSegments *>(QStringLiteral("viewModes"));
+    ASSERT_NE(modes, nullptr);
+    modes->segment(2)->click();
+    EXPECT_EQ(settings.viewMode(), ViewMode::columns);
+    settings.setFolderColour(0x000000);
+    // Black is a colour of its own, not "none".
+    EXPECT_EQ(page.preview()->identity(), QStringLiteral("glass-0"));
+    page.preview()->grab();
+    EXPECT_GT(page.preview()->contentBuilds(), builds);
+    auto *sounds = page.findChild<SettingsSwitch *>(QStringLiteral("soundEffects"));
+    sounds->toggle()->click();
+    EXPECT_NE(settings.soundEffects(), before.soundEffects);
+    // Showing the page again keeps the first snapshot.
+    page.hide();
+    page.show();
+    EXPECT_EQ(*page.before(), before);
+
+    page.skip();
+    EXPECT_EQ(MakeYoursSnapshot::of(settings), before);
+    EXPECT_FALSE(settings.defaults().contains(QStringLiteral("folderColour")));
+    EXPECT_TRUE(logins.isEmpty()); // Skip never touches the login item
+    EXPECT_EQ(finished, 1);
+    page.continueOn();
+    EXPECT_EQ(finished, 1);
+
+    MakeYoursPage other(settings, [&finished] { ++finished; }, [&logins](bool on) { logins << on; });
+    other.show();
+    other.findChild<SettingsSwitch *>(QStringLiteral("opensAtLogin"))->toggle()->click();
+    QTest::keyClick(&other, Qt::Key_Return);
+    EXPECT_EQ(logins, QList<bool>{false});
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
+{
+    int starts = 0;
+    CreatorNote note(false, [&starts] { ++starts; });
+    note.resize(880, 680);
+    note.show();
+    EXPECT_GE(note.time(), CreatorNoteText::kEnd);
+    EXPECT_TRUE(note.button()->isEnabled());
+    QTest::keyClick(&note, Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+    note.button()->click();
+    EXPECT_EQ(starts, 2);
+    // Mid-way the button is not there yet.
+    CreatorNote early(true, [&starts] { ++starts; });
+    early.setTime(1.0);
+    EXPECT_FALSE(early.button()->isEnabled());
+    EXPECT_EQ(CreatorNote::paragraphs().size(), 4);
+    for (const QString &paragraph : CreatorNote::paragraphs())
+        EXPECT_FALSE(paragraph.contains(QStringLiteral("Mac"))) << paragraph.toStdString();
+}
+
+// The compare line: nothing before the turn; from the end arrow keys and the value
+// interface move it, held within 0 … 1.
+TEST_F(WelcomeViewsTest, TheCompareLineTakesKeysAndTheValueInterface)
+{
+    int starts = 0;
+    WelcomeTurn turn(true, [&starts] { ++starts; });
+    turn.show();
+    auto *area = turn.findChild<QWidget *>(QStringLiteral("compareArea"));
+    ASSERT_NE(area, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(area);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->valueInterface(), nullptr);
+    EXPECT_TRUE(accessible->text(QAccessible::Name).startsWith(QStringLiteral("A plain window")));
+    QTest::keyClick(area, Qt::Key_Right);
+    EXPECT_FALSE(turn.split());
+    accessible->valueInterface()->setCurrentValue(0.5);
+    EXPECT_FALSE(turn.split());
+
+    // Reduce motion: the turn ends at once, without the sweep.
+    turn.turn();
+    EXPECT_DOUBLE_EQ(turn.frameTime(), turn.timeline().end);
+    EXPECT_DOUBLE_EQ(turn.shownSplit(), 1.0);
+    QTest::keyClick(area, Qt::Key_Left);
+    EXPECT_NEAR(*turn.split(), 0.9, 1e-9);
+    accessible->valueInterface()->setCurrentValue(0.125);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("13 percent Quendo"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(area, Qt::Key_Left);
+    EXPECT_EQ(*turn.split(), 0.0);
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() * 3 / 4, 100));
+    EXPECT_NEAR(*turn.split(), 0.75, 0.01);
+    // Play again clears the line and shows the Turn button again.
+    turn.againButton()->click();
+    EXPECT_FALSE(turn.split());
+    EXPECT_EQ(turn.frameTime(), TurnTimeline::kNotStarted);
+    EXPECT_TRUE(turn.turnButton()->isEnabled());
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(WelcomeViewsTest, TheLockedPageSaysWhyWithTheModeAsLsShowsIt)
+{
+    int tries = 0;
+    const QString folder = home.folder(QStringLiteral("Shut"));
+    LockedFolderView page(QStringLiteral("Shut"), folder, [&tries] { ++tries; });
+    QSignalSpy shown(&page, &LockedFolderView::reasonShown);
+    ASSERT_EVENTUALLY(shown.size() == 1);
+    EXPECT_FALSE(page.reason().isEmpty());
+    auto *title = page.findChild<QLabel *>(QStringLiteral("title"));
+    EXPECT_EQ(title->text(), QStringLiteral("Quendo needs access to “Shut”"));
+    FolderAccess::Finding finding;
+    finding.reason = FolderAccess::Reason::otherOwner;
+    finding.facts = {folder, true, true, 1001, 1001, mode_t(040700)};
+    finding.ownerName = QStringLiteral("bea");
+    finding.groupName = QStringLiteral("bea");
+    page.showFinding(finding);
+    EXPECT_TRUE(page.reason().contains(QStringLiteral("drwx------ bea bea")));
+    button(&page, "tryAgain")->click();
+    EXPECT_EQ(tries, 1);
+}
+
+}
