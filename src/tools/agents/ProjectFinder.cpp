@@ -1,0 +1,222 @@
+#include "tools/agents/ProjectFinder.h"
+
+#include "tools/agents/AgentRecords.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+
+namespace ProjectFinder {
+
+namespace {
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFileNotFolder(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+const QSet<QString> &skippedNames()
+{
+    static const QSet<QString> names{QStringLiteral("node_modules"), QStringLiteral("Library"), QStringLiteral("Pods"),
+                                     QStringLiteral("DerivedData")};
+    return names;
+}
+
+// Bundles of applications are not folders of projects.
+bool isPackage(const QString &name)
+{
+    return name.endsWith(QLatin1String(".app")) || name.endsWith(QLatin1String(".AppDir"));
+}
+
+struct Search {
+    QString home;
+    QSet<QString> seen;
+    QSet<QString> visited; // real paths walked, so a link loop is walked once
+    QStringList found;
+
+    void add(const QString &folder)
+    {
+        const QString path = Agents::standardPath(folder);
+        if (seen.contains(path))
+            return;
+        seen.insert(path);
+        found << path;
+    }
+
+    void search(const QString &folder, int depth)
+    {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        if (real.isEmpty() || visited.contains(real))
+            return;
+        visited.insert(real);
+        if (hasSetupMarker(folder) && (home.isEmpty() || Agents::standardPath(folder) != home)) {
+            add(folder);
+            return;
+        }
+        if (depth > 1)
+            return;
+        for (const QString &sub : subfolders(folder))
+            search(sub, depth + 1);
+    }
+};
+
+}
+
+const QStringList &markers()
+{
+    static const QStringList list{
+        QStringLiteral("CLAUDE.md"),       QStringLiteral(".claude"),          QStringLiteral(".mcp.json"),
+        QStringLiteral("AGENTS.md"),       QStringLiteral(".cursorrules"),     QStringLiteral(".cursor/rules"),
+        QStringLiteral(".cursor/mcp.json"), QStringLiteral("GEMINI.md"),       QStringLiteral(".gemini"),
+        QStringLiteral(".github/copilot-instructions.md"), QStringLiteral(".github/instructions"),
+        QStringLiteral(".agents/rules"),   QStringLiteral(".agents/AGENTS.md"), QStringLiteral(".agents/mcp_config.json"),
+        QStringLiteral(".agent/rules"),    QStringLiteral("opencode.json"),    QStringLiteral("opencode.jsonc"),
+        QStringLiteral(".opencode")};
+    return list;
+}
+
+const QStringList &defaultExcluded()
+{
+    static const QStringList list{QStringLiteral("/tmp/"), QStringLiteral("/var/tmp/"), QStringLiteral("/run/"),
+                                  QStringLiteral("/proc/"), QStringLiteral("/sys/")};
+    return list;
+}
+
+QStringList claudeProjectFolders(const std::optional<QJsonObject> &claudeConfig)
+{
+    if (!claudeConfig || !claudeConfig->value(QStringLiteral("projects")).isObject())
+        return {};
+    QStringList keys = claudeConfig->value(QStringLiteral("projects")).toObject().keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        return a.toStdU32String() < b.toStdU32String();
+    });
+    return keys;
+}
+
+QStringList findProjects(const QStringList &roots, const QStringList &claudeFolders, const QStringList &added,
+                         const QString &home, const QStringList &excluded)
+{
+    Search s;
+    s.home = Agents::standardPath(home);
+    if (!s.home.isEmpty())
+        s.seen.insert(s.home);
+    for (const QString &root : roots)
+        if (isFolder(root))
+            s.search(root, 0);
+    for (const QString &folder : claudeFolders)
+        if (QDir::isAbsolutePath(folder) && isFolder(folder) && isCandidate(folder, home, excluded))
+            s.add(folder);
+    for (const QString &folder : added)
+        if (isFolder(folder))
+            s.add(folder);
+    return s.found;
+}
+
+bool hasSetupMarker(const QString &folder)
+{
+    for (const QString &marker : markers())
+        if (exists(folder + QLatin1Char('/') + marker))
+            return true;
+    return false;
+}
+
+QStringList subfolders(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList out;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString name = info.fileName();
+        if (name.startsWith(QLatin1Char('.')) || skippedNames().contains(name) || isPackage(name))
+            continue;
+        out << info.filePath();
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::stable_sort(out.begin(), out.end(), [&](const QString &a, const QString &b) {
+        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    return out;
+}
+
+bool isCandidate(const QString &folder, const QString &home, const QStringList &excluded)
+{
+    const QString path = Agents::standardPath(folder);
+    const QString reference = home.isEmpty() ? QDir::homePath() : Agents::standardPath(home);
+    const QString library = reference + QStringLiteral("/Library");
+    if (path == library || path.startsWith(library + QLatin1Char('/')))
+        return false;
+    // A prefix that holds the home folder itself (a home under /tmp) excludes nothing in it.
+    for (const QString &prefix : excluded)
+        if (path.startsWith(prefix) && !(reference + QLatin1Char('/')).startsWith(prefix))
+            return false;
+    QString rest;
+    if (!home.isEmpty() && path.startsWith(Agents::standardPath(home) + QLatin1Char('/')))
+        rest = path.mid(Agents::standardPath(home).size() + 1);
+    else
+        rest = path.mid(1);
+    for (const QString &component : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (component.startsWith(QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome)
+{
+    const Agents::SetupPaths paths = Agents::setupPaths(agent, isHome);
+    QStringList out;
+    for (const QString &file : paths.files)
+        if (isFileNotFolder(folder + QLatin1Char('/') + file))
+            out << file;
+    for (const Agents::SetupFolder &setupFolder : paths.folders) {
+        const QString start = folder + QLatin1Char('/') + setupFolder.path;
+        if (!isFolder(start))
+            continue;
+        const QString base = QFileInfo(start).canonicalFilePath();
+        if (base.isEmpty())
+            continue;
+        QStringList group;
+        // Links inside are not followed as folders, so a link loop ends the walk.
+        QDirIterator it(start, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.fileName().startsWith(QLatin1Char('.')))
+                continue;
+            if (it.filePath().mid(start.size()).contains(QLatin1String("/.")))
+                continue;
+            if (!setupFolder.extensions.contains(info.suffix().toLower()))
+                continue;
+            if (!isFileNotFolder(info.filePath()))
+                continue;
+            const QString real = info.canonicalFilePath();
+            if (!real.startsWith(base + QLatin1Char('/')))
+                continue;
+            group << setupFolder.path + QLatin1Char('/') + real.mid(base.size() + 1);
+        }
+        std::sort(group.begin(), group.end(), [](const QString &a, const QString &b) {
+            return a.toStdU32String() < b.toStdU32String();
+        });
+        group.removeDuplicates();
+        out << group;
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,375 @@
+#include "tools/agents/views/AgentsView.h"
+
+#include "platform/Counts.h"
+#include "platform/Symbols.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/AgentLook.h"
+#include "tools/agents/views/McpViews.h"
+#include "tools/agents/views/ProjectPage.h"
+
+#include <QCryptographicHash>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("AgentsView", text); }
+
+QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setToolTip(project.folder);
+    button->setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
+    button->setMinimumHeight(86);
+    auto *panel = new AgentPanel(button, 12, project.isHome ? AgentLook::withAlpha(AgentLook::accent(), 0.09) : QColor());
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *fill = new QVBoxLayout(button);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(panel);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(14, 13, 14, 13);
+    column->setSpacing(3);
+    auto *title = new QHBoxLayout;
+    title->setSpacing(8);
+    auto *icon = new QLabel(panel);
+    icon->setPixmap(Symbols::pixmap(project.isHome ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"), 14,
+                                    AgentLook::accent(), parent->devicePixelRatioF()));
+    title->addWidget(icon);
+    title->addWidget(AgentLook::text(project.isHome ? Agents::yourMac() : project.folderName(), AgentLook::font(13.5, QFont::Bold), panel));
+    title->addStretch(1);
+    column->addLayout(title);
+    QString place;
+    if (project.isHome) {
+        place = tr("What every project gets");
+    } else {
+        place = Agents::homeShortPath(project.folder, model.homePath());
+        const QString branch = model.branches().value(project.id());
+        if (!branch.isEmpty())
+            place += QStringLiteral(" · ") + branch;
+    }
+    auto *placeLabel = AgentLook::text(place, AgentLook::font(11.5), panel, AgentLook::secondary(panel));
+    placeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(placeLabel);
+    column->addSpacing(7);
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(4);
+    for (qsizetype i = 0; i < project.setups.size() && i < 5; ++i)
+        footer->addWidget(AgentLook::iconLabel(project.setups[i].agent, 20, panel));
+    footer->addStretch(1);
+    // The home tile counts every server it lists, as its rail does.
+    const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+    QStringList counts{Counts::files(project.fileCount())};
+    if (servers > 0)
+        counts << tr("%1 MCP").arg(servers);
+    footer->addWidget(AgentLook::text(counts.join(QStringLiteral(" · ")), AgentLook::font(11.5), panel, AgentLook::secondary(panel)));
+    column->addLayout(footer);
+    QObject::connect(button, &QPushButton::clicked, button, [&model, project] { model.open(project); });
+    return button;
+}
+
+QWidget *bareRow(AgentsModel &model, const AgentProject &project, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setToolTip(project.folder);
+    button->setAccessibleName(project.displayName());
+    button->setFixedHeight(38);
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(10);
+    auto *icon = new QLabel(button);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("folder"), 18, AgentLook::accent(), parent->devicePixelRatioF()));
+    row->addWidget(icon);
+    row->addWidget(AgentLook::text(project.displayName(), AgentLook::font(13, QFont::DemiBold), button));
+    auto *path = AgentLook::text(Agents::homeShortPath(project.folder, model.homePath()), AgentLook::mono(11), button,
+                                 AgentLook::secondary(button));
+    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(path, 1);
+    QObject::connect(button, &QPushButton::clicked, button, [&model, project] { model.open(project); });
+    return button;
+}
+
+}
+
+AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction reveal, QWidget *parent)
+    : QWidget(parent), m_model(model), m_openFolder(std::move(openFolder)), m_reveal(std::move(reveal))
+{
+    setAccessibleName(tr("AI Agents"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(m_scroll);
+
+    m_toast = new QWidget(this);
+    m_toast->setAccessibleName(tr("Notice"));
+    m_toast->setAutoFillBackground(true);
+    auto *toastRow = new QHBoxLayout(m_toast);
+    toastRow->setContentsMargins(16, 10, 16, 10);
+    toastRow->setSpacing(12);
+    m_toastText = AgentLook::text({}, AgentLook::font(13), m_toast);
+    m_toastText->setWordWrap(true);
+    m_toastUndo = new QPushButton(tr("Undo"), m_toast);
+    m_toastUndo->setFlat(true);
+    m_toastUndo->setFont(AgentLook::font(13, QFont::DemiBold));
+    toastRow->addWidget(m_toastText, 1);
+    toastRow->addWidget(m_toastUndo);
+    m_toast->hide();
+    connect(m_toastUndo, &QPushButton::clicked, this, [this] { m_model.runUndo(); });
+
+    connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
+    connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
+    rebuild();
+    showToast();
+}
+
+AgentsView::~AgentsView()
+{
+    if (m_sheet)
+        m_sheet->deleteLater();
+}
+
+QString AgentsView::shapeKey() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&](const QString &s) { hash.addData(s.toUtf8()); hash.addData(QByteArrayView("\x1f", 1)); };
+    for (const AgentProject &p : m_model.allProjects()) {
+        add(p.id());
+        for (const AgentSetup &s : p.setups) {
+            add(Agents::rawValue(s.agent));
+            add(s.files.join(QLatin1Char('\n')));
+            for (const MCPServer &m : s.mcp)
+                add(m.name + QChar(0) + m.how);
+        }
+    }
+    add(m_model.openProject().value_or(QStringLiteral("-")));
+    add(m_model.tab() ? Agents::rawValue(*m_model.tab()) : QStringLiteral("-"));
+    add(m_model.file().value_or(QStringLiteral("-")));
+    add(QString::number(m_model.editing()) + QString::number(m_model.copyOpen()) + QString::number(m_model.askReplace()) +
+        QString::number(m_model.isReading()) + QString::number(m_model.hasRead()));
+    add(m_model.copyTarget().value_or(QStringLiteral("-")));
+    for (AgentKind agent : Agents::allAgents())
+        add(m_model.installed().value(agent));
+    for (auto it = m_model.branches().cbegin(); it != m_model.branches().cend(); ++it)
+        add(it.key() + QLatin1Char('=') + it.value());
+    if (const std::optional<QString> url = m_model.fileURL()) {
+        add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)));
+        // The saved text changes on a save and its Undo: the editor shows it again.
+        add(m_model.savedText(*url));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void AgentsView::modelChanged()
+{
+    syncSheet();
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    // One rebuild for a burst of changes; drafts only refresh the marks.
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        if (shapeKey() != m_shape)
+            rebuild();
+        else if (m_page)
+            m_page->refreshMarks();
+    });
+}
+
+void AgentsView::rebuild()
+{
+    m_shape = shapeKey();
+    const int scrolled = m_scroll->verticalScrollBar() ? 0 : 0;
+    Q_UNUSED(scrolled);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 60);
+    column->setSpacing(24);
+    m_page = nullptr;
+    if (const std::optional<AgentProject> open = m_model.openedProject()) {
+        m_page = new ProjectPage(m_model, *open, m_openFolder, m_reveal, content);
+        column->addWidget(m_page);
+    } else {
+        column->addWidget(listing());
+    }
+    column->addStretch(1);
+    QWidget *old = m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    if (old)
+        old->deleteLater();
+    m_toast->raise();
+}
+
+QWidget *AgentsView::listing()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+
+    auto *projectsBox = new QWidget(box);
+    auto *projects = new QVBoxLayout(projectsBox);
+    projects->setContentsMargins(0, 0, 0, 0);
+    projects->setSpacing(10);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(AgentLook::text(tr("Projects"), AgentLook::font(14, QFont::Bold), projectsBox));
+    const QString where = tr("in your workspaces and Favorites, and where Claude Code was used");
+    auto *whereLabel = AgentLook::text(where, font(), projectsBox, AgentLook::secondary(projectsBox));
+    whereLabel->setToolTip(where);
+    whereLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heading->addWidget(whereLabel, 1);
+    if (m_model.isReading())
+        heading->addWidget(AgentLook::text(tr("Looking…"), font(), projectsBox, AgentLook::secondary(projectsBox)));
+    auto *add = AgentLook::button(tr("Add a Project…"), QStringLiteral("plus"), tr("Show a project that's somewhere else"), projectsBox);
+    auto *refresh = AgentLook::button(tr("Refresh"), QStringLiteral("arrow.clockwise"), tr("Look for projects and their setups again"),
+                                      projectsBox);
+    refresh->setEnabled(!m_model.isReading());
+    connect(add, &QPushButton::clicked, this, &AgentsView::openAddPanel);
+    connect(refresh, &QPushButton::clicked, this, [this] { m_model.refresh(); });
+    heading->addWidget(add);
+    heading->addWidget(refresh);
+    projects->addLayout(heading);
+
+    QList<AgentProject> setUp, bare;
+    for (const AgentProject &p : m_model.projects())
+        (p.setups.isEmpty() ? bare : setUp) << p;
+    if (setUp.isEmpty() && !m_model.isReading()) {
+        auto *empty = AgentLook::text(tr("No project set up for an agent was found. Add one, or keep a CLAUDE.md or AGENTS.md in a "
+                                         "project in your workspaces."),
+                                      font(), projectsBox, AgentLook::secondary(projectsBox));
+        empty->setWordWrap(true);
+        projects->addWidget(empty);
+    }
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    const int columns = std::max(1, (width() - 48 + 10) / 260);
+    int n = 0;
+    if (m_model.home()) {
+        grid->addWidget(tile(m_model, *m_model.home(), projectsBox), 0, 0);
+        ++n;
+    }
+    for (const AgentProject &p : std::as_const(setUp)) {
+        grid->addWidget(tile(m_model, p, projectsBox), n / columns, n % columns);
+        ++n;
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    projects->addLayout(grid);
+    column->addWidget(projectsBox);
+
+    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box));
+
+    if (!bare.isEmpty()) {
+        auto *bareBox = new QWidget(box);
+        auto *bareColumn = new QVBoxLayout(bareBox);
+        bareColumn->setContentsMargins(0, 0, 0, 0);
+        bareColumn->setSpacing(6);
+        bareColumn->addWidget(AgentLook::text(tr("Used with an agent, nothing set up yet"), AgentLook::font(12, QFont::DemiBold),
+                                              bareBox, AgentLook::secondary(bareBox)));
+        auto *card = new AgentPanel(bareBox);
+        auto *rows = new QVBoxLayout(card);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (const AgentProject &p : std::as_const(bare))
+            rows->addWidget(bareRow(m_model, p, card));
+        bareColumn->addWidget(card);
+        column->addWidget(bareBox);
+    }
+    return box;
+}
+
+void AgentsView::openAddPanel()
+{
+    if (m_addPanel) {
+        m_addPanel->raise();
+        return;
+    }
+    auto *panel = new QFileDialog(this);
+    m_addPanel = panel;
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog, true);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly, true);
+    panel->setLabelText(QFileDialog::Accept, tr("Add"));
+    panel->setWindowTitle(tr("Choose project folders to see their agents' setup"));
+    panel->setDirectory(m_model.homePath());
+    // Several folders at once.
+    for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>(QStringLiteral("listView")))
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>(QStringLiteral("treeView")))
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPointer<AgentsModel> model(&m_model);
+    connect(panel, &QFileDialog::filesSelected, this, [model](const QStringList &folders) {
+        if (model)
+            model->addProjects(folders);
+    });
+    panel->open();
+}
+
+void AgentsView::syncSheet()
+{
+    const std::optional<MCPEntry> adding = m_model.adding();
+    if (!adding) {
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+            m_sheet = nullptr;
+        }
+        return;
+    }
+    if (m_sheet)
+        return;
+    m_sheet = new AddServerSheet(m_model, *adding, this);
+    connect(m_sheet, &QDialog::rejected, this, [this] { m_model.setAdding(std::nullopt); });
+    m_sheet->open();
+}
+
+void AgentsView::showToast()
+{
+    const std::optional<AgentsModel::Toast> toast = m_model.toast();
+    if (!toast) {
+        m_toast->hide();
+        return;
+    }
+    m_toastText->setText(toast->text);
+    m_toastUndo->setVisible(toast->canUndo);
+    m_toast->setMaximumWidth(std::max(200, width() - 48));
+    m_toast->adjustSize();
+    m_toast->move((width() - m_toast->width()) / 2, height() - m_toast->height() - 18);
+    m_toast->show();
+    m_toast->raise();
+}
+
+void AgentsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model.setPageShown(true);
+    if (!m_model.hasRead())
+        m_model.refresh();
+    m_model.lookUpInstalled();
+}
+
+void AgentsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model.setPageShown(false);
+}
+
+void AgentsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_toast->isVisible())
+        showToast();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <optional>
+#include <sys/stat.h>
+
+namespace AgentsFixture {
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+inline bool isLink(const QString &path) { return QFileInfo(path).isSymLink(); }
+
+// An executable stub that prints a marker and its working folder.
+inline QString stub(TempHome &home, const QString &relative, const QByteArray &marker = "stub ran")
+{
+    const QString path = home.file(relative, "#!/bin/sh\nprintf '%s\\n' '" + marker + "'\npwd\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+}
