@@ -1,6 +1,6 @@
 #include "tools/agents/AgentCommands.h"
 
-#include <QCollator>
+#include "platform/SortKeys.h"
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -24,9 +24,7 @@ bool isExecutableFile(const QString &path)
 QStringList nodeVersions(const QString &home)
 {
     QStringList names = QDir(home + QStringLiteral("/.nvm/versions/node")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) > 0; });
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return SortKeys::compareTexts(a, b) > 0; });
     return names;
 }
 

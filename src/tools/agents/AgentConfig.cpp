@@ -64,7 +64,7 @@ QString strippingComments(const QString &text)
     QByteArray out;
     out.reserve(n);
     bool inString = false;
-    // Where the text after a comma continues past blanks and comments.
+    // Where the text after a comma continues past lineBlanks and comments.
     const auto nextSignificant = [&](qsizetype i) -> qsizetype {
         while (i < n) {
             const char c = in[i];
@@ -145,7 +145,7 @@ std::optional<QJsonObject> readJSONObject(const QString &path)
 namespace {
 
 // Sorted by code point (UTF-16 order matches it outside the surrogate planes).
-QStringList sortedKeys(const QJsonObject &object)
+QStringList codePointKeys(const QJsonObject &object)
 {
     QStringList keys = object.keys();
     std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
@@ -154,7 +154,7 @@ QStringList sortedKeys(const QJsonObject &object)
     return keys;
 }
 
-QString valueText(const QJsonValue &value)
+QString jsonWord(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -169,7 +169,7 @@ QString valueText(const QJsonValue &value)
     return QStringLiteral("null");
 }
 
-QString trimmed(const QString &text, const QString &chars)
+QString trimmedOf(const QString &text, const QString &chars)
 {
     qsizetype from = 0, to = text.size();
     while (from < to && chars.contains(text[from]))
@@ -179,10 +179,10 @@ QString trimmed(const QString &text, const QString &chars)
     return text.mid(from, to - from);
 }
 
-const QString blanks = QStringLiteral(" \t");
-const QString quotes = QStringLiteral("\"'");
+const QString lineBlanks = QStringLiteral(" \t");
+const QString quoteChars = QStringLiteral("\"'");
 
-QList<MCPServer> fromFile(const QString &path, const QString &key)
+QList<MCPServer> serversInFile(const QString &path, const QString &key)
 {
     const std::optional<QJsonObject> root = readStrictObject(path);
     return root ? serverMap(root->value(key)) : QList<MCPServer>{};
@@ -196,7 +196,7 @@ QList<MCPServer> serverMap(const QJsonValue &value)
         return {};
     const QJsonObject map = value.toObject();
     QList<MCPServer> out;
-    for (const QString &name : sortedKeys(map))
+    for (const QString &name : codePointKeys(map))
         out << MCPServer::decode(name, map);
     return out;
 }
@@ -243,7 +243,7 @@ QList<MCPServer> openCodeServers(const QStringList &files)
             } else if (o.value(QStringLiteral("command")).isArray() && !o.value(QStringLiteral("command")).toArray().isEmpty()) {
                 QStringList words;
                 for (const QJsonValue &w : o.value(QStringLiteral("command")).toArray())
-                    words << valueText(w);
+                    words << jsonWord(w);
                 server.how = words.join(QLatin1Char(' '));
                 server.command = words.takeFirst();
                 server.args = words;
@@ -269,12 +269,12 @@ QList<MCPServer> codexServersInText(const QString &text)
     bool current = false;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString &raw : lines) {
-        const QString line = trimmed(raw, blanks);
+        const QString line = trimmedOf(raw, lineBlanks);
         if (line.startsWith(QLatin1Char('['))) {
             current = false;
             if (line.startsWith(QLatin1String("[mcp_servers.")) && line.endsWith(QLatin1Char(']'))) {
                 const QString inner = line.mid(13, line.size() - 14);
-                const QString name = trimmed(inner, QStringLiteral("\" "));
+                const QString name = trimmedOf(inner, QStringLiteral("\" "));
                 if (!name.contains(QLatin1Char('.'))) {
                     tables.append({name, {}, {}, {}});
                     current = true;
@@ -287,17 +287,17 @@ QList<MCPServer> codexServersInText(const QString &text)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
-        const QString key = trimmed(line.left(eq), blanks);
-        const QString value = trimmed(line.mid(eq + 1), blanks);
+        const QString key = trimmedOf(line.left(eq), lineBlanks);
+        const QString value = trimmedOf(line.mid(eq + 1), lineBlanks);
         Pending &t = tables.last();
         if (key == QLatin1String("command"))
-            t.command = trimmed(value, quotes);
+            t.command = trimmedOf(value, quoteChars);
         else if (key == QLatin1String("url"))
-            t.url = trimmed(value, quotes);
+            t.url = trimmedOf(value, quoteChars);
         else if (key == QLatin1String("args")) {
             t.args.clear();
-            for (const QString &piece : trimmed(value, QStringLiteral("[]")).split(QLatin1Char(','))) {
-                const QString p = trimmed(trimmed(piece, blanks), quotes);
+            for (const QString &piece : trimmedOf(value, QStringLiteral("[]")).split(QLatin1Char(','))) {
+                const QString p = trimmedOf(trimmedOf(piece, lineBlanks), quoteChars);
                 if (!p.isEmpty())
                     t.args << p;
             }
@@ -334,13 +334,13 @@ QList<MCPServer> codexServers(const QString &file)
 
 QList<MCPServer> mcpServers(AgentKind agent, const QString &folder, bool isHome, const std::optional<QJsonObject> &claudeConfig)
 {
-    const auto at = [&](const char *relative) { return folder + QLatin1Char('/') + QString::fromLatin1(relative); };
+    const auto at = [&](const char *relative) -> QString { return folder + QLatin1Char('/') + QString::fromLatin1(relative); };
     const QString mcpServersKey = QStringLiteral("mcpServers");
     switch (agent) {
     case AgentKind::claude: {
         if (isHome)
             return claudeConfig ? serverMap(claudeConfig->value(mcpServersKey)) : QList<MCPServer>{};
-        QList<MCPServer> out = fromFile(at(".mcp.json"), mcpServersKey);
+        QList<MCPServer> out = serversInFile(at(".mcp.json"), mcpServersKey);
         if (claudeConfig) {
             const QJsonValue projects = claudeConfig->value(QStringLiteral("projects"));
             if (projects.isObject()) {
@@ -354,19 +354,19 @@ QList<MCPServer> mcpServers(AgentKind agent, const QString &folder, bool isHome,
     case AgentKind::codex:
         return isHome ? codexServers(at(".codex/config.toml")) : QList<MCPServer>{};
     case AgentKind::cursor:
-        return fromFile(at(".cursor/mcp.json"), mcpServersKey);
+        return serversInFile(at(".cursor/mcp.json"), mcpServersKey);
     case AgentKind::gemini:
-        return fromFile(at(".gemini/settings.json"), mcpServersKey);
+        return serversInFile(at(".gemini/settings.json"), mcpServersKey);
     case AgentKind::copilot:
-        return isHome ? QList<MCPServer>{} : fromFile(at(".vscode/mcp.json"), QStringLiteral("servers"));
+        return isHome ? QList<MCPServer>{} : serversInFile(at(".vscode/mcp.json"), QStringLiteral("servers"));
     case AgentKind::antigravity: {
         if (!isHome)
-            return fromFile(at(".agents/mcp_config.json"), mcpServersKey);
-        QList<MCPServer> out = fromFile(at(".gemini/config/mcp_config.json"), mcpServersKey);
+            return serversInFile(at(".agents/mcp_config.json"), mcpServersKey);
+        QList<MCPServer> out = serversInFile(at(".gemini/config/mcp_config.json"), mcpServersKey);
         QSet<QString> names;
         for (const MCPServer &s : out)
             names.insert(s.name);
-        for (const MCPServer &s : fromFile(at(".gemini/antigravity/mcp_config.json"), mcpServersKey))
+        for (const MCPServer &s : serversInFile(at(".gemini/antigravity/mcp_config.json"), mcpServersKey))
             if (!names.contains(s.name))
                 out << s;
         return out;

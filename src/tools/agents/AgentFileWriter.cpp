@@ -19,9 +19,9 @@ namespace AgentFileWriter {
 
 namespace {
 
-QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAllBytes(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -36,7 +36,7 @@ bool writeAll(int fd, const QByteArray &bytes)
     return true;
 }
 
-void syncFolder(const QString &folder)
+void syncFolderOf(const QString &folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -46,7 +46,7 @@ void syncFolder(const QString &folder)
 }
 
 // Writes aside in the target's folder and renames over it; keeps mode and owner.
-bool replace(const QString &target, const QByteArray &bytes, QString *error)
+bool replaceAside(const QString &target, const QByteArray &bytes, QString *error)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -54,7 +54,7 @@ bool replace(const QString &target, const QByteArray &bytes, QString *error)
     const int fd = ::mkstemp(aside.data());
     if (fd < 0) {
         if (error)
-            *error = reason(errno);
+            *error = systemReason(errno);
         return false;
     }
     struct stat old {};
@@ -67,7 +67,7 @@ bool replace(const QString &target, const QByteArray &bytes, QString *error)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0;
+    bool ok = writeAllBytes(fd, bytes) && ::fchmod(fd, mode) == 0;
     int failure = ok ? 0 : errno;
     if (ok && existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Another owner is kept where the system allows it.
@@ -88,14 +88,14 @@ bool replace(const QString &target, const QByteArray &bytes, QString *error)
     if (!ok) {
         ::unlink(aside.constData());
         if (error)
-            *error = reason(failure);
+            *error = systemReason(failure);
         return false;
     }
-    syncFolder(folder);
+    syncFolderOf(folder);
     return true;
 }
 
-void keepBackup(const QString &target, const QByteArray &bytes)
+void keepBackupOf(const QString &target, const QByteArray &bytes)
 {
     const QString folder = backupFolder();
     if (!QDir().mkpath(folder))
@@ -111,7 +111,7 @@ void keepBackup(const QString &target, const QByteArray &bytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
-    writeAll(fd, bytes);
+    writeAllBytes(fd, bytes);
     ::fsync(fd);
     ::close(fd);
     QStringList kept = QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
@@ -156,11 +156,11 @@ Result write(const QString &path, const QByteArray &bytes, const std::optional<Q
     if (now != expected)
         return {Outcome::changed, {}};
     if (makeFolders && !QDir().mkpath(QFileInfo(target).absolutePath()))
-        return {Outcome::failed, reason(errno ? errno : EACCES)};
+        return {Outcome::failed, systemReason(errno ? errno : EACCES)};
     if (now)
-        keepBackup(target, *now);
+        keepBackupOf(target, *now);
     QString error;
-    if (!replace(target, bytes, &error))
+    if (!replaceAside(target, bytes, &error))
         return {Outcome::failed, error};
     return {Outcome::written, {}};
 }
@@ -171,12 +171,12 @@ bool restore(const QString &path, const std::optional<QByteArray> &before, QStri
     if (!before) {
         if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT) {
             if (error)
-                *error = reason(errno);
+                *error = systemReason(errno);
             return false;
         }
         return true;
     }
-    return replace(target, *before, error);
+    return replaceAside(target, *before, error);
 }
 
 }

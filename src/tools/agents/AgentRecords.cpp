@@ -8,7 +8,7 @@
 
 namespace {
 
-QString jsonText(const QJsonValue &value)
+QString argumentText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -45,7 +45,7 @@ MCPServer MCPServer::decode(const QString &name, const QJsonObject &map)
     const QJsonValue args = entry.value(QStringLiteral("args"));
     if (args.isArray())
         for (const QJsonValue &a : args.toArray())
-            server.args << jsonText(a);
+            server.args << argumentText(a);
     const QJsonValue command = entry.value(QStringLiteral("command"));
     if (command.isString())
         server.command = command.toString();

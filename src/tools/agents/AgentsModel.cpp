@@ -16,7 +16,7 @@
 #include "tools/agents/ProjectFinder.h"
 #include "workspaces/Workspaces.h"
 
-#include <QCollator>
+#include "platform/SortKeys.h"
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -34,21 +34,21 @@ constexpr double toastSeconds = 6.0;
 // Set-up files bigger than this are not edited here (decimal, as the page says).
 constexpr qint64 readLimit = 1000000;
 
-QString tr(const char *text) { return QCoreApplication::translate("AgentsModel", text); }
+QString modelText(const char *text) { return QCoreApplication::translate("AgentsModel", text); }
 
-bool isMarkdown(const QString &path)
+bool opensRendered(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("md") || suffix == QLatin1String("mdc") || suffix == QLatin1String("markdown");
 }
 
-QThreadPool *scanPool()
+QThreadPool *agentScanPool()
 {
     static QThreadPool *pool = WorkerPools::make(1, 30000);
     return pool;
 }
 
-QStringList defaultRoots()
+QStringList agentDefaultRoots()
 {
     QStringList roots;
     for (const Workspace &workspace : Workspaces::shared().all())
@@ -61,7 +61,7 @@ QStringList defaultRoots()
     return roots;
 }
 
-QString fileStamp(const QString &path)
+QString planFileStamp(const QString &path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
@@ -69,7 +69,7 @@ QString fileStamp(const QString &path)
     return QStringLiteral("%1:%2:%3.%4").arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
 }
 
-QStringList planFiles(AgentKind agent, const QString &home)
+QStringList planFilesOf(AgentKind agent, const QString &home)
 {
     switch (agent) {
     case AgentKind::claude: return {home + QStringLiteral("/.claude.json")};
@@ -91,7 +91,7 @@ AgentsModel &AgentsModel::shared()
 {
     static AgentsModel *model = nullptr;
     if (!model) {
-        model = new AgentsModel(&Defaults::shared(), QDir::homePath(), &defaultRoots, ProjectFinder::defaultExcluded());
+        model = new AgentsModel(&Defaults::shared(), QDir::homePath(), &agentDefaultRoots, ProjectFinder::defaultExcluded());
         SharedInstances::registerReset([] {
             delete model;
             model = nullptr;
@@ -173,10 +173,8 @@ AgentsModel::Scan AgentsModel::scanProjects(const QString &home, const QStringLi
     scan.home = AgentProject{home, true, setupsOf(home, true, claude)};
     for (const QString &folder : folders)
         scan.projects << AgentProject{folder, false, setupsOf(folder, false, claude)};
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(scan.projects.begin(), scan.projects.end(), [&](const AgentProject &a, const AgentProject &b) {
-        return collator.compare(a.displayName(), b.displayName()) < 0;
+    std::stable_sort(scan.projects.begin(), scan.projects.end(), [](const AgentProject &a, const AgentProject &b) {
+        return SortKeys::compareTexts(a.displayName(), b.displayName()) < 0;
     });
     return scan;
 }
@@ -207,7 +205,7 @@ void AgentsModel::refresh()
     const QStringList excluded = m_excluded;
     QPointer<AgentsModel> self(this);
     QThreadPool::globalInstance(); // keep the global pool free of scans
-    (void)QtConcurrent::run(scanPool(), [self, home, roots, added, excluded] {
+    (void)QtConcurrent::run(agentScanPool(), [self, home, roots, added, excluded] {
         Scan scan = scanProjects(home, roots, added, excluded);
         const QHash<QString, QString> branches = readBranches(scan.projects);
         QMetaObject::invokeMethod(
@@ -311,7 +309,7 @@ void AgentsModel::selectTab(std::optional<AgentKind> agent)
 void AgentsModel::openFile(const QString &path)
 {
     assign(m_file, std::optional<QString>(path));
-    assign(m_editing, !isMarkdown(path));
+    assign(m_editing, !opensRendered(path));
     const std::optional<QString> url = fileURL();
     if (!url || m_saved.contains(*url))
         return;
@@ -393,14 +391,14 @@ void AgentsModel::saveFile()
         m_savedBytes.remove(*url);
         Q_EMIT changed();
         //: AI Agents: a notice when a setup file changed on disk since it was read; the value is its path in the project
-        showToast(tr("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
+        showToast(modelText("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
                      "shows the file as it is now.")
                       .arg(shownPath));
         return;
     }
     if (result.outcome == AgentFileWriter::Outcome::failed) {
         //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
-        showToast(PlatformWords::adapt(tr("Couldn't save %1: %2").arg(shownPath, result.error)));
+        showToast(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
         return;
     }
     m_saved.insert(*url, draft);
@@ -410,7 +408,7 @@ void AgentsModel::saveFile()
     QPointer<AgentsModel> self(this);
     const QString target = *url;
     //: AI Agents: a notice after saving a setup file; the value is the file's path in the project (CLAUDE.md)
-    showToast(tr("Saved %1").arg(shownPath), [self, target, before] {
+    showToast(modelText("Saved %1").arg(shownPath), [self, target, before] {
         AgentFileWriter::restore(target, before);
         if (!self)
             return;
@@ -463,7 +461,7 @@ void AgentsModel::copySetup(std::optional<bool> replace)
     const std::optional<SetupCopy::Result> result = plan->perform(replace.value_or(false), &error);
     if (!result) {
         //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
-        showToast(PlatformWords::adapt(tr("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
+        showToast(PlatformWords::adapt(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
         return;
     }
     assign(m_copyOpen, false);
@@ -472,7 +470,7 @@ void AgentsModel::copySetup(std::optional<bool> replace)
     QPointer<AgentsModel> self(this);
     const SetupCopy::Result done = *result;
     //: AI Agents: a notice after Copy Setup To; the values are the agent's name (Claude Code), the project's name and how many files were copied
-    showToast(tr("Copied %1's setup to %2: %3").arg(Agents::name(*m_tab), target->displayName(), Counts::files(done.count())),
+    showToast(modelText("Copied %1's setup to %2: %3").arg(Agents::name(*m_tab), target->displayName(), Counts::files(done.count())),
               [self, done] {
                   SetupCopy::undo(done);
                   if (self)
@@ -549,13 +547,13 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     }
     if (!terminal && !launch) {
         //: AI Agents: a notice; the value is the agent's name (Claude Code, Codex…)
-        showToast(tr("Couldn't find a terminal to start %1 in").arg(agentName));
+        showToast(modelText("Couldn't find a terminal to start %1 in").arg(agentName));
         return;
     }
     const QString folderName = project.isHome ? QFileInfo(m_homePath).fileName() : project.folderName();
     if (!launch) {
         //: AI Agents: a notice when the chosen terminal has no known way to run a command; the values are the agent's, folder's and terminal's names
-        showToast(tr("Couldn't start %1 in %2: Quendo doesn't know how %3 runs a command.")
+        showToast(modelText("Couldn't start %1 in %2: Quendo doesn't know how %3 runs a command.")
                       .arg(agentName, folderName, terminalName));
         return;
     }
@@ -563,15 +561,15 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     const bool started = m_launcher ? m_launcher(*launch, &error) : OpenInCatalogue::start(*launch, &error);
     if (!started) {
         //: AI Agents: a notice when Start an Agent Here failed; the values are the agent's name, the project folder's name and the system's reason
-        showToast(tr("Couldn't start %1 in %2: %3").arg(agentName, folderName, error));
+        showToast(modelText("Couldn't start %1 in %2: %3").arg(agentName, folderName, error));
         return;
     }
     if (!commandFile.isEmpty())
         //: AI Agents: a notice after Start an Agent Here; the values are the agent's name (Claude Code), the project folder's name and the terminal app's name
-        showToast(tr("Started %1 in %2, in %3").arg(agentName, folderName, terminalName));
+        showToast(modelText("Started %1 in %2, in %3").arg(agentName, folderName, terminalName));
     else
         //: AI Agents: a notice after Start an Agent Here when the agent isn't installed
-        showToast(PlatformWords::adapt(tr("Opened %1 in %2. %3 wasn't found on this Mac; %1 says how to install it.")
+        showToast(PlatformWords::adapt(modelText("Opened %1 in %2. %3 wasn't found on this Mac; %1 says how to install it.")
                                            .arg(terminalName, folderName, agentName)));
 }
 
@@ -581,7 +579,7 @@ void AgentsModel::openInstallPage(AgentKind agent)
     const bool opened = m_openUrl ? m_openUrl(page) : QDesktopServices::openUrl(page);
     if (!opened)
         //: AI Agents: a notice when the install page couldn't be opened; the values are the agent's name and the address
-        showToast(tr("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
+        showToast(modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
 }
 
 // MCP additions.
@@ -622,8 +620,8 @@ MCPAdd::Plan AgentsModel::addPlan(const MCPEntry &entry, AgentKind agent)
         return {MCPAdd::Plan::Kind::already, {}, {}, {}, {}};
     QString key = entry.server.name + QChar(0) + entry.server.how + QChar(0) + entry.server.command.value_or(QString()) +
                   QChar(0) + entry.server.args.join(QChar(1)) + QChar(0) + entry.server.url.value_or(QString());
-    for (const QString &file : planFiles(agent, m_homePath))
-        key += QChar(0) + fileStamp(file);
+    for (const QString &file : planFilesOf(agent, m_homePath))
+        key += QChar(0) + planFileStamp(file);
     const auto cached = m_planCache.constFind(int(agent));
     if (cached != m_planCache.constEnd() && cached->key == key)
         return cached->plan;
@@ -654,10 +652,10 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
         const QString reason =
             applied.changedFile
                 //: adding a server stopped; the value is a file's name, such as config.toml
-                ? tr("%1 changed since Quendo read it; nothing was written. Try again.").arg(QFileInfo(*applied.changedFile).fileName())
+                ? modelText("%1 changed since Quendo read it; nothing was written. Try again.").arg(QFileInfo(*applied.changedFile).fileName())
                 : applied.error;
         //: the values are the server's name and the system's reason
-        showToast(PlatformWords::adapt(tr("Couldn't add %1: %2").arg(entry->server.name, reason)));
+        showToast(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
         return;
     }
     setAdding(std::nullopt);
@@ -668,7 +666,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
             names << Agents::name(chosen[i]);
     QPointer<AgentsModel> self(this);
     const MCPAdd::Backups backups = applied.backups;
-    showToast(tr("Added %1 to %2. If it needs keys, add them in each agent's settings.")
+    showToast(modelText("Added %1 to %2. If it needs keys, add them in each agent's settings.")
                   .arg(entry->server.name, Agents::andList(names)),
               [self, backups] {
                   MCPAdd::restore(backups);

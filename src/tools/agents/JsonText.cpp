@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Parser {
+struct JsonTextParser {
     const QByteArray &in;
     qsizetype at = 0;
     int depth = 0;
@@ -127,9 +127,9 @@ struct Parser {
     }
 };
 
-bool codePointLess(const QString &a, const QString &b) { return a.toStdU32String() < b.toStdU32String(); }
+bool jsonNameLess(const QString &a, const QString &b) { return a.toStdU32String() < b.toStdU32String(); }
 
-QString quoted(const QString &s)
+QString jsonQuoted(const QString &s)
 {
     QString out = QStringLiteral("\"");
     for (const QChar ch : s) {
@@ -152,7 +152,7 @@ QString quoted(const QString &s)
     return out + QLatin1Char('"');
 }
 
-void writeValue(const JsonText &v, int level, QString &out)
+void writeJsonValue(const JsonText &v, int level, QString &out)
 {
     const QString indent(2 * (level + 1), QLatin1Char(' '));
     const QString closing(2 * level, QLatin1Char(' '));
@@ -160,7 +160,7 @@ void writeValue(const JsonText &v, int level, QString &out)
     case JsonText::Type::null: out += QLatin1String("null"); break;
     case JsonText::Type::boolean: out += v.flag ? QLatin1String("true") : QLatin1String("false"); break;
     case JsonText::Type::number: out += v.text; break;
-    case JsonText::Type::string: out += quoted(v.text); break;
+    case JsonText::Type::string: out += jsonQuoted(v.text); break;
     case JsonText::Type::array:
         if (v.items.isEmpty()) {
             out += QLatin1String("[]");
@@ -169,7 +169,7 @@ void writeValue(const JsonText &v, int level, QString &out)
         out += QLatin1String("[\n");
         for (qsizetype i = 0; i < v.items.size(); ++i) {
             out += indent;
-            writeValue(v.items[i], level + 1, out);
+            writeJsonValue(v.items[i], level + 1, out);
             out += i + 1 < v.items.size() ? QLatin1String(",\n") : QLatin1String("\n");
         }
         out += closing + QLatin1Char(']');
@@ -180,11 +180,11 @@ void writeValue(const JsonText &v, int level, QString &out)
             break;
         }
         QList<std::pair<QString, JsonText>> sorted = v.members;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return codePointLess(a.first, b.first); });
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return jsonNameLess(a.first, b.first); });
         out += QLatin1String("{\n");
         for (qsizetype i = 0; i < sorted.size(); ++i) {
-            out += indent + quoted(sorted[i].first) + QLatin1String(" : ");
-            writeValue(sorted[i].second, level + 1, out);
+            out += indent + jsonQuoted(sorted[i].first) + QLatin1String(" : ");
+            writeJsonValue(sorted[i].second, level + 1, out);
             out += i + 1 < sorted.size() ? QLatin1String(",\n") : QLatin1String("\n");
         }
         out += closing + QLatin1Char('}');
@@ -201,7 +201,7 @@ std::optional<JsonText> JsonText::parse(const QByteArray &bytes)
     QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
-    Parser parser{bytes};
+    JsonTextParser parser{bytes};
     JsonText out;
     if (!parser.value(out))
         return std::nullopt;
@@ -229,6 +229,6 @@ void JsonText::set(const QString &name, const JsonText &value)
 QString JsonText::write() const
 {
     QString out;
-    writeValue(*this, 0, out);
+    writeJsonValue(*this, 0, out);
     return out;
 }

@@ -18,17 +18,17 @@ namespace MCPAdd {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("MCPAdd", text); }
+QString addText(const char *text) { return QCoreApplication::translate("MCPAdd", text); }
 
-bool sameName(const QString &a, const QString &b)
+bool sameServerName(const QString &a, const QString &b)
 {
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
-bool hasName(const QList<MCPServer> &servers, const QString &name)
+bool namesServer(const QList<MCPServer> &servers, const QString &name)
 {
     for (const MCPServer &s : servers)
-        if (sameName(s.name, name))
+        if (sameServerName(s.name, name))
             return true;
     return false;
 }
@@ -36,18 +36,18 @@ bool hasName(const QList<MCPServer> &servers, const QString &name)
 bool memberNamed(const JsonText &object, const QString &name)
 {
     for (const auto &m : object.members)
-        if (sameName(m.first, name))
+        if (sameServerName(m.first, name))
             return true;
     return false;
 }
 
 // The bytes of a file, none when it is missing; an error text when it exists but can't be read.
-struct Read {
+struct ConfigRead {
     std::optional<QByteArray> bytes;
     QString problem;
 };
 
-Read readFile(const QString &file)
+ConfigRead readConfigFile(const QString &file)
 {
     struct stat st {};
     const QString target = AgentFileWriter::writeTarget(file);
@@ -57,10 +57,10 @@ Read readFile(const QString &file)
         return {std::nullopt, QString::fromLocal8Bit(std::strerror(errno))};
     }
     if (!S_ISREG(st.st_mode))
-        return {std::nullopt, tr("it isn't a plain file")};
+        return {std::nullopt, addText("it isn't a plain file")};
     const std::optional<QByteArray> bytes = AgentConfig::readBytes(target);
     if (!bytes)
-        return {std::nullopt, st.st_size > AgentConfig::maxFileBytes ? tr("it's too big")
+        return {std::nullopt, st.st_size > AgentConfig::maxFileBytes ? addText("it's too big")
                                                                       : QString::fromLocal8Bit(std::strerror(EACCES))};
     return {bytes, {}};
 }
@@ -68,7 +68,7 @@ Read readFile(const QString &file)
 QString cannotRead(const QString &file, const QString &home, const QString &problem)
 {
     //: adding an MCP server: a configuration file exists but can't be read; the values are the file and the reason
-    return tr("Quendo couldn't read %1 (%2), so it leaves it as it is.").arg(pathText(file, home), problem);
+    return addText("Quendo couldn't read %1 (%2), so it leaves it as it is.").arg(pathText(file, home), problem);
 }
 
 JsonText jsonServer(const MCPServer &server, AgentKind agent)
@@ -120,7 +120,7 @@ QString addedText(const MCPServer &server, const JsonText &value)
 
 Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, const QString &file)
 {
-    const Read read = readFile(file);
+    const ConfigRead read = readConfigFile(file);
     if (!read.problem.isEmpty())
         return Plan::cannot(cannotRead(file, home, read.problem));
     const JsonText value = jsonServer(server, agent);
@@ -130,7 +130,7 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
         const std::optional<JsonText> parsed = JsonText::parse(*read.bytes);
         if (!parsed || !parsed->isObject())
             //: adding an MCP server; the values are the file, the key "mcpServers" and the text to paste
-            return Plan::cannot(tr("Quendo couldn't read %1 as plain JSON (it may hold comments), so it leaves it as it "
+            return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it may hold comments), so it leaves it as it "
                                    "is. Add this under %2 there yourself:\n%3")
                                     .arg(pathText(file, home), QStringLiteral("\"mcpServers\""), added));
         root = *parsed;
@@ -147,7 +147,7 @@ Plan jsonPlan(const MCPServer &server, AgentKind agent, const QString &home, con
 Plan codexPlan(const MCPServer &server, const QString &home)
 {
     const QString file = home + QStringLiteral("/.codex/config.toml");
-    const Read read = readFile(file);
+    const ConfigRead read = readConfigFile(file);
     if (!read.problem.isEmpty())
         return Plan::cannot(cannotRead(file, home, read.problem));
     const QString table = codexTable(server);
@@ -156,14 +156,14 @@ Plan codexPlan(const MCPServer &server, const QString &home)
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder.decode(*read.bytes);
         if (decoder.hasError())
-            return Plan::cannot(cannotRead(file, home, tr("it isn't UTF-8 text")));
+            return Plan::cannot(cannotRead(file, home, addText("it isn't UTF-8 text")));
     }
-    if (hasName(AgentConfig::codexServersInText(text), server.name))
+    if (namesServer(AgentConfig::codexServersInText(text), server.name))
         return {Plan::Kind::already, {}, {}, {}, {}};
     const CodexCheck::Facts before = CodexCheck::inspect(text, server.name);
     if (!before.valid)
         //: adding an MCP server to Codex; the values are the file, the TOML reader's reason and the text to paste
-        return Plan::cannot(tr("Quendo couldn't read %1 as TOML (%2), so it leaves it as it is. Add this there "
+        return Plan::cannot(addText("Quendo couldn't read %1 as TOML (%2), so it leaves it as it is. Add this there "
                                "yourself:\n%3")
                                 .arg(pathText(file, home), before.error, table));
     if (before.hasServer)
@@ -176,7 +176,7 @@ Plan codexPlan(const MCPServer &server, const QString &home)
     after += table;
     const CodexCheck::Facts check = CodexCheck::inspect(after, server.name);
     if (!check.valid)
-        return Plan::cannot(tr("Quendo couldn't add the server to %1 without making it invalid TOML (%2). Add this "
+        return Plan::cannot(addText("Quendo couldn't add the server to %1 without making it invalid TOML (%2). Add this "
                                "there yourself:\n%3")
                                 .arg(pathText(file, home), check.error, table));
     return {Plan::Kind::write, file, read.bytes, after, table};
@@ -186,7 +186,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
 {
     const QString folder = home + QStringLiteral("/.config/opencode/");
     const QStringList candidates{folder + QStringLiteral("opencode.json"), folder + QStringLiteral("opencode.jsonc")};
-    if (hasName(AgentConfig::openCodeServers(candidates), server.name))
+    if (namesServer(AgentConfig::openCodeServers(candidates), server.name))
         return {Plan::Kind::already, {}, {}, {}, {}};
     QString file = candidates.first();
     for (const QString &c : candidates) {
@@ -196,7 +196,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
             break;
         }
     }
-    const Read read = readFile(file);
+    const ConfigRead read = readConfigFile(file);
     if (!read.problem.isEmpty())
         return Plan::cannot(cannotRead(file, home, read.problem));
     JsonText root = JsonText::object();
@@ -228,7 +228,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
     const QString added = addedText(server, value);
     if (!plain) {
         const QString keys = direct ? QStringLiteral("\"mcp\"") : QStringLiteral("\"mcp\" › \"servers\"");
-        return Plan::cannot(tr("Quendo couldn't read %1 as plain JSON (it holds comments), so it leaves it as it is. Add "
+        return Plan::cannot(addText("Quendo couldn't read %1 as plain JSON (it holds comments), so it leaves it as it is. Add "
                                "this under %2 there yourself:\n%3")
                                 .arg(pathText(file, home), keys, added));
     }
@@ -246,7 +246,7 @@ Plan openCodePlan(const MCPServer &server, const QString &home)
     return {Plan::Kind::write, file, read.bytes, root.write() + QLatin1Char('\n'), added};
 }
 
-QString shellWord(const QString &word)
+QString claudeWord(const QString &word)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9@%+=:,./_-]+$"));
     if (word.isEmpty())
@@ -316,14 +316,14 @@ QString claudeCommand(const MCPServer &server)
     if (server.url)
         return QStringLiteral("claude mcp add --scope user --transport ") +
                (server.url->endsWith(QLatin1String("/sse")) ? QStringLiteral("sse") : QStringLiteral("http")) +
-               QLatin1Char(' ') + shellWord(server.name) + QLatin1Char(' ') + shellWord(*server.url);
+               QLatin1Char(' ') + claudeWord(server.name) + QLatin1Char(' ') + claudeWord(*server.url);
     QStringList words;
     words << server.command.value_or(QString()) << server.args;
     QStringList quotedWords;
     for (const QString &w : std::as_const(words))
         if (!w.isEmpty())
-            quotedWords << shellWord(w);
-    return QStringLiteral("claude mcp add --scope user ") + shellWord(server.name) + QStringLiteral(" -- ") +
+            quotedWords << claudeWord(w);
+    return QStringLiteral("claude mcp add --scope user ") + claudeWord(server.name) + QStringLiteral(" -- ") +
            quotedWords.join(QLatin1Char(' '));
 }
 
@@ -331,11 +331,11 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
 {
     if (server.name.startsWith(QLatin1Char('-')))
         //: adding an MCP server whose name begins with "-", which a command line would take as an option
-        return Plan::cannot(tr("A server's name can't begin with “-”."));
+        return Plan::cannot(addText("A server's name can't begin with “-”."));
     switch (agent) {
     case AgentKind::claude: {
         const std::optional<QJsonObject> config = AgentConfig::readStrictObject(home + QStringLiteral("/.claude.json"));
-        if (hasName(AgentConfig::mcpServers(AgentKind::claude, home, true, config), server.name))
+        if (namesServer(AgentConfig::mcpServers(AgentKind::claude, home, true, config), server.name))
             return {Plan::Kind::already, {}, {}, {}, {}};
         return {Plan::Kind::command, {}, {}, claudeCommand(server), {}};
     }
@@ -346,10 +346,10 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
     case AgentKind::gemini:
         return jsonPlan(server, agent, home, home + QStringLiteral("/.gemini/settings.json"));
     case AgentKind::copilot:
-        return Plan::cannot(tr("Copilot keeps the servers it uses everywhere in VS Code's own settings; add it there, or "
+        return Plan::cannot(addText("Copilot keeps the servers it uses everywhere in VS Code's own settings; add it there, or "
                                "to a project's .vscode/mcp.json."));
     case AgentKind::antigravity:
-        if (hasName(AgentConfig::mcpServers(AgentKind::antigravity, home, true, std::nullopt), server.name))
+        if (namesServer(AgentConfig::mcpServers(AgentKind::antigravity, home, true, std::nullopt), server.name))
             return {Plan::Kind::already, {}, {}, {}, {}};
         return jsonPlan(server, agent, home, home + QStringLiteral("/.gemini/config/mcp_config.json"));
     case AgentKind::opencode:

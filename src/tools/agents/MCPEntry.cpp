@@ -2,7 +2,7 @@
 
 #include "platform/PlatformWords.h"
 
-#include <QCollator>
+#include "platform/SortKeys.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -39,18 +39,7 @@ bool MCPEntry::onlyInProjects() const
 
 namespace {
 
-QCollator &standardCollator()
-{
-    static thread_local QCollator collator = [] {
-        QCollator c;
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-void fold(const AgentProject &project, MCPPlace place, QHash<QString, MCPEntry> &map, QStringList &order,
+void foldProject(const AgentProject &project, MCPPlace place, QHash<QString, MCPEntry> &map, QStringList &order,
           const MCPEntry::CommandTest &isFound)
 {
     for (const AgentSetup &setup : project.setups) {
@@ -98,23 +87,22 @@ QList<MCPEntry> MCPEntry::gather(const std::optional<AgentProject> &home, const 
     QHash<QString, MCPEntry> map;
     QStringList order;
     if (home)
-        fold(*home, MCPPlace::mac, map, order, isFound);
+        foldProject(*home, MCPPlace::mac, map, order, isFound);
     for (const AgentProject &project : projects)
-        fold(project, MCPPlace::project, map, order, isFound);
+        foldProject(project, MCPPlace::project, map, order, isFound);
     QList<MCPEntry> out;
     const QString mac = Agents::yourMac();
-    QCollator &collator = standardCollator();
     for (const QString &id : std::as_const(order)) {
         MCPEntry entry = map.value(id);
         std::stable_sort(entry.places.begin(), entry.places.end(), [&](const QString &a, const QString &b) {
             if (a == mac || b == mac)
                 return a == mac && b != mac;
-            return collator.compare(a, b) < 0;
+            return SortKeys::compareTexts(a, b) < 0;
         });
         out << entry;
     }
     std::stable_sort(out.begin(), out.end(),
-                     [&](const MCPEntry &a, const MCPEntry &b) { return collator.compare(a.server.name, b.server.name) < 0; });
+                     [&](const MCPEntry &a, const MCPEntry &b) { return SortKeys::compareTexts(a.server.name, b.server.name) < 0; });
     return out;
 }
 

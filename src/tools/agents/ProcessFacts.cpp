@@ -3,6 +3,7 @@
 #include "tools/agents/AgentConfig.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 #include <climits>
 #include <unistd.h>
@@ -54,7 +55,7 @@ std::optional<QDateTime> startDateFromStat(const QByteArray &statLine, long tick
     const qulonglong ticks = fields.at(19).toULongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return QDateTime::fromSecsSinceEpoch(bootSeconds + qint64(ticks / qulonglong(ticksPerSecond)), QTimeZone::UTC);
+    return QDateTime::fromSecsSinceEpoch(bootSeconds + qint64(ticks / qulonglong(ticksPerSecond)), Qt::UTC);
 }
 
 std::optional<QDateTime> startDate(qint64 pid)

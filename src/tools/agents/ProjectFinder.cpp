@@ -2,7 +2,7 @@
 
 #include "tools/agents/AgentRecords.h"
 
-#include <QCollator>
+#include "platform/SortKeys.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -14,19 +14,19 @@ namespace ProjectFinder {
 
 namespace {
 
-bool exists(const QString &path)
+bool somethingAt(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool isFolder(const QString &path)
+bool isFolderAt(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isFileNotFolder(const QString &path)
+bool isFileAt(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -40,12 +40,12 @@ const QSet<QString> &skippedNames()
 }
 
 // Bundles of applications are not folders of projects.
-bool isPackage(const QString &name)
+bool isAppBundle(const QString &name)
 {
     return name.endsWith(QLatin1String(".app")) || name.endsWith(QLatin1String(".AppDir"));
 }
 
-struct Search {
+struct MarkerSearch {
     QString home;
     QSet<QString> seen;
     QSet<QString> visited; // real paths walked, so a link loop is walked once
@@ -113,18 +113,18 @@ QStringList claudeProjectFolders(const std::optional<QJsonObject> &claudeConfig)
 QStringList findProjects(const QStringList &roots, const QStringList &claudeFolders, const QStringList &added,
                          const QString &home, const QStringList &excluded)
 {
-    Search s;
+    MarkerSearch s;
     s.home = Agents::standardPath(home);
     if (!s.home.isEmpty())
         s.seen.insert(s.home);
     for (const QString &root : roots)
-        if (isFolder(root))
+        if (isFolderAt(root))
             s.search(root, 0);
     for (const QString &folder : claudeFolders)
-        if (QDir::isAbsolutePath(folder) && isFolder(folder) && isCandidate(folder, home, excluded))
+        if (QDir::isAbsolutePath(folder) && isFolderAt(folder) && isCandidate(folder, home, excluded))
             s.add(folder);
     for (const QString &folder : added)
-        if (isFolder(folder))
+        if (isFolderAt(folder))
             s.add(folder);
     return s.found;
 }
@@ -132,7 +132,7 @@ QStringList findProjects(const QStringList &roots, const QStringList &claudeFold
 bool hasSetupMarker(const QString &folder)
 {
     for (const QString &marker : markers())
-        if (exists(folder + QLatin1Char('/') + marker))
+        if (somethingAt(folder + QLatin1Char('/') + marker))
             return true;
     return false;
 }
@@ -143,14 +143,12 @@ QStringList subfolders(const QString &folder)
     QStringList out;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString name = info.fileName();
-        if (name.startsWith(QLatin1Char('.')) || skippedNames().contains(name) || isPackage(name))
+        if (name.startsWith(QLatin1Char('.')) || skippedNames().contains(name) || isAppBundle(name))
             continue;
         out << info.filePath();
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(out.begin(), out.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    std::stable_sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        return SortKeys::compareTexts(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
     });
     return out;
 }
@@ -164,7 +162,7 @@ bool isCandidate(const QString &folder, const QString &home, const QStringList &
         return false;
     // A prefix that holds the home folder itself (a home under /tmp) excludes nothing in it.
     for (const QString &prefix : excluded)
-        if (path.startsWith(prefix) && !(reference + QLatin1Char('/')).startsWith(prefix))
+        if (path.startsWith(prefix) && !QString(reference + QLatin1Char('/')).startsWith(prefix))
             return false;
     QString rest;
     if (!home.isEmpty() && path.startsWith(Agents::standardPath(home) + QLatin1Char('/')))
@@ -182,11 +180,11 @@ QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome)
     const Agents::SetupPaths paths = Agents::setupPaths(agent, isHome);
     QStringList out;
     for (const QString &file : paths.files)
-        if (isFileNotFolder(folder + QLatin1Char('/') + file))
+        if (isFileAt(folder + QLatin1Char('/') + file))
             out << file;
     for (const Agents::SetupFolder &setupFolder : paths.folders) {
         const QString start = folder + QLatin1Char('/') + setupFolder.path;
-        if (!isFolder(start))
+        if (!isFolderAt(start))
             continue;
         const QString base = QFileInfo(start).canonicalFilePath();
         if (base.isEmpty())
@@ -203,7 +201,7 @@ QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome)
                 continue;
             if (!setupFolder.extensions.contains(info.suffix().toLower()))
                 continue;
-            if (!isFileNotFolder(info.filePath()))
+            if (!isFileAt(info.filePath()))
                 continue;
             const QString real = info.canonicalFilePath();
             if (!real.startsWith(base + QLatin1Char('/')))

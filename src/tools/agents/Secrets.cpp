@@ -9,9 +9,9 @@
 namespace Secrets {
 
 namespace {
-const QString maskText = QString::fromUtf16(mask);
+const QString maskShown = QString::fromUtf16(mask);
 
-bool looksLikeAddress(const QString &word)
+bool isAddressWord(const QString &word)
 {
     static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     return address.match(word).hasMatch();
@@ -40,7 +40,7 @@ QString maskedAddress(const QString &address)
         }
         const qsizetype atSign = out.lastIndexOf(QLatin1Char('@'), hostEnd - 1);
         if (atSign >= hostStart)
-            out.replace(hostStart, atSign - hostStart, maskText);
+            out.replace(hostStart, atSign - hostStart, maskShown);
     }
     const qsizetype query = out.indexOf(QLatin1Char('?'));
     if (query >= 0) {
@@ -51,7 +51,7 @@ QString maskedAddress(const QString &address)
         for (QString &pair : pairs) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             if (eq > 0 && isSecretName(pair.left(eq)))
-                pair = pair.left(eq + 1) + maskText;
+                pair = pair.left(eq + 1) + maskShown;
         }
         out = out.left(query + 1) + pairs.join(QLatin1Char('&')) + out.mid(fragment);
     }
@@ -64,24 +64,24 @@ QStringList maskedWords(const QStringList &words)
     bool nextIsSecret = false;
     for (const QString &word : words) {
         if (nextIsSecret && !word.startsWith(QLatin1Char('-'))) {
-            out << maskText;
+            out << maskShown;
             nextIsSecret = false;
             continue;
         }
         nextIsSecret = false;
         const qsizetype eq = word.indexOf(QLatin1Char('='));
-        if (looksLikeAddress(word)) {
+        if (isAddressWord(word)) {
             out << maskedAddress(word);
         } else if (eq > 0 && isSecretName(word.left(eq))) {
-            out << word.left(eq + 1) + maskText;
-        } else if (eq > 0 && looksLikeAddress(word.mid(eq + 1))) {
+            out << word.left(eq + 1) + maskShown;
+        } else if (eq > 0 && isAddressWord(word.mid(eq + 1))) {
             out << word.left(eq + 1) + maskedAddress(word.mid(eq + 1));
         } else if (word.startsWith(QLatin1Char('-')) && isSecretName(word)) {
             out << word;
             nextIsSecret = true;
         } else if (word.startsWith(QLatin1String("Bearer"), Qt::CaseInsensitive) || word.startsWith(QLatin1String("sk-")) ||
                    word.startsWith(QLatin1String("ghp_")) || word.startsWith(QLatin1String("github_pat_"))) {
-            out << maskText;
+            out << maskShown;
         } else {
             out << word;
         }
@@ -126,7 +126,7 @@ QString maskedConfigText(const QString &text)
         const QRegularExpressionMatch m = it.next();
         QString value = m.captured(4);
         if (isSecretName(m.captured(2)))
-            value = maskText;
+            value = maskShown;
         else
             value = maskedLine(value);
         out += text.mid(last, m.capturedStart(4) - last) + value;
@@ -143,8 +143,8 @@ QString maskedConfigText(const QString &text)
         const QRegularExpressionMatch m = it.next();
         const QString value = m.captured(1);
         QString shown = value;
-        if (nextIsSecret && !value.startsWith(QLatin1Char('-')) && value != maskText)
-            shown = maskText;
+        if (nextIsSecret && !value.startsWith(QLatin1Char('-')) && value != maskShown)
+            shown = maskShown;
         nextIsSecret = value.startsWith(QLatin1Char('-')) && isSecretName(value) && !value.contains(QLatin1Char('='));
         result += out.mid(last, m.capturedStart(1) - last) + shown;
         last = m.capturedEnd(1);

@@ -13,13 +13,13 @@
 
 namespace {
 
-bool exists(const QString &path)
+bool copyTargetExists(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-bool lexists(const QString &path)
+bool copyPathTaken(const QString &path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
@@ -34,7 +34,7 @@ SetupCopy SetupCopy::make(const QStringList &paths, const QString &sourceFolder,
         if (Agents::personalSetupFiles().contains(path))
             continue;
         Item item{path, sourceFolder + QLatin1Char('/') + path, targetFolder + QLatin1Char('/') + path, false};
-        item.exists = exists(item.target);
+        item.exists = copyTargetExists(item.target);
         plan.items << item;
     }
     return plan;
@@ -80,7 +80,7 @@ std::optional<SetupCopy::Result> SetupCopy::perform(bool replace, QString *error
         if (!source)
             return fail(QCoreApplication::translate("Agents", "%1 couldn't be read").arg(item.path));
         QStringList noted;
-        for (QString folder = QFileInfo(item.target).absolutePath(); !lexists(folder);
+        for (QString folder = QFileInfo(item.target).absolutePath(); !copyPathTaken(folder);
              folder = QFileInfo(folder).absolutePath())
             noted << folder;
         if (!QDir().mkpath(QFileInfo(item.target).absolutePath()))

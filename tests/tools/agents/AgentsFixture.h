@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TempHome.h"
+#include "tools/agents/AgentRecords.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +25,12 @@ inline int modeOf(const QString &path)
 }
 
 inline bool isLink(const QString &path) { return QFileInfo(path).isSymLink(); }
+
+inline MCPServer local(const QString &name, const QString &command, const QStringList &args = {})
+{
+    return {name, (QStringList{command} + args).join(' '), command, args, std::nullopt};
+}
+inline MCPServer remote(const QString &name, const QString &url) { return {name, url, std::nullopt, {}, url}; }
 
 // An executable stub that prints a marker and its working folder.
 inline QString stub(TempHome &home, const QString &relative, const QByteArray &marker = "stub ran")

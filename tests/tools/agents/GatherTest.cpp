@@ -1,13 +1,13 @@
+#include "AgentsFixture.h"
+
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/Secrets.h"
 
 #include <gtest/gtest.h>
 
+using AgentsFixture::local;
+
 namespace {
-MCPServer local(const QString &name, const QString &command, const QStringList &args = {})
-{
-    return {name, (QStringList{command} + args).join(' '), command, args, std::nullopt};
-}
 AgentProject place(const QString &folder, bool isHome, QList<AgentSetup> setups) { return {folder, isHome, setups}; }
 const auto nothingFound = [](const QString &) { return false; };
 const auto allFound = [](const QString &) { return true; };
@@ -44,7 +44,7 @@ TEST(MCPGather, UsersPlacesProjectsAndOrder)
     for (const MCPEntry &e : onHome)
         for (const auto &[agent, where] : e.users)
             EXPECT_EQ(where, MCPPlace::mac);
-    EXPECT_EQ(MCPEntry::forProject(projects[0], home, allFound).size(), 3) << "the home's servers beside the project's";
+    EXPECT_EQ(MCPEntry::forProject(projects[1], home, allFound).size(), 6) << "the home's servers beside the project's";
 }
 
 TEST(MCPGather, MissingProgramsAppsAndShortText)

@@ -10,14 +10,8 @@
 
 using Kind = MCPAdd::Plan::Kind;
 
-namespace {
-MCPServer local(const QString &name, const QString &command, const QStringList &args)
-{
-    MCPServer s{name, (QStringList{command} + args).join(' '), command, args, std::nullopt};
-    return s;
-}
-MCPServer remote(const QString &name, const QString &url) { return {name, url, std::nullopt, {}, url}; }
-}
+using AgentsFixture::local;
+using AgentsFixture::remote;
 
 TEST(MCPPlans, EachAgentOnAnEmptyHome)
 {

@@ -39,9 +39,9 @@ TEST(ProcessFacts, AChildInAKnownFolderWithKnownArguments)
 TEST(ProcessFacts, StatLinesAndArgumentAreas)
 {
     const QByteArray line = "42 (odd ) name) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 500 19 20";
-    EXPECT_EQ(ProcessFacts::startDateFromStat(line, 100, 1000), QDateTime::fromSecsSinceEpoch(1005, QTimeZone::UTC));
+    EXPECT_EQ(ProcessFacts::startDateFromStat(line, 100, 1000), QDateTime::fromSecsSinceEpoch(1005, Qt::UTC));
     EXPECT_FALSE(ProcessFacts::startDateFromStat("42 (x) S 1", 100, 0));
     EXPECT_EQ(ProcessFacts::startDateFromStat("1 (z) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 0", 100, 0),
-              QDateTime::fromSecsSinceEpoch(0, QTimeZone::UTC));
+              QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
     EXPECT_EQ(ProcessFacts::splitCommandLine(QByteArray("a\0b c\0\xff\0", 7)), QStringList({"a", "b c", QString(QChar(0xFFFD))}));
 }

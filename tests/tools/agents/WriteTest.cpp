@@ -52,7 +52,7 @@ protected:
 
 TEST_F(AgentWrites, SavingThroughALinkKeepsTheLinkTheModeAndABackupAndUndoPutsTheBytesBack)
 {
-    const QByteArray old = "# Rules\r\nold \xff bytes? no: \xc3\xa9\n";
+    const QByteArray old = "# Rules\r\nold \xc3\xa9 no final line feed";
     const QString agents = home.file("code/app/AGENTS.md", old);
     QFile::setPermissions(agents, QFile::ReadOwner | QFile::WriteOwner);
     home.link("code/app/CLAUDE.md", "AGENTS.md");

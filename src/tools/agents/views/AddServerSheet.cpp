@@ -17,9 +17,9 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AddServerSheet", text); }
+QString sheetText(const char *text) { return QCoreApplication::translate("AddServerSheet", text); }
 
-QLabel *codeBox(const QString &text, QWidget *parent)
+QLabel *sheetCodeBox(const QString &text, QWidget *parent)
 {
     auto *label = AgentLook::text(text, AgentLook::mono(11), parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -39,14 +39,14 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
 {
     setModal(true);
     setFixedWidth(560);
-    setWindowTitle(m_isNew ? tr("Add a server") : tr("Give “%1” to more agents").arg(entry.server.name));
+    setWindowTitle(m_isNew ? sheetText("Add a server") : sheetText("Give “%1” to more agents").arg(entry.server.name));
     setAccessibleName(windowTitle());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(12);
     column->addWidget(AgentLook::text(windowTitle(), AgentLook::font(16, QFont::Bold), this));
     auto *intro = AgentLook::text(
-        tr("Each agent keeps its servers in its own file, in its own way. Quendo writes each one for you, for every project; "
+        sheetText("Each agent keeps its servers in its own file, in its own way. Quendo writes each one for you, for every project; "
            "Undo puts them back. Keys and tokens in a server's environment and headers are never read or copied: if it needs "
            "them, add them in that agent's settings. Keys in its command or address go with it, hidden here."),
         font(), this, AgentLook::secondary(this));
@@ -54,11 +54,11 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
     column->addWidget(intro);
     if (m_isNew) {
         m_name = new QLineEdit(entry.server.name, this);
-        m_name->setPlaceholderText(tr("Name (for example playwright)"));
-        m_name->setAccessibleName(tr("Name"));
+        m_name->setPlaceholderText(sheetText("Name (for example playwright)"));
+        m_name->setAccessibleName(sheetText("Name"));
         m_how = new QLineEdit(entry.server.how, this);
-        m_how->setPlaceholderText(tr("Command (npx -y @playwright/mcp@latest) or address (https://…)"));
-        m_how->setAccessibleName(tr("Command or address"));
+        m_how->setPlaceholderText(sheetText("Command (npx -y @playwright/mcp@latest) or address (https://…)"));
+        m_how->setAccessibleName(sheetText("Command or address"));
         m_how->setFont(AgentLook::mono(12));
         column->addWidget(m_name);
         column->addWidget(m_how);
@@ -69,11 +69,11 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
         QStringList files;
         for (const QString &folder : entry.sourceFolders)
             files << Agents::homeShortPath(folder, model.homePath());
-        auto *origin = AgentLook::text(tr("Found only in the files of %1. It runs:").arg(Agents::andList(files)),
+        auto *origin = AgentLook::text(sheetText("Found only in the files of %1. It runs:").arg(Agents::andList(files)),
                                        AgentLook::font(12), this, QColor(0xE0, 0x7B, 0x00));
         origin->setWordWrap(true);
         column->addWidget(origin);
-        column->addWidget(codeBox(Secrets::masked(entry.server).how, this));
+        column->addWidget(sheetCodeBox(Secrets::masked(entry.server).how, this));
     }
     m_rows = new QWidget(this);
     m_rowsLayout = new QVBoxLayout(m_rows);
@@ -82,7 +82,7 @@ AddServerSheet::AddServerSheet(AgentsModel &model, const MCPEntry &entry, QWidge
     column->addWidget(m_rows);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    auto *cancel = new QPushButton(sheetText("Cancel"), this);
     m_add = new QPushButton(this);
     m_add->setDefault(true);
     buttons->addWidget(cancel);
@@ -156,7 +156,7 @@ void AddServerSheet::rebuildRows()
     }
     const MCPEntry entry = toAdd();
     for (AgentKind agent : Agents::allAgents()) {
-        const MCPAdd::Plan plan = entry.server.name.isEmpty() ? MCPAdd::Plan::cannot(tr("Name it first."))
+        const MCPAdd::Plan plan = entry.server.name.isEmpty() ? MCPAdd::Plan::cannot(sheetText("Name it first."))
                                                               : m_model.addPlan(entry, agent);
         auto *row = new QWidget(m_rows);
         row->setAccessibleName(Agents::name(agent));
@@ -169,7 +169,7 @@ void AddServerSheet::rebuildRows()
         if (plan.kind == MCPAdd::Plan::Kind::write) {
             auto *tick = new QCheckBox(row);
             tick->setChecked(ticked);
-            tick->setAccessibleName(tr("Add to %1").arg(Agents::name(agent)));
+            tick->setAccessibleName(sheetText("Add to %1").arg(Agents::name(agent)));
             connect(tick, &QCheckBox::toggled, this, [this, agent](bool on) {
                 QSet<AgentKind> agents = m_model.addTo();
                 if (on)
@@ -189,16 +189,16 @@ void AddServerSheet::rebuildRows()
         QString status;
         switch (plan.kind) {
         case MCPAdd::Plan::Kind::write:
-            status = tr("adds it to %1").arg(MCPAdd::pathText(plan.file, m_model.homePath()));
+            status = sheetText("adds it to %1").arg(MCPAdd::pathText(plan.file, m_model.homePath()));
             break;
         case MCPAdd::Plan::Kind::command:
-            status = PlatformWords::adapt(tr("Claude Code rewrites its own file while it runs: paste this in Terminal instead"));
+            status = PlatformWords::adapt(sheetText("Claude Code rewrites its own file while it runs: paste this in Terminal instead"));
             break;
         case MCPAdd::Plan::Kind::cannot:
             status = Secrets::maskedConfigText(plan.text.section(QLatin1Char('\n'), 0, 0));
             break;
         case MCPAdd::Plan::Kind::already:
-            status = tr("has it already");
+            status = sheetText("has it already");
             break;
         }
         auto *statusLabel = AgentLook::text(status, AgentLook::font(11.5), row, AgentLook::secondary(row));
@@ -208,27 +208,27 @@ void AddServerSheet::rebuildRows()
         if (plan.kind == MCPAdd::Plan::Kind::command) {
             auto *commandLine = new QHBoxLayout;
             commandLine->setSpacing(6);
-            commandLine->addWidget(codeBox(Secrets::maskedLine(plan.text), row), 1);
-            auto *copy = new QPushButton(m_copied ? tr("Copied") : tr("Copy"), row);
-            copy->setAccessibleName(tr("Copy the command"));
+            commandLine->addWidget(sheetCodeBox(Secrets::maskedLine(plan.text), row), 1);
+            auto *copy = new QPushButton(m_copied ? sheetText("Copied") : sheetText("Copy"), row);
+            copy->setAccessibleName(sheetText("Copy the command"));
             const QString command = plan.text;
             connect(copy, &QPushButton::clicked, this, [this, copy, command] {
                 QApplication::clipboard()->setText(command);
                 m_copied = true;
-                copy->setText(tr("Copied"));
+                copy->setText(sheetText("Copied"));
             });
             commandLine->addWidget(copy);
             column->addLayout(commandLine);
         } else if (plan.kind == MCPAdd::Plan::Kind::cannot && plan.text.contains(QLatin1Char('\n'))) {
-            column->addWidget(codeBox(Secrets::maskedConfigText(plan.text.section(QLatin1Char('\n'), 1)), row));
+            column->addWidget(sheetCodeBox(Secrets::maskedConfigText(plan.text.section(QLatin1Char('\n'), 1)), row));
         } else if (plan.kind == MCPAdd::Plan::Kind::write && ticked) {
-            column->addWidget(codeBox(Secrets::maskedConfigText(plan.added), row));
+            column->addWidget(sheetCodeBox(Secrets::maskedConfigText(plan.added), row));
         }
         m_rowsLayout->addWidget(row);
     }
     const int targets = targetCount();
     const MCPEntry now = toAdd();
-    m_add->setText(Counts::text(targets, tr("Add to 1 Agent"), tr("Add to %1 Agents")));
+    m_add->setText(Counts::text(targets, sheetText("Add to 1 Agent"), sheetText("Add to %1 Agents")));
     m_add->setEnabled(targets > 0 && !now.server.name.isEmpty() && !now.server.how.isEmpty() &&
                       !MCPAdd::isRefusedName(now.server.name));
     adjustSize();

@@ -8,6 +8,7 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectPage.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("AgentsView", text); }
+QString viewText(const char *text) { return QCoreApplication::translate("AgentsView", text); }
 
 QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
 {
@@ -50,7 +51,7 @@ QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
     column->addLayout(title);
     QString place;
     if (project.isHome) {
-        place = tr("What every project gets");
+        place = viewText("What every project gets");
     } else {
         place = Agents::homeShortPath(project.folder, model.homePath());
         const QString branch = model.branches().value(project.id());
@@ -70,7 +71,7 @@ QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
     const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
     QStringList counts{Counts::files(project.fileCount())};
     if (servers > 0)
-        counts << tr("%1 MCP").arg(servers);
+        counts << viewText("%1 MCP").arg(servers);
     footer->addWidget(AgentLook::text(counts.join(QStringLiteral(" · ")), AgentLook::font(11.5), panel, AgentLook::secondary(panel)));
     column->addLayout(footer);
     QObject::connect(button, &QPushButton::clicked, button, [&model, project] { model.open(project); });
@@ -104,7 +105,7 @@ QWidget *bareRow(AgentsModel &model, const AgentProject &project, QWidget *paren
 AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction reveal, QWidget *parent)
     : QWidget(parent), m_model(model), m_openFolder(std::move(openFolder)), m_reveal(std::move(reveal))
 {
-    setAccessibleName(tr("AI Agents"));
+    setAccessibleName(viewText("AI Agents"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -113,14 +114,14 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     outer->addWidget(m_scroll);
 
     m_toast = new QWidget(this);
-    m_toast->setAccessibleName(tr("Notice"));
+    m_toast->setAccessibleName(viewText("Notice"));
     m_toast->setAutoFillBackground(true);
     auto *toastRow = new QHBoxLayout(m_toast);
     toastRow->setContentsMargins(16, 10, 16, 10);
     toastRow->setSpacing(12);
     m_toastText = AgentLook::text({}, AgentLook::font(13), m_toast);
     m_toastText->setWordWrap(true);
-    m_toastUndo = new QPushButton(tr("Undo"), m_toast);
+    m_toastUndo = new QPushButton(viewText("Undo"), m_toast);
     m_toastUndo->setFlat(true);
     m_toastUndo->setFont(AgentLook::font(13, QFont::DemiBold));
     toastRow->addWidget(m_toastText, 1);
@@ -224,16 +225,16 @@ QWidget *AgentsView::listing()
     projects->setSpacing(10);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(AgentLook::text(tr("Projects"), AgentLook::font(14, QFont::Bold), projectsBox));
-    const QString where = tr("in your workspaces and Favorites, and where Claude Code was used");
+    heading->addWidget(AgentLook::text(viewText("Projects"), AgentLook::font(14, QFont::Bold), projectsBox));
+    const QString where = viewText("in your workspaces and Favorites, and where Claude Code was used");
     auto *whereLabel = AgentLook::text(where, font(), projectsBox, AgentLook::secondary(projectsBox));
     whereLabel->setToolTip(where);
     whereLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     heading->addWidget(whereLabel, 1);
     if (m_model.isReading())
-        heading->addWidget(AgentLook::text(tr("Looking…"), font(), projectsBox, AgentLook::secondary(projectsBox)));
-    auto *add = AgentLook::button(tr("Add a Project…"), QStringLiteral("plus"), tr("Show a project that's somewhere else"), projectsBox);
-    auto *refresh = AgentLook::button(tr("Refresh"), QStringLiteral("arrow.clockwise"), tr("Look for projects and their setups again"),
+        heading->addWidget(AgentLook::text(viewText("Looking…"), font(), projectsBox, AgentLook::secondary(projectsBox)));
+    auto *add = AgentLook::button(viewText("Add a Project…"), QStringLiteral("plus"), viewText("Show a project that's somewhere else"), projectsBox);
+    auto *refresh = AgentLook::button(viewText("Refresh"), QStringLiteral("arrow.clockwise"), viewText("Look for projects and their setups again"),
                                       projectsBox);
     refresh->setEnabled(!m_model.isReading());
     connect(add, &QPushButton::clicked, this, &AgentsView::openAddPanel);
@@ -246,7 +247,7 @@ QWidget *AgentsView::listing()
     for (const AgentProject &p : m_model.projects())
         (p.setups.isEmpty() ? bare : setUp) << p;
     if (setUp.isEmpty() && !m_model.isReading()) {
-        auto *empty = AgentLook::text(tr("No project set up for an agent was found. Add one, or keep a CLAUDE.md or AGENTS.md in a "
+        auto *empty = AgentLook::text(viewText("No project set up for an agent was found. Add one, or keep a CLAUDE.md or AGENTS.md in a "
                                          "project in your workspaces."),
                                       font(), projectsBox, AgentLook::secondary(projectsBox));
         empty->setWordWrap(true);
@@ -276,7 +277,7 @@ QWidget *AgentsView::listing()
         auto *bareColumn = new QVBoxLayout(bareBox);
         bareColumn->setContentsMargins(0, 0, 0, 0);
         bareColumn->setSpacing(6);
-        bareColumn->addWidget(AgentLook::text(tr("Used with an agent, nothing set up yet"), AgentLook::font(12, QFont::DemiBold),
+        bareColumn->addWidget(AgentLook::text(viewText("Used with an agent, nothing set up yet"), AgentLook::font(12, QFont::DemiBold),
                                               bareBox, AgentLook::secondary(bareBox)));
         auto *card = new AgentPanel(bareBox);
         auto *rows = new QVBoxLayout(card);
@@ -302,8 +303,8 @@ void AgentsView::openAddPanel()
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly, true);
-    panel->setLabelText(QFileDialog::Accept, tr("Add"));
-    panel->setWindowTitle(tr("Choose project folders to see their agents' setup"));
+    panel->setLabelText(QFileDialog::Accept, viewText("Add"));
+    panel->setWindowTitle(viewText("Choose project folders to see their agents' setup"));
     panel->setDirectory(m_model.homePath());
     // Several folders at once.
     for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>(QStringLiteral("listView")))

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/ProjectPage.h"
+
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AgentsModel;
-class AddServerSheet;
-class ProjectPage;
 class QLabel;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class QFileDialog;
 
 // The AI Agents page: the projects where agents are set up (the home set-up first), the
 // MCP servers of every agent, the projects with nothing set up, and one project's page in

@@ -14,9 +14,9 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("MCPGrid", text); }
+QString mcpText(const char *text) { return QCoreApplication::translate("MCPGrid", text); }
 
-QStringList agentNames(const MCPEntry &entry)
+QStringList usersNames(const MCPEntry &entry)
 {
     QStringList names;
     for (AgentKind agent : Agents::allAgents())
@@ -25,7 +25,7 @@ QStringList agentNames(const MCPEntry &entry)
     return names;
 }
 
-QWidget *chip(const MCPEntry &entry, AgentKind agent, QWidget *parent)
+QWidget *agentChip(const MCPEntry &entry, AgentKind agent, QWidget *parent)
 {
     auto *box = new AgentPanel(parent, 8);
     auto *row = new QHBoxLayout(box);
@@ -36,11 +36,11 @@ QWidget *chip(const MCPEntry &entry, AgentKind agent, QWidget *parent)
     row->addWidget(AgentLook::text(MCPGrid::placeText(entry, agent), AgentLook::font(12), box, AgentLook::secondary(box)));
     const auto names = entry.projects.find(agent);
     if (names != entry.projects.end() && names->second.size() >= 2)
-        box->setToolTip(tr("In %1").arg(Agents::andList(names->second)));
+        box->setToolTip(mcpText("In %1").arg(Agents::andList(names->second)));
     return box;
 }
 
-QWidget *card(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
+QWidget *serverCard(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
 {
     const MCPServer shown = Secrets::masked(entry.server);
     auto *box = new AgentPanel(parent, 11);
@@ -52,11 +52,11 @@ QWidget *card(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
     title->setSpacing(8);
     title->addWidget(AgentLook::text(entry.server.name, AgentLook::font(14, QFont::Bold), box));
     const bool online = bool(entry.server.url);
-    auto *kind = AgentLook::text(online ? tr("Online") : tr("Runs on your computer"), AgentLook::font(11, QFont::DemiBold), box,
+    auto *kind = AgentLook::text(online ? mcpText("Online") : mcpText("Runs on your computer"), AgentLook::font(11, QFont::DemiBold), box,
                                  AgentLook::secondary(box));
     title->addWidget(kind);
     if (entry.app)
-        title->addWidget(AgentLook::text(tr("inside %1").arg(*entry.app), AgentLook::font(11.5), box, AgentLook::secondary(box)));
+        title->addWidget(AgentLook::text(mcpText("inside %1").arg(*entry.app), AgentLook::font(11.5), box, AgentLook::secondary(box)));
     title->addStretch(1);
     column->addLayout(title);
     auto *how = AgentLook::text(MCPEntry::shortText(shown), AgentLook::mono(12), box, AgentLook::secondary(box));
@@ -66,19 +66,19 @@ QWidget *card(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
     column->addSpacing(5);
     column->addWidget(how);
     column->addSpacing(10);
-    column->addWidget(AgentLook::text(tr("USED BY"), AgentLook::font(10.5, QFont::Bold), box, AgentLook::secondary(box)));
+    column->addWidget(AgentLook::text(mcpText("USED BY"), AgentLook::font(10.5, QFont::Bold), box, AgentLook::secondary(box)));
     column->addSpacing(5);
     auto *agents = new QGridLayout;
     agents->setSpacing(6);
     int n = 0;
     for (AgentKind agent : Agents::allAgents())
         if (entry.users.count(agent)) {
-            agents->addWidget(chip(entry, agent, box), n / 2, n % 2, Qt::AlignLeft);
+            agents->addWidget(agentChip(entry, agent, box), n / 2, n % 2, Qt::AlignLeft);
             ++n;
         }
     if (MCPGrid::offersMoreAgents(entry)) {
-        auto *give = AgentLook::button(tr("Give to another agent"), QStringLiteral("plus"),
-                                       tr("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again")
+        auto *give = AgentLook::button(mcpText("Give to another agent"), QStringLiteral("plus"),
+                                       mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again")
                                            .arg(entry.server.name),
                                        box);
         give->setFlat(true);
@@ -88,7 +88,7 @@ QWidget *card(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
     column->addLayout(agents);
     if (entry.missing) {
         auto *warning = AgentLook::text(
-            tr("Quendo didn't find %1 on this computer, so %2 may not be able to start it.").arg(*entry.missing, Agents::orList(agentNames(entry))),
+            mcpText("Quendo didn't find %1 on this computer, so %2 may not be able to start it.").arg(*entry.missing, Agents::orList(usersNames(entry))),
             AgentLook::font(12), box, QColor(0xE0, 0x7B, 0x00));
         warning->setWordWrap(true);
         column->addSpacing(9);
@@ -103,12 +103,12 @@ QString MCPGrid::placeText(const MCPEntry &entry, AgentKind agent)
 {
     const auto place = entry.users.find(agent);
     if (place != entry.users.end() && place->second == MCPPlace::mac)
-        return tr("everywhere");
+        return mcpText("everywhere");
     const auto names = entry.projects.find(agent);
     const QStringList list = names != entry.projects.end() ? names->second : QStringList();
     if (list.size() == 1)
-        return tr("in %1").arg(list.first());
-    return Counts::text(list.size(), tr("in 1 project"), tr("in %1 projects"));
+        return mcpText("in %1").arg(list.first());
+    return Counts::text(list.size(), mcpText("in 1 project"), mcpText("in %1 projects"));
 }
 
 QString MCPGrid::countText(const QList<MCPEntry> &entries)
@@ -117,7 +117,7 @@ QString MCPGrid::countText(const QList<MCPEntry> &entries)
     for (const MCPEntry &e : entries)
         (e.app ? apps : own)++;
     if (apps > 0)
-        return tr("%1 of yours · %2 came with apps").arg(own).arg(apps);
+        return mcpText("%1 of yours · %2 came with apps").arg(own).arg(apps);
     return QString::number(own);
 }
 
@@ -141,22 +141,22 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
     column->setSpacing(0);
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(AgentLook::text(tr("MCP servers"), AgentLook::font(14, QFont::Bold), panel));
+    heading->addWidget(AgentLook::text(mcpText("MCP servers"), AgentLook::font(14, QFont::Bold), panel));
     heading->addWidget(AgentLook::text(countText(entries), AgentLook::font(12), panel, AgentLook::secondary(panel)));
     heading->addStretch(1);
     if (addNew) {
-        auto *add = AgentLook::button(tr("Add a Server…"), QStringLiteral("plus"),
-                                      tr("Add a server to one or more agents, for every project"), panel);
+        auto *add = AgentLook::button(mcpText("Add a Server…"), QStringLiteral("plus"),
+                                      mcpText("Add a server to one or more agents, for every project"), panel);
         connect(add, &QPushButton::clicked, this, [addNew] { addNew(); });
         heading->addWidget(add);
     }
     column->addLayout(heading);
     column->addSpacing(3);
-    column->addWidget(AgentLook::text(tr("Extra tools your agents can use, like GitHub or a database. Each agent has its own list."),
+    column->addWidget(AgentLook::text(mcpText("Extra tools your agents can use, like GitHub or a database. Each agent has its own list."),
                                       AgentLook::font(12), panel, AgentLook::secondary(panel)));
     if (entries.isEmpty()) {
         column->addSpacing(12);
-        column->addWidget(AgentLook::text(tr("No agent has an MCP server set yet."), AgentLook::font(12), panel,
+        column->addWidget(AgentLook::text(mcpText("No agent has an MCP server set yet."), AgentLook::font(12), panel,
                                           AgentLook::secondary(panel)));
     }
     m_own = new QGridLayout;
@@ -176,10 +176,10 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
         auto *toggle = new QPushButton(panel);
         toggle->setFlat(true);
         const QString note = apps.size() > 1
-                                 ? tr("%1 · programs inside %2, which those apps usually set up for their own features")
-                                 : tr("%1 · programs inside %2, which that app usually sets up for its own features");
-        toggle->setText(tr("Came with apps") + QStringLiteral("  ") + note.arg(appCount).arg(Agents::andList(apps)));
-        toggle->setAccessibleName(tr("Show the servers that came with apps"));
+                                 ? mcpText("%1 · programs inside %2, which those apps usually set up for their own features")
+                                 : mcpText("%1 · programs inside %2, which that app usually sets up for its own features");
+        toggle->setText(mcpText("Came with apps") + QStringLiteral("  ") + note.arg(appCount).arg(Agents::andList(apps)));
+        toggle->setAccessibleName(mcpText("Show the servers that came with apps"));
         column->addWidget(toggle, 0, Qt::AlignLeft);
         m_appsBox = new QWidget(panel);
         m_apps = new QGridLayout(m_appsBox);
@@ -190,8 +190,8 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
         connect(toggle, &QPushButton::clicked, this, [this, toggle] {
             m_showsApps = !m_showsApps;
             m_appsBox->setVisible(m_showsApps);
-            toggle->setAccessibleName(m_showsApps ? tr("Hide the servers that came with apps")
-                                                  : tr("Show the servers that came with apps"));
+            toggle->setAccessibleName(m_showsApps ? mcpText("Hide the servers that came with apps")
+                                                  : mcpText("Show the servers that came with apps"));
         });
     }
     layOutCards();
@@ -203,10 +203,10 @@ void MCPGrid::layOutCards()
     constexpr int columns = 2;
     for (const MCPEntry &e : std::as_const(m_entries)) {
         if (e.app && m_apps) {
-            m_apps->addWidget(card(m_model, e, m_appsBox), app / columns, app % columns);
+            m_apps->addWidget(serverCard(m_model, e, m_appsBox), app / columns, app % columns);
             ++app;
         } else if (!e.app) {
-            m_own->addWidget(card(m_model, e, this), own / columns, own % columns);
+            m_own->addWidget(serverCard(m_model, e, this), own / columns, own % columns);
             ++own;
         }
     }

@@ -24,16 +24,16 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("ProjectPage", text); }
+QString pageText(const char *text) { return QCoreApplication::translate("ProjectPage", text); }
 
-bool isMarkdown(const QString &path)
+bool isMarkdownFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("md") || suffix == QLatin1String("mdc") || suffix == QLatin1String("markdown");
 }
 
 // A configuration file that may hold keys: JSON or TOML.
-bool isConfiguration(const QString &path)
+bool isConfigurationFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("json") || suffix == QLatin1String("jsonc") || suffix == QLatin1String("toml");
@@ -79,8 +79,8 @@ QWidget *ProjectPage::header()
     row->setSpacing(10);
     auto *back = new QToolButton(box);
     back->setIcon(Symbols::icon(QStringLiteral("chevron.left")));
-    back->setToolTip(tr("All projects"));
-    back->setAccessibleName(tr("All projects"));
+    back->setToolTip(pageText("All projects"));
+    back->setAccessibleName(pageText("All projects"));
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { m_model.closeProject(); });
     row->addWidget(back);
@@ -93,7 +93,7 @@ QWidget *ProjectPage::header()
     titles->addWidget(AgentLook::text(m_project.isHome ? Agents::yourMac() : m_project.folderName(), AgentLook::font(17, QFont::Bold), box));
     QString line;
     if (m_project.isHome) {
-        line = tr("What every project gets: ~/.claude, ~/.codex, ~/.gemini, ~/.cursor, ~/.config/opencode");
+        line = pageText("What every project gets: ~/.claude, ~/.codex, ~/.gemini, ~/.cursor, ~/.config/opencode");
     } else {
         line = Agents::homeShortPath(m_project.folder, m_model.homePath());
         const QString branch = m_model.branches().value(m_project.id());
@@ -107,11 +107,11 @@ QWidget *ProjectPage::header()
 
     // Start an Agent Here: every agent, each with the installed terminals.
     m_start = new QToolButton(box);
-    m_start->setText(tr("Start an Agent Here"));
+    m_start->setText(pageText("Start an Agent Here"));
     m_start->setIcon(Symbols::icon(QStringLiteral("play.fill")));
     m_start->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_start->setPopupMode(QToolButton::InstantPopup);
-    m_start->setToolTip(tr("Pick an agent and the terminal to run it in, in this folder"));
+    m_start->setToolTip(pageText("Pick an agent and the terminal to run it in, in this folder"));
     m_start->setAccessibleName(m_start->text());
     auto *menu = new QMenu(m_start);
     const QList<AgentsModel::Terminal> terminals = m_model.terminalChoices();
@@ -119,41 +119,41 @@ QWidget *ProjectPage::header()
     for (AgentKind agent : Agents::allAgents()) {
         const bool found = m_model.installed().contains(agent);
         QMenu *sub = menu->addMenu(QIcon(AgentLook::icon(agent, 16, devicePixelRatioF())),
-                                   found ? Agents::name(agent) : tr("%1 (not found)").arg(Agents::name(agent)));
+                                   found ? Agents::name(agent) : pageText("%1 (not found)").arg(Agents::name(agent)));
         if (!found) {
-            sub->addAction(PlatformWords::adapt(tr("Not found on this Mac")))->setEnabled(false);
-            sub->addAction(tr("How to Install %1…").arg(Agents::name(agent)), this,
+            sub->addAction(PlatformWords::adapt(pageText("Not found on this Mac")))->setEnabled(false);
+            sub->addAction(pageText("How to Install %1…").arg(Agents::name(agent)), this,
                            [this, agent] { m_model.openInstallPage(agent); });
             sub->addSeparator();
         }
         for (const AgentsModel::Terminal &terminal : terminals) {
-            QString title = tr("In %1").arg(terminal.app.name);
+            QString title = pageText("In %1").arg(terminal.app.name);
             if (chosen && chosen->app.id == terminal.app.id)
-                title += tr(" (default)");
+                title += pageText(" (default)");
             const AgentProject project = m_project;
             sub->addAction(title, this, [this, agent, project, terminal] { m_model.startAgent(agent, project, terminal); });
         }
         if (terminals.isEmpty())
             // The desktop's own terminal, when it has one.
-            sub->addAction(tr("In the default terminal"), this,
+            sub->addAction(pageText("In the default terminal"), this,
                            [this, agent, project = m_project] { m_model.startAgent(agent, project, std::nullopt); });
     }
     menu->addSeparator();
-    menu->addAction(tr("Your default terminal is set in Settings › Open In"))->setEnabled(false);
+    menu->addAction(pageText("Your default terminal is set in Settings › Open In"))->setEnabled(false);
     m_start->setMenu(menu);
     row->addWidget(m_start);
 
     const std::optional<AgentKind> tab = m_model.tab();
     if (!m_project.isHome && tab && m_project.setup(*tab)) {
-        auto *copy = AgentLook::button(tr("Copy %1's Setup To…").arg(Agents::name(*tab)), QStringLiteral("doc.on.doc"),
-                                       tr("Copy this agent's files to another project"), box);
+        auto *copy = AgentLook::button(pageText("Copy %1's Setup To…").arg(Agents::name(*tab)), QStringLiteral("doc.on.doc"),
+                                       pageText("Copy this agent's files to another project"), box);
         connect(copy, &QPushButton::clicked, this, [this] {
             m_model.setCopyOpen(!m_model.copyOpen());
             m_model.setCopyTarget(std::nullopt);
         });
         row->addWidget(copy);
     }
-    auto *its = AgentLook::button(tr("Its Folder"), QStringLiteral("folder"), tr("Open %1 in Quendo").arg(m_project.folder), box);
+    auto *its = AgentLook::button(pageText("Its Folder"), QStringLiteral("folder"), pageText("Open %1 in Quendo").arg(m_project.folder), box);
     connect(its, &QPushButton::clicked, this, [this] {
         if (m_openFolder)
             m_openFolder(m_project.folder);
@@ -171,11 +171,11 @@ QWidget *ProjectPage::copyPanel()
     if (!setup)
         return nullptr;
     auto *panel = new AgentPanel(this, 12, AgentLook::withAlpha(AgentLook::accent(), 0.07));
-    panel->setAccessibleName(tr("Copy Setup To"));
+    panel->setAccessibleName(pageText("Copy Setup To"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    column->addWidget(AgentLook::text(tr("Copy %1's setup from %2 to").arg(Agents::name(*tab), m_project.folderName()),
+    column->addWidget(AgentLook::text(pageText("Copy %1's setup from %2 to").arg(Agents::name(*tab), m_project.folderName()),
                                       AgentLook::font(13, QFont::Bold), panel));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(6);
@@ -185,7 +185,7 @@ QWidget *ProjectPage::copyPanel()
         auto *chip = new QPushButton(other.folderName(), panel);
         chip->setCheckable(true);
         chip->setChecked(m_model.copyTarget() == other.id());
-        chip->setAccessibleName(tr("Copy to %1").arg(other.folderName()));
+        chip->setAccessibleName(pageText("Copy to %1").arg(other.folderName()));
         connect(chip, &QPushButton::clicked, this, [this, id = other.id()] {
             m_model.setCopyTarget(id);
             m_model.setAskReplace(false);
@@ -200,32 +200,32 @@ QWidget *ProjectPage::copyPanel()
             auto *line = new QHBoxLayout;
             line->setSpacing(8);
             line->addWidget(AgentLook::text(item.path, AgentLook::mono(11.5), panel));
-            line->addWidget(AgentLook::text(item.exists ? tr("already there") : tr("new"), AgentLook::font(11), panel,
+            line->addWidget(AgentLook::text(item.exists ? pageText("already there") : pageText("new"), AgentLook::font(11), panel,
                                             item.exists ? QColor(0xE0, 0x7B, 0x00) : QColor(0x2E, 0x9E, 0x4F)));
             line->addStretch(1);
             column->addLayout(line);
         }
         for (const QString &personal : Agents::personalSetupFiles())
             if (setup->files.contains(personal)) {
-                column->addWidget(AgentLook::text(tr("Personal files (CLAUDE.local.md, settings.local.json) stay here."),
+                column->addWidget(AgentLook::text(pageText("Personal files (CLAUDE.local.md, settings.local.json) stay here."),
                                                   AgentLook::font(11), panel, AgentLook::secondary(panel)));
                 break;
             }
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
         if (!m_model.askReplace()) {
-            auto *copy = new QPushButton(Counts::text(plan->items.size(), tr("Copy 1 File"), tr("Copy %1 Files")), panel);
+            auto *copy = new QPushButton(Counts::text(plan->items.size(), pageText("Copy 1 File"), pageText("Copy %1 Files")), panel);
             copy->setEnabled(!plan->items.isEmpty());
             connect(copy, &QPushButton::clicked, this, [this] { m_model.copySetup(std::nullopt); });
-            auto *cancel = new QPushButton(tr("Cancel"), panel);
+            auto *cancel = new QPushButton(pageText("Cancel"), panel);
             connect(cancel, &QPushButton::clicked, this, [this] { m_model.setCopyOpen(false); });
             buttons->addWidget(copy);
             buttons->addWidget(cancel);
         } else {
-            buttons->addWidget(AgentLook::text(tr("%1 already there:").arg(plan->existing().size()), AgentLook::font(12), panel));
-            auto *replace = new QPushButton(tr("Replace Them"), panel);
-            auto *leave = new QPushButton(tr("Leave Them"), panel);
-            auto *cancel = new QPushButton(tr("Cancel"), panel);
+            buttons->addWidget(AgentLook::text(pageText("%1 already there:").arg(plan->existing().size()), AgentLook::font(12), panel));
+            auto *replace = new QPushButton(pageText("Replace Them"), panel);
+            auto *leave = new QPushButton(pageText("Leave Them"), panel);
+            auto *cancel = new QPushButton(pageText("Cancel"), panel);
             connect(replace, &QPushButton::clicked, this, [this] { m_model.copySetup(true); });
             connect(leave, &QPushButton::clicked, this, [this] { m_model.copySetup(false); });
             connect(cancel, &QPushButton::clicked, this, [this] { m_model.setAskReplace(false); });
@@ -245,7 +245,7 @@ QWidget *ProjectPage::filesColumn()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto *heading = AgentLook::text(tr("SETUP FILES"), AgentLook::font(10.5, QFont::DemiBold), box, AgentLook::secondary(box));
+    auto *heading = AgentLook::text(pageText("SETUP FILES"), AgentLook::font(10.5, QFont::DemiBold), box, AgentLook::secondary(box));
     heading->setContentsMargins(6, 0, 6, 4);
     column->addWidget(heading);
     bool any = false;
@@ -258,7 +258,7 @@ QWidget *ProjectPage::filesColumn()
             row->setFlat(!selected);
             row->setCheckable(true);
             row->setChecked(selected);
-            row->setToolTip(tr("%1: read by %2").arg(path, Agents::name(setup.agent)));
+            row->setToolTip(pageText("%1: read by %2").arg(path, Agents::name(setup.agent)));
             row->setAccessibleName(path);
             auto *line = new QHBoxLayout(row);
             line->setContentsMargins(7, 5, 7, 5);
@@ -281,7 +281,7 @@ QWidget *ProjectPage::filesColumn()
             column->addWidget(row);
         }
     if (!any)
-        column->addWidget(AgentLook::text(tr("None yet"), AgentLook::font(12), box, AgentLook::secondary(box)));
+        column->addWidget(AgentLook::text(pageText("None yet"), AgentLook::font(12), box, AgentLook::secondary(box)));
     column->addStretch(1);
     return box;
 }
@@ -291,8 +291,8 @@ QWidget *ProjectPage::editorSlot()
     const std::optional<AgentKind> tab = m_model.tab();
     if (!tab || !m_project.setup(*tab)) {
         auto *placeholder = AgentLook::text(m_project.setups.isEmpty()
-                                                ? tr("No agent is set up here yet. Start one, and its files show here.")
-                                                : tr("Pick a file."),
+                                                ? pageText("No agent is set up here yet. Start one, and its files show here.")
+                                                : pageText("Pick a file."),
                                             font(), this, AgentLook::secondary(this));
         placeholder->setAlignment(Qt::AlignCenter);
         placeholder->setMinimumHeight(200);
@@ -314,20 +314,20 @@ QWidget *ProjectPage::editorSlot()
     bar->addWidget(name);
     const bool unreadable = m_model.isUnreadable(*url);
     const QString shown = m_model.text(*url);
-    const bool secret = isConfiguration(*file) && Secrets::holdsSecret(shown);
-    const bool previewable = (isMarkdown(*file) || secret) && !unreadable;
+    const bool secret = isConfigurationFile(*file) && Secrets::holdsSecret(shown);
+    const bool previewable = (isMarkdownFile(*file) || secret) && !unreadable;
     if (previewable) {
-        auto *preview = new QPushButton(tr("Preview"), box);
-        auto *edit = new QPushButton(tr("Edit"), box);
+        auto *preview = new QPushButton(pageText("Preview"), box);
+        auto *edit = new QPushButton(pageText("Edit"), box);
         preview->setCheckable(true);
         edit->setCheckable(true);
         auto *group = new QButtonGroup(box);
         group->addButton(preview);
         group->addButton(edit);
         // A configuration holding keys opens masked; Edit, the user's choice, shows it whole.
-        const bool editing = secret && !isMarkdown(*file) ? m_model.isRevealed(*url) : m_model.editing();
+        const bool editing = secret && !isMarkdownFile(*file) ? m_model.isRevealed(*url) : m_model.editing();
         (editing ? edit : preview)->setChecked(true);
-        preview->setToolTip(tr("Read it as it reads, or edit it"));
+        preview->setToolTip(pageText("Read it as it reads, or edit it"));
         connect(preview, &QPushButton::clicked, this, [this, target = *url] {
             m_model.setRevealed(target, false);
             m_model.setEditing(false);
@@ -340,13 +340,13 @@ QWidget *ProjectPage::editorSlot()
         bar->addWidget(edit);
     }
     bar->addStretch(1);
-    m_edited = AgentLook::text(tr("Edited"), AgentLook::font(11), box, QColor(0xF0, 0x8A, 0x00));
-    m_revert = new QPushButton(tr("Revert"), box);
-    m_save = new QPushButton(tr("Save"), box);
+    m_edited = AgentLook::text(pageText("Edited"), AgentLook::font(11), box, QColor(0xF0, 0x8A, 0x00));
+    m_revert = new QPushButton(pageText("Revert"), box);
+    m_save = new QPushButton(pageText("Save"), box);
     m_save->setShortcut(QKeySequence::Save);
     auto *show = new QPushButton(box);
     show->setIcon(Symbols::icon(QStringLiteral("magnifyingglass")));
-    show->setToolTip(PlatformWords::adapt(tr("Show in Finder")));
+    show->setToolTip(PlatformWords::adapt(pageText("Show in Finder")));
     show->setAccessibleName(show->toolTip());
     bar->addWidget(m_edited);
     bar->addWidget(m_revert);
@@ -366,7 +366,7 @@ QWidget *ProjectPage::editorSlot()
     });
     if (unreadable) {
         auto *message = AgentLook::text(
-            PlatformWords::adapt(tr("This file is too big to edit here, or isn't text. Show it in Finder to open it in another app.")),
+            PlatformWords::adapt(pageText("This file is too big to edit here, or isn't text. Show it in Finder to open it in another app.")),
             font(), box, AgentLook::secondary(box));
         message->setWordWrap(true);
         message->setMargin(20);
@@ -376,13 +376,13 @@ QWidget *ProjectPage::editorSlot()
         m_save->setEnabled(false);
         return box;
     }
-    const bool editing = secret && !isMarkdown(*file) ? m_model.isRevealed(*url) : m_model.editing();
+    const bool editing = secret && !isMarkdownFile(*file) ? m_model.isRevealed(*url) : m_model.editing();
     if (previewable && !editing) {
         m_preview = new QTextBrowser(box);
-        m_preview->setAccessibleName(tr("Preview of %1").arg(*file));
+        m_preview->setAccessibleName(pageText("Preview of %1").arg(*file));
         m_preview->setFrameShape(QFrame::NoFrame);
         m_preview->setMinimumHeight(360);
-        if (isMarkdown(*file))
+        if (isMarkdownFile(*file))
             m_preview->setMarkdown(secret ? Secrets::maskedConfigText(shown) : shown);
         else
             m_preview->setPlainText(Secrets::maskedConfigText(shown));
@@ -390,7 +390,7 @@ QWidget *ProjectPage::editorSlot()
         return box;
     }
     m_editor = new QPlainTextEdit(box);
-    m_editor->setAccessibleName(tr("Text of %1").arg(*file));
+    m_editor->setAccessibleName(pageText("Text of %1").arg(*file));
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->setFont(AgentLook::mono(12.5));
     m_editor->setMinimumHeight(360);
