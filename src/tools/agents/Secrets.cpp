@@ -142,7 +142,7 @@ QString maskedConfigText(const QString &text)
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         const QString value = m.captured(1);
-        QString shown = value;
+        QString shown = value == maskShown ? value : maskedWords({value}).first();
         if (nextIsSecret && !value.startsWith(QLatin1Char('-')) && value != maskShown)
             shown = maskShown;
         nextIsSecret = value.startsWith(QLatin1Char('-')) && isSecretName(value) && !value.contains(QLatin1Char('='));
