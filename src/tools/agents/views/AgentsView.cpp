@@ -111,6 +111,8 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Columns shrink and cut their texts before the page scrolls sideways.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(m_scroll);
 
     m_toast = new QWidget(this);

@@ -311,7 +311,9 @@ QWidget *ProjectPage::editorSlot()
     bar->setSpacing(8);
     auto *name = AgentLook::text(*file, AgentLook::mono(12), box);
     name->setFont([&] { QFont f = AgentLook::mono(12); f.setWeight(QFont::DemiBold); return f; }());
-    bar->addWidget(name);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(60);
+    bar->addWidget(name, 1);
     const bool unreadable = m_model.isUnreadable(*url);
     const QString shown = m_model.text(*url);
     const bool secret = isConfigurationFile(*file) && Secrets::holdsSecret(shown);
@@ -339,7 +341,6 @@ QWidget *ProjectPage::editorSlot()
         bar->addWidget(preview);
         bar->addWidget(edit);
     }
-    bar->addStretch(1);
     m_edited = AgentLook::text(pageText("Edited"), AgentLook::font(11), box, QColor(0xF0, 0x8A, 0x00));
     m_revert = new QPushButton(pageText("Revert"), box);
     m_save = new QPushButton(pageText("Save"), box);
@@ -384,8 +385,10 @@ QWidget *ProjectPage::editorSlot()
         m_preview->setMinimumHeight(360);
         if (isMarkdownFile(*file))
             m_preview->setMarkdown(secret ? Secrets::maskedConfigText(shown) : shown);
-        else
+        else {
+            m_preview->setFont(AgentLook::mono(12.5));
             m_preview->setPlainText(Secrets::maskedConfigText(shown));
+        }
         column->addWidget(m_preview);
         return box;
     }
