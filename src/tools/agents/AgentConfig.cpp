@@ -123,6 +123,99 @@ QString strippingComments(const QString &text)
     return QString::fromUtf8(out);
 }
 
+namespace {
+
+qsizetype skipBlanks(const QByteArray &in, qsizetype at)
+{
+    while (at < in.size() && (in[at] == ' ' || in[at] == '\t' || in[at] == '\n' || in[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// The end of the string starting at `at` (its opening quote), past the closing quote; -1 when unclosed.
+qsizetype stringEnd(const QByteArray &in, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '\\')
+            ++i;
+        else if (c == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// The end of the value starting at `at`; -1 when it breaks off.
+qsizetype valueEnd(const QByteArray &in, qsizetype at)
+{
+    if (at >= in.size())
+        return -1;
+    const char c = in[at];
+    if (c == '"')
+        return stringEnd(in, at);
+    if (c == '{' || c == '[') {
+        int depth = 0;
+        for (qsizetype i = at; i < in.size(); ++i) {
+            const char d = in[i];
+            if (d == '"') {
+                i = stringEnd(in, i);
+                if (i < 0)
+                    return -1;
+                --i;
+            } else if (d == '{' || d == '[') {
+                ++depth;
+            } else if (d == '}' || d == ']') {
+                if (--depth == 0)
+                    return i + 1;
+            }
+        }
+        return -1;
+    }
+    qsizetype i = at;
+    while (i < in.size() && in[i] != ',' && in[i] != '}' && in[i] != ']' && in[i] != ' ' && in[i] != '\n' &&
+           in[i] != '\r' && in[i] != '\t')
+        ++i;
+    return i;
+}
+
+}
+
+std::optional<QJsonValue> topLevelMember(const QByteArray &bytes, const QString &name)
+{
+    qsizetype at = skipBlanks(bytes, 0);
+    if (at >= bytes.size() || bytes[at] != '{')
+        return std::nullopt;
+    at = skipBlanks(bytes, at + 1);
+    std::optional<QJsonValue> found;
+    while (at < bytes.size() && bytes[at] != '}') {
+        const qsizetype nameEnd = stringEnd(bytes, at);
+        if (bytes[at] != '"' || nameEnd < 0)
+            return std::nullopt;
+        const QByteArray quotedName = bytes.mid(at, nameEnd - at);
+        at = skipBlanks(bytes, nameEnd);
+        if (at >= bytes.size() || bytes[at] != ':')
+            return std::nullopt;
+        at = skipBlanks(bytes, at + 1);
+        const qsizetype end = valueEnd(bytes, at);
+        if (end < 0)
+            return std::nullopt;
+        const QJsonDocument key = QJsonDocument::fromJson("[" + quotedName + "]");
+        if (key.isArray() && key.array().at(0).toString() == name) {
+            QJsonParseError error{};
+            const QJsonDocument value = QJsonDocument::fromJson("[" + bytes.mid(at, end - at) + "]", &error);
+            if (error.error != QJsonParseError::NoError)
+                return std::nullopt;
+            found = value.array().at(0); // a repeated name keeps its last value
+        }
+        at = skipBlanks(bytes, end);
+        if (at < bytes.size() && bytes[at] == ',')
+            at = skipBlanks(bytes, at + 1);
+    }
+    if (at >= bytes.size())
+        return std::nullopt;
+    return found;
+}
+
 std::optional<QJsonObject> readJSONObject(const QString &path)
 {
     const std::optional<QByteArray> bytes = readBytes(path);

@@ -23,6 +23,10 @@ std::optional<QJsonObject> readStrictObject(const QString &path);
 // Strict JSON, else JSON with comments and trailing commas.
 std::optional<QJsonObject> readJSONObject(const QString &path);
 QString strippingComments(const QString &text);
+// One member of the top-level object, found by walking over the other members' values
+// without building them (Claude Code's file runs to tens of megabytes); none when the top
+// level is not an object, the text breaks off, or the member is absent.
+std::optional<QJsonValue> topLevelMember(const QByteArray &bytes, const QString &name);
 
 QList<MCPServer> serverMap(const QJsonValue &value);
 QList<MCPServer> openCodeServers(const QStringList &files);

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <sys/stat.h>
 
@@ -171,8 +172,9 @@ AgentsModel::Scan AgentsModel::scanProjects(const QString &home, const QStringLi
         ProjectFinder::findProjects(roots, ProjectFinder::claudeProjectFolders(claude), added, home, excluded);
     Scan scan;
     scan.home = AgentProject{home, true, setupsOf(home, true, claude)};
-    for (const QString &folder : folders)
-        scan.projects << AgentProject{folder, false, setupsOf(folder, false, claude)};
+    scan.projects = QtConcurrent::blockingMapped<QList<AgentProject>>(
+        ProjectFinder::finderPool(), folders,
+        [&claude](const QString &folder) { return AgentProject{folder, false, setupsOf(folder, false, claude)}; });
     std::stable_sort(scan.projects.begin(), scan.projects.end(), [](const AgentProject &a, const AgentProject &b) {
         return SortKeys::compareTexts(a.displayName(), b.displayName()) < 0;
     });

@@ -334,8 +334,11 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
         return Plan::cannot(addText("A server's name can't begin with “-”."));
     switch (agent) {
     case AgentKind::claude: {
-        const std::optional<QJsonObject> config = AgentConfig::readStrictObject(home + QStringLiteral("/.claude.json"));
-        if (namesServer(AgentConfig::mcpServers(AgentKind::claude, home, true, config), server.name))
+        // Only its servers are needed of a file that runs to megabytes.
+        const std::optional<QByteArray> bytes = AgentConfig::readBytes(home + QStringLiteral("/.claude.json"));
+        const std::optional<QJsonValue> servers =
+            bytes ? AgentConfig::topLevelMember(*bytes, QStringLiteral("mcpServers")) : std::nullopt;
+        if (servers && namesServer(AgentConfig::serverMap(*servers), server.name))
             return {Plan::Kind::already, {}, {}, {}, {}};
         return {Plan::Kind::command, {}, {}, claudeCommand(server), {}};
     }

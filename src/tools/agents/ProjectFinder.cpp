@@ -7,10 +7,21 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include "platform/WorkerPools.h"
 
 #include <sys/stat.h>
 
 namespace ProjectFinder {
+
+QThreadPool *finderPool()
+{
+    // Folder reads wait on the disk, not the processor: a few more threads than cores help.
+    static QThreadPool *pool = WorkerPools::make(8, 30000);
+    return pool;
+}
 
 namespace {
 
@@ -117,9 +128,23 @@ QStringList findProjects(const QStringList &roots, const QStringList &claudeFold
     s.home = Agents::standardPath(home);
     if (!s.home.isEmpty())
         s.seen.insert(s.home);
-    for (const QString &root : roots)
-        if (isFolderAt(root))
-            s.search(root, 0);
+    // Each root is searched on its own worker; the results join in the roots' order, so the
+    // first way a folder is found still decides its place.
+    QList<QStringList> perRoot(roots.size());
+    QList<int> indexes;
+    for (int i = 0; i < roots.size(); ++i)
+        indexes << i;
+    QtConcurrent::blockingMap(finderPool(), indexes, [&](int i) {
+        if (!isFolderAt(roots[i]))
+            return;
+        MarkerSearch one;
+        one.home = s.home;
+        one.search(roots[i], 0);
+        perRoot[i] = one.found;
+    });
+    for (const QStringList &found : std::as_const(perRoot))
+        for (const QString &folder : found)
+            s.add(folder);
     for (const QString &folder : claudeFolders)
         if (QDir::isAbsolutePath(folder) && isFolderAt(folder) && isCandidate(folder, home, excluded))
             s.add(folder);

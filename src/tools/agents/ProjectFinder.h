@@ -10,7 +10,12 @@
 
 // Finds the folders where coding agents are set up and an agent's set-up files in one
 // folder. Reads the disk afresh every call; any thread.
+class QThreadPool;
+
 namespace ProjectFinder {
+
+// The bounded pool the scan's folder reads run on.
+QThreadPool *finderPool();
 
 const QStringList &markers();
 // Path prefixes under which folders from Claude Code's own list are not listed.

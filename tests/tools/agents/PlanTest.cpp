@@ -86,6 +86,10 @@ TEST(MCPPlans, ExistingFilesAlreadyCannotAndKeptBytes)
     EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).kind, Kind::cannot);
     home.file(".codex/config.toml", "name = \"caf\xe9\"\n");
     EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).kind, Kind::cannot) << "not UTF-8: never replaced by the table alone";
+    // Claude Code: a server its own file names already is already; its file is only read.
+    home.file(".claude.json", R"({"projects": {"/x": {"mcpServers": {"other": {}}}}, "mcpServers": {"docs": {"command": "npx"}}})");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::claude, h).kind, Kind::already);
+    EXPECT_EQ(MCPAdd::plan(local("other", "x", {}), AgentKind::claude, h).kind, Kind::command);
     // JSON: comments give cannot (before already), other members stay, numbers keep their text.
     home.file(".cursor/mcp.json", "{ // mine\n \"mcpServers\": {\"docs\": {}}}");
     const MCPAdd::Plan commented = MCPAdd::plan(s, AgentKind::cursor, h);

@@ -103,3 +103,27 @@ TEST(AgentReaders, AClaudeFileWhoseTopIsAnArrayOrTooOddGivesNothing)
     EXPECT_TRUE(AgentConfig::readStrictObject(home.path("fifo-not-read.json")));
     EXPECT_FALSE(AgentConfig::readStrictObject(home.path("missing.json")));
 }
+
+TEST(AgentReaders, OneTopLevelMemberOfALargeFile)
+{
+    struct Case { const char *name; const char *text; std::optional<QStringList> servers; } cases[] = {
+        {"after a long history", R"({"projects": {"/a": {"h": ["{\"mcpServers\": 1}", "]}"]}}, "mcpServers": {"x": {}, "y": {}}})",
+         QStringList({"x", "y"})},
+        {"absent", R"({"projects": {}})", QStringList()},
+        {"the top is an array", R"([{"mcpServers": {"x": {}}}])", std::nullopt},
+        {"breaks off", R"({"projects": {"/a": [1, 2)", std::nullopt},
+        {"a nested member of the name is not the top one", R"({"p": {"mcpServers": {"z": {}}}})", QStringList()},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QJsonValue> member = AgentConfig::topLevelMember(c.text, "mcpServers");
+        if (!c.servers) {
+            EXPECT_FALSE(member) << c.name;
+            continue;
+        }
+        QStringList found;
+        if (member)
+            for (const MCPServer &s : AgentConfig::serverMap(*member))
+                found << s.name;
+        EXPECT_EQ(found, *c.servers) << c.name;
+    }
+}
