@@ -6,6 +6,7 @@
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Clock.h"
+#include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AddServerSheet.h"
@@ -14,6 +15,8 @@
 #include "tools/agents/views/ProjectPage.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -176,6 +179,38 @@ TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
     EXPECT_EQ(AgentsModel::shared().toast()->text, "Added web to Codex, Cursor, and Gemini CLI. If it needs keys, add them in each agent's settings.");
     EXPECT_EQ(AddServerSheet::serverFrom("h", " httpd-mcp  --x ").command, QString("httpd-mcp"));
     EXPECT_EQ(AddServerSheet::serverFrom("h", "https://x.dev/mcp").url, QString("https://x.dev/mcp"));
+}
+
+}
+
+namespace {
+
+TEST_F(AgentsPage, AddAProjectTakesSeveralFoldersAndRemembersThem)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Project…");
+    ASSERT_TRUE(add);
+    add->click();
+    QFileDialog *panel = view->addPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    bool several = false;
+    for (QAbstractItemView *list : panel->findChildren<QAbstractItemView *>())
+        several = several || list->selectionMode() == QAbstractItemView::ExtendedSelection;
+    EXPECT_TRUE(several) << "several folders at once";
+    const QString one = home.folder("far/one"), two = home.folder("far/two");
+    Q_EMIT panel->filesSelected({one, two + "/"});
+    EXPECT_TRUE(AgentsModel::shared().added().contains(one));
+    EXPECT_TRUE(AgentsModel::shared().added().contains(two));
+    const std::optional<QVariantList> stored = Defaults::shared().array("agentProjects");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->contains(QVariant(one)));
+    panel->reject();
+    (void)QTest::qWaitFor([] { return !AgentsModel::shared().isReading(); }, 10000);
+    QTest::qWait(10);
+    EXPECT_TRUE(named<QPushButton>(view, "one")) << "an added folder is listed without any marker";
 }
 
 }
