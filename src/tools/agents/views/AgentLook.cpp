@@ -1,9 +1,15 @@
 #include "tools/agents/views/AgentLook.h"
 
+#include "platform/DesktopEntry.h"
+#include "platform/SharedInstances.h"
 #include "platform/Symbols.h"
 #include "tools/packages/views/PackageLook.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QPainterPath>
 
 namespace AgentLook {
@@ -26,7 +32,78 @@ QString monogram(AgentKind agent)
     return QString::fromLatin1(letters[int(agent)]);
 }
 
+QStringList desktopIds(AgentKind agent)
+{
+    switch (agent) {
+    case AgentKind::claude: return {QStringLiteral("claude-desktop.desktop"), QStringLiteral("claude.desktop")};
+    case AgentKind::codex: return {QStringLiteral("codex.desktop"), QStringLiteral("chatgpt.desktop")};
+    case AgentKind::cursor: return {QStringLiteral("cursor.desktop")};
+    case AgentKind::gemini: return {};
+    case AgentKind::copilot: return {};
+    case AgentKind::antigravity: return {QStringLiteral("antigravity.desktop"), QStringLiteral("google-antigravity.desktop")};
+    case AgentKind::opencode: return {QStringLiteral("opencode.desktop"), QStringLiteral("opencode-desktop.desktop")};
+    }
+    return {};
+}
+
+QIcon applicationIcon(AgentKind agent)
+{
+    // Looked up once per agent per run; the home's own entries come first.
+    static QHash<AgentKind, QIcon> *found = nullptr;
+    if (!found) {
+        found = new QHash<AgentKind, QIcon>;
+        SharedInstances::registerReset([] {
+            delete found;
+            found = nullptr;
+        });
+    }
+    const auto known = found->constFind(agent);
+    if (known != found->constEnd())
+        return *known;
+    QStringList folders{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)};
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    folders << dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QIcon picture;
+    for (const QString &id : desktopIds(agent)) {
+        for (const QString &folder : std::as_const(folders)) {
+            const QString path = folder + QStringLiteral("/applications/") + id;
+            if (!QFileInfo::exists(path))
+                continue;
+            const std::optional<DesktopEntry> entry = DesktopEntry::load(path, id);
+            if (!entry || !entry->isLaunchable() || entry->icon.isEmpty())
+                continue;
+            if (QDir::isAbsolutePath(entry->icon))
+                picture = QFileInfo::exists(entry->icon) ? QIcon(entry->icon) : QIcon();
+            else
+                picture = QIcon::fromTheme(entry->icon);
+            if (!picture.isNull())
+                break;
+        }
+        if (!picture.isNull())
+            break;
+    }
+    found->insert(agent, picture);
+    return picture;
+}
+
 QPixmap icon(AgentKind agent, int side, qreal dpr)
+{
+    const QIcon picture = applicationIcon(agent);
+    if (picture.isNull())
+        return monogramIcon(agent, side, dpr);
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A picture that isn't square keeps its proportions inside the square.
+    picture.paint(&p, QRect(0, 0, side, side), Qt::AlignCenter);
+    return pixmap;
+}
+
+QPixmap monogramIcon(AgentKind agent, int side, qreal dpr)
 {
     QPixmap pixmap(QSize(side, side) * dpr);
     pixmap.setDevicePixelRatio(dpr);

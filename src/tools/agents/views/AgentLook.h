@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,8 +20,15 @@ QColor accent();
 QColor withAlpha(QColor colour, double alpha);
 QColor agentColour(AgentKind agent);
 QString monogram(AgentKind agent);
-// The agent's square picture, `side` points, at the device pixel ratio.
+// The desktop entries of each agent's own application, first found wins (none for the
+// command-line-only agents).
+QStringList desktopIds(AgentKind agent);
+// The icon of the agent's installed application, looked up once per run; null when none.
+QIcon applicationIcon(AgentKind agent);
+// The agent's square picture, `side` points, at the device pixel ratio: its application's
+// icon when one is installed, else its monogram square.
 QPixmap icon(AgentKind agent, int side, qreal dpr = 1.0);
+QPixmap monogramIcon(AgentKind agent, int side, qreal dpr = 1.0);
 QLabel *iconLabel(AgentKind agent, int side, QWidget *parent = nullptr);
 QLabel *text(const QString &text, const QFont &font, QWidget *parent = nullptr, const QColor &colour = QColor());
 QPushButton *button(const QString &title, const QString &symbol, const QString &help, QWidget *parent = nullptr);
