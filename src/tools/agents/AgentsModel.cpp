@@ -178,6 +178,8 @@ AgentsModel::Scan AgentsModel::scanProjects(const QString &home, const QStringLi
     std::stable_sort(scan.projects.begin(), scan.projects.end(), [](const AgentProject &a, const AgentProject &b) {
         return SortKeys::compareTexts(a.displayName(), b.displayName()) < 0;
     });
+    // The list of servers and their command tests are worked out once per scan, here.
+    scan.servers = MCPEntry::gather(scan.home, scan.projects, AgentCommands::commandFinder(home));
     return scan;
 }
 
@@ -217,6 +219,7 @@ void AgentsModel::refresh()
                     return;
                 self->assign(self->m_home, scan.home);
                 self->assign(self->m_projects, scan.projects);
+                self->assign(self->m_servers, scan.servers);
                 self->assign(self->m_branches, branches);
                 self->m_isReading = false;
                 self->m_hasRead = true;
@@ -277,7 +280,7 @@ void AgentsModel::lookUpInstalled() { assign(m_installed, AgentCommands::findIns
 
 std::function<bool(const QString &)> AgentsModel::commandFinder() const { return AgentCommands::commandFinder(m_homePath); }
 
-QList<MCPEntry> AgentsModel::gatheredServers() const { return MCPEntry::gather(m_home, m_projects, commandFinder()); }
+QList<MCPEntry> AgentsModel::gatheredServers() const { return m_servers; }
 
 // Set-up files.
 

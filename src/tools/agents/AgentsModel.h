@@ -126,6 +126,7 @@ public:
     struct Scan {
         std::optional<AgentProject> home;
         QList<AgentProject> projects;
+        QList<MCPEntry> servers; // gathered with the command tests of the scan's moment
     };
     static Scan scanProjects(const QString &home, const QStringList &roots, const QStringList &added,
                              const QStringList &excluded);
@@ -176,6 +177,7 @@ private:
     std::function<void()> m_undo;
     quint64 m_toastTimer = 0;
     QHash<QString, QString> m_branches;
+    QList<MCPEntry> m_servers;
     std::optional<MCPEntry> m_adding;
     QSet<AgentKind> m_addTo;
 

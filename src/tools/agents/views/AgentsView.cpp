@@ -8,8 +8,11 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectPage.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,57 +28,77 @@ namespace {
 
 QString viewText(const char *text) { return QCoreApplication::translate("AgentsView", text); }
 
+// A project's tile, drawn as one widget: a page of hundreds of projects stays quick to make.
+class ProjectTile : public QAbstractButton {
+public:
+    ProjectTile(AgentsModel &model, const AgentProject &project, QWidget *parent) : QAbstractButton(parent), m_project(project)
+    {
+        setToolTip(project.folder);
+        setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(88);
+        m_title = project.isHome ? Agents::yourMac() : project.folderName();
+        if (project.isHome) {
+            m_place = viewText("What every project gets");
+        } else {
+            m_place = Agents::homeShortPath(project.folder, model.homePath());
+            const QString branch = model.branches().value(project.id());
+            if (!branch.isEmpty())
+                m_place += QStringLiteral(" · ") + branch;
+        }
+        // The home tile counts every server it lists, as its rail does.
+        const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+        QStringList counts{Counts::files(project.fileCount())};
+        if (servers > 0)
+            counts << viewText("%1 MCP").arg(servers);
+        m_counts = counts.join(QStringLiteral(" · "));
+        connect(this, &QAbstractButton::clicked, this, [&model, project] { model.open(project); });
+    }
+    QSize sizeHint() const override { return {260, 88}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::WindowText);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = m_project.isHome ? AgentLook::withAlpha(AgentLook::accent(), 0.09)
+                                       : AgentLook::withAlpha(primary, underMouse() ? 0.06 : 0.035);
+        p.setPen(QPen(AgentLook::withAlpha(primary, hasFocus() ? 0.4 : 0.09), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(r, 12, 12);
+        const qreal dpr = devicePixelRatioF();
+        p.drawPixmap(QPointF(14, 14), Symbols::pixmap(m_project.isHome ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"),
+                                                      14, AgentLook::accent(), dpr));
+        p.setPen(primary);
+        p.setFont(AgentLook::font(13.5, QFont::Bold));
+        const int textWidth = width() - 14 - 36;
+        p.drawText(QRect(36, 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_title, Qt::ElideRight, textWidth));
+        p.setPen(AgentLook::secondary(this));
+        p.setFont(AgentLook::font(11.5));
+        p.drawText(QRect(14, 33, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_place, Qt::ElideMiddle, width() - 28));
+        int x = 14;
+        for (qsizetype i = 0; i < m_project.setups.size() && i < 5; ++i) {
+            p.drawPixmap(QPointF(x, 58), AgentLook::icon(m_project.setups[i].agent, 20, dpr));
+            x += 24;
+        }
+        p.drawText(QRect(x + 6, 58, width() - x - 20, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_counts, Qt::ElideRight, width() - x - 20));
+    }
+
+private:
+    AgentProject m_project;
+    QString m_title, m_place, m_counts;
+};
+
 QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
 {
-    auto *button = new QPushButton(parent);
-    button->setFlat(true);
-    button->setToolTip(project.folder);
-    button->setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
-    button->setMinimumHeight(86);
-    auto *panel = new AgentPanel(button, 12, project.isHome ? AgentLook::withAlpha(AgentLook::accent(), 0.09) : QColor());
-    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *fill = new QVBoxLayout(button);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(panel);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(14, 13, 14, 13);
-    column->setSpacing(3);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
-    auto *icon = new QLabel(panel);
-    icon->setPixmap(Symbols::pixmap(project.isHome ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"), 14,
-                                    AgentLook::accent(), parent->devicePixelRatioF()));
-    title->addWidget(icon);
-    title->addWidget(AgentLook::text(project.isHome ? Agents::yourMac() : project.folderName(), AgentLook::font(13.5, QFont::Bold), panel));
-    title->addStretch(1);
-    column->addLayout(title);
-    QString place;
-    if (project.isHome) {
-        place = viewText("What every project gets");
-    } else {
-        place = Agents::homeShortPath(project.folder, model.homePath());
-        const QString branch = model.branches().value(project.id());
-        if (!branch.isEmpty())
-            place += QStringLiteral(" · ") + branch;
-    }
-    auto *placeLabel = AgentLook::text(place, AgentLook::font(11.5), panel, AgentLook::secondary(panel));
-    placeLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->addWidget(placeLabel);
-    column->addSpacing(7);
-    auto *footer = new QHBoxLayout;
-    footer->setSpacing(4);
-    for (qsizetype i = 0; i < project.setups.size() && i < 5; ++i)
-        footer->addWidget(AgentLook::iconLabel(project.setups[i].agent, 20, panel));
-    footer->addStretch(1);
-    // The home tile counts every server it lists, as its rail does.
-    const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
-    QStringList counts{Counts::files(project.fileCount())};
-    if (servers > 0)
-        counts << viewText("%1 MCP").arg(servers);
-    footer->addWidget(AgentLook::text(counts.join(QStringLiteral(" · ")), AgentLook::font(11.5), panel, AgentLook::secondary(panel)));
-    column->addLayout(footer);
-    QObject::connect(button, &QPushButton::clicked, button, [&model, project] { model.open(project); });
-    return button;
+    return new ProjectTile(model, project, parent);
 }
 
 QWidget *bareRow(AgentsModel &model, const AgentProject &project, QWidget *parent)
@@ -190,8 +213,37 @@ void AgentsView::modelChanged()
     });
 }
 
+void AgentsView::defer(std::function<void()> piece)
+{
+    m_pending.append(std::move(piece));
+    if (!m_buildQueued) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &AgentsView::buildSome);
+    }
+}
+
+void AgentsView::buildSome()
+{
+    m_buildQueued = false;
+    // A turn of the event loop stays short however many projects and servers there are.
+    constexpr qint64 turnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_doomed.isEmpty() && turn.elapsed() < turnBudgetMs / 2) {
+        for (int i = 0; i < 50 && !m_doomed.isEmpty(); ++i)
+            delete m_doomed.takeLast().data();
+    }
+    while (!m_pending.isEmpty() && turn.elapsed() < turnBudgetMs)
+        m_pending.takeFirst()();
+    if (isBuilding()) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &AgentsView::buildSome);
+    }
+}
+
 void AgentsView::rebuild()
 {
+    m_pending.clear();
     m_shape = shapeKey();
     const int scrolled = m_scroll->verticalScrollBar() ? 0 : 0;
     Q_UNUSED(scrolled);
@@ -209,8 +261,14 @@ void AgentsView::rebuild()
     column->addStretch(1);
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
-    if (old)
-        old->deleteLater();
+    if (old) {
+        // Deepest first, so each widget goes before the one holding it.
+        old->hide();
+        m_doomed.append(QPointer<QWidget>(old));
+        for (QWidget *child : old->findChildren<QWidget *>())
+            m_doomed.append(QPointer<QWidget>(child));
+        defer([] {});
+    }
     m_toast->raise();
 }
 
@@ -259,12 +317,19 @@ QWidget *AgentsView::listing()
     grid->setSpacing(10);
     const int columns = std::max(1, (width() - 48 + 10) / 260);
     int n = 0;
+    const QPointer<QWidget> gridOwner(projectsBox);
+    const auto place = [this, grid, gridOwner](const AgentProject &project, int row, int column) {
+        defer([this, grid, gridOwner, project, row, column] {
+            if (gridOwner)
+                grid->addWidget(tile(m_model, project, gridOwner), row, column);
+        });
+    };
     if (m_model.home()) {
-        grid->addWidget(tile(m_model, *m_model.home(), projectsBox), 0, 0);
+        place(*m_model.home(), 0, 0);
         ++n;
     }
     for (const AgentProject &p : std::as_const(setUp)) {
-        grid->addWidget(tile(m_model, p, projectsBox), n / columns, n % columns);
+        place(p, n / columns, n % columns);
         ++n;
     }
     for (int c = 0; c < columns; ++c)
@@ -272,7 +337,8 @@ QWidget *AgentsView::listing()
     projects->addLayout(grid);
     column->addWidget(projectsBox);
 
-    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box));
+    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box,
+                                  [this](std::function<void()> piece) { defer(std::move(piece)); }));
 
     if (!bare.isEmpty()) {
         auto *bareBox = new QWidget(box);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <QList>
 
 class AgentsModel;
 class QLabel;
@@ -31,6 +32,8 @@ public:
     QFileDialog *addPanel() const { return m_addPanel; }
     // What the page shows, as a key: a change of it rebuilds the page.
     QString shapeKey() const;
+    // Pieces of the page still to be made, a few each turn of the event loop.
+    bool isBuilding() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,6 +47,8 @@ private:
     void syncSheet();
     QWidget *listing();
     void openAddPanel();
+    void defer(std::function<void()> piece);
+    void buildSome();
 
     AgentsModel &m_model;
     PathAction m_openFolder;
@@ -57,4 +62,7 @@ private:
     QPushButton *m_toastUndo = nullptr;
     QString m_shape;
     bool m_rebuildQueued = false;
+    QList<std::function<void()>> m_pending;
+    bool m_buildQueued = false;
+    QList<QPointer<QWidget>> m_doomed; // the page before, taken down a few widgets a turn
 };

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -129,8 +130,9 @@ bool MCPGrid::offersMoreAgents(const MCPEntry &entry)
     return false;
 }
 
-MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent)
-    : QWidget(parent), m_model(model), m_entries(entries)
+MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent,
+                 Defer defer)
+    : QWidget(parent), m_model(model), m_entries(entries), m_defer(std::move(defer))
 {
     auto *panel = new AgentPanel(this);
     auto *outer = new QVBoxLayout(this);
@@ -201,14 +203,28 @@ void MCPGrid::layOutCards()
 {
     int own = 0, app = 0;
     constexpr int columns = 2;
+    const QPointer<MCPGrid> self(this);
     for (const MCPEntry &e : std::as_const(m_entries)) {
+        std::function<void()> make;
         if (e.app && m_apps) {
-            m_apps->addWidget(serverCard(m_model, e, m_appsBox), app / columns, app % columns);
+            make = [self, e, row = app / columns, column = app % columns] {
+                if (self)
+                    self->m_apps->addWidget(serverCard(self->m_model, e, self->m_appsBox), row, column);
+            };
             ++app;
         } else if (!e.app) {
-            m_own->addWidget(serverCard(m_model, e, this), own / columns, own % columns);
+            make = [self, e, row = own / columns, column = own % columns] {
+                if (self)
+                    self->m_own->addWidget(serverCard(self->m_model, e, self), row, column);
+            };
             ++own;
         }
+        if (!make)
+            continue;
+        if (m_defer)
+            m_defer(make);
+        else
+            make();
     }
     for (int c = 0; c < columns; ++c) {
         m_own->setColumnStretch(c, 1);

@@ -17,7 +17,11 @@ class QVBoxLayout;
 class MCPGrid : public QWidget {
     Q_OBJECT
 public:
-    MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent = nullptr);
+    // `defer` runs a piece of the building later, so that many cards never hold the main
+    // thread for long; without it every card is made at once.
+    using Defer = std::function<void(std::function<void()>)>;
+    MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent = nullptr,
+            Defer defer = {});
 
     static QString placeText(const MCPEntry &entry, AgentKind agent);
     static QString countText(const QList<MCPEntry> &entries);
@@ -31,6 +35,7 @@ private:
     QGridLayout *m_apps = nullptr;
     QWidget *m_appsBox = nullptr;
     bool m_showsApps = false;
+    Defer m_defer;
 };
 
 // The rail's list of servers beside one project.

@@ -93,8 +93,8 @@ TEST_F(AgentsPage, TheSidebarRowOpensTheListingWithTilesServersAndBareProjects)
     AgentsView *view = openPage();
     ASSERT_TRUE(view) << "the sidebar's AI Agents row reaches the page";
     const QString text = allText(view);
-    EXPECT_TRUE(named<QPushButton>(view, "shop"));
-    EXPECT_TRUE(named<QPushButton>(view, "site"));
+    EXPECT_TRUE(named<QAbstractButton>(view, "shop"));
+    EXPECT_TRUE(named<QAbstractButton>(view, "site"));
     EXPECT_TRUE(named<QPushButton>(view, "used")) << "a project with nothing set up is listed apart";
     EXPECT_TRUE(text.contains("MCP servers"));
     EXPECT_TRUE(text.contains("docs"));
@@ -108,7 +108,7 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
 {
     AgentsView *view = openPage();
     ASSERT_TRUE(view);
-    QPushButton *shop = named<QPushButton>(view, "shop");
+    QAbstractButton *shop = named<QAbstractButton>(view, "shop");
     ASSERT_TRUE(shop);
     shop->click();
     QTest::qWait(10);
@@ -210,7 +210,7 @@ TEST_F(AgentsPage, AddAProjectTakesSeveralFoldersAndRemembersThem)
     panel->reject();
     (void)QTest::qWaitFor([] { return !AgentsModel::shared().isReading(); }, 10000);
     QTest::qWait(10);
-    EXPECT_TRUE(named<QPushButton>(view, "one")) << "an added folder is listed without any marker";
+    EXPECT_TRUE(named<QAbstractButton>(view, "one")) << "an added folder is listed without any marker";
 }
 
 }
