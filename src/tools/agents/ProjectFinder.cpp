@@ -12,7 +12,10 @@
 
 #include "platform/WorkerPools.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 namespace ProjectFinder {
 
@@ -56,6 +59,62 @@ bool isAppBundle(const QString &name)
     return name.endsWith(QLatin1String(".app")) || name.endsWith(QLatin1String(".AppDir"));
 }
 
+struct Entry {
+    QString name;
+    bool isFolder = false;
+};
+
+// The folder's entries with whether each is a folder (links followed), from one read.
+QList<Entry> listFolder(const QString &folder)
+{
+    QList<Entry> out;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return out;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        Entry e{QFile::decodeName(d->d_name), d->d_type == DT_DIR};
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            const QByteArray path = native + '/' + QByteArray(d->d_name);
+            e.isFolder = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        out << e;
+    }
+    ::closedir(dir);
+    return out;
+}
+
+bool hasMarkerAmong(const QString &folder, const QSet<QString> &names)
+{
+    for (const QString &marker : markers()) {
+        const qsizetype slash = marker.indexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            // A link that leads nowhere is no marker.
+            if (names.contains(marker) && somethingAt(folder + QLatin1Char('/') + marker))
+                return true;
+        } else if (names.contains(marker.left(slash)) && somethingAt(folder + QLatin1Char('/') + marker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList subfoldersAmong(const QString &folder, const QList<Entry> &entries)
+{
+    QStringList names;
+    for (const Entry &e : entries)
+        if (e.isFolder && !e.name.startsWith(QLatin1Char('.')) && !skippedNames().contains(e.name) && !isAppBundle(e.name))
+            names << e.name;
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return SortKeys::compareTexts(a, b) < 0; });
+    QStringList out;
+    for (const QString &name : std::as_const(names))
+        out << folder + QLatin1Char('/') + name;
+    return out;
+}
+
 struct MarkerSearch {
     QString home;
     QSet<QString> seen;
@@ -73,17 +132,26 @@ struct MarkerSearch {
 
     void search(const QString &folder, int depth)
     {
-        const QString real = QFileInfo(folder).canonicalFilePath();
-        if (real.isEmpty() || visited.contains(real))
+        // A loop of links is walked once: folders are known by device and inode.
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return;
-        visited.insert(real);
-        if (hasSetupMarker(folder) && (home.isEmpty() || Agents::standardPath(folder) != home)) {
+        const QString key = QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+        if (visited.contains(key))
+            return;
+        visited.insert(key);
+        // One read of the folder answers both questions: its markers and its subfolders.
+        const QList<Entry> entries = listFolder(folder);
+        QSet<QString> names;
+        for (const Entry &e : entries)
+            names.insert(e.name);
+        if (hasMarkerAmong(folder, names) && (home.isEmpty() || Agents::standardPath(folder) != home)) {
             add(folder);
             return;
         }
         if (depth > 1)
             return;
-        for (const QString &sub : subfolders(folder))
+        for (const QString &sub : subfoldersAmong(folder, entries))
             search(sub, depth + 1);
     }
 };
