@@ -73,6 +73,11 @@ int main(int argc, char **argv)
     const double jq = BenchFixtures::medianMs(kRuns, [&] {
         BenchFixtures::runPeer(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral(".mcpServers"), home + "/.claude.json"});
     });
+    // A server the big file names: read through to the end, found.
+    MCPServer known{"playwright", "npx", "npx", {}, std::nullopt};
+    const bool found = MCPAdd::plan(known, AgentKind::claude, home).kind == MCPAdd::Plan::Kind::already;
+    if (!found)
+        std::printf("mcp-sheet: Claude Code's servers were not read\n");
     std::printf("mcp-sheet: quendo %.0f ms (7 agents, %d writes), jq -c .mcpServers %.0f ms, ratio %.2f; each later "
                 "keystroke %.2f ms\n",
                 first, writes, jq, jq > 0 ? first / jq : -1.0, again);

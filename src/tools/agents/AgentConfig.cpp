@@ -24,6 +24,7 @@ std::optional<QByteArray> readBytes(const QString &path, qint64 cap)
     if (fd < 0)
         return std::nullopt;
     QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
