@@ -26,6 +26,7 @@
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
+#include "tools/agents/views/AgentsParts.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
     registerSmartCleanParts();
     registerPackagesParts();
     registerAppsParts();
+    registerAgentsParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

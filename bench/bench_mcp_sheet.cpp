@@ -1,0 +1,85 @@
+// The Add a server sheet's plans: every agent planned the first time on a home whose
+// ~/.claude.json is 20 MB (2,000 projects), against `jq -c .mcpServers` on the same file in
+// the same run; then each later keystroke, planned again from the per-sheet cache.
+#include "support/BenchFixtures.h"
+#include "tools/agents/AgentsModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kProjects = 2000;
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+// A Claude Code file as it grows: each project holds its history of prompts.
+QByteArray claudeFile()
+{
+    QByteArray out = "{\"numStartups\": 412, \"mcpServers\": {\"playwright\": {\"command\": \"npx\", \"args\": [\"-y\", "
+                     "\"@playwright/mcp@latest\"]}}, \"projects\": {";
+    const QByteArray prompt(9800, 'p');
+    for (int i = 0; i < kProjects; ++i) {
+        if (i)
+            out += ',';
+        out += "\"/home/u/code/project" + QByteArray::number(i) + "\": {\"history\": [{\"display\": \"" + prompt +
+               "\"}], \"mcpServers\": {}}";
+    }
+    return out + "}}";
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    const QString home = dir.path();
+    write(home + "/.claude.json", claudeFile());
+    write(home + "/.codex/config.toml", "model = \"o3\"\n\n[mcp_servers.docs]\ncommand = \"npx\"\nargs = [\"docs\"]\n");
+    write(home + "/.cursor/mcp.json", "{\"mcpServers\": {\"docs\": {\"command\": \"npx\"}}}");
+    write(home + "/.gemini/settings.json", "{\"theme\": \"Default\", \"mcpServers\": {}}");
+    write(home + "/.gemini/config/mcp_config.json", "{\"mcpServers\": {}}");
+    write(home + "/.gemini/antigravity/mcp_config.json", "{\"mcpServers\": {}}");
+    write(home + "/.config/opencode/opencode.json", "{\"mcp\": {\"servers\": {}}}");
+
+    MCPEntry entry;
+    entry.server = {"web", "npx web-mcp", "npx", {"web-mcp"}, std::nullopt};
+    int writes = 0;
+    const double first = BenchFixtures::medianMs(kRuns, [&] {
+        AgentsModel model(nullptr, home, [] { return QStringList{}; }, {});
+        writes = 0;
+        for (AgentKind agent : Agents::allAgents())
+            writes += model.addPlan(entry, agent).kind == MCPAdd::Plan::Kind::write;
+    });
+    AgentsModel model(nullptr, home, [] { return QStringList{}; }, {});
+    for (AgentKind agent : Agents::allAgents())
+        model.addPlan(entry, agent);
+    const double again = BenchFixtures::medianMs(kRuns * 4, [&] {
+        for (AgentKind agent : Agents::allAgents())
+            model.addPlan(entry, agent);
+    });
+    const double jq = BenchFixtures::medianMs(kRuns, [&] {
+        BenchFixtures::runPeer(QStringLiteral("jq"), {QStringLiteral("-c"), QStringLiteral(".mcpServers"), home + "/.claude.json"});
+    });
+    // A server the big file names: read through to the end, found.
+    MCPServer known{"playwright", "npx", "npx", {}, std::nullopt};
+    const bool found = MCPAdd::plan(known, AgentKind::claude, home).kind == MCPAdd::Plan::Kind::already;
+    if (!found)
+        std::printf("mcp-sheet: Claude Code's servers were not read\n");
+    std::printf("mcp-sheet: quendo %.0f ms (7 agents, %d writes), jq -c .mcpServers %.0f ms, ratio %.2f; each later "
+                "keystroke %.2f ms\n",
+                first, writes, jq, jq > 0 ? first / jq : -1.0, again);
+    return 0;
+}

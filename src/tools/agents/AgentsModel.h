@@ -1,0 +1,193 @@
+#pragma once
+
+#include "browser/panes/OpenInCatalogue.h"
+#include "tools/agents/AgentRecords.h"
+#include "tools/agents/MCPAdd.h"
+#include "tools/agents/MCPEntry.h"
+#include "tools/agents/SetupCopy.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class Defaults;
+
+// The one model behind the AI Agents page: the home set-up, the projects with their
+// agents' set-up files and MCP servers, the installed agents, the open project page with
+// its drafts, the Copy Setup To panel, the Add a server sheet and the page's notice. Lives
+// on the main thread; the project scan runs on a worker and comes back as values. Every
+// setter announces `changed` only on a real change.
+class AgentsModel : public QObject {
+    Q_OBJECT
+public:
+    struct Toast {
+        QUuid id;
+        QString text;
+        bool canUndo = false;
+        bool operator==(const Toast &) const = default;
+    };
+    using Roots = std::function<QStringList()>;
+    using Terminal = OpenInCatalogue::Installed;
+
+    static AgentsModel &shared();
+    AgentsModel(Defaults *defaults, QString home, Roots roots, QStringList excluded, QObject *parent = nullptr);
+    ~AgentsModel() override;
+
+    // State read by the views.
+    const std::optional<AgentProject> &home() const { return m_home; }
+    const QList<AgentProject> &projects() const { return m_projects; }
+    QList<AgentProject> allProjects() const;
+    const QHash<AgentKind, QString> &installed() const { return m_installed; }
+    bool isReading() const { return m_isReading; }
+    bool hasRead() const { return m_hasRead; }
+    const std::optional<QString> &openProject() const { return m_openProject; }
+    std::optional<AgentProject> openedProject() const;
+    std::optional<AgentKind> tab() const { return m_tab; }
+    const std::optional<QString> &file() const { return m_file; }
+    bool editing() const { return m_editing; }
+    bool copyOpen() const { return m_copyOpen; }
+    const std::optional<QString> &copyTarget() const { return m_copyTarget; }
+    bool askReplace() const { return m_askReplace; }
+    const std::optional<Toast> &toast() const { return m_toast; }
+    const QHash<QString, QString> &branches() const { return m_branches; }
+    const std::optional<MCPEntry> &adding() const { return m_adding; }
+    const QSet<AgentKind> &addTo() const { return m_addTo; }
+    QString homePath() const { return m_homePath; }
+    QStringList added() const { return m_added; }
+    bool pageShown() const { return m_pageShown; }
+
+    // Projects.
+    void refresh();
+    // Folders chosen in the add-project panel.
+    void addProjects(const QStringList &folders);
+    void open(const AgentProject &project, std::optional<AgentKind> tab = std::nullopt);
+    void closeProject();
+    void setPageShown(bool shown);
+    void lookUpInstalled();
+    std::function<bool(const QString &)> commandFinder() const;
+    QList<MCPEntry> gatheredServers() const;
+
+    // Set-up files.
+    std::optional<QString> fileURL() const;
+    void selectTab(std::optional<AgentKind> agent);
+    void openFile(const QString &path);
+    QString text(const QString &url) const;
+    // The text as last read or written, without the draft.
+    QString savedText(const QString &url) const { return m_saved.value(url); }
+    bool isEdited(const QString &url) const;
+    bool isUnreadable(const QString &url) const { return m_unreadable.contains(url); }
+    void setDraft(const QString &url, const QString &text);
+    void revert(const QString &url);
+    void setEditing(bool editing);
+    // A configuration holding keys shows masked until the user chooses Edit.
+    bool isRevealed(const QString &url) const { return m_revealed.contains(url); }
+    void setRevealed(const QString &url, bool revealed);
+    void saveFile();
+
+    // Copy Setup To.
+    void setCopyOpen(bool open);
+    void setCopyTarget(const std::optional<QString> &target);
+    void setAskReplace(bool ask);
+    std::optional<SetupCopy> copyPlan() const;
+    void copySetup(std::optional<bool> replace);
+
+    // Start an Agent Here.
+    QList<Terminal> terminalChoices() const;
+    std::optional<Terminal> defaultTerminal() const;
+    void startAgent(AgentKind agent, const AgentProject &project, const std::optional<Terminal> &terminal);
+    void openInstallPage(AgentKind agent);
+
+    // MCP additions.
+    void beginAdding(const MCPEntry &entry);
+    void beginAddingNew();
+    void setAdding(const std::optional<MCPEntry> &entry);
+    void setAddTo(const QSet<AgentKind> &agents);
+    // The plan shown beside each agent; re-planned only when a file it reads changed.
+    MCPAdd::Plan addPlan(const MCPEntry &entry, AgentKind agent);
+    void addMCPServer(const std::optional<MCPEntry> &entry = std::nullopt);
+
+    // The page's notice, shown for 6 seconds; a newer one replaces it.
+    void showToast(const QString &text, std::function<void()> undo = {});
+    void runUndo();
+    void dismissToast();
+
+    // The launcher of a terminal (tests record it); the default starts it detached.
+    using Launcher = std::function<bool(const OpenInCatalogue::Launch &, QString *error)>;
+    void setLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    // The terminals offered (tests); the default is the installed Open In terminals.
+    void setTerminals(std::function<QList<Terminal>()> terminals) { m_terminals = std::move(terminals); }
+    // The install page opener (tests); the default is the desktop's.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+
+    struct Scan {
+        std::optional<AgentProject> home;
+        QList<AgentProject> projects;
+        QList<MCPEntry> servers; // gathered with the command tests of the scan's moment
+    };
+    static Scan scanProjects(const QString &home, const QStringList &roots, const QStringList &added,
+                             const QStringList &excluded);
+    static QList<AgentSetup> setupsOf(const QString &folder, bool isHome, const std::optional<QJsonObject> &claude);
+    static QHash<QString, QString> readBranches(const QList<AgentProject> &projects);
+
+Q_SIGNALS:
+    void changed();
+    void toastChanged();
+    void scanFinished();
+
+private:
+    template <typename T> void assign(T &member, const T &value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        Q_EMIT changed();
+    }
+    std::optional<AgentProject> projectAt(const std::optional<QString> &path) const;
+    void afterScan();
+
+    Defaults *m_defaults = nullptr;
+    QString m_homePath;
+    Roots m_roots;
+    QStringList m_excluded;
+    QStringList m_added;
+
+    std::optional<AgentProject> m_home;
+    QList<AgentProject> m_projects;
+    QHash<AgentKind, QString> m_installed;
+    bool m_isReading = false;
+    bool m_hasRead = false;
+    bool m_pageShown = false;
+    std::optional<QString> m_openProject;
+    std::optional<AgentKind> m_tab;
+    std::optional<QString> m_file;
+    QHash<QString, QString> m_drafts;
+    QHash<QString, QString> m_saved;
+    QHash<QString, QByteArray> m_savedBytes; // what the disk held when read or written
+    QSet<QString> m_unreadable;
+    QSet<QString> m_revealed;
+    bool m_editing = false;
+    bool m_copyOpen = false;
+    std::optional<QString> m_copyTarget;
+    bool m_askReplace = false;
+    std::optional<Toast> m_toast;
+    std::function<void()> m_undo;
+    quint64 m_toastTimer = 0;
+    QHash<QString, QString> m_branches;
+    QList<MCPEntry> m_servers;
+    std::optional<MCPEntry> m_adding;
+    QSet<AgentKind> m_addTo;
+
+    struct CachedPlan {
+        QString key;
+        MCPAdd::Plan plan;
+    };
+    QHash<int, CachedPlan> m_planCache;
+
+    Launcher m_launcher;
+    std::function<QList<Terminal>()> m_terminals;
+    std::function<bool(const QUrl &)> m_openUrl;
+};

@@ -1,0 +1,313 @@
+#include "tools/agents/ProjectFinder.h"
+
+#include "tools/agents/AgentRecords.h"
+
+#include "platform/SortKeys.h"
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include "platform/WorkerPools.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace ProjectFinder {
+
+QThreadPool *finderPool()
+{
+    // Folder reads wait on the disk, not the processor: a few more threads than cores help.
+    static QThreadPool *pool = WorkerPools::make(8, 30000);
+    return pool;
+}
+
+namespace {
+
+bool somethingAt(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isFolderAt(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFileAt(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+const QSet<QString> &skippedNames()
+{
+    static const QSet<QString> names{QStringLiteral("node_modules"), QStringLiteral("Library"), QStringLiteral("Pods"),
+                                     QStringLiteral("DerivedData")};
+    return names;
+}
+
+// Bundles of applications are not folders of projects.
+bool isAppBundle(const QString &name)
+{
+    return name.endsWith(QLatin1String(".app")) || name.endsWith(QLatin1String(".AppDir"));
+}
+
+struct Entry {
+    QString name;
+    bool isFolder = false;
+};
+
+// The folder's entries with whether each is a folder (links followed), from one read.
+QList<Entry> listFolder(const QString &folder)
+{
+    QList<Entry> out;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return out;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        Entry e{QFile::decodeName(d->d_name), d->d_type == DT_DIR};
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            const QByteArray path = native + '/' + QByteArray(d->d_name);
+            e.isFolder = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        out << e;
+    }
+    ::closedir(dir);
+    return out;
+}
+
+bool hasMarkerAmong(const QString &folder, const QSet<QString> &names)
+{
+    for (const QString &marker : markers()) {
+        const qsizetype slash = marker.indexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            // A link that leads nowhere is no marker.
+            if (names.contains(marker) && somethingAt(folder + QLatin1Char('/') + marker))
+                return true;
+        } else if (names.contains(marker.left(slash)) && somethingAt(folder + QLatin1Char('/') + marker)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList subfoldersAmong(const QString &folder, const QList<Entry> &entries)
+{
+    QStringList names;
+    for (const Entry &e : entries)
+        if (e.isFolder && !e.name.startsWith(QLatin1Char('.')) && !skippedNames().contains(e.name) && !isAppBundle(e.name))
+            names << e.name;
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return SortKeys::compareTexts(a, b) < 0; });
+    QStringList out;
+    for (const QString &name : std::as_const(names))
+        out << folder + QLatin1Char('/') + name;
+    return out;
+}
+
+struct MarkerSearch {
+    QString home;
+    QSet<QString> seen;
+    QSet<QString> visited; // real paths walked, so a link loop is walked once
+    QStringList found;
+
+    void add(const QString &folder)
+    {
+        const QString path = Agents::standardPath(folder);
+        if (seen.contains(path))
+            return;
+        seen.insert(path);
+        found << path;
+    }
+
+    void search(const QString &folder, int depth)
+    {
+        // A loop of links is walked once: folders are known by device and inode.
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return;
+        const QString key = QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
+        if (visited.contains(key))
+            return;
+        visited.insert(key);
+        // One read of the folder answers both questions: its markers and its subfolders.
+        const QList<Entry> entries = listFolder(folder);
+        QSet<QString> names;
+        for (const Entry &e : entries)
+            names.insert(e.name);
+        if (hasMarkerAmong(folder, names) && (home.isEmpty() || Agents::standardPath(folder) != home)) {
+            add(folder);
+            return;
+        }
+        if (depth > 1)
+            return;
+        for (const QString &sub : subfoldersAmong(folder, entries))
+            search(sub, depth + 1);
+    }
+};
+
+}
+
+const QStringList &markers()
+{
+    static const QStringList list{
+        QStringLiteral("CLAUDE.md"),       QStringLiteral(".claude"),          QStringLiteral(".mcp.json"),
+        QStringLiteral("AGENTS.md"),       QStringLiteral(".cursorrules"),     QStringLiteral(".cursor/rules"),
+        QStringLiteral(".cursor/mcp.json"), QStringLiteral("GEMINI.md"),       QStringLiteral(".gemini"),
+        QStringLiteral(".github/copilot-instructions.md"), QStringLiteral(".github/instructions"),
+        QStringLiteral(".agents/rules"),   QStringLiteral(".agents/AGENTS.md"), QStringLiteral(".agents/mcp_config.json"),
+        QStringLiteral(".agent/rules"),    QStringLiteral("opencode.json"),    QStringLiteral("opencode.jsonc"),
+        QStringLiteral(".opencode")};
+    return list;
+}
+
+const QStringList &defaultExcluded()
+{
+    static const QStringList list{QStringLiteral("/tmp/"), QStringLiteral("/var/tmp/"), QStringLiteral("/run/"),
+                                  QStringLiteral("/proc/"), QStringLiteral("/sys/")};
+    return list;
+}
+
+QStringList claudeProjectFolders(const std::optional<QJsonObject> &claudeConfig)
+{
+    if (!claudeConfig || !claudeConfig->value(QStringLiteral("projects")).isObject())
+        return {};
+    QStringList keys = claudeConfig->value(QStringLiteral("projects")).toObject().keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        return a.toStdU32String() < b.toStdU32String();
+    });
+    return keys;
+}
+
+QStringList findProjects(const QStringList &roots, const QStringList &claudeFolders, const QStringList &added,
+                         const QString &home, const QStringList &excluded)
+{
+    MarkerSearch s;
+    s.home = Agents::standardPath(home);
+    if (!s.home.isEmpty())
+        s.seen.insert(s.home);
+    // Each root is searched on its own worker; the results join in the roots' order, so the
+    // first way a folder is found still decides its place.
+    QList<QStringList> perRoot(roots.size());
+    QList<int> indexes;
+    for (int i = 0; i < roots.size(); ++i)
+        indexes << i;
+    QtConcurrent::blockingMap(finderPool(), indexes, [&](int i) {
+        if (!isFolderAt(roots[i]))
+            return;
+        MarkerSearch one;
+        one.home = s.home;
+        one.search(roots[i], 0);
+        perRoot[i] = one.found;
+    });
+    for (const QStringList &found : std::as_const(perRoot))
+        for (const QString &folder : found)
+            s.add(folder);
+    for (const QString &folder : claudeFolders)
+        if (QDir::isAbsolutePath(folder) && isFolderAt(folder) && isCandidate(folder, home, excluded))
+            s.add(folder);
+    for (const QString &folder : added)
+        if (isFolderAt(folder))
+            s.add(folder);
+    return s.found;
+}
+
+bool hasSetupMarker(const QString &folder)
+{
+    for (const QString &marker : markers())
+        if (somethingAt(folder + QLatin1Char('/') + marker))
+            return true;
+    return false;
+}
+
+QStringList subfolders(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList out;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString name = info.fileName();
+        if (name.startsWith(QLatin1Char('.')) || skippedNames().contains(name) || isAppBundle(name))
+            continue;
+        out << info.filePath();
+    }
+    std::stable_sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        return SortKeys::compareTexts(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+    });
+    return out;
+}
+
+bool isCandidate(const QString &folder, const QString &home, const QStringList &excluded)
+{
+    const QString path = Agents::standardPath(folder);
+    const QString reference = home.isEmpty() ? QDir::homePath() : Agents::standardPath(home);
+    const QString library = reference + QStringLiteral("/Library");
+    if (path == library || path.startsWith(library + QLatin1Char('/')))
+        return false;
+    // A prefix that holds the home folder itself (a home under /tmp) excludes nothing in it.
+    for (const QString &prefix : excluded)
+        if (path.startsWith(prefix) && !QString(reference + QLatin1Char('/')).startsWith(prefix))
+            return false;
+    QString rest;
+    if (!home.isEmpty() && path.startsWith(Agents::standardPath(home) + QLatin1Char('/')))
+        rest = path.mid(Agents::standardPath(home).size() + 1);
+    else
+        rest = path.mid(1);
+    for (const QString &component : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (component.startsWith(QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome)
+{
+    const Agents::SetupPaths paths = Agents::setupPaths(agent, isHome);
+    QStringList out;
+    for (const QString &file : paths.files)
+        if (isFileAt(folder + QLatin1Char('/') + file))
+            out << file;
+    for (const Agents::SetupFolder &setupFolder : paths.folders) {
+        const QString start = folder + QLatin1Char('/') + setupFolder.path;
+        if (!isFolderAt(start))
+            continue;
+        const QString base = QFileInfo(start).canonicalFilePath();
+        if (base.isEmpty())
+            continue;
+        QStringList group;
+        // Links inside are not followed as folders, so a link loop ends the walk.
+        QDirIterator it(start, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.fileName().startsWith(QLatin1Char('.')))
+                continue;
+            if (it.filePath().mid(start.size()).contains(QLatin1String("/.")))
+                continue;
+            if (!setupFolder.extensions.contains(info.suffix().toLower()))
+                continue;
+            if (!isFileAt(info.filePath()))
+                continue;
+            const QString real = info.canonicalFilePath();
+            if (!real.startsWith(base + QLatin1Char('/')))
+                continue;
+            group << setupFolder.path + QLatin1Char('/') + real.mid(base.size() + 1);
+        }
+        std::sort(group.begin(), group.end(), [](const QString &a, const QString &b) {
+            return a.toStdU32String() < b.toStdU32String();
+        });
+        group.removeDuplicates();
+        out << group;
+    }
+    return out;
+}
+
+}

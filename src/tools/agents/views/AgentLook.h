@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/agents/AgentKind.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+// The agents page's look: the agents' icons (a monogram square in the agent's colour),
+// fonts and colours of the view kit, a rounded panel and small helpers. Main thread.
+namespace AgentLook {
+
+QFont font(double points, QFont::Weight weight = QFont::Normal);
+QFont mono(double points);
+QColor secondary(const QWidget *widget);
+QColor accent();
+QColor withAlpha(QColor colour, double alpha);
+QColor agentColour(AgentKind agent);
+QString monogram(AgentKind agent);
+// The desktop entries of each agent's own application, first found wins (none for the
+// command-line-only agents).
+QStringList desktopIds(AgentKind agent);
+// The icon of the agent's installed application, looked up once per run; null when none.
+QIcon applicationIcon(AgentKind agent);
+// The agent's square picture, `side` points, at the device pixel ratio: its application's
+// icon when one is installed, else its monogram square.
+QPixmap icon(AgentKind agent, int side, qreal dpr = 1.0);
+QPixmap monogramIcon(AgentKind agent, int side, qreal dpr = 1.0);
+QLabel *iconLabel(AgentKind agent, int side, QWidget *parent = nullptr);
+QLabel *text(const QString &text, const QFont &font, QWidget *parent = nullptr, const QColor &colour = QColor());
+QPushButton *button(const QString &title, const QString &symbol, const QString &help, QWidget *parent = nullptr);
+
+}
+
+// A rounded panel, tinted, with a hairline edge; lay content out inside.
+class AgentPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit AgentPanel(QWidget *parent = nullptr, double radius = 12, QColor tint = QColor());
+    void setTint(const QColor &tint) { m_tint = tint; update(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_radius;
+    QColor m_tint;
+};

@@ -1,0 +1,444 @@
+#include "tools/agents/views/AgentsView.h"
+
+#include "platform/Counts.h"
+#include "platform/Symbols.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/AgentLook.h"
+#include "tools/agents/views/McpViews.h"
+#include "tools/agents/views/ProjectPage.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString viewText(const char *text) { return QCoreApplication::translate("AgentsView", text); }
+
+// A project's tile, drawn as one widget: a page of hundreds of projects stays quick to make.
+class ProjectTile : public QAbstractButton {
+public:
+    ProjectTile(AgentsModel &model, const AgentProject &project, QWidget *parent) : QAbstractButton(parent), m_project(project)
+    {
+        setToolTip(project.folder);
+        setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(88);
+        m_title = project.isHome ? Agents::yourMac() : project.folderName();
+        if (project.isHome) {
+            m_place = viewText("What every project gets");
+        } else {
+            m_place = Agents::homeShortPath(project.folder, model.homePath());
+            const QString branch = model.branches().value(project.id());
+            if (!branch.isEmpty())
+                m_place += QStringLiteral(" · ") + branch;
+        }
+        // The home tile counts every server it lists, as its rail does.
+        const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+        QStringList counts{Counts::files(project.fileCount())};
+        if (servers > 0)
+            counts << viewText("%1 MCP").arg(servers);
+        m_counts = counts.join(QStringLiteral(" · "));
+        connect(this, &QAbstractButton::clicked, this, [&model, project] { model.open(project); });
+    }
+    QSize sizeHint() const override { return {260, 88}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor primary = palette().color(QPalette::WindowText);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QColor fill = m_project.isHome ? AgentLook::withAlpha(AgentLook::accent(), 0.09)
+                                       : AgentLook::withAlpha(primary, underMouse() ? 0.06 : 0.035);
+        p.setPen(QPen(AgentLook::withAlpha(primary, hasFocus() ? 0.4 : 0.09), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(r, 12, 12);
+        const qreal dpr = devicePixelRatioF();
+        p.drawPixmap(QPointF(14, 14), Symbols::pixmap(m_project.isHome ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"),
+                                                      14, AgentLook::accent(), dpr));
+        p.setPen(primary);
+        p.setFont(AgentLook::font(13.5, QFont::Bold));
+        const int textWidth = width() - 14 - 36;
+        p.drawText(QRect(36, 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_title, Qt::ElideRight, textWidth));
+        p.setPen(AgentLook::secondary(this));
+        p.setFont(AgentLook::font(11.5));
+        p.drawText(QRect(14, 33, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_place, Qt::ElideMiddle, width() - 28));
+        int x = 14;
+        for (qsizetype i = 0; i < m_project.setups.size() && i < 5; ++i) {
+            p.drawPixmap(QPointF(x, 58), AgentLook::icon(m_project.setups[i].agent, 20, dpr));
+            x += 24;
+        }
+        p.drawText(QRect(x + 6, 58, width() - x - 20, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(m_counts, Qt::ElideRight, width() - x - 20));
+    }
+
+private:
+    AgentProject m_project;
+    QString m_title, m_place, m_counts;
+};
+
+QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
+{
+    return new ProjectTile(model, project, parent);
+}
+
+QWidget *bareRow(AgentsModel &model, const AgentProject &project, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setFlat(true);
+    button->setToolTip(project.folder);
+    button->setAccessibleName(project.displayName());
+    button->setFixedHeight(38);
+    auto *row = new QHBoxLayout(button);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(10);
+    auto *icon = new QLabel(button);
+    icon->setPixmap(Symbols::pixmap(QStringLiteral("folder"), 18, AgentLook::accent(), parent->devicePixelRatioF()));
+    row->addWidget(icon);
+    row->addWidget(AgentLook::text(project.displayName(), AgentLook::font(13, QFont::DemiBold), button));
+    auto *path = AgentLook::text(Agents::homeShortPath(project.folder, model.homePath()), AgentLook::mono(11), button,
+                                 AgentLook::secondary(button));
+    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(path, 1);
+    QObject::connect(button, &QPushButton::clicked, button, [&model, project] { model.open(project); });
+    return button;
+}
+
+}
+
+AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction reveal, QWidget *parent)
+    : QWidget(parent), m_model(model), m_openFolder(std::move(openFolder)), m_reveal(std::move(reveal))
+{
+    setAccessibleName(viewText("AI Agents"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Columns shrink and cut their texts before the page scrolls sideways.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(m_scroll);
+
+    m_toast = new QWidget(this);
+    m_toast->setAccessibleName(viewText("Notice"));
+    m_toast->setAutoFillBackground(true);
+    auto *toastRow = new QHBoxLayout(m_toast);
+    toastRow->setContentsMargins(16, 10, 16, 10);
+    toastRow->setSpacing(12);
+    m_toastText = AgentLook::text({}, AgentLook::font(13), m_toast);
+    m_toastText->setWordWrap(true);
+    m_toastUndo = new QPushButton(viewText("Undo"), m_toast);
+    m_toastUndo->setFlat(true);
+    m_toastUndo->setFont(AgentLook::font(13, QFont::DemiBold));
+    toastRow->addWidget(m_toastText, 1);
+    toastRow->addWidget(m_toastUndo);
+    m_toast->hide();
+    connect(m_toastUndo, &QPushButton::clicked, this, [this] { m_model.runUndo(); });
+
+    connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
+    connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
+    rebuild();
+    showToast();
+}
+
+AgentsView::~AgentsView()
+{
+    if (m_sheet)
+        m_sheet->deleteLater();
+}
+
+QString AgentsView::shapeKey() const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&](const QString &s) { hash.addData(s.toUtf8()); hash.addData(QByteArrayView("\x1f", 1)); };
+    for (const AgentProject &p : m_model.allProjects()) {
+        add(p.id());
+        for (const AgentSetup &s : p.setups) {
+            add(Agents::rawValue(s.agent));
+            add(s.files.join(QLatin1Char('\n')));
+            for (const MCPServer &m : s.mcp)
+                add(m.name + QChar(0) + m.how);
+        }
+    }
+    add(m_model.openProject().value_or(QStringLiteral("-")));
+    add(m_model.tab() ? Agents::rawValue(*m_model.tab()) : QStringLiteral("-"));
+    add(m_model.file().value_or(QStringLiteral("-")));
+    add(QString::number(m_model.editing()) + QString::number(m_model.copyOpen()) + QString::number(m_model.askReplace()) +
+        QString::number(m_model.isReading()) + QString::number(m_model.hasRead()));
+    add(m_model.copyTarget().value_or(QStringLiteral("-")));
+    for (AgentKind agent : Agents::allAgents())
+        add(m_model.installed().value(agent));
+    for (auto it = m_model.branches().cbegin(); it != m_model.branches().cend(); ++it)
+        add(it.key() + QLatin1Char('=') + it.value());
+    if (const std::optional<QString> url = m_model.fileURL()) {
+        add(QString::number(m_model.isUnreadable(*url)) + QString::number(m_model.isRevealed(*url)));
+        // The saved text changes on a save and its Undo: the editor shows it again.
+        add(m_model.savedText(*url));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void AgentsView::modelChanged()
+{
+    syncSheet();
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    // One rebuild for a burst of changes; drafts only refresh the marks.
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        if (shapeKey() != m_shape)
+            rebuild();
+        else if (m_page)
+            m_page->refreshMarks();
+    });
+}
+
+void AgentsView::defer(std::function<void()> piece)
+{
+    m_pending.append(std::move(piece));
+    if (!m_buildQueued) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &AgentsView::buildSome);
+    }
+}
+
+void AgentsView::buildSome()
+{
+    m_buildQueued = false;
+    // A turn of the event loop stays short however many projects and servers there are.
+    constexpr qint64 turnBudgetMs = 8;
+    QElapsedTimer turn;
+    turn.start();
+    while (!m_doomed.isEmpty() && turn.elapsed() < turnBudgetMs / 2) {
+        for (int i = 0; i < 50 && !m_doomed.isEmpty(); ++i)
+            delete m_doomed.takeLast().data();
+    }
+    while (!m_pending.isEmpty() && turn.elapsed() < turnBudgetMs)
+        m_pending.takeFirst()();
+    if (isBuilding()) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &AgentsView::buildSome);
+    }
+}
+
+void AgentsView::rebuild()
+{
+    m_pending.clear();
+    m_shape = shapeKey();
+    const int scrolled = m_scroll->verticalScrollBar() ? 0 : 0;
+    Q_UNUSED(scrolled);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 20, 24, 60);
+    column->setSpacing(24);
+    m_page = nullptr;
+    if (const std::optional<AgentProject> open = m_model.openedProject()) {
+        m_page = new ProjectPage(m_model, *open, m_openFolder, m_reveal, content);
+        column->addWidget(m_page);
+    } else {
+        column->addWidget(listing());
+    }
+    column->addStretch(1);
+    QWidget *old = m_scroll->takeWidget();
+    m_scroll->setWidget(content);
+    if (old) {
+        // Deepest first, so each widget goes before the one holding it.
+        old->hide();
+        m_doomed.append(QPointer<QWidget>(old));
+        for (QWidget *child : old->findChildren<QWidget *>())
+            m_doomed.append(QPointer<QWidget>(child));
+        defer([] {});
+    }
+    m_toast->raise();
+}
+
+QWidget *AgentsView::listing()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+
+    auto *projectsBox = new QWidget(box);
+    auto *projects = new QVBoxLayout(projectsBox);
+    projects->setContentsMargins(0, 0, 0, 0);
+    projects->setSpacing(10);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(AgentLook::text(viewText("Projects"), AgentLook::font(14, QFont::Bold), projectsBox));
+    const QString where = viewText("in your workspaces and Favorites, and where Claude Code was used");
+    auto *whereLabel = AgentLook::text(where, font(), projectsBox, AgentLook::secondary(projectsBox));
+    whereLabel->setToolTip(where);
+    whereLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    heading->addWidget(whereLabel, 1);
+    if (m_model.isReading())
+        heading->addWidget(AgentLook::text(viewText("Looking…"), font(), projectsBox, AgentLook::secondary(projectsBox)));
+    auto *add = AgentLook::button(viewText("Add a Project…"), QStringLiteral("plus"), viewText("Show a project that's somewhere else"), projectsBox);
+    auto *refresh = AgentLook::button(viewText("Refresh"), QStringLiteral("arrow.clockwise"), viewText("Look for projects and their setups again"),
+                                      projectsBox);
+    refresh->setEnabled(!m_model.isReading());
+    connect(add, &QPushButton::clicked, this, &AgentsView::openAddPanel);
+    connect(refresh, &QPushButton::clicked, this, [this] { m_model.refresh(); });
+    heading->addWidget(add);
+    heading->addWidget(refresh);
+    projects->addLayout(heading);
+
+    QList<AgentProject> setUp, bare;
+    for (const AgentProject &p : m_model.projects())
+        (p.setups.isEmpty() ? bare : setUp) << p;
+    if (setUp.isEmpty() && !m_model.isReading()) {
+        auto *empty = AgentLook::text(viewText("No project set up for an agent was found. Add one, or keep a CLAUDE.md or AGENTS.md in a "
+                                         "project in your workspaces."),
+                                      font(), projectsBox, AgentLook::secondary(projectsBox));
+        empty->setWordWrap(true);
+        projects->addWidget(empty);
+    }
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    const int columns = std::max(1, (width() - 48 + 10) / 260);
+    int n = 0;
+    const QPointer<QWidget> gridOwner(projectsBox);
+    const auto place = [this, grid, gridOwner](const AgentProject &project, int row, int column) {
+        defer([this, grid, gridOwner, project, row, column] {
+            if (gridOwner)
+                grid->addWidget(tile(m_model, project, gridOwner), row, column);
+        });
+    };
+    if (m_model.home()) {
+        place(*m_model.home(), 0, 0);
+        ++n;
+    }
+    for (const AgentProject &p : std::as_const(setUp)) {
+        place(p, n / columns, n % columns);
+        ++n;
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    projects->addLayout(grid);
+    column->addWidget(projectsBox);
+
+    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box,
+                                  [this](std::function<void()> piece) { defer(std::move(piece)); }));
+
+    if (!bare.isEmpty()) {
+        auto *bareBox = new QWidget(box);
+        auto *bareColumn = new QVBoxLayout(bareBox);
+        bareColumn->setContentsMargins(0, 0, 0, 0);
+        bareColumn->setSpacing(6);
+        bareColumn->addWidget(AgentLook::text(viewText("Used with an agent, nothing set up yet"), AgentLook::font(12, QFont::DemiBold),
+                                              bareBox, AgentLook::secondary(bareBox)));
+        auto *card = new AgentPanel(bareBox);
+        auto *rows = new QVBoxLayout(card);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        for (const AgentProject &p : std::as_const(bare))
+            rows->addWidget(bareRow(m_model, p, card));
+        bareColumn->addWidget(card);
+        column->addWidget(bareBox);
+    }
+    return box;
+}
+
+void AgentsView::openAddPanel()
+{
+    if (m_addPanel) {
+        m_addPanel->raise();
+        return;
+    }
+    auto *panel = new QFileDialog(this);
+    m_addPanel = panel;
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog, true);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly, true);
+    panel->setLabelText(QFileDialog::Accept, viewText("Add"));
+    panel->setWindowTitle(viewText("Choose project folders to see their agents' setup"));
+    panel->setDirectory(m_model.homePath());
+    // Several folders at once.
+    for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>(QStringLiteral("listView")))
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>(QStringLiteral("treeView")))
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPointer<AgentsModel> model(&m_model);
+    connect(panel, &QFileDialog::filesSelected, this, [model](const QStringList &folders) {
+        if (model)
+            model->addProjects(folders);
+    });
+    panel->open();
+}
+
+void AgentsView::syncSheet()
+{
+    const std::optional<MCPEntry> adding = m_model.adding();
+    if (!adding) {
+        if (m_sheet) {
+            m_sheet->hide();
+            m_sheet->deleteLater();
+            m_sheet = nullptr;
+        }
+        return;
+    }
+    if (m_sheet)
+        return;
+    m_sheet = new AddServerSheet(m_model, *adding, this);
+    connect(m_sheet, &QDialog::rejected, this, [this] { m_model.setAdding(std::nullopt); });
+    m_sheet->open();
+}
+
+void AgentsView::showToast()
+{
+    const std::optional<AgentsModel::Toast> toast = m_model.toast();
+    if (!toast) {
+        m_toast->hide();
+        return;
+    }
+    m_toastText->setText(toast->text);
+    m_toastUndo->setVisible(toast->canUndo);
+    m_toast->setMaximumWidth(std::max(200, width() - 48));
+    m_toast->adjustSize();
+    m_toast->move((width() - m_toast->width()) / 2, height() - m_toast->height() - 18);
+    m_toast->show();
+    m_toast->raise();
+}
+
+void AgentsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model.setPageShown(true);
+    if (!m_model.hasRead())
+        m_model.refresh();
+    m_model.lookUpInstalled();
+}
+
+void AgentsView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model.setPageShown(false);
+}
+
+void AgentsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_toast->isVisible())
+        showToast();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/ProjectPage.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <QList>
+
+class AgentsModel;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The AI Agents page: the projects where agents are set up (the home set-up first), the
+// MCP servers of every agent, the projects with nothing set up, and one project's page in
+// their place when one is open; the page's notice with Undo and the Add a server sheet.
+// Owns no data: everything is the shared agents model's.
+class AgentsView : public QWidget {
+    Q_OBJECT
+public:
+    using PathAction = std::function<void(const QString &)>;
+    AgentsView(AgentsModel &model, PathAction openFolder, PathAction reveal, QWidget *parent = nullptr);
+    ~AgentsView() override;
+
+    ProjectPage *projectPage() const { return m_page; }
+    AddServerSheet *sheet() const { return m_sheet; }
+    QFileDialog *addPanel() const { return m_addPanel; }
+    // What the page shows, as a key: a change of it rebuilds the page.
+    QString shapeKey() const;
+    // Pieces of the page still to be made, a few each turn of the event loop.
+    bool isBuilding() const { return !m_pending.isEmpty() || !m_doomed.isEmpty(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void modelChanged();
+    void showToast();
+    void syncSheet();
+    QWidget *listing();
+    void openAddPanel();
+    void defer(std::function<void()> piece);
+    void buildSome();
+
+    AgentsModel &m_model;
+    PathAction m_openFolder;
+    PathAction m_reveal;
+    QScrollArea *m_scroll = nullptr;
+    QPointer<ProjectPage> m_page;
+    QPointer<AddServerSheet> m_sheet;
+    QPointer<QFileDialog> m_addPanel;
+    QWidget *m_toast = nullptr;
+    QLabel *m_toastText = nullptr;
+    QPushButton *m_toastUndo = nullptr;
+    QString m_shape;
+    bool m_rebuildQueued = false;
+    QList<std::function<void()>> m_pending;
+    bool m_buildQueued = false;
+    QList<QPointer<QWidget>> m_doomed; // the page before, taken down a few widgets a turn
+};

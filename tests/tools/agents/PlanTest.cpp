@@ -1,0 +1,125 @@
+#include "AgentsFixture.h"
+#include "support/WithoutPermissionBypass.h"
+
+#include "tools/agents/AgentConfig.h"
+#include "tools/agents/MCPAdd.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using Kind = MCPAdd::Plan::Kind;
+
+using AgentsFixture::local;
+using AgentsFixture::remote;
+
+TEST(MCPPlans, EachAgentOnAnEmptyHome)
+{
+    TempHome home;
+    const QString h = home.path();
+    const MCPServer playwright = local("playwright", "npx", {"-y", "@playwright/mcp@latest"});
+    struct Case { AgentKind agent; Kind kind; const char *file; } cases[] = {
+        {AgentKind::claude, Kind::command, ""},
+        {AgentKind::codex, Kind::write, "/.codex/config.toml"},
+        {AgentKind::cursor, Kind::write, "/.cursor/mcp.json"},
+        {AgentKind::gemini, Kind::write, "/.gemini/settings.json"},
+        {AgentKind::copilot, Kind::cannot, ""},
+        {AgentKind::antigravity, Kind::write, "/.gemini/config/mcp_config.json"},
+        {AgentKind::opencode, Kind::write, "/.config/opencode/opencode.json"},
+    };
+    for (const Case &c : cases) {
+        const MCPAdd::Plan plan = MCPAdd::plan(playwright, c.agent, h);
+        EXPECT_EQ(plan.kind, c.kind) << Agents::rawValue(c.agent).toStdString();
+        if (c.kind == Kind::write) {
+            EXPECT_EQ(plan.file, h + c.file);
+            EXPECT_FALSE(plan.before) << "a missing file";
+        }
+    }
+    EXPECT_EQ(MCPAdd::plan(playwright, AgentKind::claude, h).text,
+              "claude mcp add --scope user playwright -- npx -y @playwright/mcp@latest");
+    EXPECT_EQ(MCPAdd::plan(playwright, AgentKind::codex, h).text,
+              "[mcp_servers.playwright]\ncommand = \"npx\"\nargs = [\"-y\", \"@playwright/mcp@latest\"]\n");
+    EXPECT_EQ(MCPAdd::plan(playwright, AgentKind::cursor, h).text,
+              "{\n  \"mcpServers\" : {\n    \"playwright\" : {\n      \"args\" : [\n        \"-y\",\n        "
+              "\"@playwright/mcp@latest\"\n      ],\n      \"command\" : \"npx\"\n    }\n  }\n}\n");
+    const QJsonObject opencode = QJsonDocument::fromJson(MCPAdd::plan(playwright, AgentKind::opencode, h).text.toUtf8()).object();
+    EXPECT_TRUE(opencode.contains("$schema"));
+    EXPECT_TRUE(opencode["mcp"].toObject()["servers"].toObject().contains("playwright"));
+}
+
+TEST(MCPPlans, AddressesQuotingAndNames)
+{
+    TempHome home;
+    const QString h = home.path();
+    const MCPServer sse = remote("events", "https://x.dev/sse");
+    EXPECT_EQ(MCPAdd::plan(sse, AgentKind::claude, h).text, "claude mcp add --scope user --transport sse events https://x.dev/sse");
+    EXPECT_TRUE(MCPAdd::plan(sse, AgentKind::gemini, h).added.contains("\"url\" : "));
+    EXPECT_TRUE(MCPAdd::plan(remote("r", "https://x.dev/mcp"), AgentKind::gemini, h).added.contains("\"httpUrl\""));
+    EXPECT_TRUE(MCPAdd::plan(sse, AgentKind::antigravity, h).added.contains("\"serverUrl\""));
+    const MCPServer spaced = local("my tools", "run", {"it's"});
+    EXPECT_EQ(MCPAdd::plan(spaced, AgentKind::claude, h).text, "claude mcp add --scope user 'my tools' -- run 'it'\\''s'");
+    EXPECT_TRUE(MCPAdd::plan(spaced, AgentKind::codex, h).text.startsWith("[mcp_servers.\"my tools\"]\n"));
+    const MCPServer dotted = local("docs.v2", "npx", {});
+    EXPECT_TRUE(MCPAdd::plan(dotted, AgentKind::codex, h).text.startsWith("[mcp_servers.\"docs.v2\"]\n"));
+    const MCPServer option = local("-y", "npx", {});
+    for (AgentKind agent : Agents::allAgents())
+        EXPECT_EQ(MCPAdd::plan(option, agent, h).kind, Kind::cannot) << "a name that is an option of the pasted line";
+    const MCPServer control = local("c", "run", {"a\nb\x01"});
+    const MCPAdd::Plan codex = MCPAdd::plan(control, AgentKind::codex, h);
+    ASSERT_EQ(codex.kind, Kind::write);
+    EXPECT_TRUE(codex.text.contains("\"a\\nb\\u0001\""));
+}
+
+TEST(MCPPlans, ExistingFilesAlreadyCannotAndKeptBytes)
+{
+    TempHome home;
+    const QString h = home.path();
+    const MCPServer s = local("docs", "npx", {"docs"});
+    // Codex: a file without a final line feed, a CRLF file, a dotted name already there, invalid TOML, not UTF-8.
+    home.file(".codex/config.toml", "model = \"o3\"");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).text, "model = \"o3\"\n\n[mcp_servers.docs]\ncommand = \"npx\"\nargs = [\"docs\"]\n");
+    home.file(".codex/config.toml", "[mcp_servers.docs]\r\ncommand = \"x\"\r\n");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).kind, Kind::already) << "the line reader misses CRLF; the TOML reader does not";
+    home.file(".codex/config.toml", "[mcp_servers]\n\"docs.v2\" = { command = \"x\" }\n");
+    EXPECT_EQ(MCPAdd::plan(local("docs.v2", "npx", {}), AgentKind::codex, h).kind, Kind::already);
+    home.file(".codex/config.toml", "[broken\n");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).kind, Kind::cannot);
+    home.file(".codex/config.toml", "name = \"caf\xe9\"\n");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::codex, h).kind, Kind::cannot) << "not UTF-8: never replaced by the table alone";
+    // Claude Code: a server its own file names already is already; its file is only read.
+    home.file(".claude.json", R"({"projects": {"/x": {"mcpServers": {"other": {}}}}, "mcpServers": {"docs": {"command": "npx"}}})");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::claude, h).kind, Kind::already);
+    EXPECT_EQ(MCPAdd::plan(local("other", "x", {}), AgentKind::claude, h).kind, Kind::command);
+    // JSON: comments give cannot (before already), other members stay, numbers keep their text.
+    home.file(".cursor/mcp.json", "{ // mine\n \"mcpServers\": {\"docs\": {}}}");
+    const MCPAdd::Plan commented = MCPAdd::plan(s, AgentKind::cursor, h);
+    EXPECT_EQ(commented.kind, Kind::cannot);
+    EXPECT_TRUE(commented.text.endsWith(commented.text.section('\n', 1))) << "ends with the member to paste";
+    home.file(".gemini/settings.json", "{\"theme\": \"dark\", \"ratio\": 1.50, \"big\": 12345678901234567890}");
+    const MCPAdd::Plan gemini = MCPAdd::plan(s, AgentKind::gemini, h);
+    ASSERT_EQ(gemini.kind, Kind::write);
+    EXPECT_EQ(gemini.before, AgentsFixture::bytesOf(h + "/.gemini/settings.json"));
+    EXPECT_TRUE(gemini.text.contains("\"ratio\" : 1.50")) << gemini.text.toStdString();
+    EXPECT_TRUE(gemini.text.contains("\"big\" : 12345678901234567890"));
+    EXPECT_TRUE(gemini.text.contains("\"theme\" : \"dark\""));
+    // OpenCode: a JSONC file that already names it is already; one that doesn't is cannot.
+    home.file(".config/opencode/opencode.jsonc", "{ // c\n \"mcp\": {\"docs\": {\"type\": \"local\", \"command\": [\"x\"]}}}");
+    EXPECT_EQ(MCPAdd::plan(s, AgentKind::opencode, h).kind, Kind::already);
+    const MCPAdd::Plan other = MCPAdd::plan(local("other", "y", {}), AgentKind::opencode, h);
+    EXPECT_EQ(other.kind, Kind::cannot);
+    EXPECT_TRUE(other.text.contains("\"mcp\"")) << other.text.toStdString();
+}
+
+TEST(MCPPlans, AFileThatExistsButCantBeReadIsNeverTakenAsNew)
+{
+    TempHome home;
+    const QString h = home.path();
+    const QString file = home.file(".cursor/mcp.json", "{}");
+    QFile::setPermissions(file, QFileDevice::Permissions());
+    WithoutPermissionBypass asUser;
+    if (AgentConfig::readBytes(file))
+        GTEST_SKIP() << "running with a permission bypass";
+    const MCPAdd::Plan plan = MCPAdd::plan(local("docs", "npx", {}), AgentKind::cursor, h);
+    EXPECT_EQ(plan.kind, Kind::cannot);
+    EXPECT_TRUE(plan.text.contains("~/.cursor/mcp.json"));
+}

@@ -1,0 +1,216 @@
+#include "support/TempHome.h"
+
+#include "app/window/BrowserParts.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainWindow.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "settings/AppSettings.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/views/AddServerSheet.h"
+#include "tools/agents/views/AgentsParts.h"
+#include "tools/agents/views/AgentsView.h"
+#include "tools/agents/views/ProjectPage.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AgentsPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        registerBrowserParts();
+        registerAgentsParts();
+        home.file(".claude.json", QString(R"({"mcpServers":{"docs":{"command":"npx-not-here","args":["docs","--api-key","K3Y"]}},)"
+                                          R"("projects":{"%1":{}}})").arg(home.path("elsewhere/used")).toUtf8());
+        home.folder("elsewhere/used");
+        home.file(".codex/config.toml", "[mcp_servers.git]\ncommand = \"uvx\"\nargs = [\"mcp-server-git\"]\n");
+        home.file("Projects/shop/CLAUDE.md", "# Shop\n\nBe kind.\n");
+        home.file("Projects/shop/.claude/settings.json", "{\"env\": {\"API_TOKEN\": \"s3cr3t\"}}\n");
+        home.file("Projects/site/AGENTS.md", "# Site\n");
+        home.file("Projects/site/.mcp.json", R"({"mcpServers":{"repo-tool":{"command":"./bin/tool"}}})");
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        window.reset();
+    }
+    AgentsView *openPage()
+    {
+        AgentsModel::shared().addProjects({home.path("Projects/shop"), home.path("Projects/site")});
+        window = std::make_unique<MainWindow>(AppSettings::shared(), home.path());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1400, 900);
+        window->show();
+        window->findChild<SidebarView *>()->model().pick(SidebarSelection::of(SidebarSelection::Kind::agents));
+        auto *view = qobject_cast<AgentsView *>(window->content()->detail());
+        if (view)
+            (void)QTest::qWaitFor([] { return AgentsModel::shared().hasRead() && !AgentsModel::shared().isReading(); }, 10000);
+        QTest::qWait(10);
+        return view;
+    }
+    template <typename T> T *named(QWidget *in, const QString &name)
+    {
+        for (T *w : in->findChildren<T *>())
+            if (w->accessibleName() == name || w->property("text").toString() == name)
+                return w;
+        return nullptr;
+    }
+    static QString allText(QWidget *in)
+    {
+        QStringList texts;
+        for (QLabel *label : in->findChildren<QLabel *>())
+            texts << label->text() << label->toolTip();
+        for (QAbstractButton *button : in->findChildren<QAbstractButton *>())
+            texts << button->text() << button->toolTip();
+        for (QTextBrowser *b : in->findChildren<QTextBrowser *>())
+            texts << b->toPlainText();
+        return texts.join('\n');
+    }
+
+    TempHome home;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(AgentsPage, TheSidebarRowOpensTheListingWithTilesServersAndBareProjects)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view) << "the sidebar's AI Agents row reaches the page";
+    const QString text = allText(view);
+    EXPECT_TRUE(named<QAbstractButton>(view, "shop"));
+    EXPECT_TRUE(named<QAbstractButton>(view, "site"));
+    EXPECT_TRUE(named<QPushButton>(view, "used")) << "a project with nothing set up is listed apart";
+    EXPECT_TRUE(text.contains("MCP servers"));
+    EXPECT_TRUE(text.contains("docs"));
+    EXPECT_TRUE(text.contains("repo-tool"));
+    EXPECT_FALSE(text.contains("K3Y")) << "keys are masked on cards and tooltips";
+    EXPECT_TRUE(text.contains("Quendo didn't find npx-not-here"));
+    EXPECT_FALSE(text.contains("Mac")) << "no word of the other platform";
+}
+
+TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QAbstractButton *shop = named<QAbstractButton>(view, "shop");
+    ASSERT_TRUE(shop);
+    shop->click();
+    QTest::qWait(10);
+    ProjectPage *page = view->projectPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(AgentsModel::shared().file(), QString("CLAUDE.md"));
+    // The configuration holding a key opens in Preview, masked.
+    QPushButton *settings = named<QPushButton>(page, ".claude/settings.json");
+    ASSERT_TRUE(settings);
+    settings->click();
+    QTest::qWait(10);
+    page = view->projectPage();
+    EXPECT_FALSE(allText(page).contains("s3cr3t"));
+    EXPECT_TRUE(allText(page).contains("API_TOKEN"));
+    named<QPushButton>(page, "Edit")->click();
+    QTest::qWait(10);
+    page = view->projectPage();
+    ASSERT_TRUE(page->editor());
+    EXPECT_TRUE(page->editor()->toPlainText().contains("s3cr3t")) << "Edit, the user's choice, shows it whole";
+
+    named<QPushButton>(page, "CLAUDE.md")->click();
+    QTest::qWait(10);
+    page = view->projectPage();
+    named<QPushButton>(page, "Edit")->click();
+    QTest::qWait(10);
+    page = view->projectPage();
+    ASSERT_TRUE(page->editor());
+    page->editor()->appendPlainText("Be brief.");
+    QPushButton *save = named<QPushButton>(page, "Save");
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->isEnabled());
+    save->click();
+    QFile file(home.path("Projects/shop/CLAUDE.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Be brief."));
+    ASSERT_TRUE(AgentsModel::shared().toast());
+    EXPECT_EQ(AgentsModel::shared().toast()->text, "Saved CLAUDE.md");
+    EXPECT_TRUE(page->startMenuButton()->menu());
+    QStringList agents;
+    for (QAction *a : page->startMenuButton()->menu()->actions())
+        if (a->menu())
+            agents << a->text();
+    EXPECT_EQ(agents.size(), 7);
+}
+
+TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    QTest::qWait(10);
+    AddServerSheet *sheet = view->sheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    sheet->setFields("web", "npx web-mcp --token=T0K");
+    EXPECT_EQ(sheet->addButton()->text(), "Add to 3 Agents");
+    EXPECT_FALSE(allText(sheet).contains("T0K"));
+    EXPECT_TRUE(allText(sheet).contains("claude mcp add --scope user web"));
+    sheet->addButton()->click();
+    QTest::qWait(10);
+    EXPECT_FALSE(view->sheet());
+    QFile cursor(home.path(".cursor/mcp.json"));
+    ASSERT_TRUE(cursor.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cursor.readAll().contains("--token=T0K")) << "keys in its arguments go with it";
+    ASSERT_TRUE(AgentsModel::shared().toast());
+    EXPECT_EQ(AgentsModel::shared().toast()->text, "Added web to Codex, Cursor, and Gemini CLI. If it needs keys, add them in each agent's settings.");
+    EXPECT_EQ(AddServerSheet::serverFrom("h", " httpd-mcp  --x ").command, QString("httpd-mcp"));
+    EXPECT_EQ(AddServerSheet::serverFrom("h", "https://x.dev/mcp").url, QString("https://x.dev/mcp"));
+}
+
+}
+
+namespace {
+
+TEST_F(AgentsPage, AddAProjectTakesSeveralFoldersAndRemembersThem)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Project…");
+    ASSERT_TRUE(add);
+    add->click();
+    QFileDialog *panel = view->addPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    bool several = false;
+    for (QAbstractItemView *list : panel->findChildren<QAbstractItemView *>())
+        several = several || list->selectionMode() == QAbstractItemView::ExtendedSelection;
+    EXPECT_TRUE(several) << "several folders at once";
+    const QString one = home.folder("far/one"), two = home.folder("far/two");
+    Q_EMIT panel->filesSelected({one, two + "/"});
+    EXPECT_TRUE(AgentsModel::shared().added().contains(one));
+    EXPECT_TRUE(AgentsModel::shared().added().contains(two));
+    const std::optional<QVariantList> stored = Defaults::shared().array("agentProjects");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->contains(QVariant(one)));
+    panel->reject();
+    (void)QTest::qWaitFor([] { return !AgentsModel::shared().isReading(); }, 10000);
+    QTest::qWait(10);
+    EXPECT_TRUE(named<QAbstractButton>(view, "one")) << "an added folder is listed without any marker";
+}
+
+}
