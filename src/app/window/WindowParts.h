@@ -26,7 +26,7 @@ using PaneFactory = std::function<QWidget *(ContentState &window, DirectoryModel
 using WindowFactory = std::function<QWidget *(ContentState &window, QWidget *parent)>;
 
 enum class PanePart { browserContent, statusBar, pathBar, previewPane, insightsPanel };
-enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftCard, quickAccessBar };
+enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftCard, quickAccessBar, whatsNewSheet };
 
 bool registerPage(DetailRouting::View view, PageFactory factory);
 bool registerPanePart(PanePart part, PaneFactory factory);
