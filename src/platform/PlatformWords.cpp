@@ -128,12 +128,8 @@ QString PlatformWords::systemNameFrom(const QString &path)
 
 QString PlatformWords::systemName()
 {
-    QString path;
-    {
-        QMutexLocker lock(&g_mutex);
-        path = g_osReleasePath;
-    }
-    return systemNameFrom(path);
+    // Read without the lock: the word table is compiled under it and asks for this name.
+    return systemNameFrom(g_osReleasePath);
 }
 
 namespace {

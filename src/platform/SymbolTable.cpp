@@ -221,6 +221,7 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"battery.100percent.bolt",                 "battery-100-charging"},
     {"battery.75percent",                       "battery-080 battery-070"},
     {"keyboard",                                "input-keyboard"},
+    {"info",                                    "help-about"},
     {"keyboard.fill",                           "input-keyboard"},
     {"ladybug.fill",                            "tools-report-bug"},
     {"laptopcomputer",                          "computer-laptop computer"},

@@ -282,10 +282,11 @@ TEST(MacDetailsReaders, ThermalStateAgainstTripPoints)
         std::optional<MacLevel> level;
     };
     const Case cases[] = {
-        {"cool", {{45000, {{"passive", 90000}, {"critical", 105000}}}}, MacLevel::normal},
-        {"passive reached", {{45000, {{"critical", 105000}}}, {{92000, {{"passive", 90000}, {"critical", 105000}}}}}, MacLevel::serious},
-        {"hot reached", {{{101000, {{"passive", 90000}, {"hot", 100000}}}}}, MacLevel::critical},
-        {"zones without trips", {{50000, {}}}, std::nullopt},
+        {"cool", {Zone{45000, {{"passive", 90000}, {"critical", 105000}}}}, MacLevel::normal},
+        {"passive reached", {Zone{45000, {{"critical", 105000}}}, Zone{92000, {{"passive", 90000}, {"critical", 105000}}}},
+         MacLevel::serious},
+        {"hot reached", {Zone{101000, {{"passive", 90000}, {"hot", 100000}}}}, MacLevel::critical},
+        {"zones without trips", {Zone{50000, {}}}, std::nullopt},
         {"no zones", {}, std::nullopt},
     };
     for (const Case &c : cases) {
@@ -373,8 +374,9 @@ TEST(MacDetailsReaders, BatteriesInEnergyOrChargeAndNeverADevicesOwn)
             EXPECT_EQ(battery->minutesToEmpty, c.battery->minutesToEmpty) << c.name;
             EXPECT_EQ(battery->minutesToFull, c.battery->minutesToFull) << c.name;
             EXPECT_EQ(battery->temperature.has_value(), c.battery->temperature.has_value()) << c.name;
-            if (battery->temperature && c.battery->temperature)
+            if (battery->temperature && c.battery->temperature) {
                 EXPECT_NEAR(*battery->temperature, *c.battery->temperature, 0.01) << c.name;
+            }
         }
     }
 }
@@ -429,7 +431,8 @@ TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
         "<listen>unix:dir=" + home.folder(QStringLiteral("bus")).toUtf8() + "</listen><auth>EXTERNAL</auth>"
-        "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+        "<allow own=\"*\"/></policy></busconfig>\n");
     QProcess daemon;
     daemon.start(QStringLiteral("/usr/bin/dbus-daemon"),
                  {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -437,6 +440,7 @@ TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
     {
         QDBusConnection client = QDBusConnection::connectToBus(address, QStringLiteral("power-client"));
+        // The read blocks, as on its worker; the fake answers here meanwhile.
         const auto ask = [&] {
             QFuture<std::optional<bool>> answer = QtConcurrent::run([client] { return MacDetailsReader::powerSaverOn(client); });
             while (!answer.isFinished())
@@ -487,8 +491,9 @@ TEST(MacDetailsReaders, AgreeWithTheSystemsToolsOnThisMachine)
     };
     // lsmem -b: "Total online memory:  17179869184".
     for (const QByteArray &line : run(QStringLiteral("/usr/bin/lsmem"), {QStringLiteral("-b")}).split('\n'))
-        if (line.startsWith("Total online memory:"))
+        if (line.startsWith("Total online memory:")) {
             EXPECT_EQ(details.memory, line.mid(20).trimmed().toLongLong()) << "lsmem";
+        }
     // df -B1 /: total and available.
     const QList<QByteArray> df = run(QStringLiteral("/usr/bin/df"), {QStringLiteral("-B1"), QStringLiteral("/")}).split('\n');
     if (df.size() > 1) {
@@ -500,8 +505,9 @@ TEST(MacDetailsReaders, AgreeWithTheSystemsToolsOnThisMachine)
     for (const QByteArray &line : run(QStringLiteral("/usr/bin/lscpu"), {QStringLiteral("-p=SOCKET,CORE")}).split('\n'))
         if (!line.isEmpty() && !line.startsWith('#'))
             cores.insert(line);
-    if (!cores.isEmpty())
+    if (!cores.isEmpty()) {
         EXPECT_EQ(details.cores, cores.size()) << "lscpu";
+    }
 }
 
 }

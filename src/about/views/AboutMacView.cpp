@@ -3,6 +3,7 @@
 #include "about/MacGroups.h"
 #include "about/views/MacGroupView.h"
 #include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/MacTexts.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -202,10 +203,10 @@ void AboutMacView::fill()
         picture->setPixmap(Symbols::pixmap(symbol, 124, ViewColours::accent(), devicePixelRatioF()));
         picture->setFixedHeight(160);
         picture->setAlignment(Qt::AlignCenter);
-        picture->setAccessibleName(details->modelName);
+        picture->setAccessibleName(MacTexts::modelNameText(*details, m_model.hidesNames()));
         top->addWidget(picture);
         top->addSpacing(14);
-        QLabel *name = pageLabel(details->modelName, 26, QFont::Bold, {}, m_content);
+        QLabel *name = pageLabel(MacTexts::modelNameText(*details, m_model.hidesNames()), 26, QFont::Bold, {}, m_content);
         name->setAlignment(Qt::AlignCenter);
         top->addWidget(name);
         top->addSpacing(4);

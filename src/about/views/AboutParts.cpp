@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -156,7 +157,11 @@ void registerAboutParts()
         auto *holder = new QWidget;
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(26, 8, 26, 24);
-        column->addWidget(new AboutQuendoPage(AboutWindow::shared(), AboutParts::actions(), true, holder), 0, Qt::AlignHCenter);
+        auto *centre = new QHBoxLayout;
+        centre->addStretch(1);
+        centre->addWidget(new AboutQuendoPage(AboutWindow::shared(), AboutParts::actions(), true, holder));
+        centre->addStretch(1);
+        column->addLayout(centre);
         column->addStretch(1);
         scroll->setWidget(holder);
         return scroll;

@@ -109,6 +109,7 @@ QLabel *keyCap(const QString &text, QWidget *parent)
                            .arg(ViewColours::withAlpha(ViewColours::primary(parent), 0.18).name(QColor::HexArgb),
                                 ViewColours::withAlpha(ViewColours::primary(parent), 0.05).name(QColor::HexArgb)));
     cap->setAccessibleName(text);
+    cap->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return cap;
 }
 
@@ -134,6 +135,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(title);
         setMinimumHeight(74);
+        // Cells of a row share the width; the text wraps within it.
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(12);
@@ -218,6 +221,7 @@ QWidget *whatsNewPage(const AboutActions &actions, QWidget *parent)
     const QList<NewsItem> items = NewsItem::all();
     for (int i = 0; i < items.size(); ++i) {
         auto *cell = new QWidget(page);
+        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *row = new QHBoxLayout(cell);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
@@ -267,6 +271,7 @@ QWidget *shortcutsPage(const AboutActions &actions, QWidget *parent)
     const QList<ShortcutGroup> groups = ShortcutGroup::all();
     for (int g = 0; g < groups.size(); ++g) {
         auto *card = new CardFrame(page);
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         auto *rows = new QVBoxLayout(card);
         rows->setContentsMargins(14, 12, 14, 12);
         rows->setSpacing(2);
@@ -305,13 +310,14 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     , m_window(window)
     , m_actions(actions)
 {
-    setMaximumWidth(560);
+    // A fixed width lets the wrapped lines settle their heights.
+    setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(112, 112));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(112, 112));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     QLabel *name = aboutLabel(QStringLiteral("Quendo"), 30, QFont::Black, false, this);
@@ -425,33 +431,34 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
 
 void AboutQuendoPage::fillCard()
 {
-    while (QLayoutItem *item = m_cardLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout *inner = item->layout()) {
-            while (QLayoutItem *child = inner->takeAt(0)) {
-                if (child->widget())
-                    child->widget()->deleteLater();
-                delete child;
-            }
+    // The old card may hold the star being clicked: it goes once the click is over.
+    if (QLayoutItem *item = m_cardLayout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
         }
         delete item;
     }
+    auto *body = new QWidget(m_card);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(10);
+    m_cardLayout->addWidget(body);
     const int stars = m_window.stars();
     const RatingMood mood = AboutTexts::mood(stars);
-    m_cardLayout->addWidget(aboutLabel(AboutTexts::title(mood), 14, QFont::Bold, false, m_card));
-    m_cardLayout->addWidget(aboutLabel(AboutTexts::line(mood), 12, QFont::Normal, true, m_card));
+    bodyLayout->addWidget(aboutLabel(AboutTexts::title(mood), 14, QFont::Bold, false, body));
+    bodyLayout->addWidget(aboutLabel(AboutTexts::line(mood), 12, QFont::Normal, true, body));
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     for (int n = 1; n <= 5; ++n) {
-        auto *star = new QToolButton(m_card);
+        auto *star = new QToolButton(body);
         star->setAutoRaise(true);
         star->setObjectName(QStringLiteral("star%1").arg(n));
         star->setFixedSize(30, 30);
         star->setIconSize(QSize(20, 20));
         const bool filled = stars >= n;
         star->setIcon(Symbols::icon(filled ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                                    filled ? QColor(0xF5, 0xB5, 0x44) : ViewColours::secondary(m_card)));
+                                    filled ? QColor(0xF5, 0xB5, 0x44) : ViewColours::secondary(body)));
         //: A star button's name for screen readers
         star->setAccessibleName(QCoreApplication::translate("About", "%n stars", nullptr, n));
         star->setCheckable(true);
@@ -463,9 +470,9 @@ void AboutQuendoPage::fillCard()
         row->addWidget(star);
     }
     row->addStretch(1);
-    m_cardLayout->addLayout(row);
-    const auto button = [this](const QString &text, bool prominent, std::function<QUrl()> url) {
-        auto *b = new QPushButton(text, m_card);
+    bodyLayout->addLayout(row);
+    const auto button = [this, body](const QString &text, bool prominent, std::function<QUrl()> url) {
+        auto *b = new QPushButton(text, body);
         b->setDefault(prominent);
         b->setAccessibleName(text);
         b->setEnabled(bool(m_actions.openUrl));
@@ -482,7 +489,7 @@ void AboutQuendoPage::fillCard()
                                           m_actions.versionLine ? m_actions.versionLine() : Feedback::versionLine());
         }));
         buttons->addStretch(1);
-        m_cardLayout->addLayout(buttons);
+        bodyLayout->addLayout(buttons);
     } else if (mood == RatingMood::high) {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(8);
@@ -491,9 +498,10 @@ void AboutQuendoPage::fillCard()
         buttons->addWidget(button(QCoreApplication::translate("About", "Write a Short Review…"), false,
                                   [this] { return AboutTexts::reviewMailUrl(m_window.stars(), Feedback::supportAddress()); }));
         buttons->addStretch(1);
-        m_cardLayout->addLayout(buttons);
+        bodyLayout->addLayout(buttons);
     }
-    m_cardLayout->addWidget(aboutLabel(AboutTexts::smallPrint(mood), 11, QFont::Normal, true, m_card));
+    bodyLayout->addWidget(aboutLabel(AboutTexts::smallPrint(mood), 11, QFont::Normal, true, body));
+    body->show();
 }
 
 QString AboutQuendoPage::creditsText()
@@ -537,8 +545,10 @@ void GuidePage::fill()
     const bool keepSearch = !open && m_search;
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         QWidget *widget = item->widget();
-        if (widget && !(keepSearch && widget == m_search->parentWidget()))
+        if (widget && !(keepSearch && widget == m_search->parentWidget())) {
+            widget->hide(); // a clicked card goes once its click is over
             widget->deleteLater();
+        }
         delete item;
     }
     if (!keepSearch)
@@ -577,7 +587,7 @@ void GuidePage::fill()
             card->setObjectName(topic.id);
             if (topic.key)
                 if (const std::optional<QString> key = topic.key->keyText(Shortcuts::shared(), AppSettings::shared()))
-                    card->row()->addWidget(keyCap(*key, card));
+                    card->row()->addWidget(keyCap(*key, card), 0, Qt::AlignVCenter);
             connect(card, &QPushButton::clicked, this, [this, id = topic.id] { m_window.setTopic(id); });
             grid->addWidget(card, i / 2, i % 2);
         }
@@ -683,7 +693,7 @@ AboutWindowView::AboutWindowView(AboutWindow &window, AboutActions actions, QWid
     header->setContentsMargins(18, 40, 18, 10);
     header->setSpacing(10);
     auto *appIcon = new QLabel(side);
-    appIcon->setPixmap(QApplication::windowIcon().pixmap(30, 30));
+    appIcon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(30, 30));
     header->addWidget(appIcon);
     auto *names = new QVBoxLayout;
     names->setSpacing(1);
@@ -740,7 +750,12 @@ void AboutWindowView::showSection()
     switch (section) {
     case AboutSection::about: {
         auto *page = new AboutQuendoPage(m_window, m_actions, false, holder);
-        column->addWidget(page, 0, Qt::AlignHCenter);
+        // Centred between stretches, so its wrapped lines get their heights.
+        auto *centre = new QHBoxLayout;
+        centre->addStretch(1);
+        centre->addWidget(page);
+        centre->addStretch(1);
+        column->addLayout(centre);
         m_page = page;
         break;
     }

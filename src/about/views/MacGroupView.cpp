@@ -229,12 +229,17 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(label);
         layout->addStretch(1);
-        if (row.status)
-            layout->addWidget(new MacStatusDot(*row.status, line), 0, Qt::AlignVCenter);
         QLabel *value = macLabel(row.value, 13, QFont::Normal, secondary, line);
+        if (row.status) {
+            // The dot sits just before the value, however the value wraps.
+            value->setTextFormat(Qt::RichText);
+            value->setText(QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
+                               .arg(statusColour(*row.status, SystemLook::shared().isDark()).name(), row.value.toHtmlEscaped()));
+        }
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setObjectName(QStringLiteral("value"));
         layout->addWidget(value, 2);
         inside->addWidget(line);
     }

@@ -56,7 +56,7 @@ QWidget *header(const QString &title, const QString &subtitle, const QList<QPush
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
     auto *icon = new QLabel(box);
-    icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(48, 48));
     row->addWidget(icon);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
@@ -180,7 +180,7 @@ public:
         QLabel *tag = sheetLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
         tag->setWordWrap(false);
         tag->setStyleSheet(QStringLiteral("QLabel { color: #d97706; background: rgba(217,119,6,0.2); border-radius: 6px; padding: 3px 8px; }"));
-        m_row->addWidget(tag);
+        m_row->addWidget(tag, 0, Qt::AlignVCenter);
         QLabel *message = new QLabel(this);
         message->setWordWrap(true);
         message->setFont(themedFont(13));
@@ -237,7 +237,7 @@ private:
                                                       });
                               },
                               this);
-        m_row->addWidget(m_choices);
+        m_row->addWidget(m_choices, 0, Qt::AlignVCenter);
     }
 
     QHBoxLayout *m_row;

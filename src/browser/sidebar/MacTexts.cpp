@@ -13,7 +13,10 @@ QString tr(const char *text, const char *comment = nullptr, int n = -1)
     return QCoreApplication::translate("MacTexts", text, comment, n);
 }
 
-const char *const kDot = " · ";
+QString dot()
+{
+    return QStringLiteral(" · ");
+}
 
 }
 
@@ -50,14 +53,22 @@ QString dateText(const QDateTime &date, const QString &englishPattern, bool with
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
-    if (locale.language() == QLocale::English)
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
         return QLocale(QLocale::English).toString(local, englishPattern);
     return withTime ? locale.toString(local, QLocale::LongFormat) : locale.toString(local.date(), QLocale::LongFormat);
 }
 
+// The locale's decimal sign without grouping, as "%.1f" writes numbers.
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 QString oneDecimal(double value)
 {
-    const QLocale locale;
+    const QLocale locale = numberLocale();
     QString text = locale.toString(value, 'f', 1);
     const QString zero = locale.decimalPoint() + u'0';
     if (text.endsWith(zero))
@@ -110,7 +121,7 @@ QString driveSizeText(qint64 bytes)
 QString memoryText(qint64 bytes)
 {
     const double g = double(bytes) / double(1LL << 30);
-    const QString number = g >= 100 ? QLocale().toString(g, 'f', 0) : oneDecimal(g);
+    const QString number = g >= 100 ? numberLocale().toString(g, 'f', 0) : oneDecimal(g);
     return tr("%1 GB").arg(number);
 }
 
@@ -141,7 +152,7 @@ QString coresText(const MacDetails &details)
 
 QString inchesText(double inches)
 {
-    const QLocale locale;
+    const QLocale locale = numberLocale();
     QString text = locale.toString(inches, 'f', 1) + QStringLiteral("″");
     text.replace(locale.decimalPoint() + QStringLiteral("0″"), QStringLiteral("″"));
     return text;
@@ -157,7 +168,7 @@ QString displayLine(const MacDisplay &display)
         parts << looksLikeText(display.looksLike->width(), display.looksLike->height());
     if (display.hertz > 0)
         parts << hertzText(display.hertz);
-    return parts.join(QLatin1String(kDot));
+    return parts.join(dot());
 }
 
 QString displayDetailText(const MacDisplay &display)
@@ -171,7 +182,7 @@ QString displayDetailText(const MacDisplay &display)
         parts << QStringLiteral("%1 × %2").arg(display.pixels.width()).arg(display.pixels.height());
     if (display.hertz > 0)
         parts << hertzText(display.hertz);
-    return parts.join(QLatin1String(kDot));
+    return parts.join(dot());
 }
 
 QString batteryChargeText(const MacBattery &battery)
@@ -245,6 +256,14 @@ QString userAtHost(const MacDetails &details, bool hidesNames)
     return details.userName + u'@' + details.hostName;
 }
 
+QString modelNameText(const MacDetails &details, bool hidesNames)
+{
+    // Without firmware tables the model is named by the host, which hiding names hides too.
+    if (hidesNames && !details.hostName.isEmpty() && details.modelName.contains(details.hostName))
+        return tr("Computer");
+    return details.modelName;
+}
+
 QString levelTitle(MacLevel level)
 {
     switch (level) {
@@ -293,7 +312,7 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
     if (!details.architecture.isEmpty())
         os += u' ' + details.architecture;
     line("OS", os);
-    line("Host", details.modelName);
+    line("Host", modelNameText(details, hidesNames));
     line("Kernel", details.kernel);
     if (details.bootTime)
         line("Uptime", durationText(*details.bootTime, now, 2).value_or(tr("less than a minute")));
@@ -329,7 +348,7 @@ QString aboutMacText(const MacDetails &details, bool hidesNames, const std::opti
             parts << tr("maximum capacity %1%").arg(*battery.maximumCapacity);
         if (const auto cycles = cyclesText(battery))
             parts << *cycles;
-        line("Battery", parts.join(QLatin1String(kDot)));
+        line("Battery", parts.join(dot()));
         if (battery.condition) {
             const QString title = conditionTitle(*battery.condition);
             line("Battery health", battery.fullChargeMAh && battery.designMAh

@@ -36,6 +36,8 @@ QString batteryStatusText(const MacBattery &battery);
 std::optional<QString> capacityText(const MacBattery &battery);
 std::optional<QString> packagesText(const QList<std::pair<QString, qint64>> &packages);
 QString userAtHost(const MacDetails &details, bool hidesNames);
+// The model's name, or "Computer" while names are hidden and the name is the host's.
+QString modelNameText(const MacDetails &details, bool hidesNames);
 QString levelTitle(MacLevel level);
 QString conditionTitle(MacBatteryCondition condition);
 QString stateTitle(MacSecurity::State state);

@@ -198,6 +198,7 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
 
 TEST_F(AboutViews, TheGuideSearchesOpensATopicAndShowMeAsksTheWindow)
 {
+    open(documents); // the browser window Show Me brings forward
     AboutWindow::shared().setQuery(QString());
     AboutWindowView *view = AboutParts::openAboutWindow(AboutSection::guide);
     auto *search = view->page()->findChild<QLineEdit *>();
@@ -221,6 +222,7 @@ TEST_F(AboutViews, TheGuideSearchesOpensATopicAndShowMeAsksTheWindow)
     EXPECT_EQ(WindowRequests::shared().pending(), WindowRequest::showPage(PanesPage::bookmarks(BookmarkScope::all())));
     WindowRequests::shared().setPending(std::nullopt);
     AboutWindow::shared().setTopic(QStringLiteral("panes"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QPushButton *button : view->page()->findChildren<QPushButton *>())
         EXPECT_NE(button->text(), QStringLiteral("Open Bookmarks")) << "no Show Me for two panes";
     view->sidebar()->setCurrentRow(0);
@@ -232,8 +234,9 @@ TEST_F(AboutViews, TheStarCardFollowsTheRating)
     AboutWindowView *view = AboutParts::openAboutWindow(AboutSection::about);
     const auto buttons = [&] {
         QStringList texts;
-        for (QPushButton *button : view->page()->findChild<QWidget *>(QStringLiteral("reviewCard"))->findChildren<QPushButton *>())
-            if (!button->isHidden() && !button->text().isEmpty())
+        QWidget *card = view->page()->findChild<QWidget *>(QStringLiteral("reviewCard"));
+        for (QPushButton *button : card->findChildren<QPushButton *>())
+            if (button->isVisibleTo(card) && !button->text().isEmpty())
                 texts << button->text();
         texts.sort();
         return texts;
@@ -243,6 +246,7 @@ TEST_F(AboutViews, TheStarCardFollowsTheRating)
     for (const auto &[stars, expected] : cases) {
         AboutWindow::shared().setStars(stars);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(buttons(), expected) << stars;
     }
     auto *third = view->page()->findChild<QToolButton *>(QStringLiteral("star3"));
