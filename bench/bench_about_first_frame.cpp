@@ -9,7 +9,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -68,7 +69,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const int before = model.readsStarted();
     const double cpu = cpuSeconds();
-    QTest::qWait(seconds * 1000);
+    QEventLoop wait;
+    QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
+    wait.exec();
     const double used = cpuSeconds() - cpu;
     std::printf("about-open-%ds: %d reads (one loop: %d expected), %.3f s of CPU\n", seconds, model.readsStarted() - before,
                 int(seconds / AboutMacModel::kRefreshSeconds), used);

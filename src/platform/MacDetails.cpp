@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 #include <QSet>
 #include <QSysInfo>
 
@@ -209,18 +210,34 @@ Memory memory(const QString &root)
     const auto field = [&](const char *key) { return info.contains(key) ? std::optional<qint64>(info.value(key)) : std::nullopt; };
     // Installed: online blocks × block size, as lsmem counts; MemTotal leaves out what the
     // kernel keeps for itself.
-    bool ok = false;
-    const qint64 block = readLine(under(root, "sys/devices/system/memory/block_size_bytes")).toLongLong(&ok, 16);
-    if (ok && block > 0) {
-        const QDir blocks(under(root, "sys/devices/system/memory"));
-        qint64 online = 0;
-        for (const QString &name : blocks.entryList({QStringLiteral("memory*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
-            if (readLine(blocks.filePath(name + QStringLiteral("/state"))) == QLatin1String("online"))
-                ++online;
-        if (online > 0)
-            result.installed = online * block;
-    }
     const std::optional<qint64> total = field("MemTotal");
+    // Counting the blocks reads a file per block; the count changes only when memory is
+    // added or taken away, which changes MemTotal too.
+    static QMutex cacheLock;
+    static QString cachedRoot;
+    static std::optional<qint64> cachedTotal, cachedInstalled;
+    {
+        QMutexLocker lock(&cacheLock);
+        if (total && cachedRoot == root && cachedTotal == total)
+            result.installed = cachedInstalled;
+    }
+    if (!result.installed) {
+        bool ok = false;
+        const qint64 block = readLine(under(root, "sys/devices/system/memory/block_size_bytes")).toLongLong(&ok, 16);
+        if (ok && block > 0) {
+            const QDir blocks(under(root, "sys/devices/system/memory"));
+            qint64 online = 0;
+            for (const QString &name : blocks.entryList({QStringLiteral("memory*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
+                if (readLine(blocks.filePath(name + QStringLiteral("/state"))) == QLatin1String("online"))
+                    ++online;
+            if (online > 0)
+                result.installed = online * block;
+        }
+        QMutexLocker lock(&cacheLock);
+        cachedRoot = root;
+        cachedTotal = total;
+        cachedInstalled = result.installed;
+    }
     if (!result.installed)
         result.installed = total;
     if (const std::optional<qint64> available = field("MemAvailable"); total && available)

@@ -173,8 +173,73 @@ void AboutMacView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+namespace {
+
+QString groupSignature(const MacGroup &group)
+{
+    QStringList parts{group.title, group.icon, group.note.value_or(QString()), group.help};
+    for (const MacStat &stat : group.stats)
+        parts << stat.label << stat.value << stat.unit << QString::number(stat.status ? int(*stat.status) : -1);
+    if (group.bar)
+        parts << QString::number(group.bar->fraction, 'f', 3) << group.bar->caption << group.bar->actionTitle;
+    for (const MacRow &row : group.rows)
+        parts << row.id() << QString::number(row.status ? int(*row.status) : -1);
+    return parts.join(QChar(0x1F));
+}
+
+}
+
+// The top of the page as one text: while it stays, a refresh only remakes the groups that
+// changed.
+QString AboutMacView::topSignature() const
+{
+    const std::optional<MacDetails> &details = m_model.details();
+    if (!details)
+        return {};
+    QStringList parts{MacTexts::modelNameText(*details, m_model.hidesNames()), MacGroups::summaryLine(*details),
+                      QString::number(details->isPortable)};
+    for (const MacGroups::Pill &pill : MacGroups::pills(*details, QDateTime::currentDateTimeUtc()))
+        parts << pill.icon << pill.label << pill.value << QString::number(pill.status ? int(*pill.status) : -1);
+    return parts.join(QChar(0x1F));
+}
+
+bool AboutMacView::refreshGroups()
+{
+    const std::optional<MacDetails> &details = m_model.details();
+    if (!details || !m_groupsBox || !m_groupsBox->layout())
+        return false;
+    const MacGroups::Columns columns = MacGroups::build(*details, m_model.security(), m_model.hidesNames());
+    const QList<MacGroup> groups = columns.left + columns.right;
+    QList<QWidget *> views = m_left + m_right;
+    if (groups.size() != views.size() || columns.left.size() != m_left.size())
+        return false;
+    for (int i = 0; i < groups.size(); ++i)
+        if (static_cast<MacGroupView *>(views.at(i))->group().kind != groups.at(i).kind)
+            return false;
+    for (int i = 0; i < groups.size(); ++i) {
+        auto *old = static_cast<MacGroupView *>(views.at(i));
+        if (groupSignature(old->group()) == groupSignature(groups.at(i)))
+            continue;
+        auto *fresh = new MacGroupView(groups.at(i), groups.at(i).kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(),
+                                       m_groupsBox);
+        delete m_groupsBox->layout()->replaceWidget(old, fresh);
+        old->hide();
+        old->deleteLater(); // its button may be the one being clicked
+        if (i < m_left.size())
+            m_left[i] = fresh;
+        else
+            m_right[i - m_left.size()] = fresh;
+        fresh->show();
+    }
+    return true;
+}
+
 void AboutMacView::fill()
 {
+    const QString top = topSignature();
+    if (m_content && !top.isEmpty() && top == m_signature && refreshGroups())
+        return;
+    m_signature = top;
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     auto *outer = new QWidget;
     auto *centre = new QHBoxLayout(outer);
@@ -299,7 +364,7 @@ QStringList AboutMacView::texts() const
     if (!m_content)
         return list;
     for (const QLabel *label : m_content->findChildren<QLabel *>())
-        if (!label->text().isEmpty())
+        if (!label->text().isEmpty() && label->isVisibleTo(m_content))
             list << label->text();
     return list;
 }

@@ -33,6 +33,8 @@ protected:
 
 private:
     void fill();
+    QString topSignature() const;
+    bool refreshGroups();
     void placeGroups();
     void setWatching(bool watching);
 
@@ -45,6 +47,7 @@ private:
     QList<QWidget *> m_right;
     bool m_twoColumns = true;
     bool m_watching = false;
+    QString m_signature;
 };
 
 // The page's toolbar buttons: Hide Names and Copy as Text.
