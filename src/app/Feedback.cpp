@@ -1,5 +1,6 @@
 #include "app/Feedback.h"
 
+#include "platform/ComputerInfo.h"
 #include "platform/PlatformWords.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,6 @@
 namespace Feedback {
 
 namespace {
-// Where the firmware names the machine; the closest thing here to the other platform's model name.
-const char *const kProductNameFile = "/sys/devices/virtual/dmi/id/product_name";
 
 QString orUnknown(const QString &text)
 {
@@ -53,13 +52,8 @@ QString versionLine(const QString &shortVersion, const QString &build, const QSt
 
 QString computerName()
 {
-    QFile file(QString::fromLatin1(kProductNameFile));
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString name = QString::fromUtf8(file.readAll()).trimmed();
-        if (!name.isEmpty())
-            return name;
-    }
-    return PlatformWords::adapt(QStringLiteral("Mac"));
+    // One reader of the model for the whole program; without firmware tables it names the host.
+    return ComputerInfo::modelName();
 }
 
 QString versionLine()

@@ -20,7 +20,7 @@ QString versionLine(const QString &shortVersion, const QString &build, const QSt
                     const QString &computer);
 // The line for the running program on this system.
 QString versionLine();
-// The computer's product name from the firmware tables, else "computer" in this platform's words.
+// The computer's model (ComputerInfo::modelName).
 QString computerName();
 
 // The kind's first line, four line breaks, an em dash, a line break and the version line.

@@ -355,10 +355,8 @@ MenuCommand FileCommands::goCommand(ShortcutAction action) const
         };
         return c;
     case A::quendoHelp:
-        // The guide lives in the About window, which is not part of the program yet.
-        c.title = fileCommandsNavigationTr("Quendo Help");
-        c.isDisabled = true;
-        return c;
+        // The guide lives in the About window.
+        return viaWindowHandler(QStringLiteral("quendoHelp"), fileCommandsNavigationTr("Quendo Help"));
     default:
         c.isDisabled = true;
         return c;
@@ -557,20 +555,12 @@ std::optional<FileCommands::Section> FileCommands::workspacesSection() const
 
 MenuCommand FileCommands::about() const
 {
-    // The About window is not part of the program yet.
-    MenuCommand c;
-    c.title = fileCommandsNavigationTr("About Quendo");
-    c.isDisabled = true;
-    return c;
+    return viaWindowHandler(QStringLiteral("aboutQuendo"), fileCommandsNavigationTr("About Quendo"));
 }
 
 MenuCommand FileCommands::whatsNew() const
 {
-    // What's New is shown by the About window's feature, not yet part of the program.
-    MenuCommand c;
-    c.title = fileCommandsNavigationTr("What’s New in Quendo");
-    c.isDisabled = true;
-    return c;
+    return viaWindowHandler(QStringLiteral("whatsNew"), fileCommandsNavigationTr("What’s New in Quendo"));
 }
 
 QList<MenuCommand> FileCommands::feedback() const

@@ -1,6 +1,8 @@
+#include "about/views/AboutParts.h"
 #include "app/LaunchArguments.h"
 #include "app/Relaunch.h"
 #include "app/UrlIntake.h"
+#include "app/WhatsNewState.h"
 #include "app/window/AppLook.h"
 #include "app/settings/views/SettingsPageParts.h"
 #include "settings/ProgramLanguage.h"
@@ -124,6 +126,10 @@ int main(int argc, char **argv)
     registerSettingsPages();
     DesktopSearchSettings::registerPage();
     registerHomeParts();
+    registerAboutParts();
+    // Whether What's New is due, before any window: a window that comes presents it.
+    WhatsNewState::shared().checkVersion(AppSettings::shared().defaults(), QStringLiteral(QUENDO_VERSION),
+                                         AppSettings::shared().welcomeFinished());
     // The welcome gate, before any service starts: links, the shelf, the tray, the desktop
     // search and the bus actions wait for it. A link dropped meanwhile brings the welcome
     // window forward.

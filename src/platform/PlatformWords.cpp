@@ -102,24 +102,34 @@ QString PlatformWords::statusArea(const QString &text)
     return adapted;
 }
 
+QString PlatformWords::osReleaseField(const QString &path, const QString &key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString prefix = key + u'=';
+    // os-release is a few lines; a larger file is not one.
+    for (const QByteArray &line : file.read(64 * 1024).split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(prefix))
+            return unquote(text.mid(prefix.size()));
+    }
+    return {};
+}
+
+QString PlatformWords::systemNameFrom(const QString &path)
+{
+    if (const QString pretty = osReleaseField(path, QStringLiteral("PRETTY_NAME")); !pretty.isEmpty())
+        return pretty;
+    if (const QString name = osReleaseField(path, QStringLiteral("NAME")); !name.isEmpty())
+        return name;
+    return QStringLiteral("Linux");
+}
+
 QString PlatformWords::systemName()
 {
-    QFile file(g_osReleasePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        QString pretty, name;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line);
-            if (text.startsWith(QLatin1String("PRETTY_NAME=")))
-                pretty = unquote(text.mid(12));
-            else if (text.startsWith(QLatin1String("NAME=")))
-                name = unquote(text.mid(5));
-        }
-        if (!pretty.isEmpty())
-            return pretty;
-        if (!name.isEmpty())
-            return name;
-    }
-    return QStringLiteral("Linux");
+    // Read without the lock: the word table is compiled under it and asks for this name.
+    return systemNameFrom(g_osReleasePath);
 }
 
 namespace {

@@ -14,6 +14,9 @@ QString adapt(const QString &text);
 QString statusArea(const QString &text);
 // This system's name from /etc/os-release (PRETTY_NAME, else NAME), else "Linux".
 QString systemName();
+// The same from another os-release file, and one field of such a file (quotes removed).
+QString systemNameFrom(const QString &osReleasePath);
+QString osReleaseField(const QString &osReleasePath, const QString &key);
 // For tests: the os-release file to read instead of /etc/os-release.
 void setOsReleasePathForTesting(const QString &path);
 

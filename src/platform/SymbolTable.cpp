@@ -233,6 +233,7 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"person.fill",                             "user-identity im-user"},
     {"textformat",                              "format-text-bold"},
     {"keyboard",                                "input-keyboard"},
+    {"info",                                    "help-about"},
     {"keyboard.fill",                           "input-keyboard"},
     {"ladybug.fill",                            "tools-report-bug"},
     {"laptopcomputer",                          "computer-laptop computer"},

@@ -42,6 +42,25 @@ QHash<QString, MainToolbar::ItemFactory> &registeredItems()
     return items;
 }
 
+// Items a page brings while it shows, by the page's kind.
+QHash<QString, std::pair<int, MainToolbar::ItemFactory>> &pageBroughtItems()
+{
+    static QHash<QString, std::pair<int, MainToolbar::ItemFactory>> items;
+    return items;
+}
+
+QStringList pageItemsFor(const std::optional<PanesPage> &page)
+{
+    QStringList ids;
+    if (!page)
+        return ids;
+    for (auto it = pageBroughtItems().cbegin(); it != pageBroughtItems().cend(); ++it)
+        if (it.value().first == int(page->kind))
+            ids << it.key();
+    ids.sort();
+    return ids;
+}
+
 // A segmented control: its buttons side by side in one rounded frame.
 class SegmentBox : public QWidget {
 public:
@@ -143,6 +162,7 @@ QStringList MainToolbar::defaultIdentifiers() const
         list << QStringLiteral("groupBy") << QStringLiteral("sort") << QStringLiteral("view") << QStringLiteral("preview")
              << QStringLiteral("insights") << QStringLiteral("layouts") << QStringLiteral("swapPanes");
     list << kFlexibleSpace;
+    list << pageItemsFor(m_window.panes().page());
     if (m_window.showsFolderTools() && !m_window.workspacePage())
         list << QStringLiteral("searchContents");
     list << QStringLiteral("search");
@@ -161,6 +181,9 @@ QSet<QString> MainToolbar::allowedIdentifiers() const
     if (folderView && !m_window.workspacePage())
         for (auto it = registeredItems().cbegin(); it != registeredItems().cend(); ++it)
             allowed << it.key();
+    if (!m_window.showsSmartClean())
+        for (const QString &id : pageItemsFor(page))
+            allowed << id;
     return allowed;
 }
 
@@ -244,6 +267,8 @@ QAction *MainToolbar::makeItem(const QString &id)
     };
     if (const ItemFactory make = registeredItems().value(id)) {
         action = make(m_window, this);
+    } else if (const ItemFactory page = pageBroughtItems().value(id).second) {
+        action = page(m_window, this);
     } else if (id == QLatin1String("back")) {
         action = plain(QStringLiteral("chevron.left"), tr("Back"));
         connect(action, &QAction::triggered, this, &MainToolbar::goBack);
@@ -342,6 +367,11 @@ QAction *MainToolbar::makeItem(const QString &id)
 void MainToolbar::registerItem(const QString &identifier, ItemFactory make)
 {
     registeredItems().insert(identifier, std::move(make));
+}
+
+void MainToolbar::registerPageItem(PanesPage::Kind page, const QString &identifier, ItemFactory make)
+{
+    pageBroughtItems().insert(identifier, {int(page), std::move(make)});
 }
 
 void MainToolbar::setIdentifiers(const QStringList &identifiers)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/ToolbarButtons.h"
+#include "browser/panes/PanesPage.h"
 
 #include <QHash>
 #include <QPointer>
+
 #include <QToolBar>
 
 #include <functional>
@@ -52,6 +54,8 @@ public:
     // once per toolbar by `make`. Registered at start-up by an explicit call.
     using ItemFactory = std::function<QAction *(ContentState &window, QToolBar *toolbar)>;
     static void registerItem(const QString &identifier, ItemFactory make);
+    // An item a page brings while it shows ("aboutMac"), offered and shown by default then.
+    static void registerPageItem(PanesPage::Kind page, const QString &identifier, ItemFactory make);
 
 private:
     QAction *makeItem(const QString &identifier);

@@ -193,8 +193,9 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
-    // The Edit Workspace sheet and the New Workspace card, when the program has them.
-    for (const auto part : {WindowParts::WindowPart::workspaceSheet, WindowParts::WindowPart::draftCard})
+    // The Edit Workspace sheet, the New Workspace card and What's New, when the program has them.
+    for (const auto part : {WindowParts::WindowPart::workspaceSheet, WindowParts::WindowPart::draftCard,
+                            WindowParts::WindowPart::whatsNewSheet})
         if (const WindowParts::WindowFactory make = WindowParts::windowPart(part))
             make(*m_state, m_content);
     auto *peek = new PeekOverlay(m_content, [state = QPointer<ContentState>(m_state)] { return state ? state->peekModel() : nullptr; });

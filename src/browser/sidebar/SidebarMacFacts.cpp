@@ -2,6 +2,7 @@
 
 #include "platform/ByteCountText.h"
 #include "platform/Clock.h"
+#include "platform/MacDetails.h"
 #include "platform/ComputerInfo.h"
 #include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
@@ -11,8 +12,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <sys/statvfs.h>
 
 #include <algorithm>
 
@@ -56,11 +55,11 @@ void SidebarMacFacts::refresh()
     (void)QtConcurrent::run(WorkerPools::checks(), [self, needsName] {
         const QString name = needsName ? ComputerInfo::modelName() : QString();
         const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] {
-            struct statvfs info {};
-            if (::statvfs("/", &info) != 0)
+            // The one reader of the startup disk, shared with About This Computer.
+            const MacDetailsReader::Disk read = MacDetailsReader::disk(QStringLiteral("/"));
+            if (!read.total || !read.free)
                 return std::optional<Disk>();
-            const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
-            return std::optional<Disk>(Disk{qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit});
+            return std::optional<Disk>(Disk{*read.total, *read.free});
         });
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, disk] {
             if (!self)

@@ -1,5 +1,6 @@
 #include "browser/sidebar/SidebarMacHover.h"
 
+#include "browser/sidebar/AboutMacModel.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
@@ -19,69 +20,45 @@ QString macText(const char *source, const char *comment)
     return QCoreApplication::translate("SidebarMac", source, comment);
 }
 
-// /proc files are small; a larger one is not what it should be.
-constexpr qint64 kMaxProcRead = 64 * 1024;
-
-QList<QByteArray> procLines(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxProcRead).split('\n');
 }
 
-// The value of a "Key: 123 kB" line of /proc/meminfo, in bytes.
-std::optional<qint64> memoryField(const QList<QByteArray> &lines, const QByteArray &key)
+SidebarMacDetails SidebarMacDetails::from(const MacDetails &details)
 {
-    for (const QByteArray &line : lines) {
-        if (!line.startsWith(QByteArray(key + ':')))
-            continue;
-        const QList<QByteArray> parts = line.mid(key.size() + 1).simplified().split(' ');
-        bool ok = false;
-        const qint64 value = parts.value(0).toLongLong(&ok);
-        if (!ok || value < 0)
-            return std::nullopt;
-        return parts.value(1) == "kB" ? value * 1024 : value;
-    }
-    return std::nullopt;
-}
-
-}
-
-SidebarMacDetails SidebarMacDetails::read()
-{
-    return readFrom(QStringLiteral("/proc"), QStringLiteral("/"));
-}
-
-SidebarMacDetails SidebarMacDetails::readFrom(const QString &procFolder, const QString &root)
-{
-    SidebarMacDetails details;
-    for (const QByteArray &line : procLines(procFolder + QStringLiteral("/stat"))) {
-        if (!line.startsWith("btime "))
-            continue;
-        bool ok = false;
-        const qint64 seconds = line.mid(6).trimmed().toLongLong(&ok);
-        if (ok && seconds > 0)
-            details.bootTime = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    }
-    const QList<QByteArray> memory = procLines(procFolder + QStringLiteral("/meminfo"));
-    details.memory = memoryField(memory, "MemTotal");
-    const std::optional<qint64> available = memoryField(memory, "MemAvailable");
-    if (details.memory && available)
-        details.memoryUsed = std::max<qint64>(0, *details.memory - *available);
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(root).constData(), &info) == 0) {
-        const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
-        details.diskTotal = qint64(info.f_blocks) * unit;
-        details.diskFree = qint64(info.f_bavail) * unit;
-    }
-    return details;
+    SidebarMacDetails card;
+    card.bootTime = details.bootTime;
+    if (details.memory > 0)
+        card.memory = details.memory;
+    card.memoryUsed = details.memoryUsed;
+    card.diskTotal = details.diskTotal;
+    card.diskFree = details.diskFree;
+    return card;
 }
 
 SidebarMacHover::SidebarMacHover(QObject *parent)
-    : QObject(parent)
-    , m_read(&SidebarMacDetails::read)
+    : SidebarMacHover(AboutMacModel::shared(), parent)
 {
+}
+
+SidebarMacHover::SidebarMacHover(AboutMacModel &model, QObject *parent)
+    : QObject(parent)
+    , m_model(model)
+{
+    connect(&m_model, &AboutMacModel::detailsChanged, this, [this] {
+        if (m_reading)
+            Q_EMIT detailsChanged();
+    });
+}
+
+SidebarMacHover::~SidebarMacHover()
+{
+    stopReading();
+}
+
+std::optional<SidebarMacDetails> SidebarMacHover::details() const
+{
+    if (!m_model.details())
+        return std::nullopt;
+    return SidebarMacDetails::from(*m_model.details());
 }
 
 void SidebarMacHover::setOverLine(bool over)
@@ -109,7 +86,7 @@ void SidebarMacHover::update()
         self->m_change = 0;
         self->setShows(wanted);
         if (!wanted)
-            self->m_reading = false;
+            self->stopReading();
     });
 }
 
@@ -119,7 +96,7 @@ void SidebarMacHover::close()
     m_change = 0;
     m_overLine = false;
     m_overSummary = false;
-    m_reading = false;
+    stopReading();
     setShows(false);
 }
 
@@ -135,18 +112,17 @@ void SidebarMacHover::startReading()
 {
     m_reading = true;
     ++m_readsStarted;
-    const quint64 generation = ++m_generation;
-    QPointer<SidebarMacHover> self(this);
-    const Read read = m_read;
-    (void)QtConcurrent::run([self, read, generation] {
-        const SidebarMacDetails details = read();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, details, generation] {
-            if (!self || generation != self->m_generation || self->m_details == details)
-                return;
-            self->m_details = details;
-            Q_EMIT self->detailsChanged();
-        }, Qt::QueuedConnection);
-    });
+    m_model.startWatching();
+    if (m_model.details())
+        Q_EMIT detailsChanged();
+}
+
+void SidebarMacHover::stopReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    m_model.stopWatching();
 }
 
 QString SidebarMacTexts::sinceText(qint64 seconds)

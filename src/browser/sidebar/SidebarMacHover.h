@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+class AboutMacModel;
+struct MacDetails;
+
 #include <functional>
 #include <optional>
 
@@ -16,18 +19,16 @@ struct SidebarMacDetails {
     std::optional<qint64> diskTotal;  // the startup disk
     std::optional<qint64> diskFree;
 
-    // Reads /proc and the startup disk; blocking, for a worker.
-    static SidebarMacDetails read();
-    // The same from another proc folder and root (tests).
-    static SidebarMacDetails readFrom(const QString &procFolder, const QString &root);
+    // The card's part of the shared computer details.
+    static SidebarMacDetails from(const MacDetails &details);
     friend bool operator==(const SidebarMacDetails &, const SidebarMacDetails &) = default;
 };
 
 // The timing of the computer row's summary card: it opens once the pointer has rested on
 // the row or the card for a moment, and closes a moment after the pointer left both, so
 // the pointer can travel from the row up to the card. From the pointer's first entry
-// until the card closes, the details are read on a worker. Main thread only; delays run
-// on the shared clock.
+// until the card closes, the card watches the shared computer details (AboutMacModel), as
+// About This Computer does. Main thread only; delays run on the shared clock.
 class SidebarMacHover : public QObject {
     Q_OBJECT
 public:
@@ -36,21 +37,21 @@ public:
     // Long enough to cross the gap between the row and the card.
     static constexpr double kClosesAfter = 0.25;
 
-    using Read = std::function<SidebarMacDetails()>;
-
+    // The model watched; the shared one unless given (tests).
     explicit SidebarMacHover(QObject *parent = nullptr);
+    SidebarMacHover(AboutMacModel &model, QObject *parent);
+    ~SidebarMacHover() override;
 
     bool shows() const { return m_shows; }
     bool isReading() const { return m_reading; }
-    std::optional<SidebarMacDetails> details() const { return m_details; }
+    std::optional<SidebarMacDetails> details() const;
 
     void setOverLine(bool over);
     void setOverSummary(bool over);
     // Hides the card at once and forgets the pointer (a click, the row leaving the screen).
     void close();
 
-    // Replaces the worker's read (tests).
-    void setRead(Read read) { m_read = std::move(read); }
+    // How many times the card began watching the details (tests).
     int readsStarted() const { return m_readsStarted; }
 
 Q_SIGNALS:
@@ -61,16 +62,15 @@ private:
     void update();
     void setShows(bool shows);
     void startReading();
+    void stopReading();
 
     bool m_overLine = false;
     bool m_overSummary = false;
     bool m_shows = false;
     bool m_reading = false;
     quint64 m_change = 0;
-    quint64 m_generation = 0;
     int m_readsStarted = 0;
-    Read m_read;
-    std::optional<SidebarMacDetails> m_details;
+    AboutMacModel &m_model;
 };
 
 // The card's texts.

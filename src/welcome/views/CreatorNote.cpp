@@ -1,5 +1,6 @@
 #include "welcome/views/CreatorNote.h"
 
+#include "about/AboutBrand.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "settings/views/ViewColours.h"
@@ -75,11 +76,8 @@ QStringList CreatorNote::paragraphs()
 
 QString CreatorNote::makerFirstName()
 {
-#ifdef QUENDO_MAKER_FIRST_NAME
-    return QStringLiteral(QUENDO_MAKER_FIRST_NAME);
-#else
-    return tr("Quendo’s maker");
-#endif
+    // The About window's build setting names the maker; the note signs with the first name.
+    return QStringLiteral(QUENDO_MAKER_NAME).section(u' ', 0, 0);
 }
 
 void CreatorNote::showEvent(QShowEvent *event)

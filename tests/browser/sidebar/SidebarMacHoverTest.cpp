@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "browser/sidebar/AboutMacModel.h"
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "platform/Clock.h"
@@ -15,20 +16,23 @@ protected:
     void SetUp() override
     {
         Clock::setShared(&clock);
-        hover = std::make_unique<SidebarMacHover>();
-        hover->setRead([] {
-            SidebarMacDetails details;
+        model = std::make_unique<AboutMacModel>();
+        model->setRead([](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
+            MacDetails details;
             details.memory = 16;
             details.memoryUsed = 4;
             return details;
         });
+        hover = std::make_unique<SidebarMacHover>(*model, nullptr);
     }
     void TearDown() override
     {
         hover.reset();
+        model.reset();
         Clock::setShared(nullptr);
     }
     ManualClock clock;
+    std::unique_ptr<AboutMacModel> model;
     std::unique_ptr<SidebarMacHover> hover;
 };
 
@@ -80,19 +84,25 @@ TEST_F(MacHoverTest, DetailsArriveFromTheWorker)
     EXPECT_EQ(hover->details()->memoryUsed, 4);
 }
 
-TEST(MacDetails, AreReadFromProc)
+// The card and About This Computer watch one model: one loop runs while either shows, and
+// it stops only when both have gone.
+TEST_F(MacHoverTest, TheCardSharesOneWatchWithThePage)
 {
-    TempHome home;
-    home.file(QStringLiteral("proc/stat"), "cpu  1 2 3\nbtime 1700000000\nprocesses 5\n");
-    home.file(QStringLiteral("proc/meminfo"), "MemTotal:       16000000 kB\nMemFree:  100 kB\nMemAvailable:   12000000 kB\n");
-    const SidebarMacDetails details = SidebarMacDetails::readFrom(home.path(QStringLiteral("proc")), home.path());
-    EXPECT_EQ(details.bootTime, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
-    EXPECT_EQ(details.memory, 16000000LL * 1024);
-    EXPECT_EQ(details.memoryUsed, 4000000LL * 1024);
-    EXPECT_TRUE(details.diskTotal && details.diskFree);
+    model->startWatching(); // the page
+    hover->setOverLine(true);
+    EXPECT_EQ(model->viewers(), 2);
+    EXPECT_TRUE(model->isWatching());
+    hover->close();
+    EXPECT_TRUE(model->isWatching()) << "the page still shows the details";
+    model->stopWatching();
+    EXPECT_FALSE(model->isWatching());
+    model->stopWatching();
+    EXPECT_EQ(model->viewers(), 0) << "more stops than starts never go below none";
 
-    const SidebarMacDetails none = SidebarMacDetails::readFrom(home.path(QStringLiteral("nothing")), home.path(QStringLiteral("nothing")));
-    EXPECT_FALSE(none.bootTime || none.memory || none.memoryUsed || none.diskTotal);
+    hover->setOverLine(true);
+    EXPECT_TRUE(model->isWatching()) << "the card alone watches again";
+    hover.reset();
+    EXPECT_FALSE(model->isWatching()) << "a card that goes stops its watch";
 }
 
 // The computer row writes free space as the status bar does: "83.59 GB", never "83.6 GB" beside it.

@@ -1,0 +1,422 @@
+#include "about/views/AboutMacView.h"
+
+#include "about/MacGroups.h"
+#include "about/views/MacGroupView.h"
+#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/MacTexts.h"
+#include "platform/Clock.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "platform/SystemLook.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *pageLabel(const QString &text, double points, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(themedFont(points, weight));
+    label->setWordWrap(true);
+    if (colour.isValid()) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        label->setPalette(colours);
+    }
+    return label;
+}
+
+// One capsule: symbol, label, dot and value.
+class MacPillView : public QWidget {
+public:
+    MacPillView(const MacGroups::Pill &pill, QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(28);
+        setToolTip(pill.help);
+        setAccessibleName(pill.label + u' ' + pill.value);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 0, 12, 0);
+        row->setSpacing(6);
+        auto *icon = new QLabel(this);
+        icon->setPixmap(Symbols::pixmap(pill.icon, 11, ViewColours::accent(), devicePixelRatioF()));
+        row->addWidget(icon);
+        QLabel *label = pageLabel(pill.label, 12.5, QFont::Normal, ViewColours::secondary(this), this);
+        label->setWordWrap(false);
+        row->addWidget(label);
+        if (pill.status)
+            row->addWidget(new MacStatusDot(*pill.status, this));
+        QLabel *value = pageLabel(pill.value, 12.5, QFont::DemiBold, {}, this);
+        value->setWordWrap(false);
+        row->addWidget(value);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ViewColours::withAlpha(ViewColours::primary(this), 0.06));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+// The pills on one row, else uptime and set-up over the battery, else one per line.
+class PillsBox : public QWidget {
+public:
+    PillsBox(const QList<MacGroups::Pill> &pills, QWidget *parent)
+        : QWidget(parent)
+    {
+        for (const MacGroups::Pill &pill : pills)
+            m_pills << new MacPillView(pill, this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override { return {totalWidth(m_pills), m_pills.isEmpty() ? 0 : 28}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { arrange(width(), true); }
+
+private:
+    static int totalWidth(const QList<QWidget *> &pills)
+    {
+        int total = 0;
+        for (QWidget *pill : pills)
+            total += pill->sizeHint().width();
+        return total + 10 * std::max<int>(0, int(pills.size()) - 1);
+    }
+    int arrange(int width, bool place) const
+    {
+        if (m_pills.isEmpty())
+            return 0;
+        QList<QList<QWidget *>> lines;
+        if (totalWidth(m_pills) <= width)
+            lines = {m_pills};
+        else if (m_pills.size() == 3 && totalWidth(m_pills.mid(0, 2)) <= width)
+            lines = {m_pills.mid(0, 2), {m_pills.at(2)}};
+        else
+            for (QWidget *pill : m_pills)
+                lines << QList<QWidget *>{pill};
+        int y = 0;
+        for (const QList<QWidget *> &line : lines) {
+            int x = (width - totalWidth(line)) / 2;
+            for (QWidget *pill : line) {
+                if (place)
+                    pill->setGeometry(x, y, pill->sizeHint().width(), 28);
+                x += pill->sizeHint().width() + 10;
+            }
+            y += 28 + 8;
+        }
+        return y - 8;
+    }
+    QList<QWidget *> m_pills;
+};
+
+}
+
+AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_freeUpSpace(std::move(freeUpSpace))
+    , m_scroll(new QScrollArea(this))
+{
+    setAccessibleName(PlatformWords::adapt(tr("About This Mac")));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    connect(&m_model, &AboutMacModel::detailsChanged, this, &AboutMacView::fill);
+    connect(&m_model, &AboutMacModel::securityChanged, this, &AboutMacView::fill);
+    connect(&m_model, &AboutMacModel::hidesNamesChanged, this, &AboutMacView::fill);
+    fill();
+}
+
+AboutMacView::~AboutMacView()
+{
+    setWatching(false);
+}
+
+void AboutMacView::setWatching(bool watching)
+{
+    if (watching == m_watching)
+        return;
+    m_watching = watching;
+    if (watching)
+        m_model.startWatching();
+    else
+        m_model.stopWatching();
+}
+
+void AboutMacView::showEvent(QShowEvent *event)
+{
+    setWatching(true);
+    QWidget::showEvent(event);
+}
+
+void AboutMacView::hideEvent(QHideEvent *event)
+{
+    setWatching(false);
+    QWidget::hideEvent(event);
+}
+
+namespace {
+
+QString groupSignature(const MacGroup &group)
+{
+    QStringList parts{group.title, group.icon, group.note.value_or(QString()), group.help};
+    for (const MacStat &stat : group.stats)
+        parts << stat.label << stat.value << stat.unit << QString::number(stat.status ? int(*stat.status) : -1);
+    if (group.bar)
+        parts << QString::number(group.bar->fraction, 'f', 3) << group.bar->caption << group.bar->actionTitle;
+    for (const MacRow &row : group.rows)
+        parts << row.id() << QString::number(row.status ? int(*row.status) : -1);
+    return parts.join(QChar(0x1F));
+}
+
+}
+
+// The top of the page as one text: while it stays, a refresh only remakes the groups that
+// changed.
+QString AboutMacView::topSignature() const
+{
+    const std::optional<MacDetails> &details = m_model.details();
+    if (!details)
+        return {};
+    QStringList parts{MacTexts::modelNameText(*details, m_model.hidesNames()), MacGroups::summaryLine(*details),
+                      QString::number(details->isPortable)};
+    for (const MacGroups::Pill &pill : MacGroups::pills(*details, QDateTime::currentDateTimeUtc()))
+        parts << pill.icon << pill.label << pill.value << QString::number(pill.status ? int(*pill.status) : -1);
+    return parts.join(QChar(0x1F));
+}
+
+bool AboutMacView::refreshGroups()
+{
+    const std::optional<MacDetails> &details = m_model.details();
+    if (!details || !m_groupsBox || !m_groupsBox->layout())
+        return false;
+    const MacGroups::Columns columns = MacGroups::build(*details, m_model.security(), m_model.hidesNames());
+    const QList<MacGroup> groups = columns.left + columns.right;
+    QList<QWidget *> views = m_left + m_right;
+    if (groups.size() != views.size() || columns.left.size() != m_left.size())
+        return false;
+    for (int i = 0; i < groups.size(); ++i)
+        if (static_cast<MacGroupView *>(views.at(i))->group().kind != groups.at(i).kind)
+            return false;
+    for (int i = 0; i < groups.size(); ++i) {
+        auto *old = static_cast<MacGroupView *>(views.at(i));
+        if (groupSignature(old->group()) == groupSignature(groups.at(i)))
+            continue;
+        auto *fresh = new MacGroupView(groups.at(i), groups.at(i).kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(),
+                                       m_groupsBox);
+        delete m_groupsBox->layout()->replaceWidget(old, fresh);
+        old->hide();
+        old->deleteLater(); // its button may be the one being clicked
+        if (i < m_left.size())
+            m_left[i] = fresh;
+        else
+            m_right[i - m_left.size()] = fresh;
+        fresh->show();
+    }
+    return true;
+}
+
+void AboutMacView::fill()
+{
+    const QString top = topSignature();
+    if (m_content && !top.isEmpty() && top == m_signature && refreshGroups())
+        return;
+    m_signature = top;
+    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    auto *outer = new QWidget;
+    auto *centre = new QHBoxLayout(outer);
+    centre->setContentsMargins(40, 26, 40, 26);
+    m_content = new QWidget(outer);
+    m_content->setMaximumWidth(1000);
+    centre->addWidget(m_content);
+    auto *stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(22);
+    m_left.clear();
+    m_right.clear();
+    m_groupsBox = nullptr;
+
+    const std::optional<MacDetails> &details = m_model.details();
+    if (!details) {
+        QLabel *reading = pageLabel(PlatformWords::adapt(tr("Reading this Mac…")), 12.5, QFont::Normal, ViewColours::secondary(this), m_content);
+        reading->setAlignment(Qt::AlignCenter);
+        reading->setMinimumHeight(300);
+        stack->addWidget(reading);
+    } else {
+        auto *top = new QVBoxLayout;
+        top->setSpacing(0);
+        auto *picture = new QLabel(m_content);
+        const QString symbol = details->isPortable ? QStringLiteral("laptopcomputer") : QStringLiteral("desktopcomputer");
+        picture->setPixmap(Symbols::pixmap(symbol, 124, ViewColours::accent(), devicePixelRatioF()));
+        picture->setFixedHeight(160);
+        picture->setAlignment(Qt::AlignCenter);
+        picture->setAccessibleName(MacTexts::modelNameText(*details, m_model.hidesNames()));
+        top->addWidget(picture);
+        top->addSpacing(14);
+        QLabel *name = pageLabel(MacTexts::modelNameText(*details, m_model.hidesNames()), 26, QFont::Bold, {}, m_content);
+        name->setAlignment(Qt::AlignCenter);
+        top->addWidget(name);
+        top->addSpacing(4);
+        QLabel *summary = pageLabel(MacGroups::summaryLine(*details), 13, QFont::Normal, ViewColours::secondary(this), m_content);
+        summary->setAlignment(Qt::AlignCenter);
+        top->addWidget(summary);
+        const QList<MacGroups::Pill> pills = MacGroups::pills(*details, QDateTime::currentDateTimeUtc());
+        if (!pills.isEmpty()) {
+            top->addSpacing(12);
+            top->addWidget(new PillsBox(pills, m_content));
+        }
+        stack->addLayout(top);
+
+        m_groupsBox = new QWidget(m_content);
+        const MacGroups::Columns columns = MacGroups::build(*details, m_model.security(), m_model.hidesNames());
+        const auto make = [&](const MacGroup &group) -> QWidget * {
+            return new MacGroupView(group, group.kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(), m_groupsBox);
+        };
+        for (const MacGroup &group : columns.left)
+            m_left << make(group);
+        for (const MacGroup &group : columns.right)
+            m_right << make(group);
+        stack->addWidget(m_groupsBox);
+        placeGroups();
+
+        QLabel *note = pageLabel(
+            PlatformWords::adapt(tr("Read from the system's own files; nothing is sent. “Set up” is when the system's "
+                                    "own folder was made, as computers keep no date they were made; a new installation "
+                                    "starts it again.")),
+            11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), m_content);
+        stack->addWidget(note);
+    }
+    stack->addStretch(1);
+    m_scroll->setWidget(outer); // the old content goes
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+void AboutMacView::placeGroups()
+{
+    if (!m_groupsBox)
+        return;
+    // The groups area is the page less its margins; before the page shows, two columns.
+    const int available = isVisible() ? m_scroll->viewport()->width() : 1000 + 80;
+    m_twoColumns = available - 80 >= MacGroups::kTwoColumnsFrom;
+    delete m_groupsBox->layout();
+    if (m_twoColumns) {
+        auto *row = new QHBoxLayout(m_groupsBox);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(22);
+        for (const QList<QWidget *> *side : {&m_left, &m_right}) {
+            auto *column = new QVBoxLayout;
+            column->setSpacing(18);
+            for (QWidget *group : *side)
+                column->addWidget(group);
+            column->addStretch(1);
+            row->addLayout(column, 1);
+        }
+    } else {
+        auto *column = new QVBoxLayout(m_groupsBox);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(18);
+        for (QWidget *group : m_left + m_right)
+            column->addWidget(group);
+    }
+}
+
+void AboutMacView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool two = m_scroll->viewport()->width() - 80 >= MacGroups::kTwoColumnsFrom;
+    if (m_groupsBox && two != m_twoColumns)
+        placeGroups();
+}
+
+QStringList AboutMacView::groupTitles() const
+{
+    QStringList titles;
+    if (!m_groupsBox || !m_groupsBox->layout())
+        return titles;
+    for (QWidget *group : m_left + m_right)
+        titles << static_cast<MacGroupView *>(group)->group().title;
+    if (!m_twoColumns)
+        return titles;
+    return titles;
+}
+
+QStringList AboutMacView::texts() const
+{
+    QStringList list;
+    if (!m_content)
+        return list;
+    for (const QLabel *label : m_content->findChildren<QLabel *>())
+        if (!label->text().isEmpty() && label->isVisibleTo(m_content))
+            list << label->text();
+    return list;
+}
+
+AboutMacToolbar::AboutMacToolbar(AboutMacModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_names(new QToolButton(this))
+    , m_copy(new QToolButton(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(8);
+    for (QToolButton *button : {m_names, m_copy}) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        row->addWidget(button);
+    }
+    m_names->setObjectName(QStringLiteral("hideNames"));
+    m_copy->setObjectName(QStringLiteral("copyAsText"));
+    connect(m_names, &QToolButton::clicked, this, [this] { m_model.setHidesNames(!m_model.hidesNames()); });
+    connect(m_copy, &QToolButton::clicked, this, [this] {
+        m_model.copyAsText();
+        m_copied = true;
+        update();
+        QPointer<AboutMacToolbar> self(this);
+        // Each click waits on its own; the first to end puts the label back.
+        Clock::shared().after(1.6, this, [self] {
+            if (!self)
+                return;
+            self->m_copied = false;
+            self->update();
+        });
+    });
+    connect(&m_model, &AboutMacModel::hidesNamesChanged, this, &AboutMacToolbar::update);
+    connect(&m_model, &AboutMacModel::detailsChanged, this, &AboutMacToolbar::update);
+    update();
+}
+
+void AboutMacToolbar::update()
+{
+    const bool hidden = m_model.hidesNames();
+    m_names->setText(hidden ? tr("Show Names") : tr("Hide Names"));
+    m_names->setIcon(Symbols::icon(hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash")));
+    m_names->setToolTip(PlatformWords::adapt(hidden ? tr("Show your name and this Mac’s again")
+                                                    : tr("Hide your name and this Mac’s, for a screenshot")));
+    m_names->setAccessibleName(m_names->text());
+    m_copy->setText(m_copied ? tr("Copied") : tr("Copy as Text"));
+    m_copy->setIcon(Symbols::icon(m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
+    m_copy->setAccessibleName(m_copy->text());
+    m_copy->setEnabled(m_model.details().has_value());
+    m_copy->setToolTip(hidden ? tr("Copies the details as plain text, laid out the way neofetch lists them; your "
+                                   "names are left out.")
+                              : tr("Copies the details as plain text, laid out the way neofetch lists them."));
+}

@@ -1,0 +1,445 @@
+#include "about/views/WhatsNewSheet.h"
+
+#include "app/ContentState.h"
+#include "app/window/WindowParts.h"
+#include "browser/panes/Panes.h"
+#include "platform/Clock.h"
+#include "platform/Opener.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/SidebarTool.h"
+#include "settings/ThemeTypeface.h"
+#include "settings/views/ViewColours.h"
+#include "settings/window/SettingsWindow.h"
+#include "tools/apps/views/AppChooser.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString sheetText(const char *text, const char *comment = nullptr)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("WhatsNew", text, comment));
+}
+
+QLabel *sheetLabel(const QString &text, double points, QFont::Weight weight, bool secondary, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(themedFont(points, weight));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (secondary) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, ViewColours::secondary(parent));
+        label->setPalette(colours);
+    }
+    return label;
+}
+
+QWidget *header(const QString &title, const QString &subtitle, const QList<QPushButton *> &buttons, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(48, 48));
+    row->addWidget(icon);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(sheetLabel(title, 22, QFont::Bold, false, box));
+    text->addWidget(sheetLabel(subtitle, 12.5, QFont::Normal, true, box));
+    row->addLayout(text, 1);
+    for (QPushButton *button : buttons)
+        row->addWidget(button);
+    return box;
+}
+
+// A card: the whole of it is one button.
+class WhatsNewCard : public QPushButton {
+public:
+    WhatsNewCard(const WhatsNewItem &item, bool wide, QWidget *parent)
+        : QPushButton(parent)
+        , m_radius(wide ? 14 : 12)
+    {
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setObjectName(WhatsNewItem::rawValue(item.kind));
+        setAccessibleName(QStringList{item.title, item.line, item.details.join(QStringLiteral(". "))}.join(QStringLiteral(". ")));
+        setAccessibleDescription(item.action);
+        auto *column = new QVBoxLayout(this);
+        const int pad = wide ? 12 : 10;
+        column->setContentsMargins(pad + (wide ? 4 : 0), pad, pad, pad);
+        column->setSpacing(5);
+        if (wide) {
+            QLabel *tag = sheetLabel(sheetText("NEW"), 10.5, QFont::Bold, false, this);
+            tag->setWordWrap(false);
+            tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; }")
+                                   .arg(ViewColours::accent().name(), ViewColours::withAlpha(ViewColours::accent(), 0.16).name(QColor::HexArgb)));
+            auto *tagRow = new QHBoxLayout;
+            tagRow->addWidget(tag);
+            tagRow->addStretch(1);
+            column->addLayout(tagRow);
+        }
+        auto *titleRow = new QHBoxLayout;
+        titleRow->addWidget(sheetLabel(item.title, wide ? 20 : 14, QFont::Bold, false, this), 1);
+        QLabel *action = sheetLabel(item.action + QStringLiteral(" →"), 12, QFont::DemiBold, false, this);
+        action->setWordWrap(false);
+        QPalette colours = action->palette();
+        colours.setColor(QPalette::WindowText, ViewColours::accent());
+        action->setPalette(colours);
+        titleRow->addWidget(action, 0, Qt::AlignTop);
+        column->addLayout(titleRow);
+        column->addWidget(sheetLabel(item.line, wide ? 12.5 : 12, QFont::Normal, true, this));
+        column->addSpacing(2);
+        for (const QString &detail : item.details) {
+            auto *line = new QHBoxLayout;
+            line->setSpacing(6);
+            auto *check = new QLabel(this);
+            check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), 10, ViewColours::accent(), devicePixelRatioF()));
+            line->addWidget(check, 0, Qt::AlignTop);
+            line->addWidget(sheetLabel(detail, 11.5, QFont::Normal, false, this), 1);
+            column->addLayout(line);
+        }
+        column->addStretch(1);
+        for (QLabel *label : findChildren<QLabel *>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        const bool hovering = underMouse();
+        const QColor primary = ViewColours::primary(this);
+        painter.fillPath(path, ViewColours::withAlpha(primary, hovering ? 0.07 : 0.04));
+        painter.setPen(QPen(hovering ? ViewColours::withAlpha(ViewColours::accent(), 0.6) : ViewColours::withAlpha(primary, 0.1), 1));
+        painter.drawPath(path);
+    }
+
+private:
+    int m_radius;
+};
+
+// Segments of which one is picked, drawn in the accent colour.
+QWidget *choiceRow(const QStringList &labels, int picked, std::function<void(int)> pick, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setFixedWidth(330);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(2);
+    box->setStyleSheet(QStringLiteral("QWidget#choices { background: %1; border-radius: 8px; }")
+                           .arg(ViewColours::withAlpha(ViewColours::primary(parent), 0.07).name(QColor::HexArgb)));
+    box->setObjectName(QStringLiteral("choices"));
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *button = new QPushButton(labels.at(i), box);
+        button->setFlat(true);
+        button->setCheckable(true);
+        button->setChecked(i == picked);
+        button->setMinimumHeight(26);
+        button->setFont(themedFont(12.5, i == picked ? QFont::DemiBold : QFont::Normal));
+        button->setAccessibleName(labels.at(i));
+        if (i == picked)
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; }").arg(ViewColours::accent().name()));
+        QObject::connect(button, &QPushButton::clicked, box, [pick, i] { pick(i); });
+        row->addWidget(button, 1);
+    }
+    return box;
+}
+
+// Markdown files now open in the desktop's own app for them; the choice to go back.
+class MarkdownChange : public QWidget {
+public:
+    explicit MarkdownChange(QWidget *parent)
+        : QWidget(parent)
+        , m_row(new QHBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("markdownChange"));
+        m_row->setContentsMargins(14, 11, 14, 11);
+        m_row->setSpacing(14);
+        QLabel *tag = sheetLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
+        tag->setWordWrap(false);
+        tag->setStyleSheet(QStringLiteral("QLabel { color: #d97706; background: rgba(217,119,6,0.2); border-radius: 6px; padding: 3px 8px; }"));
+        m_row->addWidget(tag, 0, Qt::AlignVCenter);
+        QLabel *message = new QLabel(this);
+        message->setWordWrap(true);
+        message->setFont(themedFont(13));
+        message->setText(QStringLiteral("<b>%1</b> <span style=\"color:%2\">%3</span>")
+                             .arg(sheetText("Markdown files now open in your Mac’s own app for them.").toHtmlEscaped(),
+                                  ViewColours::secondary(this).name(), sheetText("Rather see them in Quendo, as before?").toHtmlEscaped()));
+        m_row->addWidget(message, 1);
+        connect(&AppSettings::shared(), &AppSettings::markdownOpenerChanged, this, &MarkdownChange::fill);
+        fill();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const QColor orange(0xF5, 0x9E, 0x0B);
+        painter.fillPath(path, ViewColours::withAlpha(orange, 0.1));
+        painter.setPen(QPen(ViewColours::withAlpha(orange, 0.45), 1));
+        painter.drawPath(path);
+    }
+
+private:
+    void fill()
+    {
+        if (m_choices) {
+            // The old row may be the one being clicked: it goes once its click is over.
+            m_choices->hide();
+            m_choices->deleteLater();
+        }
+        const MarkdownOpener opener = AppSettings::shared().markdownOpener();
+        const int picked = opener.kind() == MarkdownOpener::Kind::macDefault ? 0 : opener.kind() == MarkdownOpener::Kind::quendo ? 1 : 2;
+        QString third = sheetText("Another App…");
+        const QString appPath = opener.applicationUrl().toLocalFile();
+        const bool appExists = opener.kind() == MarkdownOpener::Kind::app && QFileInfo::exists(appPath);
+        if (appExists)
+            third = QFileInfo(appPath).completeBaseName();
+        QPointer<MarkdownChange> self(this);
+        m_choices = choiceRow({sheetText("Default app"), QStringLiteral("Quendo"), third}, picked,
+                              [self, appExists](int choice) {
+                                  if (!self)
+                                      return;
+                                  if (choice == 0)
+                                      AppSettings::shared().setMarkdownOpener(MarkdownOpener::macDefault());
+                                  else if (choice == 1)
+                                      AppSettings::shared().setMarkdownOpener(MarkdownOpener::quendo());
+                                  else if (!appExists)
+                                      AppChooser::ask(self, sheetText("Markdown files"), sheetText("Choose"),
+                                                      Opener::shared().shownApplications(), [](const DesktopEntry &app) {
+                                                          AppSettings::shared().setMarkdownOpener(
+                                                              MarkdownOpener::app(QUrl::fromLocalFile(app.filePath)));
+                                                      });
+                              },
+                              this);
+        m_row->addWidget(m_choices, 0, Qt::AlignVCenter);
+    }
+
+    QHBoxLayout *m_row;
+    QPointer<QWidget> m_choices;
+};
+
+QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *backButton = new QPushButton(QStringLiteral("← ") + sheetText("What’s New"), page);
+    backButton->setAccessibleName(sheetText("What’s New"));
+    QObject::connect(backButton, &QPushButton::clicked, page, back);
+    auto *doneButton = new QPushButton(sheetText("Done"), page);
+    doneButton->setMinimumWidth(70);
+    doneButton->setDefault(true);
+    doneButton->setAccessibleName(doneButton->text());
+    QObject::connect(doneButton, &QPushButton::clicked, page, done);
+    column->addWidget(header(sheetText("Keep only the tools you use"),
+                             sheetText("The sidebar’s Tools, each shown or hidden. Later: Settings › Window › Sidebar Tools."),
+                             {backButton, doneButton}, page));
+    auto *panel = new QWidget(page);
+    auto *panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(14, 14, 14, 14);
+    panelColumn->setSpacing(10);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(sheetLabel(sheetText("Sidebar Tools"), 15, QFont::Bold, false, panel), 1);
+    QLabel *count = sheetLabel({}, 11.5, QFont::Normal, true, panel);
+    count->setObjectName(QStringLiteral("shownCount"));
+    count->setWordWrap(false);
+    heading->addWidget(count);
+    panelColumn->addLayout(heading);
+    panelColumn->addWidget(sheetLabel(sheetText("A hidden tool still works: Home’s shortcuts open it, and right-click an app › "
+                                                "Uninstall… opens Applications."),
+                                      12, QFont::Normal, true, panel));
+    const QList<SidebarTool> tools = {SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications};
+    QList<QCheckBox *> switches;
+    for (SidebarTool tool : tools) {
+        auto *toggle = new QCheckBox(SidebarTools::title(tool), panel);
+        toggle->setObjectName(SidebarTools::rawValue(tool));
+        toggle->setFont(themedFont(13));
+        toggle->setAccessibleName(SidebarTools::title(tool));
+        QObject::connect(toggle, &QCheckBox::toggled, panel, [tool](bool shown) { AppSettings::shared().setToolHidden(tool, !shown); });
+        panelColumn->addWidget(toggle);
+        switches << toggle;
+    }
+    const auto refresh = [tools, switches, count] {
+        int shown = 0;
+        for (int i = 0; i < tools.size(); ++i) {
+            const bool on = !AppSettings::shared().isToolHidden(tools.at(i));
+            shown += on ? 1 : 0;
+            const QSignalBlocker block(switches.at(i));
+            switches.at(i)->setChecked(on);
+        }
+        count->setText(sheetText("%1 of %2 shown").arg(shown).arg(tools.size()));
+    };
+    QObject::connect(&AppSettings::shared(), &AppSettings::hiddenToolsChanged, panel, refresh);
+    refresh();
+    panel->setMaximumWidth(680);
+    column->addWidget(panel);
+    column->addStretch(1);
+    return page;
+}
+
+}
+
+WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::function<void(WhatsNewItem::Kind)> show, QWidget *parent)
+    : QDialog(parent)
+    , m_pages(new QStackedWidget(this))
+{
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(sheetText("What’s New"));
+    setFixedWidth(1060);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    outer->addWidget(m_pages);
+
+    auto *first = new QWidget(m_pages);
+    auto *column = new QVBoxLayout(first);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *next = new QPushButton(sheetText("Next: Sidebar Tools") + QStringLiteral(" →"), first);
+    next->setDefault(true);
+    next->setAccessibleName(sheetText("Next: Sidebar Tools"));
+    connect(next, &QPushButton::clicked, this, [this] { setSecondPage(true); });
+    //: The sheet's title; the value is the version whose news it tells
+    column->addWidget(header(sheetText("What’s new in Quendo %1").arg(WhatsNewState::featuredVersion()),
+                             updatedFrom ? sheetText("Updated from %1").arg(*updatedFrom) : sheetText("Three new things, and one change"),
+                             {next}, first));
+    column->addWidget(new MarkdownChange(first));
+    const QList<WhatsNewItem> items = WhatsNewItem::all();
+    const auto act = [this, show](WhatsNewItem::Kind kind) {
+        if (kind == WhatsNewItem::Kind::sidebarTools)
+            setSecondPage(true);
+        else if (show)
+            show(kind);
+    };
+    auto *wide = new WhatsNewCard(items.first(), true, first);
+    connect(wide, &QPushButton::clicked, this, [act, kind = items.first().kind] { act(kind); });
+    column->addWidget(wide);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    for (int i = 1; i < items.size(); ++i) {
+        auto *card = new WhatsNewCard(items.at(i), false, first);
+        connect(card, &QPushButton::clicked, this, [act, kind = items.at(i).kind] { act(kind); });
+        row->addWidget(card, 1);
+    }
+    column->addLayout(row);
+    auto *foot = new QHBoxLayout;
+    foot->setSpacing(36);
+    for (const auto &[title, lines] : {std::make_pair(sheetText("Improved"), WhatsNewItem::improvements()),
+                                       std::make_pair(sheetText("Fixed"), WhatsNewItem::fixes())}) {
+        auto *list = new QVBoxLayout;
+        list->setSpacing(5);
+        list->addWidget(sheetLabel(title, 12, QFont::Bold, false, first));
+        for (const QString &line : lines)
+            list->addWidget(sheetLabel(QStringLiteral("✓ ") + line, 12, QFont::Normal, true, first));
+        foot->addLayout(list);
+    }
+    foot->addStretch(1);
+    column->addLayout(foot);
+    m_pages->addWidget(first);
+    m_pages->addWidget(sidebarToolsPage([this] { setSecondPage(false); }, [this] { reject(); }, m_pages));
+}
+
+bool WhatsNewSheet::showsSecondPage() const
+{
+    return m_pages->currentIndex() == 1;
+}
+
+void WhatsNewSheet::setSecondPage(bool second)
+{
+    m_pages->setCurrentIndex(second ? 1 : 0);
+}
+
+WhatsNewHost::WhatsNewHost(ContentState &window, WhatsNewState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_window(window)
+    , m_state(state)
+    , m_token(window.windowToken())
+{
+    setFixedSize(0, 0);
+    connect(&m_state, &WhatsNewState::isWantedChanged, this, [this] {
+        if (m_state.isWanted() && m_added)
+            m_state.claim(m_token, m_window.isKey());
+    });
+    connect(&m_state, &WhatsNewState::shownInChanged, this, &WhatsNewHost::follow);
+}
+
+WhatsNewHost::~WhatsNewHost()
+{
+    if (m_sheet) {
+        m_sheet->disconnect(this);
+        delete m_sheet;
+    }
+    m_state.removeWindow(m_token);
+}
+
+void WhatsNewHost::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_added)
+        return;
+    m_added = true;
+    m_state.addWindow(m_token);
+    m_state.claim(m_token, m_window.isKey());
+}
+
+void WhatsNewHost::follow()
+{
+    const bool mine = m_state.shownIn() == m_token;
+    if (mine && !m_sheet) {
+        QPointer<WhatsNewHost> self(this);
+        m_sheet = new WhatsNewSheet(m_state.updatedFrom(), [self](WhatsNewItem::Kind kind) {
+            if (self)
+                self->show(kind);
+        }, window());
+        // Closed from outside (Escape, Done, the window's close): What's New ends.
+        connect(m_sheet, &QDialog::finished, this, [this] {
+            if (m_state.shownIn() == m_token)
+                m_state.dismiss();
+        });
+        m_sheet->open();
+    } else if (!mine && m_sheet) {
+        WhatsNewSheet *sheet = m_sheet;
+        m_sheet.clear();
+        sheet->disconnect(this);
+        sheet->close();
+        sheet->deleteLater();
+    }
+}
+
+void WhatsNewHost::show(WhatsNewItem::Kind kind)
+{
+    m_state.dismiss();
+    if (kind != WhatsNewItem::Kind::apps || !WindowParts::page(DetailRouting::View::apps))
+        return;
+    QPointer<ContentState> window(&m_window);
+    Clock::shared().after(0.35, this, [window] {
+        if (window)
+            window->panes().setPage(PanesPage::of(PanesPage::Kind::apps));
+    });
+}

@@ -1,0 +1,176 @@
+#include "browser/sidebar/AboutMacModel.h"
+
+#include "browser/sidebar/MacTexts.h"
+#include "platform/Clock.h"
+#include "platform/SharedInstances.h"
+#include "platform/WorkerPools.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+// The packages page's hooks, kept for every shared model made in this run.
+std::function<AboutMacModel::Packages()> g_sharedPackageCounts;
+std::function<void()> g_sharedPackageScan;
+}
+
+void AboutMacModel::setSharedPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
+{
+    g_sharedPackageCounts = std::move(counts);
+    g_sharedPackageScan = std::move(startScan);
+}
+
+AboutMacModel &AboutMacModel::shared()
+{
+    static AboutMacModel *instance = nullptr;
+    if (!instance) {
+        instance = new AboutMacModel;
+        instance->setPackageCounts(g_sharedPackageCounts, g_sharedPackageScan);
+        SharedInstances::registerReset([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
+    return *instance;
+}
+
+AboutMacModel::AboutMacModel(std::optional<MacDetails> details, bool reads, QObject *parent)
+    : QObject(parent)
+    , m_details(std::move(details))
+    , m_reads(reads)
+    , m_read([](const Packages &packages, const QList<MacDisplay> &displays) { return MacDetailsReader::read(packages, displays); })
+{
+}
+
+AboutMacModel::~AboutMacModel()
+{
+    if (m_loop)
+        Clock::shared().cancel(m_loop);
+}
+
+void AboutMacModel::setHidesNames(bool hides)
+{
+    if (hides == m_hidesNames)
+        return;
+    m_hidesNames = hides;
+    Q_EMIT hidesNamesChanged();
+}
+
+void AboutMacModel::setPackageCounts(std::function<Packages()> counts, std::function<void()> startScan)
+{
+    m_packageCounts = std::move(counts);
+    m_startPackageScan = std::move(startScan);
+}
+
+void AboutMacModel::startWatching()
+{
+    ++m_viewers;
+    if (!m_reads || m_loop)
+        return;
+    if (m_startPackageScan)
+        m_startPackageScan();
+    QPointer<AboutMacModel> self(this);
+    m_loop = Clock::shared().every(kRefreshSeconds, this, [self] {
+        if (self)
+            self->readNow();
+    });
+    watchScreens(true);
+    readNow(); // the first details at once
+}
+
+void AboutMacModel::stopWatching()
+{
+    m_viewers = std::max(0, m_viewers - 1);
+    if (m_viewers > 0 || !m_loop)
+        return;
+    Clock::shared().cancel(m_loop);
+    m_loop = 0;
+    watchScreens(false);
+}
+
+void AboutMacModel::watchScreens(bool watch)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_screenWatch))
+        disconnect(connection);
+    m_screenWatch.clear();
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!watch || !app)
+        return;
+    const auto follow = [this](QScreen *screen) {
+        m_screenWatch << connect(screen, &QScreen::geometryChanged, this, &AboutMacModel::displaysDidChange);
+        m_screenWatch << connect(screen, &QScreen::physicalSizeChanged, this, &AboutMacModel::displaysDidChange);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        follow(screen);
+    m_screenWatch << connect(app, &QGuiApplication::screenAdded, this, [this, follow](QScreen *screen) {
+        follow(screen);
+        displaysDidChange();
+    });
+    m_screenWatch << connect(app, &QGuiApplication::screenRemoved, this, [this] {
+        // The screen is still listed while it goes.
+        QMetaObject::invokeMethod(this, &AboutMacModel::displaysDidChange, Qt::QueuedConnection);
+    });
+}
+
+void AboutMacModel::displaysDidChange()
+{
+    if (!m_loop || !m_details)
+        return;
+    const QList<MacDisplay> displays = MacDisplay::all();
+    if (displays == m_details->displays)
+        return;
+    m_details->displays = displays;
+    Q_EMIT detailsChanged();
+}
+
+void AboutMacModel::readNow()
+{
+    // A read still under way (a slow disk) is not stacked upon.
+    if (m_reading)
+        return;
+    m_reading = true;
+    ++m_readsStarted;
+    const quint64 generation = ++m_generation;
+    const Packages packages = m_packageCounts ? m_packageCounts() : Packages();
+    const QList<MacDisplay> displays = MacDisplay::all();
+    QPointer<AboutMacModel> self(this);
+    const Read read = m_read;
+    (void)QtConcurrent::run(WorkerPools::checks(), [self, read, packages, displays, generation] {
+        MacDetails details = read(packages, displays);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, details = std::move(details), generation]() mutable {
+            if (!self || generation != self->m_generation)
+                return;
+            self->m_reading = false;
+            // Disk encryption is the one protection readable here; it rides with the disk.
+            MacSecurity security;
+            if (details.diskEncrypted)
+                security.fileVault = *details.diskEncrypted ? MacSecurity::State::on : MacSecurity::State::off;
+            self->m_details = std::move(details);
+            Q_EMIT self->detailsChanged();
+            if (self->m_security != security) {
+                self->m_security = security;
+                Q_EMIT self->securityChanged();
+            }
+        }, Qt::QueuedConnection);
+    });
+}
+
+QString AboutMacModel::text() const
+{
+    if (!m_details)
+        return {};
+    return MacTexts::aboutMacText(*m_details, m_hidesNames, m_security, QDateTime::currentDateTimeUtc());
+}
+
+void AboutMacModel::copyAsText()
+{
+    if (!m_details)
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text());
+}

@@ -1,0 +1,131 @@
+#include "platform/MacBattery.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace MacBatteryFiles {
+
+// Attribute files are one short line; a larger one is not what it should be.
+constexpr qint64 kMaxAttribute = 4096;
+
+QString attribute(const QString &folder, const char *name)
+{
+    QFile file(folder + u'/' + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(kMaxAttribute)).trimmed();
+}
+
+std::optional<qint64> number(const QString &folder, const char *name)
+{
+    bool ok = false;
+    const qint64 value = attribute(folder, name).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> positive(const QString &folder, const char *name)
+{
+    const std::optional<qint64> value = number(folder, name);
+    if (!value || *value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> minutes(double hours)
+{
+    if (!std::isfinite(hours))
+        return std::nullopt;
+    const qint64 value = std::llround(hours * 60);
+    if (value < 1 || value > 5999)
+        return std::nullopt;
+    return value;
+}
+
+}
+
+std::optional<MacBatteryCondition> MacBatteryText::conditionFromHealth(const QString &health)
+{
+    const QString word = health.trimmed().toLower();
+    if (word == QLatin1String("good"))
+        return MacBatteryCondition::normal;
+    static const char *const kFailures[] = {"dead", "overheat", "over voltage", "unspecified failure", "cold",
+                                            "watchdog timer expire", "safety timer expire", "over current",
+                                            "calibration required", "warm", "hot"};
+    for (const char *failure : kFailures)
+        if (word == QLatin1String(failure))
+            return MacBatteryCondition::serviceRecommended;
+    return std::nullopt;
+}
+
+std::optional<MacBattery> MacBattery::read(const QString &root)
+{
+    using namespace MacBatteryFiles;
+    const QDir supplies(QDir(root).filePath(QStringLiteral("sys/class/power_supply")));
+    const QStringList names = supplies.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    QString folder;
+    bool mainsOnline = false;
+    for (const QString &name : names) {
+        const QString path = supplies.filePath(name);
+        const QString type = attribute(path, "type");
+        if (type == QLatin1String("Mains") && number(path, "online").value_or(0) == 1)
+            mainsOnline = true;
+        if (folder.isEmpty() && type == QLatin1String("Battery")
+            && attribute(path, "scope").compare(QLatin1String("Device"), Qt::CaseInsensitive) != 0)
+            folder = path;
+    }
+    if (folder.isEmpty())
+        return std::nullopt;
+
+    MacBattery battery;
+    const QString status = attribute(folder, "status");
+    battery.isCharging = status == QLatin1String("Charging");
+    battery.isPluggedIn = mainsOnline || battery.isCharging || status == QLatin1String("Full")
+        || status == QLatin1String("Not charging");
+
+    // Energy in µWh, or charge in µAh, whichever the driver keeps.
+    const bool energy = number(folder, "energy_full").has_value();
+    const std::optional<qint64> now = energy ? number(folder, "energy_now") : number(folder, "charge_now");
+    const std::optional<qint64> full = energy ? positive(folder, "energy_full") : positive(folder, "charge_full");
+    const std::optional<qint64> design = energy ? positive(folder, "energy_full_design") : positive(folder, "charge_full_design");
+    if (const std::optional<qint64> capacity = number(folder, "capacity"))
+        battery.charge = *capacity;
+    else if (now && full)
+        battery.charge = std::llround(double(*now) / double(*full) * 100);
+    if (full && design) {
+        const qint64 percent = std::llround(double(*full) / double(*design) * 100);
+        if (percent >= 1 && percent <= 100)
+            battery.maximumCapacity = percent;
+    }
+    if (energy) {
+        if (const std::optional<qint64> volts = positive(folder, "voltage_min_design")) {
+            // µWh ÷ µV gives Ah.
+            if (full)
+                battery.fullChargeMAh = std::llround(double(*full) / double(*volts) * 1000);
+            if (design)
+                battery.designMAh = std::llround(double(*design) / double(*volts) * 1000);
+        }
+    } else {
+        if (full)
+            battery.fullChargeMAh = *full / 1000;
+        if (design)
+            battery.designMAh = *design / 1000;
+    }
+    battery.cycles = positive(folder, "cycle_count"); // 0 means the driver does not know
+    battery.condition = MacBatteryText::conditionFromHealth(attribute(folder, "health"));
+    if (const std::optional<qint64> temp = number(folder, "temp"))
+        battery.temperature = double(*temp) / 10;
+
+    // Minutes from the present rate: power in µW against energy, current in µA against charge.
+    const std::optional<qint64> rate = energy ? positive(folder, "power_now") : positive(folder, "current_now");
+    if (rate && now) {
+        if (battery.isCharging && full)
+            battery.minutesToFull = minutes(double(std::max<qint64>(0, *full - *now)) / double(*rate));
+        else if (status == QLatin1String("Discharging"))
+            battery.minutesToEmpty = minutes(double(*now) / double(*rate));
+    }
+    return battery;
+}

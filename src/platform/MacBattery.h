@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+enum class MacBatteryCondition { normal, serviceRecommended };
+
+// The computer's own battery, read from /sys/class/power_supply: the first supply of type
+// Battery that does not belong to a device (a mouse, a headset). Every field the driver
+// does not give is absent.
+struct MacBattery {
+    qint64 charge = 0;
+    bool isCharging = false;
+    bool isPluggedIn = false;
+    std::optional<qint64> maximumCapacity;
+    std::optional<qint64> cycles;
+    std::optional<qint64> ratedCycles; // never given by the drivers
+    std::optional<MacBatteryCondition> condition;
+    std::optional<qint64> fullChargeMAh;
+    std::optional<qint64> designMAh;
+    std::optional<double> temperature;
+    std::optional<qint64> minutesToFull;
+    std::optional<qint64> minutesToEmpty;
+    friend bool operator==(const MacBattery &, const MacBattery &) = default;
+
+    // From the power-supply folder under a root ("/" on this machine).
+    static std::optional<MacBattery> read(const QString &root);
+};
+
+namespace MacBatteryText {
+// The driver's health word: "Good" → normal; failures → service recommended; else absent.
+std::optional<MacBatteryCondition> conditionFromHealth(const QString &health);
+}

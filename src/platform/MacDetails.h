@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/MacBattery.h"
+#include "platform/MacDisplay.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QDBusConnection;
+
+// One snapshot of the computer the program runs on, for About This Computer and the
+// sidebar's computer card. Every fact has one reader here; a fact whose source is missing
+// (a container, a virtual machine, a board without firmware tables) is absent, and the
+// views leave its row out. Reading starts no process.
+
+enum class MacLevel { normal, fair, warning, serious, critical };
+
+struct MacMemory {
+    qint64 app = 0;
+    qint64 wired = 0;
+    std::optional<qint64> compressed; // only with zram
+    qint64 cachedFiles = 0;
+    friend bool operator==(const MacMemory &, const MacMemory &) = default;
+};
+
+// Protection states. Only disk encryption can be read here without privileges; the other
+// three stay absent and their rows are left out.
+struct MacSecurity {
+    enum class State { on, off, custom };
+    std::optional<State> fileVault;
+    std::optional<State> firewall;
+    std::optional<State> integrityProtection;
+    std::optional<State> gatekeeper;
+    friend bool operator==(const MacSecurity &, const MacSecurity &) = default;
+};
+
+struct MacDetails {
+    QString modelName;
+    QString modelIdentifier;
+    bool isPortable = false; // the firmware's chassis type says laptop or tablet
+    QString chip;
+    std::optional<qint64> performanceCores;
+    std::optional<qint64> efficiencyCores;
+    std::optional<QString> performanceName;
+    std::optional<QString> efficiencyName;
+    qint64 cores = 0;
+    std::optional<qint64> gpuCores;
+    qint64 memory = 0;
+    std::optional<qint64> memoryUsed;
+    std::optional<qint64> swapUsed;
+    QString systemName;    // "Debian GNU/Linux 12 (bookworm)"
+    QString build;         // BUILD_ID of os-release; empty without one
+    QString kernel;        // "Linux 6.1.0-18-amd64"
+    QString architecture;  // "x86_64"
+    std::optional<QDateTime> bootTime;
+    std::optional<QDateTime> setUpDate;
+    QString diskName;
+    std::optional<qint64> diskTotal;
+    std::optional<qint64> diskFree;
+    std::optional<qint64> driveSize;
+    QList<MacDisplay> displays;
+    std::optional<MacBattery> battery;
+    std::optional<qint64> adapterWatts; // never readable here
+    QString userName;
+    QString hostName;
+    QString shell;
+    QList<std::pair<QString, qint64>> packages;
+    QString locale;
+    std::optional<MacMemory> memoryUse;
+    std::optional<MacLevel> memoryPressure;
+    std::optional<MacLevel> thermalState;
+    std::optional<bool> lowPowerMode;
+    std::optional<QString> fileSystem;
+    std::optional<bool> driveIsInternal;
+    std::optional<bool> diskEncrypted; // a dm-crypt device lies under the root file system
+};
+
+namespace MacDetailsReader {
+
+// Where the facts come from. `root` is the folder that stands for "/": proc, sys, etc and
+// dev are read under it, and the startup disk is the file system holding it.
+struct Sources {
+    QString root = QStringLiteral("/");
+    // Whether the power-saver profile is on; absent without the service.
+    std::function<std::optional<bool>()> lowPowerMode;
+};
+
+// The whole snapshot. Blocking and cheap: small files and a few system calls; any thread.
+MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages,
+                const QList<MacDisplay> &displays);
+// The same on this machine.
+MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
+
+// The single readers, each from the root folder.
+struct Model {
+    QString name;
+    QString identifier;
+    bool isPortable = false;
+};
+Model model(const QString &root, const QString &hostName);
+
+struct Processor {
+    QString chip;
+    qint64 cores = 0;
+    std::optional<qint64> performanceCores;
+    std::optional<qint64> efficiencyCores;
+};
+Processor processor(const QString &root);
+
+struct Memory {
+    std::optional<qint64> installed;
+    std::optional<qint64> used;
+    std::optional<qint64> swapUsed;
+    std::optional<MacMemory> use;
+    std::optional<MacLevel> pressure;
+};
+Memory memory(const QString &root);
+
+struct System {
+    QString name;
+    QString build;
+    std::optional<QDateTime> bootTime;
+};
+System system(const QString &root);
+
+struct Disk {
+    QString name;
+    std::optional<qint64> total;
+    std::optional<qint64> free;
+    std::optional<QString> fileSystem;
+    std::optional<qint64> driveSize;
+    std::optional<bool> internal;
+    std::optional<bool> encrypted;
+};
+Disk disk(const QString &root);
+
+std::optional<MacLevel> thermalState(const QString &root);
+
+// "ext4" → "ext4", "btrfs" → "Btrfs", "vfat" → "FAT"; other names upper-cased.
+QString fileSystemTitle(const QString &type);
+
+// Whether the power-profiles service says "power-saver"; absent when the bus has no such
+// service. Asks the bus without starting the service.
+std::optional<bool> powerSaverOn(const QDBusConnection &bus);
+
+}

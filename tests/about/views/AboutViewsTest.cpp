@@ -1,0 +1,261 @@
+#include "app/routing/RoutingFixture.h"
+
+#include "about/AboutWindow.h"
+#include "about/views/AboutMacView.h"
+#include "about/views/AboutParts.h"
+#include "about/views/AboutWindowView.h"
+#include "about/views/MacGroupView.h"
+#include "about/views/WhatsNewSheet.h"
+#include "app/WhatsNewState.h"
+#include "app/WindowRequests.h"
+#include "app/window/MainToolbar.h"
+#include "app/window/MenuBar.h"
+#include "browser/panes/Panes.h"
+#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "platform/Clock.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+MacDetails fixtureDetails(bool battery)
+{
+    MacDetails details;
+    details.modelName = QStringLiteral("LENOVO ThinkPad T14");
+    details.modelIdentifier = QStringLiteral("ThinkPad T14 Gen 3 21AH");
+    details.isPortable = battery;
+    details.systemName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+    details.kernel = QStringLiteral("Linux 6.1.0");
+    details.architecture = QStringLiteral("x86_64");
+    details.chip = QStringLiteral("AMD Ryzen 7 PRO 6850U");
+    details.cores = 8;
+    details.memory = 16LL << 30;
+    details.memoryUsed = 6LL << 30;
+    details.swapUsed = 0;
+    details.memoryUse = MacMemory{3LL << 30, 1LL << 30, std::nullopt, 2LL << 30};
+    details.memoryPressure = MacLevel::normal;
+    details.diskName = QStringLiteral("fedora_root");
+    details.diskTotal = 494'384'795'648;
+    details.diskFree = 312'000'000'000;
+    details.driveSize = 512'110'190'592;
+    details.driveIsInternal = true;
+    details.diskEncrypted = true;
+    details.fileSystem = QStringLiteral("ext4");
+    details.userName = QStringLiteral("ada");
+    details.hostName = QStringLiteral("lovelace");
+    details.shell = QStringLiteral("bash");
+    details.locale = QStringLiteral("en_GB");
+    details.bootTime = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    if (battery) {
+        MacBattery b;
+        b.charge = 87;
+        b.isPluggedIn = false;
+        b.maximumCapacity = 92;
+        b.cycles = 110;
+        b.condition = MacBatteryCondition::normal;
+        b.minutesToEmpty = 200;
+        details.battery = b;
+    }
+    return details;
+}
+
+class AboutViews : public RoutingFixture {
+protected:
+    void SetUp() override
+    {
+        RoutingFixture::SetUp();
+        registerAboutParts();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void TearDown() override
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<AboutWindowView *>(top))
+                delete top;
+        RoutingFixture::TearDown();
+        QLocale::setDefault(QLocale::system());
+    }
+    void useDetails(bool battery)
+    {
+        AboutMacModel::shared().setRead([battery](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
+            return fixtureDetails(battery);
+        });
+    }
+    QAction *helpCommand(const QString &title)
+    {
+        for (QMenu *menu : window->menus()->menus()) {
+            window->menus()->refresh(menu);
+            for (QAction *action : menu->actions())
+                if (action->text() == title)
+                    return action;
+        }
+        return nullptr;
+    }
+    AboutMacView *macPage() { return window->findChild<AboutMacView *>(); }
+};
+
+TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
+{
+    useDetails(true);
+    open(documents);
+    auto *sidebar = window->findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    EXPECT_TRUE(sidebar->model().opensPage(SidebarSelection::Kind::aboutMac)) << "the page is registered, so the row turns on";
+    sidebar->model().pick(SidebarSelection::of(SidebarSelection::Kind::aboutMac));
+    ASSERT_EVENTUALLY(macPage() && macPage()->isVisible());
+    ASSERT_EVENTUALLY(macPage()->texts().contains(QStringLiteral("LENOVO ThinkPad T14")));
+    EXPECT_TRUE(AboutMacModel::shared().isWatching());
+    const QStringList texts = macPage()->texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Debian GNU/Linux 12 (bookworm) · AMD Ryzen 7 PRO 6850U · 16 GB memory · 512 GB storage")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("ada@lovelace")));
+    EXPECT_EQ(macPage()->groupTitles(),
+              (QStringList{"Battery health", "Memory", "Processor", "Startup Disk", "Displays", "Security", "Software"}));
+
+    // The page brings its toolbar item: Hide Names and Copy as Text.
+    auto *names = window->toolbar()->findChild<QToolButton *>(QStringLiteral("hideNames"));
+    auto *copy = window->toolbar()->findChild<QToolButton *>(QStringLiteral("copyAsText"));
+    ASSERT_TRUE(names && copy);
+    EXPECT_TRUE(copy->isEnabled());
+    names->click();
+    ASSERT_EVENTUALLY(macPage()->texts().contains(QStringLiteral("you@this-computer")));
+    EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("ada@lovelace")));
+    EXPECT_EQ(names->text(), QStringLiteral("Show Names"));
+    copy->click();
+    EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("you@this-computer\n")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("ada")));
+    names->click();
+
+    // Leaving the page stops the watch.
+    state().panes().setPage(std::nullopt);
+    ASSERT_EVENTUALLY(!AboutMacModel::shared().isWatching());
+}
+
+TEST_F(AboutViews, GroupsStandInOneOrTwoColumnsAndLeaveOutWhatIsMissing)
+{
+    useDetails(false);
+    open(documents);
+    state().panes().setPage(PanesPage::of(PanesPage::Kind::aboutMac));
+    ASSERT_EVENTUALLY(macPage() && !macPage()->groupTitles().isEmpty());
+    window->resize(1400, 800);
+    ASSERT_EVENTUALLY(macPage()->twoColumns());
+    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "Startup Disk", "Security", "Software"}))
+        << "without a battery: no battery group, displays last on the left";
+    EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("Battery"))) << "no battery pill";
+    window->resize(760, 800);
+    ASSERT_EVENTUALLY(!macPage()->twoColumns());
+
+    // The startup disk's button goes to Smart Clean.
+    QPushButton *freeUp = nullptr;
+    for (QPushButton *button : macPage()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Free Up Space…"))
+            freeUp = button;
+    ASSERT_TRUE(freeUp);
+    freeUp->click();
+    ASSERT_EVENTUALLY(state().showsSmartClean());
+}
+
+TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
+{
+    useDetails(false);
+    open(documents);
+    QAction *about = helpCommand(QStringLiteral("About Quendo"));
+    QAction *help = helpCommand(QStringLiteral("Quendo Help"));
+    QAction *whatsNew = helpCommand(QStringLiteral("What’s New in Quendo"));
+    ASSERT_TRUE(about && help && whatsNew);
+    EXPECT_TRUE(about->isEnabled() && help->isEnabled() && whatsNew->isEnabled());
+
+    help->trigger();
+    AboutWindowView *aboutWindow = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *view = qobject_cast<AboutWindowView *>(top); view && view->isVisible())
+            aboutWindow = view;
+    ASSERT_TRUE(aboutWindow);
+    EXPECT_EQ(AboutWindow::shared().section(), AboutSection::guide);
+    EXPECT_EQ(aboutWindow->page()->objectName(), QStringLiteral("guide"));
+    about->trigger();
+    EXPECT_EQ(aboutWindow->page()->objectName(), QStringLiteral("about"));
+
+    whatsNew->trigger();
+    ASSERT_EVENTUALLY(WhatsNewState::shared().shownIn() == state().windowToken());
+    auto *host = window->findChild<WhatsNewHost *>();
+    ASSERT_TRUE(host);
+    ASSERT_EVENTUALLY(host->sheet() && host->sheet()->isVisible());
+    host->sheet()->reject();
+    ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
+    EXPECT_FALSE(WhatsNewState::shared().isWanted());
+}
+
+TEST_F(AboutViews, TheGuideSearchesOpensATopicAndShowMeAsksTheWindow)
+{
+    open(documents); // the browser window Show Me brings forward
+    AboutWindow::shared().setQuery(QString());
+    AboutWindowView *view = AboutParts::openAboutWindow(AboutSection::guide);
+    auto *search = view->page()->findChild<QLineEdit *>();
+    ASSERT_TRUE(search);
+    QTest::keyClicks(search, QStringLiteral("zebra"));
+    EXPECT_EQ(AboutWindow::shared().query(), QStringLiteral("zebra"));
+    bool saysNothing = false;
+    for (QLabel *label : view->page()->findChildren<QLabel *>())
+        saysNothing |= label->text().startsWith(QStringLiteral("Nothing in the guide about “zebra”"));
+    EXPECT_TRUE(saysNothing);
+    search->clear();
+    AboutWindow::shared().setQuery(QString());
+    AboutWindow::shared().setTopic(QStringLiteral("links"));
+    QPushButton *showMe = nullptr;
+    for (QPushButton *button : view->page()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Open Bookmarks"))
+            showMe = button;
+    ASSERT_TRUE(showMe);
+    WindowRequests::shared().setPending(std::nullopt);
+    showMe->click();
+    EXPECT_EQ(WindowRequests::shared().pending(), WindowRequest::showPage(PanesPage::bookmarks(BookmarkScope::all())));
+    WindowRequests::shared().setPending(std::nullopt);
+    AboutWindow::shared().setTopic(QStringLiteral("panes"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QPushButton *button : view->page()->findChildren<QPushButton *>())
+        EXPECT_NE(button->text(), QStringLiteral("Open Bookmarks")) << "no Show Me for two panes";
+    view->sidebar()->setCurrentRow(0);
+    EXPECT_FALSE(AboutWindow::shared().topic()) << "another section closes the topic";
+}
+
+TEST_F(AboutViews, TheStarCardFollowsTheRating)
+{
+    AboutWindowView *view = AboutParts::openAboutWindow(AboutSection::about);
+    const auto buttons = [&] {
+        QStringList texts;
+        QWidget *card = view->page()->findChild<QWidget *>(QStringLiteral("reviewCard"));
+        for (QPushButton *button : card->findChildren<QPushButton *>())
+            if (button->isVisibleTo(card) && !button->text().isEmpty())
+                texts << button->text();
+        texts.sort();
+        return texts;
+    };
+    const std::pair<int, QStringList> cases[] = {
+        {0, {}}, {2, {"Tell Orrin What to Fix…"}}, {4, {"Post on X", "Write a Short Review…"}}, {5, {"Post on X", "Write a Short Review…"}}};
+    for (const auto &[stars, expected] : cases) {
+        AboutWindow::shared().setStars(stars);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(buttons(), expected) << stars;
+    }
+    auto *third = view->page()->findChild<QToolButton *>(QStringLiteral("star3"));
+    ASSERT_TRUE(third);
+    third->click();
+    EXPECT_EQ(AboutWindow::shared().stars(), 3);
+    AboutWindow::shared().setStars(0);
+    EXPECT_FALSE(AboutQuendoPage::creditsText().isEmpty());
+    EXPECT_FALSE(AboutQuendoPage::creditsText().contains(u'<')) << "plain text only";
+}
+
+}
