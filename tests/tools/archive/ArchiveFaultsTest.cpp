@@ -1,6 +1,7 @@
 // Archives as untrusted input: what a listing, a copy and unpacking make of hostile or
 // damaged archives written here with libarchive.
 #include "ArchiveFixture.h"
+#include "PrivateMounts.h"
 #include "TempHome.h"
 #include "browser/fileops/ArchiveUnpack.h"
 #include "platform/Archive.h"
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -53,10 +57,18 @@ protected:
         }
         return std::get<Archive::Listing>(result);
     }
+    // Read by the path's bytes, which Qt's file classes would not keep.
     static QByteArray contents(const QString &path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+        const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return "<unreadable>";
+        QByteArray data;
+        char buffer[4096];
+        for (ssize_t count; (count = ::read(fd, buffer, sizeof buffer)) > 0;)
+            data.append(buffer, count);
+        ::close(fd);
+        return data;
     }
     static QStringList everything(const QString &folder)
     {
@@ -348,6 +360,34 @@ TEST_F(ArchiveFaults, ABombStopsAtTheRoomMarginByTheBytesRead)
     ASSERT_TRUE(std::holds_alternative<Archive::Failure>(limited));
     EXPECT_EQ(std::get<Archive::Failure>(limited).kind, Kind::tooBig);
     EXPECT_TRUE(QDir(copies).isEmpty());
+}
+
+TEST_F(ArchiveFaults, ABombOnASmallVolumeStopsAtTheMargin)
+{
+    const QString zip = archiveFaultsBomb(parent + QStringLiteral("/bomb.zip"), 30'000'000);
+    ASSERT_FALSE(zip.isEmpty());
+    const QByteArray small = QFile::encodeName(home.folder(QStringLiteral("small")));
+    const std::optional<int> code = PrivateMounts::run([&] {
+        // 120 MB: 20 MB above the margin, less than the bomb expands to.
+        if (!PrivateMounts::tmpfs(small, 120'000'000))
+            return 2;
+        const auto copy = Archive::copyOut(QStringLiteral("zeros.bin"), zip, 4'000'000'000, QFile::decodeName(small), false);
+        const auto *failure = std::get_if<Archive::Failure>(&copy);
+        if (!failure || failure->kind != Kind::noRoom) {
+            std::fprintf(stderr, "the copy was not stopped by the margin\n");
+            return 1;
+        }
+        struct statvfs volume;
+        if (::statvfs(small.constData(), &volume) != 0
+            || qint64(volume.f_bavail) * qint64(volume.f_frsize) < 110'000'000) {
+            std::fprintf(stderr, "the volume was filled\n");
+            return 3;
+        }
+        return QDir(QFile::decodeName(small)).isEmpty() ? 0 : 4;
+    });
+    if (!code)
+        GTEST_SKIP() << "no mount namespace on this system";
+    EXPECT_EQ(*code, 0);
 }
 
 TEST_F(ArchiveFaults, CopiesNameAndLimits)

@@ -222,7 +222,7 @@ TEST_F(ArchiveViews, PeekBrowsesSearchesAndPreviewsAPictureFromInside)
     const QString copy = std::get<QString>(*picture->copy());
     ASSERT_TRUE(waitFor([&] { return picture->preview() && picture->preview()->isLoaded(); }));
     EXPECT_EQ(picture->preview()->shownKind(), PeekStageKind::image);
-    EXPECT_FALSE(QFileInfo(copy).isWritable());
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
 
     browser->searchField()->setText(QStringLiteral("nothing like it"));
     EXPECT_TRUE(browser->emptySearchLabel()->isVisibleTo(browser));

@@ -30,7 +30,8 @@ ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
     setModel(rows);
     setItemDelegate(new ArchiveRowView(this));
     setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setLayoutMode(QListView::Batched);
