@@ -27,6 +27,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -130,8 +131,12 @@ struct Header {
     QString path;
     HeaderKind kind = HeaderKind::other;
     std::optional<qint64> size;
-    std::optional<QDateTime> modified;
+    std::optional<qint64> seconds; // made a date only where one is kept
     bool isLocked = false;
+    std::optional<QDateTime> modified() const
+    {
+        return seconds ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC)) : std::nullopt;
+    }
 };
 
 // The next header; none at the end of the archive.
@@ -145,17 +150,15 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
         return Archive::Failure::unreadable(archiveError(handle));
     Header entry;
     entry.raw = raw;
-    // The entry's own bytes when they are not UTF-8 (kept by PathText, so two such names
-    // stay two); otherwise the library's UTF-8, which also covers a locale it cannot convert.
-    const char *plain = archive_entry_pathname(raw);
-    const QByteArray bytes = plain ? QByteArray(plain) : QByteArray();
-    const char *utf8 = archive_entry_pathname_utf8(raw);
-    if (plain && !bytes.isValidUtf8())
-        entry.path = PathText::decode(bytes);
-    else if (utf8)
-        entry.path = QString::fromUtf8(utf8);
-    else
-        entry.path = PathText::decode(bytes);
+    // The entry's own bytes (the program runs in a UTF-8 locale): a byte that is not UTF-8
+    // is kept by PathText, so two names differing only there stay two. The library's UTF-8
+    // only when it has no bytes to give, which spares a conversion per entry.
+    if (const char *plain = archive_entry_pathname(raw)) {
+        entry.path = PathText::decode(plain, qsizetype(std::strlen(plain)));
+    } else {
+        const char *utf8 = archive_entry_pathname_utf8(raw);
+        entry.path = utf8 ? QString::fromUtf8(utf8) : QString();
+    }
     switch (archive_entry_filetype(raw) & 0xF000) {
     case 0x8000: entry.kind = HeaderKind::file; break;
     case 0x4000: entry.kind = HeaderKind::folder; break;
@@ -165,7 +168,7 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
     if (archive_entry_size_is_set(raw))
         entry.size = archive_entry_size(raw);
     if (archive_entry_mtime_is_set(raw))
-        entry.modified = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(raw));
+        entry.seconds = archive_entry_mtime(raw);
     entry.isLocked = archive_entry_is_encrypted(raw) != 0;
     return std::optional<Header>(std::move(entry));
 }
@@ -206,21 +209,33 @@ struct TreeBuilder {
         at->isFolder = entry.kind == HeaderKind::folder;
         if (!at->isFolder)
             at->size = entry.size;
-        at->modified = entry.modified;
+        at->modified = entry.modified();
         at->isLocked = entry.isLocked;
     }
 
     QList<Archive::Node> nodes() const
     {
-        QList<Archive::Node> list;
-        list.reserve(qsizetype(children.size()));
+        // Each name's collation key is made once; comparing keys is cheap, comparing
+        // texts through the collator is not. Names that collate equal go by code units,
+        // as SortKeys::compareTexts orders them.
+        struct Keyed {
+            Archive::Node node;
+            QCollatorSortKey key;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(children.size());
         for (const auto &[name, child] : children)
-            list.append(child->node());
-        std::stable_sort(list.begin(), list.end(), [](const Archive::Node &a, const Archive::Node &b) {
-            if (a.isFolder != b.isFolder)
-                return a.isFolder;
-            return SortKeys::compareTexts(a.name, b.name) < 0;
+            keyed.push_back({child->node(), SortKeys::key(name)});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.node.isFolder != b.node.isFolder)
+                return a.node.isFolder;
+            const int order = a.key.compare(b.key);
+            return order != 0 ? order < 0 : a.node.name.compare(b.node.name) < 0;
         });
+        QList<Archive::Node> list;
+        list.reserve(qsizetype(keyed.size()));
+        for (Keyed &each : keyed)
+            list.append(std::move(each.node));
         return list;
     }
 
@@ -768,8 +783,8 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
     }
     if (progress)
         progress(total);
-    if (wanted->modified) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(wanted->modified->toSecsSinceEpoch()), 0}};
+    if (wanted->seconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(*wanted->seconds), 0}};
         ::futimens(fd, times);
     }
     if (readOnly)

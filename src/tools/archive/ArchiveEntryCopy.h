@@ -21,7 +21,9 @@ public:
     explicit ArchiveEntryCopy(QObject *parent = nullptr);
     ~ArchiveEntryCopy() override;
 
-    void start(const QString &id, const QString &archive, qint64 limit, bool readOnly);
+    // `dropIfStopped`: a copy that still gets made after cancel() goes again (a drag that
+    // was stopped leaves nothing); otherwise it stays for the sweep.
+    void start(const QString &id, const QString &archive, qint64 limit, bool readOnly, bool dropIfStopped = false);
     void cancel();
     bool isRunning() const { return bool(m_cancel); }
 

@@ -7,6 +7,7 @@
 #include "browser/preview/views/PreviewPane.h"
 #include "platform/Archive.h"
 #include "platform/PathText.h"
+#include "tools/archive/ArchiveLoader.h"
 #include "tools/archive/ArchiveRowModel.h"
 #include "tools/archive/views/ArchiveBrowser.h"
 #include "tools/archive/views/ArchiveContents.h"
@@ -289,9 +290,10 @@ TEST_F(ArchiveViews, DraggingAFileOutCopiesItFirstAndEscapeOrLettingGoStopsIt)
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_TRUE(list->copyingId().isEmpty());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, away);
-    QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(50);
+    ArchiveLoader::pool()->waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(dragged.isEmpty());
+    EXPECT_EQ(copiesMade(), before); // nothing left of the stopped copy
 
     // Held until the copy is made: the drag carries the copy's URL.
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, readme);

@@ -164,7 +164,7 @@ void ArchiveList::startDragCopy(const Archive::Node &node)
     m_copyingId = node.id;
     m_copyingSize = node.size;
     m_rows->setCopyProgress(node.id, node.size && *node.size > 0 ? 0.0 : -1.0);
-    m_copy->start(node.id, m_archive, ArchiveEntryCopy::kOpenLimit, false);
+    m_copy->start(node.id, m_archive, ArchiveEntryCopy::kOpenLimit, false, true);
 }
 
 void ArchiveList::stopDragCopy()
