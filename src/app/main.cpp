@@ -30,6 +30,7 @@
 #include "platform/SingleInstance.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/apps/views/AppsParts.h"
+#include "tools/archive/views/ArchiveParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
@@ -120,6 +121,7 @@ int main(int argc, char **argv)
     registerPackagesParts();
     registerAppsParts();
     registerAgentsParts();
+    registerArchiveViews();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

@@ -23,11 +23,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <vector>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +47,20 @@ constexpr int kArchiveMaxDepth = 2048;
 bool archiveOk(int status)
 {
     return status >= ARCHIVE_WARN;
+}
+
+// A header comes whole or with a warning; ARCHIVE_RETRY means it did not come.
+bool headerOk(int status)
+{
+    return status == ARCHIVE_OK || status == ARCHIVE_WARN;
+}
+
+std::atomic_bool g_archiveUnavailable{false};
+QMutex g_archiveRoomLock;
+std::function<std::optional<qint64>(const QString &)> &archiveRoomReader()
+{
+    static std::function<std::optional<qint64>(const QString &)> reader;
+    return reader;
 }
 
 // Data that comes with a warning is damaged (a zip entry failing its CRC check, for one):
@@ -64,8 +81,15 @@ bool archiveCancelled(const std::atomic_bool *cancel)
     return cancel && cancel->load();
 }
 
+// The reader owns the file it reads.
 struct ArchiveReadFree {
-    void operator()(archive *handle) const { archive_read_free(handle); }
+    int fd = -1;
+    void operator()(archive *handle) const
+    {
+        archive_read_free(handle);
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 struct ArchiveWriteFree {
     void operator()(archive *handle) const { archive_write_free(handle); }
@@ -75,12 +99,27 @@ using ArchiveWriter = std::unique_ptr<archive, ArchiveWriteFree>;
 
 Archive::Result<ArchiveReader> openArchive(const QString &path)
 {
-    ArchiveReader handle(archive_read_new());
-    if (!handle)
+    if (g_archiveUnavailable.load())
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
+    // Only a regular file is read: opened without blocking, so a FIFO or device named like
+    // an archive never holds the reader, then looked at before anything is read.
+    const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Archive::Failure::unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Archive::Failure::unreadable({});
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ArchiveReader handle(archive_read_new(), ArchiveReadFree{fd});
+    if (!handle) {
+        ::close(fd);
+        return Archive::Failure::of(Archive::Failure::Kind::unavailable);
+    }
     archive_read_support_filter_all(handle.get());
     archive_read_support_format_all(handle.get());
-    if (!archiveOk(archive_read_open_filename(handle.get(), PathText::encode(path).constData(), kArchiveBlock)))
+    if (!archiveOk(archive_read_open_fd(handle.get(), fd, kArchiveBlock)))
         return Archive::Failure::unreadable(archiveError(handle.get()));
     return handle;
 }
@@ -92,8 +131,12 @@ struct Header {
     QString path;
     HeaderKind kind = HeaderKind::other;
     std::optional<qint64> size;
-    std::optional<QDateTime> modified;
+    std::optional<qint64> seconds; // made a date only where one is kept
     bool isLocked = false;
+    std::optional<QDateTime> modified() const
+    {
+        return seconds ? std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC)) : std::nullopt;
+    }
 };
 
 // The next header; none at the end of the archive.
@@ -103,13 +146,19 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
     const int status = archive_read_next_header(handle, &raw);
     if (status == ARCHIVE_EOF)
         return std::optional<Header>();
-    if (!archiveOk(status) || !raw)
+    if (!headerOk(status) || !raw)
         return Archive::Failure::unreadable(archiveError(handle));
     Header entry;
     entry.raw = raw;
-    const char *utf8 = archive_entry_pathname_utf8(raw);
-    const char *plain = utf8 ? utf8 : archive_entry_pathname(raw);
-    entry.path = plain ? QString::fromUtf8(plain) : QString();
+    // The entry's own bytes (the program runs in a UTF-8 locale): a byte that is not UTF-8
+    // is kept by PathText, so two names differing only there stay two. The library's UTF-8
+    // only when it has no bytes to give, which spares a conversion per entry.
+    if (const char *plain = archive_entry_pathname(raw)) {
+        entry.path = PathText::decode(plain, qsizetype(std::strlen(plain)));
+    } else {
+        const char *utf8 = archive_entry_pathname_utf8(raw);
+        entry.path = utf8 ? QString::fromUtf8(utf8) : QString();
+    }
     switch (archive_entry_filetype(raw) & 0xF000) {
     case 0x8000: entry.kind = HeaderKind::file; break;
     case 0x4000: entry.kind = HeaderKind::folder; break;
@@ -119,7 +168,7 @@ Archive::Result<std::optional<Header>> nextHeader(archive *handle)
     if (archive_entry_size_is_set(raw))
         entry.size = archive_entry_size(raw);
     if (archive_entry_mtime_is_set(raw))
-        entry.modified = QDateTime::fromSecsSinceEpoch(archive_entry_mtime(raw));
+        entry.seconds = archive_entry_mtime(raw);
     entry.isLocked = archive_entry_is_encrypted(raw) != 0;
     return std::optional<Header>(std::move(entry));
 }
@@ -160,21 +209,33 @@ struct TreeBuilder {
         at->isFolder = entry.kind == HeaderKind::folder;
         if (!at->isFolder)
             at->size = entry.size;
-        at->modified = entry.modified;
+        at->modified = entry.modified();
         at->isLocked = entry.isLocked;
     }
 
     QList<Archive::Node> nodes() const
     {
-        QList<Archive::Node> list;
-        list.reserve(qsizetype(children.size()));
+        // Each name's collation key is made once; comparing keys is cheap, comparing
+        // texts through the collator is not. Names that collate equal go by code units,
+        // as SortKeys::compareTexts orders them.
+        struct Keyed {
+            Archive::Node node;
+            QCollatorSortKey key;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(children.size());
         for (const auto &[name, child] : children)
-            list.append(child->node());
-        std::stable_sort(list.begin(), list.end(), [](const Archive::Node &a, const Archive::Node &b) {
-            if (a.isFolder != b.isFolder)
-                return a.isFolder;
-            return SortKeys::compareTexts(a.name, b.name) < 0;
+            keyed.push_back({child->node(), SortKeys::key(name)});
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.node.isFolder != b.node.isFolder)
+                return a.node.isFolder;
+            const int order = a.key.compare(b.key);
+            return order != 0 ? order < 0 : a.node.name.compare(b.node.name) < 0;
         });
+        QList<Archive::Node> list;
+        list.reserve(qsizetype(keyed.size()));
+        for (Keyed &each : keyed)
+            list.append(std::move(each.node));
         return list;
     }
 
@@ -260,6 +321,60 @@ bool reachesWithoutLinks(const QByteArray &root, const QByteArray &path, bool in
             return false;
     }
     return true;
+}
+
+// The cleaned parts of an entry's path in bytes.
+QList<QByteArray> bytesParts(const QByteArray &path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray &part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts.append(part);
+    return parts;
+}
+
+enum class LinkReach : quint8 { inside, toTop, outside };
+
+// Where a symbolic link at `path` leads. Inside: a relative target whose ".." parts all
+// come first and climb no higher than the folder's top level (toTop when they reach it).
+// A ".." after a name is refused too: the name may itself be a link, and the kernel
+// climbs from where that leads.
+LinkReach linkReach(const QByteArray &path, const QByteArray &target)
+{
+    if (target.isEmpty() || target.startsWith('/'))
+        return LinkReach::outside;
+    const qsizetype depth = bytesParts(path).size() - 1; // folders above the link
+    qsizetype climbs = 0;
+    bool named = false;
+    for (const QByteArray &part : target.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (named)
+                return LinkReach::outside;
+            ++climbs;
+        } else {
+            named = true;
+        }
+    }
+    if (climbs > depth)
+        return LinkReach::outside;
+    return climbs == depth && depth > 0 ? LinkReach::toTop : LinkReach::inside;
+}
+
+// Whether a folder above `path` is a link that was left out.
+bool underLeftOut(const QByteArray &path, const QSet<QByteArray> &leftOut)
+{
+    if (leftOut.isEmpty())
+        return false;
+    QByteArray at;
+    const QList<QByteArray> parts = bytesParts(path);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        at += (i ? "/" : "") + parts.at(i);
+        if (leftOut.contains(at))
+            return true;
+    }
+    return false;
 }
 
 QString outsideText(const QByteArray &path)
@@ -369,10 +484,71 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
     return result;
 }
 
+Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, const std::atomic_bool *cancel)
+{
+    auto opened = openArchive(archivePath);
+    if (auto *failure = std::get_if<Failure>(&opened))
+        return *failure;
+    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
+    Totals totals;
+    totals.unpackedSize = 0;
+    for (;;) {
+        auto next = nextHeader(handle.get());
+        if (auto *failure = std::get_if<Failure>(&next))
+            return *failure;
+        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+        if (!entry)
+            break;
+        if (archiveCancelled(cancel))
+            return Failure::of(Failure::Kind::cancelled);
+        if (entry->kind == HeaderKind::other || !pathParts(entry->path))
+            continue;
+        ++totals.entries;
+        totals.hasLocked = totals.hasLocked || entry->isLocked;
+        if (entry->kind == HeaderKind::file) {
+            // A path written twice counts twice: more than will land, never less.
+            if (!entry->size)
+                totals.unpackedSize.reset();
+            else if (totals.unpackedSize)
+                *totals.unpackedSize += std::max<qint64>(*entry->size, 0);
+        }
+    }
+    return totals;
+}
+
+std::optional<qint64> Archive::availableBytes(const QString &folder)
+{
+    {
+        const QMutexLocker locker(&g_archiveRoomLock);
+        if (archiveRoomReader())
+            return archiveRoomReader()(folder);
+    }
+    struct statvfs volume;
+    if (::statvfs(PathText::encode(folder).constData(), &volume) != 0)
+        return std::nullopt;
+    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
+}
+
+void Archive::setAvailableBytesForTests(std::function<std::optional<qint64>(const QString &folder)> reader)
+{
+    const QMutexLocker locker(&g_archiveRoomLock);
+    archiveRoomReader() = std::move(reader);
+}
+
+void Archive::setUnavailableForTests(bool unavailable)
+{
+    g_archiveUnavailable = unavailable;
+}
+
 std::optional<Archive::Failure> Archive::extract(const QString &archivePath, const QString &folder, qint64 cap,
                                                  const std::atomic_bool *cancel,
-                                                 const std::function<void(const Progress &)> &progress)
+                                                 const std::function<void(const Progress &)> &progress,
+                                                 Extracted *extracted)
 {
+    Extracted ownReport;
+    Extracted &report_ = extracted ? *extracted : ownReport;
+    report_ = {};
+    QSet<QByteArray> leftOutLinks;
     // Links on the way to the folder itself are resolved first, so the checks below see
     // only what the archive made.
     char resolved[PATH_MAX + 1] = {0};
@@ -421,9 +597,20 @@ std::optional<Archive::Failure> Archive::extract(const QString &archivePath, con
         archive_entry *raw = entry->raw;
         const char *named = archive_entry_pathname(raw);
         const QByteArray path = entryBytes(named ? named : archive_entry_pathname_utf8(raw));
-        if (!staysInside(path) || !reachesWithoutLinks(root, path, false))
+        if (!staysInside(path) || underLeftOut(path, leftOutLinks) || !reachesWithoutLinks(root, path, false))
             return Failure::unreadable(outsideText(path));
         const mode_t type = archive_entry_filetype(raw) & AE_IFMT;
+        if (type == AE_IFLNK && !archive_entry_hardlink(raw)) {
+            const char *target = archive_entry_symlink(raw);
+            const LinkReach reach = linkReach(path, entryBytes(target));
+            if (reach == LinkReach::outside) {
+                ++report_.leftOutLinks;
+                leftOutLinks.insert(bytesParts(path).join('/'));
+                continue;
+            }
+            if (reach == LinkReach::toTop)
+                report_.linksToTop.append(bytesParts(path).join('/'));
+        }
         const char *hardlink = archive_entry_hardlink(raw);
         if (hardlink) {
             const QByteArray target = entryBytes(hardlink);
@@ -490,34 +677,70 @@ QString Archive::copyName(const QString &path)
 }
 
 Archive::Result<QString> Archive::copyOut(const QString &id, const QString &archivePath, qint64 limit,
-                                          const QString &folder, bool readOnly, const std::atomic_bool *cancel)
+                                          const QString &folder, bool readOnly, const std::atomic_bool *cancel,
+                                          const std::function<void(qint64 bytes)> &progress)
 {
+    // A path may be written twice (a tar appended to): the last entry is the one unpacking
+    // leaves, so a first pass finds it and a second reads its data.
+    std::optional<qint64> wantedIndex;
+    {
+        auto opened = openArchive(archivePath);
+        if (auto *failure = std::get_if<Failure>(&opened))
+            return *failure;
+        const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
+        for (qint64 index = 0;; ++index) {
+            auto next = nextHeader(handle.get());
+            if (auto *failure = std::get_if<Failure>(&next))
+                return *failure;
+            const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+            if (!entry)
+                break;
+            if (archiveCancelled(cancel))
+                return Failure::of(Failure::Kind::cancelled);
+            const std::optional<QStringList> parts = pathParts(entry->path);
+            // Any later entry at that path replaces the file, even a folder.
+            if (parts && parts->join(QLatin1Char('/')) == id) {
+                if (entry->kind == HeaderKind::file)
+                    wantedIndex = index;
+                else if (entry->kind == HeaderKind::folder)
+                    wantedIndex.reset();
+            }
+        }
+    }
+    if (!wantedIndex)
+        return Failure::of(Failure::Kind::notFound);
+
     auto opened = openArchive(archivePath);
     if (auto *failure = std::get_if<Failure>(&opened))
         return *failure;
     const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
     std::optional<Header> wanted;
-    for (;;) {
+    for (qint64 index = 0;; ++index) {
         auto next = nextHeader(handle.get());
         if (auto *failure = std::get_if<Failure>(&next))
             return *failure;
         std::optional<Header> &entry = std::get<std::optional<Header>>(next);
         if (!entry)
-            return Failure::of(Failure::Kind::notFound);
+            return Failure::of(Failure::Kind::notFound); // changed between the passes
         if (archiveCancelled(cancel))
             return Failure::of(Failure::Kind::cancelled);
-        if (entry->kind != HeaderKind::file)
-            continue;
-        const std::optional<QStringList> parts = pathParts(entry->path);
-        if (parts && parts->join(QLatin1Char('/')) == id) {
+        if (index == *wantedIndex) {
             wanted = std::move(entry);
             break;
         }
     }
+    if (wanted->kind != HeaderKind::file)
+        return Failure::of(Failure::Kind::notFound);
     if (wanted->isLocked)
         return Failure::of(Failure::Kind::locked);
     if (wanted->size && *wanted->size > limit)
         return Failure::of(Failure::Kind::tooBig, limit);
+    // Never fills the volume: a size hidden or false still stops at the margin.
+    const std::optional<qint64> available = availableBytes(folder);
+    const qint64 room = available && *available > 0 ? std::max<qint64>(*available - kRoomMargin, 0)
+                                                    : std::numeric_limits<qint64>::max();
+    if (wanted->size && *wanted->size > room)
+        return Failure::of(Failure::Kind::noRoom, *wanted->size);
 
     const QString own = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (::mkdir(PathText::encode(own).constData(), 0700) != 0)
@@ -545,6 +768,8 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
         total += count;
         if (total > limit)
             return giveUp(fd, Failure::of(Failure::Kind::tooBig, limit));
+        if (total > room)
+            return giveUp(fd, Failure::of(Failure::Kind::noRoom, total));
         for (la_ssize_t at = 0; at < count;) {
             const ssize_t wrote = ::write(fd, buffer.constData() + at, size_t(count - at));
             if (wrote < 0 && errno == EINTR)
@@ -553,14 +778,19 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
                 return giveUp(fd, Failure::system(wrote < 0 ? errno : EIO));
             at += wrote;
         }
+        if (progress && (total & ~qint64(0xFFFFF)) != ((total - count) & ~qint64(0xFFFFF)))
+            progress(total); // about once a megabyte
     }
-    if (wanted->modified) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(wanted->modified->toSecsSinceEpoch()), 0}};
+    if (progress)
+        progress(total);
+    if (wanted->seconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(*wanted->seconds), 0}};
         ::futimens(fd, times);
     }
     if (readOnly)
         ::fchmod(fd, 0444);
-    ::close(fd);
+    if (::close(fd) != 0 && errno != EINTR)
+        return giveUp(-1, Failure::system(errno));
     return copy;
 }
 

@@ -17,6 +17,9 @@
 // archive is untrusted input: sizes are capped and no entry may land outside its folder.
 namespace Archive {
 
+// Room kept free on a volume: unpacking and copies never leave less than this.
+constexpr qint64 kRoomMargin = 100'000'000;
+
 // The lower-cased extensions that make a file an archive.
 const QSet<QString> &extensions();
 bool hasArchiveExtension(const QString &fileName);
@@ -70,8 +73,24 @@ struct Listing {
 std::optional<QStringList> pathParts(const QString &path);
 
 // Reads the headers (never the data) of at most `limit` accepted entries; `cancel`, when
-// given, is checked after each header.
+// given, is checked after each header. Ids are made from the entries' bytes (PathText), so
+// names differing only in bytes that are not UTF-8 stay apart.
 Result<Listing> listing(const QString &archive, qint64 limit, const std::atomic_bool *cancel = nullptr);
+
+// What unpacking needs to know of a whole archive, read without building a tree, so an
+// archive of millions of entries costs no memory.
+struct Totals {
+    std::optional<qint64> unpackedSize; // recorded sizes of accepted files; none when one is unknown
+    bool hasLocked = false;
+    int entries = 0; // accepted entries
+};
+Result<Totals> totals(const QString &archive, const std::atomic_bool *cancel = nullptr);
+
+// The bytes free for the user on the volume of `folder`; none when it cannot be read.
+std::optional<qint64> availableBytes(const QString &folder);
+// Test seams: the free-space reading, and the library failing to make a handle.
+void setAvailableBytesForTests(std::function<std::optional<qint64>(const QString &folder)> reader);
+void setUnavailableForTests(bool unavailable);
 
 // How far an unpacking has come.
 struct Progress {
@@ -80,29 +99,43 @@ struct Progress {
     QString currentName;
 };
 
+// What unpacking left out.
+struct Extracted {
+    int leftOutLinks = 0; // symbolic links whose target is absolute or climbs out of the folder
+    // Links made whose target reaches the folder's top level: they would point beside a
+    // single top folder moved out on its own.
+    QList<QByteArray> linksToTop;
+};
+
 // Unpacks every entry into `folder`, which must exist and be empty. Refuses, and stops,
 // at an entry with an absolute path, a ".." part, or a place reached through a symbolic
-// link (of the archive or on disk); links are made as links, hard links only to entries
-// inside; devices and pipes are left out; no set-id bits. Fails with noRoom(cap) once more
+// link (of the archive, left out, or on disk); links are made as links when their target is
+// relative, its ".." parts come first and stay inside the folder, others are left out and
+// counted in `extracted`; hard links only to entries inside; devices and pipes are left
+// out; no set-id bits. Fails with noRoom(cap) once more
 // than `cap` bytes of data were written, with cancelled when `cancel` is set (checked per
 // block), with unreadable when any data comes with a warning (an entry failing its CRC
 // check: a damaged file never passes for a whole one). The archive and the folder are
 // reached by their bytes. What was written stays in `folder` for the caller to remove.
 std::optional<Failure> extract(const QString &archive, const QString &folder, qint64 cap,
                                const std::atomic_bool *cancel = nullptr,
-                               const std::function<void(const Progress &)> &progress = {});
+                               const std::function<void(const Progress &)> &progress = {},
+                               Extracted *extracted = nullptr);
 
 // The name a copy of the entry at `path` gets: its last part, ":" made "-", trimmed;
 // "file" when that leaves nothing, "." or "..".
 QString copyName(const QString &path);
 
-// Copies the one file entry whose id is `id` into a new folder of its own (named by a
-// UUID, mode 0700) inside `folder`; gives the copy's path. The copy keeps the entry's
-// date and is read-only (0444) when asked. Fails with notFound, locked, tooBig(limit)
-// (by the recorded size or the bytes read), cancelled, unreadable or the system's error;
-// a failure leaves nothing behind.
+// Copies the file entry whose id is `id` (the last one with it, as unpacking would leave
+// it) into a new folder of its own (named by a UUID, mode 0700) inside `folder`; gives the
+// copy's path, named by copyName from the entry's bytes. The copy keeps the entry's date
+// and is read-only (0444) when asked. Fails with notFound, locked, tooBig(limit) (by the
+// recorded size or the bytes read), noRoom when the volume would keep less than
+// kRoomMargin, cancelled, unreadable or the system's error; a failure leaves nothing behind.
+// `progress` hears the bytes written so far, now and then.
 Result<QString> copyOut(const QString &id, const QString &archive, qint64 limit, const QString &folder,
-                        bool readOnly, const std::atomic_bool *cancel = nullptr);
+                        bool readOnly, const std::atomic_bool *cancel = nullptr,
+                        const std::function<void(qint64 bytes)> &progress = {});
 
 // The folder of copies taken out of archives: "Quendo Archive Copies" in the user's cache
 // folder, private to the user (0700, made when missing, refused when it is a link or

@@ -70,20 +70,25 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
     strip->setSideWork(id, status, cancel);
     const QPointer<DirectoryModel> guard(m_pane);
 
+    // A listing cut at its limit knows neither the whole size nor every lock: the whole
+    // archive is read instead.
+    std::optional<Archive::Totals> given;
+    if (listing && !listing->isCut)
+        given = Archive::Totals{listing->unpackedSize, listing->hasLocked, listing->fileCount + listing->folderCount};
     QThreadPool::globalInstance()->start([=]() mutable {
-        std::optional<Archive::Listing> read = listing;
+        std::optional<Archive::Totals> read = given;
         std::optional<Archive::Failure> failure;
         if (!read) {
-            auto listed = Archive::listing(path, std::numeric_limits<qint64>::max(), cancel->flag());
-            if (auto *problem = std::get_if<Archive::Failure>(&listed))
+            auto counted = Archive::totals(path, cancel->flag());
+            if (auto *problem = std::get_if<Archive::Failure>(&counted))
                 failure = *problem;
             else
-                read = std::get<Archive::Listing>(std::move(listed));
+                read = std::get<Archive::Totals>(counted);
         }
         std::optional<ArchiveUnpack::Unpacked> unpacked;
         if (read) {
             status.progress.bytesTotal = read->unpackedSize.value_or(0);
-            status.progress.itemsTotal = read->fileCount + read->folderCount;
+            status.progress.itemsTotal = read->entries;
             archiveOnMain([strip, id, status] {
                 if (strip)
                     strip->setSideWork(id, status);
@@ -128,9 +133,14 @@ void ArchiveActions::unpack(const QString &path, const std::optional<Archive::Li
                 return;
             }
             pane.registerUndo(unpacked->record, archiveActionsTr("Unpack", "The undo action's name"));
+            std::optional<QString> detail;
+            if (unpacked->leftOutLinks == 1)
+                detail = archiveActionsTr("1 link that led outside the folder was left out");
+            else if (unpacked->leftOutLinks > 1)
+                detail = archiveActionsTr("%1 links that led outside the folder were left out").arg(unpacked->leftOutLinks);
             pane.showToast(PaneToast::make(
                 archiveActionsTr("Unpacked to %1", "The value is the new folder's name").arg(OperationNames::quoted(OperationNames::nameOf(unpacked->folder))),
-                std::nullopt, true));
+                detail, true));
             if (OperationNames::parentOf(unpacked->folder) == QDir::cleanPath(pane.currentFolder()))
                 pane.setPendingSelection(QDir::cleanPath(unpacked->folder));
             pane.reload(false);
@@ -157,8 +167,8 @@ void ArchiveActions::openEntry(const QString &id, const QString &name, const QSt
                                            .arg(OperationNames::quoted(name), failure->description()));
                 return;
             }
-            if (guard->services().openWithSystem)
-                guard->services().openWithSystem(std::get<QString>(copy), OpenWay::normal);
+            // A copy that would run code is only offered as a document; a failed open shows.
+            guard->openArchiveCopy(std::get<QString>(copy));
         });
     });
 }

@@ -23,7 +23,7 @@ public:
     static constexpr qint64 kOpenLimit = 4'000'000'000;
 
     // Unpacks the archive at `path` beside itself. `listing`: what a viewer already read
-    // (none: it is read first). `openWithSystemOnFailure`: a failure hands the archive to
+    // (none, or one cut at its limit: the whole archive's totals are read first). `openWithSystemOnFailure`: a failure hands the archive to
     // the system instead of showing an alert.
     void unpack(const QString &path, const std::optional<Archive::Listing> &listing, bool openWithSystemOnFailure);
 

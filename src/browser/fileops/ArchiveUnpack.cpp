@@ -16,17 +16,8 @@
 #include <dirent.h>
 #include <limits>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 namespace {
-
-std::optional<qint64> availableBytes(const QString &folder)
-{
-    struct statvfs volume;
-    if (::statvfs(PathText::encode(folder).constData(), &volume) != 0)
-        return std::nullopt;
-    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
-}
 
 bool leftOutOfTop(const QByteArray &name)
 {
@@ -78,7 +69,7 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
     if (hasLocked)
         return Failure::of(Failure::Kind::locked);
     const QString parent = OperationNames::parentOf(archive);
-    const std::optional<qint64> available = availableBytes(parent);
+    const std::optional<qint64> available = Archive::availableBytes(parent);
     if (needed && available && *available > 0 && *available - kRoomMargin < *needed)
         return Failure::of(Failure::Kind::noRoom, *needed);
     const qint64 cap = available ? std::max<qint64>(*available - kRoomMargin, 0) : std::numeric_limits<qint64>::max();
@@ -101,7 +92,8 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
             Copier::forgetPartial(staging);
     });
 
-    if (const std::optional<Failure> failure = Archive::extract(archive, staging, cap, cancel, progress))
+    Archive::Extracted extracted;
+    if (const std::optional<Failure> failure = Archive::extract(archive, staging, cap, cancel, progress, &extracted))
         return *failure;
 
     // Left out of what the archive holds: the entry itself, whatever it is. A link is
@@ -121,11 +113,20 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
 
     QString item = staging;
     QString base = unpackedName(OperationNames::nameOf(archive));
+    int leftOutLinks = extracted.leftOutLinks;
     if (shown.size() == 1) {
         struct stat only;
         if (::lstat(QByteArray(stagingPath + '/' + shown.first()).constData(), &only) == 0 && S_ISDIR(only.st_mode)) {
             base = PathText::decode(shown.first());
             item = PathText::decode(QByteArray(stagingPath + '/' + shown.first()));
+            // Moved on its own, the folder would take links that reach its level with it:
+            // they would point beside it. Only links go, never what they name.
+            for (const QByteArray &link : std::as_const(extracted.linksToTop)) {
+                const QByteArray at = stagingPath + '/' + link;
+                struct stat status;
+                if (::lstat(at.constData(), &status) == 0 && S_ISLNK(status.st_mode) && ::unlink(at.constData()) == 0)
+                    ++leftOutLinks;
+            }
         }
     }
     const int maxBytes = NameFit::maxBytes(parent);
@@ -143,6 +144,7 @@ Archive::Result<ArchiveUnpack::Unpacked> ArchiveUnpack::unpack(const QString &ar
         Unpacked unpacked;
         unpacked.folder = target;
         unpacked.record.copies = {target};
+        unpacked.leftOutLinks = leftOutLinks;
         return unpacked;
     }
 }

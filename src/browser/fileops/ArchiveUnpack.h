@@ -18,11 +18,12 @@
 namespace ArchiveUnpack {
 
 // Room kept free on the volume: unpacking never leaves less than this.
-constexpr qint64 kRoomMargin = 100'000'000;
+constexpr qint64 kRoomMargin = Archive::kRoomMargin;
 
 struct Unpacked {
     QString folder;
     FileOperationRecord record; // the new folder in `copies`: undo moves it to the Trash
+    int leftOutLinks = 0;       // symbolic links left out: they led outside the new folder
 };
 
 // The default name of the new folder: the archive's name without its last extension and
@@ -36,7 +37,9 @@ QString unpackedName(const QString &archiveName);
 // an archive that hides its sizes cannot fill the disk). One top-level folder (not
 // counting "__MACOSX", ".DS_Store" and "._" items) comes out under its own name, anything
 // else inside a folder named by unpackedName; " 2", " 3" … while the name is taken.
-// Registers its work with DriveWork. Blocking: run it on a worker.
+// Symbolic links that would lead outside the new folder are left out and counted (a single
+// top folder moved on its own also loses links that climb to its level). Registers its
+// work with DriveWork. Blocking: run it on a worker.
 Archive::Result<Unpacked> unpack(const QString &archive, std::optional<qint64> needed, bool hasLocked,
                                  const std::atomic_bool *cancel = nullptr,
                                  const std::function<void(const Archive::Progress &)> &progress = {});

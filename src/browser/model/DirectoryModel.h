@@ -239,6 +239,9 @@ public:
     // A program a double-click would start waits here for the user's answer.
     std::optional<LaunchRequest> launchRequest() const { return m_launchRequest; }
     void answerLaunch(const QUuid &id, LaunchAnswer answer);
+    // Opens a copy taken out of an archive: one that would run code is only offered as a
+    // document (asked first); a refused or failed open shows in the alert.
+    void openArchiveCopy(const QString &path);
     void answerLaunch(const QUuid &id, bool start) { answerLaunch(id, start ? LaunchAnswer::run : LaunchAnswer::cancel); }
     std::optional<Peek> peek() const { return m_peek; }
     void togglePeek();

@@ -112,11 +112,24 @@ void DirectoryModel::launch(const QStringList &paths)
                &DirectoryModel::launchRequestChanged);
 }
 
+void DirectoryModel::openArchiveCopy(const QString &path)
+{
+    if (m_services.isLaunchRisk && m_services.isLaunchRisk(path)) {
+        assign(m_launchRequest, std::optional<LaunchRequest>(LaunchRequest{QUuid::createUuid(), {path}, true}),
+               &DirectoryModel::launchRequestChanged);
+        return;
+    }
+    if (m_services.openWithSystem)
+        reportOpenProblems({m_services.openWithSystem(path, OpenWay::normal)});
+}
+
 void DirectoryModel::answerLaunch(const QUuid &id, LaunchAnswer answer)
 {
     if (!m_launchRequest || m_launchRequest->id != id)
         return;
     const QStringList paths = m_launchRequest->paths;
+    if (m_launchRequest->documentOnly && answer == LaunchAnswer::run)
+        answer = LaunchAnswer::openAsDocument;
     assign(m_launchRequest, std::optional<LaunchRequest>(), &DirectoryModel::launchRequestChanged);
     if (answer == LaunchAnswer::cancel || !m_services.openWithSystem)
         return;

@@ -78,6 +78,8 @@ struct SymbolPickerRequest {
 struct LaunchRequest {
     QUuid id;
     QStringList paths;
+    // A copy taken out of an archive: offered only as a document, never run.
+    bool documentOnly = false;
     friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
 };
 

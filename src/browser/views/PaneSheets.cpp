@@ -117,10 +117,18 @@ void PaneSheets::present(Kind kind)
         const LaunchRequest request = *m_pane->launchRequest();
         m_id = request.id;
         box->setIcon(QMessageBox::Warning);
-        box->setText(launchTitle(request.paths));
-        box->setInformativeText(launchMessage(request.paths));
-        m_primary = box->addButton(tr("Run"), QMessageBox::AcceptRole);
-        m_secondary = box->addButton(tr("Open as Document"), QMessageBox::ActionRole);
+        if (request.documentOnly) {
+            // A copy out of an archive is a program only to look at: it is never run.
+            box->setText(tr("Open %1 as a document?").arg(quotedName(request.paths.value(0))));
+            box->setInformativeText(tr("It came out of an archive and would run as a program. It opens only as a "
+                                       "document, in the application for its type."));
+            m_secondary = box->addButton(tr("Open as Document"), QMessageBox::AcceptRole);
+        } else {
+            box->setText(launchTitle(request.paths));
+            box->setInformativeText(launchMessage(request.paths));
+            m_primary = box->addButton(tr("Run"), QMessageBox::AcceptRole);
+            m_secondary = box->addButton(tr("Open as Document"), QMessageBox::ActionRole);
+        }
         QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
         // Nothing runs on a stray Return.
         box->setDefaultButton(cancel);

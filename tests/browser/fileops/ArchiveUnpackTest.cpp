@@ -175,8 +175,9 @@ TEST_F(Unpack, LinksThatStayInsideAreKept)
     QFile hard(folder + QStringLiteral("/h"));
     ASSERT_TRUE(hard.open(QIODevice::ReadOnly));
     EXPECT_EQ(hard.readAll(), QByteArray("a"));
-    // A link may point anywhere; only writing through one is refused.
-    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/far")).isSymLink());
+    // A link that would lead out of the folder is left out.
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/far")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/far")));
 }
 
 TEST_F(Unpack, DamagedArchiveFailsClearlyAndLeavesNothing)

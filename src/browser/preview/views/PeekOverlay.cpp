@@ -230,6 +230,7 @@ public:
         m_previous->setEnabled(peek.index >= 1);
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
         setAccessibleName(peekText("Peek: %1").arg(PathText::shown(item.name)));
+        m_stage->setPane(model);
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
             m_info->setItem(item);

@@ -1,6 +1,8 @@
 #include "browser/preview/views/PeekStage.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/preview/PdfPages.h"
+#include "browser/preview/views/ArchiveViewMakers.h"
 #include "browser/preview/PeekTexts.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PeekPdfView.h"
@@ -217,6 +219,13 @@ void PeekStage::clear()
     m_item = {};
     m_kind.reset();
     m_loaded = false;
+    if (m_archive) {
+        // It may be the one asking (Unpack closes Peek): it goes once that is over.
+        m_pages->removeWidget(m_archive);
+        m_archive->hide();
+        m_archive->deleteLater();
+        m_archive = nullptr;
+    }
     m_player->load(QString());
     m_text->clear();
     m_pdf->clear();
@@ -232,6 +241,8 @@ void PeekStage::setItem(const FileItem &item)
         m_item = item; // new facts of the same file: the stage stays, its card texts follow
         if (m_kind == PeekStageKind::folder)
             showFolder();
+        else if (m_kind == PeekStageKind::archive && m_archive)
+            m_archive->setItem(m_item); // a new date reads it again
         else if (m_kind == PeekStageKind::media && m_pages->currentWidget() == m_mediaPage)
             m_mediaTitle->setText(PathText::shown(m_item.name));
         else if (m_kind == PeekStageKind::other || m_kind == PeekStageKind::media || m_kind == PeekStageKind::archive)
@@ -271,6 +282,9 @@ void PeekStage::setItem(const FileItem &item)
         finish();
         break;
     case PeekStageKind::archive:
+        showArchive();
+        finish();
+        break;
     case PeekStageKind::other:
         showOther();
         finish();
@@ -303,6 +317,18 @@ void PeekStage::showFolder()
     m_cardTitle->hide();
     m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekStagePeekText("Folder"));
     m_pages->setCurrentWidget(m_card);
+}
+
+// The archive's browser; its card while no browser is registered.
+void PeekStage::showArchive()
+{
+    m_archive = ArchiveViewMakers::makePeekView(m_pane, m_item, this);
+    if (!m_archive) {
+        showOther();
+        return;
+    }
+    m_pages->addWidget(m_archive);
+    m_pages->setCurrentWidget(m_archive);
 }
 
 // In place of a preview the file's icon, name, kind and size.

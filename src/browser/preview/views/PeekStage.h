@@ -2,10 +2,13 @@
 
 #include "platform/FileItem.h"
 #include "browser/preview/PeekStageKind.h"
+#include "browser/preview/views/ArchiveViewMakers.h"
 #include "browser/preview/PlayerEngine.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class DirectoryModel;
 class PreviewMediaBar;
 class PreviewPlayer;
 class PreviewVideoSurface;
@@ -30,8 +33,12 @@ public:
     explicit PeekStage(QWidget *parent = nullptr, PlayerEngine::Maker makeEngine = {});
     ~PeekStage() override;
 
+    // The pane Peek belongs to: an archive's browser opens copies and unpacks through it.
+    void setPane(DirectoryModel *pane) { m_pane = pane; }
     // Shows `item`; the same file again changes nothing.
     void setItem(const FileItem &item);
+    // The archive browser on show; nullptr for anything else.
+    ArchiveItemView *archiveView() const { return m_archive; }
     // Shows nothing and drops any load in flight.
     void clear();
 
@@ -68,7 +75,11 @@ private:
     void updatePageLabel();
     void placePageLabel();
 
+    void showArchive();
+
     FileItem m_item;
+    QPointer<DirectoryModel> m_pane;
+    QPointer<ArchiveItemView> m_archive;
     std::optional<PeekStageKind> m_kind;
     bool m_loaded = false;
     quint64 m_generation = 0;

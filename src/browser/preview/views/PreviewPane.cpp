@@ -2,6 +2,8 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/preview/PreviewPlayer.h"
+#include "browser/preview/views/ArchiveViewMakers.h"
+#include "platform/Archive.h"
 #include "browser/preview/views/FolderPreview.h"
 #include "browser/preview/views/PreviewMediaBar.h"
 #include "browser/preview/views/PreviewPicture.h"
@@ -131,6 +133,7 @@ PreviewPane::PreviewPane(DirectoryModel *model, Hooks hooks, QWidget *parent)
     m_mediaBar = new PreviewMediaBar(m_player, page);
     m_mediaBar->hide();
     auto *pictureBlock = new QVBoxLayout;
+    m_pictureBlock = pictureBlock;
     pictureBlock->setSpacing(8);
     pictureBlock->addWidget(m_picture);
     pictureBlock->addWidget(m_mediaBar);
@@ -271,6 +274,7 @@ void PreviewPane::refresh()
     }
     updateMedia();
     if (!m_content.item) {
+        dropArchive();
         m_picture->setItem(std::nullopt);
         const QColor secondary = palette().color(QPalette::PlaceholderText);
         m_emptySymbol->setPixmap(Symbols::pixmap(m_content.symbol, 40, secondary, devicePixelRatioF()));
@@ -295,8 +299,21 @@ FolderPreview *PreviewPane::folderPreview() const
     return m_stack->currentWidget() == m_folderScroll ? m_folder.data() : nullptr;
 }
 
+// The archive's view may be the one asking (its Unpack reloads the folder): it goes once
+// that is over.
+void PreviewPane::dropArchive()
+{
+    if (!m_archive)
+        return;
+    m_pictureBlock->removeWidget(m_archive);
+    m_archive->hide();
+    m_archive->deleteLater();
+    m_archive = nullptr;
+}
+
 void PreviewPane::showFolder(const FileItem &item)
 {
+    dropArchive();
     m_picture->setItem(std::nullopt);
     if (m_folder && m_folder->item().path() == item.path()) {
         m_folder->update(item);
@@ -310,7 +327,20 @@ void PreviewPane::showFolder(const FileItem &item)
 
 void PreviewPane::showFile(const FileItem &item)
 {
-    m_picture->setItem(item);
+    // An archive shows what it holds instead of a picture.
+    const bool archive = !item.isFolder && Archive::hasArchiveExtension(item.name);
+    if (archive && m_archive && m_archive->property("archivePath").toString() == item.path()) {
+        m_archive->setItem(item);
+    } else {
+        dropArchive();
+        if (archive)
+            if ((m_archive = ArchiveViewMakers::makePaneView(m_model, item, m_picture->parentWidget()))) {
+                m_archive->setProperty("archivePath", item.path());
+                m_pictureBlock->insertWidget(0, m_archive);
+            }
+    }
+    m_picture->setVisible(!m_archive);
+    m_picture->setItem(m_archive ? std::nullopt : std::optional<FileItem>(item));
     m_name->setText(PathText::shown(item.name));
     m_kind->setText(item.kind + QStringLiteral(" · ") + SizeText::itemSize(item.size, item.isDirectoryOnDisk));
     const QString values[] = {

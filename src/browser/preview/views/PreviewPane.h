@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/preview/PlayerEngine.h"
+#include "browser/preview/views/ArchiveViewMakers.h"
 #include "browser/preview/views/PreviewPaneContent.h"
 #include "browser/preview/views/RetroPreviewBoxes.h"
 
@@ -71,6 +72,8 @@ public:
     RetroPreviewBoxes *retroBoxes() const;
     // The page shown for one folder; nullptr while something else shows.
     FolderPreview *folderPreview() const;
+    // What an archive holds, in place of its picture; nullptr for anything else.
+    ArchiveItemView *archiveView() const { return m_archive; }
     // The value beside a date row's label ("Created", "Modified", "Added", "Where").
     QString rowValue(const QString &label) const;
 
@@ -85,6 +88,7 @@ private:
     void showFolder(const FileItem &item);
     void showRetro(const ThemePalette &palette);
     void updateRenaming();
+    void dropArchive();
 
     QPointer<DirectoryModel> m_model;
     Hooks m_hooks;
@@ -103,6 +107,8 @@ private:
     QScrollArea *m_folderScroll = nullptr;
     QPointer<FolderPreview> m_folder;
     PreviewPicture *m_picture = nullptr;
+    QVBoxLayout *m_pictureBlock = nullptr;
+    QPointer<ArchiveItemView> m_archive;
     QVBoxLayout *m_nameBlock = nullptr;
     QLabel *m_name = nullptr;
     RenameField *m_renameField = nullptr;

@@ -1,0 +1,152 @@
+#include "tools/archive/ArchiveRows.h"
+
+#include "browser/search/FindOnMac.h"
+#include "platform/PathText.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString archiveRowsTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("ArchiveRows", text, comment);
+}
+
+const QString &archiveRowsPlaceSeparator()
+{
+    static const QString separator = QStringLiteral(" \u203A ");
+    return separator;
+}
+
+QString archiveRowsTrimmed(const QString &query)
+{
+    qsizetype start = 0;
+    qsizetype end = query.size();
+    const auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x2029) && c != QChar(0x0085) && c != u'\v' && c != u'\f'; };
+    while (start < end && blank(query.at(start)))
+        ++start;
+    while (end > start && blank(query.at(end - 1)))
+        --end;
+    return query.mid(start, end - start);
+}
+
+void archiveRowsTree(const QList<Archive::Node> &nodes, const QSet<QString> &open, int depth, QList<ArchiveRows::Row> &out)
+{
+    for (const Archive::Node &node : nodes) {
+        const bool isOpen = node.isFolder && open.contains(node.id);
+        out.append({node, depth, isOpen, std::nullopt});
+        if (isOpen)
+            archiveRowsTree(node.children, open, depth + 1, out);
+    }
+}
+
+void archiveRowsIndex(const QList<Archive::Node> &nodes, const std::optional<QString> &place,
+                      QList<ArchiveRows::Index::Entry> &out)
+{
+    for (const Archive::Node &node : nodes) {
+        out.append({&node, FindOnMac::folded(node.name), place});
+        if (node.isFolder && !node.children.isEmpty()) {
+            const QString shown = ArchiveRows::shownName(node.name);
+            archiveRowsIndex(node.children, place ? *place + archiveRowsPlaceSeparator() + shown : shown, out);
+        }
+    }
+}
+
+bool archiveRowsEscaped(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Control)
+        return true;
+    // Marks and isolates that turn the order of what follows.
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)
+        || c == 0x2028 || c == 0x2029;
+}
+
+}
+
+std::shared_ptr<const ArchiveRows::Index> ArchiveRows::index(const QList<Archive::Node> &nodes)
+{
+    auto made = std::make_shared<Index>();
+    made->nodes = std::make_shared<const QList<Archive::Node>>(nodes);
+    archiveRowsIndex(*made->nodes, std::nullopt, made->entries);
+    return made;
+}
+
+QList<ArchiveRows::Row> ArchiveRows::rows(const QList<Archive::Node> &nodes, const QSet<QString> &open,
+                                          const QString &query, const Index *index)
+{
+    QList<Row> out;
+    const QString trimmed = archiveRowsTrimmed(query);
+    if (trimmed.isEmpty()) {
+        archiveRowsTree(nodes, open, 0, out);
+        return out;
+    }
+    const QString needle = FindOnMac::folded(trimmed);
+    std::shared_ptr<const Index> own;
+    if (!index) {
+        own = ArchiveRows::index(nodes);
+        index = own.get();
+    }
+    for (const Index::Entry &entry : index->entries)
+        if (entry.folded.contains(needle))
+            out.append({*entry.node, 0, false, entry.place});
+    return out;
+}
+
+QSet<QString> ArchiveRows::initiallyOpen(const QList<Archive::Node> &nodes)
+{
+    if (nodes.size() == 1 && nodes.first().isFolder)
+        return {nodes.first().id};
+    return {};
+}
+
+QString ArchiveRows::summary(int fileCount, int folderCount, std::optional<qint64> unpackedSize,
+                             const std::function<QString(qint64)> &bytes)
+{
+    // Plain numbers, without grouping.
+    QString text = fileCount == 1 ? archiveRowsTr("1 file") : archiveRowsTr("%1 files").arg(QString::number(fileCount));
+    if (folderCount == 1)
+        text += archiveRowsTr(" in 1 folder");
+    else if (folderCount != 0)
+        text += archiveRowsTr(" in %1 folders").arg(QString::number(folderCount));
+    if (unpackedSize)
+        text += QStringLiteral(" \u00B7 ") + archiveRowsTr("%1 unpacked").arg(bytes(*unpackedSize));
+    return text;
+}
+
+QString ArchiveRows::shownName(const QString &name)
+{
+    const QString shown = PathText::shown(name);
+    bool plain = true;
+    for (const char32_t c : QStringView(shown).toUcs4())
+        if (archiveRowsEscaped(c)) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return shown;
+    QString out;
+    for (const char32_t c : shown.toUcs4()) {
+        if (archiveRowsEscaped(c))
+            out += QStringLiteral("\\u{%1}").arg(QString::number(uint(c), 16).toUpper());
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+std::optional<Archive::Node> ArchiveRows::firstFile(const QList<Archive::Node> &nodes)
+{
+    const QList<Archive::Node> *level = &nodes;
+    while (level->size() == 1 && level->first().isFolder)
+        level = &level->first().children;
+    for (const Archive::Node &node : *level)
+        if (!node.isFolder)
+            return node;
+    return std::nullopt;
+}
+
+int ArchiveRows::paneListHeight(int count)
+{
+    return int(std::min<qint64>(340, 27 * qint64(count) + 12));
+}

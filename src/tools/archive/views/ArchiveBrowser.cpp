@@ -1,0 +1,340 @@
+#include "tools/archive/views/ArchiveBrowser.h"
+
+#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/views/SizeText.h"
+#include "browser/views/ViewLook.h"
+#include "platform/PathText.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "tools/archive/ArchiveLoader.h"
+#include "tools/archive/ArchiveRowModel.h"
+#include "tools/archive/views/ArchiveFileStage.h"
+#include "tools/archive/views/ArchiveList.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString archiveBrowserTr(const char *text)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("ArchiveBrowser", text));
+}
+
+// A faint rounded panel behind the list and the placeholders.
+class ArchiveBrowserWell : public QWidget {
+public:
+    ArchiveBrowserWell(qreal radius, QWidget *parent)
+        : QWidget(parent)
+        , m_radius(radius)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = ViewLook::current(this).primary;
+        fill.setAlphaF(0.04);
+        NameText::fillRounded(painter, rect(), m_radius, fill);
+    }
+
+private:
+    qreal m_radius;
+};
+
+QLabel *archiveBrowserSecondary(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setWordWrap(true);
+    return label;
+}
+
+}
+
+ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent)
+    : ArchiveItemView(parent)
+    , m_pane(pane)
+    , m_item(item)
+    , m_loader(new ArchiveLoader(this))
+    , m_rows(new ArchiveRowModel(this))
+{
+    setObjectName(QStringLiteral("archiveBrowser"));
+    setAccessibleName(archiveBrowserTr("Inside %1").arg(PathText::shown(item.name)));
+    m_rows->setByteText(&SizeText::byteCount);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // The list column.
+    auto *left = new QWidget(this);
+    left->setFixedWidth(320 + 14);
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 14, 0);
+    column->setSpacing(8);
+    m_query = new QLineEdit(left);
+    m_query->setPlaceholderText(archiveBrowserTr("Find inside"));
+    m_query->setAccessibleName(archiveBrowserTr("Find inside"));
+    m_query->setClearButtonEnabled(true);
+    column->addWidget(m_query);
+    m_listStack = new QStackedWidget(left);
+    // Reading or failed: one text.
+    auto *textPage = new QWidget(m_listStack);
+    auto *textColumn = new QVBoxLayout(textPage);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    m_stateText = archiveBrowserSecondary(archiveBrowserTr("Looking inside…"), textPage);
+    textColumn->addWidget(m_stateText);
+    textColumn->addStretch();
+    m_listStack->addWidget(textPage);
+    // Read: summary, list, lock note, buttons.
+    auto *readPage = new QWidget(m_listStack);
+    auto *readColumn = new QVBoxLayout(readPage);
+    readColumn->setContentsMargins(0, 0, 0, 0);
+    readColumn->setSpacing(8);
+    m_summary = archiveBrowserSecondary(QString(), readPage);
+    m_summary->setFont(ViewLook::font(11.5));
+    readColumn->addWidget(m_summary);
+    auto *well = new ArchiveBrowserWell(10, readPage);
+    auto *wellColumn = new QVBoxLayout(well);
+    wellColumn->setContentsMargins(4, 4, 4, 4);
+    wellColumn->setSpacing(0);
+    m_list = new ArchiveList(m_rows, well);
+    m_list->setArchive(item.path());
+    m_list->setAccessibleName(archiveBrowserTr("Inside %1").arg(PathText::shown(item.name)));
+    wellColumn->addWidget(m_list, 1);
+    m_nothing = archiveBrowserSecondary(archiveBrowserTr("Nothing inside by that name."), well);
+    m_nothing->setContentsMargins(8, 8, 8, 8);
+    m_nothing->hide();
+    wellColumn->addWidget(m_nothing);
+    readColumn->addWidget(well, 1);
+    m_lockRow = new QWidget(readPage);
+    auto *lockLine = new QHBoxLayout(m_lockRow);
+    lockLine->setContentsMargins(0, 0, 0, 0);
+    lockLine->setSpacing(6);
+    auto *lockSymbol = new QLabel(m_lockRow);
+    lockSymbol->setPixmap(Symbols::pixmap(QStringLiteral("lock"), 11, palette().color(QPalette::PlaceholderText),
+                                          devicePixelRatioF()));
+    lockSymbol->setAccessibleName(archiveBrowserTr("Locked"));
+    auto *lockText = archiveBrowserSecondary(Archive::Failure::of(Archive::Failure::Kind::locked).description(), m_lockRow);
+    lockText->setFont(ViewLook::font(11));
+    lockLine->addWidget(lockSymbol, 0, Qt::AlignTop);
+    lockLine->addWidget(lockText, 1);
+    readColumn->addWidget(m_lockRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_openCopy = new QPushButton(archiveBrowserTr("Open a Copy"), readPage);
+    m_openCopy->setAccessibleName(archiveBrowserTr("Open a Copy"));
+    m_unpack = new QPushButton(archiveBrowserTr("Unpack"), readPage);
+    m_unpack->setAccessibleName(archiveBrowserTr("Unpack"));
+    m_unpack->setDefault(true);
+    m_unpack->setToolTip(archiveBrowserTr("Unpack it beside the archive, in one folder (%1 puts that in the Trash)")
+                             .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
+    buttons->addWidget(m_openCopy);
+    buttons->addStretch();
+    buttons->addWidget(m_unpack);
+    readColumn->addLayout(buttons);
+    m_listStack->addWidget(readPage);
+    column->addWidget(m_listStack, 1);
+    row->addWidget(left);
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setForegroundRole(QPalette::Mid);
+    row->addWidget(divider);
+
+    // The stage: a placeholder panel, or the picked file.
+    auto *stageBox = new QWidget(this);
+    auto *stageLayout = new QVBoxLayout(stageBox);
+    stageLayout->setContentsMargins(14, 0, 0, 0);
+    m_right = new QStackedWidget(stageBox);
+    m_placeholder = new ArchiveBrowserWell(12, m_right);
+    auto *placeholderColumn = new QVBoxLayout(m_placeholder);
+    placeholderColumn->setContentsMargins(24, 24, 24, 24);
+    placeholderColumn->setSpacing(12);
+    placeholderColumn->addStretch();
+    m_placeholderSymbol = new QLabel(m_placeholder);
+    m_placeholderSymbol->setAlignment(Qt::AlignCenter);
+    m_placeholderText = archiveBrowserSecondary(QString(), m_placeholder);
+    m_placeholderText->setAlignment(Qt::AlignCenter);
+    placeholderColumn->addWidget(m_placeholderSymbol);
+    placeholderColumn->addWidget(m_placeholderText);
+    placeholderColumn->addStretch();
+    m_right->addWidget(m_placeholder);
+    stageLayout->addWidget(m_right);
+    row->addWidget(stageBox, 1);
+
+    connect(m_loader, &ArchiveLoader::loaded, this, &ArchiveBrowser::apply);
+    connect(m_query, &QLineEdit::textChanged, this, &ArchiveBrowser::refresh);
+    connect(m_list, &ArchiveList::toggled, this, &ArchiveBrowser::toggle);
+    connect(m_list, &ArchiveList::picked, this, [this](const QString &id) {
+        if (const std::optional<Archive::Node> node = m_rows->nodeOf(id))
+            pick(*node);
+    });
+    connect(m_list, &ArchiveList::openCopyAsked, this, [this](const QString &id) {
+        const std::optional<Archive::Node> node = m_rows->nodeOf(id);
+        if (m_pane && node)
+            ArchiveActions::of(m_pane)->openEntry(node->id, node->name, m_item.path());
+    });
+    connect(m_list, &ArchiveList::dragCopyFailed, this, [this](const QString &name, const QString &reason) {
+        if (m_pane)
+            m_pane->setAlertMessage(archiveBrowserTr("Couldn't copy “%1”: %2").arg(ArchiveRows::shownName(name), reason));
+    });
+    m_list->setKeyHandler([this](int key) {
+        if (key == Qt::Key_Up)
+            return moveKey(-1);
+        if (key == Qt::Key_Down)
+            return moveKey(1);
+        return false;
+    });
+    connect(m_openCopy, &QPushButton::clicked, this, &ArchiveBrowser::openPickedCopy);
+    connect(m_unpack, &QPushButton::clicked, this, &ArchiveBrowser::unpack);
+    m_listStack->setCurrentIndex(0);
+    showStage();
+    m_loader->follow(item);
+}
+
+void ArchiveBrowser::setItem(const FileItem &item)
+{
+    m_item = item;
+    m_loader->follow(item); // the old listing stays on screen meanwhile
+}
+
+void ArchiveBrowser::apply(const ArchiveState &state)
+{
+    if (state.isRead() && !m_state.isRead()) {
+        m_open = ArchiveRows::initiallyOpen(state.listing->nodes);
+        m_picked = ArchiveRows::firstFile(state.listing->nodes);
+    }
+    m_state = state;
+    if (!state.isRead()) {
+        m_stateText->setText(state.failure);
+        m_listStack->setCurrentIndex(0);
+        showStage();
+        return;
+    }
+    const Archive::Listing &listing = *state.listing;
+    m_summary->setText(ArchiveRows::summary(listing.fileCount, listing.folderCount, listing.unpackedSize,
+                                            &SizeText::byteCount));
+    m_lockRow->setVisible(listing.hasLocked);
+    m_unpack->setEnabled(!listing.hasLocked);
+    m_listStack->setCurrentIndex(1);
+    refresh();
+    showStage();
+    m_list->setFocus(Qt::OtherFocusReason);
+}
+
+void ArchiveBrowser::refresh()
+{
+    if (!m_state.isRead())
+        return;
+    m_rows->setRows(ArchiveRows::rows(m_state.listing->nodes, m_open, m_query->text(), m_state.index.get()));
+    m_rows->setPicked(m_picked ? m_picked->id : QString());
+    const bool nothing = m_rows->rowCount() == 0 && !m_query->text().isEmpty();
+    m_nothing->setVisible(nothing);
+    m_openCopy->setEnabled(m_picked && !m_picked->isFolder && !m_picked->isLocked);
+}
+
+void ArchiveBrowser::toggle(const QString &id)
+{
+    if (!m_open.remove(id))
+        m_open.insert(id);
+    refresh();
+}
+
+void ArchiveBrowser::pick(const Archive::Node &node)
+{
+    const bool changed = !m_picked || m_picked->id != node.id;
+    m_picked = node;
+    m_list->setFocus(Qt::MouseFocusReason);
+    // While searching (any character, spaces too) a folder is only picked.
+    if (node.isFolder && m_query->text().isEmpty())
+        toggle(node.id);
+    else
+        refresh();
+    if (changed)
+        showStage();
+}
+
+bool ArchiveBrowser::moveKey(int by)
+{
+    const int count = m_rows->rowCount();
+    if (count == 0)
+        return false;
+    const int at = m_picked ? m_rows->rowOf(m_picked->id) : -1;
+    const int next = at < 0 ? 0 : std::clamp(at + by, 0, count - 1);
+    const Archive::Node node = m_rows->rows().at(next).node;
+    const bool changed = !m_picked || m_picked->id != node.id;
+    m_picked = node;
+    m_rows->setPicked(node.id);
+    m_openCopy->setEnabled(!node.isFolder && !node.isLocked);
+    m_list->scrollTo(m_rows->index(next));
+    if (changed)
+        showStage();
+    return true;
+}
+
+void ArchiveBrowser::showStage()
+{
+    // A new pick is a new stage: the old one goes, with its copy.
+    if (m_stage && (!m_picked || m_picked->isFolder || m_picked->isLocked || m_stage->node().id != m_picked->id)) {
+        m_right->removeWidget(m_stage);
+        delete m_stage.data();
+    }
+    const QColor tertiary = ViewLook::current(this).tertiary;
+    const auto placeholder = [&](const QString &symbol, const QString &text) {
+        m_placeholderSymbol->setPixmap(Symbols::pixmap(symbol, 44, tertiary, devicePixelRatioF()));
+        m_placeholderSymbol->setAccessibleName(text);
+        m_placeholderText->setText(text);
+        m_right->setCurrentWidget(m_placeholder);
+    };
+    if (!m_picked) {
+        placeholder(QStringLiteral("doc.zipper"), archiveBrowserTr("Pick a file to see it"));
+        return;
+    }
+    if (m_picked->isFolder) {
+        const int files = m_picked->fileCount;
+        placeholder(QStringLiteral("folder"),
+                    files == 1 ? archiveBrowserTr("1 file") : archiveBrowserTr("%1 files").arg(QString::number(files)));
+        return;
+    }
+    if (m_picked->isLocked) {
+        placeholder(QStringLiteral("lock"), Archive::Failure::of(Archive::Failure::Kind::locked).description());
+        return;
+    }
+    if (!m_stage) {
+        m_stage = new ArchiveFileStage(m_pane, m_item.path(), *m_picked, m_right);
+        m_right->addWidget(m_stage);
+    }
+    m_right->setCurrentWidget(m_stage);
+}
+
+void ArchiveBrowser::openPickedCopy()
+{
+    if (m_pane && m_picked && !m_picked->isFolder)
+        ArchiveActions::of(m_pane)->openEntry(m_picked->id, m_picked->name, m_item.path());
+}
+
+void ArchiveBrowser::unpack()
+{
+    if (!m_pane || !m_state.isRead())
+        return;
+    const std::optional<Archive::Listing> listing =
+        m_state.listing->isCut ? std::nullopt : std::optional<Archive::Listing>(*m_state.listing);
+    const QString path = m_item.path();
+    const QPointer<DirectoryModel> pane = m_pane;
+    pane->closePeek(); // this browser goes with Peek
+    ArchiveActions::of(pane)->unpack(path, listing, false);
+}

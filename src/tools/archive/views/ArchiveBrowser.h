@@ -1,0 +1,78 @@
+#pragma once
+
+#include "browser/preview/views/ArchiveViewMakers.h"
+#include "tools/archive/ArchiveState.h"
+#include "tools/archive/views/ArchiveFileStage.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <optional>
+
+class ArchiveList;
+class ArchiveLoader;
+class ArchiveRowModel;
+class DirectoryModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+// What Peek shows for an archive: on the left a search field over a tree of what it holds
+// (folders open in place, Up and Down move the pick), its summary, a lock note, "Open a
+// Copy" and "Unpack"; on the right the picked file previewed from a read-only copy, or a
+// panel for a folder, a locked file or nothing picked. Reads the archive again on a new
+// modification date, keeping the open folders and the pick. Main thread.
+class ArchiveBrowser : public ArchiveItemView {
+    Q_OBJECT
+public:
+    ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent = nullptr);
+
+    void setItem(const FileItem &item) override;
+
+    void toggle(const QString &id);
+    void pick(const Archive::Node &node);
+    void openPickedCopy();
+    void unpack();
+
+    // For tests.
+    const ArchiveState &state() const { return m_state; }
+    const std::optional<Archive::Node> &picked() const { return m_picked; }
+    const QSet<QString> &openFolders() const { return m_open; }
+    QLineEdit *searchField() const { return m_query; }
+    ArchiveList *list() const { return m_list; }
+    QPushButton *openCopyButton() const { return m_openCopy; }
+    QPushButton *unpackButton() const { return m_unpack; }
+    QLabel *placeholderLabel() const { return m_placeholderText; }
+    QLabel *emptySearchLabel() const { return m_nothing; }
+    QLabel *stateLabel() const { return m_stateText; }
+    ArchiveFileStage *fileStage() const { return m_stage; }
+
+private:
+    void apply(const ArchiveState &state);
+    void refresh();
+    void showStage();
+    bool moveKey(int by);
+
+    QPointer<DirectoryModel> m_pane;
+    FileItem m_item;
+    ArchiveState m_state;
+    QSet<QString> m_open;
+    std::optional<Archive::Node> m_picked;
+    ArchiveLoader *m_loader;
+    ArchiveRowModel *m_rows;
+    QLineEdit *m_query;
+    QStackedWidget *m_listStack;
+    QLabel *m_stateText;
+    QLabel *m_summary;
+    ArchiveList *m_list;
+    QLabel *m_nothing;
+    QWidget *m_lockRow;
+    QPushButton *m_openCopy;
+    QPushButton *m_unpack;
+    QStackedWidget *m_right;
+    QWidget *m_placeholder;
+    QLabel *m_placeholderSymbol;
+    QLabel *m_placeholderText;
+    QPointer<ArchiveFileStage> m_stage;
+};

@@ -1,0 +1,319 @@
+// The archive views as the preview pane and Peek show them: made through the makers the
+// program registers at start-up, on archives written here with libarchive.
+#include "browser/views/ViewFixture.h"
+#include "support/ArchiveFixture.h"
+
+#include "browser/preview/views/PeekStage.h"
+#include "browser/preview/views/PreviewPane.h"
+#include "platform/Archive.h"
+#include "platform/PathText.h"
+#include "tools/archive/ArchiveLoader.h"
+#include "tools/archive/ArchiveRowModel.h"
+#include "tools/archive/views/ArchiveBrowser.h"
+#include "tools/archive/views/ArchiveContents.h"
+#include "tools/archive/views/ArchiveFileStage.h"
+#include "tools/archive/views/ArchiveList.h"
+#include "tools/archive/views/ArchiveParts.h"
+#include "tools/archive/views/ArchiveRowView.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+namespace {
+
+using ArchiveFixture::Entry;
+using ArchiveFixture::Format;
+
+QByteArray archiveViewsPng()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}
+
+class ArchiveViews : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        registerArchiveViews();
+        folder = home.folder(QStringLiteral("box"));
+        ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/Project.zip"), Format::zip,
+                                          {Entry::file("Project/readme.md", "# hi"), Entry::file("Project/src/run.sh", "#!/bin/sh\necho hi\n"),
+                                           Entry::file("Project/art/logo.png", archiveViewsPng()),
+                                           Entry::file("Project/art/big.bin", QByteArray(300000, 'b'))}));
+        pane = open(QStringLiteral("box"), ViewMode::list);
+        PaneServices services = pane->services();
+        services.openWithSystem = [this](const QString &path, OpenWay way) {
+            opened.append({path, way});
+            return QString();
+        };
+        services.isLaunchRisk = [](const QString &path) { return path.endsWith(QLatin1String(".sh")); };
+        pane->setServices(services);
+    }
+    void TearDown() override
+    {
+        ArchiveViewMakers::setMakers({}, {});
+        Archive::setAvailableBytesForTests({});
+    }
+    FileItem itemOf(const QString &name) const
+    {
+        for (const FileItem &item : pane->allItems())
+            if (item.name == name)
+                return item;
+        ADD_FAILURE() << name.toStdString();
+        return {};
+    }
+    // The rows' ids as the list shows them.
+    static QStringList ids(const ArchiveList *list)
+    {
+        QStringList shown;
+        for (const ArchiveRows::Row &row : list->rows()->rows())
+            shown.append(row.node.id);
+        return shown;
+    }
+    static QPoint centreOf(ArchiveList *list, const QString &id)
+    {
+        const int row = list->rows()->rowOf(id);
+        EXPECT_GE(row, 0) << id.toStdString();
+        return list->visualRect(list->rows()->index(row)).center();
+    }
+
+    QString folder;
+    std::unique_ptr<DirectoryModel> pane;
+    QList<std::pair<QString, OpenWay>> opened;
+};
+
+TEST_F(ArchiveViews, ThePreviewPaneListsTheArchiveWithItsOneFolderOpen)
+{
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
+    EXPECT_EQ(contents->openFolders(), QSet<QString>{QStringLiteral("Project")});
+    EXPECT_EQ(ids(contents->list()), (QStringList{QStringLiteral("Project"), QStringLiteral("Project/art"),
+                                                  QStringLiteral("Project/src"), QStringLiteral("Project/readme.md")}));
+    EXPECT_TRUE(contents->summaryLabel()->text().startsWith(QStringLiteral("4 files in 3 folders \u00B7 ")));
+    EXPECT_FALSE(contents->cutNote()->isVisibleTo(contents));
+    EXPECT_FALSE(contents->lockNote()->isVisibleTo(contents));
+    EXPECT_TRUE(contents->unpackButton()->isEnabled());
+    EXPECT_EQ(contents->list()->parentWidget()->height(), ArchiveRows::paneListHeight(4));
+
+    // A click on a folder's arrow opens it and picks nothing; a click on the row picks it too.
+    ArchiveList *list = contents->list();
+    const int artRow = list->rows()->rowOf(QStringLiteral("Project/art"));
+    const QRect art = list->visualRect(list->rows()->index(artRow));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ArchiveRowView::arrowRect(art, 1).center());
+    EXPECT_TRUE(contents->openFolders().contains(QStringLiteral("Project/art")));
+    EXPECT_TRUE(list->rows()->picked().isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, QStringLiteral("Project/readme.md")));
+    EXPECT_EQ(list->rows()->picked(), QStringLiteral("Project/readme.md"));
+    EXPECT_EQ(ids(list).size(), 6);
+
+    // Another file in the pane: the archive's list goes.
+    pane->setSelection({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.archiveView(), nullptr);
+}
+
+TEST_F(ArchiveViews, ACopiedScriptIsOfferedOnlyAsADocumentNeverRun)
+{
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
+    ArchiveList *list = contents->list();
+    const int srcRow = list->rows()->rowOf(QStringLiteral("Project/src"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rows()->index(srcRow)).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, QStringLiteral("Project/src/run.sh")));
+    ASSERT_TRUE(waitFor([&] { return pane->launchRequest().has_value(); }));
+    const LaunchRequest request = *pane->launchRequest();
+    EXPECT_TRUE(request.documentOnly);
+    ASSERT_EQ(request.paths.size(), 1);
+    EXPECT_TRUE(request.paths.first().endsWith(QStringLiteral("/run.sh")));
+    EXPECT_TRUE(opened.isEmpty()); // nothing opened before the answer
+    pane->answerLaunch(request.id, LaunchAnswer::run);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().second, OpenWay::asDocument);
+    // A failed open shows in the alert.
+    PaneServices services = pane->services();
+    services.openWithSystem = [](const QString &, OpenWay) { return QStringLiteral("No application opens it."); };
+    pane->setServices(services);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, QStringLiteral("Project/readme.md")));
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("No application opens it."));
+}
+
+TEST_F(ArchiveViews, LockedAndCutListingsSaySoAndUnpackSeesTheWholeArchive)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.append(Entry::file("many/f" + QByteArray::number(i)));
+    entries.append(Entry::file("many/last.bin", QByteArray(5'000'000, 'z')));
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/many.tar"), Format::pax, entries));
+    if (!ArchiveFixture::write(folder + QStringLiteral("/secret.zip"), Format::zip, {Entry::file("plans.txt", "x")}, "pw"))
+        GTEST_SKIP() << "this libarchive cannot write encrypted zips";
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+
+    pane->setSelection({folder + QStringLiteral("/secret.zip")});
+    auto *locked = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(waitFor([&] { return locked->state().isRead(); }));
+    EXPECT_TRUE(locked->lockNote()->isVisibleTo(locked));
+    EXPECT_FALSE(locked->unpackButton()->isEnabled());
+
+    pane->setSelection({folder + QStringLiteral("/many.tar")});
+    auto *cut = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(cut, nullptr);
+    ASSERT_TRUE(waitFor([&] { return cut->state().isRead(); }));
+    EXPECT_TRUE(cut->state().listing->isCut);
+    EXPECT_TRUE(cut->cutNote()->isVisibleTo(cut));
+    EXPECT_EQ(cut->cutNote()->text(), QStringLiteral("The first 20000 items. Unpack it to see them all."));
+    // The first 20000 entries hold no bytes; the one left out holds 5 MB, more than there is
+    // room for: Unpack refuses by the whole archive's size, before anything is written.
+    Archive::setAvailableBytesForTests([](const QString &) { return std::optional<qint64>(Archive::kRoomMargin + 1'000'000); });
+    cut->unpackButton()->click();
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_EQ(*pane->alertMessage(), QStringLiteral("Couldn't unpack “many.tar”: ")
+                                         + Archive::Failure::of(Archive::Failure::Kind::noRoom, 5'000'000).description());
+}
+
+TEST_F(ArchiveViews, PeekBrowsesSearchesAndPreviewsAPictureFromInside)
+{
+    PeekStage stage;
+    stage.setPane(pane.get());
+    show(stage, QSize(1000, 640));
+    stage.setItem(itemOf(QStringLiteral("Project.zip")));
+    auto *browser = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
+    // The first file of the one folder is picked and copied for its preview.
+    ASSERT_TRUE(browser->picked());
+    EXPECT_EQ(browser->picked()->id, QStringLiteral("Project/readme.md"));
+    ASSERT_NE(browser->fileStage(), nullptr);
+    EXPECT_TRUE(browser->openCopyButton()->isEnabled());
+
+    browser->searchField()->setText(QStringLiteral("LOGO"));
+    EXPECT_EQ(ids(browser->list()), QStringList{QStringLiteral("Project/art/logo.png")});
+    EXPECT_EQ(browser->list()->rows()->rows().first().place, std::optional<QString>(QStringLiteral("Project \u203A art")));
+    // Down with the pick hidden by the search picks the first row.
+    QTest::keyClick(browser->list(), Qt::Key_Down);
+    ASSERT_EQ(browser->picked()->id, QStringLiteral("Project/art/logo.png"));
+    QPointer<ArchiveFileStage> picture = browser->fileStage();
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(waitFor([&] { return picture->copy().has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<QString>(*picture->copy()));
+    const QString copy = std::get<QString>(*picture->copy());
+    ASSERT_TRUE(waitFor([&] { return picture->preview() && picture->preview()->isLoaded(); }));
+    EXPECT_EQ(picture->preview()->shownKind(), PeekStageKind::image);
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+
+    browser->searchField()->setText(QStringLiteral("nothing like it"));
+    EXPECT_TRUE(browser->emptySearchLabel()->isVisibleTo(browser));
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(browser->list(), &up);
+    EXPECT_FALSE(up.isAccepted()); // no rows: the key goes on
+    browser->searchField()->setText(QStringLiteral("  "));
+    EXPECT_EQ(ids(browser->list()).size(), 4); // spaces only: the tree
+
+    // Picking a folder shows its count and removes the picture's copy with its folder.
+    browser->searchField()->clear();
+    QTest::mouseClick(browser->list()->viewport(), Qt::LeftButton, {}, centreOf(browser->list(), QStringLiteral("Project/art")));
+    EXPECT_EQ(browser->picked()->id, QStringLiteral("Project/art"));
+    EXPECT_EQ(browser->placeholderLabel()->text(), QStringLiteral("2 files"));
+    EXPECT_FALSE(browser->openCopyButton()->isEnabled());
+    EXPECT_FALSE(picture);
+    EXPECT_FALSE(QFileInfo::exists(copy.section(u'/', 0, -2)));
+}
+
+TEST_F(ArchiveViews, ABigEntryShowsWhyItIsNotPreviewed)
+{
+    // The volume lacks room for it above the margin.
+    Archive::setAvailableBytesForTests([](const QString &) { return std::optional<qint64>(Archive::kRoomMargin + 1000); });
+    ArchiveFileStage stage(pane.get(), folder + QStringLiteral("/Project.zip"),
+                           [] {
+                               Archive::Node node;
+                               node.id = QStringLiteral("Project/art/big.bin");
+                               node.name = QStringLiteral("big.bin");
+                               node.size = 300000;
+                               return node;
+                           }());
+    QSignalSpy done(&stage, &ArchiveFileStage::copyDone);
+    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(*stage.copy()));
+    EXPECT_EQ(stage.problemLabel()->text(), Archive::Failure::of(Archive::Failure::Kind::noRoom, 300000).description());
+}
+
+TEST_F(ArchiveViews, DraggingAFileOutCopiesItFirstAndEscapeOrLettingGoStopsIt)
+{
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
+    ArchiveList *list = contents->list();
+    QList<QUrl> dragged;
+    list->setDragStarter([&](QMimeData *data) {
+        dragged = data->urls();
+        delete data;
+    });
+    const QString copies = Archive::copiesFolder();
+    const auto copiesMade = [&] { return QDir(copies).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = copiesMade();
+    const QPoint readme = centreOf(list, QStringLiteral("Project/readme.md"));
+    const QPoint away = readme + QPoint(60, 4);
+
+    // Escape right after the drag began: no drag, whatever the worker finished.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, readme);
+    QTest::mouseMove(list->viewport(), away);
+    EXPECT_EQ(list->copyingId(), QStringLiteral("Project/readme.md"));
+    EXPECT_TRUE(list->rows()->data(list->rows()->index(list->rows()->rowOf(QStringLiteral("Project/readme.md"))),
+                                   ArchiveRowModel::CopyProgressRole).isValid());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(list->copyingId().isEmpty());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, away);
+    ArchiveLoader::pool()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dragged.isEmpty());
+    EXPECT_EQ(copiesMade(), before); // nothing left of the stopped copy
+
+    // Held until the copy is made: the drag carries the copy's URL.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, readme);
+    QTest::mouseMove(list->viewport(), away);
+    ASSERT_TRUE(waitFor([&] { return !dragged.isEmpty(); }));
+    ASSERT_EQ(dragged.size(), 1);
+    const QString path = PathText::pathOfUrl(dragged.first());
+    EXPECT_TRUE(path.startsWith(copies + u'/'));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/readme.md")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("# hi"));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, away);
+    EXPECT_EQ(copiesMade(), before + 1);
+
+    // Folders are not dragged.
+    dragged.clear();
+    const QPoint projectRow = centreOf(list, QStringLiteral("Project")) + QPoint(40, 0);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, projectRow);
+    QTest::mouseMove(list->viewport(), projectRow + QPoint(60, 4));
+    EXPECT_TRUE(list->copyingId().isEmpty());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, projectRow + QPoint(60, 4));
+}
