@@ -27,6 +27,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "tools/apps/views/AppsParts.h"
+#include "tools/markdown/views/MarkdownParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
@@ -111,6 +112,7 @@ int main(int argc, char **argv)
     registerSmartCleanParts();
     registerPackagesParts();
     registerAppsParts();
+    registerMarkdownParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTextBrowser>
+
+#include <functional>
+
+class QTimer;
+namespace MarkdownRender {
+class QuietDocument;
+struct Style;
+}
+
+// Markdown text drawn as the page's preview: parsed into blocks, each block drawn by its
+// kind, marks within lines as rich text; selectable and copyable. Pictures are never
+// loaded. A click on a link goes to `linkClicked`, which decides (MarkdownLinks); the view
+// itself never follows one. Redraws are coalesced: a burst of edits draws once.
+class MarkdownView : public QTextBrowser {
+    Q_OBJECT
+public:
+    // `size`: the base font size in points (the page 14, the cheat sheet 12).
+    explicit MarkdownView(double size, QWidget *parent = nullptr);
+    ~MarkdownView() override;
+
+    void setMarkdown(const QString &text);
+    QString markdown() const { return m_text; }
+    // Draws a pending change now.
+    void flush();
+    // Brings block `index` to the top; false when there is no such block.
+    bool scrollToBlock(int index);
+    int blockCount() const { return int(m_starts.size()); }
+    const MarkdownRender::QuietDocument &renderedDocument() const;
+
+    std::function<void(const QUrl &href)> linkClicked;
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void redraw();
+    MarkdownRender::Style style() const;
+
+    double m_size;
+    QString m_text;
+    QList<int> m_starts;
+    MarkdownRender::QuietDocument *m_document;
+    QTimer *m_redraw;
+    bool m_dirty = false;
+};
