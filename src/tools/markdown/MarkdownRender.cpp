@@ -36,10 +36,14 @@ QString escapeBlockMarkers(QString text)
         return text;
     const QChar first = text.front();
     const auto escapeAt = [&text](qsizetype at) { text.insert(at, QLatin1Char('\\')); };
-    if (first == QLatin1Char('#') || first == QLatin1Char('>') || first == QLatin1Char('|')
-        || first == QLatin1Char('=') || first == QLatin1Char('~') || first == QLatin1Char('`')
-        || ((first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('*'))
-            && (text.size() == 1 || text.at(1).isSpace() || text.at(1) == first))) {
+    const bool listMarker = (first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('*'))
+        && (text.size() == 1 || text.at(1).isSpace());
+    // A rule: three or more of one of "-*_", spaces between.
+    const bool rule = (first == QLatin1Char('-') || first == QLatin1Char('*') || first == QLatin1Char('_'))
+        && text.count(first) >= 3
+        && std::all_of(text.cbegin(), text.cend(), [first](QChar c) { return c == first || c == QLatin1Char(' '); });
+    if (first == QLatin1Char('#') || first == QLatin1Char('>') || first == QLatin1Char('|') || listMarker || rule
+        || text.startsWith(QLatin1String("~~~")) || text.startsWith(QLatin1String("```"))) {
         escapeAt(0);
         return text;
     }
@@ -79,7 +83,7 @@ QTextCharFormat fontFormat(const QFont &font, qreal points, bool bold, const QCo
 {
     QTextCharFormat f;
     f.setFontFamilies(font.families());
-    f.setFontPointSize(points);
+    f.setFontPointSize(points * 0.75); // sizes are points used as logical pixels
     f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     f.setForeground(colour);
     return f;

@@ -45,13 +45,16 @@ std::unique_ptr<Rendered> render(const QString &text)
     return r;
 }
 
+// The format of the second character of each occurrence of `piece` (the first character of
+// a block also carries the block's anchor).
 QList<QTextCharFormat> formatsOf(const QTextDocument &document, const QString &piece)
 {
     QList<QTextCharFormat> found;
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().text().contains(piece))
-                found.append(it.fragment().charFormat());
+    for (QTextCursor c = document.find(piece); !c.isNull(); c = document.find(piece, c)) {
+        QTextCursor at(c);
+        at.setPosition(c.selectionStart() + 2);
+        found.append(at.charFormat());
+    }
     return found;
 }
 
@@ -88,6 +91,17 @@ TEST(MarkdownRender, MarksWithinLinesAndCodeAsTyped)
     EXPECT_TRUE(link.isAnchor());
     EXPECT_EQ(link.anchorHref(), u("https://example.com"));
     EXPECT_TRUE(r->document.toPlainText().contains(u("**not strong**")));
+}
+
+TEST(MarkdownRender, MarksAtTheStartOfABlock)
+{
+    const auto r = render(u("**lead** in\n\n~~old~~ one\n\n`cmd` two\n\n- *it* three"));
+    ASSERT_FALSE(formatsOf(r->document, u("lead")).isEmpty()) << r->document.toPlainText().toStdString();
+    EXPECT_EQ(formatsOf(r->document, u("lead")).first().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatsOf(r->document, u("old")).first().fontStrikeOut());
+    EXPECT_TRUE(formatsOf(r->document, u("cmd")).first().fontFixedPitch());
+    EXPECT_TRUE(formatsOf(r->document, u("it")).first().fontItalic());
+    EXPECT_FALSE(r->document.toPlainText().contains(u("*")));
 }
 
 TEST(MarkdownRender, BlockMarkersInsideATextStayText)

@@ -67,7 +67,7 @@ CheatSheetRow::CheatSheetRow(const MarkdownCheatSheet::Entry &entry, QWidget *pa
     chip->setTextFormat(Qt::PlainText);
     chip->setWordWrap(true);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(11.5);
+    mono.setPointSizeF(11.5 * 0.75); // points used as logical pixels
     chip->setFont(mono);
     chip->setContentsMargins(6, 3, 6, 3);
     chip->setObjectName(QStringLiteral("cheatChip"));

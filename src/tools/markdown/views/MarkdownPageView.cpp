@@ -154,12 +154,12 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_editor->setObjectName(QStringLiteral("markdownEditor"));
     m_editor->setAccessibleName(pageTr("The file’s text"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(13);
+    mono.setPointSizeF(13 * 0.75); // points used as logical pixels
     m_editor->setFont(mono);
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->document()->setDocumentMargin(13);
     m_editor->setTabChangesFocus(false);
-    m_preview = new MarkdownView(14, m_split);
+    m_preview = new MarkdownView(14, true, m_split);
     m_preview->setObjectName(QStringLiteral("markdownPreview"));
     m_preview->setAccessibleName(pageTr("How the file reads"));
     m_preview->linkClicked = [this](const QUrl &href) { followLink(href); };
@@ -579,9 +579,9 @@ void MarkdownPageView::requestSave(std::function<void(bool)> then)
     }
     // Someone changed the file since it was read: overwrite only when asked to.
     const QString name = QFileInfo(m_document->url().toLocalFile()).fileName();
-    auto *box = new QMessageBox(QMessageBox::Warning,
-                                pageTr("“%1” changed on disk since it was opened.").arg(name),
-                                pageTr("Saving puts your text in place of those changes."), QMessageBox::NoButton, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, QString(), pageTr("“%1” changed on disk since it was opened.").arg(name),
+                                QMessageBox::NoButton, this);
+    box->setInformativeText(pageTr("Saving puts your text in place of those changes."));
     box->setObjectName(QStringLiteral("markdownChangedOnDisk"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *save = box->addButton(pageTr("Save Anyway"), QMessageBox::DestructiveRole);
@@ -601,8 +601,9 @@ void MarkdownPageView::askToSave()
     if (m_question)
         return;
     const QString name = QFileInfo(m_document->url().toLocalFile()).fileName();
-    m_question = new QMessageBox(QMessageBox::Question, pageTr("Save the changes to “%1”?").arg(name),
-                                 pageTr("If you don’t save, your changes are lost."), QMessageBox::NoButton, this);
+    m_question = new QMessageBox(QMessageBox::Question, QString(), pageTr("Save the changes to “%1”?").arg(name),
+                                 QMessageBox::NoButton, this);
+    m_question->setInformativeText(pageTr("If you don’t save, your changes are lost."));
     m_question->setObjectName(QStringLiteral("markdownSaveQuestion"));
     m_question->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *save = m_question->addButton(pageTr("Save"), QMessageBox::AcceptRole);
@@ -635,7 +636,7 @@ void MarkdownPageView::showSaveProblem()
     const std::optional<QString> problem = m_document->saveProblem();
     if (!problem || m_problemBox)
         return;
-    m_problemBox = new QMessageBox(QMessageBox::Warning, *problem, QString(), QMessageBox::Ok, this);
+    m_problemBox = new QMessageBox(QMessageBox::Warning, QString(), *problem, QMessageBox::Ok, this);
     m_problemBox->setObjectName(QStringLiteral("markdownSaveProblem"));
     m_problemBox->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_problemBox, &QMessageBox::finished, this, [this] {

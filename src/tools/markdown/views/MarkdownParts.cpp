@@ -102,11 +102,12 @@ bool mayQuit(QWidget *parent)
     for (const QUrl &url : urls)
         names.append(QFileInfo(url.toLocalFile()).fileName());
     names.sort();
-    QMessageBox box(QMessageBox::Question,
+    QMessageBox box(QMessageBox::Question, QString(),
                     urls.size() == 1 ? partsTr("Save the changes to “%1” before quitting?").arg(names.first())
                                      : QCoreApplication::translate("MarkdownParts", "Save the changes to %n Markdown files before quitting?",
                                                                  nullptr, int(urls.size())),
-                    partsTr("If you don’t save, your changes are lost."), QMessageBox::NoButton, parent);
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(partsTr("If you don’t save, your changes are lost."));
     box.setObjectName(QStringLiteral("markdownQuitQuestion"));
     if (urls.size() > 1)
         box.setDetailedText(names.join(QLatin1Char('\n')));
@@ -132,7 +133,7 @@ bool mayQuit(QWidget *parent)
     }
     if (failures.isEmpty())
         return true;
-    QMessageBox problem(QMessageBox::Warning, failures.join(QLatin1Char('\n')), QString(), QMessageBox::Ok, parent);
+    QMessageBox problem(QMessageBox::Warning, QString(), failures.join(QLatin1Char('\n')), QMessageBox::Ok, parent);
     problem.setObjectName(QStringLiteral("markdownQuitSaveProblem"));
     problem.exec();
     return false;

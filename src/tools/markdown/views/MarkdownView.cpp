@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextFrame>
 #include <QTimer>
 
 namespace {
@@ -19,6 +20,10 @@ namespace {
 // so a keystroke in Split never waits for a whole large file to be drawn.
 constexpr qsizetype kLargeText = 200'000;
 constexpr int kLargeTextPauseMs = 250;
+// The reading column: at most this wide, centred, with this room around the text.
+constexpr int kColumnWidth = 780;
+constexpr int kSidePadding = 32;
+constexpr int kEndPadding = 26;
 
 QColor withAlpha(QColor c, double alpha)
 {
@@ -28,8 +33,8 @@ QColor withAlpha(QColor c, double alpha)
 
 }
 
-MarkdownView::MarkdownView(double size, QWidget *parent)
-    : QTextBrowser(parent), m_size(size), m_document(new MarkdownRender::QuietDocument(this)), m_redraw(new QTimer(this))
+MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
+    : QTextBrowser(parent), m_size(size), m_padded(padded), m_document(new MarkdownRender::QuietDocument(this)), m_redraw(new QTimer(this))
 {
     setDocument(m_document);
     setOpenLinks(false);
@@ -62,6 +67,28 @@ void MarkdownView::changeEvent(QEvent *event)
     QTextBrowser::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         redraw();
+}
+
+void MarkdownView::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    placeText();
+}
+
+void MarkdownView::placeText()
+{
+    if (!m_padded)
+        return;
+    const int width = viewport()->width();
+    const int side = (width - std::min(width, kColumnWidth)) / 2 + kSidePadding;
+    QTextFrameFormat format = m_document->rootFrame()->frameFormat();
+    if (format.leftMargin() == side && format.topMargin() == kEndPadding)
+        return;
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    format.setTopMargin(kEndPadding);
+    format.setBottomMargin(kEndPadding);
+    m_document->rootFrame()->setFrameFormat(format);
 }
 
 void MarkdownView::setMarkdown(const QString &text)
@@ -105,6 +132,7 @@ void MarkdownView::redraw()
     m_dirty = false;
     const int keep = verticalScrollBar()->value();
     m_starts = MarkdownRender::build(*m_document, MarkdownBlock::parse(m_text), style());
+    placeText();
     verticalScrollBar()->setValue(keep);
 }
 

@@ -18,7 +18,8 @@ class MarkdownView : public QTextBrowser {
     Q_OBJECT
 public:
     // `size`: the base font size in points (the page 14, the cheat sheet 12).
-    explicit MarkdownView(double size, QWidget *parent = nullptr);
+    // `padded`: the page's reading column (at most 780 wide, centred, with room around it).
+    explicit MarkdownView(double size, bool padded = true, QWidget *parent = nullptr);
     ~MarkdownView() override;
 
     void setMarkdown(const QString &text);
@@ -35,12 +36,15 @@ public:
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void redraw();
+    void placeText();
     MarkdownRender::Style style() const;
 
     double m_size;
+    bool m_padded;
     QString m_text;
     QList<int> m_starts;
     MarkdownRender::QuietDocument *m_document;
