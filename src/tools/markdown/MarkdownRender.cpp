@@ -1,9 +1,8 @@
 #include "tools/markdown/MarkdownRender.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <algorithm>
 
@@ -115,34 +114,6 @@ void insertRule(QTextCursor &cursor, bool &first, const QColor &colour)
     newBlock(cursor, first, f);
 }
 
-QTextFrameFormat boxFormat(const QColor &fill, const QColor &border)
-{
-    QTextFrameFormat f;
-    f.setPadding(10);
-    f.setTopMargin(5);
-    f.setBottomMargin(5);
-    if (fill.isValid())
-        f.setBackground(fill);
-    if (border.isValid()) {
-        f.setBorder(1);
-        f.setBorderBrush(border);
-        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    } else {
-        f.setBorder(0);
-    }
-    return f;
-}
-
-// Each block starts with a character that carries its anchor name.
-void markStart(QTextDocument &document, int position, int index)
-{
-    QTextCursor c(&document);
-    c.setPosition(position);
-    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setAnchorNames({anchorName(index)});
-    c.mergeCharFormat(f);
-}
 
 }
 
@@ -152,9 +123,17 @@ QVariant QuietDocument::loadResource(int, const QUrl &)
     return {};
 }
 
-QString anchorName(int index)
+namespace {
+
+// One reader for the marks of every line drawn on this thread: making a document per line
+// would cost more than reading the line.
+QuietDocument &markReader()
 {
-    return QStringLiteral("markdown-block-") + QString::number(index);
+    thread_local QuietDocument reader;
+    reader.setUndoRedoEnabled(false);
+    return reader;
+}
+
 }
 
 void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style)
@@ -163,7 +142,7 @@ void appendInline(QTextCursor &cursor, const QString &text, const QTextCharForma
         cursor.insertText(text, base);
         return;
     }
-    QuietDocument reader;
+    QuietDocument &reader = markReader();
     reader.setMarkdown(escapeBlockMarkers(text),
                        QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     bool firstBlock = true;
@@ -192,33 +171,47 @@ void appendInline(QTextCursor &cursor, const QString &text, const QTextCharForma
     }
 }
 
-QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, const Style &style)
+namespace {
+
+qreal textWidth(const QString &text, const QTextCharFormat &format)
+{
+    return QFontMetricsF(format.font()).horizontalAdvance(text);
+}
+
+}
+
+void begin(QTextDocument &document, const Style &style, bool empty)
 {
     document.clear();
+    document.setUndoRedoEnabled(false); // a drawing is never undone
     document.setDocumentMargin(0);
+    if (empty) {
+        QTextCursor cursor(&document);
+        cursor.setBlockFormat(spaced());
+        cursor.insertText(style.emptyText, fontFormat(style.font, style.size, false, style.secondary));
+    }
+}
+
+void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to, const Style &style,
+            QList<int> &starts)
+{
     QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    QList<int> starts;
-    starts.reserve(blocks.size());
-    bool first = true;
+    bool first = document.isEmpty();
     const qreal size = style.size;
     const QTextCharFormat body = fontFormat(style.font, size, false, style.text);
     const QTextCharFormat secondaryBody = fontFormat(style.font, size, false, style.secondary);
 
-    if (blocks.isEmpty()) {
-        newBlock(cursor, first, spaced());
-        cursor.insertText(style.emptyText, secondaryBody);
-    }
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
+    for (qsizetype i = from; i < to && i < blocks.size(); ++i) {
         const MarkdownBlock &b = blocks[i];
         cursor.movePosition(QTextCursor::End);
-        int start = cursor.position() + (first ? 0 : 1);
+        const int start = cursor.position() + (first ? 0 : 1);
         switch (b.kind) {
         case MarkdownBlock::Kind::heading: {
             static constexpr int kFactors[] = {24, 19, 16, 14, 13, 13};
             const int level = std::clamp(b.level, 1, 6);
-            QTextBlockFormat f = spaced(level <= 2 ? 12 : 8, 4);
-            newBlock(cursor, first, f);
+            newBlock(cursor, first, spaced(level <= 2 ? 12 : 8, 4));
             appendInline(cursor, b.text, fontFormat(style.font, size * kFactors[level - 1] / 13, true, style.text), style);
             if (level <= 2)
                 insertRule(cursor, first, style.frame);
@@ -260,73 +253,87 @@ QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, co
         }
         case MarkdownBlock::Kind::quote: {
             QTextBlockFormat f = spaced();
-            f.setLeftMargin(13);
-            // The bar at the leading edge: a thin border drawn as the block's left side.
-            f.setProperty(QTextFormat::BlockQuoteLevel, 1);
+            f.setLeftMargin(4);
             newBlock(cursor, first, f);
-            QTextCharFormat bar = fontFormat(style.font, size, false, style.accent);
             QColor quoteBar = style.accent;
             quoteBar.setAlphaF(0.5f);
-            bar.setForeground(quoteBar);
-            cursor.insertText(QStringLiteral("▍ "), bar);
+            cursor.insertText(QStringLiteral("▍ "), fontFormat(style.font, size, false, quoteBar));
             appendInline(cursor, b.text, secondaryBody, style);
             break;
         }
         case MarkdownBlock::Kind::code:
         case MarkdownBlock::Kind::settings: {
+            // A box of plain lines: a caption, then the lines as typed, never wrapped.
             const bool code = b.kind == MarkdownBlock::Kind::code;
-            first = false;
-            QTextFrame *frame = cursor.insertFrame(code ? boxFormat(style.box, {}) : boxFormat({}, style.frame));
-            QTextCursor inside = frame->firstCursorPosition();
-            start = inside.position();
-            bool firstInside = true;
+            QTextBlockFormat box;
+            box.setBackground(code ? style.box : style.tableBox);
+            box.setLeftMargin(0);
+            box.setTopMargin(0);
+            box.setBottomMargin(0);
+            box.setNonBreakableLines(true);
             const QString caption = code ? b.language : style.settingsCaption;
-            QTextCharFormat captionFormat = fontFormat(style.font, 10, true, style.secondary);
-            if (!caption.isEmpty()) {
-                newBlock(inside, firstInside, spaced(0, 4));
-                inside.insertText(caption, captionFormat);
-            }
+            QTextBlockFormat top = box;
+            top.setTopMargin(5);
+            const QStringList rows = code ? b.text.split(QLatin1Char('\n')) : b.lines;
             QTextCharFormat mono = fontFormat(style.monospace, code ? 12 : 11.5, false, style.text);
             mono.setFontFixedPitch(true);
-            QTextBlockFormat lines = spaced(0, 0);
-            lines.setNonBreakableLines(code); // code lines never wrap
-            newBlock(inside, firstInside, lines);
-            const QStringList rows = code ? b.text.split(QLatin1Char('\n')) : b.lines;
-            // One paragraph per line; U+2028 would let the editor's selection copy them apart.
-            inside.insertText(rows.join(QChar::LineSeparator), mono);
+            const QString pad = QStringLiteral("  ");
+            newBlock(cursor, first, top);
+            if (!caption.isEmpty()) {
+                cursor.insertText(pad + caption, fontFormat(style.font, 10, true, style.secondary));
+                cursor.insertBlock(box);
+            }
+            // One block for all lines: a line separator keeps them one box and one copy.
+            QString lines;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (r > 0)
+                    lines += QChar::LineSeparator;
+                lines += pad + rows[r];
+            }
+            QTextBlockFormat last = box;
+            last.setBottomMargin(5);
+            cursor.setBlockFormat(caption.isEmpty() ? top : box);
+            cursor.insertText(lines, mono);
+            QTextBlockFormat end = cursor.blockFormat();
+            end.setBottomMargin(5);
+            cursor.setBlockFormat(end);
             break;
         }
         case MarkdownBlock::Kind::table: {
             if (b.rows.isEmpty())
                 break;
-            first = false;
-            int columns = 0;
-            for (const QStringList &row : b.rows)
-                columns = std::max(columns, int(row.size()));
-            QTextTableFormat f;
-            f.setBorder(0);
-            f.setCellPadding(3);
-            f.setCellSpacing(0);
-            f.setPadding(10);
-            f.setTopMargin(5);
-            f.setBottomMargin(5);
-            f.setBackground(style.tableBox);
-            QTextTable *table = cursor.insertTable(int(b.rows.size()), std::max(columns, 1), f);
-            start = table->cellAt(0, 0).firstCursorPosition().position();
-            for (int r = 0; r < b.rows.size(); ++r) {
-                for (int c = 0; c < b.rows[r].size(); ++c) {
-                    QTextCursor cell = table->cellAt(r, c).firstCursorPosition();
-                    QTextCharFormat cellFormat = fontFormat(style.font, 12, r == 0, style.text);
-                    QTextTableCellFormat cellBox;
-                    cellBox.setRightPadding(16);
-                    if (r == 0) {
-                        // The divider under the first row.
-                        cellBox.setBottomBorder(1);
-                        cellBox.setBottomBorderBrush(style.frame);
-                        cellBox.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-                    }
-                    table->cellAt(r, c).setFormat(cellBox);
-                    appendInline(cell, b.rows[r][c], cellFormat, style);
+            // Rows as lines with tab stops at the columns' widths: a grid without the cost
+            // of a table object per table.
+            QList<qreal> widths;
+            for (qsizetype r = 0; r < b.rows.size(); ++r) {
+                const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
+                for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
+                    if (widths.size() <= c)
+                        widths.append(0);
+                    widths[c] = std::max(widths[c], textWidth(b.rows[r][c], f));
+                }
+            }
+            QList<QTextOption::Tab> tabs;
+            qreal x = 10;
+            for (qsizetype c = 0; c + 1 < widths.size(); ++c) {
+                x += widths[c] + 16;
+                tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+            }
+            for (qsizetype r = 0; r < b.rows.size(); ++r) {
+                QTextBlockFormat row;
+                row.setBackground(style.tableBox);
+                row.setTabPositions(tabs);
+                row.setNonBreakableLines(true);
+                row.setTopMargin(r == 0 ? 5 : 0);
+                row.setBottomMargin(r + 1 == b.rows.size() ? 5 : 0);
+                row.setLineHeight(6, QTextBlockFormat::LineDistanceHeight);
+                newBlock(cursor, first, row);
+                const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
+                cursor.insertText(QStringLiteral("  "), f);
+                for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
+                    if (c > 0)
+                        cursor.insertText(QStringLiteral("\t"), f);
+                    appendInline(cursor, b.rows[r][c], f, style);
                 }
             }
             break;
@@ -338,9 +345,14 @@ QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, co
         starts.append(start);
     }
     cursor.endEditBlock();
-    for (qsizetype i = 0; i < starts.size(); ++i)
-        if (starts[i] < document.characterCount() - 1)
-            markStart(document, starts[i], int(i));
+}
+
+QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, const Style &style)
+{
+    begin(document, style, blocks.isEmpty());
+    QList<int> starts;
+    starts.reserve(blocks.size());
+    append(document, blocks, 0, blocks.size(), style, starts);
     return starts;
 }
 

@@ -46,9 +46,12 @@ struct Style {
     QString emptyText;
 };
 
-// The anchor name of block `index`.
-QString anchorName(int index);
-
+// Clears `document` for a new drawing; `empty`: the text has no blocks ("Empty" shows).
+void begin(QTextDocument &document, const Style &style, bool empty);
+// Draws blocks `from` to `to` of `blocks` at the end of `document`, appending where each
+// starts to `starts`. A large text is drawn in slices, so no slice holds the thread long.
+void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to, const Style &style,
+            QList<int> &starts);
 // Clears `document` and draws `blocks` into it; returns, for every block, the document
 // position where it starts (the outline scrolls there).
 QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, const Style &style);

@@ -114,22 +114,15 @@ TEST(MarkdownRender, BlockMarkersInsideATextStayText)
     EXPECT_TRUE(plain.contains(u("+ two"))) << plain.toStdString();
 }
 
-TEST(MarkdownRender, EveryBlockHasItsAnchorWhereItStarts)
+TEST(MarkdownRender, EveryBlockIsFoundWhereItStarts)
 {
     const auto r = render(u("# A\n\ntext\n## B\n\n| x | y |\n\n```\ncode\n```"));
     ASSERT_EQ(r->starts.size(), 5);
-    for (int i = 0; i < r->starts.size(); ++i) {
-        QTextCursor c(&r->document);
-        c.setPosition(r->starts[i]);
-        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-        EXPECT_TRUE(c.charFormat().anchorNames().contains(MarkdownRender::anchorName(i))) << i;
-    }
     EXPECT_EQ(r->document.findBlock(r->starts[0]).text(), u("A"));
     EXPECT_EQ(r->document.findBlock(r->starts[1]).text(), u("text"));
     EXPECT_EQ(r->document.findBlock(r->starts[2]).text(), u("B"));
-    EXPECT_EQ(r->document.findBlock(r->starts[3]).text(), u("x"));
+    EXPECT_EQ(r->document.findBlock(r->starts[3]).text().trimmed(), u("x\ty"));
     EXPECT_TRUE(r->document.findBlock(r->starts[4]).text().contains(u("code")));
-    EXPECT_EQ(MarkdownRender::anchorName(12), u("markdown-block-12"));
 }
 
 TEST(MarkdownRender, EmptyTextSaysEmpty)

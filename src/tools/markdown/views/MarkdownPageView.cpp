@@ -41,9 +41,6 @@ QString pageTr(const char *text, const char *comment = nullptr)
 
 // The placeholder shows only for reads slower than this, so a quick read never flickers.
 constexpr double kReadingDelaySeconds = 0.3;
-// Headings of a large text are worked out after a pause in typing.
-constexpr qsizetype kLargeHeadingsText = 200'000;
-constexpr int kLargeHeadingsPauseMs = 250;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
@@ -217,9 +214,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_content->addWidget(m_shown);
     layout->addWidget(m_content, 1);
 
-    m_headingsTimer = new QTimer(this);
-    m_headingsTimer->setSingleShot(true);
-    connect(m_headingsTimer, &QTimer::timeout, this, &MarkdownPageView::refreshHeadings);
+    // The outline comes from the blocks the preview parsed, so the text is parsed once.
+    connect(m_preview, &MarkdownView::parsed, this, &MarkdownPageView::refreshHeadings);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_syncing)
@@ -227,15 +223,13 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     });
     connect(m_document, &MarkdownDocument::textChanged, this, [this] {
         syncEditorFromDocument();
-        const QString text = m_document->text();
-        m_preview->setMarkdown(text);
-        m_headingsTimer->start(text.size() >= kLargeHeadingsText ? kLargeHeadingsPauseMs : 0);
+        m_preview->setMarkdown(m_document->text());
         refresh();
     });
     connect(m_document, &MarkdownDocument::loadingChanged, this, [this] {
         syncEditorFromDocument();
         m_preview->setMarkdown(m_document->text());
-        refreshHeadings();
+        refresh();
     });
     for (auto signal : {&MarkdownDocument::modeChanged, &MarkdownDocument::showsOutlineChanged,
                         &MarkdownDocument::modifiedChanged})
@@ -251,7 +245,7 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     });
     syncEditorFromDocument();
     m_preview->setMarkdown(m_document->text());
-    refreshHeadings();
+    refresh();
 }
 
 MarkdownPageView::~MarkdownPageView() = default;
@@ -411,8 +405,7 @@ void MarkdownPageView::toggleCheatSheet()
 
 void MarkdownPageView::refreshHeadings()
 {
-    m_headingsTimer->stop();
-    const QList<MarkdownDocument::Heading> headings = m_document->headings();
+    const QList<MarkdownDocument::Heading> headings = MarkdownDocument::headingsOf(m_preview->blocks());
     if (headings == m_headings)
         return;
     m_headings = headings;

@@ -109,7 +109,6 @@ private:
     QStackedWidget *m_sideStack = nullptr;
     QListWidget *m_outline = nullptr;
     MarkdownCheatSheetView *m_cheatSheet = nullptr;
-    QTimer *m_headingsTimer = nullptr;
     QMessageBox *m_question = nullptr;
     QMessageBox *m_problemBox = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
-#include "tools/markdown/MarkdownBlock.h"
-#include "tools/markdown/MarkdownRender.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -13,6 +11,10 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -20,6 +22,13 @@ namespace {
 // so a keystroke in Split never waits for a whole large file to be drawn.
 constexpr qsizetype kLargeText = 200'000;
 constexpr int kLargeTextPauseMs = 250;
+// Drawing goes in slices: the first screen gets this long, each later turn of the event
+// loop this long, so the window never waits on a whole large file.
+constexpr int kFirstSliceMs = 40;
+constexpr int kSliceMs = 8;
+constexpr qsizetype kBlocksPerStep = 16;
+// How much of a large new text is parsed at once to show its first screen.
+constexpr qsizetype kFirstScreenText = 32'000;
 // The reading column: at most this wide, centred, with this room around the text.
 constexpr int kColumnWidth = 780;
 constexpr int kSidePadding = 32;
@@ -42,6 +51,9 @@ MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_redraw->setSingleShot(true);
+    m_slices = new QTimer(this);
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, [this] { drawSlice(kSliceMs); });
     connect(m_redraw, &QTimer::timeout, this, &MarkdownView::flush);
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &href) {
         if (linkClicked)
@@ -97,15 +109,22 @@ void MarkdownView::setMarkdown(const QString &text)
         return;
     m_text = text;
     m_dirty = true;
-    m_redraw->start(text.size() >= kLargeText ? kLargeTextPauseMs : 0);
+    // Only typing waits for a pause: a newly shown text draws at once.
+    m_redraw->start(text.size() >= kLargeText && !m_blocks.isEmpty() ? kLargeTextPauseMs : 0);
 }
 
 void MarkdownView::flush()
 {
-    if (!m_dirty)
-        return;
-    m_redraw->stop();
-    redraw();
+    if (m_dirty) {
+        m_redraw->stop();
+        redraw();
+    }
+    while (m_dirty || m_next < m_blocks.size()) {
+        if (m_dirty) // a large text still being parsed
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+            drawSlice(1000);
+    }
 }
 
 MarkdownRender::Style MarkdownView::style() const
@@ -129,18 +148,71 @@ MarkdownRender::Style MarkdownView::style() const
 
 void MarkdownView::redraw()
 {
-    m_dirty = false;
+    const quint64 generation = ++m_generation;
+    m_slices->stop();
+    if (m_text.size() < kLargeText) {
+        m_dirty = false;
+        startDrawing(MarkdownBlock::parse(m_text));
+        return;
+    }
+    // A large text is parsed on a worker; only the newest result is drawn. Meanwhile a new
+    // text shows its start, parsed up to a blank line.
+    m_dirty = true;
+    if (m_blocks.isEmpty()) {
+        const qsizetype cut = m_text.lastIndexOf(QLatin1String("\n\n"), kFirstScreenText);
+        if (cut > 0)
+            startDrawing(MarkdownBlock::parse(m_text.left(cut)));
+    }
+    QPointer<MarkdownView> self(this);
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [self, generation, text = m_text] {
+        QList<MarkdownBlock> blocks = MarkdownBlock::parse(text);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, blocks = std::move(blocks)]() mutable {
+                if (self && self->m_generation == generation) {
+                    self->m_dirty = false;
+                    self->startDrawing(std::move(blocks));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownView::startDrawing(QList<MarkdownBlock> blocks)
+{
     const int keep = verticalScrollBar()->value();
-    m_starts = MarkdownRender::build(*m_document, MarkdownBlock::parse(m_text), style());
+    m_blocks = std::move(blocks);
+    m_style = style();
+    m_starts.clear();
+    m_next = 0;
+    MarkdownRender::begin(*m_document, m_style, m_blocks.isEmpty());
     placeText();
+    drawSlice(kFirstSliceMs);
     verticalScrollBar()->setValue(keep);
+    Q_EMIT parsed();
+}
+
+void MarkdownView::drawSlice(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_next < m_blocks.size() && clock.elapsed() < budgetMs) {
+        const qsizetype to = std::min(m_next + kBlocksPerStep, m_blocks.size());
+        MarkdownRender::append(*m_document, m_blocks, m_next, to, m_style, m_starts);
+        m_next = to;
+    }
+    if (m_next < m_blocks.size())
+        m_slices->start();
+    else
+        m_slices->stop();
 }
 
 bool MarkdownView::scrollToBlock(int index)
 {
-    flush();
-    if (index < 0 || index >= m_starts.size())
+    if (index < 0 || index >= m_blocks.size())
         return false;
+    while (index >= m_starts.size() && m_next < m_blocks.size())
+        drawSlice(1000); // the heading's part of the text is drawn first
     const QTextBlock block = m_document->findBlock(m_starts[index]);
     QAbstractTextDocumentLayout *layout = m_document->documentLayout();
     const QRectF rect = layout->blockBoundingRect(block);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "tools/markdown/MarkdownBlock.h"
+#include "tools/markdown/MarkdownRender.h"
+
 #include <QTextBrowser>
 
 #include <functional>
 
 class QTimer;
-namespace MarkdownRender {
-class QuietDocument;
-struct Style;
-}
 
 // Markdown text drawn as the page's preview: parsed into blocks, each block drawn by its
 // kind, marks within lines as rich text; selectable and copyable. Pictures are never
@@ -28,10 +27,16 @@ public:
     void flush();
     // Brings block `index` to the top; false when there is no such block.
     bool scrollToBlock(int index);
-    int blockCount() const { return int(m_starts.size()); }
+    int blockCount() const { return int(m_blocks.size()); }
+    // The blocks of the text drawn (or being drawn).
+    const QList<MarkdownBlock> &blocks() const { return m_blocks; }
     const MarkdownRender::QuietDocument &renderedDocument() const;
 
     std::function<void(const QUrl &href)> linkClicked;
+
+Q_SIGNALS:
+    // The text was parsed anew: blocks() holds its blocks.
+    void parsed();
 
 protected:
     QVariant loadResource(int type, const QUrl &name) override;
@@ -40,13 +45,20 @@ protected:
 
 private:
     void redraw();
+    void startDrawing(QList<MarkdownBlock> blocks);
+    void drawSlice(int budgetMs);
     void placeText();
     MarkdownRender::Style style() const;
+    MarkdownRender::Style m_style;
 
     double m_size;
     bool m_padded;
     QString m_text;
+    QList<MarkdownBlock> m_blocks;
     QList<int> m_starts;
+    qsizetype m_next = 0; // the first block not drawn yet
+    quint64 m_generation = 0;
+    QTimer *m_slices;
     MarkdownRender::QuietDocument *m_document;
     QTimer *m_redraw;
     bool m_dirty = false;
