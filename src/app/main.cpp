@@ -31,6 +31,7 @@
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/archive/views/ArchiveParts.h"
+#include "tools/markdown/views/MarkdownParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
 #include "tools/clean/views/SmartCleanParts.h"
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     registerAppsParts();
     registerAgentsParts();
     registerArchiveViews();
+    registerMarkdownParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

@@ -46,3 +46,10 @@ size_t qHash(const MarkdownOpener &opener, size_t seed)
 {
     return qHash(opener.storedValue(), seed);
 }
+
+const QSet<QString> &MarkdownOpener::fileExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("mdown"),
+                                          QStringLiteral("mkd")};
+    return extensions;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -16,6 +17,8 @@ public:
     static MarkdownOpener app(const QUrl &applicationUrl);
     static MarkdownOpener macDefault() { return MarkdownOpener(); }
     static MarkdownOpener quendo();
+    // Lowercased file extensions that mean Markdown: what the opener decides about.
+    static const QSet<QString> &fileExtensions();
 
     // Absent or "mac": system default; "quendo": own page; a text beginning with "/": that
     // application; anything else: system default. Exact, case-sensitive comparisons.

@@ -1,4 +1,6 @@
 #include "app/window/MainWindow.h"
+
+#include "app/QuitGuard.h"
 #include "app/window/SettingsNotice.h"
 
 #include "app/ContentState.h"
@@ -327,7 +329,9 @@ QHash<QString, QAction *> MainWindow::makeWindowActions()
     make(QStringLiteral("newWindow"), tr("New Window"), QKeySequence::New, [] { BrowserWindows::open(); });
     make(QStringLiteral("closeWindow"), tr("Close Window"), QKeySequence::Close, [this] { close(); });
     // Quit ends the program also while its tray icon keeps it running without windows.
-    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [] {
+    make(QStringLiteral("quit"), tr("Quit"), QKeySequence::Quit, [this] {
+        if (!QuitGuard::mayQuit(this))
+            return;
         BrowserWindows::closeAll();
         QCoreApplication::quit();
     });

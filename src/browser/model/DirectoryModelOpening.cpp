@@ -14,9 +14,7 @@ namespace {
 
 const QSet<QString> &markdownExtensions()
 {
-    static const QSet<QString> extensions{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("mdown"),
-                                          QStringLiteral("mkd")};
-    return extensions;
+    return MarkdownOpener::fileExtensions();
 }
 
 const QSet<QString> &directoryModelOpeningArchiveExtensions()

@@ -464,6 +464,14 @@ void Panes::closeMarkdown()
     closeMarkdownWithoutAsking();
 }
 
+void Panes::markdownQuestionAnswered()
+{
+    if (m_markdown && m_markdown->asksToSave) {
+        m_markdown->asksToSave = false;
+        Q_EMIT markdownChanged();
+    }
+}
+
 void Panes::closeMarkdownWithoutAsking()
 {
     const std::optional<QUuid> workspace = m_markdown ? m_markdown->workspace : std::nullopt;

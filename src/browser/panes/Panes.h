@@ -111,6 +111,8 @@ public:
     void openMarkdown(const QUrl &file, const std::optional<QUuid> &workspace = std::nullopt);
     void closeMarkdown();
     void closeMarkdownWithoutAsking();
+    // The save question was answered: the page stays, and a later Back asks again.
+    void markdownQuestionAnswered();
     // Opens the workspace page recorded on the pane, or clears the record.
     void showWorkspace(DirectoryModel *pane);
 

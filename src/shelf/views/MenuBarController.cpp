@@ -1,5 +1,6 @@
 #include "shelf/views/MenuBarController.h"
 
+#include "app/QuitGuard.h"
 #include "app/window/BrowserWindows.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
@@ -194,7 +195,10 @@ void MenuBarController::update()
         connect(open, &QAction::triggered, this, [] { BrowserWindows::showMainWindow(); });
         QAction *quit = m_menu->addAction(trayTr("Quit Quendo"));
         quit->setObjectName(QStringLiteral("quitQuendo"));
-        connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+        connect(quit, &QAction::triggered, this, [] {
+            if (QuitGuard::mayQuit(nullptr))
+                QCoreApplication::quit();
+        });
         m_item->setContextMenu(m_menu);
         connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)

@@ -37,9 +37,7 @@ namespace {
 
 bool isMarkdown(const QUrl &url)
 {
-    static const QStringList extensions{QStringLiteral("md"), QStringLiteral("markdown"), QStringLiteral("mdown"),
-                                        QStringLiteral("mkd")};
-    return extensions.contains(QFileInfo(url.toLocalFile()).suffix().toLower());
+    return MarkdownOpener::fileExtensions().contains(QFileInfo(url.toLocalFile()).suffix().toLower());
 }
 
 QString showInFileManagerTitle()
@@ -64,6 +62,12 @@ void WorkspaceView::openFile(const QUrl &url)
         m_window.panes().openMarkdown(url, workspace() ? std::optional<QUuid>(m_id) : std::nullopt);
         return;
     }
+    // A chosen application opens Markdown files when it is still installed, as from a folder.
+    if (const MarkdownOpener opener = m_window.settings().markdownOpener();
+        isMarkdown(url) && opener.kind() == MarkdownOpener::Kind::app)
+        if (DirectoryModel *pane = activePane(); pane && pane->services().openWithApplication
+            && pane->services().openWithApplication(path, opener.applicationUrl().toLocalFile()))
+            return;
     // The application is looked up and started off the main thread; a file that would run
     // code asks first, and a failure becomes the pane's alert.
     QPointer<WorkspaceView> self(this);

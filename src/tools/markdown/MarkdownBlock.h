@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One block of a Markdown text: the line-based dialect the page reads (front matter, fenced
+// code, headings, rules, quotes, pipe tables, bullet and numbered items, paragraphs). Marks
+// within a line stay in the text; the view renders them. A block's index in the parsed list
+// is its identity for the outline and the view's scroll anchors.
+struct MarkdownBlock {
+    enum class Kind : quint8 { heading, paragraph, bullet, numbered, quote, code, settings, table, rule };
+
+    Kind kind = Kind::paragraph;
+    int level = 0;        // heading 1–6; bullet and numbered 0 or more
+    QString text;         // heading, paragraph, bullet, numbered, quote, code
+    QString number;       // numbered: the digits as written
+    QString language;     // code
+    QStringList lines;    // settings: the front matter's non-blank lines as written
+    QList<QStringList> rows; // table
+
+    // Same kind and payload; texts compare under canonical equivalence.
+    bool operator==(const MarkdownBlock &other) const;
+
+    static MarkdownBlock heading(int level, const QString &text);
+    static MarkdownBlock paragraph(const QString &text);
+    static MarkdownBlock bullet(int level, const QString &text);
+    static MarkdownBlock numbered(int level, const QString &number, const QString &text);
+    static MarkdownBlock quote(const QString &text);
+    static MarkdownBlock code(const QString &language, const QString &text);
+    static MarkdownBlock settings(const QStringList &lines);
+    static MarkdownBlock table(const QList<QStringList> &rows);
+    static MarkdownBlock rule();
+
+    // The whole parser: a pure function over any text, one forward pass; never fails.
+    // Any thread.
+    static QList<MarkdownBlock> parse(const QString &text);
+
+    // Capture groups 1…n of the first match of `pattern` (Unicode properties on) in
+    // `string`, "" for a group that took no part; none when nothing matches or the pattern
+    // does not compile.
+    static std::optional<QStringList> matchGroups(const QString &pattern, const QString &string);
+};
+
+// Texts equal under Unicode canonical equivalence; cheap when neither holds a combining mark.
+bool markdownTextsEqual(const QString &a, const QString &b);

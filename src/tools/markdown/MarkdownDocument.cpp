@@ -1,0 +1,315 @@
+#include "tools/markdown/MarkdownDocument.h"
+
+#include "platform/ByteCountText.h"
+#include "platform/RegularFile.h"
+#include "platform/WorkerPools.h"
+#include "settings/MarkdownOpener.h"
+#include "tools/markdown/MarkdownDrafts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString docTr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("MarkdownDocument", text, comment);
+}
+
+// Reading may wait on a slow or dead mount: its own small pool, never the global one.
+QThreadPool *mdReadPool()
+{
+    static QThreadPool *pool = WorkerPools::make(2, 30'000);
+    return pool;
+}
+
+struct MdDiskFacts {
+    std::optional<qint64> size;
+    std::optional<QDateTime> modified;
+};
+
+MdDiskFacts mdDiskFacts(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const qint64 ms = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    return {qint64(st.st_size), QDateTime::fromMSecsSinceEpoch(ms)};
+}
+
+}
+
+const QSet<QString> &MarkdownDocument::fileExtensions()
+{
+    return MarkdownOpener::fileExtensions();
+}
+
+bool MarkdownDocument::isMarkdownFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && fileExtensions().contains(name.mid(dot + 1).toLower());
+}
+
+QString MarkdownDocument::modeTitle(Mode mode)
+{
+    switch (mode) {
+    case Mode::preview: return docTr("Preview", "A Markdown page's bar: a choice of how the file shows: as it reads");
+    case Mode::edit: return docTr("Edit", "A Markdown page's bar: a choice of how the file shows: its text, to edit");
+    case Mode::split:
+        return docTr("Split", "A Markdown page's bar: a choice of how the file shows: its text and how it reads, side by side");
+    }
+    return {};
+}
+
+QString MarkdownDocument::modeRawValue(Mode mode)
+{
+    switch (mode) {
+    case Mode::preview: return QStringLiteral("preview");
+    case Mode::edit: return QStringLiteral("edit");
+    case Mode::split: return QStringLiteral("split");
+    }
+    return {};
+}
+
+MarkdownDocument::MarkdownDocument(const QUrl &url, const std::optional<QUuid> &workspace, MarkdownDrafts *drafts,
+                                   QObject *parent)
+    : QObject(parent), m_url(url), m_workspace(workspace), m_drafts(drafts ? drafts : &MarkdownDrafts::shared())
+{
+    connect(m_drafts, &MarkdownDrafts::changed, this, [this](const QUrl &changed) {
+        if (changed == m_url)
+            Q_EMIT textChanged();
+    });
+    load();
+}
+
+MarkdownDocument::~MarkdownDocument() = default;
+
+void MarkdownDocument::setMode(Mode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void MarkdownDocument::setShowsOutline(bool shows)
+{
+    if (m_showsOutline == shows)
+        return;
+    m_showsOutline = shows;
+    Q_EMIT showsOutlineChanged();
+}
+
+void MarkdownDocument::setSaveProblem(const std::optional<QString> &problem)
+{
+    if (m_saveProblem == problem)
+        return;
+    m_saveProblem = problem;
+    Q_EMIT saveProblemChanged();
+}
+
+QString MarkdownDocument::text() const
+{
+    if (std::optional<QString> draft = m_drafts->text(m_url))
+        return *draft;
+    return m_saved;
+}
+
+void MarkdownDocument::setText(const QString &text)
+{
+    if (markdownTextsEqual(text, m_saved))
+        m_drafts->remove(m_url);
+    else
+        m_drafts->set(m_url, text);
+}
+
+bool MarkdownDocument::hasDraft() const
+{
+    return m_drafts->contains(m_url);
+}
+
+QList<MarkdownDocument::Heading> MarkdownDocument::headingsOf(const QList<MarkdownBlock> &blocks)
+{
+    QList<Heading> headings;
+    for (qsizetype i = 0; i < blocks.size(); ++i)
+        if (blocks[i].kind == MarkdownBlock::Kind::heading)
+            headings.append({int(i), blocks[i].level, blocks[i].text});
+    return headings;
+}
+
+QList<MarkdownDocument::Heading> MarkdownDocument::headings() const
+{
+    return headingsOf(MarkdownBlock::parse(text()));
+}
+
+void MarkdownDocument::load()
+{
+    const bool wasLoading = m_loading;
+    m_problem.reset();
+    m_loading = true;
+    const quint64 generation = ++m_generation; // a running read is abandoned
+    if (!wasLoading)
+        Q_EMIT loadingChanged();
+    QPointer<MarkdownDocument> self(this);
+    const QString path = m_url.toLocalFile();
+    (void)QtConcurrent::run(mdReadPool(), [self, path, generation] {
+        ReadResult result = read(path);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, result = std::move(result)] {
+                if (self)
+                    self->applyRead(generation, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownDocument::applyRead(quint64 generation, const ReadResult &result)
+{
+    if (generation != m_generation)
+        return;
+    if (m_modified != result.modified) {
+        m_modified = result.modified;
+        Q_EMIT modifiedChanged();
+    }
+    m_size = result.size;
+    if (result.text)
+        m_saved = *result.text;
+    else
+        m_problem = result.problem;
+    m_loading = false;
+    Q_EMIT loadingChanged();
+    Q_EMIT textChanged();
+}
+
+MarkdownDocument::ReadResult MarkdownDocument::read(const QString &path)
+{
+    ReadResult result;
+    const MdDiskFacts facts = mdDiskFacts(path);
+    result.modified = facts.modified;
+    const auto tooBig = [](qint64 size) -> QString {
+        //: Stands on a Markdown page in place of the file; the value is the file's size; Open With is the right-click menu's command
+        return docTr("This file is too big to show here (") + ByteCountText::text(size)
+            + docTr("). Open it in another app with Open With.");
+    };
+    if (facts.size && *facts.size > kMaxBytes) {
+        result.problem = tooBig(*facts.size);
+        return result;
+    }
+    QFile file;
+    //: Stands on a Markdown page in place of the file
+    const QString unreadable = docTr("Quendo couldn't read this file.");
+    if (!RegularFile::open(file, path)) {
+        result.problem = unreadable;
+        return result;
+    }
+    // The file may have grown since it was measured: never read past the limit.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>(facts.size.value_or(0), kMaxBytes) + 1));
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n < 0) {
+            result.problem = unreadable;
+            return result;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, qsizetype(n));
+        if (bytes.size() > kMaxBytes) {
+            result.problem = tooBig(std::max<qint64>(file.size(), bytes.size()));
+            return result;
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes); // a leading byte-order mark is dropped
+    if (decoder.hasError()) {
+        //: Stands on a Markdown page in place of the file; Open With is the right-click menu's command
+        result.problem = docTr("This file isn't text Quendo can read (UTF-8). Open it in another app with Open With.");
+        return result;
+    }
+    result.text = std::move(text);
+    result.size = bytes.size();
+    return result;
+}
+
+bool MarkdownDocument::changedOnDisk() const
+{
+    if (m_loading || m_problem)
+        return false;
+    const MdDiskFacts now = mdDiskFacts(m_url.toLocalFile());
+    return now.size.value_or(-1) != m_size || now.modified != m_modified;
+}
+
+QString MarkdownDocument::savedPath(const QString &path)
+{
+    // A symbolic link is saved through to its target, so the link stays a link.
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+std::optional<QString> MarkdownDocument::writeText(const QString &path, const QString &text)
+{
+    const QString target = savedPath(path);
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (QFile::exists(target))
+        file.setPermissions(QFile::permissions(target));
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString failure = file.errorString();
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+QString MarkdownDocument::saveFailureText(const QString &fileName, const QString &reason)
+{
+    //: A Markdown page's alert when saving fails; the values are the file's name and the system's own reason
+    return docTr("Couldn't save “%1”: %2").arg(fileName, reason);
+}
+
+bool MarkdownDocument::save()
+{
+    if (m_problem || m_loading)
+        return false;
+    const QString text = this->text();
+    const QString path = m_url.toLocalFile();
+    if (const std::optional<QString> failure = writeText(path, text)) {
+        setSaveProblem(saveFailureText(QFileInfo(path).fileName(), *failure));
+        return false;
+    }
+    m_saved = text;
+    const MdDiskFacts facts = mdDiskFacts(savedPath(path));
+    m_size = facts.size.value_or(-1);
+    if (m_modified != facts.modified) {
+        m_modified = facts.modified;
+        Q_EMIT modifiedChanged();
+    }
+    setSaveProblem(std::nullopt);
+    if (hasDraft())
+        m_drafts->remove(m_url); // tells through the store
+    else
+        Q_EMIT textChanged();
+    return true;
+}
+
+void MarkdownDocument::revert()
+{
+    m_drafts->remove(m_url);
+}

@@ -1,0 +1,359 @@
+#include "tools/markdown/MarkdownRender.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace MarkdownRender {
+
+namespace {
+
+// Characters that may start a mark or a link; text without any is drawn as it stands,
+// without the Markdown reader.
+bool mayHoldMarks(const QString &text)
+{
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '*': case '_': case '~': case '`': case '[': case ']': case '<': case '&': case '\\': case '!':
+        case ':': case '@': case '\r':
+            return true;
+        default:
+            break;
+        }
+    }
+    return text.contains(QLatin1String("www."), Qt::CaseInsensitive);
+}
+
+// The reader sees one line of inline text: whatever would start a block there (a heading, a
+// list item, a quote, a fence, a rule) is escaped first, and a lone "\r" is no line break.
+QString escapeBlockMarkers(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const auto escapeAt = [&text](qsizetype at) { text.insert(at, QLatin1Char('\\')); };
+    const bool listMarker = (first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('*'))
+        && (text.size() == 1 || text.at(1).isSpace());
+    // A rule: three or more of one of "-*_", spaces between.
+    const bool rule = (first == QLatin1Char('-') || first == QLatin1Char('*') || first == QLatin1Char('_'))
+        && text.count(first) >= 3
+        && std::all_of(text.cbegin(), text.cend(), [first](QChar c) { return c == first || c == QLatin1Char(' '); });
+    if (first == QLatin1Char('#') || first == QLatin1Char('>') || first == QLatin1Char('|') || listMarker || rule
+        || text.startsWith(QLatin1String("~~~")) || text.startsWith(QLatin1String("```"))) {
+        escapeAt(0);
+        return text;
+    }
+    qsizetype digits = 0;
+    while (digits < text.size() && text.at(digits).isDigit())
+        ++digits;
+    if (digits > 0 && digits < text.size()
+        && (text.at(digits) == QLatin1Char('.') || text.at(digits) == QLatin1Char(')')))
+        escapeAt(digits);
+    return text;
+}
+
+QTextCharFormat markedFormat(const QTextCharFormat &base, const QTextCharFormat &mark, const Style &style)
+{
+    QTextCharFormat f = base;
+    if (mark.fontWeight() > QFont::Normal)
+        f.setFontWeight(QFont::Bold);
+    if (mark.fontItalic())
+        f.setFontItalic(true);
+    if (mark.fontStrikeOut())
+        f.setFontStrikeOut(true);
+    if (mark.fontFixedPitch() || mark.font().fixedPitch()) {
+        f.setFontFamilies(style.monospace.families());
+        f.setFontFixedPitch(true);
+        f.setBackground(style.box);
+    }
+    if (mark.isAnchor() && !mark.anchorHref().isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(mark.anchorHref());
+        f.setForeground(style.accent);
+        f.setFontUnderline(true);
+    }
+    return f;
+}
+
+QTextCharFormat fontFormat(const QFont &font, qreal points, bool bold, const QColor &colour)
+{
+    QTextCharFormat f;
+    f.setFontFamilies(font.families());
+    f.setFontPointSize(points * 0.75); // sizes are points used as logical pixels
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setForeground(colour);
+    return f;
+}
+
+void newBlock(QTextCursor &cursor, bool &first, const QTextBlockFormat &format)
+{
+    if (first) {
+        cursor.setBlockFormat(format);
+        first = false;
+    } else {
+        cursor.insertBlock(format);
+    }
+}
+
+QTextBlockFormat spaced(qreal top = 5, qreal bottom = 5)
+{
+    QTextBlockFormat f;
+    f.setTopMargin(top);
+    f.setBottomMargin(bottom);
+    return f;
+}
+
+void insertRule(QTextCursor &cursor, bool &first, const QColor &colour)
+{
+    QTextBlockFormat f = spaced(4, 4);
+    f.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth, QTextLength(QTextLength::PercentageLength, 100));
+    f.setBackground(colour);
+    newBlock(cursor, first, f);
+}
+
+
+}
+
+QVariant QuietDocument::loadResource(int, const QUrl &)
+{
+    ++m_refused;
+    return {};
+}
+
+namespace {
+
+// One reader for the marks of every line drawn on this thread: making a document per line
+// would cost more than reading the line.
+QuietDocument &markReader()
+{
+    thread_local QuietDocument reader;
+    reader.setUndoRedoEnabled(false);
+    return reader;
+}
+
+}
+
+void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style)
+{
+    if (!mayHoldMarks(text)) {
+        cursor.insertText(text, base);
+        return;
+    }
+    QuietDocument &reader = markReader();
+    reader.setMarkdown(escapeBlockMarkers(text),
+                       QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    bool firstBlock = true;
+    for (QTextBlock block = reader.begin(); block.isValid(); block = block.next()) {
+        if (!firstBlock)
+            cursor.insertText(QStringLiteral(" "), base);
+        firstBlock = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat mark = fragment.charFormat();
+            if (mark.isImageFormat()) {
+                // A picture is never loaded: its alt text stands in its place.
+                const QString alt = mark.property(QTextFormat::ImageAltText).toString();
+                if (!alt.isEmpty())
+                    cursor.insertText(alt, base);
+                continue;
+            }
+            QString piece = fragment.text();
+            piece.replace(QChar::ObjectReplacementCharacter, QString());
+            piece.replace(QChar::LineSeparator, QLatin1Char(' '));
+            if (!piece.isEmpty())
+                cursor.insertText(piece, markedFormat(base, mark, style));
+        }
+    }
+}
+
+namespace {
+
+qreal textWidth(const QString &text, const QTextCharFormat &format)
+{
+    return QFontMetricsF(format.font()).horizontalAdvance(text);
+}
+
+}
+
+void begin(QTextDocument &document, const Style &style, bool empty)
+{
+    document.clear();
+    document.setUndoRedoEnabled(false); // a drawing is never undone
+    document.setDocumentMargin(0);
+    if (empty) {
+        QTextCursor cursor(&document);
+        cursor.setBlockFormat(spaced());
+        cursor.insertText(style.emptyText, fontFormat(style.font, style.size, false, style.secondary));
+    }
+}
+
+void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizetype from, qsizetype to, const Style &style,
+            QList<int> &starts)
+{
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    bool first = document.isEmpty();
+    const qreal size = style.size;
+    const QTextCharFormat body = fontFormat(style.font, size, false, style.text);
+    const QTextCharFormat secondaryBody = fontFormat(style.font, size, false, style.secondary);
+
+    for (qsizetype i = from; i < to && i < blocks.size(); ++i) {
+        const MarkdownBlock &b = blocks[i];
+        cursor.movePosition(QTextCursor::End);
+        const int start = cursor.position() + (first ? 0 : 1);
+        switch (b.kind) {
+        case MarkdownBlock::Kind::heading: {
+            static constexpr int kFactors[] = {24, 19, 16, 14, 13, 13};
+            const int level = std::clamp(b.level, 1, 6);
+            newBlock(cursor, first, spaced(level <= 2 ? 12 : 8, 4));
+            appendInline(cursor, b.text, fontFormat(style.font, size * kFactors[level - 1] / 13, true, style.text), style);
+            if (level <= 2)
+                insertRule(cursor, first, style.frame);
+            break;
+        }
+        case MarkdownBlock::Kind::paragraph: {
+            QTextBlockFormat f = spaced();
+            f.setLineHeight(3, QTextBlockFormat::LineDistanceHeight);
+            newBlock(cursor, first, f);
+            appendInline(cursor, b.text, body, style);
+            break;
+        }
+        case MarkdownBlock::Kind::bullet: {
+            QTextBlockFormat f = spaced(2, 2);
+            f.setLeftMargin(b.level * 18 + 4);
+            newBlock(cursor, first, f);
+            const QString lower = b.text.left(4).toLower();
+            if (lower == QLatin1String("[ ] ")) {
+                cursor.insertText(QStringLiteral("☐  "), secondaryBody);
+                appendInline(cursor, b.text.mid(4), body, style);
+            } else if (lower == QLatin1String("[x] ")) {
+                cursor.insertText(QStringLiteral("☑  "), fontFormat(style.font, size, false, style.accent));
+                QTextCharFormat done = secondaryBody;
+                done.setFontStrikeOut(true);
+                appendInline(cursor, b.text.mid(4), done, style);
+            } else {
+                cursor.insertText(b.level == 0 ? QStringLiteral("•  ") : QStringLiteral("◦  "), secondaryBody);
+                appendInline(cursor, b.text, body, style);
+            }
+            break;
+        }
+        case MarkdownBlock::Kind::numbered: {
+            QTextBlockFormat f = spaced(2, 2);
+            f.setLeftMargin(b.level * 18 + 2);
+            newBlock(cursor, first, f);
+            cursor.insertText(b.number + QStringLiteral(".  "), secondaryBody);
+            appendInline(cursor, b.text, body, style);
+            break;
+        }
+        case MarkdownBlock::Kind::quote: {
+            QTextBlockFormat f = spaced();
+            f.setLeftMargin(4);
+            newBlock(cursor, first, f);
+            QColor quoteBar = style.accent;
+            quoteBar.setAlphaF(0.5f);
+            cursor.insertText(QStringLiteral("▍ "), fontFormat(style.font, size, false, quoteBar));
+            appendInline(cursor, b.text, secondaryBody, style);
+            break;
+        }
+        case MarkdownBlock::Kind::code:
+        case MarkdownBlock::Kind::settings: {
+            // A box of plain lines: a caption, then the lines as typed, never wrapped.
+            const bool code = b.kind == MarkdownBlock::Kind::code;
+            QTextBlockFormat box;
+            box.setBackground(code ? style.box : style.tableBox);
+            box.setLeftMargin(0);
+            box.setTopMargin(0);
+            box.setBottomMargin(0);
+            box.setNonBreakableLines(true);
+            const QString caption = code ? b.language : style.settingsCaption;
+            QTextBlockFormat top = box;
+            top.setTopMargin(5);
+            const QStringList rows = code ? b.text.split(QLatin1Char('\n')) : b.lines;
+            QTextCharFormat mono = fontFormat(style.monospace, code ? 12 : 11.5, false, style.text);
+            mono.setFontFixedPitch(true);
+            const QString pad = QStringLiteral("  ");
+            newBlock(cursor, first, top);
+            if (!caption.isEmpty()) {
+                cursor.insertText(pad + caption, fontFormat(style.font, 10, true, style.secondary));
+                cursor.insertBlock(box);
+            }
+            // One block for all lines: a line separator keeps them one box and one copy.
+            QString lines;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (r > 0)
+                    lines += QChar::LineSeparator;
+                lines += pad + rows[r];
+            }
+            QTextBlockFormat last = box;
+            last.setBottomMargin(5);
+            cursor.setBlockFormat(caption.isEmpty() ? top : box);
+            cursor.insertText(lines, mono);
+            QTextBlockFormat end = cursor.blockFormat();
+            end.setBottomMargin(5);
+            cursor.setBlockFormat(end);
+            break;
+        }
+        case MarkdownBlock::Kind::table: {
+            if (b.rows.isEmpty())
+                break;
+            // Rows as lines with tab stops at the columns' widths: a grid without the cost
+            // of a table object per table.
+            QList<qreal> widths;
+            for (qsizetype r = 0; r < b.rows.size(); ++r) {
+                const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
+                for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
+                    if (widths.size() <= c)
+                        widths.append(0);
+                    widths[c] = std::max(widths[c], textWidth(b.rows[r][c], f));
+                }
+            }
+            QList<QTextOption::Tab> tabs;
+            qreal x = 10;
+            for (qsizetype c = 0; c + 1 < widths.size(); ++c) {
+                x += widths[c] + 16;
+                tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+            }
+            for (qsizetype r = 0; r < b.rows.size(); ++r) {
+                QTextBlockFormat row;
+                row.setBackground(style.tableBox);
+                row.setTabPositions(tabs);
+                row.setNonBreakableLines(true);
+                row.setTopMargin(r == 0 ? 5 : 0);
+                row.setBottomMargin(r + 1 == b.rows.size() ? 5 : 0);
+                row.setLineHeight(6, QTextBlockFormat::LineDistanceHeight);
+                newBlock(cursor, first, row);
+                const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
+                cursor.insertText(QStringLiteral("  "), f);
+                for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
+                    if (c > 0)
+                        cursor.insertText(QStringLiteral("\t"), f);
+                    appendInline(cursor, b.rows[r][c], f, style);
+                }
+            }
+            break;
+        }
+        case MarkdownBlock::Kind::rule:
+            insertRule(cursor, first, style.frame);
+            break;
+        }
+        starts.append(start);
+    }
+    cursor.endEditBlock();
+}
+
+QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, const Style &style)
+{
+    begin(document, style, blocks.isEmpty());
+    QList<int> starts;
+    starts.reserve(blocks.size());
+    append(document, blocks, 0, blocks.size(), style, starts);
+    return starts;
+}
+
+}

@@ -1,0 +1,103 @@
+#include "tools/markdown/MarkdownBlock.h"
+
+#include "MarkdownTestText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using B = MarkdownBlock;
+
+struct ParseCase {
+    const char *name;
+    QString text;
+    QList<MarkdownBlock> blocks;
+};
+
+std::string describe(const QList<MarkdownBlock> &blocks)
+{
+    std::string out;
+    for (const MarkdownBlock &b : blocks) {
+        out += std::to_string(int(b.kind)) + "/" + std::to_string(b.level) + ":" + b.text.toStdString();
+        if (!b.number.isEmpty())
+            out += " #" + b.number.toStdString();
+        if (!b.language.isEmpty())
+            out += " lang=" + b.language.toStdString();
+        for (const QString &l : b.lines)
+            out += " [" + l.toStdString() + "]";
+        for (const QStringList &row : b.rows)
+            out += " {" + row.join(QLatin1Char(',')).toStdString() + "}";
+        out += " | ";
+    }
+    return out;
+}
+
+const QString fence = QStringLiteral("```");
+
+TEST(MarkdownBlockParse, CasesOfTheDialect)
+{
+    const QList<ParseCase> cases = {
+        {"empty", u(""), {}},
+        {"blank lines", u("\n  \n\t\n"), {}},
+        {"front matter", u("---\ntitle: A\n\n  draft: yes\n---\nBody"),
+         {B::settings({u("title: A"), u("  draft: yes")}), B::paragraph(u("Body"))}},
+        {"empty front matter", u("---\n---"), {B::settings({})}},
+        {"unclosed front matter", u("---\nBody"), {B::rule(), B::paragraph(u("Body"))}},
+        {"fence with language", fence + u("text\n  let a = 1\n") + fence, {B::code(u("text"), u("  let a = 1"))}},
+        {"tilde fence not closed by backticks", u("~~~\nx\n") + fence + u("\ny"), {B::code({}, u("x\n") + fence + u("\ny"))}},
+        {"empty fence", fence + u("\n") + fence, {B::code({}, {})}},
+        {"four backticks", u("````\nx"), {B::code(u("`"), u("x"))}},
+        {"closing hashes", u("## Title ##"), {B::heading(2, u("Title"))}},
+        {"hash in a name", u("## C#"), {B::heading(2, u("C#"))}},
+        {"no space after hash", u("#Title"), {B::paragraph(u("#Title"))}},
+        {"seven hashes", u("####### Seven"), {B::paragraph(u("####### Seven"))}},
+        {"indented heading", u("  # Indented"), {B::heading(1, u("Indented"))}},
+        {"rules", u("***\n- - -\n___\n-  -  -"), {B::rule(), B::rule(), B::rule(), B::rule()}},
+        {"too short for a rule", u("**\n\n--"), {B::paragraph(u("**")), B::paragraph(u("--"))}},
+        {"mixed rule is a bullet", u("- * -"), {B::bullet(0, u("* -"))}},
+        {"no setext", u("Title\n==="), {B::paragraph(u("Title ==="))}},
+        {"dashes under text", u("Title\n---"), {B::paragraph(u("Title")), B::rule()}},
+        {"quote lines join", u("> a\n> b"), {B::quote(u("a b"))}},
+        {"bare quote line", u("> a\n>\n> b"), {B::quote(u("a  b"))}},
+        {"nested quote", u(">> b"), {B::quote(u("> b"))}},
+        {"quote then paragraph", u("> a\nb"), {B::quote(u("a")), B::paragraph(u("b"))}},
+        {"table", u("| Day | Plan |\n| --- | :-: |\n| Sat | Hike |"), {B::table({{u("Day"), u("Plan")}, {u("Sat"), u("Hike")}})}},
+        {"empty cell", u("|a||b|"), {B::table({{u("a"), u(""), u("b")}})}},
+        {"half separator kept", u("| --- | |"), {B::table({{u("---"), u("")}})}},
+        {"no leading bar", u("a | b"), {B::paragraph(u("a | b"))}},
+        {"bullet levels", u("- one\n  - two\n\t- three\n+ four"),
+         {B::bullet(0, u("one")), B::bullet(1, u("two")), B::bullet(2, u("three")), B::bullet(0, u("four"))}},
+        {"odd indents", u(" - a\n   - b"), {B::bullet(0, u("a")), B::bullet(1, u("b"))}},
+        {"numbers as written", u("3. c\n1) a"), {B::numbered(0, u("3"), u("c")), B::numbered(0, u("1"), u("a"))}},
+        {"no space after number", u("1.a"), {B::paragraph(u("1.a"))}},
+        {"task stays in the text", u("- [ ] task"), {B::bullet(0, u("[ ] task"))}},
+        {"line after bullet", u("- a\ncontinued"), {B::bullet(0, u("a")), B::paragraph(u("continued"))}},
+        {"paragraph lines join", u("line one\n  line two"), {B::paragraph(u("line one line two"))}},
+        {"html is text", u("<b>x</b>\n\n    indented"), {B::paragraph(u("<b>x</b>")), B::paragraph(u("indented"))}},
+        {"lone carriage return is a character", u("a\rb"), {B::paragraph(u("a\rb"))}},
+        {"decomposed equals composed", u("# Cafe\xcc\x81"), {B::heading(1, u("Caf\xc3\xa9"))}},
+    };
+    for (const ParseCase &c : cases) {
+        const QList<MarkdownBlock> got = MarkdownBlock::parse(c.text);
+        EXPECT_EQ(got, c.blocks) << c.name << ": got " << describe(got) << " want " << describe(c.blocks);
+        QString crlf = c.text;
+        crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        EXPECT_EQ(MarkdownBlock::parse(crlf), got) << c.name << " with CRLF line ends";
+    }
+}
+
+TEST(MarkdownBlockParse, BlocksOfDifferentKindsOrSpellingsDiffer)
+{
+    EXPECT_NE(B::heading(1, u("A")), B::heading(2, u("A")));
+    EXPECT_NE(B::paragraph(u("A")), B::quote(u("A")));
+    EXPECT_NE(B::table({{u("a")}}), B::table({{u("a"), u("")}}));
+}
+
+TEST(MarkdownBlockParse, MatchGroups)
+{
+    EXPECT_EQ(MarkdownBlock::matchGroups(u("^(a)(x)?(b)$"), u("ab")), QStringList({u("a"), u(""), u("b")}));
+    EXPECT_EQ(MarkdownBlock::matchGroups(u("^a$"), u("b")), std::nullopt);
+    EXPECT_EQ(MarkdownBlock::matchGroups(u("(unclosed"), u("unclosed")), std::nullopt);
+}
+
+}

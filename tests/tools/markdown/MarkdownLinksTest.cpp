@@ -1,0 +1,47 @@
+#include "tools/markdown/MarkdownLinks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = MarkdownLinks::Action::Kind;
+
+TEST(MarkdownLinks, OnlyWebAndMailOpenLocalItemsAreRevealed)
+{
+    const QString folder = QStringLiteral("/home/u/notes");
+    struct Case {
+        const char *href;
+        Kind kind;
+        const char *target; // the address opened or the path revealed
+    };
+    const Case cases[] = {
+        {"https://example.com/a?b=1", Kind::open, "https://example.com/a?b=1"},
+        {"HTTP://example.com", Kind::open, "http://example.com"},
+        {"mailto:someone@example.com", Kind::open, "mailto:someone@example.com"},
+        {"file:///etc/passwd", Kind::reveal, "/etc/passwd"},
+        {"file://otherhost/etc/passwd", Kind::nothing, ""},
+        {"other.md", Kind::reveal, "/home/u/notes/other.md"},
+        {"../run.sh", Kind::reveal, "/home/u/run.sh"},
+        {"sub%20dir/a.md", Kind::reveal, "/home/u/notes/sub dir/a.md"},
+        {"/usr/bin/env", Kind::reveal, "/usr/bin/env"},
+        {"quendo://open?path=/", Kind::nothing, ""},
+        {"javascript:alert(1)", Kind::nothing, ""},
+        {"data:text/html,<script>", Kind::nothing, ""},
+        {"//example.com/x", Kind::nothing, ""},
+        {"https:///nohost", Kind::nothing, ""},
+        {"#section", Kind::nothing, ""},
+        {"", Kind::nothing, ""},
+    };
+    for (const Case &c : cases) {
+        const MarkdownLinks::Action a = MarkdownLinks::classify(QString::fromUtf8(c.href), folder);
+        EXPECT_EQ(a.kind, c.kind) << c.href;
+        if (c.kind == Kind::open) {
+            EXPECT_EQ(a.url.toString(), QString::fromUtf8(c.target)) << c.href;
+        }
+        if (c.kind == Kind::reveal) {
+            EXPECT_EQ(a.path, QString::fromUtf8(c.target)) << c.href;
+        }
+    }
+}
+
+}

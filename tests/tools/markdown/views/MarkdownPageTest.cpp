@@ -1,0 +1,303 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "platform/FileItem.h"
+#include "settings/AppSettings.h"
+#include "tools/markdown/MarkdownDrafts.h"
+#include "tools/markdown/views/MarkdownCheatSheetView.h"
+#include "tools/markdown/views/MarkdownPageView.h"
+#include "tools/markdown/views/MarkdownParts.h"
+#include "tools/markdown/views/MarkdownView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the addresses the desktop would open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<unreadable>");
+}
+
+// Clicks the button titled `button` of the message box named `name` once it shows, also
+// while a modal one runs its own loop; the flag rises once it was clicked. It gives up
+// after a while, so a box that never came cannot take a later one's answer.
+std::shared_ptr<bool> answerWhenAsked(const QString &name, const QString &button)
+{
+    auto answered = std::make_shared<bool>(false);
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, button, answered, ticks] {
+        if (++*ticks > scaledWait(500)) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || box->objectName() != name || !box->isVisible())
+                continue;
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == button) {
+                    timer->stop();
+                    timer->deleteLater();
+                    *answered = true;
+                    b->click();
+                    return;
+                }
+        }
+    });
+    timer->start();
+    return answered;
+}
+
+class MarkdownPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder = home.folder(QStringLiteral("Notes"));
+        file = home.file(QStringLiteral("Notes/plan.md"), "# Plan\n\nSome **text**.\n\n## Steps\n\n- one\n");
+        AppSettings::shared().setMarkdownOpener(MarkdownOpener::quendo());
+        registerBrowserParts();
+        registerMarkdownParts();
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(1300, 900);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (const QUrl &url : MarkdownDrafts::shared().urls())
+            MarkdownDrafts::shared().remove(url);
+        AppSettings::shared().setMarkdownOpener(MarkdownOpener::macDefault());
+        QLocale::setDefault(QLocale::system());
+    }
+    MarkdownPageView *page() const { return qobject_cast<MarkdownPageView *>(window->content()->detail()); }
+    // Opens the file as a double-click in the pane does, and waits for it to be read.
+    void openFromPane()
+    {
+        window->state().active()->open(FileItem::fromPath(file));
+        ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
+    }
+    template <typename T>
+    T *part(const char *name) const
+    {
+        return page()->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    TempHome home;
+    QString folder;
+    QString file;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MarkdownPage, OpensFromTheFolderInEachMode)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *editor = part<QPlainTextEdit>("markdownEditor");
+    ASSERT_TRUE(preview && editor);
+    preview->flush();
+    EXPECT_TRUE(preview->toPlainText().contains(QStringLiteral("Some text.")));
+    EXPECT_EQ(page()->headings().size(), 2);
+    struct Case {
+        const char *mode;
+        bool editorShown, previewShown, outlineShown;
+    };
+    const Case cases[] = {{"markdownMode.edit", true, false, false},
+                          {"markdownMode.split", true, true, true},
+                          {"markdownMode.preview", false, true, true}};
+    for (const Case &c : cases) {
+        part<QPushButton>(c.mode)->click();
+        EXPECT_EQ(editor->isVisibleTo(page()), c.editorShown) << c.mode;
+        EXPECT_EQ(preview->isVisibleTo(page()), c.previewShown) << c.mode;
+        EXPECT_EQ(page()->showsSideColumn(), c.outlineShown) << c.mode;
+        EXPECT_EQ(part<QToolButton>("markdownHeadingsToggle")->isEnabled(), std::string(c.mode) != "markdownMode.edit");
+    }
+    // The cheat sheet toggle opens the wider column; full screen hides it and disables both.
+    part<QToolButton>("markdownCheatSheetToggle")->click();
+    EXPECT_EQ(page()->sideTab(), MarkdownPageView::SideTab::cheatSheet);
+    EXPECT_EQ(part<QWidget>("markdownSideColumn")->width(), 300);
+    page()->setFullScreen(true);
+    EXPECT_FALSE(page()->showsSideColumn());
+    EXPECT_FALSE(part<QToolButton>("markdownCheatSheetToggle")->isEnabled());
+    page()->setFullScreen(false);
+    EXPECT_TRUE(page()->showsSideColumn());
+}
+
+TEST_F(MarkdownPage, BackWithUnsavedTextAsksFirst)
+{
+    struct Case {
+        QString answer;
+        bool pageStays;
+        QString fileAfter;
+        bool draftAfter;
+    };
+    const QString original = readFile(file);
+    const Case cases[] = {
+        {QStringLiteral("Cancel"), true, original, true},
+        {QStringLiteral("Don’t Save"), false, original, false},
+        {QStringLiteral("Save"), false, QStringLiteral("edited"), false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NO_FATAL_FAILURE(openFromPane());
+        part<QPushButton>("markdownMode.edit")->click();
+        part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("edited"));
+        ASSERT_TRUE(MarkdownDrafts::shared().contains(QUrl::fromLocalFile(file)));
+        const auto answered = answerWhenAsked(QStringLiteral("markdownSaveQuestion"), c.answer);
+        part<QToolButton>("markdownBack")->click();
+        ASSERT_EVENTUALLY(*answered);
+        if (c.pageStays) {
+            ASSERT_EVENTUALLY(!window->state().panes().markdown()->asksToSave);
+            EXPECT_NE(page(), nullptr);
+        } else {
+            ASSERT_EVENTUALLY(page() == nullptr);
+        }
+        EXPECT_EQ(readFile(file), c.fileAfter) << c.answer.toStdString();
+        EXPECT_EQ(MarkdownDrafts::shared().contains(QUrl::fromLocalFile(file)), c.draftAfter) << c.answer.toStdString();
+        window->state().panes().closeMarkdownWithoutAsking();
+        MarkdownDrafts::shared().remove(QUrl::fromLocalFile(file));
+        ASSERT_EVENTUALLY(page() == nullptr);
+    }
+}
+
+TEST_F(MarkdownPage, BackWithoutUnsavedTextClosesAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QToolButton>("markdownBack")->click();
+    ASSERT_EVENTUALLY(page() == nullptr);
+    EXPECT_FALSE(window->state().panes().markdown().has_value());
+}
+
+TEST_F(MarkdownPage, SavingOverAChangeOnDiskAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.edit")->click();
+    part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("mine"));
+    home.file(QStringLiteral("Notes/plan.md"), "theirs, and longer");
+    const auto cancelled = answerWhenAsked(QStringLiteral("markdownChangedOnDisk"), QStringLiteral("Cancel"));
+    part<QPushButton>("markdownSave")->click();
+    ASSERT_EVENTUALLY(*cancelled);
+    EXPECT_EQ(readFile(file), QStringLiteral("theirs, and longer"));
+    EXPECT_TRUE(page()->document().hasDraft());
+    const auto overwritten = answerWhenAsked(QStringLiteral("markdownChangedOnDisk"), QStringLiteral("Save Anyway"));
+    part<QPushButton>("markdownSave")->click();
+    ASSERT_EVENTUALLY(*overwritten);
+    ASSERT_EVENTUALLY(readFile(file) == QStringLiteral("mine"));
+    EXPECT_FALSE(page()->document().hasDraft());
+}
+
+TEST_F(MarkdownPage, PutInIsOneUndoStepOfTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.split")->click();
+    page()->toggleCheatSheet();
+    auto *sheet = page()->findChild<MarkdownCheatSheetView *>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->canPut());
+    const QString before = page()->document().text();
+    CheatSheetRow *rule = nullptr;
+    for (CheatSheetRow *row : sheet->rows())
+        if (row->entry().syntax == QStringLiteral("---"))
+            rule = row;
+    ASSERT_TRUE(rule);
+    QTextCursor caret = part<QPlainTextEdit>("markdownEditor")->textCursor();
+    caret.setPosition(0);
+    part<QPlainTextEdit>("markdownEditor")->setTextCursor(caret);
+    QTest::mouseClick(rule, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(page()->document().text(), QStringLiteral("# Plan\n---") + before.mid(6));
+    EXPECT_TRUE(page()->document().hasDraft());
+    QUndoStack *stack = window->undoStack();
+    ASSERT_TRUE(stack->canUndo());
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Put In"));
+    stack->undo();
+    EXPECT_EQ(page()->document().text(), before);
+    EXPECT_FALSE(page()->document().hasDraft());
+    EXPECT_FALSE(stack->canRedo());
+}
+
+TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
+{
+    home.file(QStringLiteral("Notes/other.md"), "x");
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    UrlRecorder recorder;
+    for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    struct Case {
+        const char *href;
+        bool opens;
+        bool reveals;
+    };
+    const Case cases[] = {
+        {"https://example.com/", true, false},   {"mailto:a@example.com", true, false},
+        {"quendo://open?x", false, false},       {"javascript:alert(1)", false, false},
+        {"file:///etc/hostname", false, true},   {"other.md", false, true},
+    };
+    for (const Case &c : cases) {
+        if (!page()) {
+            window->state().active()->open(FileItem::fromPath(file));
+            ASSERT_EVENTUALLY(page() && !page()->document().isLoading());
+        }
+        recorder.opened.clear();
+        Q_EMIT part<MarkdownView>("markdownPreview")->anchorClicked(QUrl(QString::fromLatin1(c.href)));
+        QTest::qWait(20);
+        EXPECT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.href;
+        EXPECT_EQ(page() == nullptr, c.reveals) << c.href;
+    }
+    for (const char *scheme : {"http", "https", "mailto", "quendo", "javascript", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST_F(MarkdownPage, QuitAsksWhileDraftsExist)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    part<QPushButton>("markdownMode.edit")->click();
+    part<QPlainTextEdit>("markdownEditor")->setPlainText(QStringLiteral("unsaved"));
+    QAction *quit = window->findChild<QAction *>(QStringLiteral("quit"));
+    ASSERT_TRUE(quit);
+    const auto cancelled = answerWhenAsked(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Cancel"));
+    quit->trigger();
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(MarkdownDrafts::shared().contains(QUrl::fromLocalFile(file)));
+    // Save All writes every draft and lets the program go.
+    const auto saved = answerWhenAsked(QStringLiteral("markdownQuitQuestion"), QStringLiteral("Save All"));
+    EXPECT_TRUE(MarkdownQuit::mayQuit(window.get()));
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(readFile(file), QStringLiteral("unsaved"));
+    EXPECT_TRUE(MarkdownDrafts::shared().isEmpty());
+    EXPECT_TRUE(MarkdownQuit::mayQuit(window.get())); // nothing left to ask about
+}
+
+}
+
+#include "MarkdownPageTest.moc"
