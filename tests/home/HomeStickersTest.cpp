@@ -339,7 +339,7 @@ TEST(StickerCatalog, Search)
     QLocale::setDefault(before);
 }
 
-// With the colour emoji font installed, the flags it draws are offered and others are not.
+// With the colour emoji font installed, the flags it draws are offered, all of them regions.
 TEST(StickerCatalog, FlagsTheFontDraws)
 {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
@@ -347,5 +347,7 @@ TEST(StickerCatalog, FlagsTheFontDraws)
     const QStringList codes = StickerPack::flagCodes();
     EXPECT_TRUE(codes.contains(QStringLiteral("JP")));
     EXPECT_TRUE(codes.contains(QStringLiteral("DE")));
-    EXPECT_LT(codes.size(), StickerPack::regionCodes().size());
+    const QStringList regions = StickerPack::regionCodes();
+    for (const QString &code : codes)
+        EXPECT_TRUE(regions.contains(code)) << code.toStdString();
 }

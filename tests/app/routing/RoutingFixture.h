@@ -12,7 +12,11 @@
 #include "browser/model/DirectoryModel.h"
 #include "home/views/HomeParts.h"
 #include "settings/AppSettings.h"
+#include "about/views/AboutParts.h"
+#include "tools/agents/views/AgentsParts.h"
 #include "tools/apps/views/AppsParts.h"
+#include "tools/archive/views/ArchiveParts.h"
+#include "tools/markdown/views/MarkdownParts.h"
 #include "tools/clean/views/SmartCleanParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "workspaces/WorkspaceParts.h"
@@ -42,6 +46,10 @@ protected:
             registerSmartCleanParts();
             registerPackagesParts();
             registerAppsParts();
+            registerAgentsParts();
+            registerArchiveViews();
+            registerMarkdownParts();
+            registerAboutParts();
             registerWorkspaceViews();
             registerWorkspacePicker();
             registerSettingsPages();

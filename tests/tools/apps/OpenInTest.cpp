@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -141,6 +142,8 @@ TEST_F(OpenInTest, TheStoreLooksTheAppsUpAndTheSettingsChoiceFallsBackToTheFirst
     // An app installed meanwhile shows up with the next lookup; lookups asked during one
     // make exactly one more.
     desktop.program(QStringLiteral("zed"));
+    // Windows of other tests coming and going would ask for lookups of their own.
+    QObject::disconnect(qApp, &QGuiApplication::applicationStateChanged, &store, nullptr);
     const int before = store.lookups();
     store.lookUpInBackground();
     store.lookUpInBackground();
