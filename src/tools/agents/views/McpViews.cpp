@@ -73,7 +73,8 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
         const CardFonts &f = cardFonts();
         const QFontMetrics chipName(f.chipName), chipPlace(f.chipPlace);
         for (const Card::Chip &chip : std::as_const(card.chips))
-            card.chipWidths << 4 + 18 + 6 + chipName.horizontalAdvance(chip.name) + 6 + chipPlace.horizontalAdvance(chip.place) + 9;
+            // A pixel or two spare: advances of fractional sizes round.
+            card.chipWidths << 4 + 18 + 6 + chipName.horizontalAdvance(chip.name) + 6 + chipPlace.horizontalAdvance(chip.place) + 9 + 2;
         card.give = MCPGrid::offersMoreAgents(entry);
         if (card.give)
             card.giveTip = mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again").arg(entry.server.name);
@@ -295,7 +296,7 @@ void ServerCards::paintEvent(QPaintEvent *event)
             drawPanel(p, chip, 8, AgentLook::withAlpha(primary, 0.035), AgentLook::withAlpha(primary, 0.09));
             p.drawPixmap(QPointF(chip.left() + 4, chip.top() + 4), agentIcon(card.chips[c].agent));
             int cx = chip.left() + 4 + 18 + 6;
-            const int right = chip.right() - 9;
+            const int right = chip.left() + chip.width() - 9;
             p.setPen(primary);
             p.setFont(f.chipName);
             const QFontMetrics nameM(f.chipName);
@@ -320,8 +321,8 @@ void ServerCards::paintEvent(QPaintEvent *event)
             p.setPen(accent);
             p.setFont(f.give);
             const int textLeft = one.give.left() + 6 + 12 + 6;
-            p.drawText(QRect(textLeft, one.give.top(), one.give.right() - textLeft, one.give.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(f.give).elidedText(mcpText("Give to another agent"), Qt::ElideRight, one.give.right() - textLeft));
+            p.drawText(QRect(textLeft, one.give.top(), one.give.left() + one.give.width() - textLeft, one.give.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(f.give).elidedText(mcpText("Give to another agent"), Qt::ElideRight, one.give.left() + one.give.width() - textLeft));
         }
         if (!card.warning.isEmpty()) {
             p.setPen(QColor(0xE0, 0x7B, 0x00));
