@@ -327,7 +327,14 @@ void ServerCards::paintEvent(QPaintEvent *event)
         if (!card.warning.isEmpty()) {
             p.setPen(QColor(0xE0, 0x7B, 0x00));
             p.setFont(f.warning);
-            p.drawText(one.warning, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, card.warning);
+            QStaticText &text = m_cards[one.card].warningText;
+            if (text.text().isEmpty()) {
+                text.setText(card.warning);
+                text.setTextFormat(Qt::PlainText);
+            }
+            if (text.textWidth() != one.warning.width())
+                text.setTextWidth(one.warning.width());
+            p.drawStaticText(one.warning.topLeft(), text);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,7 @@ private:
         QString kind, app, how, howTip, warning, giveTip;
         QList<Chip> chips;
         QList<int> chipWidths; // each chip's own width, measured once
+        QStaticText warningText; // wrapped once per width, not at every paint
         bool give = false;
     };
 
