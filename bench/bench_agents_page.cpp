@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QEventLoop>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cstdio>
 
@@ -60,7 +62,23 @@ int main(int argc, char **argv)
         });
         whole = std::max(whole, all);
     }
-    std::printf("agents-page: %d projects and %d servers drawn afresh in %.0f ms, longest main-thread turn %.1f ms (budget 16 ms)\n",
-                int(model.projects().size()), int(model.gatheredServers().size()), whole, longest);
+    // Then the page scrolled top to bottom: each step a repaint of what comes into view.
+    double scrolling = 0;
+    if (auto *scroll = view.findChild<QScrollArea *>()) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        for (int step = 0; step <= 20; ++step) {
+            bar->setValue(bar->maximum() * step / 20);
+            const double one = BenchFixtures::timedMs([&] {
+                view.repaint();
+                QCoreApplication::processEvents();
+            });
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                std::printf("  scroll step %d: %.1f ms\n", step, one);
+            scrolling = std::max(scrolling, one);
+        }
+    }
+    std::printf("agents-page: %d projects and %d servers drawn afresh in %.0f ms, longest main-thread turn %.1f ms, "
+                "longest scroll step %.1f ms (budget 16 ms)\n",
+                int(model.projects().size()), int(model.gatheredServers().size()), whole, longest, scrolling);
     return 0;
 }

@@ -155,9 +155,15 @@ std::optional<AgentProject> AgentsModel::openedProject() const { return projectA
 QList<AgentSetup> AgentsModel::setupsOf(const QString &folder, bool isHome, const std::optional<QJsonObject> &claude)
 {
     QList<AgentSetup> setups;
+    // One read of the folder spares a look for every file of a folder that isn't there.
+    const std::optional<QSet<QString>> present = ProjectFinder::namesIn(folder);
     for (AgentKind agent : Agents::allAgents()) {
-        AgentSetup setup{agent, ProjectFinder::setupFiles(agent, folder, isHome),
-                         AgentConfig::mcpServers(agent, folder, isHome, claude)};
+        QStringList files = ProjectFinder::setupFiles(agent, folder, isHome, present);
+        // Every file a project's servers come from is one of its agent's set-up files: with
+        // none there, only Claude Code's own list can hold its servers.
+        const bool mayHaveServers = isHome || agent == AgentKind::claude || !files.isEmpty();
+        AgentSetup setup{agent, std::move(files),
+                         mayHaveServers ? AgentConfig::mcpServers(agent, folder, isHome, claude) : QList<MCPServer>{}};
         if (!setup.files.isEmpty() || !setup.mcp.isEmpty())
             setups << setup;
     }

@@ -10,10 +10,13 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include "platform/FolderReader.h"
 #include "platform/WorkerPools.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -64,39 +67,33 @@ struct Entry {
     bool isFolder = false;
 };
 
-// The folder's entries with whether each is a folder (links followed), from one read.
-QList<Entry> listFolder(const QString &folder)
+// The open folder's entries with whether each is a folder (links followed), from one read
+// through the platform's folder reader: the listing's types spare a stat per entry.
+QList<Entry> listFolder(int folderFd)
 {
     QList<Entry> out;
-    const QByteArray native = QFile::encodeName(folder);
-    DIR *dir = ::opendir(native.constData());
-    if (!dir)
-        return out;
-    while (const dirent *d = ::readdir(dir)) {
-        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
-            continue;
-        Entry e{QFile::decodeName(d->d_name), d->d_type == DT_DIR};
-        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+    thread_local FolderReader::Buffer buffer;
+    FolderReader::each(folderFd, buffer, [&](const char *name, unsigned char type) {
+        Entry e{QFile::decodeName(name), type == DT_DIR};
+        if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat st {};
-            const QByteArray path = native + '/' + QByteArray(d->d_name);
-            e.isFolder = ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            e.isFolder = ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         out << e;
-    }
-    ::closedir(dir);
+        return 0;
+    });
     return out;
 }
 
-bool hasMarkerAmong(const QString &folder, const QSet<QString> &names)
+bool hasMarkerAmong(int folderFd, const QSet<QString> &names)
 {
     for (const QString &marker : markers()) {
         const qsizetype slash = marker.indexOf(QLatin1Char('/'));
-        if (slash < 0) {
-            // A link that leads nowhere is no marker.
-            if (names.contains(marker) && somethingAt(folder + QLatin1Char('/') + marker))
+        // A link that leads nowhere is no marker.
+        if (names.contains(slash < 0 ? marker : marker.left(slash))) {
+            struct stat st {};
+            if (::fstatat(folderFd, QFile::encodeName(marker).constData(), &st, 0) == 0)
                 return true;
-        } else if (names.contains(marker.left(slash)) && somethingAt(folder + QLatin1Char('/') + marker)) {
-            return true;
         }
     }
     return false;
@@ -118,7 +115,7 @@ QStringList subfoldersAmong(const QString &folder, const QList<Entry> &entries)
 struct MarkerSearch {
     QString home;
     QSet<QString> seen;
-    QSet<QString> visited; // real paths walked, so a link loop is walked once
+    QSet<std::pair<dev_t, ino_t>> visited; // folders walked, so a link loop is walked once
     QStringList found;
 
     void add(const QString &folder)
@@ -132,20 +129,25 @@ struct MarkerSearch {
 
     void search(const QString &folder, int depth)
     {
+        // One open of the folder answers everything: what it is, its markers and its subfolders.
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
         // A loop of links is walked once: folders are known by device and inode.
         struct stat st {};
-        if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::fstat(fd, &st) != 0 || visited.contains({st.st_dev, st.st_ino})) {
+            ::close(fd);
             return;
-        const QString key = QString::number(st.st_dev) + QLatin1Char(':') + QString::number(st.st_ino);
-        if (visited.contains(key))
-            return;
-        visited.insert(key);
-        // One read of the folder answers both questions: its markers and its subfolders.
-        const QList<Entry> entries = listFolder(folder);
+        }
+        visited.insert({st.st_dev, st.st_ino});
+        const QList<Entry> entries = listFolder(fd);
         QSet<QString> names;
+        names.reserve(entries.size());
         for (const Entry &e : entries)
             names.insert(e.name);
-        if (hasMarkerAmong(folder, names) && (home.isEmpty() || Agents::standardPath(folder) != home)) {
+        const bool marked = hasMarkerAmong(fd, names);
+        ::close(fd);
+        if (marked && (home.isEmpty() || Agents::standardPath(folder) != home)) {
             add(folder);
             return;
         }
@@ -268,16 +270,36 @@ bool isCandidate(const QString &folder, const QString &home, const QStringList &
     return true;
 }
 
-QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome)
+std::optional<QSet<QString>> namesIn(const QString &folder)
 {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QSet<QString> names;
+    thread_local FolderReader::Buffer buffer;
+    const int failed = FolderReader::each(fd, buffer, [&](const char *name, unsigned char) {
+        names.insert(QFile::decodeName(name));
+        return 0;
+    });
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    return names;
+}
+
+QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome, const std::optional<QSet<QString>> &present)
+{
+    const auto mayBeThere = [&present](const QString &path) {
+        return !present || present->contains(path.section(QLatin1Char('/'), 0, 0));
+    };
     const Agents::SetupPaths paths = Agents::setupPaths(agent, isHome);
     QStringList out;
     for (const QString &file : paths.files)
-        if (isFileAt(folder + QLatin1Char('/') + file))
+        if (mayBeThere(file) && isFileAt(folder + QLatin1Char('/') + file))
             out << file;
     for (const Agents::SetupFolder &setupFolder : paths.folders) {
         const QString start = folder + QLatin1Char('/') + setupFolder.path;
-        if (!isFolderAt(start))
+        if (!mayBeThere(setupFolder.path) || !isFolderAt(start))
             continue;
         const QString base = QFileInfo(start).canonicalFilePath();
         if (base.isEmpty())

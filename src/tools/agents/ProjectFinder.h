@@ -3,6 +3,7 @@
 #include "tools/agents/AgentKind.h"
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ QStringList findProjects(const QStringList &roots, const QStringList &claudeFold
 bool hasSetupMarker(const QString &folder);
 QStringList subfolders(const QString &folder);
 bool isCandidate(const QString &folder, const QString &home, const QStringList &excluded);
-QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome);
+// The names directly in the folder, read once; nullopt when the folder can't be read.
+std::optional<QSet<QString>> namesIn(const QString &folder);
+// With `present` (the folder's names), paths whose first part is not among them are not looked at.
+QStringList setupFiles(AgentKind agent, const QString &folder, bool isHome, const std::optional<QSet<QString>> &present = std::nullopt);
 
 }

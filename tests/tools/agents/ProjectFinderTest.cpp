@@ -1,5 +1,6 @@
 #include "AgentsFixture.h"
 
+#include "tools/agents/AgentsModel.h"
 #include "tools/agents/ProjectFinder.h"
 
 #include <QDir>
@@ -64,4 +65,45 @@ TEST(ProjectFinding, SetupFilesInOrderWithFoldersContainedAndLinksInside)
     home.file("proj/.gemini/commands/a.toml");
     home.file("proj/.gemini/commands/b.md");
     EXPECT_EQ(ProjectFinder::setupFiles(AgentKind::gemini, p, false), QStringList({".gemini/commands/a.toml"}));
+}
+
+// The scan reads a project's names once and skips paths whose first part isn't among them:
+// it finds every agent's files and servers as the full look does, links at the top included.
+TEST(ProjectFinding, TheFoldersNamesReadOnceFindWhatTheFullLookFinds)
+{
+    TempHome home;
+    const QString p = home.folder("proj");
+    home.file("proj/CLAUDE.md");
+    home.file("proj/AGENTS.md");
+    home.file("proj/.cursor/mcp.json", R"({"mcpServers":{"cur":{"command":"cur-not-here"}}})");
+    home.file("elsewhere/gh/copilot-instructions.md");
+    home.link("proj/.github", home.path("elsewhere/gh"));
+    home.file("proj/.vscode/mcp.json", R"({"servers":{"vs":{"command":"vs-not-here"}}})");
+    home.file("proj/.gemini/settings.json", R"({"mcpServers":{"gem":{"command":"gem-not-here"}}})");
+    home.file("proj/.agents/rules/x.md");
+    home.file("proj/opencode.jsonc", R"({"mcp":{"servers":{"oc":{"type":"local","command":["oc-not-here"]}}}})");
+    home.link("proj/GEMINI.md", home.path("nowhere.md")); // a link that leads nowhere
+    const std::optional<QSet<QString>> names = ProjectFinder::namesIn(p);
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->contains(".github"));
+    EXPECT_FALSE(ProjectFinder::namesIn(home.path("missing")));
+    struct Case {
+        AgentKind agent;
+        QString expected;
+    };
+    for (const Case &c : {Case{AgentKind::claude, "CLAUDE.md"}, Case{AgentKind::codex, "AGENTS.md"},
+                          Case{AgentKind::cursor, ".cursor/mcp.json"}, Case{AgentKind::gemini, ".gemini/settings.json"},
+                          Case{AgentKind::copilot, ".github/copilot-instructions.md"}, Case{AgentKind::antigravity, ".agents/rules/x.md"},
+                          Case{AgentKind::opencode, "opencode.jsonc"}}) {
+        const QStringList quick = ProjectFinder::setupFiles(c.agent, p, false, names);
+        EXPECT_EQ(quick, ProjectFinder::setupFiles(c.agent, p, false)) << Agents::name(c.agent).toStdString();
+        EXPECT_TRUE(quick.contains(c.expected)) << Agents::name(c.agent).toStdString();
+    }
+    // Each agent's servers still come from its file.
+    QStringList servers;
+    for (const AgentSetup &setup : AgentsModel::setupsOf(p, false, std::nullopt))
+        for (const MCPServer &server : setup.mcp)
+            servers << server.name;
+    servers.sort();
+    EXPECT_EQ(servers, QStringList({"cur", "gem", "oc", "vs"}));
 }

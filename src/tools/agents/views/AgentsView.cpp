@@ -6,6 +6,7 @@
 #include "tools/agents/views/AddServerSheet.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/McpViews.h"
+#include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 
 #include <QAbstractButton>
@@ -27,79 +28,6 @@
 namespace {
 
 QString viewText(const char *text) { return QCoreApplication::translate("AgentsView", text); }
-
-// A project's tile, drawn as one widget: a page of hundreds of projects stays quick to make.
-class ProjectTile : public QAbstractButton {
-public:
-    ProjectTile(AgentsModel &model, const AgentProject &project, QWidget *parent) : QAbstractButton(parent), m_project(project)
-    {
-        setToolTip(project.folder);
-        setAccessibleName(project.isHome ? Agents::yourMac() : project.folderName());
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(88);
-        m_title = project.isHome ? Agents::yourMac() : project.folderName();
-        if (project.isHome) {
-            m_place = viewText("What every project gets");
-        } else {
-            m_place = Agents::homeShortPath(project.folder, model.homePath());
-            const QString branch = model.branches().value(project.id());
-            if (!branch.isEmpty())
-                m_place += QStringLiteral(" · ") + branch;
-        }
-        // The home tile counts every server it lists, as its rail does.
-        const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
-        QStringList counts{Counts::files(project.fileCount())};
-        if (servers > 0)
-            counts << viewText("%1 MCP").arg(servers);
-        m_counts = counts.join(QStringLiteral(" · "));
-        connect(this, &QAbstractButton::clicked, this, [&model, project] { model.open(project); });
-    }
-    QSize sizeHint() const override { return {260, 88}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor primary = palette().color(QPalette::WindowText);
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QColor fill = m_project.isHome ? AgentLook::withAlpha(AgentLook::accent(), 0.09)
-                                       : AgentLook::withAlpha(primary, underMouse() ? 0.06 : 0.035);
-        p.setPen(QPen(AgentLook::withAlpha(primary, hasFocus() ? 0.4 : 0.09), 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(r, 12, 12);
-        const qreal dpr = devicePixelRatioF();
-        p.drawPixmap(QPointF(14, 14), Symbols::pixmap(m_project.isHome ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"),
-                                                      14, AgentLook::accent(), dpr));
-        p.setPen(primary);
-        p.setFont(AgentLook::font(13.5, QFont::Bold));
-        const int textWidth = width() - 14 - 36;
-        p.drawText(QRect(36, 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(m_title, Qt::ElideRight, textWidth));
-        p.setPen(AgentLook::secondary(this));
-        p.setFont(AgentLook::font(11.5));
-        p.drawText(QRect(14, 33, width() - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(m_place, Qt::ElideMiddle, width() - 28));
-        int x = 14;
-        for (qsizetype i = 0; i < m_project.setups.size() && i < 5; ++i) {
-            p.drawPixmap(QPointF(x, 58), AgentLook::icon(m_project.setups[i].agent, 20, dpr));
-            x += 24;
-        }
-        p.drawText(QRect(x + 6, 58, width() - x - 20, 20), Qt::AlignRight | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(m_counts, Qt::ElideRight, width() - x - 20));
-    }
-
-private:
-    AgentProject m_project;
-    QString m_title, m_place, m_counts;
-};
-
-QWidget *tile(AgentsModel &model, const AgentProject &project, QWidget *parent)
-{
-    return new ProjectTile(model, project, parent);
-}
 
 QWidget *bareRow(AgentsModel &model, const AgentProject &project, QWidget *parent)
 {
@@ -313,32 +241,14 @@ QWidget *AgentsView::listing()
         empty->setWordWrap(true);
         projects->addWidget(empty);
     }
-    auto *grid = new QGridLayout;
-    grid->setSpacing(10);
-    const int columns = std::max(1, (width() - 48 + 10) / 260);
-    int n = 0;
-    const QPointer<QWidget> gridOwner(projectsBox);
-    const auto place = [this, grid, gridOwner](const AgentProject &project, int row, int column) {
-        defer([this, grid, gridOwner, project, row, column] {
-            if (gridOwner)
-                grid->addWidget(tile(m_model, project, gridOwner), row, column);
-        });
-    };
-    if (m_model.home()) {
-        place(*m_model.home(), 0, 0);
-        ++n;
-    }
-    for (const AgentProject &p : std::as_const(setUp)) {
-        place(p, n / columns, n % columns);
-        ++n;
-    }
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnStretch(c, 1);
-    projects->addLayout(grid);
+    QList<AgentProject> tiles;
+    if (m_model.home())
+        tiles << *m_model.home();
+    tiles << setUp;
+    projects->addWidget(new ProjectGrid(m_model, tiles, projectsBox));
     column->addWidget(projectsBox);
 
-    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box,
-                                  [this](std::function<void()> piece) { defer(std::move(piece)); }));
+    column->addWidget(new MCPGrid(m_model, m_model.gatheredServers(), [this] { m_model.beginAddingNew(); }, box));
 
     if (!bare.isEmpty()) {
         auto *bareBox = new QWidget(box);

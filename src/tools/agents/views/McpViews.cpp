@@ -1,12 +1,15 @@
 #include "tools/agents/views/McpViews.h"
 
 #include "platform/Counts.h"
+#include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/Secrets.h"
 #include "tools/agents/views/AgentLook.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -26,78 +29,314 @@ QStringList usersNames(const MCPEntry &entry)
     return names;
 }
 
-QWidget *agentChip(const MCPEntry &entry, AgentKind agent, QWidget *parent)
-{
-    auto *box = new AgentPanel(parent, 8);
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(4, 3, 9, 3);
-    row->setSpacing(6);
-    row->addWidget(AgentLook::iconLabel(agent, 18, box));
-    row->addWidget(AgentLook::text(Agents::name(agent), AgentLook::font(12, QFont::DemiBold), box));
-    row->addWidget(AgentLook::text(MCPGrid::placeText(entry, agent), AgentLook::font(12), box, AgentLook::secondary(box)));
-    const auto names = entry.projects.find(agent);
-    if (names != entry.projects.end() && names->second.size() >= 2)
-        box->setToolTip(mcpText("In %1").arg(Agents::andList(names->second)));
-    return box;
 }
 
-QWidget *serverCard(AgentsModel &model, const MCPEntry &entry, QWidget *parent)
+namespace {
+
+struct CardFonts {
+    QFont name = AgentLook::font(14, QFont::Bold), kind = AgentLook::font(11, QFont::DemiBold), app = AgentLook::font(11.5),
+          how = AgentLook::mono(12), used = AgentLook::font(10.5, QFont::Bold), chipName = AgentLook::font(12, QFont::DemiBold),
+          chipPlace = AgentLook::font(12), warning = AgentLook::font(12), give = AgentLook::font(12, QFont::DemiBold);
+};
+
+const CardFonts &cardFonts()
 {
-    const MCPServer shown = Secrets::masked(entry.server);
-    auto *box = new AgentPanel(parent, 11);
-    box->setAccessibleName(entry.server.name);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(0);
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
-    title->addWidget(AgentLook::text(entry.server.name, AgentLook::font(14, QFont::Bold), box));
-    const bool online = bool(entry.server.url);
-    auto *kind = AgentLook::text(online ? mcpText("Online") : mcpText("Runs on your computer"), AgentLook::font(11, QFont::DemiBold), box,
-                                 AgentLook::secondary(box));
-    title->addWidget(kind);
-    if (entry.app)
-        title->addWidget(AgentLook::text(mcpText("inside %1").arg(*entry.app), AgentLook::font(11.5), box, AgentLook::secondary(box)));
-    title->addStretch(1);
-    column->addLayout(title);
-    auto *how = AgentLook::text(MCPEntry::shortText(shown), AgentLook::mono(12), box, AgentLook::secondary(box));
-    how->setToolTip(shown.how);
-    how->setMinimumWidth(40);
-    how->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    column->addSpacing(5);
-    column->addWidget(how);
-    column->addSpacing(10);
-    column->addWidget(AgentLook::text(mcpText("USED BY"), AgentLook::font(10.5, QFont::Bold), box, AgentLook::secondary(box)));
-    column->addSpacing(5);
-    auto *agents = new QGridLayout;
-    agents->setSpacing(6);
-    int n = 0;
-    for (AgentKind agent : Agents::allAgents())
-        if (entry.users.count(agent)) {
-            agents->addWidget(agentChip(entry, agent, box), n / 2, n % 2, Qt::AlignLeft);
-            ++n;
+    static const CardFonts fonts;
+    return fonts;
+}
+
+constexpr int kPadX = 14, kPadY = 12, kChipHeight = 26, kChipGap = 6;
+
+}
+
+ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
+    : PaintedItemsWidget(parent), m_model(model)
+{
+    setAccessibleName(mcpText("MCP servers"));
+    for (const MCPEntry &entry : entries) {
+        const MCPServer shown = Secrets::masked(entry.server);
+        Card card;
+        card.entry = entry;
+        card.kind = entry.server.url ? mcpText("Online") : mcpText("Runs on your computer");
+        if (entry.app)
+            card.app = mcpText("inside %1").arg(*entry.app);
+        card.how = MCPEntry::shortText(shown);
+        card.howTip = shown.how;
+        for (AgentKind agent : Agents::allAgents())
+            if (entry.users.count(agent)) {
+                Card::Chip chip{agent, Agents::name(agent), MCPGrid::placeText(entry, agent), {}};
+                const auto names = entry.projects.find(agent);
+                if (names != entry.projects.end() && names->second.size() >= 2)
+                    chip.toolTip = mcpText("In %1").arg(Agents::andList(names->second));
+                card.chips << chip;
+            }
+        const CardFonts &f = cardFonts();
+        const QFontMetrics chipName(f.chipName), chipPlace(f.chipPlace);
+        for (const Card::Chip &chip : std::as_const(card.chips))
+            // A pixel or two spare: advances of fractional sizes round.
+            card.chipWidths << 4 + 18 + 6 + chipName.horizontalAdvance(chip.name) + 6 + chipPlace.horizontalAdvance(chip.place) + 9 + 2;
+        card.give = MCPGrid::offersMoreAgents(entry);
+        if (card.give)
+            card.giveTip = mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again").arg(entry.server.name);
+        if (entry.missing)
+            card.warning = mcpText("Quendo didn't find %1 on this computer, so %2 may not be able to start it.")
+                               .arg(*entry.missing, Agents::orList(usersNames(entry)));
+        m_cards << card;
+    }
+    layOut();
+}
+
+ServerCards::~ServerCards() = default;
+
+QList<ServerCards::Placed> ServerCards::place(int width, QList<PaintedItem> *items) const
+{
+    const CardFonts &f = cardFonts();
+    const QFontMetrics name(f.name), how(f.how), used(f.used), warning(f.warning), give(f.give);
+    const int giveWidth = 6 + 12 + 6 + give.horizontalAdvance(mcpText("Give to another agent")) + 8;
+    const int cardWidth = std::max(60, (width - (kColumns - 1) * kSpacing) / kColumns);
+    const int inner = cardWidth - 2 * kPadX;
+    const int cell = std::max(20, (inner - kChipGap) / 2);
+    QList<Placed> placed;
+    placed.reserve(m_cards.size());
+    int top = 0;
+    for (int first = 0; first < m_cards.size(); first += kColumns) {
+        int rowHeight = 0;
+        for (int i = first; i < m_cards.size() && i < first + kColumns; ++i) {
+            const Card &card = m_cards[i];
+            Placed one;
+            one.card = i;
+            const int left = (i - first) * (cardWidth + kSpacing);
+            int y = top + kPadY;
+            one.titleTop = y;
+            y += std::max(name.height(), 20) + 5;
+            one.how = QRect(left + kPadX, y, inner, how.height());
+            y += how.height() + 10;
+            one.usedTop = y;
+            y += used.height() + 5;
+            const int slots = int(card.chips.size()) + (card.give ? 1 : 0);
+            for (int c = 0; c < slots; ++c) {
+                const int x = left + kPadX + (c % 2) * (cell + kChipGap);
+                const int cy = y + (c / 2) * (kChipHeight + kChipGap);
+                if (c < card.chips.size())
+                    one.chips << QRect(x, cy, std::min(card.chipWidths[c], cell), kChipHeight);
+                else
+                    one.give = QRect(x, cy, std::min(giveWidth, cell), kChipHeight);
+            }
+            const int chipRows = (slots + 1) / 2;
+            y += chipRows > 0 ? chipRows * kChipHeight + (chipRows - 1) * kChipGap : 0;
+            if (!card.warning.isEmpty()) {
+                y += 9;
+                const int h = warning.boundingRect(QRect(0, 0, inner, 100000), Qt::TextWordWrap, card.warning).height();
+                one.warning = QRect(left + kPadX, y, inner, h);
+                y += h;
+            }
+            y += kPadY;
+            one.box = QRect(left, top, cardWidth, y - top);
+            rowHeight = std::max(rowHeight, y - top);
+            placed << one;
         }
-    if (MCPGrid::offersMoreAgents(entry)) {
-        auto *give = AgentLook::button(mcpText("Give to another agent"), QStringLiteral("plus"),
-                                       mcpText("Add %1 to more agents: Quendo writes each one's own file, and Undo takes it out again")
-                                           .arg(entry.server.name),
-                                       box);
-        give->setFlat(true);
-        QObject::connect(give, &QPushButton::clicked, box, [&model, entry] { model.beginAdding(entry); });
-        agents->addWidget(give, n / 2, n % 2, Qt::AlignLeft);
+        // Cards of a row share its height, as cells of a grid do.
+        for (int i = first; i < placed.size(); ++i)
+            placed[i].box.setHeight(rowHeight);
+        top += rowHeight + kSpacing;
     }
-    column->addLayout(agents);
-    if (entry.missing) {
-        auto *warning = AgentLook::text(
-            mcpText("Quendo didn't find %1 on this computer, so %2 may not be able to start it.").arg(*entry.missing, Agents::orList(usersNames(entry))),
-            AgentLook::font(12), box, QColor(0xE0, 0x7B, 0x00));
-        warning->setWordWrap(true);
-        column->addSpacing(9);
-        column->addWidget(warning);
+    if (items) {
+        for (Placed &one : placed) {
+            const Card &card = m_cards[one.card];
+            PaintedItem group;
+            group.rect = one.box;
+            group.role = QAccessible::Grouping;
+            group.name = card.entry.server.name;
+            QStringList words{card.kind};
+            if (!card.app.isEmpty())
+                words << card.app;
+            words << card.how << mcpText("USED BY");
+            for (const Card::Chip &chip : card.chips)
+                words << chip.name + QLatin1Char(' ') + chip.place;
+            if (!card.warning.isEmpty())
+                words << card.warning;
+            group.description = words.join(QLatin1Char('\n'));
+            const int parent = int(items->size());
+            items->append(group);
+            PaintedItem howItem;
+            howItem.rect = one.how;
+            howItem.parent = parent;
+            howItem.role = QAccessible::StaticText;
+            howItem.name = card.how;
+            howItem.toolTip = card.howTip;
+            items->append(howItem);
+            for (int c = 0; c < one.chips.size(); ++c) {
+                PaintedItem chip;
+                chip.rect = one.chips[c];
+                chip.parent = parent;
+                chip.role = QAccessible::StaticText;
+                chip.name = card.chips[c].name + QLatin1Char(' ') + card.chips[c].place;
+                chip.toolTip = card.chips[c].toolTip;
+                items->append(chip);
+            }
+            if (card.give) {
+                PaintedItem button;
+                button.rect = one.give;
+                button.parent = parent;
+                button.role = QAccessible::Button;
+                button.name = mcpText("Give to another agent");
+                button.toolTip = card.giveTip;
+                button.pressable = true;
+                one.giveItem = int(items->size());
+                items->append(button);
+            }
+            if (!card.warning.isEmpty()) {
+                PaintedItem warn;
+                warn.rect = one.warning;
+                warn.parent = parent;
+                warn.role = QAccessible::StaticText;
+                warn.name = card.warning;
+                items->append(warn);
+            }
+        }
     }
-    return box;
+    return placed;
 }
 
+int ServerCards::heightForWidth(int width) const
+{
+    const auto known = m_heights.constFind(width);
+    if (known != m_heights.cend())
+        return *known;
+    const QList<Placed> placed = place(width, nullptr);
+    if (m_heights.size() > 64)
+        m_heights.clear();
+    const int height = placed.isEmpty() ? 0 : placed.last().box.bottom() + 1;
+    m_heights.insert(width, height);
+    return height;
+}
+
+QSize ServerCards::sizeHint() const { return {640, heightForWidth(640)}; }
+
+QSize ServerCards::minimumSizeHint() const { return {120, 0}; }
+
+void ServerCards::layOut()
+{
+    if (width() == m_laidOutWidth && !m_placed.isEmpty())
+        return;
+    m_laidOutWidth = width();
+    QList<PaintedItem> items;
+    m_placed = place(width(), &items);
+    m_heights.insert(width(), m_placed.isEmpty() ? 0 : m_placed.last().box.bottom() + 1);
+    m_giveOf.clear();
+    for (const Placed &one : std::as_const(m_placed))
+        if (one.giveItem >= 0)
+            m_giveOf.insert(one.giveItem, one.card);
+    setItems(std::move(items));
+}
+
+const QPixmap &ServerCards::agentIcon(AgentKind agent) const
+{
+    // Each agent's picture is drawn once for all the cards.
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != m_iconsRatio) {
+        m_icons.clear();
+        m_iconsRatio = dpr;
+    }
+    auto found = m_icons.find(int(agent));
+    if (found == m_icons.end())
+        found = m_icons.insert(int(agent), AgentLook::icon(agent, 18, dpr));
+    return *found;
+}
+
+void ServerCards::pressed(int index)
+{
+    const int card = m_giveOf.value(index, -1);
+    if (card >= 0)
+        m_model.beginAdding(m_cards[card].entry);
+}
+
+void ServerCards::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const CardFonts &f = cardFonts();
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QColor secondary = AgentLook::secondary(this);
+    const qreal dpr = devicePixelRatioF();
+    const QRect region = event->rect();
+    for (const Placed &one : std::as_const(m_placed)) {
+        if (one.box.top() > region.bottom())
+            break;
+        if (!one.box.intersects(region))
+            continue;
+        const Card &card = m_cards[one.card];
+        drawPanel(p, one.box, 11, AgentLook::withAlpha(primary, 0.035), AgentLook::withAlpha(primary, 0.09));
+        const int x0 = one.box.left() + kPadX, inner = one.box.width() - 2 * kPadX;
+        // Title line: the name, then its kind and the app it came with, on one baseline.
+        const QFontMetrics nameMetrics(f.name);
+        const int lineHeight = std::max(nameMetrics.height(), 20);
+        const QRect line(x0, one.titleTop, inner, lineHeight);
+        p.setFont(f.name);
+        p.setPen(primary);
+        const QString name = nameMetrics.elidedText(card.entry.server.name, Qt::ElideRight, inner);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, name);
+        int x = x0 + nameMetrics.horizontalAdvance(name) + 8;
+        p.setPen(secondary);
+        for (const auto &[text, font] : {std::pair{card.kind, f.kind}, std::pair{card.app, f.app}}) {
+            if (text.isEmpty() || x >= x0 + inner)
+                continue;
+            p.setFont(font);
+            const QFontMetrics m(font);
+            const QString shown = m.elidedText(text, Qt::ElideRight, x0 + inner - x);
+            p.drawText(QRect(x, line.top(), x0 + inner - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
+            x += m.horizontalAdvance(shown) + 8;
+        }
+        p.setFont(f.how);
+        p.drawText(one.how, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(f.how).elidedText(card.how, Qt::ElideRight, one.how.width()));
+        p.setFont(f.used);
+        p.drawText(QRect(x0, one.usedTop, inner, QFontMetrics(f.used).height()), Qt::AlignLeft | Qt::AlignVCenter, mcpText("USED BY"));
+        for (int c = 0; c < one.chips.size(); ++c) {
+            const QRect chip = one.chips[c];
+            drawPanel(p, chip, 8, AgentLook::withAlpha(primary, 0.035), AgentLook::withAlpha(primary, 0.09));
+            p.drawPixmap(QPointF(chip.left() + 4, chip.top() + 4), agentIcon(card.chips[c].agent));
+            int cx = chip.left() + 4 + 18 + 6;
+            const int right = chip.left() + chip.width() - 9;
+            p.setPen(primary);
+            p.setFont(f.chipName);
+            const QFontMetrics nameM(f.chipName);
+            const QString chipName = nameM.elidedText(card.chips[c].name, Qt::ElideRight, std::max(0, right - cx));
+            p.drawText(QRect(cx, chip.top(), std::max(0, right - cx), chip.height()), Qt::AlignLeft | Qt::AlignVCenter, chipName);
+            cx += nameM.horizontalAdvance(chipName) + 6;
+            if (cx < right) {
+                p.setPen(secondary);
+                p.setFont(f.chipPlace);
+                p.drawText(QRect(cx, chip.top(), right - cx, chip.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                           QFontMetrics(f.chipPlace).elidedText(card.chips[c].place, Qt::ElideRight, right - cx));
+            }
+        }
+        if (card.give) {
+            const int index = one.giveItem;
+            const QColor accent = AgentLook::accent();
+            if (index >= 0 && (hoveredItem() == index || focusedItem() == index)) {
+                drawPanel(p, one.give, 6, AgentLook::withAlpha(primary, 0.06),
+                          focusedItem() == index ? AgentLook::withAlpha(accent, 0.6) : QColor(Qt::transparent));
+            }
+            p.drawPixmap(QPointF(one.give.left() + 6, one.give.top() + 7), Symbols::pixmap(QStringLiteral("plus"), 12, accent, dpr));
+            p.setPen(accent);
+            p.setFont(f.give);
+            const int textLeft = one.give.left() + 6 + 12 + 6;
+            p.drawText(QRect(textLeft, one.give.top(), one.give.left() + one.give.width() - textLeft, one.give.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(f.give).elidedText(mcpText("Give to another agent"), Qt::ElideRight, one.give.left() + one.give.width() - textLeft));
+        }
+        if (!card.warning.isEmpty()) {
+            p.setPen(QColor(0xE0, 0x7B, 0x00));
+            p.setFont(f.warning);
+            QStaticText &text = m_cards[one.card].warningText;
+            if (text.text().isEmpty()) {
+                text.setText(card.warning);
+                text.setTextFormat(Qt::PlainText);
+            }
+            if (text.textWidth() != one.warning.width())
+                text.setTextWidth(one.warning.width());
+            p.drawStaticText(one.warning.topLeft(), text);
+        }
+    }
 }
 
 QString MCPGrid::placeText(const MCPEntry &entry, AgentKind agent)
@@ -130,9 +369,8 @@ bool MCPGrid::offersMoreAgents(const MCPEntry &entry)
     return false;
 }
 
-MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent,
-                 Defer defer)
-    : QWidget(parent), m_model(model), m_entries(entries), m_defer(std::move(defer))
+MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent)
+    : QWidget(parent)
 {
     auto *panel = new AgentPanel(this);
     auto *outer = new QVBoxLayout(this);
@@ -161,18 +399,17 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
         column->addWidget(AgentLook::text(mcpText("No agent has an MCP server set yet."), AgentLook::font(12), panel,
                                           AgentLook::secondary(panel)));
     }
-    m_own = new QGridLayout;
-    m_own->setSpacing(10);
-    column->addSpacing(12);
-    column->addLayout(m_own);
+    QList<MCPEntry> own, fromApps;
     QStringList apps;
-    int appCount = 0;
-    for (const MCPEntry &e : entries)
-        if (e.app) {
-            ++appCount;
-            if (!apps.contains(*e.app))
-                apps << *e.app;
-        }
+    for (const MCPEntry &e : entries) {
+        (e.app ? fromApps : own) << e;
+        if (e.app && !apps.contains(*e.app))
+            apps << *e.app;
+    }
+    const int appCount = int(fromApps.size());
+    m_own = new ServerCards(model, own, panel);
+    column->addSpacing(12);
+    column->addWidget(m_own);
     if (appCount > 0) {
         column->addSpacing(14);
         auto *toggle = new QPushButton(panel);
@@ -183,53 +420,17 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
         toggle->setText(mcpText("Came with apps") + QStringLiteral("  ") + note.arg(appCount).arg(Agents::andList(apps)));
         toggle->setAccessibleName(mcpText("Show the servers that came with apps"));
         column->addWidget(toggle, 0, Qt::AlignLeft);
-        m_appsBox = new QWidget(panel);
-        m_apps = new QGridLayout(m_appsBox);
-        m_apps->setContentsMargins(0, 10, 0, 0);
-        m_apps->setSpacing(10);
-        m_appsBox->setVisible(false);
-        column->addWidget(m_appsBox);
+        column->addSpacing(10);
+        m_apps = new ServerCards(model, fromApps, panel);
+        m_apps->setAccessibleName(mcpText("Came with apps"));
+        m_apps->setVisible(false);
+        column->addWidget(m_apps);
         connect(toggle, &QPushButton::clicked, this, [this, toggle] {
             m_showsApps = !m_showsApps;
-            m_appsBox->setVisible(m_showsApps);
+            m_apps->setVisible(m_showsApps);
             toggle->setAccessibleName(m_showsApps ? mcpText("Hide the servers that came with apps")
                                                   : mcpText("Show the servers that came with apps"));
         });
-    }
-    layOutCards();
-}
-
-void MCPGrid::layOutCards()
-{
-    int own = 0, app = 0;
-    constexpr int columns = 2;
-    const QPointer<MCPGrid> self(this);
-    for (const MCPEntry &e : std::as_const(m_entries)) {
-        std::function<void()> make;
-        if (e.app && m_apps) {
-            make = [self, e, row = app / columns, column = app % columns] {
-                if (self)
-                    self->m_apps->addWidget(serverCard(self->m_model, e, self->m_appsBox), row, column);
-            };
-            ++app;
-        } else if (!e.app) {
-            make = [self, e, row = own / columns, column = own % columns] {
-                if (self)
-                    self->m_own->addWidget(serverCard(self->m_model, e, self), row, column);
-            };
-            ++own;
-        }
-        if (!make)
-            continue;
-        if (m_defer)
-            m_defer(make);
-        else
-            make();
-    }
-    for (int c = 0; c < columns; ++c) {
-        m_own->setColumnStretch(c, 1);
-        if (m_apps)
-            m_apps->setColumnStretch(c, 1);
     }
 }
 

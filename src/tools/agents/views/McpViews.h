@@ -1,15 +1,73 @@
 #pragma once
 
 #include "tools/agents/MCPEntry.h"
+#include "tools/agents/views/PaintedItems.h"
 
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
 
 class AgentsModel;
-class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
+
+// The servers' cards, two a row, drawn as one widget: only the cards in view are painted;
+// each card is an accessible group holding its agents and its "Give to another agent"
+// button, which clicks, keys and the accessible press all reach.
+class ServerCards : public PaintedItemsWidget {
+    Q_OBJECT
+public:
+    ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent = nullptr);
+    ~ServerCards() override;
+    static constexpr int kColumns = 2;
+    static constexpr int kSpacing = 10;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void layOut() override;
+    void pressed(int index) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Card {
+        struct Chip {
+            AgentKind agent;
+            QString name, place, toolTip;
+        };
+        MCPEntry entry;
+        QString kind, app, how, howTip, warning, giveTip;
+        QList<Chip> chips;
+        QList<int> chipWidths; // each chip's own width, measured once
+        QStaticText warningText; // wrapped once per width, not at every paint
+        bool give = false;
+    };
+
+    struct Placed {
+        int card = 0;
+        QRect box, how;
+        QList<QRect> chips;
+        QRect give, warning;
+        int titleTop = 0, usedTop = 0;
+        int giveItem = -1;
+    };
+    QList<Placed> place(int width, QList<PaintedItem> *items) const;
+    const QPixmap &agentIcon(AgentKind agent) const;
+    AgentsModel &m_model;
+    QList<Card> m_cards;
+    QList<Placed> m_placed;
+    QHash<int, int> m_giveOf; // item index of a card's button -> the card
+    int m_laidOutWidth = -1;
+    mutable QHash<int, int> m_heights; // by width: layouts ask for a few widths again and again
+    mutable QHash<int, QPixmap> m_icons;
+    mutable qreal m_iconsRatio = 0;
+};
 
 // The MCP servers section: one card per server with the agents that use it and where,
 // the warning for a program not found, and "Give to another agent"; servers that came
@@ -17,25 +75,19 @@ class QVBoxLayout;
 class MCPGrid : public QWidget {
     Q_OBJECT
 public:
-    // `defer` runs a piece of the building later, so that many cards never hold the main
-    // thread for long; without it every card is made at once.
-    using Defer = std::function<void(std::function<void()>)>;
-    MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent = nullptr,
-            Defer defer = {});
+    MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent = nullptr);
 
     static QString placeText(const MCPEntry &entry, AgentKind agent);
     static QString countText(const QList<MCPEntry> &entries);
     static bool offersMoreAgents(const MCPEntry &entry);
 
+    ServerCards *ownCards() const { return m_own; }
+    ServerCards *appCards() const { return m_apps; }
+
 private:
-    void layOutCards();
-    AgentsModel &m_model;
-    QList<MCPEntry> m_entries;
-    QGridLayout *m_own = nullptr;
-    QGridLayout *m_apps = nullptr;
-    QWidget *m_appsBox = nullptr;
+    ServerCards *m_own = nullptr;
+    ServerCards *m_apps = nullptr;
     bool m_showsApps = false;
-    Defer m_defer;
 };
 
 // The rail's list of servers beside one project.

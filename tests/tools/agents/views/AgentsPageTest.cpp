@@ -12,10 +12,13 @@
 #include "tools/agents/views/AddServerSheet.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
+#include "tools/agents/views/McpViews.h"
+#include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,9 +75,38 @@ protected:
                 return w;
         return nullptr;
     }
+    // Every accessible node under the widget, the painted cards and tiles included.
+    static void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit, int depth = 0)
+    {
+        if (!node || depth > 60)
+            return;
+        visit(node);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), visit, depth + 1);
+    }
+    static QAccessibleInterface *accessible(QWidget *in, const QString &name)
+    {
+        QAccessibleInterface *found = nullptr;
+        walk(QAccessible::queryAccessibleInterface(in), [&](QAccessibleInterface *node) {
+            if (!found && node->text(QAccessible::Name) == name)
+                found = node;
+        });
+        return found;
+    }
+    static bool press(QWidget *in, const QString &name)
+    {
+        QAccessibleInterface *node = accessible(in, name);
+        if (!node || !node->actionInterface() || !node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return false;
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
     static QString allText(QWidget *in)
     {
         QStringList texts;
+        walk(QAccessible::queryAccessibleInterface(in), [&](QAccessibleInterface *node) {
+            texts << node->text(QAccessible::Name) << node->text(QAccessible::Description) << node->text(QAccessible::Help);
+        });
         for (QLabel *label : in->findChildren<QLabel *>())
             texts << label->text() << label->toolTip();
         for (QAbstractButton *button : in->findChildren<QAbstractButton *>())
@@ -93,8 +125,12 @@ TEST_F(AgentsPage, TheSidebarRowOpensTheListingWithTilesServersAndBareProjects)
     AgentsView *view = openPage();
     ASSERT_TRUE(view) << "the sidebar's AI Agents row reaches the page";
     const QString text = allText(view);
-    EXPECT_TRUE(named<QAbstractButton>(view, "shop"));
-    EXPECT_TRUE(named<QAbstractButton>(view, "site"));
+    for (const QString tile : {"shop", "site"}) {
+        QAccessibleInterface *node = accessible(view, tile);
+        ASSERT_TRUE(node) << tile.toStdString();
+        EXPECT_EQ(node->role(), QAccessible::Button);
+        EXPECT_TRUE(node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
     EXPECT_TRUE(named<QPushButton>(view, "used")) << "a project with nothing set up is listed apart";
     EXPECT_TRUE(text.contains("MCP servers"));
     EXPECT_TRUE(text.contains("docs"));
@@ -108,9 +144,7 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
 {
     AgentsView *view = openPage();
     ASSERT_TRUE(view);
-    QAbstractButton *shop = named<QAbstractButton>(view, "shop");
-    ASSERT_TRUE(shop);
-    shop->click();
+    ASSERT_TRUE(press(view, "shop")) << "a tile is an accessible button that opens its project";
     QTest::qWait(10);
     ProjectPage *page = view->projectPage();
     ASSERT_TRUE(page);
@@ -210,7 +244,100 @@ TEST_F(AgentsPage, AddAProjectTakesSeveralFoldersAndRemembersThem)
     panel->reject();
     (void)QTest::qWaitFor([] { return !AgentsModel::shared().isReading(); }, 10000);
     QTest::qWait(10);
-    EXPECT_TRUE(named<QAbstractButton>(view, "one")) << "an added folder is listed without any marker";
+    EXPECT_TRUE(accessible(view, "one")) << "an added folder is listed without any marker";
+}
+
+}
+
+namespace {
+
+// The painted grids answer the mouse and the keys at the places they paint.
+TEST_F(AgentsPage, PaintedTilesAndCardsAnswerClicksAndKeysWhereTheyAreDrawn)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    auto *grid = view->findChild<ProjectGrid *>();
+    ASSERT_TRUE(grid);
+    const auto tileNamed = [grid](const QString &name) {
+        for (int i = 0; i < grid->items().size(); ++i)
+            if (grid->items()[i].name == name)
+                return i;
+        return -1;
+    };
+    const int site = tileNamed("site");
+    ASSERT_GE(site, 0);
+    ASSERT_GE(tileNamed("shop"), 0);
+    EXPECT_EQ(grid->itemAt(grid->items()[site].rect.center()), site);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->items()[site].rect.center());
+    ASSERT_TRUE(AgentsModel::shared().openProject());
+    EXPECT_TRUE(AgentsModel::shared().openProject()->endsWith("site")) << "the click opens the tile under it";
+
+    AgentsModel::shared().closeProject();
+    QTest::qWait(10);
+    grid = view->findChild<ProjectGrid *>();
+    ASSERT_TRUE(grid);
+    grid->focusItem(tileNamed("shop"));
+    QTest::keyClick(grid, tileNamed("shop") < tileNamed("site") ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_EQ(grid->focusedItem(), tileNamed("site")) << "arrows move between tiles";
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(AgentsModel::shared().openProject());
+    EXPECT_TRUE(AgentsModel::shared().openProject()->endsWith("site"));
+    AgentsModel::shared().closeProject();
+    QTest::qWait(10);
+
+    // The docs card's button, found by its place on screen, offers docs to more agents.
+    auto *cards = view->findChild<MCPGrid *>()->ownCards();
+    ASSERT_TRUE(cards);
+    int card = -1, give = -1;
+    for (int i = 0; i < cards->items().size(); ++i) {
+        const PaintedItem &item = cards->items()[i];
+        if (item.parent < 0 && item.name == "docs")
+            card = i;
+        if (card >= 0 && item.parent == card && item.pressable)
+            give = i;
+    }
+    ASSERT_GE(give, 0);
+    EXPECT_EQ(cards->items()[give].name, "Give to another agent");
+    EXPECT_TRUE(cards->items()[card].rect.contains(cards->items()[give].rect)) << "the button lies on its own card";
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[card].rect.topLeft() + QPoint(2, 2));
+    EXPECT_FALSE(AgentsModel::shared().adding()) << "a click on the card beside its button does nothing";
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
+    ASSERT_TRUE(AgentsModel::shared().adding());
+    EXPECT_EQ(AgentsModel::shared().adding()->server.name, "docs");
+    AgentsModel::shared().setAdding(std::nullopt);
+}
+
+// Tiles and cards never overlap and the widget is as tall as what it draws, at any width.
+TEST_F(AgentsPage, GridsLayOutWithoutOverlapAtEveryWidth)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QList<PaintedItemsWidget *> grids{view->findChild<ProjectGrid *>(), view->findChild<MCPGrid *>()->ownCards()};
+    struct Case {
+        int width;
+        int tileColumns;
+    };
+    for (const Case c : {Case{200, 1}, Case{530, 2}, Case{800, 3}, Case{1300, 5}}) {
+        EXPECT_EQ(ProjectGrid::columnsFor(c.width), c.tileColumns) << c.width;
+        for (PaintedItemsWidget *grid : grids) {
+            ASSERT_TRUE(grid);
+            grid->resize(c.width, grid->heightForWidth(c.width));
+            QList<QRect> tops;
+            for (const PaintedItem &item : grid->items()) {
+                EXPECT_TRUE(grid->rect().contains(item.rect)) << c.width << " " << item.name.toStdString();
+                if (item.parent < 0)
+                    tops << item.rect;
+            }
+            ASSERT_FALSE(tops.isEmpty());
+            int bottom = 0;
+            for (const QRect &r : std::as_const(tops))
+                bottom = std::max(bottom, r.bottom() + 1);
+            EXPECT_EQ(bottom, grid->height()) << c.width;
+            for (int i = 0; i < tops.size(); ++i)
+                for (int j = i + 1; j < tops.size(); ++j)
+                    EXPECT_FALSE(tops[i].intersects(tops[j])) << c.width;
+        }
+    }
 }
 
 }

@@ -1,0 +1,136 @@
+#include "tools/agents/views/ProjectGrid.h"
+
+#include "platform/Counts.h"
+#include "platform/Symbols.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/MCPEntry.h"
+#include "tools/agents/views/AgentLook.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+QString gridText(const char *text) { return QCoreApplication::translate("AgentsView", text); }
+
+}
+
+ProjectGrid::ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects, QWidget *parent)
+    : PaintedItemsWidget(parent), m_model(model)
+{
+    setAccessibleName(gridText("Projects"));
+    for (const AgentProject &project : projects) {
+        Tile tile{project, {}, {}, {}};
+        tile.title = project.isHome ? Agents::yourMac() : project.folderName();
+        if (project.isHome) {
+            tile.place = gridText("What every project gets");
+        } else {
+            tile.place = Agents::homeShortPath(project.folder, model.homePath());
+            const QString branch = model.branches().value(project.id());
+            if (!branch.isEmpty())
+                tile.place += QStringLiteral(" · ") + branch;
+        }
+        // The home tile counts every server it lists, as its rail does.
+        const int servers = project.isHome ? int(MCPEntry::forProject(project, std::nullopt, {}).size()) : project.mcpCount();
+        QStringList counts{Counts::files(project.fileCount())};
+        if (servers > 0)
+            counts << gridText("%1 MCP").arg(servers);
+        tile.counts = counts.join(QStringLiteral(" · "));
+        m_tiles << tile;
+    }
+    layOut();
+}
+
+int ProjectGrid::columnsFor(int width) { return std::max(1, (width + kSpacing) / kTileWidth); }
+
+int ProjectGrid::heightForWidth(int width) const
+{
+    const int rows = (int(m_tiles.size()) + columnsFor(width) - 1) / columnsFor(width);
+    return rows > 0 ? rows * kTileHeight + (rows - 1) * kSpacing : 0;
+}
+
+QSize ProjectGrid::sizeHint() const { return {kTileWidth * 3 + kSpacing * 2, heightForWidth(kTileWidth * 3 + kSpacing * 2)}; }
+
+QSize ProjectGrid::minimumSizeHint() const { return {120, 0}; }
+
+void ProjectGrid::layOut()
+{
+    const int columns = columnsFor(width());
+    const double tileWidth = double(width() - (columns - 1) * kSpacing) / columns;
+    QList<PaintedItem> items;
+    items.reserve(m_tiles.size());
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const int row = i / columns, column = i % columns;
+        const int left = int(column * (tileWidth + kSpacing));
+        const int right = int((column + 1) * (tileWidth + kSpacing) - kSpacing);
+        PaintedItem item;
+        item.rect = QRect(left, row * (kTileHeight + kSpacing), std::max(1, right - left), kTileHeight);
+        item.role = QAccessible::Button;
+        item.name = m_tiles[i].title;
+        item.description = m_tiles[i].place + QLatin1Char('\n') + m_tiles[i].counts;
+        item.toolTip = m_tiles[i].project.folder;
+        item.pressable = true;
+        items << item;
+    }
+    setItems(std::move(items));
+}
+
+void ProjectGrid::pressed(int index) { m_model.open(m_tiles[index].project); }
+
+void ProjectGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor primary = palette().color(QPalette::WindowText);
+    const QColor secondary = AgentLook::secondary(this);
+    const QFont titleFont = AgentLook::font(13.5, QFont::Bold), smallFont = AgentLook::font(11.5);
+    const QFontMetrics titleMetrics(titleFont), smallMetrics(smallFont);
+    const qreal dpr = devicePixelRatioF();
+    const QColor accent = AgentLook::accent();
+    const QList<PaintedItem> &all = items();
+    // Each picture is drawn once for all the tiles.
+    const QPixmap folder = Symbols::pixmap(QStringLiteral("folder"), 14, accent, dpr);
+    const QPixmap laptop = Symbols::pixmap(QStringLiteral("laptopcomputer"), 14, accent, dpr);
+    if (dpr != m_iconsRatio) {
+        m_icons.clear();
+        m_iconsRatio = dpr;
+    }
+    // Only the tiles in the region asked for: the scroll area asks for what is in view.
+    const int columns = columnsFor(width());
+    const int firstRow = std::max(0, event->rect().top() / (kTileHeight + kSpacing));
+    const int lastRow = event->rect().bottom() / (kTileHeight + kSpacing);
+    for (int i = firstRow * columns; i < all.size() && i < (lastRow + 1) * columns; ++i) {
+        const QRect box = all[i].rect;
+        if (!box.intersects(event->rect()))
+            continue;
+        const Tile &tile = m_tiles[i];
+        const QColor fill = tile.project.isHome ? AgentLook::withAlpha(accent, 0.09)
+                                                : AgentLook::withAlpha(primary, hoveredItem() == i ? 0.06 : 0.035);
+        drawPanel(p, box, 12, fill, AgentLook::withAlpha(primary, focusedItem() == i ? 0.4 : 0.09));
+        const int x0 = box.left(), y0 = box.top(), w = box.width();
+        p.drawPixmap(QPointF(x0 + 14, y0 + 14), tile.project.isHome ? laptop : folder);
+        p.setPen(primary);
+        p.setFont(titleFont);
+        const int textWidth = w - 14 - 36;
+        p.drawText(QRect(x0 + 36, y0 + 10, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(tile.title, Qt::ElideRight, textWidth));
+        p.setPen(secondary);
+        p.setFont(smallFont);
+        p.drawText(QRect(x0 + 14, y0 + 33, w - 28, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                   smallMetrics.elidedText(tile.place, Qt::ElideMiddle, w - 28));
+        int x = x0 + 14;
+        for (qsizetype s = 0; s < tile.project.setups.size() && s < 5; ++s) {
+            const AgentKind agent = tile.project.setups[s].agent;
+            auto icon = m_icons.find(int(agent));
+            if (icon == m_icons.end())
+                icon = m_icons.insert(int(agent), AgentLook::icon(agent, 20, dpr));
+            p.drawPixmap(QPointF(x, y0 + 58), *icon);
+            x += 24;
+        }
+        const int countsWidth = x0 + w - x - 20;
+        p.drawText(QRect(x + 6, y0 + 58, countsWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
+                   smallMetrics.elidedText(tile.counts, Qt::ElideRight, countsWidth));
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+
+#include "tools/agents/AgentRecords.h"
+#include "tools/agents/views/PaintedItems.h"
+
+class AgentsModel;
+
+// The listing's project tiles (the home set-up first), drawn as one widget: only the tiles
+// in view are painted, clicks and keys open a tile's project, each tile is an accessible
+// button named by its folder.
+class ProjectGrid : public PaintedItemsWidget {
+    Q_OBJECT
+public:
+    ProjectGrid(AgentsModel &model, const QList<AgentProject> &projects, QWidget *parent = nullptr);
+
+    static constexpr int kTileWidth = 260;
+    static constexpr int kTileHeight = 88;
+    static constexpr int kSpacing = 10;
+    static int columnsFor(int width);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void layOut() override;
+    void pressed(int index) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Tile {
+        AgentProject project;
+        QString title, place, counts;
+    };
+    AgentsModel &m_model;
+    QList<Tile> m_tiles;
+    QHash<int, QPixmap> m_icons;
+    qreal m_iconsRatio = 0;
+};
