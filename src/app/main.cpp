@@ -27,6 +27,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "tools/agents/views/AgentsParts.h"
+#include "tools/phone/views/PhoneParts.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "settings/AppSettings.h"
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
     registerPackagesParts();
     registerAppsParts();
     registerAgentsParts();
+    registerPhoneParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

@@ -1,0 +1,7 @@
+#include "browser/sidebar/SidebarPhones.h"
+
+SidebarPhones &SidebarPhones::shared()
+{
+    static SidebarPhones hooks;
+    return hooks;
+}
