@@ -19,5 +19,9 @@ struct SidebarPhones {
     // Calls `changed` after every change of the phones, until `context` goes.
     std::function<void(QObject *context, std::function<void()> changed)> watch;
 
-    static SidebarPhones &shared();
+    static SidebarPhones &shared()
+    {
+        static SidebarPhones hooks;
+        return hooks;
+    }
 };

@@ -159,7 +159,12 @@ void FakePhone::acceptLoop()
             continue;
         std::lock_guard guard(lock);
         m_fds.push_back(fd);
-        m_connections.emplace_back([this, fd] { serve(fd); });
+        m_connections.emplace_back([this, fd] {
+            serve(fd);
+            std::lock_guard done(lock);
+            if (!listSilent)
+                ::shutdown(fd, SHUT_RDWR); // hang up, as a peer that went away does
+        });
     }
 }
 

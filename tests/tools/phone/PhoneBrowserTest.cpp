@@ -63,7 +63,7 @@ TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
     f.fake.attach(phone);
     ASSERT_EVENTUALLY(f.browser->phones().size() == 1);
     // Named through lockdown; the id hashes the serial number.
-    ASSERT_EVENTUALLY_EQ(f.browser->phones().constFirst().name, QStringLiteral("Ada's iPhone"));
+    ASSERT_EVENTUALLY(f.browser->phones().constFirst().name == QStringLiteral("Ada's iPhone"));
     EXPECT_EQ(f.onlyPhone(), PhoneLibrary::phoneID(phone.serial));
     // The same serial again does not make a second phone.
     FakePhone::Device again = phone;
@@ -175,6 +175,8 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
     const QString folder = f.home.folder(QStringLiteral("Desktop"));
     DirectoryModel pane(folder, nullptr, f.home.path());
+    QUndoStack undo;
+    pane.setUndoStack(&undo);
     IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
     view.resize(800, 600);
     view.show();
@@ -196,8 +198,9 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     EXPECT_TRUE(pane.toast()->canUndo);
     // Everything is on this computer now: nothing new to copy.
     ASSERT_EVENTUALLY(!button->isEnabled());
-    ASSERT_TRUE(pane.undoStack() && pane.undoStack()->canUndo());
-    pane.undoStack()->undo();
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoText(), QStringLiteral("Copy from iPhone"));
+    undo.undo();
     ASSERT_EVENTUALLY(visibleNames(folder).isEmpty());
     EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
 }

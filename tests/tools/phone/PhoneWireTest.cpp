@@ -138,8 +138,9 @@ TEST(PhoneLockdown, LockdownReplyLengthsAreCapped)
         fake.nameReply = c.reply;
         const std::optional<PhoneLockdown::Info> info = PhoneLockdown::info(1);
         EXPECT_EQ(info.has_value(), c.named) << c.what;
-        if (info && c.named)
+        if (info && c.named) {
             EXPECT_EQ(info->name, QStringLiteral("Ada"));
+        }
     }
 }
 

@@ -31,17 +31,17 @@
 
 namespace {
 
-QString pageText(const char *text)
+QString phonePageText(const char *text)
 {
     return PlatformWords::adapt(QCoreApplication::translate("IPhoneView", text));
 }
 
-QString countText(qint64 n, const char *one, const char *many)
+QString phoneCountText(qint64 n, const char *one, const char *many)
 {
-    return Counts::text(n, pageText(one), pageText(many));
+    return Counts::text(n, phonePageText(one), phonePageText(many));
 }
 
-QString folderTitle(const QString &path)
+QString phoneFolderTitle(const QString &path)
 {
     const QString home = QDir::homePath();
     if (QDir::cleanPath(path) == home)
@@ -49,7 +49,7 @@ QString folderTitle(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kPhoneIdRole = Qt::UserRole + 1;
 
 }
 
@@ -103,7 +103,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     m_progress = new QProgressBar(message);
     m_progress->setRange(0, 100);
     m_progress->setMaximumWidth(240);
-    m_progress->setAccessibleName(pageText("Reading"));
+    m_progress->setAccessibleName(phonePageText("Reading"));
     messageLayout->addWidget(m_stateTitle, 0, Qt::AlignHCenter);
     messageLayout->addWidget(m_stateDetail, 0, Qt::AlignHCenter);
     messageLayout->addWidget(m_progress, 0, Qt::AlignHCenter);
@@ -135,7 +135,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     });
     filters->addStretch();
     m_spanBox = new QComboBox(ready);
-    m_spanBox->setAccessibleName(pageText("Show"));
+    m_spanBox->setAccessibleName(phonePageText("Show"));
     for (PhoneLibrary::Span span : {PhoneLibrary::Span::month, PhoneLibrary::Span::quarter, PhoneLibrary::Span::everything})
         m_spanBox->addItem(PhoneLibrary::title(span), int(span));
     m_spanBox->setCurrentIndex(m_spanBox->findData(int(m_span)));
@@ -148,9 +148,9 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     readyLayout->addLayout(filters);
 
     m_list = new QTreeWidget(ready);
-    m_list->setAccessibleName(pageText("Photos and videos"));
+    m_list->setAccessibleName(phonePageText("Photos and videos"));
     m_list->setColumnCount(4);
-    m_list->setHeaderLabels({pageText("Name"), pageText("Kind"), pageText("Size"), pageText("Length")});
+    m_list->setHeaderLabels({phonePageText("Name"), phonePageText("Kind"), phonePageText("Size"), phonePageText("Length")});
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setUniformRowHeights(true);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -169,7 +169,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         for (int d = 0; d < m_list->topLevelItemCount(); ++d) {
             QTreeWidgetItem *day = m_list->topLevelItem(d);
             for (int i = 0; i < day->childCount(); ++i) {
-                const QString id = day->child(i)->data(0, kIdRole).toString();
+                const QString id = day->child(i)->data(0, kPhoneIdRole).toString();
                 if (day->child(i)->isSelected())
                     m_selected.insert(id);
                 else
@@ -190,7 +190,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     bar->setContentsMargins(20, 10, 20, 10);
     bar->setSpacing(10);
     m_pickedText = new QLabel(ready);
-    m_clear = new QPushButton(pageText("Clear"), ready);
+    m_clear = new QPushButton(phonePageText("Clear"), ready);
     m_clear->setFlat(true);
     m_clear->setAccessibleName(m_clear->text());
     connect(m_clear, &QPushButton::clicked, this, [this] {
@@ -201,22 +201,22 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     bar->addWidget(m_pickedText);
     bar->addWidget(m_clear);
     bar->addStretch();
-    bar->addWidget(new QLabel(pageText("Copy to"), ready));
+    bar->addWidget(new QLabel(phonePageText("Copy to"), ready));
     m_targetButton = new QToolButton(ready);
     m_targetButton->setPopupMode(QToolButton::InstantPopup);
     m_targetButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_targetButton->setAccessibleName(pageText("Copy to"));
+    m_targetButton->setAccessibleName(phonePageText("Copy to"));
     auto *menu = new QMenu(m_targetButton);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         for (const QString &folder : folderTargets())
-            menu->addAction(folderTitle(folder), this, [this, folder] { setTarget(folder); });
+            menu->addAction(phoneFolderTitle(folder), this, [this, folder] { setTarget(folder); });
         menu->addSeparator();
-        menu->addAction(pageText("Choose a Folder…"), this, [this] {
+        menu->addAction(phonePageText("Choose a Folder…"), this, [this] {
             QFileDialog dialog(this);
             dialog.setFileMode(QFileDialog::Directory);
             dialog.setOption(QFileDialog::ShowDirsOnly);
-            dialog.setLabelText(QFileDialog::Accept, pageText("Copy Here"));
+            dialog.setLabelText(QFileDialog::Accept, phonePageText("Copy Here"));
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                 setTarget(dialog.selectedFiles().constFirst());
         });
@@ -231,7 +231,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     m_spinner = new QProgressBar(ready);
     m_spinner->setRange(0, 0);
     m_spinner->setMaximumWidth(60);
-    m_spinner->setAccessibleName(pageText("Copying"));
+    m_spinner->setAccessibleName(phonePageText("Copying"));
     bar->addWidget(m_spinner);
     readyLayout->addLayout(bar);
     m_stack->addWidget(ready);
@@ -264,7 +264,7 @@ void IPhoneView::setTarget(const QString &folder)
     m_target = QDir::cleanPath(folder);
     if (m_target != QDir::cleanPath(Defaults::shared().text(QLatin1String(kTargetKey)).value_or(QString())))
         Defaults::shared().setText(QLatin1String(kTargetKey), m_target);
-    m_targetButton->setText(folderTitle(m_target));
+    m_targetButton->setText(phoneFolderTitle(m_target));
     m_targetButton->setIcon(Symbols::icon(QStringLiteral("folder")));
 }
 
@@ -275,8 +275,8 @@ void IPhoneView::refresh()
     m_progress->hide();
     if (!phone) {
         m_line->clear();
-        m_stateTitle->setText(pageText("Connect your iPhone with a cable"));
-        m_stateDetail->setText(pageText("It shows under Locations while it's connected. Nothing to install on the phone."));
+        m_stateTitle->setText(phonePageText("Connect your iPhone with a cable"));
+        m_stateDetail->setText(phonePageText("It shows under Locations while it's connected. Nothing to install on the phone."));
         m_stack->setCurrentIndex(0);
         return;
     }
@@ -293,13 +293,13 @@ void IPhoneView::refresh()
         }
         [[fallthrough]];
     case IPhoneBrowser::Phone::State::restricted:
-        m_stateTitle->setText(pageText("Unlock %1 to see its photos").arg(phone->name));
-        m_stateDetail->setText(pageText("They show here as soon as it's unlocked. If it asks, tap Trust on your iPhone, "
+        m_stateTitle->setText(phonePageText("Unlock %1 to see its photos").arg(phone->name));
+        m_stateDetail->setText(phonePageText("They show here as soon as it's unlocked. If it asks, tap Trust on your iPhone, "
                                         "then enter your passcode. Quendo can only see its photos and videos, nothing else."));
         m_stack->setCurrentIndex(0);
         return;
     case IPhoneBrowser::Phone::State::reading:
-        m_stateTitle->setText(pageText("Reading %1…").arg(phone->name));
+        m_stateTitle->setText(phonePageText("Reading %1…").arg(phone->name));
         m_stateDetail->clear();
         m_progress->setValue(phone->percent);
         m_progress->show();
@@ -343,13 +343,13 @@ void IPhoneView::rebuildList()
         font.setBold(true);
         dayRow->setFont(0, font);
         for (const PhoneItem &item : day.items) {
-            QString kind = item.kind == PhoneItem::Kind::video ? pageText("Video")
-                           : item.kind == PhoneItem::Kind::screenshot ? pageText("Screenshot") : pageText("Photo");
+            QString kind = item.kind == PhoneItem::Kind::video ? phonePageText("Video")
+                           : item.kind == PhoneItem::Kind::screenshot ? phonePageText("Screenshot") : phonePageText("Photo");
             if (onMac.contains(item.id))
-                kind += QStringLiteral(" \u00b7 ") + pageText("On Mac");
+                kind += QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
             auto *row = new QTreeWidgetItem(dayRow, {item.name, kind, ByteCountText::text(item.size),
                                                      item.lengthText().value_or(QString())});
-            row->setData(0, kIdRole, item.id);
+            row->setData(0, kPhoneIdRole, item.id);
             row->setSelected(m_selected.contains(item.id));
         }
         dayRow->setExpanded(true);
@@ -360,11 +360,11 @@ void IPhoneView::rebuildList()
     m_empty->setVisible(none);
     if (none) {
         if (m_filter == PhoneLibrary::Filter::notOnMac && !m_browser.items(m_phoneID).isEmpty())
-            m_empty->setText(pageText("Everything here is on this Mac already"));
+            m_empty->setText(phonePageText("Everything here is on this Mac already"));
         else if (m_span == PhoneLibrary::Span::month)
-            m_empty->setText(pageText("No photos, videos or screenshots from the last 30 days"));
+            m_empty->setText(phonePageText("No photos, videos or screenshots from the last 30 days"));
         else
-            m_empty->setText(pageText("None here"));
+            m_empty->setText(phonePageText("None here"));
     }
     updateCopyBar();
 }
@@ -395,13 +395,13 @@ void IPhoneView::updateCopyBar()
 {
     const qsizetype pickedCount = picked().size();
     if (pickedCount > 0) {
-        m_pickedText->setText(countText(pickedCount, "%1 selected", "%1 selected"));
+        m_pickedText->setText(phoneCountText(pickedCount, "%1 selected", "%1 selected"));
         m_clear->show();
-        m_copy->setText(countText(pickedCount, "Copy %1", "Copy %1"));
+        m_copy->setText(phoneCountText(pickedCount, "Copy %1", "Copy %1"));
     } else {
-        m_pickedText->setText(pageText("Pick photos to copy to your Mac. Nothing is removed from your iPhone."));
+        m_pickedText->setText(phonePageText("Pick photos to copy to your Mac. Nothing is removed from your iPhone."));
         m_clear->hide();
-        m_copy->setText(countText(toCopy().size(), "Copy %1 New", "Copy %1 New"));
+        m_copy->setText(phoneCountText(toCopy().size(), "Copy %1 New", "Copy %1 New"));
     }
     m_copy->setAccessibleName(m_copy->text());
     m_copy->setEnabled(!m_copying && !toCopy().isEmpty());
@@ -423,22 +423,22 @@ void IPhoneView::startCopy()
             if (!result.copied.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = result.copied;
-                pane->registerUndo(record, pageText("Copy from iPhone"));
+                pane->registerUndo(record, phonePageText("Copy from iPhone"));
             }
-            const QString place = folderTitle(destination);
+            const QString place = phoneFolderTitle(destination);
             PaneToast toast;
             if (result.copied.isEmpty() && result.failed.isEmpty())
-                toast = PaneToast::make(pageText("Already on this Mac: nothing to copy"));
+                toast = PaneToast::make(phonePageText("Already on this Mac: nothing to copy"));
             else if (result.copied.isEmpty())
-                toast = PaneToast::make(countText(result.failed.size(), "Couldn't copy %1 item to %2", "Couldn't copy %1 items to %2").arg(place));
+                toast = PaneToast::make(phoneCountText(result.failed.size(), "Couldn't copy %1 item to %2", "Couldn't copy %1 items to %2").arg(place));
             else if (result.skipped == 0)
-                toast = PaneToast::make(countText(result.copied.size(), "Copied %1 item to %2. Still on your iPhone", "Copied %1 items to %2. Still on your iPhone").arg(place));
+                toast = PaneToast::make(phoneCountText(result.copied.size(), "Copied %1 item to %2. Still on your iPhone", "Copied %1 items to %2. Still on your iPhone").arg(place));
             else
-                toast = PaneToast::make(countText(result.copied.size(), "Copied %1 item to %2 (%3 already here, skipped). Still on your iPhone",
+                toast = PaneToast::make(phoneCountText(result.copied.size(), "Copied %1 item to %2 (%3 already here, skipped). Still on your iPhone",
                                                   "Copied %1 items to %2 (%3 already here, skipped). Still on your iPhone")
                                             .arg(place, QLocale().toString(result.skipped)));
             if (!result.failed.isEmpty())
-                toast.detail = pageText("Couldn't copy: %1").arg(result.failed.join(QStringLiteral(", ")));
+                toast.detail = phonePageText("Couldn't copy: %1").arg(result.failed.join(QStringLiteral(", ")));
             toast.canUndo = !result.copied.isEmpty();
             toast.isError = result.copied.isEmpty() && !result.failed.isEmpty();
             pane->showToast(toast);

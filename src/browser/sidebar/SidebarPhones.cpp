@@ -1,7 +1,0 @@
-#include "browser/sidebar/SidebarPhones.h"
-
-SidebarPhones &SidebarPhones::shared()
-{
-    static SidebarPhones hooks;
-    return hooks;
-}
