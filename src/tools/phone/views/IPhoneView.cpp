@@ -99,7 +99,8 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     m_stateDetail = new QLabel(message);
     m_stateDetail->setAlignment(Qt::AlignCenter);
     m_stateDetail->setWordWrap(true);
-    m_stateDetail->setMaximumWidth(460);
+    m_stateDetail->setFixedWidth(460);
+    m_stateDetail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
     m_progress = new QProgressBar(message);
     m_progress->setRange(0, 100);
     m_progress->setMaximumWidth(240);
