@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -271,6 +272,10 @@ void IPhoneView::setTarget(const QString &folder)
 
 void IPhoneView::refresh()
 {
+    // A wrapped text placed with an alignment gets only its one-line height otherwise.
+    const auto fitDetail = qScopeGuard([this] {
+        m_stateDetail->setMinimumHeight(m_stateDetail->heightForWidth(m_stateDetail->width()));
+    });
     const std::optional<IPhoneBrowser::Phone> phone = m_browser.phone(m_phoneID);
     m_name->setText(phone ? phone->name : QStringLiteral("iPhone"));
     m_progress->hide();
