@@ -204,3 +204,33 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     ASSERT_EVENTUALLY(visibleNames(folder).isEmpty());
     EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
 }
+
+TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
+{
+    BrowserFixture f;
+    fillPhone(f.fake);
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    const QString folder = f.home.folder(QStringLiteral("Documents"));
+    DirectoryModel pane(folder, nullptr, f.home.path());
+    QUndoStack undo;
+    pane.setUndoStack(&undo);
+    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
+    view.show();
+    ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
+    view.setTarget(folder);
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.files.clear(); // gone from the phone since the catalogue was read
+    }
+    view.startCopy();
+    ASSERT_EVENTUALLY(pane.toast().has_value());
+    EXPECT_TRUE(pane.toast()->isError);
+    EXPECT_FALSE(pane.toast()->canUndo);
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Couldn't copy 4 items to Documents"));
+    ASSERT_TRUE(pane.toast()->detail.has_value());
+    EXPECT_TRUE(pane.toast()->detail->startsWith(u"Couldn't copy: IMG_"));
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(visibleNames(folder).isEmpty()); // no partial file left behind
+}
