@@ -29,6 +29,7 @@
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "tools/agents/views/AgentsParts.h"
+#include "tools/phone/views/PhoneParts.h"
 #include "tools/apps/views/AppsParts.h"
 #include "tools/archive/views/ArchiveParts.h"
 #include "tools/markdown/views/MarkdownParts.h"
@@ -124,6 +125,7 @@ int main(int argc, char **argv)
     registerAgentsParts();
     registerArchiveViews();
     registerMarkdownParts();
+    registerPhoneParts();
     registerWorkspaceViews();
     registerWorkspacePicker();
     registerShelfParts();

@@ -1,4 +1,5 @@
 #include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/SidebarPhones.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
@@ -102,6 +103,8 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
         SidebarWorkspaces::shared().watch(this, changed);
     if (SidebarBookmarks::shared().watch)
         SidebarBookmarks::shared().watch(this, changed);
+    if (SidebarPhones::shared().watch)
+        SidebarPhones::shared().watch(this, changed);
     if (SidebarInstalled::shared().watch)
         SidebarInstalled::shared().watch(this, changed);
     if (SidebarInstalled::applications().watch)
@@ -437,6 +440,9 @@ QList<SidebarEntry> SidebarModel::entries() const
             entry.canEject = location.canEject;
             entry.isBin = location.kind == SidebarLocation::Kind::bin;
         }
+        if (SidebarPhones::shared().phones)
+            for (const SidebarPhones::Phone &phone : SidebarPhones::shared().phones())
+                row(locationsKey, SidebarSelection::iPhone(phone.id), phone.name, QStringLiteral("iphone"), {});
     }
     return list;
 }

@@ -1,0 +1,226 @@
+#include "tools/phone/PhoneLibrary.h"
+
+#include "platform/ByteCountText.h"
+#include "platform/Defaults.h"
+#include "platform/Sha256.h"
+
+#include <QCoreApplication>
+#include <QTimeZone>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString phoneText(const char *text)
+{
+    return QCoreApplication::translate("PhoneLibrary", text);
+}
+
+}
+
+std::optional<QString> PhoneItem::lengthText() const
+{
+    if (!length || !std::isfinite(*length) || *length < 1 || *length >= 1e9)
+        return std::nullopt;
+    const qint64 s = std::llround(*length);
+    if (s < 3600)
+        return QString::asprintf("%lld:%02lld", s / 60, s % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+namespace PhoneLibrary {
+
+QDateTime distantPast()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+std::optional<PhoneItem::Kind> kind(const QString &name, const QString &typeGiven)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot > 0 ? name.mid(dot + 1).toLower() : QString();
+    const QString type = typeGiven.toLower();
+    static const QSet<QString> videos{QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
+                                      QStringLiteral("hevc")};
+    static const QSet<QString> photos{QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("dng"), QStringLiteral("gif"),
+                                      QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("webp"),
+                                      QStringLiteral("avif")};
+    if (videos.contains(ext) || type.contains(u"movie") || type.contains(u"video"))
+        return PhoneItem::Kind::video;
+    if (ext == u"png" || type == u"public.png")
+        return PhoneItem::Kind::screenshot;
+    if (photos.contains(ext) || type.contains(u"image"))
+        return PhoneItem::Kind::photo;
+    return std::nullopt;
+}
+
+QDateTime takenDate(const QList<std::optional<QDateTime>> &candidates, const QDateTime &now)
+{
+    const QDateTime limit = now.addSecs(172'800);
+    const QDateTime past = distantPast();
+    for (const std::optional<QDateTime> &candidate : candidates)
+        if (candidate && candidate->isValid() && *candidate >= past && *candidate <= limit)
+            return *candidate;
+    return past;
+}
+
+QString title(Span span)
+{
+    switch (span) {
+    case Span::month: return phoneText("Last 30 days");
+    case Span::quarter: return phoneText("Last 90 days");
+    case Span::everything: return phoneText("Everything");
+    }
+    return {};
+}
+
+Span storedSpan(const Defaults &defaults)
+{
+    const std::optional<qint64> stored = defaults.integer(QLatin1String(kSpanKey));
+    if (!stored)
+        return Span::month;
+    if (*stored == 0)
+        return Span::everything;
+    if (*stored == 90)
+        return Span::quarter;
+    return Span::month;
+}
+
+QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now)
+{
+    QDateTime cutOff = distantPast();
+    if (span == Span::month)
+        cutOff = now.addSecs(-2'592'000);
+    else if (span == Span::quarter)
+        cutOff = now.addSecs(-7'776'000);
+    QList<PhoneItem> kept;
+    for (const PhoneItem &item : items)
+        if (item.date >= cutOff)
+            kept << item;
+    std::stable_sort(kept.begin(), kept.end(), [](const PhoneItem &a, const PhoneItem &b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        return a.name > b.name;
+    });
+    return kept;
+}
+
+QString title(Filter filter)
+{
+    switch (filter) {
+    case Filter::notOnMac: return phoneText("Not on Mac yet");
+    case Filter::photos: return phoneText("Photos");
+    case Filter::videos: return phoneText("Videos");
+    case Filter::screenshots: return phoneText("Screenshots");
+    case Filter::all: return phoneText("All");
+    }
+    return {};
+}
+
+QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now)
+{
+    QList<Day> list;
+    QHash<QDate, qsizetype> index;
+    const QDate today = now.toLocalTime().date();
+    const QDate yesterday = today.addDays(-1);
+    const QLocale locale;
+    for (const PhoneItem &item : items) {
+        const QDate day = item.date.toLocalTime().date();
+        auto found = index.constFind(day);
+        if (found == index.cend()) {
+            Day made{day, {}, {}};
+            if (day == today)
+                made.title = phoneText("Today");
+            else if (day == yesterday)
+                made.title = phoneText("Yesterday");
+            else
+                made.title = locale.toString(day, day.year() == today.year() ? QStringLiteral("ddd d MMM")
+                                                                            : QStringLiteral("ddd d MMM yyyy"));
+            found = index.insert(day, list.size());
+            list << made;
+        }
+        list[*found].items << item;
+    }
+    return list;
+}
+
+QString freeName(const QString &name, const QSet<QString> &taken)
+{
+    if (!taken.contains(name.toLower()))
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const bool hasExt = dot > 0;
+    const QString base = hasExt ? name.left(dot) : name;
+    const QString ext = hasExt ? name.mid(dot + 1) : QString();
+    for (qint64 n = 2;; ++n) {
+        const QString candidate = base + u' ' + QString::number(n) + (hasExt ? u'.' + ext : QString());
+        if (!taken.contains(candidate.toLower()))
+            return candidate;
+    }
+}
+
+Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing)
+{
+    Plan result;
+    QSet<QString> taken;
+    for (const QString &name : existing)
+        taken.insert(name.toLower());
+    QSet<QString> seen;
+    for (const PhoneItem &item : items) {
+        if (seen.contains(item.id))
+            continue;
+        seen.insert(item.id);
+        if (onMac.contains(item.id)) {
+            ++result.skipped;
+            continue;
+        }
+        const QString name = freeName(item.name, taken);
+        taken.insert(name.toLower());
+        result.copies << Copy{item, name};
+    }
+    return result;
+}
+
+QString phoneLine(const QString &kind, std::optional<int> battery)
+{
+    QStringList parts{kind, phoneText("Connected by cable")};
+    if (battery)
+        parts << phoneText("%1% battery").arg(QLocale().toString(*battery));
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+QString summary(const QList<PhoneItem> &items)
+{
+    qint64 bytes = 0;
+    for (const PhoneItem &item : items)
+        bytes += item.size;
+    return phoneText("%1 photos and videos on it (%2)")
+        .arg(QLocale().toString(items.size()), ByteCountText::text(bytes));
+}
+
+QString itemID(const QString &name, const QDateTime &date, qint64 size, QSet<QString> &used)
+{
+    qint64 seconds = 0;
+    if (date.isValid()) {
+        const qint64 ms = date.toMSecsSinceEpoch();
+        if (std::llabs(ms / 1000) < qint64(1e15))
+            seconds = ms / 1000; // toward zero
+    }
+    const QString base = name + u'|' + QString::number(seconds) + u'|' + QString::number(size);
+    QString id = base;
+    for (int n = 2; used.contains(id); ++n)
+        id = base + u'|' + QString::number(n);
+    used.insert(id);
+    return id;
+}
+
+QString phoneID(const QString &serial)
+{
+    Sha256 digest;
+    digest.addData((serial.isEmpty() ? QStringLiteral("iPhone") : serial).toUtf8());
+    return QString::fromLatin1(digest.result().left(8).toHex());
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class Defaults;
+
+// One photo, video or screenshot of a phone.
+struct PhoneItem {
+    enum class Kind : quint8 { photo, video, screenshot };
+    QString id;
+    QString name;
+    Kind kind = Kind::photo;
+    QDateTime date;
+    qint64 size = 0;
+    std::optional<double> length;
+    std::optional<QString> fingerprint;
+
+    std::optional<QString> lengthText() const;
+    bool operator==(const PhoneItem &) const = default;
+};
+
+// The pure rules of the phone browser; any thread.
+namespace PhoneLibrary {
+
+enum class Span : int { month = 30, quarter = 90, everything = 0 };
+enum class Filter : quint8 { notOnMac, photos, videos, screenshots, all };
+
+struct Day {
+    QDate id;
+    QString title;
+    QList<PhoneItem> items;
+    bool operator==(const Day &) const = default;
+};
+
+struct Copy {
+    PhoneItem item;
+    QString name;
+    bool operator==(const Copy &) const = default;
+};
+
+struct Plan {
+    QList<Copy> copies;
+    int skipped = 0;
+};
+
+inline constexpr char kSpanKey[] = "iPhoneSpan";
+
+// The earliest date an item can have: items without a usable date.
+QDateTime distantPast();
+std::optional<PhoneItem::Kind> kind(const QString &name, const QString &type = {});
+QDateTime takenDate(const QList<std::optional<QDateTime>> &candidates, const QDateTime &now);
+QString title(Span span);
+Span storedSpan(const Defaults &defaults);
+QList<PhoneItem> recent(const QList<PhoneItem> &items, Span span, const QDateTime &now);
+QString title(Filter filter);
+QList<Day> days(const QList<PhoneItem> &items, const QDateTime &now);
+QString freeName(const QString &name, const QSet<QString> &taken);
+Plan plan(const QList<PhoneItem> &items, const QSet<QString> &onMac, const QSet<QString> &existing);
+QString phoneLine(const QString &kind, std::optional<int> battery);
+QString summary(const QList<PhoneItem> &items);
+// The id of an item: name, whole seconds since 1970 and size; `used` makes it unique.
+QString itemID(const QString &name, const QDateTime &date, qint64 size, QSet<QString> &used);
+// The phone id: 16 hexadecimal digits of the SHA-256 of the serial number.
+QString phoneID(const QString &serial);
+
+}

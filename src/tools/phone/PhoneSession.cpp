@@ -1,0 +1,303 @@
+#include "tools/phone/PhoneSession.h"
+
+#include "tools/phone/MuxSocket.h"
+#include "tools/phone/PhonePlist.h"
+
+#include <QTimeZone>
+#include <QtEndian>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+constexpr QByteArrayView kAfcMagic("CFA6LPAA");
+constexpr quint64 kAfcHeader = 40;
+// Far above a listing of a folder of 20,000 names or a read of one chunk.
+constexpr quint64 kAfcMaxPacket = 8 * 1024 * 1024;
+constexpr quint64 kAfcChunk = 1024 * 1024;
+constexpr qint64 kDownloadCap = qint64(64) * 1024 * 1024 * 1024;
+
+enum AfcOperation : quint64 {
+    afcStatus = 1, afcData = 2, afcReadDir = 3, afcFileInfo = 0x0A, afcFileOpen = 0x0D, afcFileOpenResult = 0x0E,
+    afcFileRead = 0x0F, afcFileClose = 0x14
+};
+
+QByteArray u64(quint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<quint64>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray afcPath(const QString &path)
+{
+    return path.toUtf8() + '\0';
+}
+
+QStringList zeroSeparated(const QByteArray &payload)
+{
+    QStringList parts;
+    for (const QByteArray &part : payload.split('\0'))
+        parts << QString::fromUtf8(part);
+    if (!parts.isEmpty() && parts.constLast().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+std::optional<QDateTime> nanosecondsDate(const QHash<QString, QString> &facts, const QString &key)
+{
+    bool ok = false;
+    const qint64 ns = facts.value(key).toLongLong(&ok);
+    if (!ok || ns <= 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ns / 1'000'000, Qt::UTC);
+}
+
+}
+
+std::optional<AfcClient::Reply> AfcClient::request(quint64 operation, const QByteArray &header, const QByteArray &data)
+{
+    try {
+        QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
+        packet += u64(kAfcHeader + quint64(header.size() + data.size()));
+        packet += u64(kAfcHeader + quint64(header.size()));
+        packet += u64(m_packet++);
+        packet += u64(operation);
+        m_socket.send(packet + header + data);
+        const QByteArray head = m_socket.read(qint64(kAfcHeader));
+        if (QByteArrayView(head).first(8) != kAfcMagic)
+            return std::nullopt;
+        const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
+        if (entire < kAfcHeader || entire > kAfcMaxPacket)
+            return std::nullopt;
+        Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
+        if (reply.operation == afcStatus) {
+            if (reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0)
+                return std::nullopt;
+        }
+        return reply;
+    } catch (const MuxSocket::Failure &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> AfcClient::list(const QString &path)
+{
+    const std::optional<Reply> reply = request(afcReadDir, afcPath(path));
+    if (!reply || reply->operation != afcData)
+        return std::nullopt;
+    QStringList names;
+    for (const QString &name : zeroSeparated(reply->payload))
+        if (name != u"." && name != u".." && !name.isEmpty() && !name.contains(u'/'))
+            names << name;
+    return names;
+}
+
+std::optional<QHash<QString, QString>> AfcClient::info(const QString &path)
+{
+    const std::optional<Reply> reply = request(afcFileInfo, afcPath(path));
+    if (!reply || reply->operation != afcData)
+        return std::nullopt;
+    const QStringList parts = zeroSeparated(reply->payload);
+    QHash<QString, QString> facts;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        facts.insert(parts.at(i), parts.at(i + 1));
+    return facts;
+}
+
+std::optional<quint64> AfcClient::openForReading(const QString &path)
+{
+    const std::optional<Reply> reply = request(afcFileOpen, u64(1) + afcPath(path));
+    if (!reply || reply->operation != afcFileOpenResult || reply->payload.size() < 8)
+        return std::nullopt;
+    return qFromLittleEndian<quint64>(reply->payload.constData());
+}
+
+std::optional<QByteArray> AfcClient::read(quint64 handle, quint64 count)
+{
+    const std::optional<Reply> reply = request(afcFileRead, u64(handle) + u64(count));
+    if (!reply)
+        return std::nullopt;
+    if (reply->operation == afcStatus)
+        return QByteArray();
+    if (reply->operation != afcData || quint64(reply->payload.size()) > count)
+        return std::nullopt;
+    return reply->payload;
+}
+
+void AfcClient::close(quint64 handle)
+{
+    request(afcFileClose, u64(handle));
+}
+
+PhoneSession::PhoneSession(qint64 deviceID, const QString &serial)
+{
+    try {
+        QVariantMap pairRecord;
+        {
+            MuxSocket daemon;
+            daemon.send(MuxSocket::message({{QStringLiteral("MessageType"), QStringLiteral("ReadPairRecord")},
+                                            {QStringLiteral("PairRecordID"), serial}}));
+            const QVariantMap reply = daemon.readReply();
+            const QVariant data = reply.value(QStringLiteral("PairRecordData"));
+            if (data.typeId() != QMetaType::QByteArray) {
+                m_outcome = Outcome::restricted; // never trusted on this computer
+                return;
+            }
+            pairRecord = PhonePlist::dictionary(data.toByteArray()).value_or(QVariantMap());
+        }
+        const QVariant hostID = pairRecord.value(QStringLiteral("HostID"));
+        const QVariant buid = pairRecord.value(QStringLiteral("SystemBUID"));
+        if (hostID.typeId() != QMetaType::QString || buid.typeId() != QMetaType::QString) {
+            m_outcome = Outcome::restricted;
+            return;
+        }
+        m_lockdown = std::make_unique<MuxSocket>();
+        PhoneLockdown::connect(*m_lockdown, deviceID, PhoneLockdown::kLockdownPort);
+        m_lockdown->sendPacket({{QStringLiteral("Label"), QStringLiteral("Quendo")},
+                                {QStringLiteral("Request"), QStringLiteral("StartSession")},
+                                {QStringLiteral("HostID"), hostID},
+                                {QStringLiteral("SystemBUID"), buid}});
+        const std::optional<QVariantMap> session = m_lockdown->readPacket();
+        if (!session) {
+            m_outcome = Outcome::gone;
+            return;
+        }
+        // A locked phone, a pending Trust question, a refused pairing, or a session that
+        // wants encryption this client does not speak: nothing can be read.
+        if (session->contains(QStringLiteral("Error")) || session->value(QStringLiteral("EnableSessionSSL")).toBool()) {
+            m_outcome = Outcome::restricted;
+            return;
+        }
+        if (const std::optional<QString> level = PhoneLockdown::value(
+                QStringLiteral("BatteryCurrentCapacity"), *m_lockdown, QStringLiteral("com.apple.mobile.battery"))) {
+            bool ok = false;
+            const int percent = level->toInt(&ok);
+            if (ok)
+                m_battery = std::clamp(percent, 0, 100);
+        }
+        m_lockdown->sendPacket({{QStringLiteral("Label"), QStringLiteral("Quendo")},
+                                {QStringLiteral("Request"), QStringLiteral("StartService")},
+                                {QStringLiteral("Service"), QStringLiteral("com.apple.afc")}});
+        const std::optional<QVariantMap> service = m_lockdown->readPacket();
+        const QVariant port = service ? service->value(QStringLiteral("Port")) : QVariant();
+        if (!service || service->contains(QStringLiteral("Error")) || port.typeId() != QMetaType::LongLong
+            || port.toLongLong() < 1 || port.toLongLong() > 65535) {
+            m_outcome = Outcome::restricted;
+            return;
+        }
+        m_afcSocket = std::make_unique<MuxSocket>();
+        PhoneLockdown::connect(*m_afcSocket, deviceID, quint16(port.toLongLong()));
+        m_files = std::make_unique<AfcClient>(*m_afcSocket);
+        m_outcome = Outcome::ok;
+    } catch (const MuxSocket::Failure &) {
+        m_outcome = Outcome::gone;
+    }
+}
+
+PhoneSession::~PhoneSession() = default;
+
+PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QString &serial, const QDateTime &now,
+                                                    const std::function<void(int)> &progress,
+                                                    const std::atomic<bool> &cancel)
+{
+    Catalogue catalogue;
+    PhoneSession session(deviceID, serial);
+    catalogue.outcome = session.outcome();
+    catalogue.battery = session.battery();
+    if (session.outcome() != Outcome::ok)
+        return catalogue;
+    AfcClient &files = *session.files();
+    const std::optional<QStringList> top = files.list(QStringLiteral("/DCIM"));
+    if (!top) {
+        catalogue.outcome = Outcome::gone;
+        return catalogue;
+    }
+    QSet<QString> used;
+    qsizetype walked = 0;
+    for (const QString &folderName : *top) {
+        if (cancel) {
+            catalogue.outcome = Outcome::gone;
+            return catalogue;
+        }
+        const QString folder = QStringLiteral("/DCIM/") + folderName;
+        const std::optional<QStringList> names = files.list(folder);
+        if (!names) {
+            // A phone that went away mid-walk gives no catalogue at all, never half of one.
+            if (!files.info(folder)) {
+                catalogue.outcome = Outcome::gone;
+                return catalogue;
+            }
+            continue;
+        }
+        for (const QString &name : *names) {
+            const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name);
+            if (!kind)
+                continue;
+            const QString path = folder + u'/' + name;
+            const std::optional<QHash<QString, QString>> facts = files.info(path);
+            if (!facts) {
+                catalogue.outcome = Outcome::gone;
+                return catalogue;
+            }
+            if (facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+                continue;
+            PhoneItem item;
+            item.name = name;
+            item.kind = *kind;
+            item.size = std::max<qint64>(0, facts->value(QStringLiteral("st_size")).toLongLong());
+            item.date = PhoneLibrary::takenDate({nanosecondsDate(*facts, QStringLiteral("st_birthtime")),
+                                                 nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
+                                                now);
+            item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
+            catalogue.paths.insert(item.id, path);
+            catalogue.items << item;
+        }
+        ++walked;
+        if (progress)
+            progress(int(walked * 100 / std::max<qsizetype>(1, top->size())));
+    }
+    catalogue.outcome = Outcome::ok;
+    return catalogue;
+}
+
+bool PhoneSession::download(const QString &phonePath, int fd)
+{
+    if (!m_files)
+        return false;
+    const std::optional<quint64> handle = m_files->openForReading(phonePath);
+    if (!handle)
+        return false;
+    qint64 total = 0;
+    bool ok = true;
+    for (;;) {
+        const std::optional<QByteArray> chunk = m_files->read(*handle, kAfcChunk);
+        if (!chunk) {
+            ok = false;
+            break;
+        }
+        if (chunk->isEmpty())
+            break;
+        total += chunk->size();
+        if (total > kDownloadCap) {
+            ok = false;
+            break;
+        }
+        qint64 written = 0;
+        while (written < chunk->size()) {
+            const ssize_t n = ::write(fd, chunk->constData() + written, size_t(chunk->size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            written += n;
+        }
+        if (!ok)
+            break;
+    }
+    m_files->close(*handle);
+    return ok;
+}

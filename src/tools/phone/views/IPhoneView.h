@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tools/phone/PhoneLibrary.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class DirectoryModel;
+class IPhoneBrowser;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+
+// The page of one attached phone: its state, its items by day with filters, and the copy
+// bar. It reads everything from the browser and owns nothing but what is picked.
+class IPhoneView : public QWidget {
+    Q_OBJECT
+public:
+    // `pane`: where the copy's notice and Undo go (the active pane at the time).
+    IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::function<DirectoryModel *()> pane,
+               QWidget *parent = nullptr);
+
+    static constexpr char kTargetKey[] = "iPhoneCopyTarget";
+
+    // The fixed folders offered by Copy to: Desktop, Documents, Downloads, Pictures.
+    static QStringList folderTargets();
+    QString target() const { return m_target; }
+    void setTarget(const QString &folder);
+    // What the copy button copies now: the picked items shown, else the new ones.
+    QList<PhoneItem> toCopy() const;
+    void startCopy();
+    QTreeWidget *list() const { return m_list; }
+
+private:
+    void refresh();
+    void rebuildList();
+    void updateCopyBar();
+    QList<PhoneItem> shownItems() const;
+    QList<PhoneItem> picked() const;
+
+    IPhoneBrowser &m_browser;
+    QString m_phoneID;
+    std::function<DirectoryModel *()> m_pane;
+    QSet<QString> m_selected;
+    PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
+    PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
+    QString m_target;
+    bool m_copying = false;
+    bool m_opened = false;
+    bool m_rebuilding = false;
+
+    QLabel *m_name = nullptr;
+    QLabel *m_line = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_stateTitle = nullptr;
+    QLabel *m_stateDetail = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QComboBox *m_spanBox = nullptr;
+    QButtonGroup *m_chips = nullptr;
+    QTreeWidget *m_list = nullptr;
+    QLabel *m_empty = nullptr;
+    QLabel *m_pickedText = nullptr;
+    QPushButton *m_clear = nullptr;
+    QToolButton *m_targetButton = nullptr;
+    QPushButton *m_copy = nullptr;
+    QProgressBar *m_spinner = nullptr;
+};

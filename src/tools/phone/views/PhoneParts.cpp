@@ -1,0 +1,48 @@
+#include "tools/phone/views/PhoneParts.h"
+
+#include "app/ContentState.h"
+#include "app/window/WindowParts.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/StoreLookups.h"
+#include "browser/sidebar/SidebarPhones.h"
+#include "browser/views/ToastOverlay.h"
+#include "tools/phone/IPhoneBrowser.h"
+#include "tools/phone/views/IPhoneView.h"
+
+#include <QPointer>
+
+void registerPhoneParts()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    SidebarPhones &hooks = SidebarPhones::shared();
+    hooks.phones = [] {
+        QList<SidebarPhones::Phone> list;
+        for (const IPhoneBrowser::Phone &phone : IPhoneBrowser::shared().phones())
+            list << SidebarPhones::Phone{phone.id, phone.name};
+        return list;
+    };
+    // A sidebar being made is the moment the browser starts looking for phones.
+    hooks.watch = [](QObject *context, std::function<void()> changed) {
+        IPhoneBrowser::shared().start();
+        QObject::connect(&IPhoneBrowser::shared(), &IPhoneBrowser::phonesChanged, context, changed);
+    };
+    StoreLookups::shared().phoneName = [](const QString &id) -> std::optional<QString> {
+        if (const std::optional<IPhoneBrowser::Phone> phone = IPhoneBrowser::shared().phone(id))
+            return phone->name;
+        return std::nullopt;
+    };
+    WindowParts::registerPage(DetailRouting::View::iPhone, [](ContentState &window, QWidget *parent) -> QWidget * {
+        QPointer<ContentState> state(&window);
+        const std::optional<PanesPage> page = window.panes().page();
+        const QString phone = page && page->kind == PanesPage::Kind::iPhone ? page->phone : QString();
+        auto *view = new IPhoneView(IPhoneBrowser::shared(), phone,
+                                    [state]() -> DirectoryModel * { return state ? state->panes().active() : nullptr; },
+                                    parent);
+        // The copy's notice and its Undo show over the page.
+        new ToastOverlay(window.panes().active(), 64, view);
+        return view;
+    });
+}

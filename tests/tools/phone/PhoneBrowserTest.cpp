@@ -1,0 +1,236 @@
+#include "FakePhone.h"
+
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "platform/Defaults.h"
+#include "platform/Trash.h"
+#include "tools/phone/IPhoneBrowser.h"
+#include "tools/phone/MuxSocket.h"
+#include "tools/phone/PhoneMemory.h"
+#include "tools/phone/views/IPhoneView.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+namespace {
+
+constexpr qint64 kRecent = 86'400; // a day ago
+
+void fillPhone(FakePhone &fake, int jpegBytes = 3000)
+{
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(jpegBytes, 'j'), day});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"), {QByteArray(500, 'p'), day - 60});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/notes.txt"), {QByteArray("x"), day});
+    fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV"), {QByteArray(700'000, 'v'), day - 120});
+    fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0004.HEIC"), {QByteArray(900, 'h'), day - 180});
+}
+
+struct BrowserFixture {
+    TempHome home;
+    FakePhone fake;
+    Defaults defaults{home.path(QStringLiteral("defaults.json"))};
+    std::unique_ptr<IPhoneBrowser> browser;
+
+    BrowserFixture() { browser = std::make_unique<IPhoneBrowser>(defaults); }
+    QString onlyPhone() const { return browser->phones().isEmpty() ? QString() : browser->phones().constFirst().id; }
+    IPhoneBrowser::Phone::State state() const
+    {
+        return browser->phones().isEmpty() ? IPhoneBrowser::Phone::State::connected : browser->phones().constFirst().state;
+    }
+};
+
+QStringList visibleNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+}
+
+TEST(IPhoneBrowser, FollowsPhonesThroughTheListenConnection)
+{
+    BrowserFixture f;
+    f.browser->start();
+    ASSERT_TRUE(f.browser->isStarted());
+    ASSERT_EVENTUALLY(f.fake.listeners() == 1);
+    FakePhone::Device phone;
+    f.fake.attach(phone);
+    ASSERT_EVENTUALLY(f.browser->phones().size() == 1);
+    // Named through lockdown; the id hashes the serial number.
+    ASSERT_EVENTUALLY(f.browser->phones().constFirst().name == QStringLiteral("Ada's iPhone"));
+    EXPECT_EQ(f.onlyPhone(), PhoneLibrary::phoneID(phone.serial));
+    // The same serial again does not make a second phone.
+    FakePhone::Device again = phone;
+    again.id = 9;
+    f.fake.attach(again);
+    FakePhone::Device network;
+    network.id = 3;
+    network.serial = QStringLiteral("NET");
+    network.connection = QStringLiteral("Network");
+    f.fake.attach(network);
+    f.fake.detach(1);
+    QTest::qWait(200);
+    ASSERT_EQ(f.browser->phones().size(), 1);
+    EXPECT_EQ(f.browser->phones().constFirst().deviceID, 9);
+    f.fake.detach(9);
+    ASSERT_EVENTUALLY(f.browser->phones().isEmpty());
+}
+
+TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
+{
+    struct Case {
+        const char *what;
+        bool paired;
+        QString sessionError;
+        int hangUpAfter;
+        IPhoneBrowser::Phone::State state;
+        qsizetype items;
+    };
+    const Case cases[] = {
+        {"trusted", true, {}, -1, IPhoneBrowser::Phone::State::ready, 4},
+        {"never paired", false, {}, -1, IPhoneBrowser::Phone::State::restricted, 0},
+        {"locked", true, QStringLiteral("PasswordProtected"), -1, IPhoneBrowser::Phone::State::restricted, 0},
+        {"detached mid-catalogue", true, {}, 2, IPhoneBrowser::Phone::State::connected, 0},
+    };
+    for (const Case &c : cases) {
+        BrowserFixture f;
+        fillPhone(f.fake);
+        f.fake.listingsBeforeHangUp = c.hangUpAfter;
+        FakePhone::Device phone;
+        phone.paired = c.paired;
+        phone.sessionError = c.sessionError;
+        f.fake.attach(phone);
+        f.browser->start();
+        ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+        f.browser->open(f.onlyPhone());
+        EXPECT_EQ(f.state(), IPhoneBrowser::Phone::State::reading) << c.what;
+        ASSERT_EVENTUALLY(f.state() != IPhoneBrowser::Phone::State::reading);
+        EXPECT_EQ(f.state(), c.state) << c.what;
+        const QList<PhoneItem> items = f.browser->items(f.onlyPhone());
+        EXPECT_EQ(items.size(), c.items) << c.what;
+        if (c.items > 0) {
+            EXPECT_EQ(f.browser->phones().constFirst().battery, 87);
+            const auto video = std::find_if(items.begin(), items.end(), [](const PhoneItem &i) { return i.name == u"IMG_0003.MOV"; });
+            ASSERT_NE(video, items.end());
+            EXPECT_EQ(video->kind, PhoneItem::Kind::video);
+            EXPECT_EQ(video->size, 700'000);
+            EXPECT_TRUE(video->id.startsWith(u"IMG_0003.MOV|") && video->id.endsWith(u"|700000")) << video->id.toStdString();
+        }
+    }
+}
+
+TEST(IPhoneBrowser, CopiesNeverReplaceAndLeaveNoPartialFiles)
+{
+    BrowserFixture f;
+    fillPhone(f.fake);
+    f.fake.dropMidFile = QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV");
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    const QString id = f.onlyPhone();
+    f.browser->open(id);
+    ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
+
+    const QString folder = f.home.folder(QStringLiteral("Pictures"));
+    f.home.file(QStringLiteral("Pictures/img_0001.jpg"), "mine"); // taken in another case
+    std::optional<IPhoneBrowser::CopyResult> result;
+    f.browser->copy(f.browser->items(id), id, folder, [&](const IPhoneBrowser::CopyResult &r) { result = r; });
+    ASSERT_EVENTUALLY(result.has_value());
+    EXPECT_EQ(result->failed, QStringList{QStringLiteral("IMG_0003.MOV")});
+    EXPECT_EQ(result->copied.size(), 3);
+    EXPECT_EQ(visibleNames(folder), (QStringList{QStringLiteral("IMG_0001 2.JPG"), QStringLiteral("IMG_0002.PNG"),
+                                                 QStringLiteral("IMG_0004.HEIC"), QStringLiteral("img_0001.jpg")}));
+    QFile mine(folder + QStringLiteral("/img_0001.jpg"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    QFile copied(folder + QStringLiteral("/IMG_0001 2.JPG"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray(3000, 'j'));
+
+    // Remembered: a second copy skips them and copies nothing.
+    EXPECT_EQ(PhoneMemory(f.defaults).copied(id).size(), 3);
+    EXPECT_EQ(f.browser->onMac(id).size(), 3);
+    result.reset();
+    QList<PhoneItem> again = f.browser->items(id);
+    again.removeIf([](const PhoneItem &item) { return item.name == u"IMG_0003.MOV"; });
+    f.browser->copy(again, id, folder, [&](const IPhoneBrowser::CopyResult &r) { result = r; });
+    ASSERT_EVENTUALLY(result.has_value());
+    EXPECT_TRUE(result->copied.isEmpty());
+    EXPECT_TRUE(result->failed.isEmpty());
+    EXPECT_EQ(result->skipped, 3);
+}
+
+TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
+{
+    BrowserFixture f;
+    fillPhone(f.fake);
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    const QString folder = f.home.folder(QStringLiteral("Desktop"));
+    DirectoryModel pane(folder, nullptr, f.home.path());
+    QUndoStack undo;
+    pane.setUndoStack(&undo);
+    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
+    view.resize(800, 600);
+    view.show();
+    // Shown, the page opens the phone and reads it.
+    ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
+    ASSERT_EVENTUALLY(view.list()->topLevelItemCount() > 0);
+    view.setTarget(folder);
+    QPushButton *button = nullptr;
+    for (QPushButton *candidate : view.findChildren<QPushButton *>())
+        if (candidate->text().startsWith(u"Copy "))
+            button = candidate;
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Copy 4 New"));
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    ASSERT_EVENTUALLY(visibleNames(folder).size() == 4);
+    ASSERT_EVENTUALLY(pane.toast().has_value());
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Copied 4 items to Desktop. Still on your iPhone"));
+    EXPECT_TRUE(pane.toast()->canUndo);
+    // Everything is on this computer now: nothing new to copy.
+    ASSERT_EVENTUALLY(!button->isEnabled());
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoText(), QStringLiteral("Copy from iPhone"));
+    undo.undo();
+    ASSERT_EVENTUALLY(visibleNames(folder).isEmpty());
+    EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
+}
+
+TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
+{
+    BrowserFixture f;
+    fillPhone(f.fake);
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    const QString folder = f.home.folder(QStringLiteral("Documents"));
+    DirectoryModel pane(folder, nullptr, f.home.path());
+    QUndoStack undo;
+    pane.setUndoStack(&undo);
+    IPhoneView view(*f.browser, f.onlyPhone(), [&pane] { return &pane; });
+    view.show();
+    ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
+    view.setTarget(folder);
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.files.clear(); // gone from the phone since the catalogue was read
+    }
+    view.startCopy();
+    ASSERT_EVENTUALLY(pane.toast().has_value());
+    EXPECT_TRUE(pane.toast()->isError);
+    EXPECT_FALSE(pane.toast()->canUndo);
+    EXPECT_EQ(pane.toast()->message, QStringLiteral("Couldn't copy 4 items to Documents"));
+    ASSERT_TRUE(pane.toast()->detail.has_value());
+    EXPECT_TRUE(pane.toast()->detail->startsWith(u"Couldn't copy: IMG_"));
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(visibleNames(folder).isEmpty()); // no partial file left behind
+}
