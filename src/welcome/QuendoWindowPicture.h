@@ -45,7 +45,7 @@ struct QuendoWindowPicture {
     // Draws the picture with its top-left corner at the painter's origin.
     void paint(QPainter &painter, bool dark) const;
 
-    // The made-up path of the Downloads pictures: computer, Users, the user, Downloads.
+    // The made-up path of the Downloads pictures: the made-up user's home, then Downloads.
     static QList<QPair<QString, QString>> downloadsCrumbs();
     // The three made-up workspaces.
     static QList<QPair<QString, quint32>> sampleWorkspaces();
