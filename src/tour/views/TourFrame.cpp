@@ -14,6 +14,9 @@
 #include <QPainter>
 #include <QHash>
 #include <QPushButton>
+#include <cmath>
+#include <QtMath>
+#include <QPixmap>
 
 using TourCurves::clamp01;
 using TourCurves::letterOpacity;
@@ -278,7 +281,46 @@ void TourFrame::paintEvent(QPaintEvent *)
         TourPictures::paintWindow(p, m_page, m_time, m_reduceMotion, dark);
     p.restore();
 
-    paintTexts(p, height() - 54 - textBlockHeight());
+    const double textTop = height() - 54 - textBlockHeight();
+    const QString line = lineText();
+    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
+    if (pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
+        && lineLetter(lastLetter(line)) >= 1) {
+        // Once written out, the texts stand still: kept as one picture per page and look.
+        static QHash<QString, QPixmap> kept;
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QString key = QString::number(int(m_page)) + u'|' + line + u'|' + QString::number(stepNumber()) + u'|'
+            + QString::number(width()) + u'|' + QString::number(ratio) + u'|'
+            + QString::number(palette().color(QPalette::WindowText).rgba()) + u'|'
+            + QString::number(TourPaint::accent().rgba()) + u'|'
+            + QString::number(ThemePalette::current().sidebarIcon.color().rgba()) + u'|' + pillFont().key();
+        auto it = kept.constFind(key);
+        if (it == kept.constEnd()) {
+            QPixmap block(QSize(qCeil(width() * ratio), qCeil(textBlockHeight() * ratio)));
+            block.setDevicePixelRatio(ratio);
+            block.fill(Qt::transparent);
+            QPainter bp(&block);
+            bp.setRenderHint(QPainter::Antialiasing);
+            bp.setRenderHint(QPainter::TextAntialiasing);
+            paintTexts(bp, 0);
+            bp.end();
+            if (kept.size() > 40)
+                kept.clear();
+            it = kept.insert(key, block);
+        }
+        const QTransform &world = p.worldTransform();
+        if (world.type() <= QTransform::TxTranslate) {
+            const QPointF at = world.map(QPointF(0, textTop)) * ratio;
+            p.save();
+            p.resetTransform();
+            p.drawPixmap(QPointF(std::round(at.x()) / ratio, std::round(at.y()) / ratio), *it);
+            p.restore();
+        } else {
+            p.drawPixmap(QPointF(0, textTop), *it);
+        }
+    } else {
+        paintTexts(p, textTop);
+    }
 
     // The demonstrations lie over the frame's top edge.
     if (m_page == TourPage::shelf) {
