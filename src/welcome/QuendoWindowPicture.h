@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPainter;
+class QPointF;
 class QRectF;
 
 // The fixed colours of the drawn window pictures: light and dark values, never the theme's.
