@@ -75,9 +75,8 @@ QRectF QuendoWindowPicture::pageArea() const
 
 QList<QPair<QString, QString>> QuendoWindowPicture::downloadsCrumbs()
 {
-    return {{QStringLiteral("internaldrive"), PlatformWords::adapt(QStringLiteral("Macintosh HD"))},
-            {QStringLiteral("folder"), pictureTr("Users")},
-            {QStringLiteral("house"), pictureTr("you")},
+    // As this program's path bar shows Downloads: the home folder, then the folder.
+    return {{QStringLiteral("house"), pictureTr("you")},
             {QStringLiteral("arrow.down.circle"), pictureTr("Downloads")}};
 }
 

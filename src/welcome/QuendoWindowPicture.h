@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPainter;
+class QPointF;
 class QRectF;
 
 // The fixed colours of the drawn window pictures: light and dark values, never the theme's.
@@ -45,7 +46,7 @@ struct QuendoWindowPicture {
     // Draws the picture with its top-left corner at the painter's origin.
     void paint(QPainter &painter, bool dark) const;
 
-    // The made-up path of the Downloads pictures: computer, Users, the user, Downloads.
+    // The made-up path of the Downloads pictures: the made-up user's home, then Downloads.
     static QList<QPair<QString, QString>> downloadsCrumbs();
     // The three made-up workspaces.
     static QList<QPair<QString, quint32>> sampleWorkspaces();

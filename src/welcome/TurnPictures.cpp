@@ -285,7 +285,7 @@ void paintPlainWindow(QPainter &painter, bool dark)
     painter.restore();
 }
 
-void paintDownloadsWindow(QPainter &painter, bool dark)
+void paintDownloadsPage(QPainter &p, const QRectF &area, const WindowPictureColours &c)
 {
     struct Kind {
         QString name;
@@ -306,53 +306,61 @@ void paintDownloadsWindow(QPainter &painter, bool dark)
                 ++kind.count;
         }
     }
+    // A folder per kind, then the side panel with what takes the space.
+    const double panel = 300;
+    const double gridWidth = area.width() - panel;
+    const double cell = 180;
+    const int perRow = int(gridWidth / cell);
+    for (int i = 0; i < kinds.size(); ++i) {
+        const double x = area.x() + 30 + (i % perRow) * cell;
+        const double y = area.y() + 30 + (i / perRow) * 170;
+        FolderIcon icon;
+        icon.width = 110;
+        icon.palette = FolderPalette::fromBase(kinds[i].colour);
+        icon.symbol = QString::fromLatin1(kinds[i].symbol);
+        icon.paint(&p, QPointF(x + (cell - 110) / 2 - 10, y));
+        p.setFont(turnFont(13, QFont::DemiBold));
+        p.setPen(c.text);
+        p.drawText(QRectF(x - 10, y + 104, cell - 20, 20), Qt::AlignHCenter | Qt::AlignVCenter, kinds[i].name);
+        p.setFont(turnFont(11));
+        p.setPen(c.secondaryText);
+        p.drawText(QRectF(x - 10, y + 124, cell - 20, 16), Qt::AlignHCenter | Qt::AlignVCenter,
+                   kinds[i].count == 1 ? turnTr("1 item") : turnTr("%1 items").arg(kinds[i].count));
+    }
+    const QRectF side(area.right() - panel, area.y(), panel, area.height());
+    p.setPen(QPen(c.separator, 1));
+    p.drawLine(side.topLeft(), side.bottomLeft());
+    p.setFont(turnFont(15, QFont::Bold));
+    p.setPen(c.text);
+    p.drawText(QRectF(side.x() + 24, side.y() + 24, panel - 48, 24), Qt::AlignVCenter, turnTr("Tidied by kind"));
+    double y = side.y() + 64;
+    for (const Kind &kind : kinds) {
+        p.setFont(turnFont(12));
+        p.setPen(c.text);
+        p.drawText(QRectF(side.x() + 24, y, 160, 18), Qt::AlignVCenter, kind.name);
+        p.setPen(c.secondaryText);
+        p.drawText(QRectF(side.right() - 80, y, 56, 18), Qt::AlignVCenter | Qt::AlignRight, QString::number(kind.count));
+        y += 22;
+        p.fillRect(QRectF(side.x() + 24, y, (panel - 48) * kind.count / 7.0, 5), QColor::fromRgb(kind.colour));
+        y += 18;
+    }
+}
+
+QuendoWindowPicture downloadsWindowPicture()
+{
     QuendoWindowPicture picture;
     picture.lit = QuendoWindowPicture::Lit::downloads;
     picture.title = turnTr("Downloads");
     picture.crumbs = QuendoWindowPicture::downloadsCrumbs();
     picture.status = turnTr("%1 items · 212 GB available").arg(MessyFile::samples().size());
     picture.workspaces = QuendoWindowPicture::sampleWorkspaces();
-    picture.page = [&kinds](QPainter &p, const QRectF &area, const WindowPictureColours &c) {
-        // A folder per kind, then the side panel with what takes the space.
-        const double panel = 300;
-        const double gridWidth = area.width() - panel;
-        const double cell = 180;
-        const int perRow = int(gridWidth / cell);
-        for (int i = 0; i < kinds.size(); ++i) {
-            const double x = area.x() + 30 + (i % perRow) * cell;
-            const double y = area.y() + 30 + (i / perRow) * 170;
-            FolderIcon icon;
-            icon.width = 110;
-            icon.palette = FolderPalette::fromBase(kinds[i].colour);
-            icon.symbol = QString::fromLatin1(kinds[i].symbol);
-            icon.paint(&p, QPointF(x + (cell - 110) / 2 - 10, y));
-            p.setFont(turnFont(13, QFont::DemiBold));
-            p.setPen(c.text);
-            p.drawText(QRectF(x - 10, y + 104, cell - 20, 20), Qt::AlignHCenter | Qt::AlignVCenter, kinds[i].name);
-            p.setFont(turnFont(11));
-            p.setPen(c.secondaryText);
-            p.drawText(QRectF(x - 10, y + 124, cell - 20, 16), Qt::AlignHCenter | Qt::AlignVCenter,
-                       kinds[i].count == 1 ? turnTr("1 item") : turnTr("%1 items").arg(kinds[i].count));
-        }
-        const QRectF side(area.right() - panel, area.y(), panel, area.height());
-        p.setPen(QPen(c.separator, 1));
-        p.drawLine(side.topLeft(), side.bottomLeft());
-        p.setFont(turnFont(15, QFont::Bold));
-        p.setPen(c.text);
-        p.drawText(QRectF(side.x() + 24, side.y() + 24, panel - 48, 24), Qt::AlignVCenter, turnTr("Tidied by kind"));
-        double y = side.y() + 64;
-        for (const Kind &kind : kinds) {
-            p.setFont(turnFont(12));
-            p.setPen(c.text);
-            p.drawText(QRectF(side.x() + 24, y, 160, 18), Qt::AlignVCenter, kind.name);
-            p.setPen(c.secondaryText);
-            p.drawText(QRectF(side.right() - 80, y, 56, 18), Qt::AlignVCenter | Qt::AlignRight, QString::number(kind.count));
-            y += 22;
-            p.fillRect(QRectF(side.x() + 24, y, (panel - 48) * kind.count / 7.0, 5), QColor::fromRgb(kind.colour));
-            y += 18;
-        }
-    };
-    picture.paint(painter, dark);
+    picture.page = &paintDownloadsPage;
+    return picture;
+}
+
+void paintDownloadsWindow(QPainter &painter, bool dark)
+{
+    downloadsWindowPicture().paint(painter, dark);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "welcome/QuendoWindowPicture.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -31,7 +33,10 @@ namespace TurnPictures {
 // list of places and the thirty files scattered as Downloads piles up.
 void paintPlainWindow(QPainter &painter, bool dark);
 // The program's window of the same folder: one folder per kind with its count and size.
+// The tour shows the same window (with other pages in it) and this page.
 void paintDownloadsWindow(QPainter &painter, bool dark);
+QuendoWindowPicture downloadsWindowPicture();
+void paintDownloadsPage(QPainter &painter, const QRectF &area, const WindowPictureColours &colours);
 
 // Both pictures drawn at `width` × (width × 713 / 1360) points and the device-pixel
 // ratio with corners of radius 12 cut, kept per size, ratio, appearance and locale

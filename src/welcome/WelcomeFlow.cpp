@@ -38,14 +38,6 @@ void WelcomeFlow::getStarted()
     if (m_step != Step::greeting)
         return;
     goTo(Step::tour);
-    runTour();
-}
-
-void WelcomeFlow::runTour()
-{
-    // The feature tour runs here once it exists, and calls tourFinished() when it ends;
-    // until then this step passes straight on.
-    tourFinished();
 }
 
 void WelcomeFlow::tourFinished()

@@ -36,7 +36,8 @@ public:
     void begin();
     // Get Started on the window turn.
     void getStarted();
-    // The tour calls this when it ends: "welcomeTourSeen" is written, then the check runs.
+    // The tour's finish (Skip, or Continue on its last page): "welcomeTourSeen" is written,
+    // then the check runs.
     void tourFinished();
     // "Check Again" on the closed-folders step.
     void checkAgain();
@@ -52,7 +53,6 @@ Q_SIGNALS:
 
 private:
     void goTo(Step step);
-    void runTour();
     void startCheck();
 
     AppSettings &m_settings;

@@ -10,8 +10,12 @@
 #include "settings/ThemePalette.h"
 #include "tour/TourPage.h"
 #include "tour/WorkspacesDemo.h"
+#include "welcome/TurnPictures.h"
 
 #include <QFontDatabase>
+#include <QtMath>
+
+#include <cmath>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -205,6 +209,48 @@ TEST_F(TourTest, RendersKnownPixels)
     tour.resize(1000, 760);
     const QImage dot = tour.frame()->dots().at(0)->grab().toImage();
     EXPECT_EQ(QColor(dot.pixel(7, 7)).rgb() & 0xFFFFFF, accent.rgb() & 0xFFFFFF);
+}
+
+// The shelf and tray pages show the welcome's Downloads window itself, not a second
+// drawing of it; the window lands on the same pixels at any scale and offset.
+TEST_F(TourTest, DownloadsPagesShowTheWelcomesOwnWindow)
+{
+    const QImage welcome = render(
+        [&](QPainter &p) {
+            p.scale(800.0 / 1360.0, 800.0 / 1360.0);
+            TurnPictures::paintDownloadsWindow(p, false);
+        },
+        QSize(800, 419), Qt::white);
+    struct Case {
+        double scale;
+        QPointF offset;
+    };
+    for (const Case &c : {Case{1.0, {0, 0}}, Case{0.5, {10.5, 4.25}}}) {
+        const QSize size(qCeil(800 * c.scale + c.offset.x()), qCeil(419 * c.scale + c.offset.y()));
+        for (const TourPage page : {TourPage::shelf, TourPage::menuBar}) {
+            const QImage tour = render(
+                [&](QPainter &p) {
+                    p.translate(c.offset);
+                    p.scale(c.scale, c.scale);
+                    TourPictures::paintWindow(p, page, 3.2, false, false);
+                },
+                size, Qt::white);
+            const QImage expected = welcome.scaled(QSize(qRound(800 * c.scale), qRound(419 * c.scale)), Qt::IgnoreAspectRatio,
+                                                   Qt::SmoothTransformation);
+            // Inside the rounded corners, nearly every pixel matches.
+            int checked = 0, different = 0;
+            for (int y = 12; y < expected.height() - 12; y += 2) {
+                for (int x = 12; x < expected.width() - 12; x += 2) {
+                    const QRgb a = expected.pixel(x, y);
+                    const QRgb b = tour.pixel(x + qRound(c.offset.x()), y + qRound(c.offset.y()));
+                    ++checked;
+                    if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60)
+                        ++different;
+                }
+            }
+            EXPECT_LT(different, checked / 20) << "scale " << c.scale << " page " << int(page);
+        }
+    }
 }
 
 TEST_F(TourTest, PicturesDrawFromTheInjectedClockOnly)

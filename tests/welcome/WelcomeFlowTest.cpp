@@ -70,7 +70,13 @@ TEST(WelcomeFlowTest, AFirstLaunchWalksEveryStepAndWritesInOrder)
     EXPECT_EQ(flow.step(), Step::greeting);
 
     flow.getStarted();
-    // The tour passes straight on: the tour is seen and the check runs.
+    // The tour waits for its finish; nothing is written before it.
+    EXPECT_EQ(flow.step(), Step::tour);
+    EXPECT_FALSE(store.contains(QStringLiteral("welcomeTourSeen")));
+    flow.makeYoursDone();
+    EXPECT_EQ(flow.step(), Step::tour);
+    flow.tourFinished();
+    // The tour is seen and the check runs.
     EXPECT_TRUE(store.boolean(QStringLiteral("welcomeTourSeen")).value_or(false));
     EXPECT_EQ(flow.step(), Step::checking);
     ASSERT_EVENTUALLY(flow.step() != Step::checking);

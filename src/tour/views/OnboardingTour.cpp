@@ -5,12 +5,15 @@
 #include "tour/DevTour.h"
 #include "tour/views/TourFrame.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 OnboardingTour::OnboardingTour(bool animate, QWidget *parent)
     : QWidget(parent), m_animate(animate), m_clock(Clock::shared().monotonic()), m_frame(new TourFrame(this))
 {
     setAccessibleName(tr("Feature tour"));
+    // Return is Continue, the window's default action.
+    setFocusPolicy(Qt::StrongFocus);
     m_timer.setInterval(16);
     connect(&m_timer, &QTimer::timeout, this, &OnboardingTour::refresh);
     connect(m_frame, &TourFrame::go, this, &OnboardingTour::go);
@@ -111,4 +114,14 @@ void OnboardingTour::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_frame->setGeometry(rect());
+}
+
+void OnboardingTour::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        next();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
+#include "tools/packages/views/PackageLook.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
@@ -241,34 +242,39 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
     });
     const QRectF chips(left, 246, width, 60);
     region(p, chips, local, 0.16, QStringLiteral("installed-chips|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
+        // The Installed page's own filter chips, painted where the page would place them.
+        auto chip = [&](double x, double y, const QString &title, const QString &count, bool on) {
+            PackageChip view;
+            view.setPalette(widgetPalette(dark));
+            PackageChip::Face face;
+            face.title = title;
+            face.count = count;
+            view.setFace(face);
+            view.setOn(on);
+            view.resize(view.sizeHint());
+            view.ensurePolished();
+            p.save();
+            p.translate(x, y);
+            view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+            p.restore();
+            return double(view.width());
+        };
         double x = left;
         const QList<QPair<QString, QString>> filters{{tr("All"), QStringLiteral("61")},
                                                      {tr("Apps"), QStringLiteral("4")},
                                                      {tr("You installed"), QStringLiteral("32")},
                                                      {tr("Came with others"), QStringLiteral("22")},
                                                      {tr("Left behind"), QStringLiteral("3")}};
-        for (int i = 0; i < filters.size(); ++i) {
-            const QString label = filters[i].first + QStringLiteral("  ") + filters[i].second;
-            const double w = textWidth(label, font(12, QFont::DemiBold)) + 22;
-            const QRectF c(x, 246, w, 26);
-            capsule(p, c, i == 0 ? rgb(accent().rgb(), 0.14) : primary(dark, 0.05), i == 0 ? rgb(accent().rgb(), 0.6) : QColor());
-            text(p, c, label, font(12, i == 0 ? QFont::DemiBold : QFont::Normal), ink(dark), Qt::AlignCenter);
-            x += w + 6;
-        }
+        for (int i = 0; i < filters.size(); ++i)
+            x += chip(x, 246, filters[i].first, filters[i].second, i == 0) + 6;
         x = left;
         text(p, QRectF(x, 280, 80, 26), tr("Tidy up"), font(12, QFont::DemiBold), secondaryInk(dark));
         x += textWidth(tr("Tidy up"), font(12, QFont::DemiBold)) + 8;
         const QList<QPair<QString, QString>> lenses{{tr("Caches"), QStringLiteral("2.1 GB")},
                                                     {tr("Two of the same"), QStringLiteral("2")},
                                                     {tr("Not run lately"), QStringLiteral("7")}};
-        for (const auto &lens : lenses) {
-            const QString label = lens.first + QStringLiteral("  ") + lens.second;
-            const double w = textWidth(label, font(12)) + 22;
-            const QRectF c(x, 280, w, 26);
-            capsule(p, c, primary(dark, 0.05));
-            text(p, c, label, font(12), ink(dark), Qt::AlignCenter);
-            x += w + 6;
-        }
+        for (const auto &lens : lenses)
+            x += chip(x, 280, lens.first, lens.second, false) + 6;
     });
     const QRectF table(left, 322, width, 30 + 7 * 44);
     region(p, table, local, 0.24, QStringLiteral("installed-table|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {

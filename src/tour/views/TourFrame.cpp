@@ -12,7 +12,11 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QHash>
 #include <QPushButton>
+#include <cmath>
+#include <QtMath>
+#include <QPixmap>
 
 using TourCurves::clamp01;
 using TourCurves::letterOpacity;
@@ -39,32 +43,55 @@ QFont pillFont()
     return TourPaint::font(13 * (palette.typeface ? palette.typeface->scale : 1.0), QFont::DemiBold);
 }
 
+// Where each letter of a text starts and its width, measured once per text and font (the
+// reveal draws every letter of the headline on each frame).
+struct LetterPlaces {
+    QStringList letters;
+    QList<double> starts;
+    double width = 0;
+};
+
+const LetterPlaces &placesOf(const QString &text, const QFont &font)
+{
+    static QHash<QString, LetterPlaces> cache;
+    const QString key = font.key() + u'|' + text;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    const QFontMetricsF m(font);
+    LetterPlaces places;
+    places.width = m.horizontalAdvance(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        places.letters << text.mid(i, length);
+        places.starts << m.horizontalAdvance(text.left(i));
+        i += length - 1;
+    }
+    if (cache.size() > 200)
+        cache.clear();
+    return *cache.insert(key, places);
+}
+
 // Writes `text` centred on `centreX`, letter k at the opacity `opacity(k)`.
 void revealText(QPainter &p, const QString &text, const QFont &font, const QColor &colour, double centreX,
                 double baseline, const std::function<double(int)> &opacity)
 {
-    const QFontMetricsF m(font);
-    const double width = m.horizontalAdvance(text);
-    double x = centreX - width / 2;
+    const LetterPlaces &places = placesOf(text, font);
+    const double x = centreX - places.width / 2;
     p.setFont(font);
-    if (opacity(int(text.size()) - 1) >= 1) {
+    if (places.letters.isEmpty() || opacity(int(places.letters.size()) - 1) >= 1) {
         p.setPen(colour);
         p.drawText(QPointF(x, baseline), text);
         return;
     }
-    int k = 0;
-    for (qsizetype i = 0; i < text.size(); ++i, ++k) {
-        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString letter = text.mid(i, length);
+    for (int k = 0; k < places.letters.size(); ++k) {
         const double a = opacity(k);
-        const double start = m.horizontalAdvance(text.left(i));
-        if (a > 0) {
-            QColor c = colour;
-            c.setAlphaF(float(c.alphaF() * a));
-            p.setPen(c);
-            p.drawText(QPointF(x + start, baseline), letter);
-        }
-        i += length - 1;
+        if (a <= 0)
+            break; // later letters start later
+        QColor c = colour;
+        c.setAlphaF(float(c.alphaF() * a));
+        p.setPen(c);
+        p.drawText(QPointF(x + places.starts.at(k), baseline), places.letters.at(k));
     }
 }
 
@@ -254,7 +281,46 @@ void TourFrame::paintEvent(QPaintEvent *)
         TourPictures::paintWindow(p, m_page, m_time, m_reduceMotion, dark);
     p.restore();
 
-    paintTexts(p, height() - 54 - textBlockHeight());
+    const double textTop = height() - 54 - textBlockHeight();
+    const QString line = lineText();
+    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
+    if (pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
+        && lineLetter(lastLetter(line)) >= 1) {
+        // Once written out, the texts stand still: kept as one picture per page and look.
+        static QHash<QString, QPixmap> kept;
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        const QString key = QString::number(int(m_page)) + u'|' + line + u'|' + QString::number(stepNumber()) + u'|'
+            + QString::number(width()) + u'|' + QString::number(ratio) + u'|'
+            + QString::number(palette().color(QPalette::WindowText).rgba()) + u'|'
+            + QString::number(TourPaint::accent().rgba()) + u'|'
+            + QString::number(ThemePalette::current().sidebarIcon.color().rgba()) + u'|' + pillFont().key();
+        auto it = kept.constFind(key);
+        if (it == kept.constEnd()) {
+            QPixmap block(QSize(qCeil(width() * ratio), qCeil(textBlockHeight() * ratio)));
+            block.setDevicePixelRatio(ratio);
+            block.fill(Qt::transparent);
+            QPainter bp(&block);
+            bp.setRenderHint(QPainter::Antialiasing);
+            bp.setRenderHint(QPainter::TextAntialiasing);
+            paintTexts(bp, 0);
+            bp.end();
+            if (kept.size() > 40)
+                kept.clear();
+            it = kept.insert(key, block);
+        }
+        const QTransform &world = p.worldTransform();
+        if (world.type() <= QTransform::TxTranslate) {
+            const QPointF at = world.map(QPointF(0, textTop)) * ratio;
+            p.save();
+            p.resetTransform();
+            p.drawPixmap(QPointF(std::round(at.x()) / ratio, std::round(at.y()) / ratio), *it);
+            p.restore();
+        } else {
+            p.drawPixmap(QPointF(0, textTop), *it);
+        }
+    } else {
+        paintTexts(p, textTop);
+    }
 
     // The demonstrations lie over the frame's top edge.
     if (m_page == TourPage::shelf) {

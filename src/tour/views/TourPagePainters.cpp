@@ -5,6 +5,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "tools/clean/Storage.h"
+#include "tools/clean/views/CleanCards.h"
 #include "tools/clean/views/StorageCard.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
@@ -15,6 +16,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 
 using namespace TourPaint;
 
@@ -44,25 +46,30 @@ void pageIcon(QPainter &p, const QRectF &r, const QString &ext, quint32 colour)
 
 }
 
-void paintDownloads(QPainter &p, const QSizeF &canvas, bool dark)
+namespace {
+
+// A made-up suggestion as the Smart Clean page's model holds it.
+BrushUp::Suggestion suggestionFor(const TourSamples::CleanSuggestion &sample)
 {
-    // STAND-IN for the welcome's tidied Downloads picture: the seven kind folders Tidy makes.
-    const struct {
-        const char *name;
-        int items;
-        quint32 colour;
-    } folders[] = {{"Documents", 7, 0x3D9BEA}, {"Images", 6, 0x2E9E5B}, {"Installers", 4, 0x6B7280},
-                   {"Archives", 3, 0xD97706}, {"Videos", 3, 0x6B56DC}, {"Audio", 3, 0xE2506B},
-                   {"Screenshots", 4, 0x0F9D8A}};
-    const double cell = 150;
-    const double left = (canvas.width() - 4 * cell) / 2;
-    for (int i = 0; i < 7; ++i) {
-        const double x = left + (i % 4) * cell, y = 60 + (i / 4) * 170;
-        folderIcon(p, QPointF(x + (cell - 84) / 2, y), 84, folders[i].colour);
-        text(p, QRectF(x, y + 84, cell, 20), tr(folders[i].name), font(13, QFont::DemiBold), ink(dark), Qt::AlignCenter);
-        text(p, QRectF(x, y + 104, cell, 18), tr("%1 items").arg(folders[i].items), font(11.5), secondaryInk(dark),
-             Qt::AlignCenter);
+    BrushUp::Suggestion suggestion;
+    switch (sample.kind) {
+    case TourSamples::CleanKind::developerCaches: suggestion.kind = BrushUp::Kind::developerCaches; break;
+    case TourSamples::CleanKind::installers: suggestion.kind = BrushUp::Kind::installers; break;
+    case TourSamples::CleanKind::oldDownloads: suggestion.kind = BrushUp::Kind::oldDownloads; break;
+    case TourSamples::CleanKind::duplicates: suggestion.kind = BrushUp::Kind::duplicates; break;
+    case TourSamples::CleanKind::bigFiles: suggestion.kind = BrushUp::Kind::bigFiles; break;
     }
+    for (const auto &sampleItem : sample.items) {
+        BrushUp::Item item;
+        item.url = sampleItem.name;
+        item.name = sampleItem.name;
+        item.bytes = sampleItem.bytes;
+        suggestion.items.append(item);
+    }
+    return suggestion;
+}
+
+
 }
 
 void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
@@ -98,6 +105,7 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
         layer(p, QStringLiteral("storagecard|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &lp, const QRectF &) {
             StorageCard card;
+            card.setPalette(widgetPalette(dark));
             card.setInputs(inputs);
             card.resize(int(width), int(storageHeight));
             card.ensurePolished();
@@ -127,26 +135,20 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                    primary(dark, 0.08));
         y += 24 + 16;
         for (int i = 0; i < row.size(); ++i) {
-            const QRectF c(left + i * 280, y, 260, 150);
+            const QRectF c(left + i * 280, y, 260, CleanSuggestionCard::kHeight);
             popIn(p, c, halfSecond(t, cleanCardStart(safe, i)), [&] {
-                shadow(p, c, 14, 8, 3, 0.08);
-                layer(p, QStringLiteral("clean|%1|%2|%3").arg(row[i].title).arg(dark).arg(accent().rgb()), c, [&](QPainter &p, const QRectF &) {
-                p.translate(-c.topLeft());
-                roundRect(p, c, 14, card(dark), primary(dark, 0.08));
-                text(p, QRectF(c.left() + 16, c.top() + 14, 228, 20), row[i].title, font(14, QFont::Bold), ink(dark));
-                text(p, QRectF(c.left() + 16, c.top() + 36, 228, 20), SizeText::byteCount(row[i].bytes()),
-                     font(20, QFont::DemiBold), accent());
-                double iy = c.top() + 70;
-                for (const auto &item : row[i].items) {
-                    text(p, QRectF(c.left() + 16, iy, 150, 20), item.name, font(12), ink(dark));
-                    text(p, QRectF(c.left() + 150, iy, 94, 20), SizeText::byteCount(item.bytes), font(12), secondaryInk(dark),
-                         Qt::AlignRight | Qt::AlignVCenter);
-                    iy += 22;
-                }
-                });
+                // The Smart Clean page's own card, painted once into the picture's cache.
+                layer(p, QStringLiteral("clean|%1|%2|%3").arg(row[i].title).arg(dark).arg(accent().rgb()), c,
+                      [&](QPainter &lp, const QRectF &) {
+                          CleanSuggestionCard view(suggestionFor(row[i]));
+                          view.setPalette(widgetPalette(dark));
+                          view.resize(c.size().toSize());
+                          view.ensurePolished();
+                          view.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
+                      });
             });
         }
-        y += 150 + 22;
+        y += CleanSuggestionCard::kHeight + 22;
     }
 }
 

@@ -237,6 +237,18 @@ double layerScale(const QPainter &p)
 
 }
 
+QPalette widgetPalette(bool dark)
+{
+    QPalette palette;
+    const QColor ground = dark ? QColor(0x25, 0x25, 0x25) : QColor(Qt::white);
+    const QColor ink = dark ? QColor(0xF2, 0xF2, 0xF7) : QColor(0x1D, 0x1D, 0x1F);
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, ground);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, ink);
+    return palette;
+}
+
 void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     static QHash<QString, QImage> cache;

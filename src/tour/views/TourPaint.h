@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
@@ -28,6 +29,8 @@ QColor purple(bool dark);       // the program's purple
 QColor card(bool dark);
 QColor accent();
 QColor onAccent();
+// The picture's appearance for another view painted into it, whatever the window's own.
+QPalette widgetPalette(bool dark);
 
 // Draws `draw` (in the painter's current coordinates) with a pop-in at progress p about the
 // centre of `box`; nothing at opacity 0.

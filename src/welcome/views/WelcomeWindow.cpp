@@ -5,6 +5,7 @@
 #include "browser/model/ViewChoices.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
+#include "tour/views/OnboardingTour.h"
 #include "welcome/MakeYoursSnapshot.h"
 #include "welcome/views/AccessSteps.h"
 #include "welcome/views/CreatorNote.h"
@@ -125,7 +126,13 @@ void WelcomeWindow::showStep()
     case WelcomeFlow::Step::greeting:
         page = new WelcomeTurn(animate, [flow = m_flow] { flow->getStarted(); }, this);
         break;
-    case WelcomeFlow::Step::tour:
+    case WelcomeFlow::Step::tour: {
+        auto *tour = new OnboardingTour(animate, this);
+        tour->setObjectName(QStringLiteral("tour"));
+        connect(tour, &OnboardingTour::finished, m_flow, &WelcomeFlow::tourFinished);
+        page = tour;
+        break;
+    }
     case WelcomeFlow::Step::checking:
         page = new CheckingStep(this);
         break;

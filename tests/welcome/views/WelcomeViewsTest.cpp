@@ -10,6 +10,9 @@
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/window/SettingsKit.h"
+#include "tour/views/OnboardingTour.h"
+#include "tour/views/TourFrame.h"
+#include "tour/views/TourPill.h"
 #include "welcome/CreatorNoteText.h"
 #include "welcome/views/AccessSteps.h"
 #include "welcome/views/CreatorNote.h"
@@ -86,14 +89,24 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     EXPECT_TRUE(welcome->isVisible());
     EXPECT_TRUE(WelcomeGate::takeLaunch());
 
-    // The turn's Get Started (the tour passes on), then the check: no folders here.
+    // The turn's Get Started, the tour through all its pages, then the check: no folders here.
     auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
     ASSERT_NE(turn, nullptr);
     turn->turnButton()->click();
     ASSERT_TRUE(turn->startButton()->isEnabled());
     turn->startButton()->click();
+    ASSERT_EVENTUALLY(qobject_cast<OnboardingTour *>(welcome->page()));
+    auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
+    EXPECT_EQ(welcome->size(), WelcomeWindow::kFullSize);
+    for (int page = 0; page < 9; ++page) {
+        ASSERT_EQ(welcome->page(), tour) << "left the tour before its last page, at " << page;
+        EXPECT_EQ(int(tour->page()), page);
+        EXPECT_FALSE(AppSettings::shared().welcomeTourSeen());
+        tour->frame()->continueButton()->click();
+    }
     ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
     EXPECT_TRUE(AppSettings::shared().welcomeTourSeen());
+    EXPECT_EQ(Defaults::shared().boolean(QStringLiteral("welcomeTourSeen")), true);
     button(welcome->page(), "continue")->click();
     ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()));
     EXPECT_EQ(services, 0);
@@ -112,6 +125,41 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     EXPECT_FALSE(WelcomeGate::start(hooks));
     EXPECT_EQ(WelcomeWindow::current(), nullptr);
     EXPECT_EQ(browsers, 1);
+}
+
+// Skip leaves the tour from any page at once, records it as seen and runs the check; a
+// relaunch then starts past the turn and the tour.
+TEST_F(WelcomeViewsTest, SkipLeavesTheTourAndARelaunchStartsPastIt)
+{
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    turn->turnButton()->click();
+    turn->startButton()->click();
+    auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
+    ASSERT_NE(tour, nullptr);
+    // Return is Continue, whatever in the tour has the focus.
+    ASSERT_EQ(tour->page(), TourPage::home);
+    QTest::keyClick(tour, Qt::Key_Return);
+    EXPECT_EQ(tour->page(), TourPage::downloads);
+    tour->frame()->dots().at(4)->setFocus();
+    QTest::keyClick(tour->frame()->dots().at(4), Qt::Key_Return);
+    EXPECT_EQ(tour->page(), TourPage::clean);
+    QPushButton *skip = tour->frame()->skipButton();
+    ASSERT_TRUE(skip->isVisibleTo(welcome));
+    EXPECT_FALSE(skip->accessibleName().isEmpty() && skip->text().isEmpty());
+    skip->click();
+    EXPECT_TRUE(AppSettings::shared().welcomeTourSeen());
+    EXPECT_EQ(Defaults::shared().boolean(QStringLiteral("welcomeTourSeen")), true);
+    EXPECT_NE(qobject_cast<OnboardingTour *>(welcome->page()), tour);
+    ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
+
+    delete welcome;
+    welcome = WelcomeWindow::open();
+    EXPECT_EQ(welcome->flow().step(), WelcomeFlow::Step::checking);
+    EXPECT_EQ(qobject_cast<WelcomeTurn *>(welcome->page()), nullptr);
+    EXPECT_EQ(qobject_cast<OnboardingTour *>(welcome->page()), nullptr);
+    ASSERT_EVENTUALLY(welcome->flow().step() != WelcomeFlow::Step::checking);
 }
 
 TEST_F(WelcomeViewsTest, TheClosedFoldersStepListsEachReasonAndCanBePassed)
