@@ -17,6 +17,7 @@
 #include "tools/apps/views/AppsParts.h"
 #include "tools/archive/views/ArchiveParts.h"
 #include "tools/markdown/views/MarkdownParts.h"
+#include "tools/phone/views/PhoneParts.h"
 #include "tools/clean/views/SmartCleanParts.h"
 #include "tools/packages/views/PackagesParts.h"
 #include "workspaces/WorkspaceParts.h"
@@ -50,6 +51,7 @@ protected:
             registerArchiveViews();
             registerMarkdownParts();
             registerAboutParts();
+            registerPhoneParts();
             registerWorkspaceViews();
             registerWorkspacePicker();
             registerSettingsPages();
