@@ -49,6 +49,13 @@ QThreadPool *agentScanPool()
     return pool;
 }
 
+// Usage readings have their own worker, so a project scan never waits behind one.
+QThreadPool *usagePool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
 QStringList agentDefaultRoots()
 {
     QStringList roots;
@@ -199,6 +206,7 @@ QHash<QString, QString> AgentsModel::readBranches(const QList<AgentProject> &pro
 
 void AgentsModel::refresh()
 {
+    readUsage();
     if (m_isReading)
         return;
     m_isReading = true;
@@ -274,7 +282,47 @@ void AgentsModel::closeProject()
     assign(m_copyOpen, false);
 }
 
-void AgentsModel::setPageShown(bool shown) { assign(m_pageShown, shown); }
+void AgentsModel::setPageShown(bool shown)
+{
+    assign(m_pageShown, shown);
+    if (shown)
+        readUsage();
+}
+
+void AgentsModel::setUsageSpan(UsageSpan span)
+{
+    if (m_usageSpan == span)
+        return;
+    m_usageSpan = span;
+    Q_EMIT usageChanged();
+}
+
+void AgentsModel::readUsage()
+{
+    if (m_usageReading)
+        return;
+    m_usageReading = true;
+    Q_EMIT usageChanged();
+    const QString home = m_homePath;
+    const std::shared_ptr<UsageCache> cache = m_usageCache;
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(usagePool(), [self, home, cache] {
+        const QDateTime now = QDateTime::currentDateTime();
+        UsageReport report = UsageReader::read(home, now, *cache);
+        QHash<QString, qint64> byFolder = UsageCuts::tokensByFolder(UsageSpan::week, now, report.entries);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, report = std::move(report), byFolder = std::move(byFolder)] {
+                if (!self)
+                    return;
+                self->m_usage = report;
+                self->m_usageWeekByFolder = byFolder;
+                self->m_usageReading = false;
+                Q_EMIT self->usageChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 void AgentsModel::lookUpInstalled() { assign(m_installed, AgentCommands::findInstalled(m_homePath)); }
 

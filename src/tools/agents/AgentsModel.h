@@ -5,6 +5,7 @@
 #include "tools/agents/MCPAdd.h"
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/SetupCopy.h"
+#include "tools/agents/usage/Usage.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Defaults;
@@ -59,6 +61,15 @@ public:
     QString homePath() const { return m_homePath; }
     QStringList added() const { return m_added; }
     bool pageShown() const { return m_pageShown; }
+
+    // Token usage: the last reading's report, the span the usage views show and the week's
+    // tokens per working folder. A reading runs off the main thread with the model's cache.
+    const std::optional<UsageReport> &usage() const { return m_usage; }
+    UsageSpan usageSpan() const { return m_usageSpan; }
+    void setUsageSpan(UsageSpan span);
+    const QHash<QString, qint64> &usageWeekByFolder() const { return m_usageWeekByFolder; }
+    bool isReadingUsage() const { return m_usageReading; }
+    void readUsage();
 
     // Projects.
     void refresh();
@@ -135,6 +146,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void usageChanged();
     void toastChanged();
     void scanFinished();
 
@@ -186,6 +198,12 @@ private:
         MCPAdd::Plan plan;
     };
     QHash<int, CachedPlan> m_planCache;
+
+    std::shared_ptr<UsageCache> m_usageCache = std::make_shared<UsageCache>();
+    std::optional<UsageReport> m_usage;
+    UsageSpan m_usageSpan = UsageSpan::week;
+    QHash<QString, qint64> m_usageWeekByFolder;
+    bool m_usageReading = false;
 
     Launcher m_launcher;
     std::function<QList<Terminal>()> m_terminals;
