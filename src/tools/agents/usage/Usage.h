@@ -197,3 +197,12 @@ QString dollarAmount(double amount);
 QString apiPriceLine(const QStringList &models, double dollars);
 QString usageSourceNote(const QSet<UsageSource> &sources);
 QString tokenSharePercent(qint64 tokens, qint64 total);
+
+// The chart's scale top for its largest bar: 10, 15, 20, 30, 40, 50, 60, 80, 100, …
+qint64 usageScaleTop(qint64 largest);
+// A bar's title ("2 PM – 3 PM", "Today", "Yesterday", "Monday, Nov 3") and its label under
+// the chart, empty where the bar has none.
+QString usageSlotTitle(const UsageSlot &slot, UsageSpan span, const QDateTime &now);
+QString usageSlotLabel(const QList<UsageSlot> &slots, qsizetype index, UsageSpan span);
+// The chart's spoken value: its busiest bar, or "No tokens".
+QString usageBarsValue(const QList<UsageSlot> &slots, UsageSpan span, const QDateTime &now);

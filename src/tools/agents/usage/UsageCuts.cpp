@@ -475,3 +475,83 @@ QString tokenSharePercent(qint64 tokens, qint64 total)
         return cutText("<1%");
     return cutText("%1%", "a share in percent").arg(qint64(std::round(share)));
 }
+
+// The chart -------------------------------------------------------------------------------
+
+qint64 usageScaleTop(qint64 largest)
+{
+    if (largest <= 0)
+        return 0;
+    if (largest <= 10)
+        return 10;
+    const double p = std::pow(10.0, std::floor(std::log10(double(largest))));
+    const double lead = double(largest) / p - 0.000000001;
+    double step = 10;
+    for (double s : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0})
+        if (s >= lead) {
+            step = s;
+            break;
+        }
+    return qint64(std::llround(p * step));
+}
+
+namespace {
+QString hourText(const QDateTime &t)
+{
+    // The locale's hour with its day period, without minutes ("2 PM"); a 24-hour locale gives "14".
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1Char('a'), Qt::CaseInsensitive))
+        return QLocale().toString(t.toLocalTime().time(), QStringLiteral("h AP"));
+    return QLocale().toString(t.toLocalTime().time(), QStringLiteral("HH"));
+}
+QString dayMonth(const QDate &d)
+{
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const bool dayFirst = format.indexOf(QLatin1Char('d')) < format.indexOf(QLatin1Char('M'));
+    return QLocale().toString(d, dayFirst ? QStringLiteral("d MMM") : QStringLiteral("MMM d"));
+}
+} // namespace
+
+QString usageSlotTitle(const UsageSlot &slot, UsageSpan span, const QDateTime &now)
+{
+    if (span == UsageSpan::today)
+        return cutText("%1 – %2", "an hour of today: from and until").arg(hourText(slot.start), hourText(slot.end));
+    const QDate day = slot.start.toLocalTime().date();
+    const QDate today = now.toLocalTime().date();
+    if (day == today)
+        return cutText("Today");
+    if (day == today.addDays(-1))
+        return cutText("Yesterday");
+    return cutText("%1, %2", "weekday, then day and month").arg(QLocale().dayName(day.dayOfWeek()), dayMonth(day));
+}
+
+QString usageSlotLabel(const QList<UsageSlot> &slots, qsizetype index, UsageSpan span)
+{
+    if (index < 0 || index >= slots.size())
+        return {};
+    const QDateTime start = slots[index].start.toLocalTime();
+    const bool last = index == slots.size() - 1;
+    switch (span) {
+    case UsageSpan::today:
+        return start.time().hour() % 6 == 0 ? hourText(start) : QString();
+    case UsageSpan::week:
+        return last ? cutText("Today") : QLocale().dayName(start.date().dayOfWeek(), QLocale::ShortFormat);
+    case UsageSpan::month:
+        if ((slots.size() - 1 - index) % 7 != 0)
+            return {};
+        return last ? cutText("Today") : dayMonth(start.date());
+    }
+    return {};
+}
+
+QString usageBarsValue(const QList<UsageSlot> &slots, UsageSpan span, const QDateTime &now)
+{
+    qsizetype busiest = -1;
+    for (qsizetype i = 0; i < slots.size(); ++i)
+        if (busiest < 0 || slots[i].totalTokens() > slots[busiest].totalTokens())
+            busiest = i;
+    if (busiest < 0 || slots[busiest].totalTokens() <= 0)
+        return cutText("No tokens");
+    return cutText("The most: %1, %2 tokens")
+        .arg(usageSlotTitle(slots[busiest], span, now), tokenCountInWords(slots[busiest].totalTokens()));
+}

@@ -7,6 +7,7 @@
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectPage.h"
+#include "tools/agents/views/UsageViews.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -278,6 +279,8 @@ QWidget *AgentsView::listing()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
+
+    column->addWidget(new UsageCard(m_model, std::nullopt, false, box));
 
     auto *projectsBox = new QWidget(box);
     auto *projects = new QVBoxLayout(projectsBox);
