@@ -249,7 +249,7 @@ std::optional<QDateTime> isoDate(const char *b, qint64 L)
     const qint64 days = qint64(era) * 146097 + doe - 719468;
     const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second - offset;
     const qint64 ms = seconds * 1000 + qint64(std::llround(fraction * 1000));
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::UTC);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 std::optional<QDateTime> isoDate(const QString &text)
@@ -288,7 +288,7 @@ std::optional<QDateTime> geminiTime(const QJsonValue &value)
             return std::nullopt;
         if (v > 10'000'000'000.0)
             v /= 1000.0;
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(v * 1000.0)), QTimeZone::UTC);
+        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(v * 1000.0)), Qt::UTC);
     }
     if (value.isString()) {
         const QString text = value.toString();

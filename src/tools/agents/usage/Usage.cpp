@@ -708,7 +708,7 @@ QList<UsageEntry> readCopilot(const QStringList &files)
         std::optional<QString> folder;
         QHash<QString, std::array<qint64, 4>> last;
         const std::optional<UsageCache::Stamp> st = UsageCache::stamp(file);
-        const QDateTime fileTime = st ? QDateTime::fromMSecsSinceEpoch(st->modifiedNs / 1'000'000, QTimeZone::UTC)
+        const QDateTime fileTime = st ? QDateTime::fromMSecsSinceEpoch(st->modifiedNs / 1'000'000, Qt::UTC)
                                       : QDateTime::currentDateTimeUtc();
         forEachObject(file, QByteArrayLiteral("\"session."), chunkBytes, [&](const QJsonObject &o) {
             const QString type = o.value(QLatin1String("type")).toString();
@@ -837,7 +837,7 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
             const QJsonValue created = o.value(QLatin1String("time")).toObject().value(QLatin1String("created"));
             if (!tokensValue.isObject() || !created.isDouble())
                 continue;
-            const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(created.toDouble()), QTimeZone::UTC);
+            const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(created.toDouble()), Qt::UTC);
             if (time < windowStart)
                 continue;
             const QJsonObject tokens = tokensValue.toObject();

@@ -31,7 +31,7 @@ QDateTime day(const QString &text)
     }
     if (parts.size() < 3)
         return {};
-    return QDateTime(QDate(parts[0], parts[1], parts[2]), QTime(0, 0), QTimeZone::UTC);
+    return QDateTime(QDate(parts[0], parts[1], parts[2]), QTime(0, 0), Qt::UTC);
 }
 
 QHash<QString, QList<Row>> build()
@@ -44,6 +44,8 @@ QHash<QString, QList<Row>> build()
         const char *from = nullptr;
         const char *until = nullptr;
     };
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     const Line lines[] = {
         {"claude-fable-5-2", {8, 40, 10, 16, 0.2}},
         {"claude-fable-5-1", {10, 50, 12.5, 20, 0.25}},
@@ -83,6 +85,7 @@ QHash<QString, QList<Row>> build()
         {"gemini-4-argon", {4, 20, 4, 4, 0.2}, 0, {}, "2026-12-01", nullptr},
         {"gemini-2.5-pro", {1.5, 7.5, 1.5, 1.5, 0.15}, 0, {}, "2026-12-01", nullptr},
     };
+#pragma GCC diagnostic pop
     QHash<QString, QList<Row>> t;
     for (const Line &line : lines) {
         Row row;

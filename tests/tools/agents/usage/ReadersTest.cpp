@@ -68,7 +68,7 @@ TEST(ClaudeReader, KeepsOneLinePerMessage)
         for (const QByteArray &l : sideFirst ? QList<QByteArray>{a, b} : QList<QByteArray>{b, a})
             UsageReader::claudeLine(l.constData(), l.size(), table);
         ASSERT_EQ(table.size(), 1);
-        EXPECT_FALSE(table.first().sidechain) << sideFirst;
+        EXPECT_FALSE(table.begin().value().sidechain) << sideFirst;
     }
 }
 

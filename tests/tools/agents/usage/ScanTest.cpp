@@ -108,13 +108,13 @@ TEST(JSONBytes, IsoDates)
 
 TEST(JSONBytes, DatesOfValuesAndNumbers)
 {
-    EXPECT_EQ(UsageReader::geminiTime(QJsonValue(1'760'000'000'000.0)), QDateTime::fromSecsSinceEpoch(1'760'000'000, QTimeZone::UTC));
-    EXPECT_EQ(UsageReader::geminiTime(QJsonValue(1'760'000'000.0)), QDateTime::fromSecsSinceEpoch(1'760'000'000, QTimeZone::UTC));
+    EXPECT_EQ(UsageReader::geminiTime(QJsonValue(1'760'000'000'000.0)), QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC));
+    EXPECT_EQ(UsageReader::geminiTime(QJsonValue(1'760'000'000.0)), QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC));
     // Refused by the fast reader (no seconds), read by the fallback.
     EXPECT_EQ(UsageReader::geminiTime(QJsonValue(QStringLiteral("2026-01-31T10:00Z"))), utc("2026-01-31T10:00:00Z"));
     EXPECT_FALSE(UsageReader::geminiTime(QJsonValue(QStringLiteral("yesterday"))));
     EXPECT_FALSE(UsageReader::geminiTime(QJsonValue(true)));
-    EXPECT_EQ(date(all("1760000000")), QDateTime::fromSecsSinceEpoch(1'760'000'000, QTimeZone::UTC));
+    EXPECT_EQ(date(all("1760000000")), QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC));
     EXPECT_FALSE(date(all("0")));
     EXPECT_FALSE(date(all("\"nope\"")));
 }
