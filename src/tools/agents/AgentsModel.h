@@ -6,6 +6,7 @@
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/SetupCopy.h"
 #include "tools/agents/usage/Usage.h"
+#include "tools/agents/DevServers.h"
 
 #include <QHash>
 #include <QObject>
@@ -70,6 +71,23 @@ public:
     const QHash<QString, qint64> &usageWeekByFolder() const { return m_usageWeekByFolder; }
     bool isReadingUsage() const { return m_usageReading; }
     void readUsage();
+
+    // Local servers: scanned every 5 s while the page is shown.
+    const QList<DevServer> &servers() const { return m_devServers; }
+    struct ServerPair {
+        DevServer server;
+        std::optional<AgentProject> project;
+    };
+    QList<ServerPair> projectServers() const;
+    const std::optional<DevServer> &stopAsk() const { return m_stopAsk; }
+    void setStopAsk(const std::optional<DevServer> &server);
+    // The other programs of the process group a stop would signal.
+    QStringList stopPeers(const DevServer &server) const { return m_serverPeers.value(server.id()); }
+    void stop(const DevServer &server);
+    void scanServers();
+    // The server opener (tests); the default is the desktop's browser.
+    void setServerOpener(std::function<bool(const QUrl &)> opener) { m_openServer = std::move(opener); }
+    void openServer(const DevServer &server);
 
     // Projects.
     void refresh();
@@ -147,6 +165,7 @@ public:
 Q_SIGNALS:
     void changed();
     void usageChanged();
+    void serversChanged();
     void toastChanged();
     void scanFinished();
 
@@ -204,6 +223,11 @@ private:
     UsageSpan m_usageSpan = UsageSpan::week;
     QHash<QString, qint64> m_usageWeekByFolder;
     bool m_usageReading = false;
+    QList<DevServer> m_devServers;
+    QHash<QString, QStringList> m_serverPeers;
+    std::optional<DevServer> m_stopAsk;
+    bool m_serverWatch = false;
+    std::function<bool(const QUrl &)> m_openServer;
 
     Launcher m_launcher;
     std::function<QList<Terminal>()> m_terminals;

@@ -8,6 +8,7 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/agents/views/UsageViews.h"
+#include "tools/agents/views/LocalhostCard.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -157,6 +158,7 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
 
     connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
     connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
+    m_stopQuestion = new StopQuestion(m_model, this);
     rebuild();
     showToast();
 }
@@ -281,6 +283,7 @@ QWidget *AgentsView::listing()
     column->setSpacing(24);
 
     column->addWidget(new UsageCard(m_model, std::nullopt, false, box));
+    column->addWidget(new LocalhostCard(m_model, std::nullopt, box));
 
     auto *projectsBox = new QWidget(box);
     auto *projects = new QVBoxLayout(projectsBox);
