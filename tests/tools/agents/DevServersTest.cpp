@@ -66,7 +66,9 @@ TEST(DevServers, TableLinesProjectsTargetsAndTimes)
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("code/site/web");
     QDir(dir.path()).mkpath("code-old");
-    const AgentProject code{dir.filePath("code")}, site{dir.filePath("code/site")};
+    AgentProject code, site;
+    code.folder = dir.filePath("code");
+    site.folder = dir.filePath("code/site");
     DevServer server;
     server.folder = dir.filePath("code/site/web");
     EXPECT_EQ(DevServers::projectHolding(server, {code, site})->folder, site.folder);
