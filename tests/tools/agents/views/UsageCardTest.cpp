@@ -13,6 +13,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -127,4 +132,73 @@ TEST_F(UsageCardPage, AHomeWithoutLogsSaysSo)
     EXPECT_TRUE(shown.contains("No agent logs found on this ")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("Mac")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("API prices")) << shown.toStdString();
+}
+
+TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
+{
+    if (QStandardPaths::findExecutable("python3").isEmpty())
+        GTEST_SKIP() << "python3 is needed for the listening child";
+    home.file("Projects/shop/CLAUDE.md", "# Shop\n");
+    AgentsModel::shared().addProjects({home.path("Projects/shop")});
+    QProcess child;
+    child.setWorkingDirectory(home.path("Projects/shop"));
+    child.start("python3", {"-c", "import socket,time,os\nos.setpgid(0,0)\ns=socket.socket(); s.bind(('127.0.0.1',0)); s.listen();"
+                                  " print(s.getsockname()[1], flush=True)\nwhile True: time.sleep(0.05)\n"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForReadyRead(10000));
+    const int port = child.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    // A listener of this program, outside every project, is listed too, without Stop.
+    QTcpServer loose;
+    ASSERT_TRUE(loose.listen(QHostAddress::LocalHost, 0));
+
+    QList<QUrl> opened;
+    AgentsModel::shared().setServerOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    ASSERT_TRUE(openPage());
+    auto *view = qobject_cast<AgentsView *>(window->content()->detail());
+    QWidget *card = nullptr;
+    const auto rowFor = [&](int p) -> QWidget * {
+        card = view->findChild<QWidget *>("localhostCard");
+        if (!card)
+            return nullptr;
+        for (QWidget *row : card->findChildren<QWidget *>("serverRow"))
+            for (QLabel *l : row->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral(":%1").arg(p))
+                    return row;
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
+    QWidget *row = rowFor(port);
+    EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
+    EXPECT_TRUE(texts(rowFor(loose.serverPort())).contains("not a project"));
+    const auto button = [](QWidget *in, const char *name) -> QAbstractButton * {
+        for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == QLatin1String(name))
+                return b;
+        return nullptr;
+    };
+    EXPECT_FALSE(button(rowFor(loose.serverPort()), "Stop"));
+    ASSERT_TRUE(button(row, "Open in Browser"));
+    button(row, "Open in Browser")->click();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://localhost:%1").arg(port))});
+
+    ASSERT_TRUE(button(row, "Stop"));
+    button(row, "Stop")->click();
+    QMessageBox *question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = window->findChild<QMessageBox *>("stopQuestion")) != nullptr; }, 5000));
+    EXPECT_TRUE(question->text().endsWith(QStringLiteral(" on :%1?").arg(port))) << question->text().toStdString();
+    QAbstractButton *stop = nullptr;
+    for (QAbstractButton *b : question->buttons())
+        if (b->text() == QLatin1String("Stop"))
+            stop = b;
+    ASSERT_TRUE(stop);
+    stop->click();
+    EXPECT_TRUE(child.waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rowFor(port); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AgentsModel::shared().toast() && AgentsModel::shared().toast()->text.startsWith("Stopped "); },
+                                5000));
+    EXPECT_FALSE(AgentsModel::shared().stopAsk());
 }
