@@ -40,7 +40,8 @@ TEST(ModelPrices, KeysAndPrices)
         {"claude-opus-4-8-fast", "2026-12-10T10:00:00Z", 1'000'000, 0, 10.0},
         {"claude-haiku-5-5", "2026-12-10T10:00:00Z", 100'000, 1'000'000, (100'000 * 0.1 + 1'000'000 * 0.5) / 1e6},
         {"claude-haiku-5-5", "2026-12-10T10:00:00Z", 100'001, 1'000'000, (100'001 * 0.5 + 1'000'000 * 2.5) / 1e6},
-        {"gemini-2.5-pro", "2026-11-30T23:59:59Z", 1'000'000, 0, 1.25},
+        {"gemini-2.5-pro", "2026-11-30T23:59:59Z", 200'000, 0, 0.25},
+        {"gemini-2.5-pro", "2026-11-30T23:59:59Z", 200'001, 0, 200'001 * 2.5 / 1e6},
         {"gemini-2.5-pro", "2026-12-01T00:00:00Z", 1'000'000, 0, 1.5},
         {"gemini-2.5-pro", "2026-12-01T00:00:00Z", 300'000, 0, 300'000 * 1.5 / 1e6}, // the later row has no long price
         {"gpt-5.6-sol", "2026-12-01T00:00:00Z", 1'000'000, 0, std::nullopt},
@@ -104,8 +105,13 @@ TEST(UsageSlots, HoursAndDaysWithClockChanges)
     // 02:30 summer time is the third bar; 02:30 winter time, one hour later, the fourth.
     EXPECT_EQ(slots[2].tokens.value(UsageSource::claude), 10);
     EXPECT_EQ(slots[3].tokens.value(UsageSource::claude), 20);
-    EXPECT_EQ(slots.last().tokens.value(UsageSource::codex), 1'000'000);
-    EXPECT_DOUBLE_EQ(slots.last().dollars, 5.0);
+    EXPECT_EQ(slots[13].start, now);
+    EXPECT_EQ(slots[13].tokens.value(UsageSource::codex), 1'000'000);
+    EXPECT_DOUBLE_EQ(slots[13].dollars, 5.0);
+    // A minute past the end of the day, inside the allowance: the last bar.
+    const QDateTime late(QDate(2026, 10, 25), QTime(23, 59, 30));
+    const QList<UsageSlot> lateSlots = UsageCuts::slots(UsageSpan::today, std::nullopt, late, {spent(late.addSecs(60), 4)});
+    EXPECT_EQ(lateSlots.last().tokens.value(UsageSource::claude), 4);
 }
 
 TEST(UsageCuts, SpansFoldersToolsAndEstimates)
