@@ -189,8 +189,8 @@ QString folderPath(const QString &folder)
 QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
                               const QList<UsageEntry> &entries)
 {
-    const QDateTime last = end.addSecs(60);
-    const auto from = std::partition_point(entries.begin(), entries.end(), [&](const UsageEntry &e) { return e.time < start; });
+    const QDateTime first = start.toUTC(), last = end.toUTC().addSecs(60);
+    const auto from = std::partition_point(entries.begin(), entries.end(), [&](const UsageEntry &e) { return e.time < first; });
     const auto to = std::partition_point(from, entries.end(), [&](const UsageEntry &e) { return !(e.time > last); });
     if (!folder)
         return QList<UsageEntry>(from, to);
@@ -298,9 +298,12 @@ QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, con
     }
     if (out.isEmpty())
         return out;
+    QList<qint64> startMs;
+    for (const QDateTime &s : std::as_const(starts))
+        startMs << s.toMSecsSinceEpoch();
     for (const UsageEntry &e : spanEntries(starts.first(), now, folder, entries)) {
-        const auto after = std::upper_bound(starts.begin(), starts.end(), e.time);
-        const qsizetype index = std::max<qsizetype>(0, (after - starts.begin()) - 1);
+        const auto after = std::upper_bound(startMs.begin(), startMs.end(), e.time.toMSecsSinceEpoch());
+        const qsizetype index = std::max<qsizetype>(0, (after - startMs.begin()) - 1);
         UsageSlot &slot = out[index];
         slot.tokens[e.source] += e.total();
         slot.dollars += e.dollars.value_or(0);
