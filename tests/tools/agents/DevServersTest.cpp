@@ -113,7 +113,10 @@ TEST(DevServers, ListenersOfThisProcessOnEveryAddress)
     } cases[] = {{{QHostAddress::LocalHost}, false}, {{QHostAddress::AnyIPv6}, true}, {{QHostAddress::Any}, true}};
     for (const auto &c : cases) {
         QTcpServer first;
-        ASSERT_TRUE(first.listen(c.addresses[0], 0));
+        // A machine without IPv6 has no :: to listen on.
+        if (!first.listen(c.addresses[0], 0) && c.addresses[0] == QHostAddress(QHostAddress::AnyIPv6))
+            continue;
+        ASSERT_TRUE(first.isListening());
         const int port = first.serverPort();
         const QList<DevServer> found = DevServers::scan();
         const auto it = std::find_if(found.begin(), found.end(),
