@@ -186,8 +186,9 @@ void StopQuestion::sync()
     const QStringList peers = m_model.stopPeers(server);
     if (!peers.isEmpty())
         message += QLatin1Char(' ') + serverText("It runs in one group with %1, which stop with it.").arg(QLocale().createSeparatedList(peers));
-    m_box = new QMessageBox(QMessageBox::Warning, serverText("Stop “%1” on :%2?").arg(server.label).arg(server.port), message,
-                            QMessageBox::NoButton, m_window);
+    const QString question = serverText("Stop “%1” on :%2?").arg(server.label).arg(server.port);
+    m_box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, m_window);
+    m_box->setInformativeText(message);
     m_box->setObjectName(QStringLiteral("stopQuestion"));
     m_box->setWindowModality(Qt::WindowModal);
     QPushButton *stop = m_box->addButton(serverText("Stop"), QMessageBox::DestructiveRole);

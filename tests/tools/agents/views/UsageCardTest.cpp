@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QHostAddress>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -116,7 +117,9 @@ TEST_F(UsageCardPage, ShowsTheSpansTotalsPriceToolsAndBarsAndFollowsThePicker)
 
     // Hovering the first hour's bar holds it; leaving clears it.
     UsageBars *bars = usage->bars();
-    QTest::mouseMove(bars, QPoint(2, 60));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 60), bars->mapToGlobal(QPointF(2, 60)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(bars, &move);
     EXPECT_EQ(bars->hovered(), 0);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bars, &leave);
