@@ -881,7 +881,7 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
     // In UTC, so comparing with the entries' times needs no time-zone arithmetic.
     const QDateTime start = windowStart(now).toUTC();
     const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
-    const auto at = [&home](const QString &relative) { return home + QLatin1Char('/') + relative; };
+    const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
     QList<UsageEntry> all;
 
     QStringList claudeFiles;

@@ -48,6 +48,7 @@ protected:
             return nullptr;
         (void)QTest::qWaitFor([] { return AgentsModel::shared().usage().has_value(); }, 10000);
         (void)QTest::qWaitFor([this] { return card() && card()->findChild<QLabel *>("usageTotal"); }, 5000);
+        QTest::qWait(20); // widgets added to a shown card show on the next turn
         return card();
     }
     UsageCard *card() const
