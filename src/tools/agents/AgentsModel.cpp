@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -44,6 +45,25 @@ bool opensRendered(const QString &path)
 }
 
 QThreadPool *agentScanPool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+
+// The server scan and stops have their own workers: a stop waits up to 2.5 s.
+QThreadPool *serverPool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30000);
+    return pool;
+}
+QThreadPool *stopPool()
+{
+    static QThreadPool *pool = WorkerPools::make(2, 30000);
+    return pool;
+}
+
+// Usage readings have their own worker, so a project scan never waits behind one.
+QThreadPool *usagePool()
 {
     static QThreadPool *pool = WorkerPools::make(1, 30000);
     return pool;
@@ -205,6 +225,7 @@ QHash<QString, QString> AgentsModel::readBranches(const QList<AgentProject> &pro
 
 void AgentsModel::refresh()
 {
+    readUsage();
     if (m_isReading)
         return;
     m_isReading = true;
@@ -280,7 +301,137 @@ void AgentsModel::closeProject()
     assign(m_copyOpen, false);
 }
 
-void AgentsModel::setPageShown(bool shown) { assign(m_pageShown, shown); }
+void AgentsModel::setPageShown(bool shown)
+{
+    assign(m_pageShown, shown);
+    if (shown) {
+        readUsage();
+        scanServers();
+    }
+}
+
+void AgentsModel::scanServers()
+{
+    if (m_serverWatch)
+        return;
+    m_serverWatch = true;
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(serverPool(), [self] {
+        QList<DevServer> found = DevServers::scan();
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [](const DevServer &s) { return DevServers::isSystemExecutable(s.executable); }),
+                    found.end());
+        QHash<QString, QStringList> peers;
+        for (const DevServer &s : std::as_const(found))
+            peers.insert(s.id(), DevServers::groupPeers(s));
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, found, peers] {
+                if (!self)
+                    return;
+                self->m_serverWatch = false;
+                self->m_serverPeers = peers;
+                if (self->m_devServers != found) {
+                    self->m_devServers = found;
+                    Q_EMIT self->serversChanged();
+                }
+                if (self->m_pageShown)
+                    QTimer::singleShot(5000, self.data(), [self] {
+                        if (self && self->m_pageShown)
+                            self->scanServers();
+                    });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QList<AgentsModel::ServerPair> AgentsModel::projectServers() const
+{
+    const QList<AgentProject> all = allProjects();
+    QList<ServerPair> held, loose;
+    for (const DevServer &s : m_devServers) {
+        const std::optional<AgentProject> project = DevServers::projectHolding(s, all);
+        (project ? held : loose) << ServerPair{s, project};
+    }
+    return held + loose;
+}
+
+void AgentsModel::setStopAsk(const std::optional<DevServer> &server)
+{
+    if (m_stopAsk == server)
+        return;
+    m_stopAsk = server;
+    Q_EMIT serversChanged();
+}
+
+void AgentsModel::openServer(const DevServer &server)
+{
+    if (m_openServer)
+        m_openServer(server.url());
+    else
+        QDesktopServices::openUrl(server.url());
+}
+
+void AgentsModel::stop(const DevServer &server)
+{
+    setStopAsk(std::nullopt);
+    const QString name = QCoreApplication::translate("Agents", "%1 on :%2").arg(server.label).arg(server.port);
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(stopPool(), [self, server, name] {
+        const bool stopped = DevServers::stop(server, 2.0);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, server, name, stopped] {
+                if (!self)
+                    return;
+                if (stopped) {
+                    const qsizetype before = self->m_devServers.size();
+                    self->m_devServers.removeIf([&](const DevServer &s) { return s.id() == server.id(); });
+                    if (self->m_devServers.size() != before)
+                        Q_EMIT self->serversChanged();
+                    self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
+                } else {
+                    self->showToast(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AgentsModel::setUsageSpan(UsageSpan span)
+{
+    if (m_usageSpan == span)
+        return;
+    m_usageSpan = span;
+    Q_EMIT usageChanged();
+}
+
+void AgentsModel::readUsage()
+{
+    if (m_usageReading)
+        return;
+    m_usageReading = true;
+    Q_EMIT usageChanged();
+    const QString home = m_homePath;
+    const std::shared_ptr<UsageCache> cache = m_usageCache;
+    QPointer<AgentsModel> self(this);
+    (void)QtConcurrent::run(usagePool(), [self, home, cache] {
+        const QDateTime now = QDateTime::currentDateTime();
+        UsageReport report = UsageReader::read(home, now, *cache);
+        QHash<QString, qint64> byFolder = UsageCuts::tokensByFolder(UsageSpan::week, now, report.entries);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, report = std::move(report), byFolder = std::move(byFolder)] {
+                if (!self)
+                    return;
+                self->m_usage = report;
+                self->m_usageWeekByFolder = byFolder;
+                self->m_usageReading = false;
+                Q_EMIT self->usageChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 void AgentsModel::lookUpInstalled() { assign(m_installed, AgentCommands::findInstalled(m_homePath)); }
 

@@ -5,6 +5,8 @@
 #include "tools/agents/MCPAdd.h"
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/SetupCopy.h"
+#include "tools/agents/usage/Usage.h"
+#include "tools/agents/DevServers.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Defaults;
@@ -59,6 +62,32 @@ public:
     QString homePath() const { return m_homePath; }
     QStringList added() const { return m_added; }
     bool pageShown() const { return m_pageShown; }
+
+    // Token usage: the last reading's report, the span the usage views show and the week's
+    // tokens per working folder. A reading runs off the main thread with the model's cache.
+    const std::optional<UsageReport> &usage() const { return m_usage; }
+    UsageSpan usageSpan() const { return m_usageSpan; }
+    void setUsageSpan(UsageSpan span);
+    const QHash<QString, qint64> &usageWeekByFolder() const { return m_usageWeekByFolder; }
+    bool isReadingUsage() const { return m_usageReading; }
+    void readUsage();
+
+    // Local servers: scanned every 5 s while the page is shown.
+    const QList<DevServer> &servers() const { return m_devServers; }
+    struct ServerPair {
+        DevServer server;
+        std::optional<AgentProject> project;
+    };
+    QList<ServerPair> projectServers() const;
+    const std::optional<DevServer> &stopAsk() const { return m_stopAsk; }
+    void setStopAsk(const std::optional<DevServer> &server);
+    // The other programs of the process group a stop would signal.
+    QStringList stopPeers(const DevServer &server) const { return m_serverPeers.value(server.id()); }
+    void stop(const DevServer &server);
+    void scanServers();
+    // The server opener (tests); the default is the desktop's browser.
+    void setServerOpener(std::function<bool(const QUrl &)> opener) { m_openServer = std::move(opener); }
+    void openServer(const DevServer &server);
 
     // Projects.
     void refresh();
@@ -135,6 +164,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void usageChanged();
+    void serversChanged();
     void toastChanged();
     void scanFinished();
 
@@ -186,6 +217,17 @@ private:
         MCPAdd::Plan plan;
     };
     QHash<int, CachedPlan> m_planCache;
+
+    std::shared_ptr<UsageCache> m_usageCache = std::make_shared<UsageCache>();
+    std::optional<UsageReport> m_usage;
+    UsageSpan m_usageSpan = UsageSpan::week;
+    QHash<QString, qint64> m_usageWeekByFolder;
+    bool m_usageReading = false;
+    QList<DevServer> m_devServers;
+    QHash<QString, QStringList> m_serverPeers;
+    std::optional<DevServer> m_stopAsk;
+    bool m_serverWatch = false;
+    std::function<bool(const QUrl &)> m_openServer;
 
     Launcher m_launcher;
     std::function<QList<Terminal>()> m_terminals;

@@ -8,6 +8,8 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
+#include "tools/agents/views/UsageViews.h"
+#include "tools/agents/views/LocalhostCard.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -84,6 +86,7 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
 
     connect(&m_model, &AgentsModel::changed, this, &AgentsView::modelChanged);
     connect(&m_model, &AgentsModel::toastChanged, this, &AgentsView::showToast);
+    m_stopQuestion = new StopQuestion(m_model, this);
     rebuild();
     showToast();
 }
@@ -206,6 +209,9 @@ QWidget *AgentsView::listing()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
+
+    column->addWidget(new UsageCard(m_model, std::nullopt, false, box));
+    column->addWidget(new LocalhostCard(m_model, std::nullopt, box));
 
     auto *projectsBox = new QWidget(box);
     auto *projects = new QVBoxLayout(projectsBox);

@@ -30,6 +30,7 @@ public:
     ProjectPage *projectPage() const { return m_page; }
     AddServerSheet *sheet() const { return m_sheet; }
     QFileDialog *addPanel() const { return m_addPanel; }
+    class StopQuestion *stopQuestion() const { return m_stopQuestion; }
     // What the page shows, as a key: a change of it rebuilds the page.
     QString shapeKey() const;
     // Pieces of the page still to be made, a few each turn of the event loop.
@@ -57,6 +58,7 @@ private:
     QPointer<ProjectPage> m_page;
     QPointer<AddServerSheet> m_sheet;
     QPointer<QFileDialog> m_addPanel;
+    class StopQuestion *m_stopQuestion = nullptr;
     QWidget *m_toast = nullptr;
     QLabel *m_toastText = nullptr;
     QPushButton *m_toastUndo = nullptr;

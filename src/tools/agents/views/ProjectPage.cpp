@@ -1,5 +1,8 @@
 #include "tools/agents/views/ProjectPage.h"
 
+#include "tools/agents/views/UsageViews.h"
+#include "tools/agents/views/LocalhostCard.h"
+
 #include "platform/Counts.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -63,6 +66,8 @@ ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAc
     auto *railColumn = new QVBoxLayout(rail);
     railColumn->setContentsMargins(0, 0, 0, 0);
     // Every server this project's agents can use, the home ones included.
+    railColumn->addWidget(new UsageCard(m_model, project.isHome ? std::nullopt : std::optional<QString>(project.folder), true, rail));
+    railColumn->addWidget(new LocalhostCard(m_model, project, rail));
     railColumn->addWidget(makeServerList(m_model, MCPEntry::forProject(project, model.home(), model.commandFinder()), rail));
     railColumn->addStretch(1);
     columns->addWidget(rail, 0, Qt::AlignTop);

@@ -1,0 +1,939 @@
+#include "tools/agents/usage/Usage.h"
+
+#include "tools/agents/usage/JSONBytes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+using JSONBytes::Range;
+using JSONBytes::Visit;
+
+namespace {
+QString usageText(const char *text) { return QCoreApplication::translate("Usage", text); }
+}
+
+// Records ---------------------------------------------------------------------------------
+
+QString usageSourceRaw(UsageSource source)
+{
+    switch (source) {
+    case UsageSource::claude: return QStringLiteral("claude");
+    case UsageSource::codex: return QStringLiteral("codex");
+    case UsageSource::gemini: return QStringLiteral("gemini");
+    case UsageSource::copilot: return QStringLiteral("copilot");
+    case UsageSource::opencode: return QStringLiteral("opencode");
+    }
+    return {};
+}
+
+QString usageSourceTitle(UsageSource source)
+{
+    switch (source) {
+    case UsageSource::claude: return QStringLiteral("Claude Code");
+    case UsageSource::codex: return QStringLiteral("Codex");
+    case UsageSource::gemini: return QStringLiteral("Gemini CLI");
+    case UsageSource::copilot: return QStringLiteral("Copilot CLI");
+    case UsageSource::opencode: return QStringLiteral("OpenCode");
+    }
+    return {};
+}
+
+const QList<UsageSource> &allUsageSources()
+{
+    static const QList<UsageSource> all{UsageSource::claude, UsageSource::codex, UsageSource::gemini, UsageSource::copilot,
+                                        UsageSource::opencode};
+    return all;
+}
+
+QString usageSpanTitle(UsageSpan span)
+{
+    switch (span) {
+    case UsageSpan::today: return usageText("Today");
+    case UsageSpan::week: return usageText("Week");
+    case UsageSpan::month: return usageText("Month");
+    }
+    return {};
+}
+
+QString usageSpanWords(UsageSpan span)
+{
+    switch (span) {
+    case UsageSpan::today: return usageText("today");
+    case UsageSpan::week: return usageText("in the last 7 days");
+    case UsageSpan::month: return usageText("in the last 30 days");
+    }
+    return {};
+}
+
+const QList<UsageSpan> &allUsageSpans()
+{
+    static const QList<UsageSpan> all{UsageSpan::today, UsageSpan::week, UsageSpan::month};
+    return all;
+}
+
+QDateTime usageSpanStart(UsageSpan span, const QDateTime &now)
+{
+    const QDate today = now.toLocalTime().date();
+    const int back = span == UsageSpan::today ? 0 : span == UsageSpan::week ? 6 : 29;
+    const QDate first = today.addDays(-back);
+    const QDateTime start = first.isValid() ? first.startOfDay() : today.startOfDay();
+    return start.isValid() ? start : today.startOfDay();
+}
+
+qint64 UsageSlot::totalTokens() const
+{
+    qint64 sum = 0;
+    for (qint64 n : tokens)
+        sum += n;
+    return sum;
+}
+
+bool toolOrder(const SourceTokens &a, const SourceTokens &b)
+{
+    if (a.tokens != b.tokens)
+        return a.tokens > b.tokens;
+    return usageSourceTitle(a.source) < usageSourceTitle(b.source);
+}
+
+// Cache -----------------------------------------------------------------------------------
+
+std::optional<UsageCache::Stamp> UsageCache::stamp(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void UsageCache::openPass()
+{
+    const QMutexLocker lock(&m_lock);
+    m_current.clear();
+    m_reading = 0;
+}
+
+void UsageCache::closePass()
+{
+    const QMutexLocker lock(&m_lock);
+    m_kept = std::move(m_current);
+    m_current.clear();
+    m_filesRead = m_reading;
+}
+
+qint64 UsageCache::filesRead() const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_filesRead;
+}
+
+// Files and lines -------------------------------------------------------------------------
+
+namespace UsageReader {
+
+QStringList logFiles(const QString &root, const QStringList &endings, const QDateTime &earliest)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    const qint64 earliestNs = earliest.toMSecsSinceEpoch() * 1'000'000;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
+        bool matches = false;
+        for (const QString &ending : endings)
+            matches = matches || name.endsWith(ending);
+        if (!matches)
+            continue;
+        const std::optional<UsageCache::Stamp> st = UsageCache::stamp(path);
+        if (!st || st->modifiedNs < earliestNs)
+            continue;
+        found << path;
+    }
+    return found;
+}
+
+void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
+                 const std::function<void(const char *, qint64)> &handler)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArrayView needle(required);
+    chunk = std::max<qint64>(chunk, 1);
+    QByteArray buffer;
+    qint64 scanFrom = 0;
+    const auto hand = [&](const char *line, qint64 length) {
+        if (length == 0)
+            return;
+        if (needle.isEmpty() || QByteArrayView(line, length).contains(needle))
+            handler(line, length);
+    };
+    for (;;) {
+        const qint64 before = buffer.size();
+        buffer.resize(before + chunk);
+        const qint64 got = file.read(buffer.data() + before, chunk);
+        const bool atEnd = got <= 0;
+        buffer.resize(before + std::max<qint64>(got, 0));
+        const char *data = buffer.constData();
+        const qint64 size = buffer.size();
+        qint64 lineStart = 0;
+        while (lineStart < size) {
+            const qint64 from = lineStart == 0 ? scanFrom : lineStart;
+            const void *hit = from < size ? std::memchr(data + from, '\n', size_t(size - from)) : nullptr;
+            if (hit) {
+                const qint64 p = static_cast<const char *>(hit) - data;
+                hand(data + lineStart, p - lineStart);
+                lineStart = p + 1;
+            } else if (atEnd) {
+                hand(data + lineStart, size - lineStart);
+                lineStart = size;
+            } else {
+                break;
+            }
+        }
+        if (atEnd)
+            return;
+        buffer.remove(0, lineStart);
+        scanFrom = buffer.size();
+    }
+}
+
+void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
+                   const std::function<void(const QJsonObject &)> &handler)
+{
+    forEachLine(path, required, chunk, [&handler](const char *line, qint64 length) {
+        const auto value = JSONBytes::decode(Range{line, line + length});
+        if (value && value->isObject())
+            handler(value->toObject());
+    });
+}
+
+// Claude Code -----------------------------------------------------------------------------
+
+namespace {
+struct Counters {
+    qint64 input = 0, output = 0, cacheCreation = 0, five = 0, hour = 0, cacheRead = 0;
+    void split(UsageEntry &e) const
+    {
+        e.input = input;
+        e.output = output;
+        if (five + hour > 0) {
+            e.cacheWrite = five;
+            e.cacheWriteLong = hour;
+        } else {
+            e.cacheWrite = cacheCreation;
+            e.cacheWriteLong = 0;
+        }
+        e.cacheRead = cacheRead;
+    }
+};
+
+qint64 jsonInt(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) >= 9e18)
+        return 0;
+    return qint64(d);
+}
+
+Counters countersOf(const QJsonObject &o)
+{
+    Counters c;
+    c.input = jsonInt(o.value(QLatin1String("input_tokens")));
+    c.output = jsonInt(o.value(QLatin1String("output_tokens")));
+    c.cacheCreation = jsonInt(o.value(QLatin1String("cache_creation_input_tokens")));
+    const QJsonObject creation = o.value(QLatin1String("cache_creation")).toObject();
+    c.five = jsonInt(creation.value(QLatin1String("ephemeral_5m_input_tokens")));
+    c.hour = jsonInt(creation.value(QLatin1String("ephemeral_1h_input_tokens")));
+    c.cacheRead = jsonInt(o.value(QLatin1String("cache_read_input_tokens")));
+    return c;
+}
+} // namespace
+
+void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found)
+{
+    const auto it = table.find(key);
+    if (it == table.end()) {
+        table.insert(key, found);
+        return;
+    }
+    const qint64 now = found.entry.total();
+    const qint64 kept = it->entry.total();
+    if (now > kept || (now == kept && it->sidechain && !found.sidechain))
+        *it = found;
+}
+
+void claudeLine(const char *line, qint64 length, ClaudeTable &table)
+{
+    std::optional<Range> message, timestamp;
+    std::optional<QString> sessionId, cwd;
+    bool apiError = false, sidechain = false;
+    const bool walked = JSONBytes::members(line, length, 0, [&](Range k, Range v) {
+        if (JSONBytes::keyIs(k, "message"))
+            message = v;
+        else if (JSONBytes::keyIs(k, "timestamp"))
+            timestamp = v;
+        else if (JSONBytes::keyIs(k, "sessionId"))
+            sessionId = JSONBytes::string(v);
+        else if (JSONBytes::keyIs(k, "isApiErrorMessage"))
+            apiError = JSONBytes::boolean(v).value_or(false);
+        else if (JSONBytes::keyIs(k, "isSidechain"))
+            sidechain = JSONBytes::boolean(v).value_or(false);
+        else if (JSONBytes::keyIs(k, "cwd"))
+            cwd = JSONBytes::string(v);
+        return Visit::goOn;
+    });
+    if (!walked || !message || message->start[0] != '{' || apiError || !timestamp)
+        return;
+    const std::optional<QDateTime> time = JSONBytes::date(*timestamp);
+    if (!time)
+        return;
+    std::optional<QString> id;
+    QString model = QStringLiteral("unknown");
+    std::optional<Range> usage;
+    JSONBytes::members(message->start, message->size(), 0, [&](Range k, Range v) {
+        if (JSONBytes::keyIs(k, "id"))
+            id = JSONBytes::string(v);
+        else if (JSONBytes::keyIs(k, "model"))
+            model = JSONBytes::string(v).value_or(QStringLiteral("unknown"));
+        else if (JSONBytes::keyIs(k, "usage"))
+            usage = v;
+        return Visit::goOn;
+    });
+    if (!id || id->isEmpty() || !usage || usage->start[0] != '{')
+        return;
+    QString key;
+    if (id->startsWith(QLatin1String("msg_")) || id->startsWith(QLatin1String("resp_"))) {
+        key = *id;
+    } else {
+        const QString stampText = JSONBytes::string(*timestamp).value_or(QString());
+        key = *id + QLatin1Char('|') + sessionId.value_or(QString()) + QLatin1Char('|') + stampText;
+    }
+    Counters c;
+    bool fast = false;
+    std::optional<Range> iterations;
+    JSONBytes::members(usage->start, usage->size(), 0, [&](Range k, Range v) {
+        if (JSONBytes::keyIs(k, "input_tokens"))
+            c.input = JSONBytes::integer(v);
+        else if (JSONBytes::keyIs(k, "output_tokens"))
+            c.output = JSONBytes::integer(v);
+        else if (JSONBytes::keyIs(k, "cache_creation_input_tokens"))
+            c.cacheCreation = JSONBytes::integer(v);
+        else if (JSONBytes::keyIs(k, "cache_read_input_tokens"))
+            c.cacheRead = JSONBytes::integer(v);
+        else if (JSONBytes::keyIs(k, "cache_creation"))
+            JSONBytes::members(v.start, v.size(), 0, [&](Range k2, Range v2) {
+                if (JSONBytes::keyIs(k2, "ephemeral_5m_input_tokens"))
+                    c.five = JSONBytes::integer(v2);
+                else if (JSONBytes::keyIs(k2, "ephemeral_1h_input_tokens"))
+                    c.hour = JSONBytes::integer(v2);
+                return Visit::goOn;
+            });
+        else if (JSONBytes::keyIs(k, "speed"))
+            fast = JSONBytes::isQuoted(v, "fast");
+        else if (JSONBytes::keyIs(k, "iterations"))
+            iterations = v;
+        return Visit::goOn;
+    });
+    UsageEntry base;
+    base.source = UsageSource::claude;
+    base.time = *time;
+    base.folder = cwd;
+    if (model != QLatin1String("<synthetic>")) {
+        UsageEntry e = base;
+        e.model = fast ? model + QLatin1String("-fast") : model;
+        c.split(e);
+        keep(table, key, ClaudeFound{e, sidechain});
+    }
+    if (!iterations || iterations->size() < 3)
+        return;
+    const auto decoded = JSONBytes::decode(*iterations);
+    if (!decoded || !decoded->isArray())
+        return;
+    const QJsonArray list = decoded->toArray();
+    for (const QJsonValue &v : list)
+        if (!v.isObject())
+            return;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonObject element = list.at(i).toObject();
+        if (element.value(QLatin1String("type")).toString() != QLatin1String("advisor_message")
+            || !element.value(QLatin1String("type")).isString())
+            continue;
+        const QJsonValue usageValue = element.value(QLatin1String("usage"));
+        const QJsonObject from = usageValue.isObject() ? usageValue.toObject() : element;
+        UsageEntry e = base;
+        const QJsonValue ownModel = element.value(QLatin1String("model"));
+        e.model = ownModel.isString() ? ownModel.toString() : model;
+        if (from.value(QLatin1String("speed")).toString() == QLatin1String("fast"))
+            e.model += QLatin1String("-fast");
+        countersOf(from).split(e);
+        keep(table, key + QLatin1Char('#') + QString::number(i), ClaudeFound{e, sidechain});
+    }
+}
+
+ClaudeTable claudeFile(const QString &path)
+{
+    ClaudeTable table;
+    forEachLine(path, QByteArrayLiteral("\"usage\""), chunkBytes,
+                [&table](const char *line, qint64 length) { claudeLine(line, length, table); });
+    return table;
+}
+
+QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
+{
+    if (files.isEmpty())
+        return {};
+    const std::function<ClaudeTable(const QString &)> parse = claudeFile;
+    QList<ClaudeTable> tables(files.size());
+    if (files.size() == 1) {
+        tables[0] = cache.cachedRead<ClaudeTable>(QStringLiteral("claude"), files[0], parse);
+    } else {
+        QList<int> slots(files.size());
+        std::iota(slots.begin(), slots.end(), 0);
+        QtConcurrent::blockingMap(slots, [&](int i) {
+            tables[i] = cache.cachedRead<ClaudeTable>(QStringLiteral("claude"), files[i], parse);
+        });
+    }
+    ClaudeTable merged = std::move(tables[0]);
+    for (qsizetype i = 1; i < tables.size(); ++i)
+        for (auto it = tables[i].cbegin(); it != tables[i].cend(); ++it)
+            keep(merged, it.key(), it.value());
+    QList<UsageEntry> entries;
+    entries.reserve(merged.size());
+    for (const ClaudeFound &found : std::as_const(merged))
+        entries << found.entry;
+    return entries;
+}
+
+// Codex -----------------------------------------------------------------------------------
+
+namespace {
+struct Six {
+    qint64 input = 0, cached = 0, cacheWrite = 0, output = 0, reasoning = 0, total = 0;
+    bool operator==(const Six &) const = default;
+};
+
+Six codexCounters(const QJsonObject &o)
+{
+    return Six{jsonInt(o.value(QLatin1String("input_tokens"))),       jsonInt(o.value(QLatin1String("cached_input_tokens"))),
+               jsonInt(o.value(QLatin1String("cache_write_input_tokens"))), jsonInt(o.value(QLatin1String("output_tokens"))),
+               jsonInt(o.value(QLatin1String("reasoning_output_tokens"))), jsonInt(o.value(QLatin1String("total_tokens")))};
+}
+
+struct CodexState {
+    std::optional<QString> folder;
+    QString model = QStringLiteral("unknown");
+    std::optional<Six> last;
+    QSet<QString> compactions;
+    struct Pending {
+        QString id;
+        QJsonObject usage;
+        QDateTime time;
+    };
+    QList<Pending> pending;
+    CodexPairs pairs;
+};
+
+UsageEntry codexEntry(const Six &c, const QDateTime &time, const CodexState &state)
+{
+    UsageEntry e;
+    e.source = UsageSource::codex;
+    e.model = state.model;
+    e.time = time;
+    e.folder = state.folder;
+    const qint64 in = std::max<qint64>(c.input, 0) - std::max<qint64>(c.cached, 0) - std::max<qint64>(c.cacheWrite, 0);
+    e.input = in < 1 ? 0 : in;
+    e.output = c.output < 1 ? 0 : c.output;
+    e.cacheWrite = std::max<qint64>(c.cacheWrite, 0);
+    e.cacheRead = std::max<qint64>(c.cached, 0);
+    return e;
+}
+
+void codexLine(const char *line, qint64 length, CodexState &state)
+{
+    enum class Type { none, meta, context, compacted, record, event } type = Type::none;
+    std::optional<Range> payload, timestamp;
+    bool other = false;
+    JSONBytes::members(line, length, 0, [&](Range k, Range v) {
+        if (JSONBytes::keyIs(k, "type")) {
+            if (JSONBytes::isQuoted(v, "session_meta"))
+                type = Type::meta;
+            else if (JSONBytes::isQuoted(v, "turn_context"))
+                type = Type::context;
+            else if (JSONBytes::isQuoted(v, "compacted"))
+                type = Type::compacted;
+            else if (JSONBytes::isQuoted(v, "token_usage_record"))
+                type = Type::record;
+            else if (JSONBytes::isQuoted(v, "event_msg"))
+                type = Type::event;
+            else {
+                other = true;
+                return Visit::stop;
+            }
+        } else if (JSONBytes::keyIs(k, "payload")) {
+            payload = v;
+        } else if (JSONBytes::keyIs(k, "timestamp")) {
+            timestamp = v;
+        }
+        return Visit::goOn;
+    });
+    if (other || type == Type::none || !payload || payload->start[0] != '{')
+        return;
+    const auto text = [](Range v) { return JSONBytes::string(v); };
+    switch (type) {
+    case Type::meta:
+    case Type::context:
+        JSONBytes::members(payload->start, payload->size(), 0, [&](Range k, Range v) {
+            if (JSONBytes::keyIs(k, "cwd")) {
+                if (const auto s = text(v))
+                    state.folder = *s;
+            } else if (type == Type::context && JSONBytes::keyIs(k, "model")) {
+                if (const auto s = text(v))
+                    state.model = *s;
+            }
+            return Visit::goOn;
+        });
+        return;
+    case Type::compacted:
+        JSONBytes::members(payload->start, payload->size(), 0, [&](Range k, Range v) {
+            if (JSONBytes::keyIs(k, "compaction_response_id"))
+                if (const auto s = text(v))
+                    state.compactions.insert(*s);
+            return Visit::goOn;
+        });
+        return;
+    case Type::record: {
+        std::optional<QString> id;
+        std::optional<QJsonObject> usage;
+        JSONBytes::members(payload->start, payload->size(), 0, [&](Range k, Range v) {
+            if (JSONBytes::keyIs(k, "response_id"))
+                id = text(v);
+            else if (JSONBytes::keyIs(k, "usage"))
+                if (const auto d = JSONBytes::decode(v); d && d->isObject())
+                    usage = d->toObject();
+            return Visit::goOn;
+        });
+        const std::optional<QDateTime> time = timestamp ? JSONBytes::date(*timestamp) : std::nullopt;
+        if (id && usage && time)
+            state.pending << CodexState::Pending{*id, *usage, *time};
+        return;
+    }
+    case Type::event: {
+        bool tokenCount = false;
+        std::optional<Range> info;
+        JSONBytes::members(payload->start, payload->size(), 0, [&](Range k, Range v) {
+            if (JSONBytes::keyIs(k, "type"))
+                tokenCount = JSONBytes::isQuoted(v, "token_count");
+            else if (JSONBytes::keyIs(k, "info"))
+                info = v;
+            return Visit::goOn;
+        });
+        if (!tokenCount || !info)
+            return;
+        const auto decoded = JSONBytes::decode(*info);
+        if (!decoded || !decoded->isObject())
+            return;
+        const QJsonObject infoObject = decoded->toObject();
+        if (infoObject.isEmpty() || !infoObject.value(QLatin1String("total_token_usage")).isObject() || !timestamp)
+            return;
+        const std::optional<QDateTime> time = JSONBytes::date(*timestamp);
+        if (!time)
+            return;
+        const Six totals = codexCounters(infoObject.value(QLatin1String("total_token_usage")).toObject());
+        if (state.last && *state.last == totals)
+            return;
+        Six increment = totals;
+        const QJsonValue lastUsage = infoObject.value(QLatin1String("last_token_usage"));
+        if (lastUsage.isObject()) {
+            increment = codexCounters(lastUsage.toObject());
+        } else if (state.last) {
+            const Six &l = *state.last;
+            increment = Six{totals.input - l.input,         totals.cached - l.cached, totals.cacheWrite - l.cacheWrite,
+                            totals.output - l.output,       totals.reasoning - l.reasoning, totals.total - l.total};
+        }
+        const QString key = JSONBytes::string(*timestamp).value_or(QString()) + QLatin1Char('|')
+            + QString::number(totals.total) + QLatin1Char('|') + QString::number(increment.total);
+        state.pairs << qMakePair(key, codexEntry(increment, *time, state));
+        state.last = totals;
+        return;
+    }
+    case Type::none:
+        return;
+    }
+}
+} // namespace
+
+CodexPairs codexFile(const QString &path)
+{
+    CodexState state;
+    forEachLine(path, {}, chunkBytes, [&state](const char *line, qint64 length) { codexLine(line, length, state); });
+    for (const CodexState::Pending &record : std::as_const(state.pending))
+        if (state.compactions.contains(record.id))
+            state.pairs << qMakePair(QStringLiteral("record|") + record.id,
+                                     codexEntry(codexCounters(record.usage), record.time, state));
+    return state.pairs;
+}
+
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
+{
+    std::sort(files.begin(), files.end());
+    if (files.isEmpty())
+        return {};
+    const std::function<CodexPairs(const QString &)> parse = codexFile;
+    QList<CodexPairs> results(files.size());
+    if (files.size() == 1) {
+        results[0] = cache.cachedRead<CodexPairs>(QStringLiteral("codex"), files[0], parse);
+    } else {
+        QList<int> slots(files.size());
+        std::iota(slots.begin(), slots.end(), 0);
+        QtConcurrent::blockingMap(slots, [&](int i) {
+            results[i] = cache.cachedRead<CodexPairs>(QStringLiteral("codex"), files[i], parse);
+        });
+    }
+    QSet<QString> taken;
+    QList<UsageEntry> entries;
+    for (const CodexPairs &pairs : std::as_const(results))
+        for (const auto &pair : pairs)
+            if (!taken.contains(pair.first)) {
+                taken.insert(pair.first);
+                entries << pair.second;
+            }
+    return entries;
+}
+
+// Gemini CLI and Copilot CLI --------------------------------------------------------------
+
+namespace {
+void geminiMessage(const QJsonObject &m, QHash<QString, UsageEntry> &results, const QString &session,
+                   const std::optional<QString> &folder)
+{
+    const QJsonValue tokensValue = m.value(QLatin1String("tokens"));
+    const QJsonValue id = m.value(QLatin1String("id"));
+    if (m.value(QLatin1String("type")).toString() != QLatin1String("gemini") || !tokensValue.isObject() || !id.isString())
+        return;
+    const std::optional<QDateTime> time = geminiTime(m.value(QLatin1String("timestamp")));
+    if (!time)
+        return;
+    const QJsonObject t = tokensValue.toObject();
+    const qint64 input = jsonInt(t.value(QLatin1String("input"))), cached = jsonInt(t.value(QLatin1String("cached"))),
+                 tool = jsonInt(t.value(QLatin1String("tool"))), output = jsonInt(t.value(QLatin1String("output"))),
+                 thoughts = jsonInt(t.value(QLatin1String("thoughts")));
+    UsageEntry e;
+    e.source = UsageSource::gemini;
+    const QJsonValue model = m.value(QLatin1String("model"));
+    e.model = model.isString() ? model.toString() : QStringLiteral("unknown");
+    e.time = *time;
+    e.folder = folder;
+    const qint64 fresh = input - cached;
+    e.input = (fresh < 1 ? 0 : fresh) + tool;
+    e.output = output + thoughts;
+    e.cacheRead = cached;
+    results.insert(session + QLatin1Char('|') + id.toString(), e);
+}
+} // namespace
+
+QList<UsageEntry> readGemini(const QStringList &roots, const QDateTime &windowStart)
+{
+    QHash<QString, UsageEntry> results;
+    for (const QString &root : roots) {
+        const QFileInfoList projects = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QFileInfo &project : projects) {
+            std::optional<QString> recorded;
+            QFile rootFile(project.filePath() + QLatin1String("/.project_root"));
+            if (rootFile.open(QIODevice::ReadOnly))
+                recorded = QString::fromUtf8(rootFile.read(64 * 1024)).trimmed();
+            const QStringList files = logFiles(project.filePath() + QLatin1String("/chats"),
+                                               {QStringLiteral(".jsonl"), QStringLiteral(".json")}, windowStart);
+            for (const QString &file : files) {
+                const QFileInfo info(file);
+                QString session = info.completeBaseName();
+                std::optional<QString> folder = recorded;
+                if (info.suffix() != QLatin1String("json")) {
+                    forEachObject(file, {}, chunkBytes, [&](const QJsonObject &o) {
+                        if (!o.contains(QLatin1String("type")) && o.value(QLatin1String("sessionId")).isString()) {
+                            session = o.value(QLatin1String("sessionId")).toString();
+                            if (!folder) {
+                                const QJsonArray dirs = o.value(QLatin1String("directories")).toArray();
+                                if (!dirs.isEmpty() && dirs.first().isString())
+                                    folder = dirs.first().toString();
+                            }
+                        } else {
+                            geminiMessage(o, results, session, folder);
+                        }
+                    });
+                } else {
+                    QFile whole(file);
+                    // A session document is read whole; a cap keeps a damaged one from filling memory.
+                    if (!whole.open(QIODevice::ReadOnly) || whole.size() > 512LL * 1024 * 1024)
+                        continue;
+                    const QJsonDocument doc = QJsonDocument::fromJson(whole.readAll());
+                    if (!doc.isObject())
+                        continue;
+                    const QJsonObject o = doc.object();
+                    if (o.value(QLatin1String("sessionId")).isString())
+                        session = o.value(QLatin1String("sessionId")).toString();
+                    for (const QJsonValue &m : o.value(QLatin1String("messages")).toArray())
+                        if (m.isObject())
+                            geminiMessage(m.toObject(), results, session, folder);
+                }
+            }
+        }
+    }
+    return results.values();
+}
+
+QList<UsageEntry> readCopilot(const QStringList &files)
+{
+    QList<UsageEntry> out;
+    for (const QString &file : files) {
+        std::optional<QString> folder;
+        QHash<QString, std::array<qint64, 4>> last;
+        const std::optional<UsageCache::Stamp> st = UsageCache::stamp(file);
+        const QDateTime fileTime = st ? QDateTime::fromMSecsSinceEpoch(st->modifiedNs / 1'000'000, Qt::UTC)
+                                      : QDateTime::currentDateTimeUtc();
+        forEachObject(file, QByteArrayLiteral("\"session."), chunkBytes, [&](const QJsonObject &o) {
+            const QString type = o.value(QLatin1String("type")).toString();
+            const QJsonObject data = o.value(QLatin1String("data")).toObject();
+            if (type == QLatin1String("session.start")) {
+                QJsonValue chosen;
+                if (data.contains(QLatin1String("cwd")))
+                    chosen = data.value(QLatin1String("cwd"));
+                else if (data.value(QLatin1String("context")).toObject().contains(QLatin1String("cwd")))
+                    chosen = data.value(QLatin1String("context")).toObject().value(QLatin1String("cwd"));
+                else
+                    chosen = data.value(QLatin1String("workingDirectory"));
+                folder = chosen.isString() ? std::optional<QString>(chosen.toString()) : std::nullopt;
+            }
+            if (type != QLatin1String("session.usage_checkpoint") && type != QLatin1String("session.shutdown"))
+                return;
+            const QJsonValue metricsValue = data.value(QLatin1String("modelMetrics"));
+            if (!metricsValue.isObject())
+                return;
+            const QDateTime time = geminiTime(o.value(QLatin1String("timestamp"))).value_or(fileTime);
+            const QJsonObject metrics = metricsValue.toObject();
+            for (auto it = metrics.constBegin(); it != metrics.constEnd(); ++it) {
+                const QJsonValue usageValue = it.value().toObject().value(QLatin1String("usage"));
+                if (!it.value().isObject() || !usageValue.isObject())
+                    continue;
+                const QJsonObject u = usageValue.toObject();
+                const std::array<qint64, 4> counts{jsonInt(u.value(QLatin1String("inputTokens"))),
+                                                   jsonInt(u.value(QLatin1String("outputTokens"))),
+                                                   jsonInt(u.value(QLatin1String("cacheReadTokens"))),
+                                                   jsonInt(u.value(QLatin1String("cacheWriteTokens")))};
+                const std::array<qint64, 4> previous = last.value(it.key(), {0, 0, 0, 0});
+                last.insert(it.key(), counts);
+                std::array<qint64, 4> delta;
+                for (int i = 0; i < 4; ++i)
+                    delta[i] = counts[i] - previous[i];
+                if (std::none_of(delta.begin(), delta.end(), [](qint64 d) { return d > 0; }))
+                    continue;
+                UsageEntry e;
+                e.source = UsageSource::copilot;
+                e.model = it.key();
+                e.time = time;
+                e.folder = folder;
+                e.cacheRead = std::max<qint64>(delta[2], 0);
+                e.cacheWrite = std::max<qint64>(delta[3], 0);
+                const qint64 in = delta[0] - e.cacheRead - e.cacheWrite;
+                e.input = in < 1 ? 0 : in;
+                e.output = delta[1] < 1 ? 0 : delta[1];
+                out << e;
+            }
+        });
+    }
+    return out;
+}
+
+// OpenCode --------------------------------------------------------------------------------
+
+namespace {
+using SqlRow = QList<std::optional<QString>>;
+QList<SqlRow> sqlRows(sqlite3 *db, const char *statement)
+{
+    QList<SqlRow> rows;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, statement, -1, &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        SqlRow row;
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char *text = sqlite3_column_text(stmt, c);
+            if (!text)
+                row << std::nullopt;
+            else
+                row << QString::fromUtf8(reinterpret_cast<const char *>(text), sqlite3_column_bytes(stmt, c));
+        }
+        rows << row;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+} // namespace
+
+QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &windowStart)
+{
+    QHash<QString, UsageEntry> messages;
+    QStringList order;
+    for (const QString &path : databases) {
+        sqlite3 *db = nullptr;
+        // Read-only through a URI, so nothing of the agent's database is ever written.
+        const QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro";
+        if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK || !db) {
+            sqlite3_close(db);
+            continue;
+        }
+        sqlite3_busy_timeout(db, 0);
+        QSet<QString> tables;
+        for (const SqlRow &row : sqlRows(db, "SELECT name FROM sqlite_master WHERE type = 'table'"))
+            if (!row.isEmpty() && row[0])
+                tables.insert(*row[0]);
+        QList<SqlRow> rows;
+        if (tables.contains(QStringLiteral("message")))
+            rows += sqlRows(db, tables.contains(QStringLiteral("session"))
+                                    ? "SELECT m.id, m.data, s.directory FROM message m LEFT JOIN session s ON s.id = m.session_id"
+                                    : "SELECT m.id, m.data, NULL FROM message m");
+        if (tables.contains(QStringLiteral("session_message")))
+            rows += sqlRows(db, tables.contains(QStringLiteral("session_v2"))
+                                    ? "SELECT m.id, m.data, s.directory FROM session_message m LEFT JOIN session_v2 s ON s.id = "
+                                      "m.session_id WHERE s.fork_session_id IS NULL OR s.fork_boundary IS NULL OR m.seq > "
+                                      "s.fork_boundary"
+                                    : "SELECT m.id, m.data, NULL FROM session_message m");
+        sqlite3_close(db);
+        for (const SqlRow &row : std::as_const(rows)) {
+            if (row.size() < 3 || !row[0] || !row[1] || messages.contains(*row[0]))
+                continue;
+            const QJsonDocument doc = QJsonDocument::fromJson(row[1]->toUtf8());
+            if (!doc.isObject())
+                continue;
+            const QJsonObject o = doc.object();
+            const QJsonValue role = o.value(QLatin1String("role"));
+            const QJsonValue type = o.value(QLatin1String("type"));
+            const QJsonValue kind = role.isString() ? role : type;
+            if (!kind.isString() || kind.toString() != QLatin1String("assistant"))
+                continue;
+            const QJsonValue tokensValue = o.value(QLatin1String("tokens"));
+            const QJsonValue created = o.value(QLatin1String("time")).toObject().value(QLatin1String("created"));
+            if (!tokensValue.isObject() || !created.isDouble())
+                continue;
+            const QDateTime time = QDateTime::fromMSecsSinceEpoch(qint64(created.toDouble()), Qt::UTC);
+            if (time < windowStart)
+                continue;
+            const QJsonObject tokens = tokensValue.toObject();
+            const QJsonObject cache = tokens.value(QLatin1String("cache")).toObject();
+            UsageEntry e;
+            e.source = UsageSource::opencode;
+            const QJsonValue modelID = o.value(QLatin1String("modelID"));
+            const QJsonValue modelObject = o.value(QLatin1String("model"));
+            if (modelID.isString())
+                e.model = modelID.toString();
+            else if (modelObject.isObject() && modelObject.toObject().value(QLatin1String("id")).isString())
+                e.model = modelObject.toObject().value(QLatin1String("id")).toString();
+            else
+                e.model = QStringLiteral("unknown");
+            e.time = time;
+            e.folder = row[2];
+            e.input = jsonInt(tokens.value(QLatin1String("input")));
+            e.output = jsonInt(tokens.value(QLatin1String("output"))) + jsonInt(tokens.value(QLatin1String("reasoning")));
+            e.cacheWrite = jsonInt(cache.value(QLatin1String("write")));
+            e.cacheRead = jsonInt(cache.value(QLatin1String("read")));
+            if (o.value(QLatin1String("cost")).isDouble())
+                e.recordedCost = o.value(QLatin1String("cost")).toDouble();
+            messages.insert(*row[0], e);
+            order << *row[0];
+        }
+    }
+    QList<UsageEntry> out;
+    for (const QString &id : std::as_const(order))
+        out << messages.value(id);
+    return out;
+}
+
+// The pass --------------------------------------------------------------------------------
+
+QDateTime windowStart(const QDateTime &now) { return usageSpanStart(UsageSpan::month, now); }
+
+UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
+{
+    cache.openPass();
+    UsageReport report;
+    // In UTC, so comparing with the entries' times needs no time-zone arithmetic.
+    const QDateTime start = windowStart(now).toUTC();
+    const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
+    const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
+    QList<UsageEntry> all;
+
+    QStringList claudeFiles;
+    for (const QString &root : {QStringLiteral(".config/claude/projects"), QStringLiteral(".claude/projects")})
+        if (isDir(root)) {
+            report.sources.insert(UsageSource::claude);
+            claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
+        }
+    all += readClaude(claudeFiles, cache);
+
+    const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
+    if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
+        report.sources.insert(UsageSource::codex);
+        QStringList files;
+        for (const QString &root : codexRoots)
+            files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
+        all += readCodex(files, cache);
+        for (const QString &root : codexRoots)
+            report.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
+    }
+
+    QStringList geminiRoots;
+    for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
+        if (isDir(root))
+            geminiRoots << at(root);
+    if (!geminiRoots.isEmpty()) {
+        report.sources.insert(UsageSource::gemini);
+        all += readGemini(geminiRoots, start);
+    }
+
+    if (isDir(QStringLiteral(".copilot/session-state"))) {
+        report.sources.insert(UsageSource::copilot);
+        all += readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
+    }
+
+    QStringList databases;
+    const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
+                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &item : openCode)
+        if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
+            databases << item.filePath();
+    if (!databases.isEmpty()) {
+        report.sources.insert(UsageSource::opencode);
+        all += readOpenCode(databases, start);
+    }
+
+    all.erase(std::remove_if(all.begin(), all.end(), [&start](const UsageEntry &e) { return e.time < start; }), all.end());
+    all = ModelPrices::priceAll(std::move(all));
+    std::stable_sort(all.begin(), all.end(), [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
+    cache.closePass();
+    report.entries = std::move(all);
+    return report;
+}
+
+} // namespace UsageReader

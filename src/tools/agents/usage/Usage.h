@@ -1,0 +1,209 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+
+enum class UsageSource { claude, codex, gemini, copilot, opencode };
+QString usageSourceRaw(UsageSource source);
+QString usageSourceTitle(UsageSource source);
+const QList<UsageSource> &allUsageSources();
+inline size_t qHash(UsageSource s, size_t seed = 0) { return ::qHash(int(s), seed); }
+
+enum class UsageSpan { today, week, month };
+QString usageSpanTitle(UsageSpan span);
+QString usageSpanWords(UsageSpan span);
+const QList<UsageSpan> &allUsageSpans();
+// The span's first instant, local midnight today moved back 0, 6 or 29 calendar days.
+QDateTime usageSpanStart(UsageSpan span, const QDateTime &now);
+
+struct UsageEntry {
+    UsageSource source = UsageSource::claude;
+    QString model;
+    QDateTime time;
+    std::optional<QString> folder;
+    qint64 input = 0;
+    qint64 output = 0;
+    qint64 cacheWrite = 0;
+    qint64 cacheWriteLong = 0;
+    qint64 cacheRead = 0;
+    std::optional<double> recordedCost;
+    std::optional<double> dollars;
+    qint64 total() const { return input + output + cacheWrite + cacheWriteLong + cacheRead; }
+    bool operator==(const UsageEntry &) const = default;
+};
+
+struct UsageReport {
+    QList<UsageEntry> entries;
+    QSet<UsageSource> sources;
+    qint64 compressedCodex = 0;
+};
+
+struct UsageSlot {
+    QDateTime start;
+    QDateTime end;
+    QMap<UsageSource, qint64> tokens;
+    double dollars = 0;
+    qint64 totalTokens() const;
+    bool operator==(const UsageSlot &) const = default;
+};
+
+struct SourceTokens {
+    UsageSource source;
+    qint64 tokens = 0;
+    bool operator==(const SourceTokens &) const = default;
+};
+// More tokens first; equal counts by title.
+bool toolOrder(const SourceTokens &a, const SourceTokens &b);
+
+// Per-file results kept between passes while a file's size and date stay the same.
+class UsageCache {
+public:
+    struct Stamp {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    static std::optional<Stamp> stamp(const QString &path);
+    // The value of the kind's parse step, from the last pass when the file is unchanged.
+    template <typename T> T cachedRead(const QString &kind, const QString &path, const std::function<T(const QString &)> &parse)
+    {
+        const QString key = kind + QLatin1Char('|') + path;
+        const std::optional<Stamp> st = stamp(path);
+        {
+            const QMutexLocker lock(&m_lock);
+            if (st) {
+                const auto it = m_kept.constFind(key);
+                if (it != m_kept.cend() && it->stamp == *st) {
+                    if (const T *value = std::any_cast<T>(&it->value)) {
+                        m_current.insert(key, *it);
+                        return *value;
+                    }
+                }
+            }
+        }
+        T result = parse(path);
+        const QMutexLocker lock(&m_lock);
+        ++m_reading;
+        if (st)
+            m_current.insert(key, Held{*st, std::any(result)});
+        return result;
+    }
+    void openPass();
+    void closePass();
+    qint64 filesRead() const;
+
+private:
+    struct Held {
+        Stamp stamp;
+        std::any value;
+    };
+    mutable QMutex m_lock;
+    QHash<QString, Held> m_kept;
+    QHash<QString, Held> m_current;
+    qint64 m_reading = 0;
+    qint64 m_filesRead = 0;
+};
+
+namespace UsageReader {
+struct ClaudeFound {
+    UsageEntry entry;
+    bool sidechain = false;
+};
+using ClaudeTable = QHash<QString, ClaudeFound>;
+using CodexPairs = QList<QPair<QString, UsageEntry>>;
+
+constexpr qint64 chunkBytes = 4'194'304;
+
+QStringList logFiles(const QString &root, const QStringList &endings, const QDateTime &earliest);
+void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
+                 const std::function<void(const char *, qint64)> &handler);
+void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
+                   const std::function<void(const QJsonObject &)> &handler);
+
+void claudeLine(const char *line, qint64 length, ClaudeTable &table);
+void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
+ClaudeTable claudeFile(const QString &path);
+QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
+
+CodexPairs codexFile(const QString &path);
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);
+
+QList<UsageEntry> readGemini(const QStringList &roots, const QDateTime &windowStart);
+QList<UsageEntry> readCopilot(const QStringList &files);
+QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &windowStart);
+
+QDateTime windowStart(const QDateTime &now);
+UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache);
+} // namespace UsageReader
+
+namespace ModelPrices {
+struct Price {
+    double input = 0, output = 0, cacheWrite = 0, cacheWriteLong = 0, cacheRead = 0;
+};
+struct Row {
+    Price price;
+    std::optional<QPair<qint64, Price>> longPrompt;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> until;
+};
+QString key(const QString &model);
+const QHash<QString, QList<Row>> &table();
+std::optional<Price> pick(const QList<Row> &rows, const QDateTime &time, qint64 prompt);
+UsageEntry priced(UsageEntry entry, QHash<QString, QList<Row>> &memo);
+QList<UsageEntry> priceAll(QList<UsageEntry> entries);
+} // namespace ModelPrices
+
+namespace UsageCuts {
+QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
+                              const QList<UsageEntry> &entries);
+qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries);
+QList<SourceTokens> tokensBySource(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
+                                   const QList<UsageEntry> &entries);
+struct Kinds {
+    qint64 input = 0, output = 0, cacheWrite = 0, cacheRead = 0;
+    bool operator==(const Kinds &) const = default;
+};
+Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries);
+struct Estimate {
+    double dollars = 0;
+    QStringList unpriced;
+};
+std::optional<Estimate> priceEstimate(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
+                                      const QList<UsageEntry> &entries);
+QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
+                       const QList<UsageEntry> &entries);
+QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, const QList<UsageEntry> &entries);
+} // namespace UsageCuts
+
+QString modelDisplayName(const QString &recorded);
+
+// Texts of counts and amounts.
+std::optional<QPair<QString, int>> tokenCountParts(qint64 count, int lowest);
+QString shortTokenCount(qint64 count);
+QString tokenCountInWords(qint64 count);
+QString dollarAmount(double amount);
+QString apiPriceLine(const QStringList &models, double dollars);
+QString usageSourceNote(const QSet<UsageSource> &sources);
+QString tokenSharePercent(qint64 tokens, qint64 total);
+
+// The chart's scale top for its largest bar: 10, 15, 20, 30, 40, 50, 60, 80, 100, …
+qint64 usageScaleTop(qint64 largest);
+// A bar's title ("2 PM – 3 PM", "Today", "Yesterday", "Monday, Nov 3") and its label under
+// the chart, empty where the bar has none.
+QString usageSlotTitle(const UsageSlot &slot, UsageSpan span, const QDateTime &now);
+QString usageSlotLabel(const QList<UsageSlot> &slots, qsizetype index, UsageSpan span);
+// The chart's spoken value: its busiest bar, or "No tokens".
+QString usageBarsValue(const QList<UsageSlot> &slots, UsageSpan span, const QDateTime &now);

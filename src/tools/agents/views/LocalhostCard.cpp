@@ -1,0 +1,204 @@
+#include "tools/agents/views/LocalhostCard.h"
+
+#include "platform/Symbols.h"
+#include "tools/agents/AgentsModel.h"
+#include "tools/agents/DevServers.h"
+#include "tools/agents/views/AgentLook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString serverText(const char *text) { return QCoreApplication::translate("Servers", text); }
+const QColor serverGreen(52, 168, 83);
+
+QString rowDetail(const DevServer &server)
+{
+    QStringList parts;
+    if (server.started)
+        parts << serverText("running %1").arg(DevServers::runningText(*server.started, QDateTime::currentDateTimeUtc()));
+    if (server.openToNetwork)
+        parts << serverText("open to your network");
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString projectName(const std::optional<AgentProject> &project)
+{
+    if (!project)
+        return serverText("not a project");
+    if (project->isHome)
+        return QCoreApplication::translate("Agents", "Global setup");
+    return QFileInfo(project->folder).fileName();
+}
+
+QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optional<AgentProject> &project, bool showsProject,
+                   QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("serverRow"));
+    row->setToolTip(server.executable);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(9);
+    auto *badge = new QLabel(QStringLiteral(":%1").arg(server.port), row);
+    QFont mono = AgentLook::mono(11.5);
+    mono.setBold(true);
+    badge->setFont(mono);
+    badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(52,168,83,36); border-radius: 5px; padding: 2px 6px; }")
+                             .arg(serverGreen.name()));
+    line->addWidget(badge);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QString name = server.label.toHtmlEscaped().prepend(QStringLiteral("<b>")).append(QStringLiteral("</b>"));
+    if (showsProject)
+        name += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
+                    .arg(AgentLook::secondary(row).name(), projectName(project).toHtmlEscaped());
+    auto *nameLabel = new QLabel(name, row);
+    nameLabel->setTextFormat(Qt::RichText);
+    nameLabel->setFont(AgentLook::font(12.5));
+    texts->addWidget(nameLabel);
+    const QString detail = rowDetail(server);
+    if (!detail.isEmpty())
+        texts->addWidget(AgentLook::text(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
+    line->addLayout(texts, 1);
+    auto *open = new QToolButton(row);
+    open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right")));
+    open->setAutoRaise(true);
+    open->setToolTip(serverText("Open %1 in your browser").arg(server.url().toString()));
+    open->setAccessibleName(serverText("Open in Browser"));
+    QObject::connect(open, &QToolButton::clicked, row, [&model, server] { model.openServer(server); });
+    line->addWidget(open);
+    if (project) {
+        auto *stop = new QToolButton(row);
+        stop->setIcon(Symbols::icon(QStringLiteral("stop.fill")));
+        stop->setAutoRaise(true);
+        stop->setToolTip(serverText("Stop it, as Control-C in its terminal would (asks first)"));
+        stop->setAccessibleName(serverText("Stop"));
+        QObject::connect(stop, &QToolButton::clicked, row, [&model, server] { model.setStopAsk(server); });
+        line->addWidget(stop);
+    }
+    return row;
+}
+} // namespace
+
+LocalhostCard::LocalhostCard(AgentsModel &model, std::optional<AgentProject> project, QWidget *parent)
+    : QWidget(parent), m_model(model), m_project(std::move(project))
+{
+    setObjectName(QStringLiteral("localhostCard"));
+    setAccessibleName(serverText("On localhost"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new AgentPanel(this);
+    outer->addWidget(panel);
+    m_column = new QVBoxLayout(panel);
+    m_column->setContentsMargins(16, 14, 16, 14);
+    m_column->setSpacing(4);
+    connect(&m_model, &AgentsModel::serversChanged, this, &LocalhostCard::rebuild);
+    connect(&m_model, &AgentsModel::changed, this, &LocalhostCard::rebuild);
+    rebuild();
+}
+
+void LocalhostCard::rebuild()
+{
+    QList<AgentsModel::ServerPair> listed;
+    const QString mine = m_project ? QDir::cleanPath(m_project->folder) : QString();
+    for (const AgentsModel::ServerPair &pair : m_model.projectServers()) {
+        if (!m_project)
+            listed << pair;
+        else if (m_project->isHome ? pair.project.has_value()
+                                   : pair.project && QDir::cleanPath(pair.project->folder) == mine)
+            listed << pair;
+    }
+    QStringList key;
+    for (const auto &pair : std::as_const(listed))
+        key << pair.server.id() + pair.server.label + (pair.project ? pair.project->folder : QString())
+                + QString::number(pair.server.openToNetwork);
+    const QString shown = key.join(QLatin1Char('\n'));
+    if (m_body && shown == m_shown)
+        return;
+    m_shown = shown;
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(4);
+    m_column->addWidget(m_body);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(7);
+    header->setContentsMargins(0, 0, 0, 2);
+    auto *globe = new QLabel(m_body);
+    globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, serverGreen, devicePixelRatioF()));
+    header->addWidget(globe);
+    header->addWidget(AgentLook::text(serverText("On localhost"), AgentLook::font(13.5, QFont::Bold), m_body));
+    header->addWidget(AgentLook::text(listed.isEmpty() ? QString()
+                                                       : (listed.size() == 1 ? serverText("1 server")
+                                                                             : serverText("%1 servers").arg(listed.size())),
+                                      AgentLook::font(12), m_body, AgentLook::secondary(m_body)));
+    header->addStretch(1);
+    body->addLayout(header);
+    if (listed.isEmpty()) {
+        auto *none = AgentLook::text(m_project ? serverText("No server of this project's is running.")
+                                               : serverText("Nothing of yours is listening on a port."),
+                                     AgentLook::font(12), m_body, AgentLook::secondary(m_body));
+        none->setContentsMargins(0, 6, 0, 6);
+        body->addWidget(none);
+        return;
+    }
+    for (const AgentsModel::ServerPair &pair : std::as_const(listed)) {
+        auto *divider = new QFrame(m_body);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFrameShadow(QFrame::Plain);
+        body->addWidget(divider);
+        body->addWidget(serverRow(m_model, pair.server, pair.project, !m_project, m_body));
+    }
+}
+
+StopQuestion::StopQuestion(AgentsModel &model, QWidget *window) : QObject(window), m_model(model), m_window(window)
+{
+    connect(&m_model, &AgentsModel::serversChanged, this, &StopQuestion::sync);
+    sync();
+}
+
+void StopQuestion::sync()
+{
+    const std::optional<DevServer> &asked = m_model.stopAsk();
+    if (!asked) {
+        if (m_box)
+            m_box->deleteLater();
+        return;
+    }
+    if (m_box)
+        return;
+    const DevServer server = *asked;
+    QString message = serverText("It stops at once, as if you pressed Control-C in its terminal. Its files stay as they are.");
+    const QStringList peers = m_model.stopPeers(server);
+    if (!peers.isEmpty())
+        message += QLatin1Char(' ') + serverText("It runs in one group with %1, which stop with it.").arg(QLocale().createSeparatedList(peers));
+    const QString question = serverText("Stop “%1” on :%2?").arg(server.label).arg(server.port);
+    m_box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, m_window);
+    m_box->setInformativeText(message);
+    m_box->setObjectName(QStringLiteral("stopQuestion"));
+    m_box->setWindowModality(Qt::WindowModal);
+    QPushButton *stop = m_box->addButton(serverText("Stop"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = m_box->addButton(serverText("Cancel"), QMessageBox::RejectRole);
+    m_box->setDefaultButton(cancel);
+    connect(stop, &QPushButton::clicked, this, [this, server] { m_model.stop(server); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_model.setStopAsk(std::nullopt); });
+    connect(m_box, &QMessageBox::finished, this, [this] {
+        if (m_model.stopAsk())
+            m_model.setStopAsk(std::nullopt);
+    });
+    m_box->open();
+}
