@@ -2,13 +2,13 @@
 
 #include "tools/agents/AgentRecords.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 class AgentsModel;
-class QMessageBox;
 class QVBoxLayout;
 
 // The "On localhost" card: the development servers of the user's processes, every one on
