@@ -66,15 +66,10 @@ QLabel *archiveBrowserSecondary(const QString &text, QWidget *parent)
 }
 
 ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent)
-    : ArchiveItemView(parent)
-    , m_pane(pane)
-    , m_item(item)
-    , m_loader(new ArchiveLoader(this))
-    , m_rows(new ArchiveRowModel(this))
+    : ArchiveListedView(pane, item, parent)
 {
     setObjectName(QStringLiteral("archiveBrowser"));
     setAccessibleName(archiveBrowserTr("Inside %1").arg(PathText::shown(item.name)));
-    m_rows->setByteText(&SizeText::byteCount);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

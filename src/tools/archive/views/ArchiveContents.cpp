@@ -42,14 +42,9 @@ QLabel *archiveContentsLabel(const QString &text, const QFont &font, QWidget *pa
 }
 
 ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWidget *parent)
-    : ArchiveItemView(parent)
-    , m_pane(pane)
-    , m_item(item)
-    , m_loader(new ArchiveLoader(this))
-    , m_rows(new ArchiveRowModel(this))
+    : ArchiveListedView(pane, item, parent)
 {
     setObjectName(QStringLiteral("archiveContents"));
-    m_rows->setByteText(&SizeText::byteCount);
     const QFont callout = ViewLook::font(12);
     const QFont caption = ViewLook::captionFont();
     auto *outer = new QVBoxLayout(this);
