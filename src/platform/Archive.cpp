@@ -26,6 +26,7 @@
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -443,39 +444,57 @@ std::optional<QStringList> Archive::pathParts(const QString &path)
     return parts;
 }
 
+namespace {
+
+// Reads the headers in order until `visit` says false or they end; a failure to open or
+// read, or a cancel, comes back.
+std::optional<Archive::Failure> eachHeader(const QString &archivePath, const std::atomic_bool *cancel,
+                                           const std::function<bool(const Header &)> &visit)
+{
+    auto opened = openArchive(archivePath);
+    if (auto *failure = std::get_if<Archive::Failure>(&opened))
+        return *failure;
+    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
+    for (;;) {
+        auto next = nextHeader(handle.get());
+        if (auto *failure = std::get_if<Archive::Failure>(&next))
+            return *failure;
+        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
+        if (!entry)
+            return std::nullopt;
+        if (archiveCancelled(cancel))
+            return Archive::Failure::of(Archive::Failure::Kind::cancelled);
+        if (!visit(*entry))
+            return std::nullopt;
+    }
+}
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel)
 {
-    auto opened = openArchive(archivePath);
-    if (auto *failure = std::get_if<Failure>(&opened))
-        return *failure;
-    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
     const qint64 cap = std::max<qint64>(limit, 0);
     TreeBuilder root;
     qint64 accepted = 0;
     Listing result;
-    for (;;) {
-        auto next = nextHeader(handle.get());
-        if (auto *failure = std::get_if<Failure>(&next))
-            return *failure;
-        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
-        if (!entry)
-            break;
-        if (archiveCancelled(cancel))
-            return Failure::of(Failure::Kind::cancelled);
-        if (entry->kind == HeaderKind::other)
-            continue;
-        const std::optional<QStringList> parts = pathParts(entry->path);
+    const std::optional<Failure> failed = eachHeader(archivePath, cancel, [&](const Header &entry) {
+        if (entry.kind == HeaderKind::other)
+            return true;
+        const std::optional<QStringList> parts = pathParts(entry.path);
         if (!parts || parts->size() > kArchiveMaxDepth)
-            continue;
+            return true;
         if (accepted == cap) {
             result.isCut = true;
-            break;
+            return false;
         }
-        result.hasLocked = result.hasLocked || entry->isLocked;
+        result.hasLocked = result.hasLocked || entry.isLocked;
         ++accepted;
-        root.insert(*parts, *entry);
-    }
+        root.insert(*parts, entry);
+        return true;
+    });
+    if (failed)
+        return *failed;
     result.nodes = root.nodes();
     for (const Node &node : std::as_const(result.nodes))
         result.fileCount += node.isFolder ? node.fileCount : 1;
@@ -486,33 +505,24 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
 
 Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, const std::atomic_bool *cancel)
 {
-    auto opened = openArchive(archivePath);
-    if (auto *failure = std::get_if<Failure>(&opened))
-        return *failure;
-    const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
     Totals totals;
     totals.unpackedSize = 0;
-    for (;;) {
-        auto next = nextHeader(handle.get());
-        if (auto *failure = std::get_if<Failure>(&next))
-            return *failure;
-        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
-        if (!entry)
-            break;
-        if (archiveCancelled(cancel))
-            return Failure::of(Failure::Kind::cancelled);
-        if (entry->kind == HeaderKind::other || !pathParts(entry->path))
-            continue;
+    const std::optional<Failure> failed = eachHeader(archivePath, cancel, [&](const Header &entry) {
+        if (entry.kind == HeaderKind::other || !pathParts(entry.path))
+            return true;
         ++totals.entries;
-        totals.hasLocked = totals.hasLocked || entry->isLocked;
-        if (entry->kind == HeaderKind::file) {
+        totals.hasLocked = totals.hasLocked || entry.isLocked;
+        if (entry.kind == HeaderKind::file) {
             // A path written twice counts twice: more than will land, never less.
-            if (!entry->size)
+            if (!entry.size)
                 totals.unpackedSize.reset();
             else if (totals.unpackedSize)
-                *totals.unpackedSize += std::max<qint64>(*entry->size, 0);
+                *totals.unpackedSize += std::max<qint64>(*entry.size, 0);
         }
-    }
+        return true;
+    });
+    if (failed)
+        return *failed;
     return totals;
 }
 

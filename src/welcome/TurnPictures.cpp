@@ -40,6 +40,19 @@ void turnShadow(QPainter &painter, const QPainterPath &shape, double opacity)
     }
 }
 
+// A rounded block with its shadow, shaded from the top left corner towards `to`.
+void shadedBlock(QPainter &painter, const QRectF &r, qreal radius, double shadow, const QPointF &to, const QColor &from,
+                 const QColor &until)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(r, radius, radius);
+    turnShadow(painter, shape, shadow);
+    QLinearGradient gradient(r.topLeft(), to);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, until);
+    painter.fillPath(shape, gradient);
+}
+
 void turnSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &tint)
 {
     const QPixmap pixmap = Symbols::pixmap(name, int(std::ceil(box.height())), tint, 2.0);
@@ -188,38 +201,20 @@ void MessyFile::paintTile(QPainter &painter, const MessyFile &file, int index, c
     case Look::zip: documentPage(painter, box(48, 60), "ZIP", 0x6E6E73, true); break;
     case Look::dmg: {
         const QRectF r = box(54, 54);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 12, 12);
-        turnShadow(painter, shape, 0.25);
-        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0, QColor(242, 242, 245));
-        gradient.setColorAt(1, QColor(199, 199, 207));
-        painter.fillPath(shape, gradient);
+        shadedBlock(painter, r, 12, 0.25, r.bottomLeft(), QColor(242, 242, 245), QColor(199, 199, 207));
         turnSymbol(painter, QStringLiteral("arrow.down.to.line"), QRectF(r.center().x() - 11, r.center().y() - 11, 22, 22),
                QColor(90, 90, 98));
         break;
     }
     case Look::mov: {
         const QRectF r = box(66, 40);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 3, 3);
-        turnShadow(painter, shape, 0.3);
-        QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, QColor(58, 66, 86));
-        gradient.setColorAt(1, QColor(22, 26, 36));
-        painter.fillPath(shape, gradient);
+        shadedBlock(painter, r, 3, 0.3, r.bottomRight(), QColor(58, 66, 86), QColor(22, 26, 36));
         turnSymbol(painter, QStringLiteral("play.fill"), QRectF(r.center().x() - 6.5, r.center().y() - 6.5, 13, 13), Qt::white);
         break;
     }
     case Look::pkg: {
         const QRectF r = box(56, 48);
-        QPainterPath shape;
-        shape.addRoundedRect(r, 4, 4);
-        turnShadow(painter, shape, 0.25);
-        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0, QColor(217, 168, 103));
-        gradient.setColorAt(1, QColor(176, 124, 63));
-        painter.fillPath(shape, gradient);
+        shadedBlock(painter, r, 4, 0.25, r.bottomLeft(), QColor(217, 168, 103), QColor(176, 124, 63));
         painter.fillRect(QRectF(r.center().x() - 4, r.y(), 8, r.height()), QColor(255, 255, 255, 115));
         break;
     }

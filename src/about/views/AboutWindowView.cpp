@@ -1,6 +1,7 @@
 #include "about/views/AboutWindowView.h"
 
 #include "about/AboutCatalogues.h"
+#include "about/views/AboutLabel.h"
 #include "app/Feedback.h"
 #include "app/WhatsNewState.h"
 #include "platform/PlatformWords.h"
@@ -29,18 +30,17 @@
 
 namespace {
 
-QLabel *aboutLabel(const QString &text, double points, QFont::Weight weight, bool secondary, QWidget *parent, bool wrap = true)
+// A flat button in the accent colour that reads as a link.
+QPushButton *accentLink(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(themedFont(points, weight));
-    label->setWordWrap(wrap);
-    label->setTextFormat(Qt::PlainText);
-    if (secondary) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, ViewColours::secondary(parent));
-        label->setPalette(colours);
-    }
-    return label;
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(text);
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::ButtonText, ViewColours::accent());
+    button->setPalette(colours);
+    return button;
 }
 
 // A symbol, white, on a square of the colour with rounded corners.
@@ -250,13 +250,7 @@ QWidget *shortcutsPage(const AboutActions &actions, QWidget *parent)
     header->addWidget(pageTitle(QCoreApplication::translate("About", "Shortcuts"),
                                 QCoreApplication::translate("About", "The ones worth knowing. Every one can be changed."), page),
                       1, Qt::AlignBottom);
-    auto *change = new QPushButton(QCoreApplication::translate("About", "Change in Settings…"), page);
-    change->setFlat(true);
-    change->setCursor(Qt::PointingHandCursor);
-    change->setAccessibleName(change->text());
-    QPalette colours = change->palette();
-    colours.setColor(QPalette::ButtonText, ViewColours::accent());
-    change->setPalette(colours);
+    auto *change = accentLink(QCoreApplication::translate("About", "Change in Settings…"), page);
     change->setEnabled(bool(actions.openKeyboardSettings));
     QObject::connect(change, &QPushButton::clicked, page, [actions] {
         if (actions.openKeyboardSettings)
@@ -388,15 +382,9 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     footer->setSpacing(16);
     footer->addStretch(1);
     const auto link = [this](const QString &text, const QUrl &url) {
-        auto *button = new QPushButton(text, this);
-        button->setFlat(true);
-        button->setCursor(Qt::PointingHandCursor);
+        QPushButton *button = accentLink(text, this);
         button->setFont(themedFont(12));
-        button->setAccessibleName(text);
         button->setEnabled(bool(m_actions.openUrl));
-        QPalette colours = button->palette();
-        colours.setColor(QPalette::ButtonText, ViewColours::accent());
-        button->setPalette(colours);
         connect(button, &QPushButton::clicked, this, [this, url] {
             if (m_actions.openUrl)
                 m_actions.openUrl(url);

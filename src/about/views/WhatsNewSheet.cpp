@@ -1,5 +1,6 @@
 #include "about/views/WhatsNewSheet.h"
 
+#include "about/views/AboutLabel.h"
 #include "app/ContentState.h"
 #include "app/window/WindowParts.h"
 #include "browser/panes/Panes.h"
@@ -35,20 +36,6 @@ QString sheetText(const char *text, const char *comment = nullptr)
     return PlatformWords::adapt(QCoreApplication::translate("WhatsNew", text, comment));
 }
 
-QLabel *sheetLabel(const QString &text, double points, QFont::Weight weight, bool secondary, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(themedFont(points, weight));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    if (secondary) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, ViewColours::secondary(parent));
-        label->setPalette(colours);
-    }
-    return label;
-}
-
 QWidget *header(const QString &title, const QString &subtitle, const QList<QPushButton *> &buttons, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -60,8 +47,8 @@ QWidget *header(const QString &title, const QString &subtitle, const QList<QPush
     row->addWidget(icon);
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(sheetLabel(title, 22, QFont::Bold, false, box));
-    text->addWidget(sheetLabel(subtitle, 12.5, QFont::Normal, true, box));
+    text->addWidget(aboutLabel(title, 22, QFont::Bold, false, box));
+    text->addWidget(aboutLabel(subtitle, 12.5, QFont::Normal, true, box));
     row->addLayout(text, 1);
     for (QPushButton *button : buttons)
         row->addWidget(button);
@@ -86,7 +73,7 @@ public:
         column->setContentsMargins(pad + (wide ? 4 : 0), pad, pad, pad);
         column->setSpacing(5);
         if (wide) {
-            QLabel *tag = sheetLabel(sheetText("NEW"), 10.5, QFont::Bold, false, this);
+            QLabel *tag = aboutLabel(sheetText("NEW"), 10.5, QFont::Bold, false, this);
             tag->setWordWrap(false);
             tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; }")
                                    .arg(ViewColours::accent().name(), ViewColours::withAlpha(ViewColours::accent(), 0.16).name(QColor::HexArgb)));
@@ -96,15 +83,15 @@ public:
             column->addLayout(tagRow);
         }
         auto *titleRow = new QHBoxLayout;
-        titleRow->addWidget(sheetLabel(item.title, wide ? 20 : 14, QFont::Bold, false, this), 1);
-        QLabel *action = sheetLabel(item.action + QStringLiteral(" →"), 12, QFont::DemiBold, false, this);
+        titleRow->addWidget(aboutLabel(item.title, wide ? 20 : 14, QFont::Bold, false, this), 1);
+        QLabel *action = aboutLabel(item.action + QStringLiteral(" →"), 12, QFont::DemiBold, false, this);
         action->setWordWrap(false);
         QPalette colours = action->palette();
         colours.setColor(QPalette::WindowText, ViewColours::accent());
         action->setPalette(colours);
         titleRow->addWidget(action, 0, Qt::AlignTop);
         column->addLayout(titleRow);
-        column->addWidget(sheetLabel(item.line, wide ? 12.5 : 12, QFont::Normal, true, this));
+        column->addWidget(aboutLabel(item.line, wide ? 12.5 : 12, QFont::Normal, true, this));
         column->addSpacing(2);
         for (const QString &detail : item.details) {
             auto *line = new QHBoxLayout;
@@ -112,7 +99,7 @@ public:
             auto *check = new QLabel(this);
             check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), 10, ViewColours::accent(), devicePixelRatioF()));
             line->addWidget(check, 0, Qt::AlignTop);
-            line->addWidget(sheetLabel(detail, 11.5, QFont::Normal, false, this), 1);
+            line->addWidget(aboutLabel(detail, 11.5, QFont::Normal, false, this), 1);
             column->addLayout(line);
         }
         column->addStretch(1);
@@ -177,7 +164,7 @@ public:
         setObjectName(QStringLiteral("markdownChange"));
         m_row->setContentsMargins(14, 11, 14, 11);
         m_row->setSpacing(14);
-        QLabel *tag = sheetLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
+        QLabel *tag = aboutLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
         tag->setWordWrap(false);
         tag->setStyleSheet(QStringLiteral("QLabel { color: #d97706; background: rgba(217,119,6,0.2); border-radius: 6px; padding: 3px 8px; }"));
         m_row->addWidget(tag, 0, Qt::AlignVCenter);
@@ -266,13 +253,13 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
     panelColumn->setContentsMargins(14, 14, 14, 14);
     panelColumn->setSpacing(10);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(sheetLabel(sheetText("Sidebar Tools"), 15, QFont::Bold, false, panel), 1);
-    QLabel *count = sheetLabel({}, 11.5, QFont::Normal, true, panel);
+    heading->addWidget(aboutLabel(sheetText("Sidebar Tools"), 15, QFont::Bold, false, panel), 1);
+    QLabel *count = aboutLabel({}, 11.5, QFont::Normal, true, panel);
     count->setObjectName(QStringLiteral("shownCount"));
     count->setWordWrap(false);
     heading->addWidget(count);
     panelColumn->addLayout(heading);
-    panelColumn->addWidget(sheetLabel(sheetText("A hidden tool still works: Home’s shortcuts open it, and right-click an app › "
+    panelColumn->addWidget(aboutLabel(sheetText("A hidden tool still works: Home’s shortcuts open it, and right-click an app › "
                                                 "Uninstall… opens Applications."),
                                       12, QFont::Normal, true, panel));
     const QList<SidebarTool> tools = {SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications};
@@ -354,9 +341,9 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
                                        std::make_pair(sheetText("Fixed"), WhatsNewItem::fixes())}) {
         auto *list = new QVBoxLayout;
         list->setSpacing(5);
-        list->addWidget(sheetLabel(title, 12, QFont::Bold, false, first));
+        list->addWidget(aboutLabel(title, 12, QFont::Bold, false, first));
         for (const QString &line : lines)
-            list->addWidget(sheetLabel(QStringLiteral("✓ ") + line, 12, QFont::Normal, true, first));
+            list->addWidget(aboutLabel(QStringLiteral("✓ ") + line, 12, QFont::Normal, true, first));
         foot->addLayout(list);
     }
     foot->addStretch(1);

@@ -154,13 +154,22 @@ bool MarkdownBlock::operator==(const MarkdownBlock &other) const
     return true;
 }
 
-MarkdownBlock MarkdownBlock::heading(int level, const QString &text)
+namespace {
+
+MarkdownBlock mdTextBlock(MarkdownBlock::Kind kind, int level, const QString &text)
 {
     MarkdownBlock b;
-    b.kind = Kind::heading;
+    b.kind = kind;
     b.level = level;
     b.text = text;
     return b;
+}
+
+}
+
+MarkdownBlock MarkdownBlock::heading(int level, const QString &text)
+{
+    return mdTextBlock(Kind::heading, level, text);
 }
 MarkdownBlock MarkdownBlock::paragraph(const QString &text)
 {
@@ -170,27 +179,17 @@ MarkdownBlock MarkdownBlock::paragraph(const QString &text)
 }
 MarkdownBlock MarkdownBlock::bullet(int level, const QString &text)
 {
-    MarkdownBlock b;
-    b.kind = Kind::bullet;
-    b.level = level;
-    b.text = text;
-    return b;
+    return mdTextBlock(Kind::bullet, level, text);
 }
 MarkdownBlock MarkdownBlock::numbered(int level, const QString &number, const QString &text)
 {
-    MarkdownBlock b;
-    b.kind = Kind::numbered;
-    b.level = level;
+    MarkdownBlock b = mdTextBlock(Kind::numbered, level, text);
     b.number = number;
-    b.text = text;
     return b;
 }
 MarkdownBlock MarkdownBlock::quote(const QString &text)
 {
-    MarkdownBlock b;
-    b.kind = Kind::quote;
-    b.text = text;
-    return b;
+    return mdTextBlock(Kind::quote, 0, text);
 }
 MarkdownBlock MarkdownBlock::code(const QString &language, const QString &text)
 {

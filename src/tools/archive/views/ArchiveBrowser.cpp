@@ -11,6 +11,7 @@
 #include "tools/archive/ArchiveRowModel.h"
 #include "tools/archive/views/ArchiveFileStage.h"
 #include "tools/archive/views/ArchiveList.h"
+#include "tools/archive/views/ArchiveViewBits.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -65,15 +66,10 @@ QLabel *archiveBrowserSecondary(const QString &text, QWidget *parent)
 }
 
 ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent)
-    : ArchiveItemView(parent)
-    , m_pane(pane)
-    , m_item(item)
-    , m_loader(new ArchiveLoader(this))
-    , m_rows(new ArchiveRowModel(this))
+    : ArchiveListedView(pane, item, parent)
 {
     setObjectName(QStringLiteral("archiveBrowser"));
     setAccessibleName(archiveBrowserTr("Inside %1").arg(PathText::shown(item.name)));
-    m_rows->setByteText(&SizeText::byteCount);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -119,18 +115,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     m_nothing->hide();
     wellColumn->addWidget(m_nothing);
     readColumn->addWidget(well, 1);
-    m_lockRow = new QWidget(readPage);
-    auto *lockLine = new QHBoxLayout(m_lockRow);
-    lockLine->setContentsMargins(0, 0, 0, 0);
-    lockLine->setSpacing(6);
-    auto *lockSymbol = new QLabel(m_lockRow);
-    lockSymbol->setPixmap(Symbols::pixmap(QStringLiteral("lock"), 11, palette().color(QPalette::PlaceholderText),
-                                          devicePixelRatioF()));
-    lockSymbol->setAccessibleName(archiveBrowserTr("Locked"));
-    auto *lockText = archiveBrowserSecondary(Archive::Failure::of(Archive::Failure::Kind::locked).description(), m_lockRow);
-    lockText->setFont(ViewLook::font(11));
-    lockLine->addWidget(lockSymbol, 0, Qt::AlignTop);
-    lockLine->addWidget(lockText, 1);
+    m_lockRow = makeArchiveLockRow(this, ViewLook::font(11), readPage).row;
     readColumn->addWidget(m_lockRow);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -183,15 +168,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
         if (const std::optional<Archive::Node> node = m_rows->nodeOf(id))
             pick(*node);
     });
-    connect(m_list, &ArchiveList::openCopyAsked, this, [this](const QString &id) {
-        const std::optional<Archive::Node> node = m_rows->nodeOf(id);
-        if (m_pane && node)
-            ArchiveActions::of(m_pane)->openEntry(node->id, node->name, m_item.path());
-    });
-    connect(m_list, &ArchiveList::dragCopyFailed, this, [this](const QString &name, const QString &reason) {
-        if (m_pane)
-            m_pane->setAlertMessage(archiveBrowserTr("Couldn't copy “%1”: %2").arg(ArchiveRows::shownName(name), reason));
-    });
+    wireArchiveListCopies(m_list, m_rows, [this] { return m_pane.data(); }, [this] { return m_item.path(); });
     m_list->setKeyHandler([this](int key) {
         if (key == Qt::Key_Up)
             return moveKey(-1);

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "browser/preview/views/ArchiveViewMakers.h"
-#include "tools/archive/ArchiveState.h"
 #include "tools/archive/views/ArchiveFileStage.h"
+#include "tools/archive/views/ArchiveListedView.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <optional>
 
 class ArchiveList;
-class ArchiveLoader;
-class ArchiveRowModel;
-class DirectoryModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +18,7 @@ class QStackedWidget;
 // Copy" and "Unpack"; on the right the picked file previewed from a read-only copy, or a
 // panel for a folder, a locked file or nothing picked. Reads the archive again on a new
 // modification date, keeping the open folders and the pick. Main thread.
-class ArchiveBrowser : public ArchiveItemView {
+class ArchiveBrowser : public ArchiveListedView {
     Q_OBJECT
 public:
     ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidget *parent = nullptr);
@@ -36,9 +31,7 @@ public:
     void unpack();
 
     // For tests.
-    const ArchiveState &state() const { return m_state; }
     const std::optional<Archive::Node> &picked() const { return m_picked; }
-    const QSet<QString> &openFolders() const { return m_open; }
     QLineEdit *searchField() const { return m_query; }
     ArchiveList *list() const { return m_list; }
     QPushButton *openCopyButton() const { return m_openCopy; }
@@ -54,13 +47,7 @@ private:
     void showStage();
     bool moveKey(int by);
 
-    QPointer<DirectoryModel> m_pane;
-    FileItem m_item;
-    ArchiveState m_state;
-    QSet<QString> m_open;
     std::optional<Archive::Node> m_picked;
-    ArchiveLoader *m_loader;
-    ArchiveRowModel *m_rows;
     QLineEdit *m_query;
     QStackedWidget *m_listStack;
     QLabel *m_stateText;

@@ -12,6 +12,7 @@
 #include "tools/archive/ArchiveRowModel.h"
 #include "tools/archive/views/ArchiveCard.h"
 #include "tools/archive/views/ArchiveList.h"
+#include "tools/archive/views/ArchiveViewBits.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -41,14 +42,9 @@ QLabel *archiveContentsLabel(const QString &text, const QFont &font, QWidget *pa
 }
 
 ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWidget *parent)
-    : ArchiveItemView(parent)
-    , m_pane(pane)
-    , m_item(item)
-    , m_loader(new ArchiveLoader(this))
-    , m_rows(new ArchiveRowModel(this))
+    : ArchiveListedView(pane, item, parent)
 {
     setObjectName(QStringLiteral("archiveContents"));
-    m_rows->setByteText(&SizeText::byteCount);
     const QFont callout = ViewLook::font(12);
     const QFont caption = ViewLook::captionFont();
     auto *outer = new QVBoxLayout(this);
@@ -119,17 +115,9 @@ ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWi
                                      .arg(QString::number(ArchiveState::kViewLimit)),
                                  caption, read);
     column->addWidget(m_cut);
-    m_lockRow = new QWidget(read);
-    auto *lockLine = new QHBoxLayout(m_lockRow);
-    lockLine->setContentsMargins(0, 0, 0, 0);
-    lockLine->setSpacing(6);
-    auto *lockSymbol = new QLabel(m_lockRow);
-    lockSymbol->setPixmap(Symbols::pixmap(QStringLiteral("lock"), 11, palette().color(QPalette::PlaceholderText),
-                                          devicePixelRatioF()));
-    lockSymbol->setAccessibleName(archiveContentsTr("Locked"));
-    m_lock = archiveContentsLabel(Archive::Failure::of(Archive::Failure::Kind::locked).description(), caption, m_lockRow);
-    lockLine->addWidget(lockSymbol, 0, Qt::AlignTop);
-    lockLine->addWidget(m_lock, 1);
+    const ArchiveLockRow lock = makeArchiveLockRow(this, caption, read);
+    m_lockRow = lock.row;
+    m_lock = lock.note;
     column->addWidget(m_lockRow);
     auto *hintRow = new QHBoxLayout;
     hintRow->setSpacing(8);
@@ -156,15 +144,7 @@ ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWi
         if (node && node->isFolder)
             toggle(id);
     });
-    connect(m_list, &ArchiveList::openCopyAsked, this, [this](const QString &id) {
-        const std::optional<Archive::Node> node = m_rows->nodeOf(id);
-        if (m_pane && node)
-            ArchiveActions::of(m_pane)->openEntry(node->id, node->name, m_item.path());
-    });
-    connect(m_list, &ArchiveList::dragCopyFailed, this, [this](const QString &name, const QString &reason) {
-        if (m_pane)
-            m_pane->setAlertMessage(archiveContentsTr("Couldn't copy “%1”: %2").arg(ArchiveRows::shownName(name), reason));
-    });
+    wireArchiveListCopies(m_list, m_rows, [this] { return m_pane.data(); }, [this] { return m_item.path(); });
     connect(m_unpack, &QPushButton::clicked, this, [this] {
         if (!m_pane || !m_state.isRead())
             return;

@@ -1,15 +1,8 @@
 #pragma once
 
-#include "browser/preview/views/ArchiveViewMakers.h"
-#include "tools/archive/ArchiveState.h"
-
-#include <QPointer>
-#include <QSet>
+#include "tools/archive/views/ArchiveListedView.h"
 
 class ArchiveList;
-class ArchiveLoader;
-class ArchiveRowModel;
-class DirectoryModel;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -18,7 +11,7 @@ class QStackedWidget;
 // short list whose folders open in place, notes on a cut or locked listing, a hint and
 // Unpack. Reads the archive again when its modification date changes, keeping the open
 // folders. Main thread.
-class ArchiveContents : public ArchiveItemView {
+class ArchiveContents : public ArchiveListedView {
     Q_OBJECT
 public:
     ArchiveContents(DirectoryModel *pane, const FileItem &item, QWidget *parent = nullptr);
@@ -26,8 +19,6 @@ public:
     void setItem(const FileItem &item) override;
 
     // For tests.
-    const ArchiveState &state() const { return m_state; }
-    const QSet<QString> &openFolders() const { return m_open; }
     ArchiveList *list() const { return m_list; }
     QLabel *summaryLabel() const { return m_summary; }
     QLabel *cutNote() const { return m_cut; }
@@ -40,12 +31,6 @@ private:
     void refreshRows();
     void toggle(const QString &id);
 
-    QPointer<DirectoryModel> m_pane;
-    FileItem m_item;
-    ArchiveState m_state;
-    QSet<QString> m_open;
-    ArchiveLoader *m_loader;
-    ArchiveRowModel *m_rows;
     QStackedWidget *m_stack;
     QLabel *m_failure;
     QLabel *m_summary;

@@ -1,0 +1,56 @@
+#include "tools/archive/views/ArchiveViewBits.h"
+
+#include "browser/fileops/ArchiveActions.h"
+#include "browser/model/DirectoryModel.h"
+#include "platform/Archive.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "tools/archive/ArchiveRowModel.h"
+#include "tools/archive/views/ArchiveList.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+QString archiveViewBitsTr(const char *text)
+{
+    return PlatformWords::adapt(QCoreApplication::translate("ArchiveList", text));
+}
+
+}
+
+ArchiveLockRow makeArchiveLockRow(const QWidget *look, const QFont &font, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto *symbol = new QLabel(row);
+    symbol->setPixmap(Symbols::pixmap(QStringLiteral("lock"), 11, look->palette().color(QPalette::PlaceholderText),
+                                      look->devicePixelRatioF()));
+    symbol->setAccessibleName(archiveViewBitsTr("Locked"));
+    auto *note = new QLabel(Archive::Failure::of(Archive::Failure::Kind::locked).description(), row);
+    note->setFont(font);
+    note->setForegroundRole(QPalette::PlaceholderText);
+    note->setWordWrap(true);
+    line->addWidget(symbol, 0, Qt::AlignTop);
+    line->addWidget(note, 1);
+    return {row, note};
+}
+
+void wireArchiveListCopies(ArchiveList *list, ArchiveRowModel *rows, std::function<DirectoryModel *()> pane,
+                           std::function<QString()> archivePath)
+{
+    QObject::connect(list, &ArchiveList::openCopyAsked, list, [rows, pane, archivePath](const QString &id) {
+        const std::optional<Archive::Node> node = rows->nodeOf(id);
+        if (DirectoryModel *model = pane(); model && node)
+            ArchiveActions::of(model)->openEntry(node->id, node->name, archivePath());
+    });
+    QObject::connect(list, &ArchiveList::dragCopyFailed, list, [pane](const QString &name, const QString &reason) {
+        if (DirectoryModel *model = pane())
+            model->setAlertMessage(
+                archiveViewBitsTr("Couldn't copy “%1”: %2").arg(ArchiveRows::shownName(name), reason));
+    });
+}
