@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QStandardPaths>
 #include <QPainterPath>
@@ -160,6 +161,18 @@ QPushButton *button(const QString &title, const QString &symbol, const QString &
     return b;
 }
 
+}
+
+QVBoxLayout *AgentPanel::fill(QWidget *card, int spacing)
+{
+    auto *outer = new QVBoxLayout(card);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new AgentPanel(card);
+    outer->addWidget(panel);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(spacing);
+    return column;
 }
 
 AgentPanel::AgentPanel(QWidget *parent, double radius, QColor tint) : QFrame(parent), m_radius(radius), m_tint(tint) {}

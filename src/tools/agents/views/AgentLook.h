@@ -36,10 +36,14 @@ QPushButton *button(const QString &title, const QString &symbol, const QString &
 }
 
 // A rounded panel, tinted, with a hairline edge; lay content out inside.
+class QVBoxLayout;
+
 class AgentPanel : public QFrame {
     Q_OBJECT
 public:
     explicit AgentPanel(QWidget *parent = nullptr, double radius = 12, QColor tint = QColor());
+    // A card's whole face: a panel filling `card`, and the padded column inside it.
+    static QVBoxLayout *fill(QWidget *card, int spacing);
     void setTint(const QColor &tint) { m_tint = tint; update(); }
 
 protected:

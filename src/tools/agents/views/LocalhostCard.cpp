@@ -94,13 +94,7 @@ LocalhostCard::LocalhostCard(AgentsModel &model, std::optional<AgentProject> pro
 {
     setObjectName(QStringLiteral("localhostCard"));
     setAccessibleName(serverText("On localhost"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new AgentPanel(this);
-    outer->addWidget(panel);
-    m_column = new QVBoxLayout(panel);
-    m_column->setContentsMargins(16, 14, 16, 14);
-    m_column->setSpacing(4);
+    m_column = AgentPanel::fill(this, 4);
     connect(&m_model, &AgentsModel::serversChanged, this, &LocalhostCard::rebuild);
     connect(&m_model, &AgentsModel::changed, this, &LocalhostCard::rebuild);
     rebuild();

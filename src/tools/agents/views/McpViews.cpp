@@ -372,13 +372,8 @@ bool MCPGrid::offersMoreAgents(const MCPEntry &entry)
 MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::function<void()> addNew, QWidget *parent)
     : QWidget(parent)
 {
-    auto *panel = new AgentPanel(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(panel);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(0);
+    auto *column = AgentPanel::fill(this, 0);
+    QWidget *panel = column->parentWidget();
     auto *heading = new QHBoxLayout;
     heading->setSpacing(8);
     heading->addWidget(AgentLook::text(mcpText("MCP servers"), AgentLook::font(14, QFont::Bold), panel));

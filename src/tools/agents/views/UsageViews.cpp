@@ -238,13 +238,8 @@ UsageCard::UsageCard(AgentsModel &model, std::optional<QString> folder, bool com
 {
     setObjectName(QStringLiteral("usageCard"));
     setAccessibleName(usageViewText("Usage"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new AgentPanel(this);
-    outer->addWidget(panel);
-    m_column = new QVBoxLayout(panel);
-    m_column->setContentsMargins(16, 14, 16, 14);
-    m_column->setSpacing(8);
+    m_column = AgentPanel::fill(this, 8);
+    QWidget *panel = m_column->parentWidget();
 
     auto *header = new QHBoxLayout;
     header->setSpacing(7);
