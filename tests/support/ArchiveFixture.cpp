@@ -2,6 +2,8 @@
 
 #include "platform/PathText.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <archive.h>
@@ -82,4 +84,15 @@ bool ArchiveFixture::write(const QString &path, Format format, const QList<Entry
     ok = !failed(handle, archive_write_close(handle), "close") && ok;
     archive_write_free(handle);
     return ok;
+}
+
+QStringList ArchiveFixture::everything(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(folder).relativeFilePath(it.next()));
+    found.sort();
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -31,5 +32,8 @@ struct Entry {
 // Writes the archive at `path`; with a passphrase the zip's files are encrypted. False
 // when libarchive refused (the message goes to the test's output).
 bool write(const QString &path, Format format, const QList<Entry> &entries, const QByteArray &passphrase = {});
+
+// Every entry under a folder, hidden ones too, as sorted paths relative to it.
+QStringList everything(const QString &folder);
 
 }

@@ -34,16 +34,7 @@ protected:
         EXPECT_TRUE(ArchiveFixture::write(path, format, entries));
         return path;
     }
-    static QStringList everything(const QString &folder)
-    {
-        QStringList found;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(folder).relativeFilePath(it.next()));
-        found.sort();
-        return found;
-    }
+    static QStringList everything(const QString &folder) { return ArchiveFixture::everything(folder); }
     static Archive::Result<ArchiveUnpack::Unpacked> run(const QString &archive, const std::atomic_bool *cancel = nullptr,
                                                         const std::function<void(const Archive::Progress &)> &progress = {})
     {

@@ -70,16 +70,7 @@ protected:
         ::close(fd);
         return data;
     }
-    static QStringList everything(const QString &folder)
-    {
-        QStringList found;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(folder).relativeFilePath(it.next()));
-        found.sort();
-        return found;
-    }
+    static QStringList everything(const QString &folder) { return ArchiveFixture::everything(folder); }
     // The names at the top of a folder, by their bytes.
     static QList<QByteArray> rawNames(const QString &folder)
     {
