@@ -37,7 +37,7 @@ const QList<CleanSuggestion> &cleanSuggestions()
          {{QStringLiteral("DerivedData"), 4'200'000'000}, {QStringLiteral("npm cache"), 1'600'000'000},
           {QStringLiteral("pip cache"), 900'000'000}}},
         {CleanKind::installers, tr("Installers"),
-         {{QStringLiteral("Figma-124.0.dmg"), 412'000'000}, {QStringLiteral("Zoom.pkg"), 96'000'000}}},
+         {{QStringLiteral("Figma-124.0.AppImage"), 412'000'000}, {QStringLiteral("zoom_amd64.deb"), 96'000'000}}},
         {CleanKind::oldDownloads, tr("Old downloads"),
          {{QStringLiteral("Wedding video.mov"), 2'300'000'000}, {QStringLiteral("Archive 2024.zip"), 1'100'000'000}}},
         {CleanKind::duplicates, tr("Duplicates"),
