@@ -396,6 +396,12 @@ QList<InstalledApplication> read(const Sources &sources)
 
 QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder)
 {
+    const QHash<QString, QSet<qint64>> processes = runningProcesses(apps, procFolder);
+    return QSet<QString>(processes.keyBegin(), processes.keyEnd());
+}
+
+QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps, const QString &procFolder)
+{
     QHash<QString, QStringList> byProgram;
     QHash<QString, QStringList> bySnap;
     QHash<QString, QString> byLocation;
@@ -411,11 +417,13 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
             byProgram[QFileInfo(app.location).fileName()].append(app.id);
         }
     }
-    QSet<QString> running;
+    QHash<QString, QSet<qint64>> running;
     const uid_t me = ::geteuid();
     const QStringList pids = QDir(procFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
-        if (pid.isEmpty() || !pid.at(0).isDigit())
+        bool isNumber = false;
+        const qint64 number = pid.toLongLong(&isNumber);
+        if (!isNumber || number <= 0)
             continue;
         const QString folder = procFolder + u'/' + pid;
         struct stat status;
@@ -427,18 +435,18 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
             if (variable.startsWith("FLATPAK_ID=")) {
                 const QString id = QString::fromUtf8(variable.mid(11));
                 if (ids.contains(id)) {
-                    running.insert(id);
+                    running[id].insert(number);
                     matched = true;
                 }
             } else if (variable.startsWith("SNAP_NAME=")) {
                 for (const QString &id : bySnap.value(QString::fromUtf8(variable.mid(10)))) {
-                    running.insert(id);
+                    running[id].insert(number);
                     matched = true;
                 }
             } else if (variable.startsWith("APPIMAGE=")) {
                 const QString id = byLocation.value(QDir::cleanPath(PathText::decode(variable.mid(9))));
                 if (!id.isEmpty()) {
-                    running.insert(id);
+                    running[id].insert(number);
                     matched = true;
                 }
             }
@@ -449,7 +457,7 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
         if (exe.isEmpty())
             continue;
         for (const QString &id : byProgram.value(QFileInfo(exe).fileName()))
-            running.insert(id);
+            running[id].insert(number);
     }
     return running;
 }

@@ -69,6 +69,9 @@ bool isOwnedByUser(const QString &path, const QString &home);
 // or APPIMAGE, else its program file matched to the applications' programs. Only the
 // user's own processes can be read.
 QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString &procFolder = QStringLiteral("/proc"));
+// The same, with the processes found for each ID.
+QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps,
+                                              const QString &procFolder = QStringLiteral("/proc"));
 
 // When the desktop last saw each application used, by ID: GNOME Shell's application_state
 // and Plasma's activity statistics under `dataHome`; an application it never recorded is

@@ -5,10 +5,12 @@
 #include "platform/Opener.h"
 #include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
+#include "settings/AppSettings.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -83,7 +85,18 @@ const QList<App> &catalogue()
     return kCatalogue;
 }
 
-QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup &entries)
+std::optional<App> knownApp(const QString &entryId, Role role)
+{
+    QString stem = entryId;
+    if (stem.endsWith(QLatin1String(".desktop")))
+        stem.chop(8);
+    for (const App &app : kCatalogue)
+        if (app.role == role && app.desktopIds.contains(stem))
+            return app;
+    return std::nullopt;
+}
+
+QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup &entries, const QList<AddedApp> &added)
 {
     QList<Installed> found;
     for (const App &app : kCatalogue) {
@@ -114,6 +127,23 @@ QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup 
             if (done)
                 break;
         }
+    }
+    if (!entries)
+        return found;
+    QSet<QString> listed;
+    for (const Installed &app : found)
+        if (!app.entryPath.isEmpty())
+            listed << app.entryPath;
+    for (const AddedApp &wanted : added) {
+        if (knownApp(wanted.entryId, wanted.role).has_value())
+            continue; // shown as the catalogue's app
+        const std::optional<DesktopEntry> entry = entries(wanted.entryId);
+        if (!entry || !entry->isLaunchable() || !DesktopEntry::splitExec(entry->exec) || listed.contains(entry->filePath))
+            continue;
+        listed << entry->filePath;
+        Installed app({wanted.entryId, entry->name, wanted.role, {}, {}, {}, {}}, {}, entry->filePath, entry->exec, entry->icon);
+        app.isAdded = true;
+        found.append(app);
     }
     return found;
 }
@@ -216,6 +246,7 @@ Store &Store::shared()
 Store::Store()
 {
     lookUpInBackground();
+    connect(&AppSettings::shared(), &AppSettings::openInAddedChanged, this, &Store::lookUpInBackground);
     // An app installed or removed while the program ran shows up when the user comes back.
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -233,12 +264,15 @@ void Store::lookUpInBackground()
     m_looking = true;
     const int generation = ++m_lookups;
     const QStringList searchPath = qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QList<AddedApp> added;
+    for (const OpenIn::Added &app : AppSettings::shared().openInAdded())
+        added.append({app.bundleID, app.role == OpenIn::Role::editor ? Role::editor : Role::terminal});
     QPointer<Store> self(this);
     // The entries may sit on a slow mount; the index is read on the program's own pool, by
     // an opener of the lookup's own, which nothing on the main thread can take away.
-    QtConcurrent::run(lookupPool(), [searchPath] {
+    QtConcurrent::run(lookupPool(), [searchPath, added] {
         const Opener opener(Opener::Locations::fromEnvironment());
-        return findInstalled(searchPath, [&opener](const QString &id) { return opener.entry(id); });
+        return findInstalled(searchPath, [&opener](const QString &id) { return opener.entry(id); }, added);
     }).then(this, [self, generation](const QList<Installed> &found) {
         if (!self)
             return;

@@ -43,6 +43,7 @@ struct Installed {
     QString entryPath; // the desktop entry it was found by; empty when found on the search path
     QString exec;      // that entry's Exec line
     QString icon;      // that entry's Icon (a theme name or a path)
+    bool isAdded = false; // one the user added, not of the catalogue
     bool operator==(const Installed &) const = default;
 };
 
@@ -57,10 +58,20 @@ struct Launch {
 const QList<App> &catalogue();
 // The desktop entry of an ID when it is installed and launchable.
 using EntryLookup = std::function<std::optional<DesktopEntry>(const QString &desktopId)>;
+// An app the user added to Open In, by its desktop entry's ID ("org.example.Term.desktop").
+struct AddedApp {
+    QString entryId;
+    Role role = Role::terminal;
+};
 // The catalogue's apps found installed, in catalogue order: by their desktop entries
-// (`entries`, when given), else by an executable in `searchPath` (folders). Reads the
-// file system: call it off the main thread.
-QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup &entries = {});
+// (`entries`, when given), else by an executable in `searchPath` (folders); then the apps
+// the user added whose entries are launchable, in the order added, except one that is a
+// catalogue app found here (it is listed as that app). Reads the file system: call it off
+// the main thread.
+QList<Installed> findInstalled(const QStringList &searchPath, const EntryLookup &entries = {},
+                               const QList<AddedApp> &added = {});
+// The catalogue app of `role` that has the desktop entry `entryId`, if any.
+std::optional<App> knownApp(const QString &entryId, Role role);
 // The installed app of that role with the preferred id, else the first of that role.
 std::optional<Installed> choose(Role role, const QList<Installed> &installed, const std::optional<QString> &preferred);
 // A terminal opens `folder` (the working folder); an editor is given the item as its one

@@ -5,6 +5,8 @@
 #include "platform/ProcessInfo.h"
 #include "platform/SharedInstances.h"
 #include "platform/Trash.h"
+#include "platform/WindowCloser.h"
+#include "platform/X11Connection.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <QThreadPool>
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,6 +54,9 @@ AppsModel::Places AppsModel::Places::fromEnvironment()
     Places places;
     places.sources = InstalledApplications::Sources::fromEnvironment();
     places.running = [](const QList<InstalledApplication> &apps) { return InstalledApplications::runningIDs(apps); };
+    places.processes = [](const InstalledApplication &app) { return InstalledApplications::runningProcesses({app}).value(app.id); };
+    if (X11Connection::sessionIsX11())
+        places.askToQuit = [](const QSet<qint64> &pids) { return WindowCloser::closeWindowsOf(pids); };
     const QString dataHome = places.sources.dataHome;
     places.lastUses = [dataHome] { return InstalledApplications::lastUses(dataHome); };
     places.ownID = QStringLiteral("quendo");
@@ -480,20 +487,76 @@ std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
 
 void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished)
 {
-    QStringList items{app.facts.path};
+    UninstallJob job;
+    job.items = {app.facts.path};
     const QString location = app.facts.app.location;
     if (!location.isEmpty() && QDir::cleanPath(location) != QDir::cleanPath(app.facts.path))
-        items << location;
-    const int appItems = int(items.size());
-    items << leftovers;
+        job.items << location;
+    job.appItems = int(job.items.size());
+    job.items << leftovers;
+    job.installed = app.facts.app;
+    job.path = app.facts.path;
+    job.finished = std::move(finished);
     const auto running = m_places.running;
-    const InstalledApplication installed = app.facts.app;
+    const auto processes = m_places.processes;
     QPointer<AppsModel> self(this);
-    const QString path = app.facts.path;
-    QtConcurrent::run(appsPool(), [self, items, appItems, running, installed, path, finished = std::move(finished)] {
+    QtConcurrent::run(appsPool(), [running, processes, installed = job.installed] {
+        const bool open = running && running({installed}).contains(installed.id);
+        return std::pair{open, open && processes ? processes(installed) : QSet<qint64>()};
+    }).then(this, [self, job](const std::pair<bool, QSet<qint64>> &found) {
+        if (!self)
+            return;
+        if (!found.first) {
+            self->moveToTrash(job);
+            return;
+        }
+        // Only the processes proven to be this app are asked.
+        const int asked = self->m_places.askToQuit && !found.second.isEmpty() ? self->m_places.askToQuit(found.second) : 0;
+        if (asked > 0) {
+            self->waitForQuit(job, QDateTime::currentMSecsSinceEpoch() + self->m_places.quitWaitMs);
+        } else if (job.finished) {
+            Outcome outcome;
+            outcome.error = UninstallError::stillOpen;
+            job.finished(outcome);
+        }
+    });
+}
+
+void AppsModel::waitForQuit(const UninstallJob &job, qint64 deadline)
+{
+    // A timer between looks, so nothing spins while the app takes its time.
+    QTimer::singleShot(200, this, [this, job, deadline] {
+        const auto running = m_places.running;
+        QPointer<AppsModel> self(this);
+        QtConcurrent::run(appsPool(), [running, installed = job.installed] {
+            return running && running({installed}).contains(installed.id);
+        }).then(this, [self, job, deadline](bool open) {
+            if (!self)
+                return;
+            if (!open) {
+                self->moveToTrash(job);
+            } else if (QDateTime::currentMSecsSinceEpoch() < deadline) {
+                self->waitForQuit(job, deadline);
+            } else if (job.finished) {
+                Outcome outcome;
+                outcome.error = UninstallError::stillOpen;
+                outcome.askedToQuit = true;
+                job.finished(outcome);
+            }
+        });
+    });
+}
+
+void AppsModel::moveToTrash(const UninstallJob &job)
+{
+    const auto running = m_places.running;
+    QPointer<AppsModel> self(this);
+    QtConcurrent::run(appsPool(), [self, job, running] {
+        const QStringList &items = job.items;
+        const InstalledApplication &installed = job.installed;
         Outcome outcome;
         if (running && running({installed}).contains(installed.id)) {
-            outcome.error = UninstallError::stillOpen;
+            outcome.error = UninstallError::stillOpen; // opened again meanwhile
         } else {
             Done done;
             QHash<QString, qint64> sizes;
@@ -508,7 +571,7 @@ void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std
                     done.bytes += sizes.value(QDir::cleanPath(items.at(i)));
                     if (i == 0)
                         appWent = true;
-                    if (i >= appItems)
+                    if (i >= job.appItems)
                         ++besides;
                 } else {
                     done.refused << QFileInfo(items.at(i)).fileName();
@@ -522,7 +585,7 @@ void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std
                 outcome.done = done;
             }
         }
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, outcome, finished] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path = job.path, outcome, finished = job.finished] {
             if (!self)
                 return;
             if (outcome.done) {

@@ -33,6 +33,11 @@ public:
         // The IDs of the apps running now, and when each was last used (by ID).
         std::function<QSet<QString>(const QList<InstalledApplication> &)> running;
         std::function<QHash<QString, QDateTime>()> lastUses;
+        // The processes of an app running now, and the polite request that they quit (their
+        // windows asked to close): how many windows were asked, none when it can't be asked.
+        std::function<QSet<qint64>(const InstalledApplication &)> processes;
+        std::function<int(const QSet<qint64> &)> askToQuit; // none: the session can't ask (Wayland)
+        int quitWaitMs = 10000; // how long a running app is given to quit
         std::optional<QString> ownID; // the program's own desktop-file ID
         Defaults *store = nullptr;    // where the kept figures live; none under a test host
         UninstallPlan::Places leftovers; // where what apps leave behind is looked for
@@ -69,6 +74,7 @@ public:
     struct Outcome {
         std::optional<Done> done;
         std::optional<UninstallError> error;
+        bool askedToQuit = false; // the app was asked to quit and was still open at the end
     };
 
     explicit AppsModel(Places places, QObject *parent = nullptr);
@@ -78,6 +84,8 @@ public:
     static void setSharedPlaces(std::function<Places()> places);
 
     const QList<AppEntry> &apps() const { return m_apps; }
+    // A running app can be asked to quit before it is moved.
+    bool canAskToQuit() const { return bool(m_places.askToQuit); }
     bool isReading() const { return m_isReading; }
     bool hasRead() const { return m_hasRead; }
     std::optional<QDateTime> lastRead() const { return m_lastRead; }
@@ -103,8 +111,9 @@ public:
     // is being looked for. An app not listed opens nothing.
     void uninstallPlan(const QString &path);
     // Moves the app and the given leftovers to the Trash in the background; `finished` is
-    // called on the main thread while the model lives. A running app is not moved: no
-    // program here may ask another to quit, so the user is asked to quit it.
+    // called on the main thread while the model lives. A running app is first asked to quit
+    // (its windows closed as the user would, so it may ask to save) and given ten seconds;
+    // one still open, or one that can't be asked (no X11), is not moved: `stillOpen`.
     void uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished);
     // Puts back what an uninstall moved; the names that could not go back.
     static QStringList undo(const Done &done);
@@ -145,6 +154,15 @@ private:
         QSet<QString> running;
         QStringList folders;
     };
+    struct UninstallJob {
+        QStringList items;
+        int appItems = 0;
+        InstalledApplication installed;
+        QString path;
+        std::function<void(const Outcome &)> finished;
+    };
+    void moveToTrash(const UninstallJob &job);
+    void waitForQuit(const UninstallJob &job, qint64 deadline);
     void setApps(QList<AppEntry> apps);
     void showCards(const Listing &listing);
     void measureAll();

@@ -11,6 +11,7 @@
 #include "welcome/views/CreatorNote.h"
 #include "welcome/views/MakeYoursPage.h"
 #include "welcome/views/WelcomeTurn.h"
+#include "app/settings/views/LanguageMenu.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -111,6 +112,17 @@ void WelcomeWindow::centre()
     move(frame.topLeft());
 }
 
+void WelcomeWindow::placeLanguageMenu(QWidget *page)
+{
+    // Over the greeting's top-right corner: 14 above, 18 at the trailing edge.
+    auto *menu = new LanguageMenu(AppSettings::shared().defaults(), page);
+    menu->adjustSize();
+    const QSize size = kFullSize;
+    const int x = layoutDirection() == Qt::RightToLeft ? 18 : size.width() - 18 - menu->width();
+    menu->move(x, 14);
+    menu->raise();
+}
+
 void WelcomeWindow::showStep()
 {
     const WelcomeFlow::Step step = m_flow->step();
@@ -125,6 +137,7 @@ void WelcomeWindow::showStep()
     switch (step) {
     case WelcomeFlow::Step::greeting:
         page = new WelcomeTurn(animate, [flow = m_flow] { flow->getStarted(); }, this);
+        placeLanguageMenu(page);
         break;
     case WelcomeFlow::Step::tour: {
         auto *tour = new OnboardingTour(animate, this);

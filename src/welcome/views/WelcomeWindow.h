@@ -37,6 +37,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void placeLanguageMenu(QWidget *page);
     void showStep();
     void prepareOpening();
     void startUsing();

@@ -7,6 +7,7 @@
 #include "app/ToolbarButtons.h"
 #include "app/settings/views/FoldersSettingsPage.h"
 #include "app/settings/views/GeneralSettingsPage.h"
+#include "app/settings/views/LanguageMenu.h"
 #include "app/settings/views/SettingsPageParts.h"
 #include "app/settings/views/WindowSettingsPage.h"
 #include "app/window/BrowserParts.h"
@@ -710,4 +711,48 @@ TEST(SettingsPagesTest, AppearanceChoicesAreStoredAtOnce)
         EXPECT_EQ(AppearanceSettings::colourToRgb(c.colour), c.rgb);
 }
 
+}
+
+TEST(SettingsPagesTest, TheWelcomesLanguageMenuStoresAChangeAndStartsAgainOnlyOnAChange)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("translations"));
+    ProgramLanguage::setTranslationsFolder(folder);
+    int starts = 0;
+    Relaunch::setStarter([&starts](const QString &, const QStringList &, const QByteArray &, const QString &) {
+        ++starts;
+        return false;
+    });
+    Defaults &defaults = AppSettings::shared().defaults();
+    ProgramLanguage::setChosen(std::nullopt, defaults);
+    {
+        // English alone: nothing to choose, the menu keeps its place unseen.
+        LanguageMenu alone(defaults);
+        EXPECT_TRUE(alone.isHidden());
+    }
+    home.file(QStringLiteral("translations/quendo_de.qm"), QByteArray("x"));
+    LanguageMenu menu(defaults);
+    EXPECT_FALSE(menu.isHidden());
+    EXPECT_EQ(menu.toolTip(), QStringLiteral("Quendo's language"));
+    QStringList titles;
+    for (QAction *action : menu.menu()->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    ASSERT_EQ(titles.size(), 4);
+    EXPECT_FALSE(titles.at(0).contains(QLatin1String("Mac"))) << titles.at(0).toStdString();
+    EXPECT_EQ(titles.mid(1), QStringList({"-", "English", "Deutsch — German"}));
+
+    // Following the desktop already: no write, no start.
+    menu.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(starts, 0);
+    // German: stored, and the program starts again; picking it again changes nothing.
+    menu.menu()->actions().at(3)->trigger();
+    EXPECT_EQ(ProgramLanguage::chosen(defaults), QStringLiteral("de"));
+    EXPECT_EQ(starts, 1);
+    menu.menu()->actions().at(3)->trigger();
+    EXPECT_EQ(starts, 1);
+    menu.menu()->actions().at(0)->trigger();
+    EXPECT_EQ(ProgramLanguage::chosen(defaults), std::nullopt);
+    EXPECT_EQ(starts, 2);
+    Relaunch::setStarter(nullptr);
+    ProgramLanguage::setTranslationsFolder(QString());
 }

@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/DragWatch.h"
 #include "platform/GlobalHotKey.h"
+#include "platform/WindowCloser.h"
 #include "platform/X11Connection.h"
 #include "settings/AppSettings.h"
 #include "settings/HotKey.h"
@@ -19,6 +20,7 @@
 #include "shelf/views/ShelfController.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFileInfo>
@@ -346,4 +348,57 @@ TEST_F(X11DesktopTest, AMinuteIdleWithEverythingOnCostsAlmostNoTime)
     EXPECT_FALSE(controller->watch().isTicking());
 }
 
+}
+
+// The uninstaller's polite quit: the window manager is asked to close the app's windows,
+// and only those whose process is one of the app's.
+TEST_F(X11DesktopTest, AskingAnAppToQuitAsksTheWindowManagerToCloseOnlyItsWindows)
+{
+    xcb_connection_t *wm = xcb_connect(X11Connection::displayOverride().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(wm));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+    const auto atom = [wm](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        return value;
+    };
+    // This connection plays the window manager: it hears what is sent to the root.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_change_window_attributes(wm, root, XCB_CW_EVENT_MASK, &mask);
+    const auto window = [&](uint32_t pid) {
+        const xcb_window_t id = xcb_generate_id(wm);
+        xcb_create_window(wm, XCB_COPY_FROM_PARENT, id, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(wm, XCB_PROP_MODE_REPLACE, id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+        return id;
+    };
+    const xcb_window_t apps[] = {window(4242), window(777), window(4243)};
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 32, 3, apps);
+    xcb_flush(wm);
+
+    EXPECT_EQ(WindowCloser::closeWindowsOf({4242, 4243}), 2);
+    const xcb_atom_t closeWindow = atom("_NET_CLOSE_WINDOW");
+    QSet<xcb_window_t> closed;
+    QElapsedTimer waited;
+    waited.start();
+    while (closed.size() < 2 && waited.elapsed() < 3000) {
+        if (xcb_generic_event_t *event = xcb_poll_for_event(wm)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto *message = reinterpret_cast<xcb_client_message_event_t *>(event);
+                if (message->type == closeWindow)
+                    closed << message->window;
+            }
+            free(event);
+        } else {
+            QTest::qWait(10);
+        }
+    }
+    EXPECT_EQ(closed, (QSet<xcb_window_t>{apps[0], apps[2]}));
+
+    // Without a window manager's list nothing can be asked.
+    xcb_delete_property(wm, root, atom("_NET_CLIENT_LIST"));
+    xcb_flush(wm);
+    EXPECT_EQ(WindowCloser::closeWindowsOf({4242}), 0);
+    xcb_disconnect(wm);
 }

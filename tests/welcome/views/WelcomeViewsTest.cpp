@@ -22,6 +22,8 @@
 #include "welcome/views/WelcomeTurn.h"
 #include "welcome/views/WelcomeWindow.h"
 
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -92,6 +94,11 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     // The turn's Get Started, the tour through all its pages, then the check: no folders here.
     auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
     ASSERT_NE(turn, nullptr);
+    // The language menu sits over the greeting's top-right corner.
+    auto *language = turn->findChild<QToolButton *>(QStringLiteral("languageMenu"));
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->geometry().top(), 14);
+    EXPECT_EQ(language->geometry().right() + 1, WelcomeWindow::kFullSize.width() - 18);
     turn->turnButton()->click();
     ASSERT_TRUE(turn->startButton()->isEnabled());
     turn->startButton()->click();

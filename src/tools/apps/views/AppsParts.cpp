@@ -135,6 +135,10 @@ QWidget *appsPage(ContentState &window, QWidget *parent)
         if (state)
             state->revealFromPage(path);
     };
+    hooks.undoStack = [state]() -> QUndoStack * {
+        DirectoryModel *pane = state ? state->active() : nullptr;
+        return pane ? pane->undoStack() : nullptr;
+    };
     AppsModel &model = AppsModel::shared();
     auto *view = new AppsView(model, std::move(hooks), parent);
     // The toolbar's search field searches the apps while the page shows.

@@ -1,6 +1,7 @@
 #include "tools/apps/views/AppsView.h"
 
 #include "settings/views/ViewColours.h"
+#include "browser/model/PaneUndo.h"
 #include "tools/apps/AppsModel.h"
 #include "platform/ByteCountText.h"
 #include "settings/views/ToastMotion.h"
@@ -279,11 +280,19 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     connect(m_toastTimer, &QTimer::timeout, this, [this] {
         m_toast.reset();
         m_toastUndo.reset();
+        m_toastStep.reset();
         m_toastMotion->follow(std::nullopt);
     });
     connect(m_toastMotion->view(), &ToastView::undoRequested, this, [this] {
         if (const std::optional<AppsModel::Done> undo = std::exchange(m_toastUndo, std::nullopt))
             undoUninstall(*undo);
+    });
+    // Undone from the Edit menu: the toast's Undo no longer applies, so the toast goes.
+    connect(&PaneUndo::Steps::shared(), &PaneUndo::Steps::changed, this, [this](const PaneUndoEntry *step) {
+        if (m_toastStep && step == m_toastStep.get() && m_toastStep->spent && m_toastUndo) {
+            m_toastUndo.reset();
+            m_toastTimer->start(0);
+        }
     });
     connect(m_toastMotion->view(), &ToastView::closeRequested, m_toastTimer, [this] { m_toastTimer->start(0); });
     connect(&m_model, &AppsModel::askingChanged, this, &AppsView::followAsking);
@@ -421,6 +430,26 @@ void AppsView::followAsking()
     m_sheet->open();
 }
 
+namespace {
+
+// Puts back what an uninstall moved, off the main thread, then reads the apps again;
+// `report` hears the names that stayed in the Trash, on the main thread.
+void putBackUninstall(const AppsModel::Done &done, std::function<void(const QStringList &failed)> report)
+{
+    QPointer<AppsModel> model(&AppsModel::shared());
+    (void)QtConcurrent::run([model, done, report = std::move(report)] {
+        const QStringList failed = AppsModel::undo(done);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [model, failed, report] {
+            if (model)
+                model->read();
+            if (report)
+                report(failed);
+        }, Qt::QueuedConnection);
+    });
+}
+
+}
+
 void AppsView::afterUninstall(const AppsModel::Done &done, const AppEntry &app)
 {
     const QString name = app.displayName();
@@ -432,33 +461,43 @@ void AppsView::afterUninstall(const AppsModel::Done &done, const AppEntry &app)
               .arg(name, QLocale().toString(done.count), size);
     if (!done.refused.isEmpty())
         text += u' ' + appsViewText("Couldn’t move: %1").arg(done.refused.join(QStringLiteral(", ")));
+    std::shared_ptr<PaneUndoEntry> step;
+    if (QUndoStack *stack = m_hooks.undoStack ? m_hooks.undoStack() : nullptr) {
+        // Edit › Undo Uninstall: names that stay in the Trash are not told on this road.
+        step = PaneUndo::record(stack, appsViewText("Uninstall"), [done] { putBackUninstall(done, {}); });
+    }
     showToast(Toast(text, std::nullopt, true), done);
+    m_toastStep = std::move(step);
 }
 
 void AppsView::undoUninstall(const AppsModel::Done &done)
 {
+    const std::shared_ptr<PaneUndoEntry> step = std::exchange(m_toastStep, nullptr);
+    if (step && step->spent)
+        return; // already undone from the Edit menu
     QPointer<AppsView> self(this);
-    QPointer<AppsModel> model(&m_model);
-    // Putting back moves files: off the main thread, then the list is read again.
-    (void)QtConcurrent::run([self, model, done] {
-        const QStringList failed = AppsModel::undo(done);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, model, failed] {
-            if (model)
-                model->read();
-            if (!self)
-                return;
-            Toast toast(failed.isEmpty() ? appsViewText("Put back where it was")
-                                         : appsViewText("Couldn’t put back: %1").arg(failed.join(QStringLiteral(", "))));
-            toast.isError = !failed.isEmpty();
-            self->showToast(toast, std::nullopt);
-        }, Qt::QueuedConnection);
-    });
+    const auto report = [self](const QStringList &failed) {
+        if (!self)
+            return;
+        Toast toast(failed.isEmpty() ? appsViewText("Put back where it was")
+                                     : appsViewText("Couldn’t put back: %1").arg(failed.join(QStringLiteral(", "))));
+        toast.isError = !failed.isEmpty();
+        self->showToast(toast, std::nullopt);
+    };
+    if (step) {
+        // The step leaves the undo stack as it runs; this road tells how it went.
+        step->undo = [done, report] { putBackUninstall(done, report); };
+        step->run();
+        return;
+    }
+    putBackUninstall(done, report);
 }
 
 void AppsView::showToast(const Toast &toast, const std::optional<AppsModel::Done> &undo)
 {
     m_toast = toast;
     m_toastUndo = undo;
+    m_toastStep.reset();
     m_toastMotion->follow(toast);
     m_toastTimer->start(int(toast.seconds() * 1000));
 }

@@ -5,9 +5,13 @@
 
 #include <QAbstractButton>
 #include <QHash>
+#include <QUndoStack>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+struct PaneUndoEntry;
 
 class AppCard;
 class AppsModel;
@@ -67,6 +71,7 @@ public:
     struct Hooks {
         std::function<void()> openFreeUpSpace;
         std::function<void(const QString &path)> reveal; // an app's file in a pane
+        std::function<QUndoStack *()> undoStack;           // the window's: Edit › Undo Uninstall
     };
     AppsView(AppsModel &model, Hooks hooks, QWidget *parent = nullptr);
 
@@ -85,8 +90,9 @@ public:
     const std::optional<Toast> &toast() const { return m_toast; }
     ToastMotion *toastMotion() const { return m_toastMotion; }
 
-    // After an uninstall: its toast, with Undo.
+    // After an uninstall: its toast, with Undo, and the same step on the window's undo stack.
     void afterUninstall(const AppsModel::Done &done, const AppEntry &app);
+    // The toast's Undo: the step once, whichever road takes it first.
     void undoUninstall(const AppsModel::Done &done);
 
 protected:
@@ -113,6 +119,7 @@ private:
     UninstallSheet *m_sheet = nullptr;
     std::optional<Toast> m_toast;
     std::optional<AppsModel::Done> m_toastUndo;
+    std::shared_ptr<PaneUndoEntry> m_toastStep; // the toast's uninstall on the undo stack
     ToastMotion *m_toastMotion;
     QTimer *m_toastTimer;
 };

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -206,7 +208,82 @@ void OpenInSettingsPage::fill()
                                             .arg(openInKnownNames(OpenInCatalogue::Role::terminal).join(QStringLiteral(", ")),
                                                  openInKnownNames(OpenInCatalogue::Role::editor).join(QStringLiteral(", ")))));
     m_form->addGroup(found);
+
+    // Apps the user added.
+    auto *mine = new SettingsGroup(openInSettingsText("Apps you added"));
+    QList<OpenInCatalogue::Installed> addedApps;
+    for (const OpenInCatalogue::Installed &app : OpenInCatalogue::Store::shared().installed())
+        if (app.isAdded)
+            addedApps << app;
+    QPointer<OpenInSettingsPage> self(this);
+    addFoldingRows(
+        mine, int(addedApps.size()), m_showsAllAdded,
+        [addedApps](int index) -> QWidget * {
+            const OpenInCatalogue::Installed &app = addedApps.at(index);
+            auto *remove = new QPushButton(openInSettingsText("Remove"));
+            remove->setAccessibleName(openInSettingsText("Remove %1").arg(app.app.name));
+            QObject::connect(remove, &QPushButton::clicked, remove, [id = app.app.id] {
+                // A preference naming it stays: the rows fall back to the first app found.
+                AppSettings::shared().removeOpenInApp(id);
+            });
+            return new SettingsRow(app.app.name,
+                                   app.app.role == OpenInCatalogue::Role::editor ? openInSettingsText("As a code editor")
+                                                                                 : openInSettingsText("As a terminal"),
+                                   remove);
+        },
+        [self] {
+            if (!self)
+                return;
+            self->m_showsAllAdded = !self->m_showsAllAdded;
+            QTimer::singleShot(0, self, &OpenInSettingsPage::fill);
+        });
+    auto *buttons = new QWidget;
+    auto *buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(8);
+    m_addTerminal = new QPushButton(openInSettingsText("Add Terminal…"));
+    m_addEditor = new QPushButton(openInSettingsText("Add Editor…"));
+    connect(m_addTerminal, &QPushButton::clicked, this, [this] { chooseAppToAdd(OpenInCatalogue::Role::terminal); });
+    connect(m_addEditor, &QPushButton::clicked, this, [this] { chooseAppToAdd(OpenInCatalogue::Role::editor); });
+    buttonRow->addWidget(m_addTerminal);
+    buttonRow->addWidget(m_addEditor);
+    mine->addRow(new SettingsRow(openInSettingsText("Add an app"), std::nullopt, buttons));
+    mine->setFooter(m_addProblem ? new SettingsFooter(*m_addProblem, SettingsFooter::Tone::error)
+                                 : new SettingsFooter(openInSettingsText(
+                                       "Any app, such as another terminal. It joins Open In and becomes the one used; "
+                                       "Quendo hands it the folder, and the app decides what to open there.")));
+    m_form->addGroup(mine);
     m_filling = false;
+}
+
+std::optional<QString> OpenInSettingsPage::addApp(const DesktopEntry &app, OpenInCatalogue::Role role)
+{
+    if (app.id.isEmpty())
+        return PlatformWords::adapt(openInSettingsText("“%1” can't be added: macOS doesn't say which app it is.")).arg(app.name);
+    AppSettings &settings = AppSettings::shared();
+    settings.addOpenInApp(app.id, role == OpenInCatalogue::Role::editor ? OpenIn::Role::editor : OpenIn::Role::terminal);
+    // It becomes the one used; a known app is used as the catalogue's.
+    const std::optional<OpenInCatalogue::App> known = OpenInCatalogue::knownApp(app.id, role);
+    const QString preferred = known ? known->id : app.id;
+    if (role == OpenInCatalogue::Role::terminal && settings.setOpenInTerminalInMemory(preferred))
+        settings.store(AppSettings::Key::openInTerminal);
+    if (role == OpenInCatalogue::Role::editor && settings.setOpenInEditorInMemory(preferred))
+        settings.store(AppSettings::Key::openInEditor);
+    return std::nullopt;
+}
+
+void OpenInSettingsPage::chooseAppToAdd(OpenInCatalogue::Role role)
+{
+    QPointer<OpenInSettingsPage> self(this);
+    const QString title = role == OpenInCatalogue::Role::editor ? openInSettingsText("Add Editor…") : openInSettingsText("Add Terminal…");
+    // A cancelled choice keeps the problem shown.
+    AppChooser::ask(window(), title, openInSettingsText("Add to Open In"), Opener::shared().shownApplications(),
+                    [self, role](const DesktopEntry &app) {
+                        if (!self)
+                            return;
+                        self->m_addProblem = addApp(app, role);
+                        QTimer::singleShot(0, self, &OpenInSettingsPage::fill);
+                    });
 }
 
 void OpenInSettingsPage::markdownPicked(int index)

@@ -300,7 +300,10 @@ void UninstallSheet::rebuild()
             column->addWidget(scroll);
         }
         if (m_app.isRunning)
-            column->addWidget(sheetNote(sheetText("%1 is open: quit it first, then uninstall it.").arg(name), m_body));
+            column->addWidget(sheetNote(m_model.canAskToQuit()
+                                            ? sheetText("%1 is open: Quendo quits it first (it may ask to save).").arg(name)
+                                            : sheetText("%1 is open: quit it first, then uninstall it.").arg(name),
+                                        m_body));
         const bool anyYours = std::any_of(m_plan->items.begin(), m_plan->items.end(),
                                           [](const Leftover &item) { return item.state == Leftover::State::yours; });
         if (anyYours) {
@@ -401,7 +404,8 @@ void UninstallSheet::finishedWith(const AppsModel::Outcome &outcome)
     }
     const QString name = m_app.displayName();
     m_problem = outcome.error == AppsModel::UninstallError::stillOpen
-        ? sheetText("%1 is open, so nothing was moved. Quit it, then try again.").arg(name)
+        ? (outcome.askedToQuit ? sheetText("%1 didn’t quit, so nothing was moved. Quit it, then try again.").arg(name)
+                               : sheetText("%1 is open, so nothing was moved. Quit it, then try again.").arg(name))
         : sheetText("%1 couldn’t be moved to the Trash, so nothing was moved.").arg(name);
     if (m_problemLine) {
         m_problemLine->setText(m_problem);

@@ -21,6 +21,7 @@
 #include "settings/views/ToastView.h"
 
 #include <QApplication>
+#include <atomic>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
@@ -44,10 +45,27 @@ protected:
         const InstalledApplications::Sources sources = desktop.sources;
         const QString path = home.path();
         auto running = this->running;
-        AppsModel::setSharedPlaces([sources, path, running] {
+        auto quit = this->quit;
+        AppsModel::setSharedPlaces([sources, path, running, quit] {
             AppsModel::Places places;
             places.sources = sources;
-            places.running = [running](const QList<InstalledApplication> &) { return *running; };
+            places.running = [running, quit](const QList<InstalledApplication> &) {
+                QSet<QString> open = *running;
+                // Once asked, the app quits after a few looks (or never).
+                if (quit->looksLeft.load() >= 0 && quit->looksLeft.fetch_sub(1) <= 0)
+                    quit->gone = true;
+                if (quit->gone)
+                    open.remove(QStringLiteral("Tool-2"));
+                return open;
+            };
+            places.processes = [](const InstalledApplication &) { return QSet<qint64>{4242}; };
+            places.askToQuit = [quit](const QSet<qint64> &pids) {
+                quit->asked << pids;
+                if (quit->windows > 0 && quit->quits)
+                    quit->looksLeft = 2;
+                return quit->windows;
+            };
+            places.quitWaitMs = 800;
             places.lastUses = [] {
                 return QHash<QString, QDateTime>{{QStringLiteral("vlc_vlc"), QDateTime::currentDateTimeUtc().addDays(-200)}};
             };
@@ -97,6 +115,15 @@ protected:
     TempHome home;
     AppsDesktop desktop{home};
     std::shared_ptr<QSet<QString>> running = std::make_shared<QSet<QString>>(QSet<QString>{QStringLiteral("org.gimp.GIMP")});
+    // The polite quit: how many windows asking reaches, and whether the app then quits.
+    struct QuitFake {
+        int windows = 0;
+        bool quits = false;
+        std::atomic_int looksLeft{-1};
+        std::atomic_bool gone{false};
+        QList<QSet<qint64>> asked;
+    };
+    std::shared_ptr<QuitFake> quit = std::make_shared<QuitFake>();
     QString folder;
     std::unique_ptr<MainWindow> window;
 };
@@ -313,4 +340,77 @@ TEST_F(AppsPage, UninstallOnAnAppsFileOpensThePageWithItsSheetAndOnOtherFilesIsN
     ASSERT_EVENTUALLY(AppsModel::shared().asking().has_value());
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, desktop.appImage);
     ASSERT_EVENTUALLY(page()->sheet() != nullptr);
+}
+
+TEST_F(AppsPage, EditUndoUninstallPutsItBackOnceAndTheToastsUndoTakesOnlyThatStepOff)
+{
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    QAction *undo = nullptr;
+    for (QAction *action : window->actions())
+        if (action->objectName() == QLatin1String("undo"))
+            undo = action;
+    ASSERT_TRUE(undo);
+    const auto uninstallMyTool = [&] {
+        ASSERT_EVENTUALLY(card(view, QStringLiteral("My Tool")));
+        QTest::mouseClick(card(view, QStringLiteral("My Tool"))->button(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+        view->sheet()->moveButton()->click();
+        ASSERT_EVENTUALLY(!view->sheet() && !QFileInfo::exists(desktop.myToolEntry));
+        ASSERT_TRUE(view->toast() && view->toast()->canUndo);
+    };
+
+    // Edit › Undo Uninstall puts it back; the toast's Undo then no longer applies and goes.
+    uninstallMyTool();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Uninstall"));
+    undo->trigger();
+    ASSERT_EVENTUALLY(QFileInfo::exists(desktop.myToolEntry));
+    ASSERT_EVENTUALLY(!view->toast());
+    Q_EMIT view->toastMotion()->view()->undoRequested();
+    QTest::qWait(50);
+    EXPECT_FALSE(view->toast()) << "no false failure after the step was undone";
+    EXPECT_NE(undo->text(), QStringLiteral("Undo Uninstall"));
+
+    // The toast's Undo takes that uninstall off the Edit menu.
+    uninstallMyTool();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Uninstall"));
+    Q_EMIT view->toastMotion()->view()->undoRequested();
+    ASSERT_EVENTUALLY(view->toast() && view->toast()->message == QStringLiteral("Put back where it was"));
+    EXPECT_TRUE(QFileInfo::exists(desktop.myToolEntry));
+    EXPECT_NE(undo->text(), QStringLiteral("Undo Uninstall"));
+}
+
+TEST_F(AppsPage, ARunningAppIsAskedToQuitAndMovedOnceItHasOrLeftWhereItIsWhenItDidNot)
+{
+    running->insert(QStringLiteral("Tool-2"));
+    sidebar().pick(SidebarSelection::of(SidebarSelection::Kind::apps));
+    AppsView *view = page();
+    ASSERT_TRUE(view);
+    ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
+    const auto uninstallTool2 = [&] {
+        ASSERT_EVENTUALLY(card(view, QStringLiteral("Tool-2")));
+        QTest::mouseClick(card(view, QStringLiteral("Tool-2"))->button(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::plan);
+        view->sheet()->moveButton()->click();
+    };
+
+    // Asked, but it never quits: nothing moves and the sheet says it didn't quit.
+    quit->windows = 1;
+    uninstallTool2();
+    ASSERT_EVENTUALLY(view->sheet() && !view->sheet()->problem().isEmpty());
+    EXPECT_EQ(view->sheet()->problem(), QStringLiteral("Tool-2 didn’t quit, so nothing was moved. Quit it, then try again."));
+    EXPECT_EQ(quit->asked, QList<QSet<qint64>>{QSet<qint64>{4242}}) << "only the app's own processes are asked, once";
+    EXPECT_TRUE(QFileInfo::exists(desktop.appImage));
+    view->sheet()->closeButton()->click();
+    ASSERT_EVENTUALLY(!view->sheet());
+
+    // Asked, and it quits a moment later: then it goes to the Trash.
+    quit->quits = true;
+    uninstallTool2();
+    ASSERT_EVENTUALLY(!view->sheet() && !QFileInfo::exists(desktop.appImage));
+    EXPECT_EQ(quit->asked.size(), 2);
+    ASSERT_TRUE(view->toast());
+    EXPECT_TRUE(view->toast()->message.startsWith(QStringLiteral("Moved Tool-2"))) << view->toast()->message.toStdString();
 }
