@@ -19,8 +19,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 int envInt(const char *name, int fallback)
@@ -161,15 +163,28 @@ int main(int argc, char **argv)
     timer.start();
     report = UsageReader::read(home, now, cache);
     const double first = timer.nsecsElapsed() / 1e6;
-    {
-        QFile grow(active);
-        grow.open(QIODevice::Append);
-        for (int l = 0; l < 5; ++l)
-            grow.write(claudeLine(0, lines + l, now, false));
+    // The active log grows by a few lines before each of several passes; the machine is
+    // shared, so the fastest and the middle of them are printed.
+    QList<double> grown;
+    for (int round = 0; round < 7; ++round) {
+        {
+            QFile grow(active);
+            grow.open(QIODevice::Append);
+            for (int l = 0; l < 5; ++l)
+                grow.write(claudeLine(0, lines + round * 5 + l, now, false));
+        }
+        timer.restart();
+        const std::clock_t cpu = std::clock();
+        report = UsageReader::read(home, now, cache);
+        grown << timer.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_USAGE_ROUNDS"))
+            std::printf("usage-30d: round cpu %.1f ms\n", double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
     }
-    timer.restart();
-    report = UsageReader::read(home, now, cache);
-    const double again = timer.nsecsElapsed() / 1e6;
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_USAGE_ROUNDS"))
+        for (double ms : grown)
+            std::printf("usage-30d: round %.1f ms\n", ms);
+    std::sort(grown.begin(), grown.end());
+    const double again = grown.first(), middle = grown.at(grown.size() / 2);
     const qint64 againFiles = cache.filesRead(), againBytes = cache.bytesRead();
     // The same log put in place as a new file: read from its start and every file joined
     // again, as every pass after a change did before logs were read on.
@@ -180,8 +195,8 @@ int main(int argc, char **argv)
     report = UsageReader::read(home, now, cache);
     const double whole = timer.nsecsElapsed() / 1e6;
     std::printf("usage-30d: %d Claude Code files, %.0f MB; %lld entries\n", files, bytes / 1e6, qlonglong(report.entries.size()));
-    std::printf("usage-30d: first pass %.0f ms (%.0f MB/s); after the active log grew %.1f ms, %lld file(s) read on, %lld bytes read\n",
-                first, bytes / 1e3 / first, again, qlonglong(againFiles), qlonglong(againBytes));
+    std::printf("usage-30d: first pass %.0f ms (%.0f MB/s); after the active log grew %.1f ms (median %.1f ms), %lld file(s) read on, %lld bytes read\n",
+                first, bytes / 1e3 / first, again, middle, qlonglong(againFiles), qlonglong(againBytes));
     std::printf("usage-30d: after the active log was replaced (read whole, all files joined again) %.1f ms\n", whole);
     compareWithCcusage(home, now, report, first);
     return 0;

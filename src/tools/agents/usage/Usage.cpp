@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 using JSONBytes::Range;
@@ -1169,7 +1170,8 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
     // Claude Code's entries come first among those of the same time, as if sorted together.
     QList<UsageEntry> entries;
     entries.reserve(claude.size() + all.size());
-    std::merge(claude.cbegin(), claude.cend(), all.cbegin(), all.cend(), std::back_inserter(entries),
+    std::merge(claude.cbegin(), claude.cend(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
+               std::back_inserter(entries),
                [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
     cache.closePass();
     report.entries = std::move(entries);
