@@ -10,11 +10,19 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 int envInt(const char *name, int fallback)
@@ -28,7 +36,8 @@ int envInt(const char *name, int fallback)
 QByteArray claudeLine(int file, int line, const QDateTime &time, bool sidechain)
 {
     const QByteArray pad(320, 'x'); // a message body as large as real ones
-    return "{\"parentUuid\":\"p\",\"isSidechain\":" + QByteArray(sidechain ? "true" : "false")
+    return "{\"parentUuid\":\"p\",\"requestId\":\"req_" + QByteArray::number(file) + "_" + QByteArray::number(line)
+        + "\",\"isSidechain\":" + QByteArray(sidechain ? "true" : "false")
         + ",\"type\":\"assistant\",\"sessionId\":\"s" + QByteArray::number(file) + "\",\"cwd\":\"/home/u/p"
         + QByteArray::number(file % 40) + "\",\"timestamp\":\"" + time.toUTC().toString(Qt::ISODateWithMs).toLatin1()
         + "\",\"message\":{\"id\":\"msg_" + QByteArray::number(file) + "_" + QByteArray::number(line)
@@ -37,6 +46,59 @@ QByteArray claudeLine(int file, int line, const QDateTime &time, bool sidechain)
         + ",\"cache_creation_input_tokens\":900,\"cache_creation\":{\"ephemeral_5m_input_tokens\":"
         + QByteArray::number(line % 2 ? 900 : 0) + ",\"ephemeral_1h_input_tokens\":" + QByteArray::number(line % 2 ? 0 : 900)
         + "},\"cache_read_input_tokens\":20000}}}\n";
+}
+// Claude Code's totals per local day and kind against `ccusage daily --json --offline` on
+// the same home in the same run, when QUENDO_BENCH_CCUSAGE names its program.
+void compareWithCcusage(const QString &home, const QDateTime &now, const UsageReport &report, double firstMs)
+{
+    const QString program = QString::fromLocal8Bit(qgetenv("QUENDO_BENCH_CCUSAGE"));
+    if (program.isEmpty()) {
+        std::printf("usage-30d: ccusage comparison skipped (QUENDO_BENCH_CCUSAGE names no ccusage program)\n");
+        return;
+    }
+    QMap<QString, std::array<qint64, 4>> ours;
+    for (const UsageEntry &e : report.entries)
+        if (e.source == UsageSource::claude) {
+            auto &day = ours[e.time.toLocalTime().date().toString(Qt::ISODate)];
+            day[0] += e.input;
+            day[1] += e.output;
+            day[2] += e.cacheWrite + e.cacheWriteLong;
+            day[3] += e.cacheRead;
+        }
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("CLAUDE_CONFIG_DIR"), home + QStringLiteral("/.claude"));
+    run.setProcessEnvironment(environment);
+    const QString since = UsageReader::windowStart(now).date().toString(QStringLiteral("yyyyMMdd"));
+    const QString until = now.date().toString(QStringLiteral("yyyyMMdd"));
+    QElapsedTimer timer;
+    timer.start();
+    run.start(program, {QStringLiteral("daily"), QStringLiteral("--json"), QStringLiteral("--offline"), QStringLiteral("--since"),
+                        since, QStringLiteral("--until"), until});
+    if (!run.waitForFinished(600'000) || run.exitCode() != 0) {
+        std::printf("usage-30d: ccusage failed: %s\n", run.readAllStandardError().left(300).constData());
+        return;
+    }
+    const double theirsMs = timer.nsecsElapsed() / 1e6;
+    QMap<QString, std::array<qint64, 4>> theirs;
+    for (const QJsonValue &v : QJsonDocument::fromJson(run.readAllStandardOutput()).object().value("daily").toArray()) {
+        const QJsonObject d = v.toObject();
+        theirs[d.value("date").toString()] = {qint64(d.value("inputTokens").toDouble()), qint64(d.value("outputTokens").toDouble()),
+                                              qint64(d.value("cacheCreationTokens").toDouble()),
+                                              qint64(d.value("cacheReadTokens").toDouble())};
+    }
+    int differing = 0;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it)
+        if (theirs.value(it.key()) != it.value()) {
+            if (++differing <= 3)
+                std::printf("usage-30d: %s differs: ours %lld/%lld/%lld/%lld, ccusage %lld/%lld/%lld/%lld\n",
+                            qPrintable(it.key()), it.value()[0], it.value()[1], it.value()[2], it.value()[3],
+                            theirs.value(it.key())[0], theirs.value(it.key())[1], theirs.value(it.key())[2],
+                            theirs.value(it.key())[3]);
+        }
+    std::printf("usage-30d: ccusage daily %.0f ms, first pass / ccusage %.2f; %lld days ours, %lld days ccusage, %d differing\n", theirsMs, firstMs / theirsMs,
+                qlonglong(ours.size()), qlonglong(theirs.size()), differing);
 }
 } // namespace
 
@@ -101,18 +163,41 @@ int main(int argc, char **argv)
     timer.start();
     report = UsageReader::read(home, now, cache);
     const double first = timer.nsecsElapsed() / 1e6;
-    {
-        QFile grow(active);
-        grow.open(QIODevice::Append);
-        for (int l = 0; l < 5; ++l)
-            grow.write(claudeLine(0, lines + l, now, false));
+    // The active log grows by a few lines before each of several passes; the machine is
+    // shared, so the fastest and the middle of them are printed.
+    QList<double> grown;
+    for (int round = 0; round < 7; ++round) {
+        {
+            QFile grow(active);
+            grow.open(QIODevice::Append);
+            for (int l = 0; l < 5; ++l)
+                grow.write(claudeLine(0, lines + round * 5 + l, now, false));
+        }
+        timer.restart();
+        const std::clock_t cpu = std::clock();
+        report = UsageReader::read(home, now, cache);
+        grown << timer.nsecsElapsed() / 1e6;
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_USAGE_ROUNDS"))
+            std::printf("usage-30d: round cpu %.1f ms\n", double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
     }
+    if (qEnvironmentVariableIsSet("QUENDO_BENCH_USAGE_ROUNDS"))
+        for (double ms : grown)
+            std::printf("usage-30d: round %.1f ms\n", ms);
+    std::sort(grown.begin(), grown.end());
+    const double again = grown.first(), middle = grown.at(grown.size() / 2);
+    const qint64 againFiles = cache.filesRead(), againBytes = cache.bytesRead();
+    // The same log put in place as a new file: read from its start and every file joined
+    // again, as every pass after a change did before logs were read on.
+    QFile::copy(active, active + ".new");
+    QFile::remove(active);
+    QFile::rename(active + ".new", active);
     timer.restart();
     report = UsageReader::read(home, now, cache);
-    const double again = timer.nsecsElapsed() / 1e6;
+    const double whole = timer.nsecsElapsed() / 1e6;
     std::printf("usage-30d: %d Claude Code files, %.0f MB; %lld entries\n", files, bytes / 1e6, qlonglong(report.entries.size()));
-    std::printf("usage-30d: first pass %.0f ms (%.0f MB/s); after the active log grew %.1f ms, %lld file(s) parsed again\n", first,
-                bytes / 1e3 / first, again, qlonglong(cache.filesRead()));
-    std::printf("usage-30d: ccusage comparison skipped (not installed in the build tree)\n");
+    std::printf("usage-30d: first pass %.0f ms (%.0f MB/s); after the active log grew %.1f ms (median %.1f ms), %lld file(s) read on, %lld bytes read\n",
+                first, bytes / 1e3 / first, again, middle, qlonglong(againFiles), qlonglong(againBytes));
+    std::printf("usage-30d: after the active log was replaced (read whole, all files joined again) %.1f ms\n", whole);
+    compareWithCcusage(home, now, report, first);
     return 0;
 }

@@ -531,6 +531,8 @@ void ContentState::toggleSidebar()
 
 void ContentState::focusSearch()
 {
+    if (!searchFieldUsable())
+        return;
     ++m_searchRequests;
     Q_EMIT searchRequestsChanged();
 }
@@ -669,7 +671,7 @@ QString ContentState::searchFieldText() const
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return sharedQueries().value(QStringLiteral("bookmarks"));
-        case PanesPage::Kind::iPhone: return sharedQueries().value(QStringLiteral("iPhone"));
+        case PanesPage::Kind::iPhone: return {};
         case PanesPage::Kind::home: return m_homeQuery;
         case PanesPage::Kind::apps: return sharedQueries().value(QStringLiteral("apps"));
         case PanesPage::Kind::packages: return sharedQueries().value(QStringLiteral("packages"));
@@ -681,8 +683,16 @@ QString ContentState::searchFieldText() const
     return active()->searchText();
 }
 
+bool ContentState::searchFieldUsable() const
+{
+    const auto page = m_panes->page();
+    return !page || page->kind != PanesPage::Kind::iPhone;
+}
+
 void ContentState::setSearchFieldText(const QString &text)
 {
+    if (!searchFieldUsable())
+        return;
     auto store = [&](QString &place) {
         if (place == text)
             return;
@@ -692,7 +702,6 @@ void ContentState::setSearchFieldText(const QString &text)
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return store(sharedQueries()[QStringLiteral("bookmarks")]);
-        case PanesPage::Kind::iPhone: return store(sharedQueries()[QStringLiteral("iPhone")]);
         case PanesPage::Kind::home: return store(m_homeQuery);
         case PanesPage::Kind::apps: return store(sharedQueries()[QStringLiteral("apps")]);
         case PanesPage::Kind::packages: return store(sharedQueries()[QStringLiteral("packages")]);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class DirectoryModel;
 class QObject;
 
 // The phones the sidebar lists under Locations. The phone browser fills these in when it
@@ -18,6 +19,12 @@ struct SidebarPhones {
     std::function<QList<Phone>()> phones;
     // Calls `changed` after every change of the phones, until `context` goes.
     std::function<void(QObject *context, std::function<void()> changed)> watch;
+    // Copies the phone items of the pending drag into the folder; false when there is
+    // nothing to take. The pane gets the copy's notice and Undo.
+    std::function<bool(const QString &folder, DirectoryModel *pane)> dropItems;
+
+    // The drag type of phone items, taken only from this program's own drags.
+    static constexpr char kItemsMime[] = "com.quendoapp.quendo.phone-items";
 
     static SidebarPhones &shared()
     {

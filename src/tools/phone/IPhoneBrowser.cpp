@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Mover.h"
+#include "platform/SharedInstances.h"
 #include "platform/WorkerPools.h"
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
@@ -39,7 +40,15 @@ void onMainOf(QObject *object, F work)
 
 IPhoneBrowser &IPhoneBrowser::shared()
 {
-    static IPhoneBrowser *browser = new IPhoneBrowser(Defaults::shared());
+    // Made again after a reset of the shared objects, so it never keeps settings that went.
+    static IPhoneBrowser *browser = nullptr;
+    if (!browser) {
+        browser = new IPhoneBrowser(Defaults::shared());
+        SharedInstances::registerReset([] {
+            delete browser;
+            browser = nullptr;
+        });
+    }
     return *browser;
 }
 

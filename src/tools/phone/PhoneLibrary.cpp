@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QTimeZone>
+#include <QtEndian>
 #include <QLocale>
 
 #include <cmath>
@@ -221,6 +222,90 @@ QString phoneID(const QString &serial)
     Sha256 digest;
     digest.addData((serial.isEmpty() ? QStringLiteral("iPhone") : serial).toUtf8());
     return QString::fromLatin1(digest.result().left(8).toHex());
+}
+
+namespace {
+constexpr int kMostBoxes = 256;
+
+struct Box {
+    QByteArray type;
+    qint64 start = 0;  // the header's first byte
+    qint64 body = 0;   // the body's first byte
+    qint64 end = 0;    // one past the box
+};
+
+// The box at `at`, which must end by `limit`.
+std::optional<Box> boxAt(qint64 at, qint64 limit, const ReadAt &readAt)
+{
+    if (at < 0 || limit - at < 8)
+        return std::nullopt;
+    const std::optional<QByteArray> head = readAt(at, std::min<qint64>(16, limit - at));
+    if (!head || head->size() < 8)
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(head->constData());
+    quint64 size = qFromBigEndian<quint32>(bytes);
+    qint64 header = 8;
+    if (size == 1) {
+        if (head->size() < 16)
+            return std::nullopt;
+        size = qFromBigEndian<quint64>(bytes + 8);
+        header = 16;
+    } else if (size == 0) {
+        size = quint64(limit - at); // up to the end of its parent
+    }
+    if (size < quint64(header) || size > quint64(limit - at))
+        return std::nullopt;
+    return Box{head->mid(4, 4), at, at + header, at + qint64(size)};
+}
+
+std::optional<Box> childNamed(const char *type, qint64 from, qint64 limit, const ReadAt &readAt)
+{
+    qint64 at = from;
+    for (int n = 0; n < kMostBoxes && at < limit; ++n) {
+        const std::optional<Box> box = boxAt(at, limit, readAt);
+        if (!box)
+            return std::nullopt;
+        if (box->type == type)
+            return box;
+        at = box->end;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<double> movieLength(qint64 fileSize, const ReadAt &readAt)
+{
+    if (fileSize < 8 || !readAt)
+        return std::nullopt;
+    const std::optional<Box> movie = childNamed("moov", 0, fileSize, readAt);
+    if (!movie)
+        return std::nullopt;
+    const std::optional<Box> header = childNamed("mvhd", movie->body, movie->end, readAt);
+    if (!header)
+        return std::nullopt;
+    const std::optional<QByteArray> body = readAt(header->body, std::min<qint64>(32, header->end - header->body));
+    if (!body || body->isEmpty())
+        return std::nullopt;
+    const auto *bytes = reinterpret_cast<const uchar *>(body->constData());
+    const int version = bytes[0];
+    quint32 scale = 0;
+    quint64 duration = 0;
+    if (version == 0 && body->size() >= 20) {
+        scale = qFromBigEndian<quint32>(bytes + 12);
+        duration = qFromBigEndian<quint32>(bytes + 16);
+        if (duration == 0xFFFFFFFFu)
+            return std::nullopt; // unknown
+    } else if (version == 1 && body->size() >= 32) {
+        scale = qFromBigEndian<quint32>(bytes + 20);
+        duration = qFromBigEndian<quint64>(bytes + 24);
+        if (duration == ~quint64(0))
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (scale == 0)
+        return std::nullopt;
+    return double(duration) / double(scale);
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Defaults;
@@ -67,5 +68,12 @@ QString summary(const QList<PhoneItem> &items);
 QString itemID(const QString &name, const QDateTime &date, qint64 size, QSet<QString> &used);
 // The phone id: 16 hexadecimal digits of the SHA-256 of the serial number.
 QString phoneID(const QString &serial);
+
+// Reads up to `count` bytes at `offset` of a file; none on failure.
+using ReadAt = std::function<std::optional<QByteArray>(qint64 offset, qint64 count)>;
+// A movie's length in seconds from its `mvhd` box, found by seeking over the top-level
+// boxes to `moov` and over its children; a box whose size runs past its parent or the
+// file, or too many boxes, gives none. Reads only box headers and the box's first bytes.
+std::optional<double> movieLength(qint64 fileSize, const ReadAt &readAt);
 
 }

@@ -20,7 +20,7 @@ constexpr qint64 kDownloadCap = qint64(64) * 1024 * 1024 * 1024;
 
 enum AfcOperation : quint64 {
     afcStatus = 1, afcData = 2, afcReadDir = 3, afcFileInfo = 0x0A, afcFileOpen = 0x0D, afcFileOpenResult = 0x0E,
-    afcFileRead = 0x0F, afcFileClose = 0x14
+    afcFileRead = 0x0F, afcFileSeek = 0x11, afcFileClose = 0x14
 };
 
 QByteArray u64(quint64 value)
@@ -124,6 +124,12 @@ std::optional<QByteArray> AfcClient::read(quint64 handle, quint64 count)
     if (reply->operation != afcData || quint64(reply->payload.size()) > count)
         return std::nullopt;
     return reply->payload;
+}
+
+bool AfcClient::seek(quint64 handle, quint64 offset)
+{
+    const std::optional<Reply> reply = request(afcFileSeek, u64(handle) + u64(0) + u64(offset)); // from the start
+    return reply && reply->operation == afcStatus;
 }
 
 void AfcClient::close(quint64 handle)
@@ -251,6 +257,8 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
                                                  nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
                                                 now);
             item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
+            if (item.kind == PhoneItem::Kind::video)
+                item.length = videoLength(files, path, item.size);
             catalogue.paths.insert(item.id, path);
             catalogue.items << item;
         }
@@ -260,6 +268,31 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
     }
     catalogue.outcome = Outcome::ok;
     return catalogue;
+}
+
+std::optional<double> PhoneSession::videoLength(AfcClient &files, const QString &phonePath, qint64 size)
+{
+    const std::optional<quint64> handle = files.openForReading(phonePath);
+    if (!handle)
+        return std::nullopt;
+    // Only box headers and the movie header's first bytes are asked for.
+    const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
+        if (offset < 0 || count <= 0 || count > 64 || !files.seek(*handle, quint64(offset)))
+            return std::nullopt;
+        QByteArray bytes;
+        while (bytes.size() < count) {
+            const std::optional<QByteArray> part = files.read(*handle, quint64(count - bytes.size()));
+            if (!part)
+                return std::nullopt;
+            if (part->isEmpty())
+                break;
+            bytes += *part;
+        }
+        return bytes;
+    };
+    const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
+    files.close(*handle);
+    return length;
 }
 
 bool PhoneSession::download(const QString &phonePath, int fd)

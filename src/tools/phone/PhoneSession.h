@@ -25,6 +25,8 @@ public:
     std::optional<quint64> openForReading(const QString &path);
     // Up to `count` bytes; an empty result at the end; none on failure.
     std::optional<QByteArray> read(quint64 handle, quint64 count);
+    // Moves the handle's position to `offset` from the file's start.
+    bool seek(quint64 handle, quint64 offset);
     void close(quint64 handle);
 
 private:
@@ -61,6 +63,9 @@ public:
     // Walks DCIM; `progress` gets the share of folders walked (0 … 100).
     static Catalogue readCatalogue(qint64 deviceID, const QString &serial, const QDateTime &now,
                                    const std::function<void(int)> &progress, const std::atomic<bool> &cancel);
+
+    // A video's length from its movie header, read by seeks; none when it has none.
+    static std::optional<double> videoLength(AfcClient &files, const QString &phonePath, qint64 size);
 
     // Copies one file of the phone into an open descriptor; false on any failure.
     bool download(const QString &phonePath, int fd);

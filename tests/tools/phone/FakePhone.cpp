@@ -408,7 +408,18 @@ void FakePhone::serveFiles(int fd)
                 }
                 const QByteArray part = bytes.mid(offset, qsizetype(std::min<quint64>(count, 256 * 1024)));
                 offset += part.size();
+                bytesServed[name] += part.size();
                 reply = afcFrame(2, part, packet);
+            }
+        } else if (operation == 0x11) { // seek: handle, whence, offset
+            const quint64 handle = payload.size() >= 24 ? qFromLittleEndian<quint64>(payload.constData()) : 0;
+            const quint64 whence = payload.size() >= 24 ? qFromLittleEndian<quint64>(payload.constData() + 8) : 9;
+            const qint64 to = payload.size() >= 24 ? qFromLittleEndian<qint64>(payload.constData() + 16) : -1;
+            if (open.contains(handle) && whence == 0 && to >= 0) {
+                open[handle].second = to;
+                reply = status0;
+            } else {
+                reply = afcFrame(1, notFound, packet);
             }
         } else if (operation == 0x14) {
             open.remove(qFromLittleEndian<quint64>(payload.constData()));

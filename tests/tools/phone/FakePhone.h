@@ -54,6 +54,8 @@ public:
     int listingsBeforeHangUp = -1;
     // Reading this file hangs up after half of it.
     QString dropMidFile;
+    // Bytes of each file read through the file service.
+    QHash<QString, qint64> bytesServed;
     // Seen by the daemon: each Connect's PortNumber.
     QList<qint64> portsAsked;
 

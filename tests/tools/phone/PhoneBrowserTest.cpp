@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QtEndian>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -22,13 +23,30 @@ namespace {
 
 constexpr qint64 kRecent = 86'400; // a day ago
 
+QByteArray box(const char *type, const QByteArray &body)
+{
+    QByteArray size(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + body.size()), size.data());
+    return size + QByteArray(type, 4) + body;
+}
+
+// A movie of 75 seconds (45,000 at 600 a second), `total` bytes long.
+QByteArray movie(qsizetype total)
+{
+    QByteArray header(100, '\0');
+    qToBigEndian<quint32>(600, header.data() + 12);
+    qToBigEndian<quint32>(45'000, header.data() + 16);
+    const QByteArray start = box("ftyp", "qt  \0\0\0\0qt  ") + box("moov", box("mvhd", header));
+    return start + box("mdat", QByteArray(total - start.size() - 8, 'v'));
+}
+
 void fillPhone(FakePhone &fake, int jpegBytes = 3000)
 {
     const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
     fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(jpegBytes, 'j'), day});
     fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"), {QByteArray(500, 'p'), day - 60});
     fake.files.insert(QStringLiteral("/DCIM/100APPLE/notes.txt"), {QByteArray("x"), day});
-    fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV"), {QByteArray(700'000, 'v'), day - 120});
+    fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV"), {movie(700'000), day - 120});
     fake.files.insert(QStringLiteral("/DCIM/101APPLE/IMG_0004.HEIC"), {QByteArray(900, 'h'), day - 180});
 }
 
@@ -121,6 +139,12 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
             EXPECT_EQ(video->kind, PhoneItem::Kind::video);
             EXPECT_EQ(video->size, 700'000);
             EXPECT_TRUE(video->id.startsWith(u"IMG_0003.MOV|") && video->id.endsWith(u"|700000")) << video->id.toStdString();
+            // Its length comes from the movie header, read by seeks over a few bytes.
+            EXPECT_EQ(video->lengthText(), QStringLiteral("1:15"));
+            std::lock_guard guard(f.fake.lock);
+            EXPECT_LT(f.fake.bytesServed.value(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV")), 200);
+            for (const PhoneItem &item : items)
+                EXPECT_EQ(item.length.has_value(), item.kind == PhoneItem::Kind::video) << item.name.toStdString();
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 
@@ -158,4 +159,80 @@ TEST(PhoneMemory, RemembersPerPhoneKeepsDamagedNeighboursAndTrims)
     EXPECT_FALSE(kept.contains(QStringLiteral("m01000")));
     EXPECT_FALSE(kept.contains(QStringLiteral("m01001")));
     EXPECT_TRUE(kept.contains(QStringLiteral("m01002")));
+}
+
+namespace {
+QByteArray movieBox(const char *type, const QByteArray &body, std::optional<quint32> declared = {})
+{
+    QByteArray size(4, '\0');
+    qToBigEndian<quint32>(declared.value_or(quint32(8 + body.size())), size.data());
+    return size + QByteArray(type, 4) + body;
+}
+
+QByteArray movieHeader(int version, quint32 scale, quint64 duration)
+{
+    QByteArray body(version == 1 ? 108 : 96, '\0');
+    body[0] = char(version);
+    if (version == 1) {
+        qToBigEndian<quint32>(scale, body.data() + 20);
+        qToBigEndian<quint64>(duration, body.data() + 24);
+    } else {
+        qToBigEndian<quint32>(scale, body.data() + 12);
+        qToBigEndian<quint32>(quint32(duration), body.data() + 16);
+    }
+    return movieBox("mvhd", body);
+}
+} // namespace
+
+TEST(PhoneLibrary, MovieLengthFromTheMovieHeader)
+{
+    const QByteArray ftyp = movieBox("ftyp", "qt  \0\0\0\0qt  ");
+    const QByteArray media = movieBox("mdat", QByteArray(50'000, 'm'));
+    // A 64-bit sized media box: size field 1, then the size.
+    QByteArray large = QByteArray("\0\0\0\1mdat", 8) + QByteArray(8, '\0') + QByteArray(1000, 'm');
+    qToBigEndian<quint64>(quint64(large.size()), large.data() + 8);
+    QByteArray huge = QByteArray("\0\0\0\1mdat", 8) + QByteArray(8, '\0');
+    qToBigEndian<quint64>(~quint64(0) / 2, huge.data() + 8);
+    struct Case {
+        const char *what;
+        QByteArray file;
+        std::optional<double> length;
+    };
+    const Case cases[] = {
+        {"header first", ftyp + movieBox("moov", movieHeader(0, 600, 45'000)) + media, 75.0},
+        {"header after the media", ftyp + media + movieBox("moov", movieBox("trak", "x") + movieHeader(0, 1000, 2'500)), 2.5},
+        {"version 1", ftyp + movieBox("moov", movieHeader(1, 90'000, 90'000ULL * 4000)), 4000.0},
+        {"64-bit box size", ftyp + large + movieBox("moov", movieHeader(0, 10, 30)), 3.0},
+        {"no movie box", ftyp + media, std::nullopt},
+        {"scale 0", ftyp + movieBox("moov", movieHeader(0, 0, 30)), std::nullopt},
+        {"unknown duration", ftyp + movieBox("moov", movieHeader(0, 600, 0xFFFFFFFFu)), std::nullopt},
+        {"box size below its header", ftyp + movieBox("mdat", "xxxx", 4) + movieBox("moov", movieHeader(0, 1, 1)),
+         std::nullopt},
+        {"box size past the file", ftyp + movieBox("mdat", "xxxx", 1'000'000) + movieBox("moov", movieHeader(0, 1, 1)),
+         std::nullopt},
+        {"huge 64-bit size", ftyp + huge + movieBox("moov", movieHeader(0, 1, 1)), std::nullopt},
+        {"header past its parent", ftyp + movieBox("moov", movieHeader(0, 600, 600), 20) + media, std::nullopt},
+        {"cut short", QByteArray(ftyp + movieBox("moov", movieHeader(0, 600, 600))).left(40), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        qint64 asked = 0;
+        const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
+            asked += count;
+            if (offset < 0 || offset > c.file.size())
+                return std::nullopt;
+            return c.file.mid(offset, count);
+        };
+        EXPECT_EQ(PhoneLibrary::movieLength(c.file.size(), readAt), c.length) << c.what;
+        EXPECT_LT(asked, 200) << c.what; // headers only, never the media
+    }
+    // Endless tiny boxes are not walked for ever.
+    const QByteArray many = movieBox("free", {}).repeated(10'000) + movieBox("moov", movieHeader(0, 1, 1));
+    int reads = 0;
+    EXPECT_EQ(PhoneLibrary::movieLength(many.size(), [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
+                  ++reads;
+                  return many.mid(offset, count);
+              }),
+              std::nullopt);
+    EXPECT_LE(reads, 300);
 }

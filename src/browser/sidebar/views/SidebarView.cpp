@@ -5,6 +5,7 @@
 #include "browser/preview/views/FolderGlanceView.h"
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/SidebarPhones.h"
 #include "browser/sidebar/views/SidebarHeader.h"
 #include "browser/sidebar/views/SidebarMacRow.h"
 #include "browser/sidebar/views/SidebarMacSummary.h"
@@ -595,6 +596,8 @@ bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
 {
     if (!mime)
         return false;
+    if (mime->hasFormat(QLatin1String(SidebarPhones::kItemsMime)))
+        return source != nullptr;
     // The sidebar's own drag types are taken only from this program.
     if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)
                    || mime->hasFormat(kWorkspaceMime)))
@@ -606,6 +609,11 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
 {
     if (!accepts(mime, source))
         return false;
+    if (mime->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
+        const std::optional<QString> folder = phoneDropFolder(pos);
+        const auto &drop = SidebarPhones::shared().dropItems;
+        return folder && drop && drop(*folder, m_model.activePane());
+    }
     if (mime->hasFormat(kCollectionMime)) {
         bool ok = false;
         const int from = mime->data(kCollectionMime).toInt(&ok);
@@ -731,8 +739,25 @@ void SidebarView::clearDropFeedback()
     }
 }
 
+// Phone items go to a favourite's folder while it is there; no other row takes them.
+std::optional<QString> SidebarView::phoneDropFolder(const QPoint &pos) const
+{
+    SidebarRow *row = rowAt(pos);
+    if (!row || !row->entry().selection || row->entry().selection->kind != SidebarSelection::Kind::favorite)
+        return std::nullopt;
+    const std::optional<SavedFolders::Favorite> favourite = m_model.saved().favorite(row->entry().selection->id);
+    if (!favourite || favourite->missing() || !QFileInfo(favourite->resolvedPath()).isDir())
+        return std::nullopt;
+    return favourite->resolvedPath();
+}
+
 void SidebarView::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (event->mimeData() && event->mimeData()->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
+        if (event->source())
+            event->acceptProposedAction();
+        return;
+    }
     if (accepts(event->mimeData(), event->source())) {
         event->acceptProposedAction();
         showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
@@ -743,6 +768,17 @@ void SidebarView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (!accepts(event->mimeData(), event->source()))
         return;
+    if (event->mimeData()->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
+        clearDropFeedback();
+        const QPoint pos = event->position().toPoint();
+        if (!phoneDropFolder(pos)) {
+            event->ignore();
+            return;
+        }
+        rowAt(pos)->setDropTarget(true);
+        event->acceptProposedAction();
+        return;
+    }
     // Web links alone are taken only by the rows that save them.
     const QMimeData *mime = event->mimeData();
     if (ItemDrag::droppedPaths(mime).isEmpty() && !(event->source() && (mime->hasFormat(kCollectionMime) || mime->hasFormat(kWorkspaceMime)))

@@ -91,6 +91,7 @@ private:
     std::function<void()> ejectDone(const QString &path);
     SidebarRow *rowAt(const QPoint &pos) const;
     bool accepts(const QMimeData *mime, QObject *source) const;
+    std::optional<QString> phoneDropFolder(const QPoint &pos) const;
     void showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source);
     void clearDropFeedback();
     void showInsertLine(int index, int SidebarEntry::*place, const QString &headerSection = {});

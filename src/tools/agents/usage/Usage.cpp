@@ -3,6 +3,7 @@
 #include "tools/agents/usage/JSONBytes.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 using JSONBytes::Range;
@@ -122,11 +124,43 @@ std::optional<UsageCache::Stamp> UsageCache::stamp(const QString &path)
     return Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
+std::optional<UsageCache::Found> UsageCache::look(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Found{Stamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec},
+                 quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+QByteArray UsageCache::headOf(const QString &path, qint64 length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(length);
+    if (bytes.size() != length)
+        return {};
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+bool UsageCache::stillStarts(const QString &path, const Mark &mark)
+{
+    if (mark.whole <= 0 || mark.head.isEmpty())
+        return false;
+    if (headOf(path, std::min(mark.whole, kHeadBytes)) != mark.head)
+        return false;
+    QFile file(path);
+    char last = 0;
+    return file.open(QIODevice::ReadOnly) && file.seek(mark.whole - 1) && file.getChar(&last) && last == '\n';
+}
+
 void UsageCache::openPass()
 {
     const QMutexLocker lock(&m_lock);
     m_current.clear();
     m_reading = 0;
+    m_bytesReading = 0;
 }
 
 void UsageCache::closePass()
@@ -135,12 +169,19 @@ void UsageCache::closePass()
     m_kept = std::move(m_current);
     m_current.clear();
     m_filesRead = m_reading;
+    m_bytesRead = m_bytesReading;
 }
 
 qint64 UsageCache::filesRead() const
 {
     const QMutexLocker lock(&m_lock);
     return m_filesRead;
+}
+
+qint64 UsageCache::bytesRead() const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_bytesRead;
 }
 
 // Files and lines -------------------------------------------------------------------------
@@ -169,16 +210,22 @@ QStringList logFiles(const QString &root, const QStringList &endings, const QDat
     return found;
 }
 
-void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
-                 const std::function<void(const char *, qint64)> &handler)
+namespace {
+// Hands the lines from `from` over; the bytes after the last line feed go to `tail` when
+// given, else they are the last line. Gives the offset after the last line feed.
+qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qint64 chunk,
+                const std::function<void(const char *, qint64)> &handler, QByteArray *tail)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return from;
+    if (from > 0 && !file.seek(from))
+        return from;
     const QByteArrayView needle(required);
     chunk = std::max<qint64>(chunk, 1);
     QByteArray buffer;
     qint64 scanFrom = 0;
+    qint64 base = from; // file offset of the buffer's first byte
     const auto hand = [&](const char *line, qint64 length) {
         if (length == 0)
             return;
@@ -195,24 +242,42 @@ void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
         const qint64 size = buffer.size();
         qint64 lineStart = 0;
         while (lineStart < size) {
-            const qint64 from = lineStart == 0 ? scanFrom : lineStart;
-            const void *hit = from < size ? std::memchr(data + from, '\n', size_t(size - from)) : nullptr;
+            const qint64 start = lineStart == 0 ? scanFrom : lineStart;
+            const void *hit = start < size ? std::memchr(data + start, '\n', size_t(size - start)) : nullptr;
             if (hit) {
                 const qint64 p = static_cast<const char *>(hit) - data;
                 hand(data + lineStart, p - lineStart);
                 lineStart = p + 1;
-            } else if (atEnd) {
+            } else if (atEnd && !tail) {
                 hand(data + lineStart, size - lineStart);
                 lineStart = size;
             } else {
                 break;
             }
         }
-        if (atEnd)
-            return;
+        if (atEnd) {
+            if (tail)
+                *tail = buffer.mid(lineStart);
+            return tail ? base + lineStart : base + size;
+        }
         buffer.remove(0, lineStart);
+        base += lineStart;
         scanFrom = buffer.size();
     }
+}
+} // namespace
+
+void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
+                 const std::function<void(const char *, qint64)> &handler)
+{
+    cutLines(path, 0, required, chunk, handler, nullptr);
+}
+
+qint64 forEachWholeLine(const QString &path, qint64 from, const QByteArray &required, qint64 chunk,
+                        const std::function<void(const char *, qint64)> &handler, QByteArray &tail)
+{
+    tail.clear();
+    return cutLines(path, from, required, chunk, handler, &tail);
 }
 
 void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
@@ -398,29 +463,151 @@ ClaudeTable claudeFile(const QString &path)
     return table;
 }
 
-QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
+namespace {
+void keepAll(ClaudeTable &into, const ClaudeTable &from)
 {
-    if (files.isEmpty())
-        return {};
-    const std::function<ClaudeTable(const QString &)> parse = claudeFile;
-    QList<ClaudeTable> tables(files.size());
+    if (into.isEmpty()) {
+        into = from;
+        return;
+    }
+    for (auto it = from.cbegin(); it != from.cend(); ++it)
+        keep(into, it.key(), it.value());
+}
+
+struct ClaudeRead {
+    ClaudeTable table; // the file's records
+    ClaudeTable fresh; // the records of the bytes read in this pass
+    UsageCache::How how = UsageCache::How::whole;
+};
+
+QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
+{
+    QList<ClaudeRead> reads(files.size());
+    const auto one = [&](int i) {
+        ClaudeRead &r = reads[i];
+        const std::function<qint64(ClaudeTable &, const QString &, qint64, QByteArray &)> readOn =
+            [&r](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
+                const qint64 whole = forEachWholeLine(
+                    path, from, QByteArrayLiteral("\"usage\""), chunkBytes,
+                    [&r](const char *line, qint64 length) { claudeLine(line, length, r.fresh); }, tail);
+                keepAll(table, r.fresh);
+                return whole;
+            };
+        // The last line without its line feed counts now; its bytes are read again next time.
+        const std::function<ClaudeTable(const ClaudeTable &, const QByteArray &)> finish =
+            [&r](const ClaudeTable &table, const QByteArray &tail) {
+                if (!tail.contains("\"usage\""))
+                    return table;
+                ClaudeTable last;
+                claudeLine(tail.constData(), tail.size(), last);
+                ClaudeTable done = table;
+                keepAll(done, last);
+                keepAll(r.fresh, last);
+                return done;
+            };
+        r.table = cache.growingRead<ClaudeTable, ClaudeTable>(QStringLiteral("claude"), files[i], readOn, finish, &r.how);
+    };
     if (files.size() == 1) {
-        tables[0] = cache.cachedRead<ClaudeTable>(QStringLiteral("claude"), files[0], parse);
-    } else {
+        one(0);
+    } else if (files.size() > 1) {
         QList<int> slots(files.size());
         std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, [&](int i) {
-            tables[i] = cache.cachedRead<ClaudeTable>(QStringLiteral("claude"), files[i], parse);
-        });
+        QtConcurrent::blockingMap(slots, one);
     }
-    ClaudeTable merged = std::move(tables[0]);
-    for (qsizetype i = 1; i < tables.size(); ++i)
-        for (auto it = tables[i].cbegin(); it != tables[i].cend(); ++it)
+    return reads;
+}
+
+ClaudeTable joined(QList<ClaudeRead> &reads)
+{
+    if (reads.isEmpty())
+        return {};
+    ClaudeTable merged = std::move(reads[0].table);
+    for (qsizetype i = 1; i < reads.size(); ++i)
+        for (auto it = reads[i].table.cbegin(); it != reads[i].table.cend(); ++it)
             keep(merged, it.key(), it.value());
+    return merged;
+}
+
+bool earlier(const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; }
+
+// The last pass's join of Claude Code's files, kept so that a pass after a log grew adds
+// only the new records.
+struct ClaudeJoin {
+    QStringList files;
+    qint64 start = 0;
+    ClaudeTable merged;
+    QList<UsageEntry> entries; // priced, inside the window, by time
+};
+} // namespace
+
+QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
+{
+    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
+    const ClaudeTable merged = joined(reads);
     QList<UsageEntry> entries;
     entries.reserve(merged.size());
-    for (const ClaudeFound &found : std::as_const(merged))
+    for (const ClaudeFound &found : merged)
         entries << found.entry;
+    return entries;
+}
+
+QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windowStart, UsageCache &cache)
+{
+    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
+    std::any &memo = cache.passMemo(QStringLiteral("claude"));
+    ClaudeJoin *last = std::any_cast<ClaudeJoin>(&memo);
+    const qint64 start = windowStart.toMSecsSinceEpoch();
+    const bool onward = last && last->files == files && last->start == start
+        && std::none_of(reads.cbegin(), reads.cend(), [](const ClaudeRead &r) { return r.how == UsageCache::How::whole; });
+    QHash<QString, QList<ModelPrices::Row>> prices;
+    if (!onward) {
+        ClaudeJoin join;
+        join.files = files;
+        join.start = start;
+        join.merged = joined(reads);
+        join.entries.reserve(join.merged.size());
+        for (const ClaudeFound &found : std::as_const(join.merged))
+            if (found.entry.time >= windowStart)
+                join.entries << ModelPrices::priced(found.entry, prices);
+        std::stable_sort(join.entries.begin(), join.entries.end(), earlier);
+        memo = std::move(join);
+        return std::any_cast<ClaudeJoin>(&memo)->entries;
+    }
+    QList<UsageEntry> &entries = last->entries;
+    const auto drop = [&](const UsageEntry &e) {
+        if (e.time < windowStart)
+            return;
+        const UsageEntry shown = ModelPrices::priced(e, prices);
+        auto [from, to] = std::equal_range(entries.begin(), entries.end(), shown, earlier);
+        const auto it = std::find(from, to, shown);
+        if (it != to)
+            entries.erase(it);
+    };
+    const auto add = [&](const UsageEntry &e) {
+        if (e.time < windowStart)
+            return;
+        const UsageEntry shown = ModelPrices::priced(e, prices);
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), shown, earlier), shown);
+    };
+    for (const ClaudeRead &r : std::as_const(reads)) {
+        if (r.how != UsageCache::How::grown)
+            continue;
+        for (auto it = r.fresh.cbegin(); it != r.fresh.cend(); ++it) {
+            const auto held = last->merged.constFind(it.key());
+            if (held == last->merged.cend()) {
+                last->merged.insert(it.key(), it.value());
+                add(it->entry);
+                continue;
+            }
+            const UsageEntry before = held->entry;
+            keep(last->merged, it.key(), it.value());
+            const UsageEntry &after = last->merged.value(it.key()).entry;
+            if (!(after == before)) {
+                drop(before);
+                add(after);
+            }
+        }
+    }
     return entries;
 }
 
@@ -582,15 +769,23 @@ void codexLine(const char *line, qint64 length, CodexState &state)
 }
 } // namespace
 
-CodexPairs codexFile(const QString &path)
+namespace {
+// The record lines of compacted responses count too; they are known only at the end.
+CodexPairs codexPairs(CodexState state)
 {
-    CodexState state;
-    forEachLine(path, {}, chunkBytes, [&state](const char *line, qint64 length) { codexLine(line, length, state); });
     for (const CodexState::Pending &record : std::as_const(state.pending))
         if (state.compactions.contains(record.id))
             state.pairs << qMakePair(QStringLiteral("record|") + record.id,
                                      codexEntry(codexCounters(record.usage), record.time, state));
     return state.pairs;
+}
+} // namespace
+
+CodexPairs codexFile(const QString &path)
+{
+    CodexState state;
+    forEachLine(path, {}, chunkBytes, [&state](const char *line, qint64 length) { codexLine(line, length, state); });
+    return codexPairs(std::move(state));
 }
 
 QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
@@ -598,16 +793,29 @@ QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
     std::sort(files.begin(), files.end());
     if (files.isEmpty())
         return {};
-    const std::function<CodexPairs(const QString &)> parse = codexFile;
+    const std::function<qint64(CodexState &, const QString &, qint64, QByteArray &)> readOn =
+        [](CodexState &state, const QString &path, qint64 from, QByteArray &tail) {
+            return forEachWholeLine(
+                path, from, {}, chunkBytes, [&state](const char *line, qint64 length) { codexLine(line, length, state); },
+                tail);
+        };
+    const std::function<CodexPairs(const CodexState &, const QByteArray &)> finish = [](const CodexState &state,
+                                                                                       const QByteArray &tail) {
+        CodexState done = state;
+        if (!tail.isEmpty())
+            codexLine(tail.constData(), tail.size(), done);
+        return codexPairs(std::move(done));
+    };
     QList<CodexPairs> results(files.size());
+    const auto one = [&](int i) {
+        results[i] = cache.growingRead<CodexState, CodexPairs>(QStringLiteral("codex"), files[i], readOn, finish);
+    };
     if (files.size() == 1) {
-        results[0] = cache.cachedRead<CodexPairs>(QStringLiteral("codex"), files[0], parse);
+        one(0);
     } else {
         QList<int> slots(files.size());
         std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, [&](int i) {
-            results[i] = cache.cachedRead<CodexPairs>(QStringLiteral("codex"), files[i], parse);
-        });
+        QtConcurrent::blockingMap(slots, one);
     }
     QSet<QString> taken;
     QList<UsageEntry> entries;
@@ -870,6 +1078,34 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
     return out;
 }
 
+namespace {
+// OpenCode's rows, read again only when a database or its write-ahead log changed.
+QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, UsageCache &cache)
+{
+    QList<std::optional<UsageCache::Stamp>> stamps;
+    for (const QString &path : databases)
+        stamps << UsageCache::stamp(path) << UsageCache::stamp(path + QLatin1String("-wal"));
+    struct Kept {
+        QStringList databases;
+        QList<std::optional<UsageCache::Stamp>> stamps;
+        qint64 start = 0;
+        QList<UsageEntry> entries;
+    };
+    std::any &memo = cache.passMemo(QStringLiteral("opencode"));
+    const Kept *kept = std::any_cast<Kept>(&memo);
+    const qint64 startMs = start.toMSecsSinceEpoch();
+    if (kept && kept->databases == databases && kept->stamps == stamps && kept->start == startMs)
+        return kept->entries;
+    Kept fresh{databases, stamps, startMs, readOpenCode(databases, start)};
+    // A database seen busy gives nothing; it is read again on the next pass.
+    if (fresh.entries.isEmpty())
+        memo.reset();
+    else
+        memo = fresh;
+    return fresh.entries;
+}
+} // namespace
+
 // The pass --------------------------------------------------------------------------------
 
 QDateTime windowStart(const QDateTime &now) { return usageSpanStart(UsageSpan::month, now); }
@@ -890,7 +1126,7 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    all += readClaude(claudeFiles, cache);
+    const QList<UsageEntry> claude = claudeEntries(claudeFiles, start, cache);
 
     const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
     if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
@@ -925,14 +1161,20 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             databases << item.filePath();
     if (!databases.isEmpty()) {
         report.sources.insert(UsageSource::opencode);
-        all += readOpenCode(databases, start);
+        all += openCodeEntries(databases, start, cache);
     }
 
     all.erase(std::remove_if(all.begin(), all.end(), [&start](const UsageEntry &e) { return e.time < start; }), all.end());
     all = ModelPrices::priceAll(std::move(all));
     std::stable_sort(all.begin(), all.end(), [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
+    // Claude Code's entries come first among those of the same time, as if sorted together.
+    QList<UsageEntry> entries;
+    entries.reserve(claude.size() + all.size());
+    std::merge(claude.cbegin(), claude.cend(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
+               std::back_inserter(entries),
+               [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
     cache.closePass();
-    report.entries = std::move(all);
+    report.entries = std::move(entries);
     return report;
 }
 

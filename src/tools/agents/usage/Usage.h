@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -68,7 +69,8 @@ struct SourceTokens {
 // More tokens first; equal counts by title.
 bool toolOrder(const SourceTokens &a, const SourceTokens &b);
 
-// Per-file results kept between passes while a file's size and date stay the same.
+// Per-file results kept between passes while a file's size and date stay the same; a log
+// that only grew is read on from the end of its last whole line.
 class UsageCache {
 public:
     struct Stamp {
@@ -77,6 +79,18 @@ public:
         bool operator==(const Stamp &) const = default;
     };
     static std::optional<Stamp> stamp(const QString &path);
+
+    // Where the last read of a log stopped: the file's identity, the offset after its last
+    // line feed and a checksum of its first bytes.
+    struct Mark {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 whole = 0;
+        QByteArray head;
+    };
+    static constexpr qint64 kHeadBytes = 4096;
+    enum class How : quint8 { kept, grown, whole };
+
     // The value of the kind's parse step, from the last pass when the file is unchanged.
     template <typename T> T cachedRead(const QString &kind, const QString &path, const std::function<T(const QString &)> &parse)
     {
@@ -101,20 +115,100 @@ public:
             m_current.insert(key, Held{*st, std::any(result)});
         return result;
     }
+
+    // The value of a log that grows at its end. Unchanged: the kept value. Grown (same file,
+    // larger, first bytes and last line feed where they were): the kept state read on from
+    // the end of its last whole line. Otherwise the file is read from its start. `readOn`
+    // adds the whole lines from an offset to a state, gives the offset after its last line
+    // feed and puts the bytes after it into the text; `finish` makes the value of a state
+    // and those bytes, which a later pass reads again once their line is complete.
+    template <typename State, typename T>
+    T growingRead(const QString &kind, const QString &path,
+                  const std::function<qint64(State &, const QString &, qint64, QByteArray &)> &readOn,
+                  const std::function<T(const State &, const QByteArray &)> &finish, How *how = nullptr)
+    {
+        const QString key = kind + QLatin1Char('|') + path;
+        const std::optional<Found> found = look(path);
+        std::optional<State> base;
+        Mark mark;
+        {
+            const QMutexLocker lock(&m_lock);
+            const auto it = found ? m_kept.constFind(key) : m_kept.cend();
+            if (it != m_kept.cend()) {
+                if (it->stamp == found->stamp) {
+                    if (const T *value = std::any_cast<T>(&it->value)) {
+                        m_current.insert(key, *it);
+                        if (how)
+                            *how = How::kept;
+                        return *value;
+                    }
+                }
+                const State *state = std::any_cast<State>(&it->state);
+                if (state && it->mark && found->stamp.size > it->stamp.size && found->device == it->mark->device
+                    && found->inode == it->mark->inode) {
+                    base = *state;
+                    mark = *it->mark;
+                }
+            }
+        }
+        if (base && !stillStarts(path, mark))
+            base.reset();
+        const bool grown = base.has_value();
+        State state = grown ? std::move(*base) : State{};
+        const qint64 from = grown ? mark.whole : 0;
+        QByteArray tail;
+        const qint64 whole = readOn(state, path, from, tail);
+        T result = finish(state, tail);
+        if (how)
+            *how = grown ? How::grown : How::whole;
+        Mark next;
+        if (found) {
+            next = Mark{found->device, found->inode, whole,
+                        grown && mark.whole >= kHeadBytes ? mark.head : headOf(path, std::min(whole, kHeadBytes))};
+        }
+        const QMutexLocker lock(&m_lock);
+        ++m_reading;
+        m_bytesReading += std::max<qint64>(whole - from, 0) + tail.size();
+        if (found)
+            m_current.insert(key, Held{found->stamp, std::any(result), std::any(std::move(state)), next});
+        return result;
+    }
+
     void openPass();
     void closePass();
     qint64 filesRead() const;
+    // Bytes of logs read by the last pass.
+    qint64 bytesRead() const;
+    // What the pass keeps between passes besides files (joined tables, a database's rows);
+    // used on the pass's own thread only.
+    std::any &passMemo(const QString &name) { return m_memo[name]; }
 
 private:
+    struct Found {
+        Stamp stamp;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    static std::optional<Found> look(const QString &path);
+    // The checksum of the first `length` bytes; empty when they cannot be read.
+    static QByteArray headOf(const QString &path, qint64 length);
+    // Whether the file still begins as when it was read and its last line feed is in place.
+    static bool stillStarts(const QString &path, const Mark &mark);
+
     struct Held {
         Stamp stamp;
         std::any value;
+        std::any state;
+        std::optional<Mark> mark;
     };
     mutable QMutex m_lock;
     QHash<QString, Held> m_kept;
     QHash<QString, Held> m_current;
     qint64 m_reading = 0;
     qint64 m_filesRead = 0;
+    qint64 m_bytesReading = 0;
+    qint64 m_bytesRead = 0;
+    QHash<QString, std::any> m_memo;
 };
 
 namespace UsageReader {
@@ -130,6 +224,10 @@ constexpr qint64 chunkBytes = 4'194'304;
 QStringList logFiles(const QString &root, const QStringList &endings, const QDateTime &earliest);
 void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
                  const std::function<void(const char *, qint64)> &handler);
+// The same for the lines from `from` that end in a line feed; the bytes after the last one
+// go to `tail`. Gives the offset after the last line feed (`from` when there is none).
+qint64 forEachWholeLine(const QString &path, qint64 from, const QByteArray &required, qint64 chunk,
+                        const std::function<void(const char *, qint64)> &handler, QByteArray &tail);
 void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
                    const std::function<void(const QJsonObject &)> &handler);
 
@@ -137,6 +235,9 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table);
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
 ClaudeTable claudeFile(const QString &path);
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
+// Claude Code's entries inside the window, priced and by time. When the same files as in the
+// last pass are unchanged or only grew, the last pass's join takes just their new records.
+QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
 
 CodexPairs codexFile(const QString &path);
 QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);

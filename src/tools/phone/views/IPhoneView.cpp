@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "browser/sidebar/SidebarPhones.h"
 #include "tools/phone/IPhoneBrowser.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -52,6 +54,49 @@ QString phoneFolderTitle(const QString &path)
 
 constexpr int kPhoneIdRole = Qt::UserRole + 1;
 
+// The list of items, whose rows drag out as phone items: only rows of this program take them.
+class PhoneItemList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<QMimeData *(const QStringList &)> data;
+
+protected:
+    QStringList mimeTypes() const override { return {QLatin1String(SidebarPhones::kItemsMime)}; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &rows) const override
+    {
+        QStringList ids;
+        for (const QTreeWidgetItem *row : rows)
+            if (const QString id = row->data(0, kPhoneIdRole).toString(); !id.isEmpty())
+                ids << id;
+        return ids.isEmpty() || !data ? nullptr : data(ids);
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+};
+
+}
+
+std::optional<IPhoneView::Dragged> &IPhoneView::dragged()
+{
+    static std::optional<Dragged> pending;
+    return pending;
+}
+
+QMimeData *IPhoneView::dragData(const QStringList &ids) const
+{
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
+    Dragged drag{m_phoneID, {}};
+    for (const PhoneItem &item : shownItems())
+        if (wanted.contains(item.id))
+            drag.items << item;
+    if (drag.items.isEmpty())
+        return nullptr;
+    QStringList order;
+    for (const PhoneItem &item : std::as_const(drag.items))
+        order << item.id;
+    dragged() = drag;
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(SidebarPhones::kItemsMime), order.join(QLatin1Char('\n')).toUtf8());
+    return mime;
 }
 
 IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::function<DirectoryModel *()> pane,
@@ -149,7 +194,12 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     filters->addWidget(m_spanBox);
     readyLayout->addLayout(filters);
 
-    m_list = new QTreeWidget(ready);
+    auto *list = new PhoneItemList(ready);
+    list->data = [this](const QStringList &ids) { return dragData(ids); };
+    list->setDragEnabled(true);
+    list->setDragDropMode(QAbstractItemView::DragOnly);
+    list->setDefaultDropAction(Qt::CopyAction);
+    m_list = list;
     m_list->setAccessibleName(phonePageText("Photos and videos"));
     m_list->setColumnCount(4);
     m_list->setHeaderLabels({phonePageText("Name"), phonePageText("Kind"), phonePageText("Size"), phonePageText("Length")});
@@ -421,10 +471,21 @@ void IPhoneView::startCopy()
         return;
     m_copying = true;
     updateCopyBar();
-    const QString destination = m_target;
     QPointer<IPhoneView> self(this);
-    const auto paneAtStart = m_pane;
-    m_browser.copy(items, m_phoneID, destination, [self, destination, paneAtStart](const IPhoneBrowser::CopyResult &result) {
+    copyItems(m_browser, items, m_phoneID, m_target, m_pane, [self] {
+        if (self) {
+            self->m_copying = false;
+            self->m_selected.clear();
+            self->rebuildList();
+        }
+    });
+}
+
+void IPhoneView::copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
+                           const QString &destination, std::function<DirectoryModel *()> paneAtStart,
+                           std::function<void()> done)
+{
+    browser.copy(items, phone, destination, [destination, paneAtStart, done](const IPhoneBrowser::CopyResult &result) {
         if (DirectoryModel *pane = paneAtStart ? paneAtStart() : nullptr) {
             if (!result.copied.isEmpty()) {
                 FileOperationRecord record;
@@ -450,10 +511,7 @@ void IPhoneView::startCopy()
             pane->showToast(toast);
             pane->reload(false);
         }
-        if (self) {
-            self->m_copying = false;
-            self->m_selected.clear();
-            self->rebuildList();
-        }
+        if (done)
+            done();
     });
 }

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class DirectoryModel;
 class IPhoneBrowser;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -39,11 +41,25 @@ public:
     void startCopy();
     QTreeWidget *list() const { return m_list; }
 
+    // The pending drag of phone items: one for the whole program, replaced at each drag
+    // start and taken by a drop on a sidebar row.
+    struct Dragged {
+        QString phone;
+        QList<PhoneItem> items;
+    };
+    static std::optional<Dragged> &dragged();
+    // Copies into the folder, never replacing a file; the pane gets the notice and Undo.
+    static void copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
+                          const QString &folder, std::function<DirectoryModel *()> pane,
+                          std::function<void()> done = {});
+
 private:
     void refresh();
     void rebuildList();
     void updateCopyBar();
     QList<PhoneItem> shownItems() const;
+    // Records the drag of the rows' items and gives its data: their ids, one a line.
+    QMimeData *dragData(const QStringList &ids) const;
     QList<PhoneItem> picked() const;
 
     IPhoneBrowser &m_browser;

@@ -2,6 +2,7 @@
 
 #include "app/ContentState.h"
 #include "app/window/WindowParts.h"
+#include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/sidebar/SidebarPhones.h"
@@ -10,6 +11,8 @@
 #include "tools/phone/views/IPhoneView.h"
 
 #include <QPointer>
+
+#include <utility>
 
 void registerPhoneParts()
 {
@@ -28,6 +31,16 @@ void registerPhoneParts()
     hooks.watch = [](QObject *context, std::function<void()> changed) {
         IPhoneBrowser::shared().start();
         QObject::connect(&IPhoneBrowser::shared(), &IPhoneBrowser::phonesChanged, context, changed);
+    };
+    // A drop on a favourite takes the pending drag, once, and copies it there.
+    hooks.dropItems = [](const QString &folder, DirectoryModel *pane) {
+        std::optional<IPhoneView::Dragged> drag = std::exchange(IPhoneView::dragged(), std::nullopt);
+        if (!drag || drag->items.isEmpty())
+            return false;
+        QPointer<DirectoryModel> target(pane);
+        IPhoneView::copyItems(IPhoneBrowser::shared(), drag->items, drag->phone, folder,
+                              [target]() -> DirectoryModel * { return target.data(); });
+        return true;
     };
     StoreLookups::shared().phoneName = [](const QString &id) -> std::optional<QString> {
         if (const std::optional<IPhoneBrowser::Phone> phone = IPhoneBrowser::shared().phone(id))

@@ -1,0 +1,140 @@
+#include "FakePhone.h"
+
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/ContentState.h"
+#include "app/window/BrowserParts.h"
+#include "app/window/ContentView.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "app/window/ToolbarSearchItem.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/sidebar/SavedFolders.h"
+#include "browser/sidebar/SidebarModel.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "browser/sidebar/views/SidebarView.h"
+#include "settings/AppSettings.h"
+#include "tools/phone/IPhoneBrowser.h"
+#include "tools/phone/views/IPhoneView.h"
+#include "tools/phone/views/PhoneParts.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+QAction *menuCommand(MainWindow &window, const QString &menuName, const QString &name)
+{
+    for (QMenu *menu : window.menus()->menus())
+        if (menu->objectName() == menuName)
+            window.menus()->refresh(menu);
+    return window.menus()->action(name);
+}
+} // namespace
+
+// Searching a phone's page means reading its screenshots' words, which this build cannot:
+// the window's search stays off there and keeps the folder's search for the way back.
+TEST(IPhonePage, TheWindowsSearchIsOffWhileThePhonesPageShows)
+{
+    TempHome home;
+    registerBrowserParts();
+    registerPhoneParts();
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 800);
+    window.show();
+    ContentState &state = window.state();
+    auto *search = window.findChild<ToolbarSearchItem *>();
+    ASSERT_TRUE(search);
+    state.setSearchFieldText(QStringLiteral("report"));
+    ASSERT_EVENTUALLY(search->field()->text() == u"report");
+    EXPECT_TRUE(search->isEnabled());
+
+    state.panes().setPage(PanesPage::iPhone(QStringLiteral("0123456789abcdef")));
+    ASSERT_EVENTUALLY(qobject_cast<IPhoneView *>(window.content()->detail()) != nullptr);
+    ASSERT_EVENTUALLY(!search->isEnabled());
+    EXPECT_TRUE(search->field()->text().isEmpty());
+    QAction *command = menuCommand(window, QStringLiteral("editMenu"), QStringLiteral("search"));
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(command->isEnabled());
+    // Typing reaches nothing and asks nothing of the folder.
+    state.setSearchFieldText(QStringLiteral("receipt"));
+    EXPECT_TRUE(state.searchFieldText().isEmpty());
+    EXPECT_EQ(state.active()->searchText(), QStringLiteral("report"));
+
+    state.panes().setPage(std::nullopt);
+    ASSERT_EVENTUALLY(search->isEnabled());
+    EXPECT_EQ(state.searchFieldText(), QStringLiteral("report"));
+    EXPECT_TRUE(menuCommand(window, QStringLiteral("editMenu"), QStringLiteral("search"))->isEnabled());
+}
+
+// Items dragged from the phone's page land in a favourite's folder through the page's own
+// copy; a drag from another program, or onto a favourite that is gone, copies nothing.
+TEST(IPhonePage, PhoneItemsDroppedOnAFavouriteAreCopiedThere)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"), {QByteArray(500, 'p'), day - 60});
+    fake.attach(FakePhone::Device());
+    registerBrowserParts();
+    registerPhoneParts();
+    const QString shots = home.folder(QStringLiteral("Shots"));
+    const QString gone = home.folder(QStringLiteral("Gone"));
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 800);
+    window.show();
+    IPhoneBrowser &browser = IPhoneBrowser::shared();
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    const QString phone = browser.phones().constFirst().id;
+    auto *sidebar = window.findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    sidebar->model().insertFolders({shots, gone}, 0);
+    const auto rowOf = [&](const QString &folder) -> QPoint {
+        for (const SavedFolders::Favorite &favourite : sidebar->model().saved().favorites())
+            if (favourite.resolvedPath() == folder)
+                if (SidebarRow *row = sidebar->rowFor(SidebarSelection::favorite(favourite.id)))
+                    return row->mapTo(sidebar, row->rect().center());
+        return {};
+    };
+    ASSERT_EVENTUALLY(!rowOf(shots).isNull() && !rowOf(gone).isNull());
+
+    window.state().panes().setPage(PanesPage::iPhone(phone));
+    IPhoneView *page = nullptr;
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
+    QAbstractItemModel *rows = page->list()->model();
+    const QModelIndexList jpeg = rows->match(rows->index(0, 0), Qt::DisplayRole, QStringLiteral("IMG_0001.JPG"), 1,
+                                             Qt::MatchRecursive | Qt::MatchExactly);
+    ASSERT_EQ(jpeg.size(), 1);
+    const std::unique_ptr<QMimeData> drag(rows->mimeData(jpeg));
+    ASSERT_TRUE(drag);
+    // The data names the items only: no path another program could open.
+    EXPECT_TRUE(drag->urls().isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(drag->data(QStringLiteral("com.quendoapp.quendo.phone-items"))).startsWith(u"IMG_0001.JPG|"));
+
+    EXPECT_FALSE(sidebar->handleDrop(drag.get(), rowOf(shots), nullptr, Qt::NoModifier)); // another program's drag
+    const QPoint goneRow = rowOf(gone);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    EXPECT_FALSE(sidebar->handleDrop(drag.get(), goneRow, page->list(), Qt::NoModifier));
+    EXPECT_TRUE(IPhoneView::dragged().has_value());
+    ASSERT_FALSE(rowOf(shots).isNull());
+    EXPECT_TRUE(sidebar->handleDrop(drag.get(), rowOf(shots), page->list(), Qt::NoModifier));
+    EXPECT_FALSE(IPhoneView::dragged().has_value());
+    ASSERT_EVENTUALLY(QDir(shots).entryList(QDir::Files) == QStringList{QStringLiteral("IMG_0001.JPG")});
+    ASSERT_EVENTUALLY(window.state().active()->toast().has_value());
+    EXPECT_EQ(window.state().active()->toast()->message, QStringLiteral("Copied 1 item to Shots. Still on your iPhone"));
+    // One drag gives one copy.
+    EXPECT_FALSE(sidebar->handleDrop(drag.get(), rowOf(shots), page->list(), Qt::NoModifier));
+    window.state().panes().setPage(std::nullopt);
+}
