@@ -158,7 +158,7 @@ QString PlatformWords::adapt(const QString &text)
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
         && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
-        && !text.contains(QLatin1String("notch")))
+        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {
