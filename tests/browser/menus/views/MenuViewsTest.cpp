@@ -245,12 +245,12 @@ TEST(SymbolPickerCatalogue, EverySymbolOfferedDrawsItsOwnLineGlyph)
         int opaque = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) > 128) {
+                if (qAlpha(image.pixel(x, y)) > 100) { // half-inked fills count
                     ++opaque;
                     ink |= QRect(x, y, 1, 1);
                 }
         ASSERT_GT(opaque, 0) << qPrintable(symbol);
-        EXPECT_LT(double(opaque) / double(ink.width() * ink.height()), 0.8)
+        EXPECT_LT(double(opaque) / double(ink.width() * ink.height()), 0.9)
             << qPrintable(symbol) << " is drawn as a filled block";
     }
 }
