@@ -33,6 +33,7 @@ FileItem FileItem::make(const QString &folder, const QString &fileName, const Fi
         item.isFolder = !isPackage;
         item.isDirectoryOnDisk = true;
     } else if (values.isSymbolicLink.value_or(false) || values.isAlias.value_or(false)) {
+        item.isSymbolicLink = true;
         item.linkedFolder = resolveLinkedFolder(item.path());
     }
     item.isHidden = values.isHidden.value_or(fileName.startsWith(QLatin1Char('.')));
@@ -143,7 +144,7 @@ bool FileItem::operator==(const FileItem &other) const
 {
     return name == other.name && folder == other.folder && isFolder == other.isFolder
         && isDirectoryOnDisk == other.isDirectoryOnDisk && isHidden == other.isHidden
-        && isScreenshot == other.isScreenshot && category == other.category && linkedFolder == other.linkedFolder
+        && isScreenshot == other.isScreenshot && isSymbolicLink == other.isSymbolicLink && category == other.category && linkedFolder == other.linkedFolder
         && kind == other.kind && contentType == other.contentType && modified == other.modified
         && created == other.created && added == other.added && size == other.size && itemCount == other.itemCount
         && lastAdded == other.lastAdded && contents == other.contents && pickedSymbol == other.pickedSymbol

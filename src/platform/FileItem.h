@@ -46,6 +46,7 @@ struct FileItem {
     bool isDirectoryOnDisk = false;
     bool isHidden = false;
     bool isScreenshot = false;               // a picture that is a screen capture; category stays images
+    bool isSymbolicLink = false;             // shown with a link mark; kind and size are its target's
     FileCategory category = FileCategory::other;
     QString linkedFolder;                    // a symbolic link to a folder: the folder's canonical path; empty otherwise
     QString kind;                            // the localized type description, else "Folder" / "Document"

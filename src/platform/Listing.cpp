@@ -264,6 +264,18 @@ FileResourceValues valuesFromStatx(const struct statx &status, const QString &na
     return values;
 }
 
+// A symbolic link to a file shows that file's size (its kind comes from its own name, which
+// keeps the target's extension when this program made it). A broken link keeps its own.
+void takeLinkTarget(int directory, const char *name, FileResourceValues &values)
+{
+    if (!values.isSymbolicLink.value_or(false))
+        return;
+    struct statx target;
+    if (statx(directory, name, AT_NO_AUTOMOUNT, STATX_TYPE | STATX_SIZE, &target) == 0 && S_ISREG(target.stx_mode)
+        && (target.stx_mask & STATX_SIZE))
+        values.fileSize = qint64(target.stx_size);
+}
+
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_SIZE
     | STATX_BLOCKS;
 
@@ -332,7 +344,9 @@ FileResourceValues Listing::read(const QString &folder, const QString &name)
         values.isHidden = name.startsWith(QLatin1Char('.'));
         return values;
     }
-    return valuesFromStatx(status, name);
+    FileResourceValues values = valuesFromStatx(status, name);
+    takeLinkTarget(AT_FDCWD, PathText::encode(path).constData(), values);
+    return values;
 }
 
 Listing::Result Listing::list(const QString &folder, const Options &options)
@@ -384,6 +398,7 @@ Listing::Result Listing::list(const QString &folder, const Options &options)
             FileResourceValues values;
             if (statx(directory, rawName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &status) == 0) {
                 values = valuesFromStatx(status, name);
+                takeLinkTarget(directory, rawName, values);
             } else if (errno == ENOENT) {
                 continue; // removed since the names were read
             } else {

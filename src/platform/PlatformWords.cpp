@@ -44,6 +44,11 @@ constexpr Word kWords[] = {
     {"Show in Finder", "Open Item Location"},
     // Inside the file manager itself, a dialog to browse for items is simply "Browse…".
     {"Browse in Finder", "Browse"},
+    // The other platform's alias file is a symbolic link here.
+    {"Make Alias", "Make Link"},
+    {"Made %1 aliases", "Made %1 links"},
+    {"Couldn't make an alias of:", "Couldn't make a link to:"},
+    {"Alias", "Link"},
     {"Finder", "file manager"},
     {"Quick Look", "Peek"},
     {"Archive Utility", "the archive manager"},
@@ -153,7 +158,7 @@ QString PlatformWords::adapt(const QString &text)
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
         && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
-        && !text.contains(QLatin1String("notch")))
+        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias")))
         return text;
     std::shared_ptr<const std::vector<Compiled>> compiled;
     {

@@ -150,7 +150,7 @@ constexpr Symbols::TableRow kSymbolTableRows[] = {
     {"wrench.and.screwdriver",                  "tools-symbolic configure"},
     {"terminal",                                "text-x-script"},
     {"terminal.fill",                           "text-x-script"},
-    {"cube",                                    "box package"},
+    {"cube",                                    "perspective hexagon-shape"},
     {"chart.bar",                               "office-chart-bar"},
     {"chart.bar.fill",                          "office-chart-bar"},
     {"creditcard",                              "view-financial-account-credit-card"},

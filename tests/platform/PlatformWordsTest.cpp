@@ -38,6 +38,11 @@ TEST_F(PlatformWordsTest, ReplacesWholeWordsLongestPhraseFirst)
         {"Typing node in Terminal runs node@24.", "Typing node in a terminal runs node@24."},
         {"Open in Terminal", "Open in Terminal"},
         {"new Macs refuse it", "new computers refuse it"},
+        // An alias file is a symbolic link here.
+        {"Make Alias", "Make Link"},
+        {"Made %1 aliases", "Made %1 links"},
+        {"Couldn't make an alias of: a.txt", "Couldn't make a link to: a.txt"},
+        {"Aliases and the alias file stay", "Aliases and the alias file stay"},
         {"Open it when the pointer rests on the notch", "Open it when the pointer rests at the top centre of the screen"},
         {"Your pinned folders and Holding come out of the notch at the top of the screen, from any app. No notch? They "
          "come out of the top centre.",

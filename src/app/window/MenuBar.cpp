@@ -3,6 +3,7 @@
 #include "browser/views/MenuRefill.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,19 @@ bool isSubmenu(Kind kind)
 {
     return kind == Kind::iconSize || kind == Kind::groupBy || kind == Kind::sortBy || kind == Kind::layout
         || kind == Kind::addToWorkspace;
+}
+
+// Commands of which exactly one (or none) is in force at a time.
+const QList<QList<ShortcutAction>> &choiceGroups()
+{
+    using A = ShortcutAction;
+    static const QList<QList<ShortcutAction>> groups = {
+        {A::asList, A::asIcons, A::asColumns},
+        {A::groupByKind, A::groupByDateAdded, A::noGrouping},
+        {A::sortByName, A::sortByDateModified},
+        MenuLayout::layoutMenu(),
+    };
+    return groups;
 }
 
 }
@@ -114,6 +128,20 @@ QAction *MenuBar::lastingAction(const MenuLayout::Item &item)
         action->setShortcut(ShortcutActions::shortcut(item.action));
     else
         action->setShortcut(fixedKeys(item.kind));
+    if (item.kind == Kind::action) {
+        // One choice among several reads as such: drawn with round marks, not tick boxes.
+        const auto &groups = choiceGroups();
+        for (qsizetype g = 0; g < groups.size(); ++g) {
+            if (!groups.at(g).contains(item.action))
+                continue;
+            QActionGroup *&group = m_choices[g];
+            if (!group) {
+                group = new QActionGroup(this);
+                group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            }
+            group->addAction(action);
+        }
+    }
     if (!isSubmenu(item.kind)) {
         connect(action, &QAction::triggered, this, [this, item] {
             const MenuCommand command = commandOf(item);

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QAction;
+class QActionGroup;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -52,4 +53,6 @@ private:
     QHash<QString, QAction *> m_windowActions;
     QHash<QMenu *, QString> m_menuNames;
     QList<QMenu *> m_menus;
+    // The menus' one-of-several choices, by their place in choiceGroups().
+    QHash<qsizetype, QActionGroup *> m_choices;
 };

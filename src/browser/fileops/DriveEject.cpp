@@ -1,10 +1,7 @@
 #include "browser/fileops/DriveEject.h"
 
-#include "browser/fileops/DriveWork.h"
 #include "platform/PathText.h"
-#include "platform/PlatformWords.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -12,11 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString driveEjectTr(const char *text, const char *comment = nullptr)
-{
-    return QCoreApplication::translate("DriveEject", text, comment);
-}
 
 bool liesOn(const QString &path, const QString &mountPoint)
 {
@@ -32,14 +24,6 @@ QString linkTarget(const QString &path)
     return length > 0 ? PathText::decode(QByteArray(buffer, int(length))) : QString();
 }
 
-}
-
-std::optional<QString> DriveEject::busyNotice(const QString &mountPoint, const QString &title)
-{
-    if (!DriveWork::isBusy(mountPoint))
-        return std::nullopt;
-    return driveEjectTr("Quendo is still copying files to “%1”").arg(title) + QStringLiteral("\n\n")
-        + driveEjectTr("Wait until it's done, then eject. Ejecting now could leave a file half-copied.");
 }
 
 QList<DriveEject::Holder> DriveEject::holders(const QString &mountPoint, const QString &procRoot)
@@ -70,16 +54,4 @@ QList<DriveEject::Holder> DriveEject::holders(const QString &mountPoint, const Q
         found.append({pid, name, pid == ::getpid()});
     }
     return found;
-}
-
-QString DriveEject::inUseText(const QString &title, const QList<Holder> &holders)
-{
-    QStringList names;
-    for (const Holder &holder : holders)
-        if (!holder.name.isEmpty() && !names.contains(holder.name))
-            names.append(holder.name);
-    const QString who = names.isEmpty() ? driveEjectTr("An app is using it.")
-                                        : driveEjectTr("“%1” is using it.").arg(names.join(QStringLiteral("”, “")));
-    return driveEjectTr("“%1” wasn't ejected").arg(title) + QStringLiteral("\n\n") + who + QLatin1Char(' ')
-        + driveEjectTr("Quit it or close its files, then try again.");
 }

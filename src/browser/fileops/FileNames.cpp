@@ -56,6 +56,26 @@ QString FileNames::copyName(const QString &folder, const QString &fileName, cons
     return candidate;
 }
 
+QString FileNames::linkName(const QString &folder, const QString &fileName, bool isFolder, const QSet<QString> &alsoTaken)
+{
+    auto [stem, extension] = splitExtension(fileName);
+    if (isFolder) {
+        stem = fileName;
+        extension.clear();
+    }
+    const int maxBytes = NameFit::maxBytes(folder);
+    //: A new symbolic link's name, such as “report link.pdf”; the value is the linked item's name without its extension
+    const QString first = QCoreApplication::translate("FileNames", "%1 link");
+    //: A new symbolic link's name when “name link” is taken, such as “report link 2.pdf”; the values are the name without its extension and a number from 2
+    const QString later = QCoreApplication::translate("FileNames", "%1 link %2");
+    QString candidate = NameFit::fitted(stem, [&](const QString &s) { return withExtension(first.arg(s), extension); }, maxBytes);
+    for (int number = 2; isTaken(folder, candidate, alsoTaken); ++number) {
+        candidate = NameFit::fitted(
+            stem, [&](const QString &s) { return withExtension(later.arg(s).arg(number), extension); }, maxBytes);
+    }
+    return candidate;
+}
+
 QString FileNames::freeName(const QString &folder, const QString &base, const QSet<QString> &alsoTaken)
 {
     if (!isTaken(folder, base, alsoTaken))

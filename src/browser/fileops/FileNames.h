@@ -16,6 +16,11 @@ namespace FileNames {
 // A folder's whole name is the stem; a leading dot is not an extension.
 QString copyName(const QString &folder, const QString &fileName, const QSet<QString> &alsoTaken = {});
 
+// The name of a symbolic link made beside `fileName` in `folder`: "x link.pdf", then
+// "x link 2.pdf" … (the extension stays at the end, so the link shows its target's kind),
+// free as copyName's are. A folder's whole name is its stem.
+QString linkName(const QString &folder, const QString &fileName, bool isFolder, const QSet<QString> &alsoTaken = {});
+
 // `base`, else "base 2", "base 3" … the first free name in `folder` ("untitled folder").
 QString freeName(const QString &folder, const QString &base, const QSet<QString> &alsoTaken = {});
 

@@ -438,27 +438,14 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
         [items] {
             Made made;
             QSet<QString> given;
-            //: How a new alias is named (a symbolic link here); the value is the item's whole name
-            const QString first = tr("%1 alias");
-            //: How a further alias is named; the values are the item's whole name and a number from 2
-            const QString later = tr("%1 alias %2");
             for (const QString &item : items) {
                 if (isDownloading(item))
                     continue;
                 const QString folder = parentOf(item);
                 const QString name = nameOf(item);
-                QString alias;
-                for (int n = 1;; ++n) {
-                    const QString candidate = NameFit::fitted(
-                        name, [&](const QString &s) { return n == 1 ? first.arg(s) : later.arg(s).arg(n); },
-                        NameFit::maxBytes(folder));
-                    struct stat status;
-                    if (!given.contains(candidate)
-                        && ::lstat(PathText::encode(join(folder, candidate)).constData(), &status) != 0) {
-                        alias = candidate;
-                        break;
-                    }
-                }
+                struct stat status;
+                const bool isFolder = ::stat(PathText::encode(item).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+                const QString alias = FileNames::linkName(folder, name, isFolder, given);
                 // A relative link for an item beside it: it keeps working when the folder moves.
                 const QString path = join(folder, alias);
                 if (::symlink(PathText::encode(name).constData(), PathText::encode(path).constData()) != 0) {
@@ -474,16 +461,16 @@ void PaneItemActions::makeAlias(const QSet<QString> &paths)
             if (!made.aliases.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = made.aliases;
-                pane.registerUndo(record, tr("Make Alias"));
+                pane.registerUndo(record, PlatformWords::adapt(tr("Make Alias")));
                 pane.showToast(PaneToast::make(made.aliases.size() == 1
                                                    ? tr("Made %1").arg(quoted(nameOf(made.aliases.first())))
-                                                   : tr("Made %1 aliases").arg(QLocale().toString(made.aliases.size())),
+                                                   : PlatformWords::adapt(tr("Made %1 aliases")).arg(QLocale().toString(made.aliases.size())),
                                                std::nullopt, true));
                 if (parentOf(made.aliases.first()) == pane.currentFolder())
                     pane.setPendingSelection(made.aliases.first());
             }
             if (!made.failed.isEmpty())
-                pane.setAlertMessage(tr("Couldn't make an alias of: %1").arg(made.failed.join(QStringLiteral(", "))));
+                pane.setAlertMessage(PlatformWords::adapt(tr("Couldn't make an alias of: %1")).arg(made.failed.join(QStringLiteral(", "))));
             pane.reload(false);
         });
 }

@@ -236,7 +236,7 @@ QList<MenuLine> itemMenu(MenuEntry entry, DirectoryModel &pane, const QSet<QStri
     case E::duplicate:
         return {entryCommand(entry, fileContextMenuTr("Duplicate"), pane, paths, MenuFeatures::shortcut(QStringLiteral("duplicate")))};
     case E::makeAlias:
-        return {entryCommand(entry, fileContextMenuTr("Make Alias"), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
+        return {entryCommand(entry, PlatformWords::adapt(fileContextMenuTr("Make Alias")), pane, paths, MenuFeatures::shortcut(QStringLiteral("makeAlias")))};
     case E::newFolderWithSelection:
         return {entryCommand(entry, count == 1 ? fileContextMenuTr("New Folder with Selection (1 Item)")
                                         : fileContextMenuTr("New Folder with Selection (%n Items)", nullptr, count), pane, paths,

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -197,6 +198,8 @@ bool FileServicesList::perform(const FileService &service, const QStringList &pa
             *problem = tr("Its command can't be read.");
         return false;
     }
+    // Every program is found before any starts, so a missing one starts nothing.
+    QStringList programs;
     for (const QStringList &line : *lines) {
         QString program = line.first();
         if (!program.startsWith(u'/'))
@@ -206,18 +209,31 @@ bool FileServicesList::perform(const FileService &service, const QStringList &pa
                 *problem = tr("“%1” isn't installed.").arg(line.first());
             return false;
         }
+        programs << program;
+    }
+    // One line that fails to start does not keep the others from running; the report says
+    // how many did not, never that the whole run failed when part of it ran.
+    int failed = 0;
+    QString failedProgram;
+    for (qsizetype i = 0; i < lines->size(); ++i) {
         QProcess process;
-        process.setProgram(program);
-        process.setArguments(line.mid(1));
+        process.setProgram(programs.at(i));
+        process.setArguments(lines->at(i).mid(1));
         process.setWorkingDirectory(paths.isEmpty() ? QString() : QFileInfo(paths.first()).path());
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached()) {
-            if (problem)
-                *problem = tr("“%1” couldn't be started.").arg(QFileInfo(program).fileName());
-            return false;
+            ++failed;
+            failedProgram = QFileInfo(programs.at(i)).fileName();
         }
     }
-    return true;
+    if (failed == 0)
+        return true;
+    if (problem)
+        *problem = failed == lines->size()
+            ? tr("“%1” couldn't be started.").arg(failedProgram)
+            : tr("“%1” couldn't be started for %2 of its %3 runs; the others started.")
+                  .arg(failedProgram, QLocale().toString(failed), QLocale().toString(lines->size()));
+    return false;
 }
 
 QList<FileServicesList::Group> FileServicesList::groups(const QList<FileService> &services)

@@ -596,6 +596,8 @@ private:
     Clock::Handle m_debounceTimer = 0;
     double m_changeBurstStart = -1; // monotonic time of the first unreloaded change event
     DirectoryWatcher m_watcher;
+    // The shown subfolders, so a folder card's count and size follow a change inside it.
+    QHash<QString, std::shared_ptr<DirectoryWatcher>> m_childWatchers;
     QHash<QString, QList<FileItem>> m_remembered;
     QHash<QString, QHash<QString, int>> m_rememberedPositions;
     QHash<QString, PreArranged> m_rememberedArranged; // the arrangement a large folder had when left

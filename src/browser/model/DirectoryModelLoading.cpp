@@ -368,9 +368,26 @@ void DirectoryModel::scheduleReload()
 
 void DirectoryModel::watchFolder(const QString &folder)
 {
-    if (m_watcher.isWatching() && m_watcher.path() == folder)
-        return;
-    m_watcher.watch(folder, [this] { scheduleReload(); });
+    if (!m_watcher.isWatching() || m_watcher.path() != folder)
+        m_watcher.watch(folder, [this] { scheduleReload(); });
+    // A change inside a shown subfolder changes its date, so the reload measures it again.
+    // A bounded number: each is a kernel watch of the user's limited supply.
+    constexpr int kMaxChildWatches = 256;
+    QHash<QString, std::shared_ptr<DirectoryWatcher>> kept;
+    for (const FileItem &item : std::as_const(m_items)) {
+        if (!item.isDirectoryOnDisk)
+            continue;
+        if (kept.size() >= kMaxChildWatches)
+            break;
+        const QString path = item.path();
+        std::shared_ptr<DirectoryWatcher> watcher = m_childWatchers.take(path);
+        if (!watcher) {
+            watcher = std::make_shared<DirectoryWatcher>();
+            watcher->watch(path, [this] { scheduleReload(); });
+        }
+        kept.insert(path, std::move(watcher));
+    }
+    m_childWatchers = std::move(kept); // the rest stop as they go
 }
 
 void DirectoryModel::refreshAvailableSpace(const QString &folder)

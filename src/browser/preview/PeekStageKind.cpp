@@ -48,6 +48,12 @@ PeekStageKind kind(const FileItem &item)
     const QString extension = item.name.section(QLatin1Char('.'), -1).toLower();
     if (item.name.contains(QLatin1Char('.')) && archiveExtensions().contains(extension))
         return PeekStageKind::archive;
+    // A property list reads as code; a binary one (by its type here, by its first bytes once
+    // read) gets the card instead.
+    if (item.contentType == QLatin1String("application/x-bplist"))
+        return PeekStageKind::other;
+    if (extension == QLatin1String("plist") && item.name.contains(QLatin1Char('.')))
+        return PeekStageKind::monospacedText;
     if (item.contentType.isEmpty())
         return PeekStageKind::other;
     static const QMimeDatabase mimes;
@@ -59,10 +65,6 @@ PeekStageKind kind(const FileItem &item)
         return PeekStageKind::image;
     if (anyStartsWith(names, QLatin1String("audio/")) || anyStartsWith(names, QLatin1String("video/")))
         return PeekStageKind::media;
-    // A property list may well be binary: it is never decoded as text, whatever its type says.
-    if (extension == QLatin1String("plist")
-        || anyIn(names, {"application/x-plist", "application/x-bplist", "text/x-apple-plist"}))
-        return PeekStageKind::other;
     if (!names.contains(QLatin1String("text/plain"))
         || anyIn(names, {"text/rtf", "application/rtf", "text/html", "application/xhtml+xml", "application/xml",
                          "text/xml"}))

@@ -1,12 +1,16 @@
 #include "browser/preview/PreviewPlayer.h"
 
 #include "browser/preview/MediaBackend.h"
+#include "browser/preview/MediaFacts.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMediaFormat>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -18,6 +22,8 @@ QString playerText(const char *text) { return QCoreApplication::translate("Previ
 constexpr double kRewindNearEnd = 0.05;
 // Seconds at or above this are not a length.
 constexpr double kUnusableSeconds = 1e9;
+
+QString cannotPlayText() { return playerText("Quendo can’t play this file"); }
 
 QString previewPlayerStandardPath(const QString &path) { return path.isEmpty() ? QString() : QDir::cleanPath(path); }
 
@@ -74,6 +80,8 @@ PreviewPlayer::~PreviewPlayer()
     delete m_engine.data();
 }
 
+bool PreviewPlayer::cannotPlay() const { return !m_problem.isEmpty() && m_problem == cannotPlayText(); }
+
 bool PreviewPlayer::usable(double seconds) { return std::isfinite(seconds) && seconds > 0 && seconds < kUnusableSeconds; }
 
 QString PreviewPlayer::timeText(double seconds)
@@ -109,8 +117,33 @@ void PreviewPlayer::load(const QString &path)
     set(m_url, path);
     if (m_cloud->isCloudOnly(path))
         markInCloud();
+    else
+        readLength();
     if (m_auditioning && !m_isInCloud)
         start();
+}
+
+// The length shows before the item plays; the engine's own, once it has one, stands.
+void PreviewPlayer::readLength()
+{
+    const QPointer<PreviewPlayer> self(this);
+    const QString path = m_url;
+    auto done = [self, path](std::optional<double> seconds) {
+        if (!self || self->m_url != path || !seconds || !usable(*seconds) || self->m_duration != 0)
+            return;
+        self->set(self->m_duration, *seconds);
+    };
+    if (m_lengthLookup) {
+        m_lengthLookup(path, std::move(done));
+        return;
+    }
+    MediaBackend::choose(); // on the main thread, before the worker opens the file
+    (void)QtConcurrent::run([path, done = std::move(done)]() mutable {
+        // A pipe or device named like a sound would hold the worker for good.
+        const std::optional<double> seconds = RegularFile::is(path) ? MediaFacts::read(path).seconds : std::nullopt;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done = std::move(done), seconds] { done(seconds); }, Qt::QueuedConnection);
+    });
 }
 
 void PreviewPlayer::reset()
@@ -199,14 +232,14 @@ void PreviewPlayer::makeEngine(bool play)
             return;
         if (!playable) {
             self->stop();
-            self->set(self->m_problem, playerText("Quendo can’t play this file"));
+            self->set(self->m_problem, cannotPlayText());
         } else if (usable(seconds)) {
             self->set(self->m_duration, seconds);
         }
     };
     PlayerEngine *engine = m_maker ? m_maker(m_url, std::move(events)) : nullptr;
     if (!engine) {
-        set(m_problem, playerText("Quendo can’t play this file"));
+        set(m_problem, cannotPlayText());
         return;
     }
     *current = engine;

@@ -39,6 +39,8 @@ public:
     std::optional<qint64> cloudSize() const { return m_cloudSize; }
     const std::optional<Download> &downloading() const { return m_downloading; }
     const QString &problem() const { return m_problem; }
+    // The note says the file cannot be played at all: pressing play again would do nothing.
+    bool cannotPlay() const;
     // The engine of the current item; nullptr while none plays or is paused.
     PlayerEngine *engine() const { return m_engine; }
 
@@ -52,6 +54,11 @@ public:
     // While the user drags the position, the clock does not move it.
     void setScrubbing(bool scrubbing) { m_scrubbing = scrubbing; }
     bool scrubbing() const { return m_scrubbing; }
+
+    // Reads an item's length without playing it and hands it to `done` on the main thread
+    // (none when unknown). The standard one reads the file's own facts on a worker.
+    using LengthLookup = std::function<void(const QString &path, std::function<void(std::optional<double>)> done)>;
+    void setLengthLookup(LengthLookup lookup) { m_lengthLookup = std::move(lookup); }
 
     // The file's type is one Qt Multimedia can open.
     static bool canPlay(const QString &path);
@@ -71,6 +78,7 @@ private:
     void start();
     void resume();
     void markInCloud();
+    void readLength();
     void makeEngine(bool play);
     void download();
     void cancelFetch();
@@ -100,5 +108,6 @@ private:
     QPointer<PlayerEngine> m_engine;
     bool m_scrubbing = false;
     std::function<void()> m_cancelFetch;
+    LengthLookup m_lengthLookup;
     quint64 m_fetchGeneration = 0;
 };

@@ -97,6 +97,7 @@ SidebarModel::SidebarModel(Panes &panes, AppSettings &settings, SavedFolders &sa
     connect(&m_settings, &AppSettings::hiddenToolsChanged, this, changed);
     connect(&m_settings, &AppSettings::hiddenLocationsChanged, this, changed);
     connect(&m_settings, &AppSettings::showsArchivedWorkspacesChanged, this, changed);
+    connect(&m_settings, &AppSettings::sampleWorkspaceIDChanged, this, changed);
     // Another Downloads folder: whether it stands is known after a check.
     connect(&m_settings, &AppSettings::downloadsFolderChanged, &m_saved, &SavedFolders::refresh);
     if (SidebarWorkspaces::shared().watch)
@@ -259,6 +260,7 @@ QList<SidebarEntry> SidebarModel::entries() const
                                       QStringLiteral("folder"), workspaceHelp(workspace));
             entry.colour = workspace.colour;
             entry.hasMore = true;
+            entry.isSample = m_settings.sampleWorkspaceID() == std::optional<QUuid>(workspace.id);
             entry.workspaceIndex = activeCount++;
             entry.foldable = !workspace.folders.isEmpty();
             entry.folded = entry.foldable && !open;

@@ -72,6 +72,7 @@ struct SidebarEntry {
     bool takesLinks = false;  // bookmarks: web links dropped on it are saved there
     quint32 colour = 0;          // workspaces: the workspace's colour
     bool archived = false;       // an archived workspace: dimmed, indented, with Restore
+    bool isSample = false;       // the sample workspace: a "Sample" badge after its name
     bool archivedToggle = false; // the "Archived" row: shows (folded false) or hides them
     bool hasMore = false;        // a "…" button with the row's menu, under the pointer
     bool foldable = false;       // a workspace with folders: its chevron folds them (folded)

@@ -417,6 +417,13 @@ void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
         painter->setBrush(look.accent);
         painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 0.5, -2, -0.5), 5, 5);
         painter->restore();
+    } else if (item && m_menuTargets.contains(item->path())) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(m_look.accent, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(3, 1.5, -3, -1.5), 5, 5);
+        painter->restore();
     }
     QTreeView::drawRow(painter, option, index);
 }
@@ -705,17 +712,25 @@ void FileListView::contextMenuEvent(QContextMenuEvent *event)
         else
             items.insert(row);
     }
+    // A row outside the selection is ringed while its menu shows.
+    if (!items.isEmpty() && items != m_pane->selection()) {
+        m_menuTargets = items;
+        viewport()->update();
+    }
     QMenu menu(this);
     if (groups && items.isEmpty()) {
         menu.addAction(tr("Open"), this, [this, rows] { openRows(rows); });
     } else {
         const auto &filler = BrowserHooks::menuFiller();
-        if (!filler)
-            return;
-        filler(menu, m_pane, items);
+        if (filler)
+            filler(menu, m_pane, items);
     }
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
+    if (!m_menuTargets.isEmpty()) {
+        m_menuTargets.clear();
+        viewport()->update();
+    }
 }
 
 // ---- Drops ----

@@ -44,6 +44,8 @@ public:
     qreal iconWidth() const;
     const QSet<QString> &pickedGroups() const { return m_pickedGroups; }
     bool isPicked(const QModelIndex &index) const;
+    // The items a right-click menu acts on while it shows, when they are not the selection.
+    const QSet<QString> &menuTargets() const { return m_menuTargets; }
 
     // Fitting: the width a column's texts need (0 … 1200), and fitting one or all columns.
     qreal fittingWidth(ListRows::Column column) const;
@@ -82,6 +84,7 @@ protected:
     void updateGeometries() override;
 
 private:
+    QSet<QString> m_menuTargets;
     void rebuilt();
     void applySize();
     void applyColumns();

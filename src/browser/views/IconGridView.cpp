@@ -313,6 +313,15 @@ void IconGridView::paintEvent(QPaintEvent *event)
         }
     }
     painter.setOpacity(1.0);
+    for (int row : rows) {
+        const FileItem *item = m_model->itemAt(m_model->index(row, 0));
+        if (item && m_menuTargets.contains(item->path())) {
+            painter.setPen(QPen(look.accent, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(m_layout.tileRect(row).adjusted(1, 1, -1, -1), 12 * look.roundness,
+                                    12 * look.roundness);
+        }
+    }
     // Whole names hang over what follows, so they are drawn last.
     for (const Pill &pill : std::as_const(pills))
         TilePainter::paintWholeNamePill(painter, pill.label, pill.name, pill.selected, m_metrics, look);
@@ -684,10 +693,20 @@ void IconGridView::contextMenuEvent(QContextMenuEvent *event)
         // opening it leaves the selection as it is.
         paths = m_pane->selection().contains(item->path()) ? m_pane->selection() : QSet<QString>{item->path()};
     }
+    // An item outside the selection is ringed while its menu shows, so the user sees what
+    // the menu acts on.
+    if (!paths.isEmpty() && paths != m_pane->selection()) {
+        m_menuTargets = paths;
+        viewport()->update();
+    }
     QMenu menu(this);
     filler(menu, m_pane, paths);
     if (!menu.isEmpty())
         menu.exec(event->globalPos());
+    if (!m_menuTargets.isEmpty()) {
+        m_menuTargets.clear();
+        viewport()->update();
+    }
 }
 
 bool IconGridView::viewportEvent(QEvent *event)

@@ -109,6 +109,8 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         } else {
             SystemFolderIcon::fileIconForName(item->name).paint(painter, box.toAlignedRect());
         }
+        if (item && item->isSymbolicLink)
+            TilePainter::paintLinkBadge(*painter, box, std::max<qreal>(8, side * 0.5), look);
         const bool editing = item && !pane->renamesInPane() && pane->renaming() == item->path();
         if (!editing) {
             const QRectF text = cell.adjusted(side + kIconGap, 0, 0, 0);

@@ -464,6 +464,27 @@ void paintKindPage(QPainter &painter, const QRectF &box, FileCategory category, 
     painter.restore();
 }
 
+QRectF linkBadgeRect(const QRectF &icon, qreal side)
+{
+    return QRectF(icon.left(), icon.bottom() - side, side, side);
+}
+
+void paintLinkBadge(QPainter &painter, const QRectF &icon, qreal side, const ViewLook &look)
+{
+    const QRectF badge = linkBadgeRect(icon, side);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 0.75));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+    const int glyph = std::max(6, int(side * 0.62));
+    const QPixmap arrow = Symbols::pixmap(QStringLiteral("arrowshape.turn.up.right"), glyph, QColor(0x23, 0x26, 0x29),
+                                          look.devicePixelRatio);
+    const QSizeF size = QSizeF(arrow.size()) / arrow.devicePixelRatio();
+    painter.drawPixmap(QPointF(badge.center().x() - size.width() / 2, badge.center().y() - size.height() / 2), arrow);
+    painter.restore();
+}
+
 void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, bool selected, bool editing,
                    const QImage &thumbnail, const Metrics &m, const ViewLook &look)
 {
@@ -519,6 +540,10 @@ void paintFileCard(QPainter &painter, const QRectF &tile, const FileItem &item, 
             icon.paint(&painter, target.toAlignedRect());
         else
             painter.drawPixmap(target.topLeft(), kindPagePixmap(item.category, QFileInfo(item.name).suffix(), side, look));
+    }
+    if (item.isSymbolicLink) {
+        const qreal side = m.spec.miniCard ? 12 : 18;
+        paintLinkBadge(painter, well.adjusted(8, 8, -8, -8), side, look);
     }
 
     // The name area.

@@ -67,6 +67,12 @@ QRectF foldingHeaderHitRect(const QRectF &rect, const QString &title, int count,
 void paintKindPage(QPainter &painter, const QRectF &box, FileCategory category, const QString &extension,
                    qreal size, const ViewLook &look);
 
+// The mark of a symbolic link: a small round badge with a curved arrow, at the bottom left
+// of `icon`, `side` points across.
+void paintLinkBadge(QPainter &painter, const QRectF &icon, qreal side, const ViewLook &look);
+// Where paintLinkBadge draws it.
+QRectF linkBadgeRect(const QRectF &icon, qreal side);
+
 // Thumbnails: whether a file's category may show one, whether it fills the well, and
 // the size asked for a well `wellWidth` points wide (bucketed to 40-point steps).
 bool showsThumbnail(const FileItem &item);

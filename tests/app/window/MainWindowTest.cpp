@@ -41,9 +41,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QPushButton>
 #include <QThread>
 #include <QTest>
@@ -164,6 +166,50 @@ TEST_F(MainWindowTest, TheViewAndGoMenusFollowTheirLayouts)
     const QStringList go = entries(*window->menus(), QStringLiteral("goMenu"));
     EXPECT_EQ(go.last(), QStringLiteral("typePath")) << "no workspaces: the menu ends after Type a Path";
     EXPECT_FALSE(go.contains(QStringLiteral("iCloudDrive")));
+}
+
+TEST_F(MainWindowTest, OneOfSeveralChoicesShareAGroupWithOneMarkAndSwitchesStandAlone)
+{
+    auto window = open();
+    for (QMenu *m : window->menus()->menus())
+        window->menus()->refresh(m);
+    const QList<QStringList> choices = {
+        {QStringLiteral("asList"), QStringLiteral("asIcons"), QStringLiteral("asColumns")},
+        {QStringLiteral("groupByKind"), QStringLiteral("groupByDateAdded"), QStringLiteral("noGrouping")},
+        {QStringLiteral("sortByName"), QStringLiteral("sortByDateModified")},
+    };
+    QSet<QActionGroup *> seen;
+    for (const QStringList &names : choices) {
+        QActionGroup *group = nullptr;
+        int marked = 0;
+        for (const QString &name : names) {
+            QAction *action = window->menus()->action(name);
+            ASSERT_NE(action, nullptr) << qPrintable(name);
+            ASSERT_NE(action->actionGroup(), nullptr) << qPrintable(name) << " is drawn as a tick box";
+            if (!group)
+                group = action->actionGroup();
+            EXPECT_EQ(action->actionGroup(), group) << qPrintable(name);
+            marked += action->isChecked();
+        }
+        EXPECT_TRUE(group->isExclusive());
+        // Sorting by a column the menu does not list marks none of its two.
+        EXPECT_LE(marked, 1) << qPrintable(names.join(u','));
+        if (names.size() == 3)
+            EXPECT_EQ(marked, 1) << qPrintable(names.join(u','));
+        EXPECT_FALSE(seen.contains(group)) << "each choice has its own group";
+        seen.insert(group);
+    }
+    // The view's mode moves its mark.
+    window->menus()->action(QStringLiteral("asColumns"))->trigger();
+    for (QMenu *m : window->menus()->menus())
+        window->menus()->refresh(m);
+    EXPECT_TRUE(window->menus()->action(QStringLiteral("asColumns"))->isChecked());
+    EXPECT_FALSE(window->menus()->action(QStringLiteral("asIcons"))->isChecked());
+    EXPECT_FALSE(window->menus()->action(QStringLiteral("asList"))->isChecked());
+    // Switches stay tick boxes.
+    for (const char *name : {"hiddenFiles", "sidebar"})
+        if (QAction *action = window->menus()->action(QString::fromLatin1(name)))
+            EXPECT_EQ(action->actionGroup(), nullptr) << name;
 }
 
 TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)

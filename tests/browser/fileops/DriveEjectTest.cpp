@@ -1,6 +1,4 @@
 #include "browser/fileops/DriveEject.h"
-#include "browser/fileops/DriveWork.h"
-#include "browser/fileops/FileTransfer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-TEST(DriveEject, RefusedWhileATransferHoldsTheDrive)
-{
-    TempHome home;
-    const QString drive = home.folder(QStringLiteral("media/Backup"));
-    const QString source = home.file(QStringLiteral("Src/a.bin"), "a");
-    std::optional<QString> whileRunning;
-    FileTransfer::perform(FileTransfer::plan({source}, drive, TransferKind::copy), {}, {},
-                          [&](const TransferProgress &) { whileRunning = DriveEject::busyNotice(drive, QStringLiteral("Backup")); });
-    ASSERT_TRUE(whileRunning.has_value());
-    EXPECT_TRUE(whileRunning->startsWith(QStringLiteral("Quendo is still copying files to “Backup”")));
-    EXPECT_FALSE(DriveEject::busyNotice(drive, QStringLiteral("Backup")).has_value());
-}
 
 TEST(DriveEject, HoldersAreFoundByOpenFilesAndWorkingFolders)
 {
@@ -38,8 +23,6 @@ TEST(DriveEject, HoldersAreFoundByOpenFilesAndWorkingFolders)
     open.close();
     for (const DriveEject::Holder &holder : DriveEject::holders(drive))
         EXPECT_NE(holder.pid, ::getpid());
-    EXPECT_EQ(DriveEject::inUseText(QStringLiteral("Stick"), {{42, QStringLiteral("vlc"), false}}),
-              QStringLiteral("“Stick” wasn't ejected\n\n“vlc” is using it. Quit it or close its files, then try again."));
 }
 
 }

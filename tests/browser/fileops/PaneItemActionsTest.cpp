@@ -83,19 +83,41 @@ TEST_F(ItemActions, NewFolderWithSelectionRefusals)
     EXPECT_TRUE(QFileInfo::exists(p("report.pdf")));
 }
 
-TEST_F(ItemActions, MakeAliasMakesNumberedLinksAndUndoTrashesThem)
+TEST_F(ItemActions, MakeAliasMakesNumberedLinksThatKeepTheirExtensionAndUndoTrashesThem)
 {
-    ASSERT_EQ(::symlink("report.pdf", QFile::encodeName(p("report.pdf alias")).constData()), 0);
-    actions->makeAlias({p("report.pdf"), p("photo.png"), p("movie.mp4.part")});
+    home.folder(QStringLiteral("W/Plans.2024"));
+    ASSERT_EQ(::symlink("report.pdf", QFile::encodeName(p("report link.pdf")).constData()), 0);
+    actions->makeAlias({p("report.pdf"), p("photo.png"), p("movie.mp4.part"), p("Plans.2024")});
     ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
-    EXPECT_EQ(pane->toast()->message, QStringLiteral("Made 2 aliases"));
-    EXPECT_EQ(QFileInfo(p("report.pdf alias 2")).symLinkTarget(), p("report.pdf"));
-    EXPECT_TRUE(QFileInfo(p("photo.png alias")).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(p("movie.mp4.part alias")));
+    EXPECT_EQ(pane->toast()->message, QStringLiteral("Made 3 links"));
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Make Link"));
+    // The extension stays last, so the link reads as its target's kind; a folder's dot is its name.
+    const struct {
+        const char *link;
+        const char *target;
+    } made[] = {{"report link 2.pdf", "report.pdf"}, {"photo link.png", "photo.png"}, {"Plans.2024 link", "Plans.2024"}};
+    for (const auto &one : made) {
+        EXPECT_TRUE(QFileInfo(p(QString::fromLatin1(one.link))).isSymLink()) << one.link;
+        EXPECT_EQ(QFileInfo(p(QString::fromLatin1(one.link))).symLinkTarget(), p(QString::fromLatin1(one.target)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(p("movie.mp4 link.part"))) << "a download in progress gets none";
     stack.undo();
-    ASSERT_TRUE(waitFor([&] { return !QFileInfo(p("photo.png alias")).isSymLink(); }));
-    EXPECT_FALSE(QFileInfo(p("report.pdf alias 2")).isSymLink());
-    EXPECT_TRUE(QFileInfo(p("report.pdf alias")).isSymLink());
+    ASSERT_TRUE(waitFor([&] { return !QFileInfo(p("photo link.png")).isSymLink(); }));
+    EXPECT_FALSE(QFileInfo(p("report link 2.pdf")).isSymLink());
+    EXPECT_TRUE(QFileInfo(p("report link.pdf")).isSymLink());
+}
+
+TEST_F(ItemActions, ALinkListsWithItsTargetsKindSizeAndALinkMark)
+{
+    actions->makeAlias({p("report.pdf")});
+    ASSERT_TRUE(waitFor([&] { return pane->toast().has_value(); }));
+    const FileItem target = FileItem::fromPath(p("report.pdf"));
+    const FileItem link = FileItem::fromPath(p("report link.pdf"));
+    EXPECT_TRUE(link.isSymbolicLink);
+    EXPECT_FALSE(target.isSymbolicLink);
+    EXPECT_EQ(link.kind, target.kind);
+    EXPECT_EQ(link.contentType, target.contentType);
+    EXPECT_EQ(link.size, target.size) << "the target's size, not the link's own";
 }
 
 TEST_F(ItemActions, RenameSelectionOpensBatchRenameForSeveral)

@@ -47,7 +47,8 @@ TEST(MenuEntry, RawValuesRoundTripAndEightEntriesStayOffTheBar)
         offBar += MenuEntries::fitsBar(entry) ? 0 : 1;
     }
     EXPECT_EQ(offBar, 8);
-    EXPECT_EQ(MenuEntries::tileWord(E::makeAlias), QStringLiteral("Alias"));
+    EXPECT_EQ(MenuEntries::tileWord(E::makeAlias), QStringLiteral("Link")) << "a symbolic link here";
+    EXPECT_EQ(MenuEntries::title(E::makeAlias), QStringLiteral("Make Link"));
     EXPECT_EQ(MenuEntries::tileWord(E::copy), QStringLiteral("Copy"));
     EXPECT_EQ(MenuEntries::title(E::uninstall), QStringLiteral("Uninstall\u2026"));
     EXPECT_FALSE(MenuEntries::fromRawValue(QStringLiteral("Open")));

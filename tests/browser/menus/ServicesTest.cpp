@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,6 +228,24 @@ TEST(FileServices, PerformingRunsTheProgramWithEachPathAsOneArgument)
     s.action = action(QStringLiteral("no-such-program-here %F"));
     EXPECT_FALSE(FileServicesList::perform(s, {evil}, &problem));
     EXPECT_FALSE(problem.isEmpty());
+}
+
+TEST(FileServices, AServiceRunOncePerFileRunsForEveryFile)
+{
+    TempHome home;
+    const QString marks = home.folder(QStringLiteral("marks"));
+    const QString script = home.file(QStringLiteral("bin/mark"), "#!/bin/sh\n: > \"$MARKS/$(basename \"$1\")\"\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("MARKS", marks.toUtf8());
+    const QStringList files = {home.file(QStringLiteral("a.txt"), "a"), home.file(QStringLiteral("b.txt"), "b"),
+                               home.file(QStringLiteral("c.txt"), "c")};
+    FileService s = service(QStringLiteral("Mark"));
+    s.action = action(script + QStringLiteral(" %f"));
+    QString problem;
+    ASSERT_TRUE(FileServicesList::perform(s, files, &problem)) << problem.toStdString();
+    EXPECT_TRUE(problem.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(marks).entryList(QDir::Files).size() == 3; }, 10000))
+        << "one run for each file";
 }
 
 }

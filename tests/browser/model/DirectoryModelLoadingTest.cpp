@@ -243,6 +243,33 @@ TEST_F(Watching, AFileWrittenFromOutsideShowsItsNewSize)
     EXPECT_EQ(sizeOf(), 11);
 }
 
+// Another program fills a shown subfolder: its card's count follows.
+TEST_F(Watching, ASubfolderFilledFromOutsideShowsItsNewCount)
+{
+    touch(QStringLiteral("marker.txt"));
+    home.folder(QStringLiteral("A/Inner"));
+    ASSERT_TRUE(waitFor([&] { return clock.pendingCount() > 0; }));
+    clock.advance(DirectoryModel::kChangeDebounce + 0.01);
+    ASSERT_TRUE(settled(*model));
+    const auto countOf = [&]() -> std::optional<int> {
+        for (const FileItem &item : model->items())
+            if (item.name == QLatin1String("Inner"))
+                return item.itemCount;
+        return std::nullopt;
+    };
+    // Sizes arrive in batches on the clock.
+    const auto countBecomes = [&](int wanted) {
+        return waitFor([&] {
+            clock.advance(0.2);
+            return countOf() == wanted;
+        });
+    };
+    ASSERT_TRUE(countBecomes(0));
+    home.file(QStringLiteral("A/Inner/x.txt"), "x");
+    home.file(QStringLiteral("A/Inner/y.txt"), "y");
+    EXPECT_TRUE(countBecomes(2)) << "the card still says " << countOf().value_or(-1);
+}
+
 TEST_F(Watching, AFolderThatKeepsChangingStillReloadsWithinTwoSeconds)
 {
     for (int i = 0; i < 8; ++i) {

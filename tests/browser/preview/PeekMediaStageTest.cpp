@@ -4,6 +4,9 @@
 #include "browser/preview/PreviewPlayer.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewMediaBar.h"
+#include "browser/views/TilePainter.h"
+#include "settings/FolderIcon.h"
+#include "settings/ThemePalette.h"
 #include "browser/preview/TextPrefix.h"
 #include "platform/DecoderLock.h"
 #include "support/Fifo.h"
@@ -178,4 +181,102 @@ TEST(PeekStageCards, AnUnbrokenTwoMegabyteLineIsCutSoItLaysOutAtOnce)
     EXPECT_TRUE(shown.contains(TextPrefix::lineCutMarker()));
     stage.clear();
     EXPECT_TRUE(stage.text().isEmpty());
+}
+
+TEST(PeekFolderStage, AFolderIsDrawnAsThePaneDrawsItWithItsPickedColour)
+{
+    TempHome home;
+    FileItem folder = FileItem::fromPath(home.folder(QStringLiteral("Letters")));
+    folder.pickedColour = 0xE0352B;
+    PeekStage stage;
+    stage.resize(500, 400);
+    stage.setItem(folder);
+    ASSERT_EQ(stage.shownKind(), PeekStageKind::folder);
+    QWidget *picture = stage.findChild<QWidget *>(QStringLiteral("folderPicture"));
+    ASSERT_TRUE(picture);
+    stage.show();
+    QCoreApplication::processEvents();
+    QImage drawn(picture->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    picture->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    FolderIcon pane;
+    pane.width = 150;
+    pane.palette = TilePainter::folderPalette(folder.pickedColour);
+    pane.symbol = TilePainter::folderSymbol(folder);
+    pane.flat = ThemePalette::current().flatFolders;
+    const QImage expected = pane.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QPoint at((picture->width() - expected.width()) / 2, (picture->height() - expected.height()) / 2);
+    int same = 0, inked = 0;
+    for (int y = 0; y < expected.height(); y += 3)
+        for (int x = 0; x < expected.width(); x += 3) {
+            const QColor want = expected.pixelColor(x, y);
+            if (want.alpha() < 250)
+                continue;
+            ++inked;
+            const QColor got = drawn.pixelColor(at + QPoint(x, y));
+            same += std::abs(got.red() - want.red()) + std::abs(got.green() - want.green())
+                    + std::abs(got.blue() - want.blue()) < 30;
+        }
+    ASSERT_GT(inked, 100);
+    EXPECT_GT(double(same) / inked, 0.9) << "the pane's folder, not another folder picture";
+}
+
+TEST(PeekStageCards, AWrittenPropertyListShowsItsTextAndABinaryOneTheCard)
+{
+    TempHome home;
+    PeekStage stage;
+    const QByteArray written = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>Name</key></dict></plist>\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        PeekStageKind kind;
+    } cases[] = {
+        {"Info.plist", written, PeekStageKind::monospacedText},
+        {"Prefs.plist", QByteArray("bplist00\xd1\x01\x02", 11), PeekStageKind::other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileItem item = FileItem::fromPath(home.file(QString::fromLatin1(c.name), c.bytes));
+        QSignalSpy loaded(&stage, &PeekStage::loaded);
+        stage.setItem(item);
+        ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(10000));
+        EXPECT_EQ(stage.shownKind(), c.kind);
+        if (c.kind == PeekStageKind::monospacedText)
+            EXPECT_TRUE(stage.text().contains(QStringLiteral("<key>Name</key>")));
+        else
+            EXPECT_TRUE(stage.text().isEmpty());
+        stage.clear();
+    }
+}
+
+TEST(PeekPictureZoom, ADoubleClickZoomsInAndBackAndTheNextPictureStartsWhole)
+{
+    TempHome home;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString first = home.path(QStringLiteral("first.png"));
+    const QString second = home.path(QStringLiteral("second.png"));
+    ASSERT_TRUE(picture.save(first));
+    ASSERT_TRUE(picture.save(second));
+    PeekStage stage;
+    stage.resize(500, 400);
+    stage.show();
+    QSignalSpy loaded(&stage, &PeekStage::loaded);
+    stage.setItem(FileItem::fromPath(first));
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(10000));
+    QWidget *shown = stage.findChild<QWidget *>(QStringLiteral("picture"));
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(shown->property("zoom").toDouble(), 1.0);
+    const QPoint middle = shown->rect().center();
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(shown->property("zoom").toDouble(), 2.5);
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(shown->property("zoom").toDouble(), 1.0);
+
+    QTest::mouseDClick(shown, Qt::LeftButton, Qt::NoModifier, middle);
+    loaded.clear();
+    stage.setItem(FileItem::fromPath(second));
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(10000));
+    EXPECT_EQ(shown->property("zoom").toDouble(), 1.0) << "the next picture starts whole";
 }

@@ -45,9 +45,11 @@ TEST(PeekStageKind, EachTypeGetsItsStage)
         {"unknown", "", K::other},
         {"backup.TGZ", "application/x-compressed-tar", K::archive}, // the extension's case does not matter
         {"bundle.zip", "application/zip", K::archive},
-        // A property list never reaches the text stage, whatever type its name gave it.
-        {"Info.plist", "text/plain", K::other},
-        {"Info.plist", "application/xml", K::other},
+        // A property list reads as code, whatever type its name or first bytes gave it; a
+        // binary one known as such gets the card.
+        {"Info.plist", "text/plain", K::monospacedText},
+        {"Info.plist", "application/xml", K::monospacedText},
+        {"Info.plist", "", K::monospacedText},
         {"Prefs.plist", "application/x-bplist", K::other},
     };
     for (const Case &c : cases) {

@@ -147,6 +147,9 @@ TEST_F(PreviewMediaBarTest, AFileThatCannotPlaySaysSoInTheErrorLook)
         }
     EXPECT_TRUE(red);
     EXPECT_FALSE(bar.noteSymbol()->accessibleName().isEmpty());
+    EXPECT_FALSE(bar.playButton()->isEnabled()) << "pressing play again would do nothing";
+    player.load(QStringLiteral("/m/next.mp4"));
+    EXPECT_TRUE(bar.playButton()->isEnabled()) << "the next file may play";
 }
 
 TEST_F(PreviewMediaBarTest, AMeasuredDownloadGivesBothSizes)

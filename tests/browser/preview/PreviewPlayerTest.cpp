@@ -1,10 +1,14 @@
 #include "PlayerDouble.h"
+#include "TinyMedia.h"
 
 #include "browser/preview/MediaFacts.h"
 #include "browser/preview/PreviewPlayer.h"
 #include "platform/FileInfo.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -301,4 +305,44 @@ TEST_F(PreviewPlayerTest, ALateEndOfAReplacedDownloadChangesNothing)
     EXPECT_EQ(engines.made.size(), 0);
     EXPECT_TRUE(player.isInCloud());
     EXPECT_TRUE(player.problem().isEmpty());
+}
+
+TEST_F(PreviewPlayerTest, ASoundShowsItsLengthBeforeItPlays)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("three.wav"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TinyMedia::wav(3.0));
+    }
+    PreviewPlayer fresh{engines.maker(), cloud};
+    fresh.load(path);
+    EXPECT_TRUE(engines.made.isEmpty()) << "nothing plays to learn the length";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.duration() > 0; }, 10000));
+    EXPECT_NEAR(fresh.duration(), 3.0, 0.1);
+    EXPECT_FALSE(fresh.isPlaying());
+}
+
+TEST_F(PreviewPlayerTest, ALengthReadForAnItemNoLongerShownOrAfterTheEnginesIsDropped)
+{
+    QList<std::pair<QString, std::function<void(std::optional<double>)>>> asked;
+    player.setLengthLookup([&](const QString &path, std::function<void(std::optional<double>)> done) {
+        asked.append({path, std::move(done)});
+    });
+    player.load(QStringLiteral("/m/a.wav"));
+    player.load(QStringLiteral("/m/b.wav"));
+    ASSERT_EQ(asked.size(), 2);
+    asked[0].second(7.0);
+    EXPECT_EQ(player.duration(), 0) << "a's length is not b's";
+    asked[1].second(std::nullopt);
+    EXPECT_EQ(player.duration(), 0);
+    asked[1].second(4.0);
+    EXPECT_EQ(player.duration(), 4.0);
+
+    player.load(QStringLiteral("/m/c.wav"));
+    player.toggle();
+    engines.last()->events.checked(true, 9.0);
+    asked.last().second(5.0);
+    EXPECT_EQ(player.duration(), 9.0) << "the engine's own length stands";
 }

@@ -8,6 +8,8 @@
 #include "browser/sidebar/views/SidebarMacRow.h"
 #include "browser/sidebar/views/SidebarMacSummary.h"
 #include "browser/sidebar/views/SidebarRow.h"
+#include "browser/preview/FolderGlance.h"
+#include "browser/preview/views/FolderGlanceView.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -289,6 +291,32 @@ TEST_F(SidebarViewTest, AFavouritesHelpShowsItsPathAsTyped)
     drawn.setHtml(tip);
     EXPECT_EQ(Qt::mightBeRichText(tip) ? drawn.toPlainText() : tip, odd);
     QToolTip::hideText();
+}
+
+TEST_F(SidebarViewTest, AFavouritesPathTagStaysAwayWhileItsGlanceShows)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    view->glanceHover().mayOpen = [] { return true; };
+    SidebarRow *row = favoriteRow(0);
+    ASSERT_TRUE(row);
+    const QPoint inside(10, row->height() / 2);
+    QHelpEvent before(QEvent::ToolTip, inside, row->mapToGlobal(inside));
+    QApplication::sendEvent(row, &before);
+    EXPECT_FALSE(QToolTip::text().isEmpty()) << "without a glance the row tells its path";
+
+    const QPointF local(inside);
+    QEnterEvent enter(local, local, QPointF(row->mapToGlobal(inside)));
+    QCoreApplication::sendEvent(row, &enter);
+    clock.advance(view->glanceHover().opensAfter + 0.01);
+    ASSERT_TRUE(view->glancePanel() && view->glancePanel()->isVisible());
+    EXPECT_TRUE(QToolTip::text().isEmpty()) << "the tag shown before goes as the glance opens";
+    QHelpEvent during(QEvent::ToolTip, inside, row->mapToGlobal(inside));
+    QApplication::sendEvent(row, &during);
+    EXPECT_TRUE(QToolTip::text().isEmpty()) << "it would lie over the glance's filter field";
+    view->glanceHover().dismiss();
+    QToolTip::hideText();
+    Clock::setShared(nullptr);
 }
 
 TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheComputersPlaces)

@@ -143,6 +143,23 @@ TEST_F(SidebarWorkspacesTest, ArchivedWorkspacesFollowTheArchivedRowAndItsSettin
     }
 }
 
+TEST_F(SidebarWorkspacesTest, TheSampleWorkspaceCarriesItsBadgeAndSaysSo)
+{
+    const Workspace launch = workspace(QStringLiteral("Launch"));
+    const Workspace sample = workspace(QStringLiteral("Trip"));
+    store.all = {launch, sample};
+    settings->setSampleWorkspaceID(std::nullopt);
+    EXPECT_FALSE(entryTitled(QStringLiteral("Trip"))->isSample) << "no sample set";
+    settings->setSampleWorkspaceID(sample.id);
+    ASSERT_TRUE(entryTitled(QStringLiteral("Trip")));
+    EXPECT_TRUE(entryTitled(QStringLiteral("Trip"))->isSample);
+    EXPECT_FALSE(entryTitled(QStringLiteral("Launch"))->isSample);
+    const SidebarRow row(*entryTitled(QStringLiteral("Trip")), 1.0);
+    EXPECT_TRUE(row.accessibleName().contains(QStringLiteral("Sample"))) << row.accessibleName().toStdString();
+    const SidebarRow plain(*entryTitled(QStringLiteral("Launch")), 1.0);
+    EXPECT_FALSE(plain.accessibleName().contains(QStringLiteral("Sample")));
+}
+
 TEST_F(SidebarWorkspacesTest, TheArchivedRowSaysWhatItDoesAndFlipsTheStoredSetting)
 {
     store.all = {workspace(QStringLiteral("Launch")), workspace(QStringLiteral("Old"), true),

@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 #include "browser/fileops/PaneTransfers.h"
+#include "browser/views/BrowserHooks.h"
 #include "browser/views/IconGridView.h"
 #include "browser/views/ItemDrag.h"
 #include "browser/views/PaneItemModel.h"
@@ -7,6 +8,9 @@
 #include "settings/AppSettings.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QFile>
 #include <QScrollBar>
 
@@ -309,4 +313,39 @@ TEST_F(IconGridTest, DropOnAFileDoesNothing)
     EXPECT_TRUE(QFileInfo::exists(outside));
 }
 
+}
+
+// The item a right-click acts on is ringed while its menu shows; the selection stays.
+TEST(MenuTargetRing, TheRightClickedItemIsMarkedOnlyWhileItsMenuShows)
+{
+    TempHome home;
+    home.file(QStringLiteral("place/plan.txt"), "p");
+    home.folder(QStringLiteral("place/Drafts"));
+    auto pane = std::make_unique<DirectoryModel>(home.path(QStringLiteral("place")), nullptr, home.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pane->isListing() && pane->items().size() == 2; }, 10000));
+    IconGridView view(pane.get());
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    const QString plan = home.path(QStringLiteral("place/plan.txt"));
+    const QString drafts = home.path(QStringLiteral("place/Drafts"));
+    pane->setSelection({plan});
+
+    const BrowserHooks::MenuFiller before = BrowserHooks::menuFiller();
+    QSet<QString> ringedDuringMenu;
+    QSet<QString> selectedDuringMenu;
+    BrowserHooks::setMenuFiller([&](QMenu &menu, DirectoryModel *, const QSet<QString> &) {
+        ringedDuringMenu = view.menuTargets();
+        selectedDuringMenu = pane->selection();
+        menu.addAction(QStringLiteral("Open"));
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    const QPoint at = view.tileRect(drafts).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view.viewport(), &event);
+    BrowserHooks::setMenuFiller(before);
+
+    EXPECT_EQ(ringedDuringMenu, QSet<QString>{drafts});
+    EXPECT_EQ(selectedDuringMenu, QSet<QString>{plan}) << "the selection is left as it was";
+    EXPECT_TRUE(view.menuTargets().isEmpty()) << "the ring goes with the menu";
 }

@@ -4,10 +4,14 @@
 #include "browser/views/ListRows.h"
 #include "browser/views/SizeText.h"
 #include "browser/views/StatusTexts.h"
+#include "browser/views/TilePainter.h"
+#include "browser/views/ViewLook.h"
+#include "settings/IconSize.h"
 #include "settings/views/MotionDemoWindow.h"
 
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +164,34 @@ TEST(DemoFolderCards, TheMotionDemoDrawsTheIconViewsCardAndSizeCaption)
     MotionDemoWindow::setCards({});
 }
 
+}
+
+TEST(LinkBadge, ALinkCardCarriesTheMarkAndItsTargetDoesNot)
+{
+    const TilePainter::Metrics metrics = TilePainter::Metrics::of(IconSize::medium);
+    const QRectF tile(0, 0, 160, metrics.fileTileHeight);
+    const ViewLook look = ViewLook::current();
+    auto card = [&](bool link) {
+        FileItem item;
+        item.folder = QStringLiteral("/w");
+        item.name = QStringLiteral("report link.txt");
+        item.kind = QStringLiteral("Plain text document");
+        item.size = 9;
+        item.isSymbolicLink = link;
+        QImage image(tile.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        TilePainter::paintFileCard(painter, tile, item, false, false, QImage(), metrics, look);
+        return image;
+    };
+    const QImage plain = card(false);
+    const QImage linked = card(true);
+    const QRect badge = TilePainter::linkBadgeRect(metrics.fileWellRect(tile).adjusted(8, 8, -8, -8), 18).toAlignedRect();
+    int differ = 0, elsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != linked.pixel(x, y))
+                ++(badge.adjusted(-1, -1, 1, 1).contains(x, y) ? differ : elsewhere);
+    EXPECT_GT(differ, badge.width() * badge.height() / 4) << "the mark is drawn";
+    EXPECT_EQ(elsewhere, 0) << "nothing else of the card changes";
 }

@@ -15,9 +15,16 @@
 #include "platform/Symbols.h"
 #include "platform/WorkerPools.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/FolderIcon.h"
+#include "settings/ThemePalette.h"
+#include "browser/views/TilePainter.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGestureEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -29,29 +36,58 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-// A picture drawn to fit the stage, upright, never enlarged past twice its size.
+// A picture drawn to fit the stage, upright, never enlarged past twice its size; a double
+// click zooms it to 2.5× and back, a pinch zooms it within 1…8×, and a zoomed picture is
+// moved by dragging or scrolling. A new picture starts at 1×.
 class PeekPicture : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit PeekPicture(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_AcceptTouchEvents);
+        grabGesture(Qt::PinchGesture);
+        setProperty("zoom", 1.0);
+    }
     void setImage(const QImage &image)
     {
         m_image = image;
+        setZoom(1);
         update();
     }
+    double zoom() const { return m_zoom * m_pinch; }
+    void setZoom(double zoom)
+    {
+        m_zoom = std::clamp(zoom, 1.0, 8.0);
+        m_pinch = 1;
+        if (m_zoom == 1)
+            m_pan = {};
+        setProperty("zoom", m_zoom);
+        setCursor(m_zoom > 1 ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    // While a pinch runs, its factor; when it ends, the zoom takes it.
+    void pinch(double factor, bool ended)
+    {
+        m_pinch = std::clamp(factor, 0.05, 20.0);
+        if (ended)
+            setZoom(m_zoom * m_pinch);
+        else
+            update();
+    }
     // A folder's picture, drawn instead of an image.
-    void setFolder(std::optional<quint32> tint, const QString &symbol)
+    void setFolder(const FileItem &item)
     {
         m_image = {};
         m_folder = true;
-        m_tint = tint;
-        m_symbol = symbol;
+        m_tint = item.pickedColour;
+        m_symbol = TilePainter::folderSymbol(item);
         update();
     }
     void reset()
     {
         m_image = {};
         m_folder = false;
-        update();
+        setZoom(1);
     }
 
 protected:
@@ -61,24 +97,106 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_folder) {
-            const double width = 150;
-            painter.translate((this->width() - width) / 2, (height() - width * 0.88) / 2);
-            SystemFolderIcon::paint(&painter, width, m_tint, m_symbol, 0);
+            // The folder as the pane draws it: its palette, symbol and the window's look.
+            FolderIcon folder;
+            folder.width = 150;
+            folder.palette = TilePainter::folderPalette(m_tint);
+            folder.symbol = m_symbol;
+            folder.flat = ThemePalette::current().flatFolders;
+            folder.devicePixelRatio = devicePixelRatioF();
+            folder.paint(&painter, QPointF((width() - folder.width) / 2, (height() - folder.height()) / 2));
             return;
         }
         if (m_image.isNull())
             return;
+        painter.drawImage(pictureRect(), m_image);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (m_image.isNull())
+            return QWidget::mouseDoubleClickEvent(event);
+        setZoom(m_zoom > 1 ? 1 : 2.5);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_dragFrom = event->position();
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (zoom() > 1 && (event->buttons() & Qt::LeftButton)) {
+            panBy(event->position() - m_dragFrom);
+            m_dragFrom = event->position();
+        }
+        QWidget::mouseMoveEvent(event);
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (zoom() <= 1)
+            return QWidget::wheelEvent(event);
+        const QPoint pixels = event->pixelDelta();
+        panBy(pixels.isNull() ? QPointF(event->angleDelta()) / 2 : QPointF(pixels));
+        event->accept();
+    }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::NativeGesture) {
+            auto *gesture = static_cast<QNativeGestureEvent *>(event);
+            if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+                m_nativePinch *= 1 + gesture->value();
+                pinch(m_nativePinch, false);
+            } else if (gesture->gestureType() == Qt::EndNativeGesture) {
+                pinch(m_nativePinch, true);
+                m_nativePinch = 1;
+            } else if (gesture->gestureType() == Qt::BeginNativeGesture) {
+                m_nativePinch = 1;
+            }
+            return true;
+        }
+        if (event->type() == QEvent::Gesture) {
+            auto *gestures = static_cast<QGestureEvent *>(event);
+            if (auto *pinching = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+                pinch(pinching->totalScaleFactor(), pinching->state() == Qt::GestureFinished
+                                                       || pinching->state() == Qt::GestureCanceled);
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    // The picture fitted to the stage (never past twice its size), times the zoom, moved by
+    // the pan and kept over the stage.
+    QRectF pictureRect() const
+    {
         const qreal dpr = devicePixelRatioF();
         const QSizeF natural = QSizeF(m_image.size()) / dpr * 2;
         QSizeF size = QSizeF(m_image.size()).scaled(rect().size(), Qt::KeepAspectRatio);
         if (size.width() > natural.width())
             size = natural;
-        const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        painter.drawImage(target, m_image);
+        size *= zoom();
+        QPointF topLeft((width() - size.width()) / 2, (height() - size.height()) / 2);
+        topLeft += m_pan;
+        return QRectF(topLeft, size);
+    }
+    void panBy(const QPointF &delta)
+    {
+        m_pan += delta;
+        // Within what the zoomed picture overhangs the stage.
+        const QRectF fitted = pictureRect().translated(-m_pan);
+        const qreal spareX = std::max(0.0, (fitted.width() - width()) / 2);
+        const qreal spareY = std::max(0.0, (fitted.height() - height()) / 2);
+        m_pan.setX(std::clamp(m_pan.x(), -spareX, spareX));
+        m_pan.setY(std::clamp(m_pan.y(), -spareY, spareY));
+        update();
     }
 
-private:
     QImage m_image;
+    double m_zoom = 1;
+    double m_pinch = 1;
+    double m_nativePinch = 1;
+    QPointF m_pan;
+    QPointF m_dragFrom;
     bool m_folder = false;
     std::optional<quint32> m_tint;
     QString m_symbol;
@@ -312,7 +430,7 @@ void PeekStage::showCard(const QString &caption)
 void PeekStage::showFolder()
 {
     m_cardIcon->hide();
-    m_picture->setFolder(m_item.pickedColour, m_item.pickedSymbol);
+    m_picture->setFolder(m_item);
     m_picture->show();
     m_cardTitle->hide();
     m_cardCaption->setText(m_item.itemCount ? PeekTexts::itemCountText(*m_item.itemCount) : peekStagePeekText("Folder"));
@@ -432,7 +550,12 @@ void PeekStage::loadText(bool monospaced)
     (void)QtConcurrent::run(pool(), [self, generation, path] {
         // A FIFO or device named like text gets the card; a line or a file too long to lay
         // out at once is cut.
-        const bool regular = RegularFile::is(path);
+        bool regular = RegularFile::is(path);
+        if (regular) {
+            // A binary property list is no text to show.
+            QFile file;
+            regular = RegularFile::open(file, path) && !file.read(8).startsWith("bplist");
+        }
         const QString text = regular ? TextPrefix::forLayout(TextPrefix::read(path)) : QString();
         QMetaObject::invokeMethod(qApp, [self, generation, text, regular] {
             if (!self || self->m_generation != generation)

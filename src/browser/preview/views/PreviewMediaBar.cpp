@@ -255,7 +255,7 @@ void PreviewMediaBar::refresh()
     auto *button = static_cast<MediaPlayButton *>(m_button);
     if (button->playing() != player.isPlaying())
         button->setPlaying(player.isPlaying());
-    button->setEnabled(!player.downloading());
+    button->setEnabled(!player.downloading() && !player.cannotPlay());
     if (const auto &download = player.downloading()) {
         m_row = Row::downloading;
         const bool measured = download->total && *download->total > 0 && download->done > 0;

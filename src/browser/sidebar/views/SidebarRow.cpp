@@ -18,6 +18,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QToolButton>
 #include <QToolTip>
@@ -30,6 +31,12 @@ constexpr int kSide = 10; // the highlight's inset from the sidebar's edges
 constexpr int kArchivedIndent = 10;
 constexpr double kArchivedIconOpacity = 0.55;
 constexpr double kDimmedOpacity = 0.45;
+
+QString sampleBadgeText()
+{
+    //: The badge after the sample workspace's name in the sidebar
+    return QCoreApplication::translate("SidebarRow", "Sample");
+}
 
 FolderPalette workspacePalette(quint32 colour)
 {
@@ -59,6 +66,7 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
                           ? entry.spoken
                           : entry.title + (entry.count.isEmpty() || entry.type == SidebarEntry::Type::header ? QString() : u' ' + entry.count)
                               + (folds && entry.folded ? tr(", folded") : QString())
+                              + (entry.isSample ? u' ' + sampleBadgeText() : QString())
                               + (entry.inAnotherPane ? tr(", In another pane") : QString()));
     setAccessibleDescription(entry.archivedToggle ? (entry.folded ? tr("Hidden") : tr("Shown"))
                              : entry.hasAdd ? entry.addHelp
@@ -313,9 +321,33 @@ void SidebarRow::paintEvent(QPaintEvent *)
             right -= countWidth + 4;
         }
     }
+    const int textLeft = m_entry.symbol.isEmpty() && !isWorkspace() ? left : left + icon + 8;
+    if (m_entry.isSample) {
+        // A capsule after the name, kept whole: the name gives way first.
+        QFont badgeFont = themedFont(10 * m_scale);
+        badgeFont.setWeight(QFont::DemiBold);
+        const QString word = sampleBadgeText();
+        const QFontMetrics badgeMetrics(badgeFont);
+        const int badgeWidth = badgeMetrics.horizontalAdvance(word) + qRound(12 * m_scale);
+        const int badgeHeight = badgeMetrics.height() + 2;
+        const int titleWidth = QFontMetrics(font).horizontalAdvance(m_entry.title);
+        const int x = std::min(textLeft + titleWidth + qRound(4 * m_scale), right - badgeWidth);
+        if (x > textLeft + qRound(24 * m_scale)) {
+            const QRectF badge(x, (height() - badgeHeight) / 2.0, badgeWidth, badgeHeight);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ViewColours::withAlpha(palette.accent.color(dark), 0.16));
+            painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+            painter.setFont(badgeFont);
+            painter.setPen(palette.sidebarIcon.color(dark));
+            painter.drawText(badge, Qt::AlignCenter, word);
+            painter.restore();
+            right = x - qRound(4 * m_scale);
+        }
+    }
     painter.setFont(font);
     painter.setPen(!isEnabled() ? ViewColours::withAlpha(secondary, 0.6) : plain ? secondary : primary);
-    const int textLeft = m_entry.symbol.isEmpty() && !isWorkspace() ? left : left + icon + 8;
     const int dot = m_entry.inAnotherPane ? 5 + 6 : 0;
     QRect textRect(textLeft, 0, std::max(0, right - textLeft - dot), height());
     const bool folderRow = m_entry.selection && m_entry.selection->kind == SidebarSelection::Kind::workspaceFolder;

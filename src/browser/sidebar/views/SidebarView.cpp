@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QToolTip>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -819,6 +820,10 @@ bool SidebarView::eventFilter(QObject *watched, QEvent *event)
         if (auto *row = qobject_cast<SidebarRow *>(watched); row && row->entry().selection)
             m_glanceHover->rowHover(row->entry().selection->id, event->type() == QEvent::Enter);
     }
+    // The glance beside a row already shows where it leads: the row's path tag would lie
+    // over the glance's filter field.
+    if (event->type() == QEvent::ToolTip && m_glance && m_glance->isVisible() && qobject_cast<SidebarRow *>(watched))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -854,4 +859,5 @@ void SidebarView::showGlance()
     };
     m_glance = new FolderGlanceView(favourite->resolvedPath(), favourite->name(), *m_glanceHover, hooks, this);
     m_glance->showBeside(row);
+    QToolTip::hideText();
 }

@@ -11,10 +11,13 @@
 #include "browser/views/IconGridView.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
+#include "platform/Symbols.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -224,4 +227,30 @@ TEST_F(MenuViewsTest, TheSymbolSheetTitlesItsFoldersAndAppliesAfterClosing)
     EXPECT_EQ(pane->foldersWithPickedSymbol({folder}), QStringList{folder});
 }
 
+}
+
+TEST(SymbolPickerCatalogue, EverySymbolOfferedDrawsItsOwnLineGlyph)
+{
+    // Each symbol has its own drawing (never the stand-in nor another symbol's), and is a
+    // line drawing, not a filled block: a plain square told the user nothing.
+    QHash<QString, QString> drawnBy;
+    for (const QString &symbol : SymbolPickerSheet::catalogue()) {
+        const QString path = Symbols::filePath(symbol);
+        ASSERT_FALSE(path.isEmpty()) << qPrintable(symbol) << " has no drawing of its own";
+        EXPECT_FALSE(drawnBy.contains(path))
+            << qPrintable(symbol) << " draws as " << qPrintable(drawnBy.value(path));
+        drawnBy.insert(path, symbol);
+        const QImage image = Symbols::image(symbol, 32, Qt::black);
+        QRect ink;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 100) { // half-inked fills count
+                    ++opaque;
+                    ink |= QRect(x, y, 1, 1);
+                }
+        ASSERT_GT(opaque, 0) << qPrintable(symbol);
+        EXPECT_LT(double(opaque) / double(ink.width() * ink.height()), 0.9)
+            << qPrintable(symbol) << " is drawn as a filled block";
+    }
 }
