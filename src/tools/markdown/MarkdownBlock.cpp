@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -125,6 +126,33 @@ bool mdListsEqual(const QStringList &a, const QStringList &b)
     return true;
 }
 
+// How many characters two texts share at their start; compared a page at a time first.
+qsizetype mdCommonHead(QStringView a, QStringView b)
+{
+    constexpr qsizetype kPage = 2048;
+    const qsizetype shortest = std::min(a.size(), b.size());
+    qsizetype at = 0;
+    while (at + kPage <= shortest && std::memcmp(a.data() + at, b.data() + at, kPage * sizeof(QChar)) == 0)
+        at += kPage;
+    while (at < shortest && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// How many characters they share at their end, leaving the first `head` alone.
+qsizetype mdCommonTail(QStringView a, QStringView b, qsizetype head)
+{
+    constexpr qsizetype kPage = 2048;
+    const qsizetype room = std::min(a.size(), b.size()) - head;
+    qsizetype n = 0;
+    while (n + kPage <= room
+           && std::memcmp(a.data() + a.size() - n - kPage, b.data() + b.size() - n - kPage, kPage * sizeof(QChar)) == 0)
+        n += kPage;
+    while (n < room && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
 bool mdHasCombining(const QString &s)
 {
     // Below U+0300 nothing decomposes into, or composes from, another spelling.
@@ -138,11 +166,28 @@ bool mdHasCombining(const QString &s)
 
 bool markdownTextsEqual(const QString &a, const QString &b)
 {
-    if (a == b)
+    if (a.size() == b.size() && a == b)
         return true;
-    if (!mdHasCombining(a) && !mdHasCombining(b))
+    // Only the span where the two differ can differ under normalization, widened on both
+    // sides to a character below U+0300: such a character never takes part in a
+    // composition with what stands before it, so the texts normalize piece by piece.
+    qsizetype head = mdCommonHead(a, b);
+    const qsizetype tail = mdCommonTail(a, b, head);
+    const auto startsClean = [&](qsizetype p) {
+        return (p >= a.size() || a[p].unicode() < 0x0300) && (p >= b.size() || b[p].unicode() < 0x0300);
+    };
+    while (head > 0 && !startsClean(head))
+        --head;
+    qsizetype aEnd = a.size() - tail, bEnd = b.size() - tail;
+    while (aEnd < a.size() && a[aEnd].unicode() >= 0x0300) {
+        ++aEnd;
+        ++bEnd;
+    }
+    const QString midA = a.mid(head, aEnd - head);
+    const QString midB = b.mid(head, bEnd - head);
+    if (!mdHasCombining(midA) && !mdHasCombining(midB))
         return false;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return midA.normalized(QString::NormalizationForm_C) == midB.normalized(QString::NormalizationForm_C);
 }
 
 bool MarkdownBlock::operator==(const MarkdownBlock &other) const
@@ -402,13 +447,8 @@ MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &sou
         return result;
     };
     // The edited span: what both texts share at their start and at their end.
-    const qsizetype shortest = std::min(before.size(), text.size());
-    qsizetype head = 0;
-    while (head < shortest && before[head] == text[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shortest - head && before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
-        ++tail;
+    const qsizetype head = mdCommonHead(before, text);
+    const qsizetype tail = mdCommonTail(before, text, head);
     if (head == before.size() && head == text.size()) {
         if (change)
             *change = {old.blocks.size(), old.blocks.size(), old.blocks.size()};

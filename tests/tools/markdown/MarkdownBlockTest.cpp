@@ -93,6 +93,30 @@ TEST(MarkdownBlockParse, BlocksOfDifferentKindsOrSpellingsDiffer)
     EXPECT_NE(B::table({{u("a")}}), B::table({{u("a"), u("")}}));
 }
 
+TEST(MarkdownBlockParse, TextsEqualUnderCanonicalEquivalenceAnywhereInALongText)
+{
+    const QString around = QString(5000, QLatin1Char('w'));
+    struct Case {
+        const char *name;
+        QString a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same", u("abc"), u("abc"), true},
+        {"composed and decomposed", u("caf\xc3\xa9"), u("cafe\xcc\x81"), true},
+        {"marks in another order", u("e\xcc\x81\xcc\xa3x"), u("e\xcc\xa3\xcc\x81x"), true},
+        {"mark at the very start", u("\xcc\x81a"), u("\xcc\x81b"), false},
+        {"a mark added", u("e"), u("e\xcc\x81"), false},
+        {"one longer", u("abc"), u("abcd"), false},
+        {"another letter", u("abc"), u("abd"), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(markdownTextsEqual(c.a, c.b), c.equal) << c.name;
+        EXPECT_EQ(markdownTextsEqual(around + c.a + around, around + c.b + around), c.equal) << c.name << " inside";
+        EXPECT_EQ(markdownTextsEqual(c.b + around, c.a + around), c.equal) << c.name << " at the start";
+    }
+}
+
 TEST(MarkdownBlockParse, MatchGroups)
 {
     EXPECT_EQ(MarkdownBlock::matchGroups(u("^(a)(x)?(b)$"), u("ab")), QStringList({u("a"), u(""), u("b")}));
