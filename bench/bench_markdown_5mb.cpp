@@ -2,10 +2,10 @@
 // with inline marks, lists, tasks, quotes, tables and code): parsing every block, and
 // parsing with the inline marking of every block (the page's drawing before layout),
 // against cmark-gfm with tables and strike-through turning the same file into HTML, in the
-// same run. Also the page's first screen (document drawn and the top laid out) and one
-// keystroke in Split on the main thread (the editor's text handed to the draft store; the
-// preview and the outline wait for a pause in typing). Goals: ratio at most 2.0; first
-// screen within 250 ms; a keystroke within 16 ms.
+// same run. Also the preview's first screen (the start parsed, the runs in the window drawn
+// and painted) and typing in Split on the page: each keystroke's turn of the main thread
+// and the longest turn while the preview follows. Goals: ratio at most 2.0; first screen
+// within 250 ms; no main-thread turn above 16 ms while typing.
 //
 // Prints one line per figure, e.g. "markdown-5mb-parse: quendo 90 ms, cmark-gfm 60 ms, ratio 1.50".
 
@@ -14,19 +14,23 @@
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/MarkdownRender.h"
+#include "tools/markdown/views/MarkdownPageView.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -107,9 +111,11 @@ int main(int argc, char **argv)
     file.close();
     const QString text = QString::fromUtf8(bytes);
 
+    // QUENDO_BENCH_TYPING_ONLY measures only the first screen and the typing.
+    const bool typingOnly = qEnvironmentVariableIsSet("QUENDO_BENCH_TYPING_ONLY");
     double peer = -1;
     const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark-gfm"));
-    if (!cmark.isEmpty()) {
+    if (!cmark.isEmpty() && !typingOnly) {
         peer = BenchFixtures::medianMs(3, [&] {
             QProcess process;
             process.setStandardOutputFile(QProcess::nullDevice());
@@ -119,14 +125,16 @@ int main(int argc, char **argv)
         });
     }
     QList<MarkdownBlock> blocks;
-    const double parse = BenchFixtures::medianMs(3, [&] { blocks = MarkdownBlock::parse(text); });
-    report("markdown-5mb-parse", parse, "cmark-gfm", peer, kRatioGoal);
-    const double marked = BenchFixtures::medianMs(3, [&] {
-        MarkdownRender::QuietDocument document;
-        MarkdownRender::build(document, MarkdownBlock::parse(text), style());
-    });
-    report("markdown-5mb-parse-and-mark", marked, "cmark-gfm", peer, kRatioGoal);
-    std::printf("markdown-5mb-blocks: %lld\n", static_cast<long long>(blocks.size()));
+    if (!typingOnly) {
+        const double parse = BenchFixtures::medianMs(3, [&] { blocks = MarkdownBlock::parse(text); });
+        report("markdown-5mb-parse", parse, "cmark-gfm", peer, kRatioGoal);
+        const double marked = BenchFixtures::medianMs(3, [&] {
+            MarkdownRender::QuietDocument document;
+            MarkdownRender::build(document, MarkdownBlock::parse(text), style());
+        });
+        report("markdown-5mb-parse-and-mark", marked, "cmark-gfm", peer, kRatioGoal);
+        std::printf("markdown-5mb-blocks: %lld\n", static_cast<long long>(blocks.size()));
+    }
 
     // The first screen: the preview shown with its first blocks drawn, laid out and painted.
     const double firstScreen = BenchFixtures::timedMs([&] {
@@ -140,20 +148,62 @@ int main(int argc, char **argv)
     });
     reportGoal("markdown-5mb-first-screen", firstScreen, kFirstScreenGoalMs);
 
-    // One keystroke in Split: the editor changes and its text goes to the draft store.
+    // Typing in Split on the page: each keystroke's own turn of the main thread (the editor,
+    // the draft store, the bar), then the longest turn while the preview catches up (the
+    // pause, the parse around the edit on a worker, the runs near the window drawn again).
     MarkdownDrafts drafts;
-    MarkdownDocument document(QUrl::fromLocalFile(path), std::nullopt, &drafts);
-    while (document.isLoading())
+    auto *document = new MarkdownDocument(QUrl::fromLocalFile(path), std::nullopt, &drafts);
+    MarkdownPageView page(document, {});
+    page.resize(1400, 800);
+    page.show();
+    while (document->isLoading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QPlainTextEdit editor;
-    editor.setPlainText(text);
-    editor.resize(600, 700);
-    editor.show();
-    QCoreApplication::processEvents();
-    const double keystroke = BenchFixtures::medianMs(5, [&] {
-        editor.textCursor().insertText(QStringLiteral("x"));
-        document.setText(editor.toPlainText());
+    const double toSplit = BenchFixtures::timedMs([&] {
+        document->setMode(MarkdownDocument::Mode::split);
+        QCoreApplication::processEvents();
     });
-    reportGoal("markdown-5mb-keystroke", keystroke, kKeystrokeGoalMs);
+    std::printf("markdown-5mb-split-shown: quendo %.0f ms (the editor filled once)\n", toSplit);
+    auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
+    auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
+    preview->flush();
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(caret);
+    // On a busy machine the wall clock counts other programs' turns too: the main thread's
+    // own processor time is reported beside it.
+    const auto threadMs = [] {
+        timespec t {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    QList<double> keys, keysCpu;
+    double longest = 0, longestCpu = 0;
+    for (int k = 0; k < 8; ++k) {
+        const double cpuBefore = threadMs();
+        keys.append(BenchFixtures::timedMs([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(editor, &release);
+        }));
+        keysCpu.append(threadMs() - cpuBefore);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 400) {
+            const double turnCpu = threadMs();
+            longest = std::max(longest, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
+            longestCpu = std::max(longestCpu, threadMs() - turnCpu);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    std::sort(keysCpu.begin(), keysCpu.end());
+    reportGoal("markdown-5mb-keystroke", keys[keys.size() / 2], kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-keystroke-slowest", keys.back(), kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-keystroke-cpu", keysCpu[keysCpu.size() / 2], kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-keystroke-slowest-cpu", keysCpu.back(), kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-longest-turn", longest, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-longest-turn-cpu", longestCpu, kKeystrokeGoalMs);
+    if (!preview->markdown().contains(QStringLiteral("xxxxxxxx")))
+        std::printf("markdown-5mb-split: the preview did not follow the typing\n");
     return 0;
 }

@@ -6,7 +6,7 @@ namespace PeekKeys {
 
 bool handle(int key, Qt::KeyboardModifiers modifiers, bool textHasFocus, DirectoryModel &model)
 {
-    if (!model.peek() || textHasFocus)
+    if (!model.peek() || (textHasFocus && key != Qt::Key_Escape))
         return false;
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

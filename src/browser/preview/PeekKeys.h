@@ -6,8 +6,12 @@ class DirectoryModel;
 
 // The keys Peek takes while it shows: Return and Enter open the shown file, Space and
 // Escape close, Left and Right move. Never with Ctrl, Alt or Meta held (Shift does not
-// matter), never while a text field has the keys.
+// matter); while a text field has the keys, only Escape.
 namespace PeekKeys {
+
+// A widget inside Peek that has Escape's own use for now (a copy to cancel) sets this
+// property to true; Escape then goes to it instead of closing Peek.
+inline constexpr char kTakesEscape[] = "quendoTakesEscape";
 
 // Does what the key asks of the pane's Peek; whether Peek took it.
 bool handle(int key, Qt::KeyboardModifiers modifiers, bool textHasFocus, DirectoryModel &model);

@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 namespace {
 
 // Whitespace as the dialect trims it: tabs and space separators, never line breaks (a lone
@@ -122,6 +126,33 @@ bool mdListsEqual(const QStringList &a, const QStringList &b)
     return true;
 }
 
+// How many characters two texts share at their start; compared a page at a time first.
+qsizetype mdCommonHead(QStringView a, QStringView b)
+{
+    constexpr qsizetype kPage = 2048;
+    const qsizetype shortest = std::min(a.size(), b.size());
+    qsizetype at = 0;
+    while (at + kPage <= shortest && std::memcmp(a.data() + at, b.data() + at, kPage * sizeof(QChar)) == 0)
+        at += kPage;
+    while (at < shortest && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// How many characters they share at their end, leaving the first `head` alone.
+qsizetype mdCommonTail(QStringView a, QStringView b, qsizetype head)
+{
+    constexpr qsizetype kPage = 2048;
+    const qsizetype room = std::min(a.size(), b.size()) - head;
+    qsizetype n = 0;
+    while (n + kPage <= room
+           && std::memcmp(a.data() + a.size() - n - kPage, b.data() + b.size() - n - kPage, kPage * sizeof(QChar)) == 0)
+        n += kPage;
+    while (n < room && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
 bool mdHasCombining(const QString &s)
 {
     // Below U+0300 nothing decomposes into, or composes from, another spelling.
@@ -135,11 +166,28 @@ bool mdHasCombining(const QString &s)
 
 bool markdownTextsEqual(const QString &a, const QString &b)
 {
-    if (a == b)
+    if (a.size() == b.size() && a == b)
         return true;
-    if (!mdHasCombining(a) && !mdHasCombining(b))
+    // Only the span where the two differ can differ under normalization, widened on both
+    // sides to a character below U+0300: such a character never takes part in a
+    // composition with what stands before it, so the texts normalize piece by piece.
+    qsizetype head = mdCommonHead(a, b);
+    const qsizetype tail = mdCommonTail(a, b, head);
+    const auto startsClean = [&](qsizetype p) {
+        return (p >= a.size() || a[p].unicode() < 0x0300) && (p >= b.size() || b[p].unicode() < 0x0300);
+    };
+    while (head > 0 && !startsClean(head))
+        --head;
+    qsizetype aEnd = a.size() - tail, bEnd = b.size() - tail;
+    while (aEnd < a.size() && a[aEnd].unicode() >= 0x0300) {
+        ++aEnd;
+        ++bEnd;
+    }
+    const QString midA = a.mid(head, aEnd - head);
+    const QString midB = b.mid(head, bEnd - head);
+    if (!mdHasCombining(midA) && !mdHasCombining(midB))
         return false;
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return midA.normalized(QString::NormalizationForm_C) == midB.normalized(QString::NormalizationForm_C);
 }
 
 bool MarkdownBlock::operator==(const MarkdownBlock &other) const
@@ -234,44 +282,77 @@ std::optional<QStringList> MarkdownBlock::matchGroups(const QString &pattern, co
     return groups;
 }
 
-QList<MarkdownBlock> MarkdownBlock::parse(const QString &source)
+namespace {
+
+// The line starting at `at` (without its "\n") and where the next one starts; the text's
+// last line ends at its end, one past which nothing is left.
+struct MdLine {
+    QStringView text;
+    qsizetype next = 0;
+};
+
+MdLine mdLineAt(const QString &text, qsizetype at)
 {
-    QString text = source;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
+    const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    if (end < 0)
+        return {QStringView(text).mid(at), text.size() + 1};
+    return {QStringView(text).mid(at, end - at), end + 1};
+}
 
-    MdWalk walk;
-    qsizetype i = 0;
-    if (!lines.isEmpty() && mdTrimmed(lines[0]) == QLatin1String("---")) {
-        for (qsizetype c = 1; c < lines.size(); ++c) {
-            if (mdTrimmed(lines[c]) != QLatin1String("---"))
-                continue;
-            QStringList kept;
-            for (qsizetype k = 1; k < c; ++k)
-                if (!mdTrimmed(lines[k]).isEmpty())
-                    kept.append(lines[k].toString());
-            walk.blocks.append(settings(kept));
-            i = c + 1;
-            break;
-        }
+bool mdAtEnd(const QString &text, qsizetype at)
+{
+    return at > text.size();
+}
+
+// The front matter, when the first line is "---" and a later one closes it: its block and
+// the line start after the closing line.
+std::optional<std::pair<MarkdownBlock, qsizetype>> mdFrontMatter(const QString &text)
+{
+    MdLine first = mdLineAt(text, 0);
+    if (mdTrimmed(first.text) != QLatin1String("---"))
+        return std::nullopt;
+    QStringList kept;
+    for (qsizetype at = first.next; !mdAtEnd(text, at);) {
+        const MdLine line = mdLineAt(text, at);
+        const QString t = mdTrimmed(line.text);
+        if (t == QLatin1String("---"))
+            return std::make_pair(MarkdownBlock::settings(kept), line.next);
+        if (!t.isEmpty())
+            kept.append(line.text.toString());
+        at = line.next;
     }
+    return std::nullopt;
+}
 
-    for (; i < lines.size(); ++i) {
-        const QStringView line = lines[i];
+// Walks the lines from `at` on. `stop`, asked at each checkpoint, may end the walk there
+// (true); the walk then returns that line start, else one past the end.
+template <typename Stop>
+qsizetype mdWalk(const QString &text, qsizetype at, MdWalk &walk, QList<MarkdownParse::Checkpoint> &checkpoints, Stop stop)
+{
+    while (!mdAtEnd(text, at)) {
+        if (walk.paragraph.isEmpty() && walk.quote.isEmpty() && walk.table.isEmpty()) {
+            if (stop(at, walk.blocks.size()))
+                return at;
+            checkpoints.append({at, walk.blocks.size()});
+        }
+        const MdLine current = mdLineAt(text, at);
+        const QStringView line = current.text;
+        at = current.next;
         const QString t = mdTrimmed(line);
         if (t.startsWith(QLatin1String("```")) || t.startsWith(QLatin1String("~~~"))) {
             walk.flush();
             const QString fence = t.left(3);
             const QString language = mdTrimmed(QStringView(t).mid(3));
             QStringList taken;
-            ++i;
-            for (; i < lines.size(); ++i) {
-                if (mdTrimmed(lines[i]).startsWith(fence))
+            while (!mdAtEnd(text, at)) {
+                const MdLine inner = mdLineAt(text, at);
+                at = inner.next; // the closing line, when there is one, is consumed
+                if (mdTrimmed(inner.text).startsWith(fence))
                     break;
-                taken.append(lines[i].toString());
+                taken.append(inner.text.toString());
             }
-            walk.blocks.append(code(language, taken.join(QLatin1Char('\n'))));
-            continue; // the closing line, when there is one, is consumed
+            walk.blocks.append(MarkdownBlock::code(language, taken.join(QLatin1Char('\n'))));
+            continue;
         }
         if (t.isEmpty()) {
             walk.flush();
@@ -281,13 +362,13 @@ QList<MarkdownBlock> MarkdownBlock::parse(const QString &source)
             const QRegularExpressionMatch m = mdHeadingPattern().match(t);
             if (m.hasMatch()) {
                 walk.flush();
-                walk.blocks.append(heading(int(m.capturedLength(1)), m.captured(2)));
+                walk.blocks.append(MarkdownBlock::heading(int(m.capturedLength(1)), m.captured(2)));
                 continue;
             }
         }
         if (mdIsRule(t)) {
             walk.flush();
-            walk.blocks.append(rule());
+            walk.blocks.append(MarkdownBlock::rule());
             continue;
         }
         if (t.front() == QLatin1Char('>')) {
@@ -309,14 +390,14 @@ QList<MarkdownBlock> MarkdownBlock::parse(const QString &source)
             const QRegularExpressionMatch m = mdBulletPattern().match(t);
             if (m.hasMatch()) {
                 walk.flush();
-                walk.blocks.append(bullet(mdIndentLevel(line), m.captured(1)));
+                walk.blocks.append(MarkdownBlock::bullet(mdIndentLevel(line), m.captured(1)));
                 continue;
             }
         } else if (first.isDigit()) {
             const QRegularExpressionMatch m = mdNumberedPattern().match(t);
             if (m.hasMatch()) {
                 walk.flush();
-                walk.blocks.append(numbered(mdIndentLevel(line), m.captured(1), m.captured(2)));
+                walk.blocks.append(MarkdownBlock::numbered(mdIndentLevel(line), m.captured(1), m.captured(2)));
                 continue;
             }
         }
@@ -325,5 +406,112 @@ QList<MarkdownBlock> MarkdownBlock::parse(const QString &source)
         walk.paragraph.append(t);
     }
     walk.flush();
-    return walk.blocks;
+    return at;
+}
+
+QString mdNormalized(const QString &source)
+{
+    if (!source.contains(QLatin1Char('\r')))
+        return source;
+    QString text = source;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+}
+
+MarkdownParse MarkdownParse::full(const QString &source)
+{
+    MarkdownParse result;
+    result.text = mdNormalized(source);
+    MdWalk walk;
+    qsizetype at = 0;
+    if (auto front = mdFrontMatter(result.text)) {
+        walk.blocks.append(std::move(front->first));
+        at = front->second;
+        result.frontMatterEnd = at;
+    }
+    mdWalk(result.text, at, walk, result.checkpoints, [](qsizetype, qsizetype) { return false; });
+    result.blocks = std::move(walk.blocks);
+    return result;
+}
+
+MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &source, Change *change)
+{
+    const QString text = mdNormalized(source);
+    const QString &before = old.text;
+    const auto whole = [&] {
+        MarkdownParse result = full(text);
+        if (change)
+            *change = {0, old.blocks.size(), result.blocks.size()};
+        return result;
+    };
+    // The edited span: what both texts share at their start and at their end.
+    const qsizetype head = mdCommonHead(before, text);
+    const qsizetype tail = mdCommonTail(before, text, head);
+    if (head == before.size() && head == text.size()) {
+        if (change)
+            *change = {old.blocks.size(), old.blocks.size(), old.blocks.size()};
+        return old;
+    }
+    // An edit on the first line or inside the front matter may make or unmake it.
+    const qsizetype firstLineEnd = before.indexOf(QLatin1Char('\n'));
+    if (firstLineEnd < 0 || head <= firstLineEnd)
+        return whole();
+    if (mdTrimmed(QStringView(before).left(firstLineEnd)) == QLatin1String("---")
+        && (old.frontMatterEnd < 0 || head < old.frontMatterEnd))
+        return whole();
+
+    // Walk again from the last checkpoint at or before the edit...
+    auto from = std::upper_bound(old.checkpoints.cbegin(), old.checkpoints.cend(), head,
+                                 [](qsizetype at, const Checkpoint &c) { return at < c.offset; });
+    if (from == old.checkpoints.cbegin())
+        return whole();
+    --from;
+    MarkdownParse result;
+    result.text = text;
+    result.frontMatterEnd = old.frontMatterEnd;
+    result.checkpoints = old.checkpoints.mid(0, from - old.checkpoints.cbegin());
+    MdWalk walk;
+    walk.blocks = old.blocks.mid(0, from->blocks);
+    // ...until a checkpoint past the edit that the old walk also passed: from there on the
+    // lines and the walk's state are the same, so are the blocks.
+    const qsizetype delta = text.size() - before.size();
+    const qsizetype newTailStart = text.size() - tail;
+    qsizetype oldIndex = -1;
+    const qsizetype stopped = mdWalk(text, from->offset, walk, result.checkpoints, [&](qsizetype at, qsizetype) {
+        if (at < newTailStart || at == 0)
+            return false;
+        const qsizetype oldAt = at - delta;
+        auto found = std::lower_bound(old.checkpoints.cbegin(), old.checkpoints.cend(), oldAt,
+                                      [](const Checkpoint &c, qsizetype v) { return c.offset < v; });
+        if (found == old.checkpoints.cend() || found->offset != oldAt)
+            return false;
+        oldIndex = found - old.checkpoints.cbegin();
+        return true;
+    });
+    const qsizetype kept = from->blocks;
+    if (oldIndex < 0) {
+        result.blocks = std::move(walk.blocks);
+        if (change)
+            *change = {kept, old.blocks.size(), result.blocks.size()};
+        (void)stopped;
+        return result;
+    }
+    const Checkpoint &resume = old.checkpoints[oldIndex];
+    const qsizetype newTail = walk.blocks.size();
+    const qsizetype shift = newTail - resume.blocks;
+    walk.blocks.append(old.blocks.mid(resume.blocks));
+    result.blocks = std::move(walk.blocks);
+    result.checkpoints.reserve(result.checkpoints.size() + old.checkpoints.size() - oldIndex);
+    for (qsizetype i = oldIndex; i < old.checkpoints.size(); ++i)
+        result.checkpoints.append({old.checkpoints[i].offset + delta, old.checkpoints[i].blocks + shift});
+    if (change)
+        *change = {kept, resume.blocks, newTail};
+    return result;
+}
+
+QList<MarkdownBlock> MarkdownBlock::parse(const QString &source)
+{
+    return MarkdownParse::full(source).blocks;
 }

@@ -44,5 +44,32 @@ struct MarkdownBlock {
     static std::optional<QStringList> matchGroups(const QString &pattern, const QString &string);
 };
 
+// A parse that can be brought up to date with an edited text by walking only the lines
+// around the edit. `checkpoints` are the line starts where the walk holds nothing pending
+// (no paragraph, quote or table lines, not inside a fence): walking from any of them with
+// the blocks before it gives the same result as walking from the start. Any thread.
+struct MarkdownParse {
+    struct Checkpoint {
+        qsizetype offset = 0; // a line start in `text`
+        qsizetype blocks = 0; // how many blocks stand before that line
+    };
+    // What update() changed: blocks [0, head) are the old ones; the old blocks from
+    // `oldTail` on are the new ones from `newTail` on; between them all is new.
+    struct Change {
+        qsizetype head = 0;
+        qsizetype oldTail = 0;
+        qsizetype newTail = 0;
+    };
+
+    QString text; // the text parsed, "\r\n" line ends made "\n"
+    QList<MarkdownBlock> blocks;
+    QList<Checkpoint> checkpoints;
+    qsizetype frontMatterEnd = -1; // the line start after the front matter; -1 when none
+
+    static MarkdownParse full(const QString &text);
+    // The parse of `text`, equal to full(text), reusing `old` outside the edited lines.
+    static MarkdownParse update(const MarkdownParse &old, const QString &text, Change *change = nullptr);
+};
+
 // Texts equal under Unicode canonical equivalence; cheap when neither holds a combining mark.
 bool markdownTextsEqual(const QString &a, const QString &b);

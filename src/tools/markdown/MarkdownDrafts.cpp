@@ -8,8 +8,36 @@ MarkdownDrafts &MarkdownDrafts::shared()
     return *store;
 }
 
+void MarkdownDrafts::aboutToRead() const
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    Q_EMIT reading();
+    m_reading = false;
+}
+
+bool MarkdownDrafts::contains(const QUrl &url) const
+{
+    aboutToRead();
+    return m_text.contains(url);
+}
+
+bool MarkdownDrafts::isEmpty() const
+{
+    aboutToRead();
+    return m_text.isEmpty();
+}
+
+QList<QUrl> MarkdownDrafts::urls() const
+{
+    aboutToRead();
+    return m_text.keys();
+}
+
 std::optional<QString> MarkdownDrafts::text(const QUrl &url) const
 {
+    aboutToRead();
     const auto it = m_text.constFind(url);
     if (it == m_text.constEnd())
         return std::nullopt;

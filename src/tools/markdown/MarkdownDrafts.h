@@ -18,10 +18,11 @@ public:
     // The store of the run, made on first use with no drafts.
     static MarkdownDrafts &shared();
 
+    // Each read first tells `reading`, so an editor holding back keystrokes hands them in.
     std::optional<QString> text(const QUrl &url) const;
-    bool contains(const QUrl &url) const { return m_text.contains(url); }
-    bool isEmpty() const { return m_text.isEmpty(); }
-    QList<QUrl> urls() const { return m_text.keys(); }
+    bool contains(const QUrl &url) const;
+    bool isEmpty() const;
+    QList<QUrl> urls() const;
     // Stores `text` as the draft of `url`; an equal draft changes nothing.
     void set(const QUrl &url, const QString &text);
     void remove(const QUrl &url);
@@ -29,7 +30,12 @@ public:
 Q_SIGNALS:
     // A draft was added, changed or removed.
     void changed(const QUrl &url);
+    // The drafts are about to be read: whoever holds back an edit stores it now.
+    void reading() const;
 
 private:
+    void aboutToRead() const;
+
     QHash<QUrl, QString> m_text;
+    mutable bool m_reading = false;
 };

@@ -3,6 +3,7 @@
 #include "support/UnnamedParts.h"
 #include "browser/views/ViewFixture.h"
 
+#include "browser/preview/PeekKeys.h"
 #include "browser/preview/views/PeekOverlay.h"
 #include "browser/preview/views/PeekStage.h"
 #include "browser/views/IconGridView.h"
@@ -11,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QToolButton>
@@ -112,6 +114,30 @@ TEST_F(PeekOverlayTest, KeysWithControlGoOnAndAClickBesideThePanelCloses)
     QTest::keyClick(view, Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_TRUE(pane->peek());
     QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(pane->peek());
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(PeekOverlayTest, EscapeClosesFromATextFieldInsidePeekUnlessAWidgetTakesIt)
+{
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_TRUE(overlay->isVisible());
+    auto *field = new QLineEdit(overlay->panel());
+    field->show();
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    // A widget busy with Escape (a copy to cancel) gets it; Peek stays.
+    field->setProperty(PeekKeys::kTakesEscape, true);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(pane->peek());
+    // Space types into the field; Escape closes Peek.
+    field->setProperty(PeekKeys::kTakesEscape, false);
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_TRUE(pane->peek());
+    EXPECT_EQ(field->text(), QStringLiteral(" "));
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(pane->peek());
     EXPECT_FALSE(overlay->isVisible());
 }

@@ -132,14 +132,18 @@ TEST_F(PeekKeysTest, ArrowsMoveWithoutWrappingAndMoveTheSelection)
     EXPECT_EQ(model->selection(), QSet<QString>{p("b.txt")});
 }
 
-TEST_F(PeekKeysTest, SpaceAndEscapeCloseButNotWithCommandKeysOrWhileTyping)
+TEST_F(PeekKeysTest, SpaceAndEscapeCloseButNotWithCommandKeysAndOnlyEscapeWhileTyping)
 {
     for (int key : {Qt::Key_Space, Qt::Key_Escape}) {
         peekAt("b.txt");
         EXPECT_FALSE(PeekKeys::handle(key, Qt::ControlModifier, false, *model));
         EXPECT_FALSE(PeekKeys::handle(key, Qt::AltModifier, false, *model));
-        EXPECT_FALSE(PeekKeys::handle(key, Qt::NoModifier, true, *model));
         EXPECT_TRUE(model->peek());
+        // In Peek's search field Space types; Escape still closes.
+        EXPECT_EQ(PeekKeys::handle(key, Qt::NoModifier, true, *model), key == Qt::Key_Escape);
+        EXPECT_EQ(model->peek().has_value(), key != Qt::Key_Escape);
+        if (!model->peek())
+            peekAt("b.txt");
         EXPECT_TRUE(PeekKeys::handle(key, Qt::ShiftModifier, false, *model));
         EXPECT_FALSE(model->peek());
     }

@@ -93,6 +93,30 @@ TEST(MarkdownBlockParse, BlocksOfDifferentKindsOrSpellingsDiffer)
     EXPECT_NE(B::table({{u("a")}}), B::table({{u("a"), u("")}}));
 }
 
+TEST(MarkdownBlockParse, TextsEqualUnderCanonicalEquivalenceAnywhereInALongText)
+{
+    const QString around = QString(5000, QLatin1Char('w'));
+    struct Case {
+        const char *name;
+        QString a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"same", u("abc"), u("abc"), true},
+        {"composed and decomposed", u("caf\xc3\xa9"), u("cafe\xcc\x81"), true},
+        {"marks in another order", u("e\xcc\x81\xcc\xa3x"), u("e\xcc\xa3\xcc\x81x"), true},
+        {"mark at the very start", u("\xcc\x81a"), u("\xcc\x81b"), false},
+        {"a mark added", u("e"), u("e\xcc\x81"), false},
+        {"one longer", u("abc"), u("abcd"), false},
+        {"another letter", u("abc"), u("abd"), false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(markdownTextsEqual(c.a, c.b), c.equal) << c.name;
+        EXPECT_EQ(markdownTextsEqual(around + c.a + around, around + c.b + around), c.equal) << c.name << " inside";
+        EXPECT_EQ(markdownTextsEqual(c.b + around, c.a + around), c.equal) << c.name << " at the start";
+    }
+}
+
 TEST(MarkdownBlockParse, MatchGroups)
 {
     EXPECT_EQ(MarkdownBlock::matchGroups(u("^(a)(x)?(b)$"), u("ab")), QStringList({u("a"), u(""), u("b")}));
@@ -100,4 +124,109 @@ TEST(MarkdownBlockParse, MatchGroups)
     EXPECT_EQ(MarkdownBlock::matchGroups(u("(unclosed"), u("unclosed")), std::nullopt);
 }
 
+// A text with every kind of block, so edits land in and around each.
+QString incrementalBase()
+{
+    return u("---\ntitle: A\n---\n# One\n\nFirst paragraph\nruns on.\n\n- a\n  - b\n1. c\n\n> q1\n> q2\n\n"
+             "| x | y |\n| --- | --- |\n| 1 | 2 |\n\n```js\nlet a = 1\n\n```\n\n## Two\n\ntext ## not\n***\n"
+             "Last line");
 }
+
+struct Edit {
+    const char *name;
+    const char *find; // the edit replaces the first occurrence of this…
+    const char *with; // …with this
+};
+
+QString applied(const QString &text, const Edit &e)
+{
+    QString out = text;
+    const qsizetype at = out.indexOf(u(e.find));
+    if (at >= 0)
+        out.replace(at, u(e.find).size(), u(e.with));
+    return out;
+}
+
+void expectSameAsFull(const MarkdownParse &old, const QString &edited, const char *name)
+{
+    MarkdownParse::Change change;
+    const MarkdownParse got = MarkdownParse::update(old, edited, &change);
+    const MarkdownParse want = MarkdownParse::full(edited);
+    EXPECT_EQ(got.blocks, want.blocks) << name << ": got " << describe(got.blocks) << " want " << describe(want.blocks);
+    EXPECT_EQ(got.text, want.text) << name;
+    EXPECT_EQ(got.frontMatterEnd, want.frontMatterEnd) << name;
+    ASSERT_EQ(got.checkpoints.size(), want.checkpoints.size()) << name;
+    for (qsizetype i = 0; i < want.checkpoints.size(); ++i) {
+        EXPECT_EQ(got.checkpoints[i].offset, want.checkpoints[i].offset) << name << " checkpoint " << i;
+        EXPECT_EQ(got.checkpoints[i].blocks, want.checkpoints[i].blocks) << name << " checkpoint " << i;
+    }
+    // The change says truly which blocks are the old ones.
+    ASSERT_LE(change.head, std::min(old.blocks.size(), got.blocks.size())) << name;
+    ASSERT_LE(change.head, change.newTail) << name;
+    ASSERT_EQ(got.blocks.size() - change.newTail, old.blocks.size() - change.oldTail) << name;
+    for (qsizetype i = 0; i < change.head; ++i)
+        EXPECT_EQ(got.blocks[i], old.blocks[i]) << name << " head block " << i;
+    for (qsizetype i = change.newTail; i < got.blocks.size(); ++i)
+        EXPECT_EQ(got.blocks[i], old.blocks[i - change.newTail + change.oldTail]) << name << " tail block " << i;
+}
+
+TEST(MarkdownParseUpdate, EveryEditGivesWhatAFullParseGives)
+{
+    const QString fence = QStringLiteral("```");
+    const Edit edits[] = {
+        {"type in a paragraph", "runs on", "runs far on"},
+        {"join two paragraphs", "runs on.\n\n- a", "runs on.\n- a"},
+        {"split a paragraph", "First paragraph\n", "First\n\nparagraph\n"},
+        {"open a fence that runs to the end", "## Two", "```\n## Two"},
+        {"close the fence early", "let a = 1\n", "let a = 1\n```\n"},
+        {"remove a fence's closing line", "\n```\n\n## Two", "\n\n## Two"},
+        {"turn a line into a heading", "Last line", "# Last line"},
+        {"make a quote a paragraph", "> q2", "q2"},
+        {"break a table with a blank line", "| --- | --- |\n", "| --- | --- |\n\n"},
+        {"paragraph glued to the table", "| 1 | 2 |\n\n", "| 1 | 2 |\nglued\n"},
+        {"delete the front matter's closing", "title: A\n---\n", "title: A\n"},
+        {"edit inside the front matter", "title: A", "title: B"},
+        {"edit the first line", "---\ntitle", "--\ntitle"},
+        {"append at the end", "Last line", "Last line\n\n- more"},
+        {"delete everything after the heading", "\n\nFirst paragraph", ""},
+        {"a blank line becomes text", "## Two\n\n", "## Two\nx\n"},
+        {"a rule becomes a paragraph line", "***\n", "**\n"},
+        {"insert a line break only", "- a\n", "- a\n\n"},
+        {"Windows line ends in the edit", "- a\n", "- a\r\n\r\n"},
+        {"same text", "nothing like this", ""},
+    };
+    const MarkdownParse old = MarkdownParse::full(incrementalBase());
+    for (const Edit &e : edits)
+        expectSameAsFull(old, applied(incrementalBase(), e), e.name);
+
+    // One edit after another, each from the last result, as typing does.
+    MarkdownParse typed = old;
+    QString text = incrementalBase();
+    for (const Edit &e : edits) {
+        text = applied(text, e);
+        expectSameAsFull(typed, text, e.name);
+        typed = MarkdownParse::update(typed, text);
+    }
+    EXPECT_EQ(typed.blocks, MarkdownBlock::parse(text));
+}
+
+TEST(MarkdownParseUpdate, AnEditInALongTextWalksOnlyNearIt)
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += u("## Part ") + QString::number(i) + u("\n\nSome words here.\n\n");
+    const MarkdownParse old = MarkdownParse::full(text);
+    const qsizetype at = text.indexOf(u("Part 1000\n")) + 4;
+    QString edited = text;
+    edited.insert(at, u("y"));
+    MarkdownParse::Change change;
+    const MarkdownParse got = MarkdownParse::update(old, edited, &change);
+    EXPECT_EQ(got.blocks, MarkdownBlock::parse(edited));
+    // Only the edited heading is new.
+    EXPECT_EQ(change.head, 2000);
+    EXPECT_EQ(change.newTail, 2001);
+    EXPECT_EQ(change.oldTail, 2001);
+}
+
+}
+

@@ -534,9 +534,15 @@ bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
                                   Qt::Key_Right};
     if (!taken.contains(key->key()))
         return false;
+    const bool escape = key->key() == Qt::Key_Escape;
+    // The key travels up from the focused widget: ask the focused one.
+    const QWidget *focus = QApplication::focusWidget();
+    if (escape && (focus ? focus : target)->property(PeekKeys::kTakesEscape).toBool())
+        return false;
     if (event->type() == QEvent::ShortcutOverride) {
-        // Peek's keys reach Peek, not the window's shortcuts.
-        if (!textHasFocus() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        // Peek's keys reach Peek, not the window's shortcuts; Escape closes it even from
+        // its search field.
+        if ((escape || !textHasFocus()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
             event->accept();
             return true;
         }

@@ -1,5 +1,6 @@
 #include "tools/archive/views/ArchiveList.h"
 
+#include "browser/preview/PeekKeys.h"
 #include "platform/PathText.h"
 #include "platform/TreeRemover.h"
 #include "tools/archive/ArchiveEntryCopy.h"
@@ -58,6 +59,7 @@ ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
         const QString name = id.section(u'/', -1);
         m_rows->setCopyProgress(id, std::nullopt);
         m_copyingId.clear();
+        setProperty(PeekKeys::kTakesEscape, false);
         if (const auto *failure = std::get_if<Archive::Failure>(&copy)) {
             if (failure->kind != Archive::Failure::Kind::cancelled)
                 Q_EMIT dragCopyFailed(name, failure->description());
@@ -163,6 +165,7 @@ void ArchiveList::startDragCopy(const Archive::Node &node)
 {
     m_copyingId = node.id;
     m_copyingSize = node.size;
+    setProperty(PeekKeys::kTakesEscape, true); // Escape cancels the copy, not Peek
     m_rows->setCopyProgress(node.id, node.size && *node.size > 0 ? 0.0 : -1.0);
     m_copy->start(node.id, m_archive, ArchiveEntryCopy::kOpenLimit, false, true);
 }
@@ -172,4 +175,5 @@ void ArchiveList::stopDragCopy()
     m_copy->cancel();
     m_rows->setCopyProgress(m_copyingId, std::nullopt);
     m_copyingId.clear();
+    setProperty(PeekKeys::kTakesEscape, false);
 }

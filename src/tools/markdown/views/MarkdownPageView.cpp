@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -41,6 +42,11 @@ QString pageTr(const char *text, const char *comment = nullptr)
 
 // The placeholder shows only for reads slower than this, so a quick read never flickers.
 constexpr double kReadingDelaySeconds = 0.3;
+
+// The editor hands a text this long to the drafts only at a pause this long in typing.
+constexpr qsizetype kLargeEditorText = 200'000;
+constexpr int kEditorPauseMs = 120;
+constexpr qsizetype kEditorRoom = 64 * 1024;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
@@ -217,10 +223,17 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     // The outline comes from the blocks the preview parsed, so the text is parsed once.
     connect(m_preview, &MarkdownView::parsed, this, &MarkdownPageView::refreshHeadings);
 
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
+    // The editor's text is followed edit by edit: reading a large document's whole text on
+    // every keystroke would hold the window up.
+    connect(m_editor->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (!m_syncing)
-            m_document->setText(m_editor->toPlainText());
+            followEditor(position, removed, added);
     });
+    m_editorFlush = new QTimer(this);
+    m_editorFlush->setSingleShot(true);
+    m_editorFlush->setInterval(kEditorPauseMs);
+    connect(m_editorFlush, &QTimer::timeout, this, &MarkdownPageView::flushEditor);
+    connect(&m_document->drafts(), &MarkdownDrafts::reading, this, &MarkdownPageView::flushEditor);
     connect(m_document, &MarkdownDocument::textChanged, this, [this] {
         syncEditorFromDocument();
         m_preview->setMarkdown(m_document->text());
@@ -248,7 +261,10 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     refresh();
 }
 
-MarkdownPageView::~MarkdownPageView() = default;
+MarkdownPageView::~MarkdownPageView()
+{
+    flushEditor();
+}
 
 void MarkdownPageView::buildBar(QWidget *bar)
 {
@@ -418,12 +434,36 @@ void MarkdownPageView::refreshHeadings()
     refresh();
 }
 
+namespace {
+
+// The editor's text as the file holds it: its line and paragraph ends as "\n", every other
+// character (a no-break space too) as it stands.
+QString mdEditorText(QString text)
+{
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    return text;
+}
+
+}
+
 void MarkdownPageView::syncEditorFromDocument()
 {
-    if (m_document->isLoading() || m_document->problem())
+    if (m_document->isLoading() || m_document->problem() || m_fromEditor)
         return;
+    // A change from outside (Revert, an undone Put In, another window) wins over keystrokes
+    // not handed in yet.
+    m_editorPending = false;
+    m_editorFlush->stop();
+    // A hidden editor is filled when it shows: a large file opened to read costs no editor.
+    if (m_document->mode() == MarkdownDocument::Mode::preview) {
+        m_editorStale = true;
+        return;
+    }
+    m_editorStale = false;
     const QString text = m_document->text();
-    if (m_editor->toPlainText() == text)
+    if (m_editorText == text)
         return;
     m_syncing = true;
     // One edit of the editor's own, so its undo and the caret survive a change from outside.
@@ -431,11 +471,74 @@ void MarkdownPageView::syncEditorFromDocument()
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
     m_syncing = false;
+    ++m_editorVersion;
+    m_editorText = mdEditorText(m_editor->document()->toRawText());
+    if (m_editorText.size() >= kLargeEditorText)
+        m_editorText.reserve(m_editorText.size() + kEditorRoom);
+}
+
+void MarkdownPageView::followEditor(int position, int removed, int added)
+{
+    ++m_editorVersion;
+    QTextDocument *editor = m_editor->document();
+    const qsizetype length = editor->characterCount() - 1; // the last block's end is no character
+    // The range told may reach past either end; what lies outside it is unchanged.
+    const qsizetype at = std::clamp<qsizetype>(position, 0, m_editorText.size());
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, m_editorText.size() - at);
+    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, length - at));
+    if (m_editorText.size() - gone + come == length) {
+        QTextCursor piece(editor);
+        piece.setPosition(int(at));
+        piece.setPosition(int(at + come), QTextCursor::KeepAnchor);
+        m_editorText.replace(at, gone, mdEditorText(piece.selectedText()));
+    } else {
+        m_editorText = mdEditorText(editor->toRawText());
+    }
+    m_editorPending = true;
+    // A large text goes to the drafts at a pause in typing (or when anyone reads them), so
+    // a keystroke never copies the whole text.
+    if (m_editorText.size() >= kLargeEditorText)
+        m_editorFlush->start();
+    else
+        flushEditor();
+}
+
+void MarkdownPageView::flushEditor()
+{
+    if (!m_editorPending)
+        return;
+    m_editorPending = false;
+    m_editorFlush->stop();
+    m_fromEditor = true;
+    m_document->setText(m_editorText);
+    m_fromEditor = false;
+    if (m_editorText.size() < kLargeEditorText)
+        return;
+    // The drafts now share the text: the page takes its own copy again, made on a worker
+    // from the shared one (which nobody changes in place), so the next keystroke edits it
+    // where it lies instead of copying it on the main thread.
+    const quint64 version = m_editorVersion;
+    QPointer<MarkdownPageView> self(this);
+    QThreadPool::globalInstance()->start([self, version, shared = m_editorText]() mutable {
+        QString own;
+        own.reserve(shared.size() + kEditorRoom); // room to type into without moving it
+        own.append(shared.constData(), shared.size());
+        shared = QString();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, version, own = std::move(own)]() mutable {
+                if (self && self->m_editorVersion == version)
+                    self->m_editorText = std::move(own);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void MarkdownPageView::refresh()
 {
     const MarkdownDocument::Mode mode = m_document->mode();
+    if (m_editorStale && mode != MarkdownDocument::Mode::preview)
+        syncEditorFromDocument();
     const bool draft = m_document->hasDraft();
     const QString fileName = QFileInfo(m_document->url().toLocalFile()).fileName();
     m_name->setText(m_name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(40, m_name->width())));
@@ -534,7 +637,7 @@ void MarkdownPageView::putIn(const MarkdownCheatSheet::Entry &entry)
     const int n = int(bounds.size()) - 1;
     int from = n, to = n;
     // The editor's selection, when both its ends fall on character boundaries of the text.
-    if (!m_editor->isHidden() && m_editor->toPlainText() == before) {
+    if (!m_editor->isHidden() && !m_editorStale && m_editorText == before) {
         const QTextCursor cursor = m_editor->textCursor();
         const auto start = std::find(bounds.begin(), bounds.end(), qsizetype(cursor.selectionStart()));
         const auto end = std::find(bounds.begin(), bounds.end(), qsizetype(cursor.selectionEnd()));

@@ -72,6 +72,8 @@ private:
     void refreshHeadings();
     void refreshSideColumn();
     void syncEditorFromDocument();
+    void followEditor(int position, int removed, int added);
+    void flushEditor();
     void showSaveProblem();
     void followLink(const QUrl &href);
 
@@ -80,6 +82,12 @@ private:
     SideTab m_sideTab = SideTab::outline;
     bool m_fullScreen = false;
     bool m_syncing = false;
+    bool m_fromEditor = false;
+    bool m_editorStale = false;
+    bool m_editorPending = false; // m_editorText is newer than the document's text
+    QTimer *m_editorFlush = nullptr;
+    quint64 m_editorVersion = 0; // counts changes of m_editorText
+    QString m_editorText; // the editor's text, followed edit by edit
     bool m_readingShown = false;
     QList<MarkdownDocument::Heading> m_headings;
 

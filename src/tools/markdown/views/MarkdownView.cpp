@@ -4,35 +4,50 @@
 #include "settings/ThemeTypeface.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextFrame>
-#include <QTimer>
-#include <QElapsedTimer>
-#include <QPointer>
+#include <QTextCursor>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
-// Texts this long or longer wait for a short pause in typing before they are drawn again,
-// so a keystroke in Split never waits for a whole large file to be drawn.
+// Texts this long or longer are parsed on a worker, and wait for a short pause in typing
+// before they are parsed again, so a keystroke in Split never waits on the preview.
 constexpr qsizetype kLargeText = 200'000;
-constexpr int kLargeTextPauseMs = 250;
-// Drawing goes in slices: the first screen gets this long, each later turn of the event
-// loop this long, so the window never waits on a whole large file.
-constexpr int kFirstSliceMs = 40;
-constexpr int kSliceMs = 8;
-constexpr qsizetype kBlocksPerStep = 16;
+constexpr int kTypingPauseMs = 150;
 // How much of a large new text is parsed at once to show its first screen.
 constexpr qsizetype kFirstScreenText = 32'000;
+// A run: at most this many blocks, or about this much text.
+constexpr qsizetype kRunBlocks = 24;
+constexpr qsizetype kRunChars = 6'000;
+// Runs this many window heights above and below the window are drawn ahead; beyond this
+// many drawn runs, those farther than kKeepScreens are let go.
+constexpr qreal kAheadScreens = 1.0;
+constexpr qreal kKeepScreens = 3.0;
+constexpr int kKeepRuns = 48;
 // The reading column: at most this wide, centred, with this room around the text.
 constexpr int kColumnWidth = 780;
 constexpr int kSidePadding = 32;
 constexpr int kEndPadding = 26;
+constexpr int kEnd = INT_MAX; // a place at the end of a run's text
 
 QColor withAlpha(QColor c, double alpha)
 {
@@ -40,94 +55,203 @@ QColor withAlpha(QColor c, double alpha)
     return c;
 }
 
+QFont sized(QFont font, qreal points)
+{
+    font.setPointSizeF(points * 0.75); // sizes are points used as logical pixels
+    return font;
+}
+
 }
 
 MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
-    : QTextBrowser(parent), m_size(size), m_padded(padded), m_document(new MarkdownRender::QuietDocument(this)), m_redraw(new QTimer(this))
+    : QAbstractScrollArea(parent), m_size(size), m_padded(padded), m_redraw(new QTimer(this))
 {
-    setDocument(m_document);
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
-    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setSingleStep(20);
     m_redraw->setSingleShot(true);
-    m_slices = new QTimer(this);
-    m_slices->setInterval(0);
-    connect(m_slices, &QTimer::timeout, this, [this] { drawSlice(kSliceMs); });
-    connect(m_redraw, &QTimer::timeout, this, &MarkdownView::flush);
-    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &href) {
+    connect(m_redraw, &QTimer::timeout, this, &MarkdownView::redraw);
+    connect(this, &MarkdownView::anchorClicked, this, [this](const QUrl &href) {
         if (linkClicked)
             linkClicked(href);
     });
+    restyle();
+    m_pending = true;
     redraw();
 }
 
 MarkdownView::~MarkdownView() = default;
 
-const MarkdownRender::QuietDocument &MarkdownView::renderedDocument() const
-{
-    return *m_document;
-}
-
-QVariant MarkdownView::loadResource(int, const QUrl &)
-{
-    return {}; // nothing is ever loaded, local or remote
-}
-
-void MarkdownView::changeEvent(QEvent *event)
-{
-    QTextBrowser::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
-        redraw();
-}
-
-void MarkdownView::resizeEvent(QResizeEvent *event)
-{
-    QTextBrowser::resizeEvent(event);
-    placeText();
-}
-
-void MarkdownView::placeText()
-{
-    if (!m_padded)
-        return;
-    const int width = viewport()->width();
-    const int side = (width - std::min(width, kColumnWidth)) / 2 + kSidePadding;
-    QTextFrameFormat format = m_document->rootFrame()->frameFormat();
-    if (format.leftMargin() == side && format.topMargin() == kEndPadding)
-        return;
-    format.setLeftMargin(side);
-    format.setRightMargin(side);
-    format.setTopMargin(kEndPadding);
-    format.setBottomMargin(kEndPadding);
-    m_document->rootFrame()->setFrameFormat(format);
-}
-
 void MarkdownView::setMarkdown(const QString &text)
 {
-    if (text == m_text && !m_dirty)
+    if (text == m_text && !m_pending)
         return;
     m_text = text;
-    m_dirty = true;
-    // Only typing waits for a pause: a newly shown text draws at once.
-    m_redraw->start(text.size() >= kLargeText && !m_blocks.isEmpty() ? kLargeTextPauseMs : 0);
+    m_pending = true;
+    // Only typing in a large text waits for a pause: a newly shown text draws at once.
+    const bool typing = text.size() >= kLargeText && !m_parse.blocks.isEmpty() && !m_partial;
+    m_redraw->start(typing ? kTypingPauseMs : 0);
 }
 
 void MarkdownView::flush()
 {
-    if (m_dirty) {
-        m_redraw->stop();
+    if (m_pending)
         redraw();
-    }
-    while (m_dirty || m_next < m_blocks.size()) {
-        if (m_dirty) // a large text still being parsed
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-            drawSlice(1000);
-    }
+    while (m_working)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-MarkdownRender::Style MarkdownView::style() const
+void MarkdownView::redraw()
+{
+    m_redraw->stop();
+    if (!m_pending)
+        return;
+    m_pending = false;
+    const quint64 generation = ++m_generation;
+    if (m_text.size() < kLargeText) {
+        m_working = false;
+        parseNow();
+        return;
+    }
+    // A new large text shows its start at once, parsed up to a blank line; the whole is
+    // parsed on a worker, and only the newest result is drawn.
+    if (m_parse.text.isEmpty() && !m_partial) {
+        const qsizetype cut = m_text.lastIndexOf(QLatin1String("\n\n"), kFirstScreenText);
+        if (cut > 0) {
+            MarkdownParse::Change change;
+            MarkdownParse start = MarkdownParse::update(m_parse, m_text.left(cut), &change);
+            apply(std::move(start), change, true);
+        }
+    }
+    m_working = true;
+    QPointer<MarkdownView> self(this);
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [self, generation, base = m_parse, text = m_text]() mutable {
+        MarkdownParse::Change change;
+        MarkdownParse parse = MarkdownParse::update(base, text, &change);
+        const qsizetype baseBlocks = base.blocks.size();
+        base = {};
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, baseBlocks, change, parse = std::move(parse)]() mutable {
+                if (!self || self->m_generation != generation) {
+                    // Let go of the unused parse off the main thread.
+                    QThreadPool::globalInstance()->start([dropped = std::move(parse)] {});
+                    return;
+                }
+                self->m_working = false;
+                // The change is counted from the parse the worker started with, which is
+                // the one shown, as every later text had a newer generation.
+                MarkdownParse::Change shown = change;
+                if (baseBlocks != self->m_parse.blocks.size())
+                    shown = {0, self->m_parse.blocks.size(), parse.blocks.size()};
+                self->apply(std::move(parse), shown, false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownView::parseNow()
+{
+    MarkdownParse::Change change;
+    MarkdownParse parse = MarkdownParse::update(m_parse, m_text, &change);
+    apply(std::move(parse), change, false);
+}
+
+void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &change, bool partial)
+{
+    const qsizetype shift = change.newTail - change.oldTail;
+    std::vector<Run> runs;
+    runs.reserve(m_runs.size() + 8);
+    size_t i = 0;
+    for (; i < m_runs.size() && m_runs[i].count > 0 && m_runs[i].first + m_runs[i].count <= change.head; ++i)
+        runs.push_back(std::move(m_runs[i]));
+    const qsizetype from = runs.empty() ? 0 : runs.back().first + runs.back().count;
+    size_t j = i;
+    while (j < m_runs.size() && !(m_runs[j].count > 0 && m_runs[j].first >= change.oldTail && m_runs[j].first + shift >= from))
+        ++j;
+    const qsizetype to = j < m_runs.size() ? m_runs[j].first + shift : parse.blocks.size();
+
+    // The old parse shares most of its blocks with the new one; whatever only it holds is
+    // let go off the main thread.
+    QThreadPool::globalInstance()->start([dropped = std::exchange(m_parse, std::move(parse))] {});
+    m_partial = partial;
+    for (Run &run : cut(from, to))
+        runs.push_back(std::move(run));
+    for (; j < m_runs.size(); ++j) {
+        m_runs[j].first += shift;
+        runs.push_back(std::move(m_runs[j]));
+    }
+    m_runs = std::move(runs);
+    m_anchor = m_cursor = {};
+    retop();
+    updateScrollBar();
+    settle();
+    viewport()->update();
+    Q_EMIT parsed();
+}
+
+std::vector<MarkdownView::Run> MarkdownView::cut(qsizetype from, qsizetype to) const
+{
+    std::vector<Run> out;
+    const QList<MarkdownBlock> &blocks = m_parse.blocks;
+    if (blocks.isEmpty()) {
+        Run empty; // "Empty"
+        empty.height = m_lineHeight + 10;
+        out.push_back(std::move(empty));
+        return out;
+    }
+    for (qsizetype i = from; i < to;) {
+        Run run;
+        run.first = i;
+        qsizetype chars = 0;
+        while (i < to && run.count < kRunBlocks && chars < kRunChars) {
+            chars += blocks[i].text.size() + 1;
+            run.height += estimate(blocks[i]);
+            ++run.count;
+            ++i;
+        }
+        out.push_back(std::move(run));
+    }
+    return out;
+}
+
+qreal MarkdownView::estimate(const MarkdownBlock &b) const
+{
+    const qreal width = std::max<qreal>(columnWidth(), 50);
+    const auto lines = [&](qsizetype chars, qreal scale, qreal indent) {
+        const qreal room = std::max<qreal>(width - indent, 50);
+        return std::max<qreal>(1, std::ceil(chars * m_charWidth * scale / room));
+    };
+    switch (b.kind) {
+    case MarkdownBlock::Kind::heading: {
+        static constexpr int kFactors[] = {24, 19, 16, 14, 13, 13};
+        const qreal scale = kFactors[std::clamp(b.level, 1, 6) - 1] / 13.0;
+        return lines(b.text.size(), scale, 0) * m_lineHeight * scale + (b.level <= 2 ? 25 : 12);
+    }
+    case MarkdownBlock::Kind::paragraph:
+    case MarkdownBlock::Kind::quote:
+        return lines(b.text.size(), 1, 10) * (m_lineHeight + 3) + 10;
+    case MarkdownBlock::Kind::bullet:
+    case MarkdownBlock::Kind::numbered:
+        return lines(b.text.size() + 3, 1, b.level * 18 + 4) * m_lineHeight + 4;
+    case MarkdownBlock::Kind::code:
+        return (b.text.count(QLatin1Char('\n')) + 1 + (b.language.isEmpty() ? 0 : 1)) * m_monoLineHeight + 10;
+    case MarkdownBlock::Kind::settings:
+        return (b.lines.size() + 1) * m_monoLineHeight + 10;
+    case MarkdownBlock::Kind::table:
+        return b.rows.size() * (m_lineHeight * 12 / m_size + 6) + 10;
+    case MarkdownBlock::Kind::rule:
+        return 9;
+    }
+    return m_lineHeight;
+}
+
+void MarkdownView::restyle()
 {
     const ThemePalette palette = ThemePalette::current();
     const QPalette &p = this->palette();
@@ -143,79 +267,437 @@ MarkdownRender::Style MarkdownView::style() const
     s.frame = withAlpha(p.color(QPalette::Text), 0.15);
     s.settingsCaption = QCoreApplication::translate("MarkdownView", "Settings", "Caption over a Markdown file's front matter");
     s.emptyText = QCoreApplication::translate("MarkdownView", "Empty", "A Markdown file with nothing in it");
-    return s;
+    m_style = s;
+    const QFontMetricsF body(sized(s.font, m_size));
+    m_lineHeight = body.lineSpacing();
+    m_charWidth = body.averageCharWidth();
+    m_monoLineHeight = QFontMetricsF(sized(s.monospace, 12)).lineSpacing();
+    // Drawn runs are drawn again in the new look as they come into view.
+    for (Run &run : m_runs) {
+        run.document.reset();
+        run.exact = false;
+    }
+    settle();
+    viewport()->update();
 }
 
-void MarkdownView::redraw()
+qreal MarkdownView::columnWidth() const
 {
-    const quint64 generation = ++m_generation;
-    m_slices->stop();
-    if (m_text.size() < kLargeText) {
-        m_dirty = false;
-        startDrawing(MarkdownBlock::parse(m_text));
+    const int width = viewport()->width();
+    if (!m_padded)
+        return width;
+    return std::max(50, std::min(width, kColumnWidth) - 2 * kSidePadding);
+}
+
+qreal MarkdownView::columnLeft() const
+{
+    const int width = viewport()->width();
+    return m_padded ? (width - std::min(width, kColumnWidth)) / 2 + kSidePadding : 0;
+}
+
+qreal MarkdownView::topPadding() const
+{
+    return m_padded ? kEndPadding : 0;
+}
+
+void MarkdownView::relayout()
+{
+    m_width = columnWidth();
+    for (Run &run : m_runs) {
+        if (run.document) {
+            run.document->setTextWidth(m_width);
+            run.height = run.document->size().height();
+        }
+        // A run laid out at another width keeps that height as its estimate.
+        run.exact = bool(run.document);
+    }
+    retop();
+    updateScrollBar();
+    settle();
+}
+
+void MarkdownView::retop()
+{
+    m_tops.resize(m_runs.size() + 1);
+    qreal y = 0;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        m_tops[i] = y;
+        y += m_runs[i].height;
+    }
+    m_tops[m_runs.size()] = y;
+}
+
+void MarkdownView::updateScrollBar()
+{
+    const int height = viewport()->height();
+    const qreal total = (m_tops.empty() ? 0 : m_tops.back()) + 2 * topPadding();
+    verticalScrollBar()->setPageStep(height);
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(total)) - height));
+    // Code lines never wrap: the widest drawn run decides how far the text scrolls sideways.
+    qreal widest = 0;
+    for (const Run &run : m_runs)
+        if (run.document)
+            widest = std::max(widest, run.document->size().width());
+    const int width = viewport()->width();
+    horizontalScrollBar()->setPageStep(width);
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(columnLeft() + widest)) - width));
+}
+
+qsizetype MarkdownView::runAt(qreal y) const
+{
+    if (m_runs.empty())
+        return -1;
+    const auto end = m_tops.cbegin() + qsizetype(m_runs.size());
+    const auto it = std::upper_bound(m_tops.cbegin(), end, y);
+    return std::clamp<qsizetype>(it - m_tops.cbegin() - 1, 0, qsizetype(m_runs.size()) - 1);
+}
+
+std::unique_ptr<MarkdownRender::QuietDocument> MarkdownView::drawn(const Run &run) const
+{
+    auto document = std::make_unique<MarkdownRender::QuietDocument>();
+    MarkdownRender::begin(*document, m_style, run.count == 0);
+    QList<int> starts;
+    MarkdownRender::append(*document, m_parse.blocks, run.first, run.first + run.count, m_style, starts);
+    return document;
+}
+
+void MarkdownView::draw(Run &run)
+{
+    if (!run.document) {
+        run.document = std::make_unique<MarkdownRender::QuietDocument>();
+        MarkdownRender::begin(*run.document, m_style, run.count == 0);
+        run.starts.clear();
+        MarkdownRender::append(*run.document, m_parse.blocks, run.first, run.first + run.count, m_style, run.starts);
+    }
+    run.document->setTextWidth(columnWidth());
+    run.height = run.document->size().height();
+    run.exact = true;
+}
+
+void MarkdownView::settle()
+{
+    if (m_runs.empty() || m_tops.size() != m_runs.size() + 1)
+        return;
+    if (columnWidth() != m_width) {
+        relayout(); // calls back here
         return;
     }
-    // A large text is parsed on a worker; only the newest result is drawn. Meanwhile a new
-    // text shows its start, parsed up to a blank line.
-    m_dirty = true;
-    if (m_blocks.isEmpty()) {
-        const qsizetype cut = m_text.lastIndexOf(QLatin1String("\n\n"), kFirstScreenText);
-        if (cut > 0)
-            startDrawing(MarkdownBlock::parse(m_text.left(cut)));
+    QScrollBar *bar = verticalScrollBar();
+    const qreal height = std::max(1, viewport()->height());
+    for (int round = 0; round < 4; ++round) {
+        const qreal top = bar->value() - topPadding();
+        const qsizetype anchor = runAt(top);
+        const qreal into = top - m_tops[anchor];
+        const qsizetype from = runAt(top - height * kAheadScreens);
+        const qsizetype to = runAt(top + height * (1 + kAheadScreens));
+        bool changed = false;
+        for (qsizetype i = from; i <= to; ++i) {
+            Run &run = m_runs[i];
+            if (run.document && run.exact)
+                continue;
+            const qreal before = run.height;
+            draw(run);
+            changed = changed || run.height != before;
+        }
+        if (!changed)
+            break;
+        retop();
+        updateScrollBar();
+        // What was at the top of the window stays there.
+        if (top > 0) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(int(std::lround(m_tops[anchor] + std::clamp(into, 0.0, m_runs[anchor].height) + topPadding())));
+        }
     }
-    QPointer<MarkdownView> self(this);
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [self, generation, text = m_text] {
-        QList<MarkdownBlock> blocks = MarkdownBlock::parse(text);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, generation, blocks = std::move(blocks)]() mutable {
-                if (self && self->m_generation == generation) {
-                    self->m_dirty = false;
-                    self->startDrawing(std::move(blocks));
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    release();
 }
 
-void MarkdownView::startDrawing(QList<MarkdownBlock> blocks)
+void MarkdownView::release()
 {
-    const int keep = verticalScrollBar()->value();
-    m_blocks = std::move(blocks);
-    m_style = style();
-    m_starts.clear();
-    m_next = 0;
-    MarkdownRender::begin(*m_document, m_style, m_blocks.isEmpty());
-    placeText();
-    drawSlice(kFirstSliceMs);
-    verticalScrollBar()->setValue(keep);
-    Q_EMIT parsed();
+    int drawnCount = 0;
+    for (const Run &run : m_runs)
+        drawnCount += run.document ? 1 : 0;
+    if (drawnCount <= kKeepRuns)
+        return;
+    const qreal top = verticalScrollBar()->value() - topPadding();
+    const qreal height = std::max(1, viewport()->height());
+    const qsizetype from = runAt(top - height * kKeepScreens);
+    const qsizetype to = runAt(top + height * (1 + kKeepScreens));
+    for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i)
+        if (i < from || i > to)
+            m_runs[i].document.reset(); // its height stays exact
 }
 
-void MarkdownView::drawSlice(int budgetMs)
+int MarkdownView::drawnRuns() const
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (m_next < m_blocks.size() && clock.elapsed() < budgetMs) {
-        const qsizetype to = std::min(m_next + kBlocksPerStep, m_blocks.size());
-        MarkdownRender::append(*m_document, m_blocks, m_next, to, m_style, m_starts);
-        m_next = to;
+    return int(std::count_if(m_runs.cbegin(), m_runs.cend(), [](const Run &run) { return bool(run.document); }));
+}
+
+void MarkdownView::paintEvent(QPaintEvent *)
+{
+    if (m_runs.empty())
+        return;
+    QPainter painter(viewport());
+    const qreal height = viewport()->height();
+    const qreal top = verticalScrollBar()->value() - topPadding();
+    const qreal left = columnLeft() - horizontalScrollBar()->value();
+    const Place start = std::min(m_anchor, m_cursor);
+    const Place end = std::max(m_anchor, m_cursor);
+    const bool selected = start.run >= 0 && !(start == end);
+    bool drewLate = false;
+    for (qsizetype i = runAt(top); i >= 0 && i < qsizetype(m_runs.size()) && m_tops[i] < top + height; ++i) {
+        Run &run = m_runs[i];
+        if (!run.document) {
+            draw(run);
+            drewLate = true;
+        }
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.clip = QRectF(-left, top - m_tops[i], viewport()->width(), height);
+        if (selected && i >= start.run && i <= end.run) {
+            const int last = run.document->characterCount() - 1;
+            QTextCursor cursor(run.document.get());
+            cursor.setPosition(std::min(i == start.run ? start.position : 0, last));
+            cursor.setPosition(std::min(i == end.run ? end.position : last, last), QTextCursor::KeepAnchor);
+            QAbstractTextDocumentLayout::Selection selection;
+            selection.cursor = cursor;
+            selection.format.setBackground(palette().brush(QPalette::Highlight));
+            selection.format.setForeground(palette().brush(QPalette::HighlightedText));
+            context.selections.append(selection);
+        }
+        painter.save();
+        painter.translate(left, m_tops[i] - top);
+        run.document->documentLayout()->draw(&painter, context);
+        painter.restore();
     }
-    if (m_next < m_blocks.size())
-        m_slices->start();
-    else
-        m_slices->stop();
+    if (drewLate) {
+        // A run came into view undrawn: its real height takes effect on the next turn.
+        QTimer::singleShot(0, this, [this] {
+            retop();
+            updateScrollBar();
+            settle();
+            viewport()->update();
+        });
+    }
+}
+
+void MarkdownView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+    settle();
+}
+
+void MarkdownView::scrollContentsBy(int, int)
+{
+    settle();
+    viewport()->update();
+}
+
+void MarkdownView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        restyle();
+}
+
+MarkdownView::Place MarkdownView::placeAt(const QPoint &point)
+{
+    if (m_runs.empty())
+        return {};
+    const qreal y = point.y() + verticalScrollBar()->value() - topPadding();
+    const qsizetype i = runAt(y);
+    Run &run = m_runs[i];
+    if (!run.document)
+        draw(run);
+    const QPointF local(point.x() - columnLeft() + horizontalScrollBar()->value(), y - m_tops[i]);
+    if (local.y() < 0)
+        return {i, 0};
+    if (local.y() > run.height)
+        return {i, run.document->characterCount() - 1};
+    return {i, std::max(0, run.document->documentLayout()->hitTest(local, Qt::FuzzyHit))};
+}
+
+QString MarkdownView::anchorAt(const QPoint &point)
+{
+    if (m_runs.empty())
+        return {};
+    const qreal y = point.y() + verticalScrollBar()->value() - topPadding();
+    const qsizetype i = runAt(y);
+    Run &run = m_runs[i];
+    if (!run.document)
+        return {};
+    return run.document->documentLayout()->anchorAt(QPointF(point.x() - columnLeft() + horizontalScrollBar()->value(), y - m_tops[i]));
+}
+
+void MarkdownView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    m_pressPoint = event->position().toPoint();
+    m_pressedLink = anchorAt(m_pressPoint);
+    m_anchor = m_cursor = placeAt(m_pressPoint);
+    m_selecting = true;
+    viewport()->update();
+}
+
+void MarkdownView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        if (point.y() < 0)
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - 20);
+        else if (point.y() > viewport()->height())
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + 20);
+        m_cursor = placeAt(point);
+        viewport()->update();
+        return;
+    }
+    viewport()->setCursor(anchorAt(point).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+}
+
+void MarkdownView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_selecting = false;
+    const QPoint point = event->position().toPoint();
+    const QString link = m_pressedLink;
+    m_pressedLink.clear();
+    if (!link.isEmpty() && (point - m_pressPoint).manhattanLength() < QApplication::startDragDistance()
+        && anchorAt(point) == link) {
+        m_anchor = m_cursor = {};
+        viewport()->update();
+        Q_EMIT anchorClicked(QUrl(link));
+    }
+}
+
+void MarkdownView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Place place = placeAt(event->position().toPoint());
+    if (place.run < 0)
+        return;
+    QTextCursor cursor(m_runs[place.run].document.get());
+    cursor.setPosition(place.position);
+    cursor.select(QTextCursor::WordUnderCursor);
+    m_anchor = {place.run, cursor.selectionStart()};
+    m_cursor = {place.run, cursor.selectionEnd()};
+    m_selecting = false;
+    viewport()->update();
+}
+
+void MarkdownView::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    if (event->key() == Qt::Key_Home && event->modifiers() == Qt::NoModifier) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        return;
+    }
+    if (event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MarkdownView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copyAction = menu.addAction(QCoreApplication::translate("MarkdownView", "Copy"), this, &MarkdownView::copy);
+    copyAction->setEnabled(!(m_anchor == m_cursor));
+    menu.addAction(QCoreApplication::translate("MarkdownView", "Select All"), this, &MarkdownView::selectAll);
+    menu.exec(event->globalPos());
+}
+
+QString MarkdownView::textOf(qsizetype index, int from, int to) const
+{
+    const Run &run = m_runs[size_t(index)];
+    std::unique_ptr<MarkdownRender::QuietDocument> made;
+    const QTextDocument *document = run.document.get();
+    if (!document) {
+        made = drawn(run);
+        document = made.get();
+    }
+    const int last = document->characterCount() - 1;
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(std::clamp(from, 0, last));
+    cursor.setPosition(std::clamp(to, 0, last), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QString MarkdownView::selectedText() const
+{
+    const Place start = std::min(m_anchor, m_cursor);
+    const Place end = std::max(m_anchor, m_cursor);
+    if (start.run < 0 || start == end)
+        return {};
+    QStringList pieces;
+    for (qsizetype i = start.run; i <= end.run && i < qsizetype(m_runs.size()); ++i)
+        pieces.append(textOf(i, i == start.run ? start.position : 0, i == end.run ? end.position : kEnd));
+    return pieces.join(QLatin1Char('\n'));
+}
+
+QString MarkdownView::toPlainText() const
+{
+    QStringList pieces;
+    for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i)
+        pieces.append(textOf(i, 0, kEnd));
+    return pieces.join(QLatin1Char('\n'));
+}
+
+void MarkdownView::selectAll()
+{
+    if (m_runs.empty())
+        return;
+    m_anchor = {0, 0};
+    m_cursor = {qsizetype(m_runs.size()) - 1, kEnd};
+    viewport()->update();
+}
+
+void MarkdownView::copy() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 bool MarkdownView::scrollToBlock(int index)
 {
-    if (index < 0 || index >= m_blocks.size())
+    flush();
+    if (index < 0 || index >= m_parse.blocks.size())
         return false;
-    while (index >= m_starts.size() && m_next < m_blocks.size())
-        drawSlice(1000); // the heading's part of the text is drawn first
-    const QTextBlock block = m_document->findBlock(m_starts[index]);
-    QAbstractTextDocumentLayout *layout = m_document->documentLayout();
-    const QRectF rect = layout->blockBoundingRect(block);
-    verticalScrollBar()->setValue(int(rect.top()));
+    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), qsizetype(index),
+                                     [](qsizetype at, const Run &run) { return at < run.first; });
+    if (it == m_runs.begin())
+        return false;
+    const qsizetype i = (it - m_runs.begin()) - 1;
+    Run &run = m_runs[size_t(i)];
+    draw(run);
+    retop();
+    updateScrollBar();
+    const qsizetype within = index - run.first;
+    qreal y = 0;
+    if (within < run.starts.size())
+        y = run.document->documentLayout()->blockBoundingRect(run.document->findBlock(run.starts[within])).top();
+    verticalScrollBar()->setValue(int(std::lround(m_tops[i] + y + topPadding())));
+    settle();
+    viewport()->update();
     return true;
 }

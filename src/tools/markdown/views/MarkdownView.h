@@ -3,63 +3,123 @@
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownRender.h"
 
-#include <QTextBrowser>
+#include <QAbstractScrollArea>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QTimer;
 
 // Markdown text drawn as the page's preview: parsed into blocks, each block drawn by its
 // kind, marks within lines as rich text; selectable and copyable. Pictures are never
 // loaded. A click on a link goes to `linkClicked`, which decides (MarkdownLinks); the view
-// itself never follows one. Redraws are coalesced: a burst of edits draws once.
-class MarkdownView : public QTextBrowser {
+// itself never follows one.
+//
+// Large texts stay quick: the blocks are cut into runs, and only the runs in or near the
+// window are drawn into a document and laid out; the others take an estimated height
+// until they come near. A large text is parsed on a worker (its start at once, for the
+// first screen), and an edited one is parsed again only around the edit; a burst of edits
+// draws once.
+class MarkdownView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // `size`: the base font size in points (the page 14, the cheat sheet 12).
+    // `size`: the base font size in points (the page 14).
     // `padded`: the page's reading column (at most 780 wide, centred, with room around it).
     explicit MarkdownView(double size, bool padded = true, QWidget *parent = nullptr);
     ~MarkdownView() override;
 
     void setMarkdown(const QString &text);
     QString markdown() const { return m_text; }
-    // Draws a pending change now.
+    // Parses and draws a pending change now.
     void flush();
     // Brings block `index` to the top; false when there is no such block.
     bool scrollToBlock(int index);
-    int blockCount() const { return int(m_blocks.size()); }
+    int blockCount() const { return int(m_parse.blocks.size()); }
     // The blocks of the text drawn (or being drawn).
-    const QList<MarkdownBlock> &blocks() const { return m_blocks; }
-    const MarkdownRender::QuietDocument &renderedDocument() const;
+    const QList<MarkdownBlock> &blocks() const { return m_parse.blocks; }
+    // All the text drawn, as plain text.
+    QString toPlainText() const;
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
+    // How many runs of blocks are drawn into documents now (the rest are estimated).
+    int drawnRuns() const;
 
     std::function<void(const QUrl &href)> linkClicked;
 
 Q_SIGNALS:
     // The text was parsed anew: blocks() holds its blocks.
     void parsed();
+    void anchorClicked(const QUrl &href);
 
 protected:
-    QVariant loadResource(int type, const QUrl &name) override;
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    struct Run {
+        qsizetype first = 0; // its first block
+        qsizetype count = 0;
+        qreal height = 0;    // laid out, or estimated
+        bool exact = false;  // height is the laid-out one at the current width
+        std::unique_ptr<MarkdownRender::QuietDocument> document;
+        QList<int> starts;   // where each of its blocks starts in the document
+    };
+    struct Place {
+        qsizetype run = -1;
+        int position = 0;
+        bool operator<(const Place &o) const { return run != o.run ? run < o.run : position < o.position; }
+        bool operator==(const Place &o) const = default;
+    };
+
     void redraw();
-    void startDrawing(QList<MarkdownBlock> blocks);
-    void drawSlice(int budgetMs);
-    void placeText();
-    MarkdownRender::Style style() const;
-    MarkdownRender::Style m_style;
+    void parseNow();
+    void apply(MarkdownParse parse, const MarkdownParse::Change &change, bool partial);
+    std::vector<Run> cut(qsizetype from, qsizetype to) const;
+    qreal estimate(const MarkdownBlock &block) const;
+    void restyle();
+    void relayout(); // the width changed
+    void retop();
+    void settle();   // draws the runs near the window, keeping what shows in place
+    void draw(Run &run);
+    std::unique_ptr<MarkdownRender::QuietDocument> drawn(const Run &run) const;
+    void release();
+    qsizetype runAt(qreal y) const;
+    qreal columnLeft() const;
+    qreal columnWidth() const;
+    qreal topPadding() const;
+    void updateScrollBar();
+    Place placeAt(const QPoint &viewportPoint);
+    QString anchorAt(const QPoint &viewportPoint);
+    QString textOf(qsizetype run, int from, int to) const;
 
     double m_size;
     bool m_padded;
     QString m_text;
-    QList<MarkdownBlock> m_blocks;
-    QList<int> m_starts;
-    qsizetype m_next = 0; // the first block not drawn yet
+    MarkdownParse m_parse;
+    bool m_partial = false; // m_parse covers only the start of the text, for the first screen
+    bool m_pending = false; // m_text is newer than m_parse
+    bool m_working = false; // a worker is parsing
     quint64 m_generation = 0;
-    QTimer *m_slices;
-    MarkdownRender::QuietDocument *m_document;
+    MarkdownRender::Style m_style;
+    qreal m_lineHeight = 18;
+    qreal m_charWidth = 7;
+    qreal m_monoLineHeight = 16;
+    std::vector<Run> m_runs;
+    std::vector<qreal> m_tops; // m_tops[i]: where run i starts; one more at the end
+    qreal m_width = -1;
     QTimer *m_redraw;
-    bool m_dirty = false;
+    Place m_anchor, m_cursor; // the selection
+    bool m_selecting = false;
+    QString m_pressedLink;
+    QPoint m_pressPoint;
 };
