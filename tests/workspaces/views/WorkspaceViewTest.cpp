@@ -824,7 +824,9 @@ TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
         view = std::make_unique<WorkspaceView>(*window, std::move(page));
         view->resize(700, 800);
         view->show();
-        QTest::qWait(100); // what comes before the facts is drawn
+        // What comes before the facts (the file's size and date) is in and drawn.
+        ASSERT_EVENTUALLY(!view->page().files().isEmpty() && view->page().files().first().modified.has_value());
+        QTest::qWait(200);
         const auto cardWith = [&](const QString &countText) -> QWidget * {
             for (QWidget *w : view->findChildren<QWidget *>()) {
                 if (auto *tile = qobject_cast<WorkspaceFolderCard *>(w); tile && tile->countText() == countText)

@@ -3,12 +3,8 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
-#include "settings/MotionStyle.h"
 
 #include <QApplication>
-#include <cmath>
-#include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -20,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,7 +236,7 @@ void QuickSwitcherView::setShown(bool shown)
         // Hiding may come from inside the model's own key handling: it goes once that returns.
         disconnect(m_model.get(), nullptr, this, nullptr);
         m_model.release()->deleteLater();
-        fade(false);
+        hide();
         if (parentWidget())
             parentWidget()->setFocus();
         return;
@@ -258,71 +253,9 @@ void QuickSwitcherView::setShown(bool shown)
     placePanel();
     show();
     raise();
-    fade(true);
     qApp->installEventFilter(this);
     m_model->appear();
     m_field->setFocus(Qt::OtherFocusReason);
-}
-
-// The overlay fades in and out over 0.12 s; the panel arrives rising 12 points into place
-// (only the fade under reduced motion; nothing moves with motion off).
-void QuickSwitcherView::fade(bool in)
-{
-    if (!m_fade) {
-        m_fade = new QVariantAnimation(this);
-        m_fade->setDuration(120);
-        m_fade->setEasingCurve(QEasingCurve::OutCubic);
-        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect()))
-                effect->setOpacity(value.toDouble());
-        });
-        connect(m_fade, &QVariantAnimation::finished, this, [this] {
-            setGraphicsEffect(nullptr); // a standing overlay draws without the effect
-            setAttribute(Qt::WA_TransparentForMouseEvents, false);
-            if (!isShown())
-                hide();
-        });
-        m_rise = new QVariantAnimation(this);
-        m_rise->setDuration(280);
-        m_rise->setEasingCurve(QEasingCurve::OutBack);
-        connect(m_rise, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_riseOffset = int(std::lround(12 * (1 - value.toDouble())));
-            if (m_panel)
-                m_panel->move(m_panel->x(), kPanelTop - m_riseOffset);
-            update();
-        });
-    }
-    m_fade->stop();
-    m_rise->stop();
-    m_riseOffset = 0;
-    const std::optional<MotionStyle> motion = MotionStyles::effective();
-    if (!motion) {
-        setGraphicsEffect(nullptr);
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        if (!in)
-            hide();
-        return;
-    }
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-    const qreal from = effect ? effect->opacity() : (in ? 0.0 : 1.0);
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(from);
-    // Going, it takes no clicks: they reach the window under it.
-    setAttribute(Qt::WA_TransparentForMouseEvents, !in);
-    m_fade->setStartValue(from);
-    m_fade->setEndValue(in ? 1.0 : 0.0);
-    m_fade->start();
-    if (in && !MotionStyles::reduceMotion()) {
-        m_riseOffset = 12;
-        if (m_panel)
-            m_panel->move(m_panel->x(), kPanelTop - m_riseOffset);
-        m_rise->setStartValue(0.0);
-        m_rise->setEndValue(1.0);
-        m_rise->start();
-    }
 }
 
 bool QuickSwitcherView::isHintShown() const
@@ -342,7 +275,7 @@ void QuickSwitcherView::placePanel()
     const int listHeight = std::min(m_scroll->maximumHeight(), m_list->sizeHint().height());
     m_scroll->setFixedHeight(m_scroll->isVisible() || m_shownIds.size() ? std::max(listHeight, 1) : 0);
     m_panel->adjustSize();
-    m_panel->move((this->width() - width) / 2, kPanelTop - m_riseOffset);
+    m_panel->move((this->width() - width) / 2, kPanelTop);
     // The shadow around the panel follows its size.
     update();
 }

@@ -62,11 +62,6 @@ private:
     ModelFactory m_makeModel;
     std::unique_ptr<QuickSwitcherModel> m_model;
     QWidget *m_panel = nullptr;
-    // The overlay's fade in and out, and the panel's rise into place as it arrives.
-    class QVariantAnimation *m_fade = nullptr;
-    class QVariantAnimation *m_rise = nullptr;
-    int m_riseOffset = 0; // points above its place the panel is drawn while arriving
-    void fade(bool in);
     QLineEdit *m_field = nullptr;
     QToolButton *m_clear = nullptr;
     QLabel *m_glass = nullptr;

@@ -2,15 +2,11 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
-#include "settings/AppSettings.h"
-#include "settings/MotionStyle.h"
-#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -241,36 +237,6 @@ TEST_F(QuickSwitcherViewTest, ThePanelHidesWhatIsBehindIt)
                 ++reddish;
         }
     EXPECT_EQ(reddish, 0);
-}
-
-// The switcher fades in while its panel rises into place, and fades out before it goes;
-// with motion switched off it comes and goes at once.
-TEST_F(QuickSwitcherViewTest, ArrivesFadingInAndRisingAndGoesFadingOutUnlessMotionIsOff)
-{
-    const MotionStyle before = AppSettings::shared().motion();
-    const auto fade = [&] { return qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect()); };
-    const int top = 60; // the panel's place below the window's top
-
-    AppSettings::shared().setMotion(MotionStyle::glide);
-    view->setShown(true);
-    ASSERT_TRUE(fade());
-    EXPECT_LT(fade()->opacity(), 1.0);
-    if (!MotionStyles::reduceMotion())
-        EXPECT_LT(view->panel()->y(), top) << "it starts a little above its place";
-    ASSERT_EVENTUALLY(!fade()); // a standing switcher draws without the effect
-    EXPECT_EQ(view->panel()->y(), top);
-    view->setShown(false);
-    EXPECT_TRUE(view->isVisible()); // still fading out
-    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks reach the window as it goes";
-    ASSERT_EVENTUALLY(!view->isVisible());
-
-    AppSettings::shared().setMotion(MotionStyle::none);
-    view->setShown(true);
-    EXPECT_FALSE(fade());
-    EXPECT_EQ(view->panel()->y(), top);
-    view->setShown(false);
-    EXPECT_FALSE(view->isVisible());
-    AppSettings::shared().setMotion(before);
 }
 
 }
