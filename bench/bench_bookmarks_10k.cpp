@@ -138,6 +138,23 @@ int main(int argc, char **argv)
         Q_UNUSED(n);
     });
     line("keystroke (worst, newest)", worstKey, "plain title scan", scan);
+    // The page's own road: its memo of the last answers. A change of filter or order sorts
+    // once; each keystroke then looks only through what the one before kept.
+    {
+        BookmarkQueries::VisibleMemo memo;
+        QElapsedTimer timer;
+        timer.start();
+        memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, QString(), BookmarkSort::name);
+        const double change = timer.nsecsElapsed() / 1e6;
+        double worst = 0;
+        for (int n = 1; n <= typed.size(); ++n) {
+            timer.restart();
+            memo.visible(store->links(), BookmarkScope::all(), BookmarkFilter::article, typed.left(n), BookmarkSort::name);
+            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+        }
+        line("page filter+sort change (articles by name)", change, "plain title scan", scan);
+        line("page keystroke (worst, articles by name)", worst, "plain title scan", scan);
+    }
     line("keystroke (worst, articles by name)", worstFiltered, "plain title scan", scan);
     for (BookmarkSort sort : BookmarkSorts::all()) {
         const double t = timeOf([&] { BookmarkQueries::visible(store->links(), BookmarkScope::all(), BookmarkFilter::all, QString(), sort); });
@@ -152,8 +169,10 @@ int main(int argc, char **argv)
     const QList<Bookmark> all = store->links();
     for (BookmarksUI::Layout layout : BookmarksUI::layouts()) {
         ui.setLayout(layout);
+        const double first = timeOf([&] { wall.setLinks(all, std::nullopt); }, 1);
         const double t = timeOf([&] { wall.setLinks(all, std::nullopt); });
         const QString what = QStringLiteral("layout %1").arg(BookmarksUI::rawValue(layout));
+        line(qPrintable(what + QStringLiteral(" (first)")), first, "plain title scan", scan);
         line(qPrintable(what), t, "plain title scan", scan);
     }
     return 0;

@@ -1,13 +1,18 @@
-// A workspace of 20 folders (one of 100,000 files) and 200 files: the time from opening its
-// page to the page complete (cards, changed lately, sizes), the time to its first cards,
-// and the longest turn of the main thread meanwhile. The peer is du -s over the same
-// folders in the same run.
+// A workspace of 20 folders (one of 100,000 files) and 200 files, its page shown with its
+// views (offscreen, in the folder-card look): the time from opening the page to the page
+// complete (cards, changed lately, sizes), the time to its first cards drawn, the longest
+// turn of the main thread meanwhile, and how often the page's views were built again while
+// the counts and sizes came in (each size is taken by its card in place). The peer is du -s
+// over the same folders in the same run.
+#include "app/ContentState.h"
 #include "platform/Defaults.h"
+#include "settings/AppSettings.h"
 #include "support/BenchFixtures.h"
 #include "workspaces/WorkspacePage.h"
 #include "workspaces/Workspaces.h"
+#include "workspaces/views/WorkspaceView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -30,12 +35,26 @@ struct Figures {
     double firstCardsMs = 0;
     double completeMs = 0;
     double longestTurnMs = 0;
+    int builds = 0;      // times the views were built, the first included
+    int inPlace = 0;     // times the cards took new facts where they stand
 };
 
-Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults)
+Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults, ContentState &window)
 {
     Figures figures;
-    WorkspacePage page(id, store, defaults, WorkspaceSpotlight::none());
+    QElapsedTimer clock;
+    clock.start();
+    auto page = std::make_unique<WorkspacePage>(id, store, defaults, WorkspaceSpotlight::none());
+    WorkspacePage *model = page.get();
+    page->refresh();
+    WorkspaceView view(window, std::move(page));
+    view.resize(1200, 900);
+    view.show();
+    QApplication::processEvents();
+    figures.firstCardsMs = clock.nsecsElapsed() / 1e6;
+    figures.builds = 1;
+    QObject::connect(&view, &WorkspaceView::redrawn, [&] { ++figures.builds; });
+    QObject::connect(&view, &WorkspaceView::factsUpdated, [&] { ++figures.inPlace; });
     // A zero timer fires once per turn of the loop; the gap between two fires is the
     // longest the loop was busy.
     QElapsedTimer turn;
@@ -46,25 +65,26 @@ Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults)
         turn.restart();
     });
     QEventLoop loop;
-    QObject::connect(&page, &WorkspacePage::loadFinished, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    page.refresh();
-    figures.firstCardsMs = clock.nsecsElapsed() / 1e6;
+    QObject::connect(model, &WorkspacePage::loadFinished, &loop, &QEventLoop::quit);
     turn.start();
     ticker.start();
     loop.exec();
+    // The last facts reach the cards on the next turn.
+    QApplication::processEvents();
     figures.completeMs = clock.nsecsElapsed() / 1e6;
     ticker.stop();
     return figures;
 }
-
 }
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir dir(BenchFixtures::cacheBase());
+    // Nothing of the real home is read or written.
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(dir.path()));
+    QApplication app(argc, argv);
     if (!dir.isValid()) {
         std::fprintf(stderr, "workspace-page-200: no temporary folder\n");
         return 1;
@@ -94,12 +114,16 @@ int main(int argc, char **argv)
 
     const QString du = QStandardPaths::findExecutable(QStringLiteral("du"));
     BenchFixtures::runPeer(du, QStringList{QStringLiteral("-s")} + folders); // warm the inode cache
+    AppSettings settings(defaults);
+    settings.setWorkspaceDocumentsAsTiles(true);
+    settings.setWorkspaceTilesAsCards(false);
+    ContentState window(settings, dir.path());
     QList<Figures> runs;
     for (int i = 0; i < kRuns; ++i)
-        runs.append(openPage(store, id, defaults));
+        runs.append(openPage(store, id, defaults, window));
     const double peer = BenchFixtures::medianMs(kRuns, [&] { BenchFixtures::runPeer(du, QStringList{QStringLiteral("-s")} + folders); });
-    const auto median = [&runs](double Figures::*field) {
-        QList<double> values;
+    const auto median = [&runs](auto Figures::*field) {
+        QList<double> values; // counts too
         for (const Figures &f : runs)
             values.append(f.*field);
         std::sort(values.begin(), values.end());
@@ -108,7 +132,9 @@ int main(int argc, char **argv)
     std::printf("workspace-page-200 (%lld folders, %lld files): complete %.0f ms, du -s %.0f ms, ratio %.2f\n",
                 (long long)w.folders.size(), (long long)w.files.size(), median(&Figures::completeMs), peer,
                 median(&Figures::completeMs) / peer);
-    std::printf("workspace-page-200: first cards %.1f ms (goal 100 ms), longest main-thread turn %.1f ms (goal 16 ms)\n",
+    std::printf("workspace-page-200: first cards drawn %.1f ms (goal 100 ms), longest main-thread turn %.1f ms (goal 16 ms)\n",
                 median(&Figures::firstCardsMs), median(&Figures::longestTurnMs));
+    std::printf("workspace-page-200: views built %.0f times while loading, cards updated in place %.0f times\n",
+                median(&Figures::builds), median(&Figures::inPlace));
     return 0;
 }

@@ -754,6 +754,26 @@ void ContentState::cancelDraft()
     m_panes->setSidebarDraft(std::nullopt);
 }
 
+namespace {
+
+ContentState::LinkStart &linkStart()
+{
+    static ContentState::LinkStart start;
+    return start;
+}
+
+}
+
+void ContentState::setLinkStart(LinkStart start)
+{
+    linkStart() = std::move(start);
+}
+
+bool ContentState::hasLinkStart()
+{
+    return bool(linkStart());
+}
+
 void ContentState::createFromDraft()
 {
     const auto draft = m_panes->sidebarDraft();
@@ -766,6 +786,14 @@ void ContentState::createFromDraft()
     if (draft->kind == SidebarDraft::Kind::collection)
         return;
     m_panes->setOpenWorkspace(id);
+    if (draft->start == SidebarDraft::Start::link && linkStart()) {
+        QPointer<ContentState> self(this);
+        const QUuid workspace = *id;
+        Clock::shared().after(SidebarDrafts::kAfterDraftCloses, this, [self, workspace] {
+            if (self && linkStart())
+                linkStart()(*self, workspace);
+        });
+    }
     if (draft->start == SidebarDraft::Start::folders) {
         // Once the card has gone and the workspace page is in place.
         QPointer<ContentState> self(this);

@@ -101,6 +101,11 @@ public:
     // The folder items of the toolbar show for the folder view only: on a page they would
     // change the hidden folder.
     static bool showsFolderTools(const std::optional<PanesPage> &page, bool showsSmartClean);
+    // What the New Workspace card's "Paste Link" start does once the workspace is made;
+    // installed with the workspace pages (none: the start is greyed out).
+    using LinkStart = std::function<void(ContentState &, const QUuid &)>;
+    static void setLinkStart(LinkStart start);
+    static bool hasLinkStart();
     bool showsFolderTools() const { return showsFolderTools(m_panes->page(), m_showsSmartClean); }
 
     // ---- Requests from elsewhere

@@ -212,15 +212,23 @@ QList<Bookmark> filtered(const QList<Bookmark> &links, BookmarkFilter filter)
     return out;
 }
 
-QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query)
+namespace {
+
+// The folded words of a search, leading "#" dropped.
+QStringList searchWords(const QString &query)
 {
     QStringList words;
     for (QString word : query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         while (word.startsWith(QLatin1Char('#')))
             word.remove(0, 1);
         if (!word.isEmpty())
-            words.append(folded(word));
+            words.append(BookmarkQueries::folded(word));
     }
+    return words;
+}
+
+QList<Bookmark> matchingWords(const QList<Bookmark> &links, const QStringList &words)
+{
     if (words.isEmpty())
         return links;
     QList<Bookmark> out;
@@ -230,6 +238,22 @@ QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query)
             out.append(link);
     }
     return out;
+}
+
+// Whether every link `now` keeps was kept by `before`: each earlier word lies inside a
+// word of the new search.
+bool narrows(const QStringList &before, const QStringList &now)
+{
+    return std::all_of(before.cbegin(), before.cend(), [&](const QString &old) {
+        return std::any_of(now.cbegin(), now.cend(), [&](const QString &word) { return word.contains(old); });
+    });
+}
+
+}
+
+QList<Bookmark> matching(const QList<Bookmark> &links, const QString &query)
+{
+    return matchingWords(links, searchWords(query));
 }
 
 QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort)
@@ -276,6 +300,28 @@ QList<Bookmark> visible(const QList<Bookmark> &links, const BookmarkScope &scope
                         const QString &query, BookmarkSort sort)
 {
     return sorted(matching(filtered(inScope(links, scope), filter), query), sort);
+}
+
+const QList<Bookmark> &VisibleMemo::visible(const QList<Bookmark> &links, const BookmarkScope &scope,
+                                            BookmarkFilter filter, const QString &query, BookmarkSort sort)
+{
+    const QStringList words = searchWords(query);
+    const bool sameLinks = m_source.isSharedWith(links) && m_source.size() == links.size();
+    if (!sameLinks || m_scope != scope || m_filter != filter || m_sort != sort) {
+        m_source = links;
+        m_scope = scope;
+        m_filter = filter;
+        m_sort = sort;
+        // Sorting before the search keeps the order for every search that follows.
+        m_base = sorted(filtered(inScope(links, scope), filter), sort);
+        m_words.clear();
+        m_shown = m_base;
+    }
+    if (words == m_words)
+        return m_shown;
+    m_shown = matchingWords(narrows(m_words, words) ? m_shown : m_base, words);
+    m_words = words;
+    return m_shown;
 }
 
 QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale)

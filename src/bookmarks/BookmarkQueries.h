@@ -44,6 +44,25 @@ QList<Bookmark> sorted(QList<Bookmark> links, BookmarkSort sort);
 QList<Bookmark> visible(const QList<Bookmark> &links, const BookmarkScope &scope, BookmarkFilter filter,
                         const QString &query, BookmarkSort sort);
 
+// The page's last answers kept between calls: the links in scope, filtered and sorted, are
+// worked out once per store change, scope, filter and order; a keystroke that narrows the
+// search looks only through the links the search before it kept. A change of the store
+// (any new list of links) starts afresh. Main thread.
+class VisibleMemo {
+public:
+    const QList<Bookmark> &visible(const QList<Bookmark> &links, const BookmarkScope &scope, BookmarkFilter filter,
+                                   const QString &query, BookmarkSort sort);
+
+private:
+    QList<Bookmark> m_source; // shared with the store's list: any change of it detaches
+    std::optional<BookmarkScope> m_scope;
+    BookmarkFilter m_filter = BookmarkFilter::all;
+    BookmarkSort m_sort = BookmarkSort::newest;
+    QList<Bookmark> m_base; // in scope, filtered, sorted
+    QStringList m_words;    // the folded words of the last search
+    QList<Bookmark> m_shown;
+};
+
 struct DayGroup {
     QString title;
     QList<Bookmark> links;

@@ -1,5 +1,7 @@
 #include "workspaces/WorkspaceActions.h"
 
+#include "app/ContentState.h"
+#include "bookmarks/BookmarksUI.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/PaneUndo.h"
 #include "browser/panes/Panes.h"
@@ -251,4 +253,16 @@ void WorkspaceActions::addItemsLater(const QList<QUrl> &urls, const QUuid &works
         if (done)
             done(counts);
     });
+}
+
+void WorkspaceActions::addLinkToWorkspace(const QUuid &workspace, ContentState &window)
+{
+    if (!Workspaces::shared().find(workspace))
+        return;
+    DirectoryModel *pane = window.panes().active();
+    if (BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->undoStack() : nullptr))
+        return;
+    // The add-link bar lives on the Bookmarks page: it opens there, saving into the workspace.
+    window.panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+    BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), std::nullopt, workspace});
 }

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QUuid>
 
+class ContentState;
 class DirectoryModel;
 class Panes;
 
@@ -40,5 +41,9 @@ Workspaces::AddCounts addItems(const QList<QUrl> &urls, const QUuid &workspace, 
 // toast shows, and `done` runs, once they are in.
 void addItemsLater(const QList<QUrl> &urls, const QUuid &workspace, DirectoryModel &pane,
                    std::function<void(const Workspaces::AddCounts &)> done = {});
+// Pastes a copied web link straight into the workspace (Undo on the active pane); with no
+// link on the clipboard, opens the add-link bar saving into it. Nothing for an unknown
+// workspace.
+void addLinkToWorkspace(const QUuid &workspace, ContentState &window);
 
 }

@@ -405,7 +405,7 @@ QUndoStack *BookmarksPage::undoStack() const
 
 QList<Bookmark> BookmarksPage::visibleLinks() const
 {
-    return BookmarkQueries::visible(m_ui.store().links(), m_scope, m_ui.filter(), m_ui.query(), m_ui.sort());
+    return m_visible.visible(m_ui.store().links(), m_scope, m_ui.filter(), m_ui.query(), m_ui.sort());
 }
 
 QString BookmarksPage::title() const

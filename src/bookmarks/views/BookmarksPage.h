@@ -53,6 +53,7 @@ private:
 
     ContentState &m_window;
     BookmarksUI &m_ui;
+    mutable BookmarkQueries::VisibleMemo m_visible; // the last answers, for the next keystroke
     BookmarkScope m_scope;
     bool m_scopeKnown = false;
     QLabel *m_symbol;

@@ -325,13 +325,19 @@ double LinkWall::tileHeight(const Bookmark &link, double width) const
 {
     double picture = link.read ? 90 : 120;
     if (link.hasPicture) {
-        if (const auto image = BookmarkPictures::shared().cached(false, link.id, const_cast<LinkWall *>(this),
-                                                                  [this] { const_cast<LinkWall *>(this)->relayoutSoon(); })) {
-            const double ratio = image->height() > 0 && image->width() > 0 ? double(image->width()) / image->height() : 4.0 / 3.0;
-            picture = width / std::clamp(ratio, 0.5, 2.4);
-        } else {
-            picture = width * 3.0 / 4.0;
+        auto shape = m_shapes.find(link.id);
+        if (shape == m_shapes.end() || shape->read != link.read || shape->hasPicture != link.hasPicture) {
+            PictureShape known{0, link.read, link.hasPicture};
+            auto *self = const_cast<LinkWall *>(this);
+            // A picture read later forgets the shape kept for it, and the wall is laid out again.
+            if (const auto image = BookmarkPictures::shared().cached(false, link.id, self, [self, id = link.id] {
+                    self->m_shapes.remove(id);
+                    self->relayoutSoon();
+                }))
+                known.ratio = image->height() > 0 && image->width() > 0 ? double(image->width()) / image->height() : 4.0 / 3.0;
+            shape = m_shapes.insert(link.id, known);
         }
+        picture = shape->ratio > 0 ? width / std::clamp(shape->ratio, 0.5, 2.4) : width * 3.0 / 4.0;
     }
     return picture + textHeight(link, width);
 }
@@ -354,6 +360,8 @@ void LinkWall::relayoutSoon()
     m_relayoutPending = true;
     QTimer::singleShot(kPictureRelayoutMs, this, [this] {
         m_relayoutPending = false;
+        // Pictures read meanwhile for another view may be among those not known yet.
+        m_shapes.removeIf([](const auto &entry) { return entry.value().ratio <= 0; });
         relayout();
     });
 }

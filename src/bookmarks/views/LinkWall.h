@@ -110,4 +110,12 @@ private:
     mutable bool m_paintedUnread = false;
     QHash<int, QAccessible::Id> m_accessibleItems;
     bool m_relayoutPending = false;
+    // Each link's picture shape, asked of the picture cache once: a wall of thousands is laid
+    // out again on every keystroke and size. `ratio` is width over height, 0 while unknown.
+    struct PictureShape {
+        double ratio = 0;
+        bool read = false;
+        bool hasPicture = false;
+    };
+    mutable QHash<QUuid, PictureShape> m_shapes;
 };

@@ -3,9 +3,11 @@
 #include "browser/views/SizeText.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
+#include "settings/ThemePalette.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/views/WorkspaceLook.h"
+#include "workspaces/views/WorkspacePill.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -147,7 +150,7 @@ void DocumentItem::mouseDoubleClickEvent(QMouseEvent *event)
 DocumentRow::DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, bool pinned, const QDateTime &now,
                          Actions actions, QWidget *parent)
     : DocumentItem(entry, std::move(actions), parent), m_selected(selected), m_pinned(pinned),
-      m_changed(entry.modified ? WorkspaceTexts::changedAgo(*entry.modified, now) : QStringLiteral("--")),
+      m_changed(entry.modified ? WorkspaceTexts::changedAgo(*entry.modified, now) : QString()),
       m_pin(nullptr), m_more(nullptr)
 {
     setFixedHeight(kHeight);
@@ -156,6 +159,26 @@ DocumentRow::DocumentRow(const WorkspacePage::FileEntry &entry, bool selected, b
     setAccessibleName(name + QStringLiteral(", ") + placeText());
     setAccessibleDescription(selected ? tr("Selected", "Accessibility: the chosen document") : QString());
     setToolTip(entry.file.path());
+    using Kind = WorkspaceItemState::Kind;
+    if (entry.file.state.kind == Kind::missing) {
+        m_pill = new WorkspacePill(this);
+        m_pill->set(tr("Can’t find it", "Pill on a workspace's folder or file that has gone missing"), std::nullopt,
+                    QStringLiteral("exclamationmark.triangle"), WorkspacePill::Style::warning);
+        if (m_actions.locate) {
+            m_locate = new QPushButton(tr("Locate…", "The button of a missing document's row"), this);
+            m_locate->setStyleSheet(QStringLiteral("QPushButton { padding: 0 6px; }"));
+            m_locate->setFont(WorkspaceLook::font(11));
+            m_locate->setAccessibleName(m_locate->text());
+            m_locate->setCursor(Qt::ArrowCursor);
+            connect(m_locate, &QPushButton::clicked, this, [this] { m_actions.locate(); });
+        }
+    } else if (entry.file.state.kind == Kind::notConnected) {
+        m_pill = new WorkspacePill(this);
+        m_pill->set(tr("Not connected", "Pill on a workspace's folder or file whose drive isn't plugged in"), std::nullopt,
+                    QStringLiteral("externaldrive.badge.xmark"), WorkspacePill::Style::warning);
+    }
+    if (m_pill)
+        setAccessibleName(name + QStringLiteral(", ") + m_pill->text() + QStringLiteral(", ") + placeText());
     if (m_actions.togglePin) {
         m_pin = rowButton(QStringLiteral("pin.fill"), QString(), this);
         connect(m_pin, &QToolButton::clicked, this, [this] { m_actions.togglePin(); });
@@ -172,7 +195,12 @@ QString DocumentRow::placeText() const
 
 QString DocumentRow::sizeText() const
 {
-    return m_entry.size ? SizeText::byteCount(*m_entry.size) : QStringLiteral("--");
+    return m_entry.size ? SizeText::byteCount(*m_entry.size) : QString();
+}
+
+QFont DocumentRow::nameFont() const
+{
+    return WorkspaceLook::font(13, QFont::Medium);
 }
 
 void DocumentRow::updatePin()
@@ -194,6 +222,22 @@ void DocumentRow::resizeEvent(QResizeEvent *event)
     m_more->move(int(columns.more.right() - 22), y);
     if (m_pin)
         m_pin->move(int(columns.more.right() - 22 - 2 - 22), y);
+    if (m_pill) {
+        // The pill and Locate… follow the name, which gives way to them first.
+        const QSize pill = m_pill->sizeHint();
+        int tail = pill.width();
+        if (m_locate) {
+            m_locate->adjustSize();
+            tail += 8 + m_locate->width();
+        }
+        const QString name = QFileInfo(m_entry.file.path()).fileName();
+        const double room = std::max(0.0, columns.name.width() - tail - 8);
+        const double nameWidth = std::min(QFontMetricsF(nameFont()).horizontalAdvance(name) + 1, room);
+        const int left = int(columns.name.left() + nameWidth + 8);
+        m_pill->setGeometry(left, (kHeight - WorkspacePill::kHeight) / 2, pill.width(), WorkspacePill::kHeight);
+        if (m_locate)
+            m_locate->move(m_pill->geometry().right() + 9, (kHeight - m_locate->height()) / 2);
+    }
 }
 
 void DocumentRow::paintEvent(QPaintEvent *)
@@ -202,9 +246,9 @@ void DocumentRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor primary = ViewColours::primary(this);
     if (m_selected)
-        painter.fillRect(rect(), ViewColours::withAlpha(ViewColours::accent(), 0.16));
+        painter.fillRect(rect(), ViewColours::withAlpha(ViewColours::accent(), 0.1));
     else if (m_hovered)
-        painter.fillRect(rect(), ViewColours::withAlpha(primary, 0.04));
+        painter.fillRect(rect(), ViewColours::withAlpha(primary, 0.035));
     if (hasFocus()) {
         painter.setPen(QPen(ViewColours::accent(), 1.5));
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -216,10 +260,26 @@ void DocumentRow::paintEvent(QPaintEvent *)
     const QIcon icon = SystemFolderIcon::fileIconForName(name);
     const QPixmap pixmap = icon.pixmap(QSize(24, 24), devicePixelRatioF(), found ? QIcon::Normal : QIcon::Disabled);
     painter.drawPixmap(QPointF(columns.icon.center().x() - 12, columns.icon.center().y() - 12), pixmap);
-    const QFontMetricsF metrics(font());
-    painter.setPen(found ? primary : WorkspaceLook::rgb(WorkspaceLook::kUnreachableGrey));
-    painter.drawText(columns.name, Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(name, Qt::ElideMiddle, columns.name.width()));
+    painter.setFont(nameFont());
+    const QFontMetricsF metrics(nameFont());
+    QRectF nameBox = columns.name;
+    if (m_pill)
+        nameBox.setRight(m_pill->geometry().left() - 8);
+    const QString shownName = metrics.elidedText(name, Qt::ElideMiddle, std::max(0.0, nameBox.width()));
+    if (m_selected) {
+        // The accent highlight behind the name itself, 4 points around it.
+        const double textWidth = metrics.horizontalAdvance(shownName);
+        const QRectF highlight(nameBox.left() - 4, nameBox.center().y() - metrics.height() / 2 - 2, textWidth + 8,
+                               metrics.height() + 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ViewColours::accent());
+        painter.drawRoundedRect(highlight, 4, 4);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(ThemePalette::current().onAccent.color());
+    } else {
+        painter.setPen(found ? primary : WorkspaceLook::rgb(WorkspaceLook::kUnreachableGrey));
+    }
+    painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft, shownName);
     const QColor secondary = ViewColours::secondary(this);
     painter.setPen(secondary);
     const QFont small = WorkspaceLook::font(12);
@@ -249,6 +309,7 @@ DocumentList::DocumentList(const QList<WorkspacePage::FileEntry> &entries, const
                            std::function<void(const WorkspacePage::FileEntry &)> open,
                            std::function<bool(const WorkspacePage::FileEntry &)> isPinned,
                            std::function<void(const WorkspacePage::FileEntry &)> togglePin,
+                           std::function<void(const WorkspacePage::FileEntry &)> locate,
                            std::function<void(QMenu &, const WorkspacePage::FileEntry &)> menu, QWidget *parent)
     : QWidget(parent)
 {
@@ -265,6 +326,8 @@ DocumentList::DocumentList(const QList<WorkspacePage::FileEntry> &entries, const
             actions.togglePin = [togglePin, entry] { togglePin(entry); };
         if (menu)
             actions.menu = [menu, entry](QMenu &m) { menu(m, entry); };
+        if (locate)
+            actions.locate = [locate, entry] { locate(entry); };
         auto *row = new DocumentRow(entry, selected && *selected == entry.file.id, isPinned && isPinned(entry), now,
                                     std::move(actions), this);
         column->addWidget(row);

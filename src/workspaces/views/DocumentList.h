@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 
+class QPushButton;
 class QToolButton;
+class WorkspacePill;
 
 // The columns shared by the workspace lists' header and rows, so they line up: icon 30,
 // name (at least 160, the rest), place 120 to 260, changed 96, size 66, more 52, 12 apart,
@@ -38,6 +40,7 @@ public:
         std::function<void()> open;
         std::function<void()> togglePin; // none: no pin button
         WorkspaceMenu menu;
+        std::function<void()> locate; // a missing file's Locate… button; none: the pill alone
     };
 
     const WorkspacePage::FileEntry &entry() const { return m_entry; }
@@ -66,6 +69,9 @@ public:
     bool isSelected() const { return m_selected; }
     QToolButton *pinButton() const { return m_pin; }
     QToolButton *menuButton() const { return m_more; }
+    // Beside the name: "Can’t find it" with Locate…, or "Not connected"; none when found.
+    WorkspacePill *pill() const { return m_pill; }
+    QPushButton *locateButton() const { return m_locate; }
     QString placeText() const;
     QString changedText() const { return m_changed; }
     QString sizeText() const;
@@ -79,12 +85,15 @@ protected:
 
 private:
     void updatePin();
+    QFont nameFont() const;
 
     bool m_selected;
     bool m_pinned;
     QString m_changed;
     QToolButton *m_pin;
     QToolButton *m_more;
+    WorkspacePill *m_pill = nullptr;
+    QPushButton *m_locate = nullptr;
 };
 
 // A workspace's documents as a list on a card: a header of column titles and a row per
@@ -97,6 +106,7 @@ public:
                  std::function<void(const WorkspacePage::FileEntry &)> open,
                  std::function<bool(const WorkspacePage::FileEntry &)> isPinned,
                  std::function<void(const WorkspacePage::FileEntry &)> togglePin,
+                 std::function<void(const WorkspacePage::FileEntry &)> locate,
                  std::function<void(QMenu &, const WorkspacePage::FileEntry &)> menu, QWidget *parent = nullptr);
     QList<DocumentRow *> rows() const { return m_rows; }
 

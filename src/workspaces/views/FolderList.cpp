@@ -63,6 +63,25 @@ FolderRow::FolderRow(const WorkspacePage::Card &card, quint32 colour, const QDat
     m_more->setFixedSize(22, 22);
 }
 
+void FolderRow::setFacts(const WorkspacePage::Card &card, const QDateTime &now)
+{
+    m_card = card;
+    m_changed = card.folder.state.isFound() && card.changed ? WorkspaceTexts::changedAgo(*card.changed, now) : QString();
+    if (card.folder.state.isFound()) {
+        const QString name = WorkspaceTexts::displayName(card.folder.path());
+        setAccessibleName(card.itemCount ? tr("%1, folder, %2", "Accessibility: a workspace folder and its count").arg(name, countText())
+                                         : tr("%1, folder", "Accessibility: a workspace folder").arg(name));
+    }
+    update();
+}
+
+void FolderList::setFacts(const WorkspacePage::Card &card, const QDateTime &now)
+{
+    for (FolderRow *row : std::as_const(m_rows))
+        if (row->card().folder.id == card.folder.id)
+            row->setFacts(card, now);
+}
+
 QString FolderRow::countText() const
 {
     if (!m_card.itemCount)

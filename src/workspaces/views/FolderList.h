@@ -23,6 +23,8 @@ public:
               std::function<void()> locate, WorkspaceMenu menu, QWidget *parent = nullptr);
 
     const WorkspacePage::Card &card() const { return m_card; }
+    // The same folder's new count, size and last change.
+    void setFacts(const WorkspacePage::Card &card, const QDateTime &now);
     QString countText() const;
     QString sizeText() const;
     QString changedText() const { return m_changed; }
@@ -52,6 +54,8 @@ public:
                std::function<void(const WorkspacePage::Card &)> open, std::function<void(const WorkspacePage::Card &)> locate,
                std::function<void(QMenu &, const WorkspacePage::Card &)> menu, QWidget *parent = nullptr);
     QList<FolderRow *> rows() const { return m_rows; }
+    // Gives the row of `card`'s folder its new facts.
+    void setFacts(const WorkspacePage::Card &card, const QDateTime &now);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -119,12 +119,12 @@ NewWorkspaceCard::NewWorkspaceCard(ContentState &window, const SidebarDraft &dra
             QString symbol;
             bool available;
         };
-        // What a start needs: the picker for folders and files; the saved links for a link.
+        // What a start needs: the picker for folders and files; the link start for a link.
         const StartChoice choices[] = {
             {SidebarDraft::Start::empty, tr("Empty", "A new workspace's start"), QStringLiteral("return"), true},
             {SidebarDraft::Start::folders, tr("Folders and Files…", "A new workspace's start"),
              QStringLiteral("folder.badge.plus"), WorkspaceView::pickerInstalled()},
-            {SidebarDraft::Start::link, tr("Paste Link", "A new workspace's start"), QStringLiteral("link"), false},
+            {SidebarDraft::Start::link, tr("Paste Link", "A new workspace's start"), QStringLiteral("link"), ContentState::hasLinkStart()},
         };
         auto *segments = new QHBoxLayout;
         segments->setSpacing(0);

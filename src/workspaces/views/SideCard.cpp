@@ -281,7 +281,7 @@ void SideCard::paintEvent(QPaintEvent *)
     y += 3;
     const QColor secondary = ViewColours::secondary(this);
     painter.setFont(detailFont);
-    painter.setPen(secondary);
+    painter.setPen(m_lines.detailWarns ? WorkspaceLook::rgb(WorkspaceLook::isDark() ? 0xF8CB7A : 0x9A5B00) : secondary);
     if (!m_pill)
         painter.drawText(QRectF(textLeft, y, textWidth, detailLine), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(detailFont).elidedText(m_lines.detail, Qt::ElideRight, textWidth));

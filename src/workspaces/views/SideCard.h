@@ -26,6 +26,7 @@ public:
         QString detail;
         QString place;
         std::optional<QString> when;
+        bool detailWarns = false; // the detail in amber: the item's drive isn't connected
     };
     // The measures of the cards by icon size.
     static double iconColumn(IconSize size);

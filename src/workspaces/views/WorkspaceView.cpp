@@ -238,7 +238,9 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_linkToast = new LinkToast(m_bookmarksUI, this);
 
     // Every change the page shows redraws it once, on the next turn.
-    for (auto signal : {&WorkspacePage::cardsChanged, &WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
+    // Counts and sizes arrive one folder at a time: the cards take them where they stand.
+    connect(m_page.get(), &WorkspacePage::cardsChanged, this, &WorkspaceView::scheduleFacts);
+    for (auto signal : {&WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
                         &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged,
                         &WorkspacePage::pinKeysChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
@@ -360,13 +362,70 @@ DirectoryModel *WorkspaceView::activePane() const
 
 void WorkspaceView::scheduleRedraw()
 {
+    m_fullRedraw = true;
+    scheduleTurn();
+}
+
+void WorkspaceView::scheduleFacts()
+{
+    scheduleTurn();
+}
+
+void WorkspaceView::scheduleTurn()
+{
     if (m_redrawPending)
         return;
     m_redrawPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_redrawPending)
-            redraw();
+        if (!m_redrawPending)
+            return;
+        if (!m_fullRedraw && updateFactsInPlace()) {
+            m_redrawPending = false;
+            return;
+        }
+        redraw();
     });
+}
+
+// Only the counts, sizes and dates of the same folders changed: each card shown takes its
+// own, and the cover its totals; nothing is built again.
+bool WorkspaceView::updateFactsInPlace()
+{
+    const std::optional<Workspace> w = workspace();
+    if (!w || isSearching())
+        return false;
+    const QList<WorkspacePage::Card> cards = m_page->cards();
+    if (cards.size() != m_builtCards.size())
+        return false;
+    for (int i = 0; i < cards.size(); ++i) {
+        const WorkspacePage::Card &now = cards.at(i);
+        const WorkspacePage::Card &built = m_builtCards.at(i);
+        if (now.folder != built.folder || now.place.text != built.place.text || now.place.symbol != built.place.symbol
+            || now.symbol != built.symbol || now.colour != built.colour)
+            return false;
+    }
+    for (const WorkspacePage::Card &card : cards)
+        if (const auto update = m_cardUpdates.constFind(card.folder.id); update != m_cardUpdates.cend())
+            (*update)(card);
+    m_builtCards = cards;
+    updateCover(*w);
+    Q_EMIT factsUpdated();
+    return true;
+}
+
+void WorkspaceView::updateCover(const Workspace &w)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<std::optional<qint64>> sizes;
+    for (const WorkspacePage::Card &card : m_page->cards())
+        if (card.folder.state.isFound())
+            sizes.append(card.size);
+    for (const WorkspacePage::FileEntry &entry : m_page->files())
+        if (entry.file.state.isFound())
+            sizes.append(entry.size);
+    const QString stats = WorkspaceTexts::coverStats(int(m_page->cards().size()), int(m_page->files().size()), sizes,
+                                                     m_page->lastChange(), now, &SizeText::byteCount);
+    m_cover->set(w.name, w.colour, w.description, stats, [this] { editWorkspace(); });
 }
 
 void WorkspaceView::redrawNow()
@@ -455,6 +514,7 @@ void WorkspaceView::redraw()
         return;
     }
     m_redrawPending = false;
+    m_fullRedraw = false;
     const std::optional<Workspace> w = workspace();
     if (!w) {
         buildDeleted();
@@ -462,17 +522,7 @@ void WorkspaceView::redraw()
         return;
     }
     setAccessibleName(w->name);
-    const QDateTime now = QDateTime::currentDateTime();
-    QList<std::optional<qint64>> sizes;
-    for (const WorkspacePage::Card &card : m_page->cards())
-        if (card.folder.state.isFound())
-            sizes.append(card.size);
-    for (const WorkspacePage::FileEntry &entry : m_page->files())
-        if (entry.file.state.isFound())
-            sizes.append(entry.size);
-    const QString stats = WorkspaceTexts::coverStats(int(m_page->cards().size()), int(m_page->files().size()), sizes,
-                                                     m_page->lastChange(), now, &SizeText::byteCount);
-    m_cover->set(w->name, w->colour, w->description, stats, [this] { editWorkspace(); });
+    updateCover(*w);
     if (m_addButton) {
         WorkspaceLook::tintButton(m_addButton, w->colour);
         m_addButton->setEnabled(pickerInstalled());
@@ -559,6 +609,8 @@ void WorkspaceView::buildContent(const Workspace &workspace)
     delete m_content->layout();
     for (QWidget *child : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
+    m_cardUpdates.clear();
+    m_builtCards = m_page->cards();
     for (QPointer<QWidget> &target : m_ringTargets)
         target = nullptr;
     m_ringTargets[4] = m_moreButton;
@@ -681,28 +733,36 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
                                       [this, card](QMenu &menu) { fillFolderMenu(menu, card, false); });
             const bool found = folder.state.isFound();
             const QString name = WorkspaceTexts::displayName(folder.path());
+            // "Empty", or the count and, once measured, the size.
+            const auto foundLines = [name, colour = workspace.colour, size](const WorkspacePage::Card &c, const QDateTime &at) {
+                SideCard::Lines lines;
+                lines.name = name;
+                lines.place = c.place.text;
+                WorkspaceFolderCard probe({}, {});
+                probe.set(c, colour, size, at);
+                lines.detail = c.itemCount == 0 ? probe.sizeCaption() : probe.countText();
+                if (c.itemCount.value_or(0) > 0 && c.size)
+                    lines.detail += QStringLiteral(" · ") + probe.sizeCaption();
+                if (c.changed)
+                    lines.when = WorkspaceTexts::changedAgo(*c.changed, at);
+                return lines;
+            };
             SideCard::Lines lines;
             lines.name = name;
             if (found) {
-                lines.place = card.place.text;
-                // "Empty", or the count and, once measured, the size.
-                WorkspaceFolderCard probe({}, {});
-                probe.set(card, workspace.colour, size, now);
-                lines.detail = card.itemCount == 0 ? probe.sizeCaption() : probe.countText();
-                if (card.itemCount.value_or(0) > 0 && card.size)
-                    lines.detail += QStringLiteral(" · ") + probe.sizeCaption();
-                if (card.changed)
-                    lines.when = WorkspaceTexts::changedAgo(*card.changed, now);
+                lines = foundLines(card, now);
                 side->setToolTip(folder.path());
                 side->setAccessibleName(tr("%1, folder, %2", "Accessibility: a workspace folder card").arg(name, lines.detail));
             } else if (folder.state.kind == WorkspaceItemState::Kind::missing) {
                 lines.detail = tr("Can’t find it", "A workspace folder that has gone missing");
                 lines.place = placeCellText(folder.state, card.place);
+                side->setMissing([this, folder] { locate(folder, true); });
                 side->setToolTip(tr("Can’t find “%1”. Click to locate it.", "Help tag of a missing workspace folder").arg(name));
                 side->setAccessibleName(tr("%1, folder, can’t be found", "Accessibility: a workspace folder that can't be reached").arg(name));
             } else {
-                lines.detail = tr("Not connected", "A workspace folder on an unplugged drive");
-                lines.place = placeCellText(folder.state, card.place);
+                lines.place = tr("Plug it in to see what’s inside", "The place of a workspace folder on an unplugged drive");
+                lines.detail = placeCellText(folder.state, card.place);
+                lines.detailWarns = true;
                 side->setToolTip(tr("Plug in the drive to see “%1”.", "Help tag of a workspace folder on an unplugged drive").arg(name));
                 side->setAccessibleName(tr("%1, folder, can’t be found", "Accessibility: a workspace folder that can't be reached").arg(name));
             }
@@ -713,16 +773,33 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
                 icon.symbol = *card.symbol;
             icon.flat = ThemePalette::current().flatFolders;
             icon.devicePixelRatio = devicePixelRatioF();
-            side->set(size, icon.pixmap(), lines, !found, false);
+            const QPixmap pixmap = icon.pixmap();
+            side->set(size, pixmap, lines, !found, false);
+            if (found)
+                m_cardUpdates.insert(folder.id, [side = QPointer<SideCard>(side), foundLines, pixmap, size, name,
+                                                 this](const WorkspacePage::Card &c) {
+                    if (!side)
+                        return;
+                    const SideCard::Lines now = foundLines(c, QDateTime::currentDateTime());
+                    side->set(size, pixmap, now, false, false);
+                    side->setAccessibleName(tr("%1, folder, %2", "Accessibility: a workspace folder card").arg(name, now.detail));
+                });
             grid->addItem(side);
         }
         return grid;
     }
-    if (!settings.workspaceDocumentsAsTiles())
-        return new FolderList(
+    if (!settings.workspaceDocumentsAsTiles()) {
+        auto *list = new FolderList(
             cards, workspace.colour, now, [this](const WorkspacePage::Card &c) { openOrLocateFolder(c.folder); },
             [this](const WorkspacePage::Card &c) { locate(c.folder, true); },
             [this](QMenu &menu, const WorkspacePage::Card &c) { fillFolderMenu(menu, c, true); }, m_content);
+        for (const WorkspacePage::Card &card : cards)
+            m_cardUpdates.insert(card.folder.id, [list = QPointer<FolderList>(list)](const WorkspacePage::Card &c) {
+                if (list)
+                    list->setFacts(c, QDateTime::currentDateTime());
+            });
+        return list;
+    }
     auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, WorkspaceFolderCard::tileWidth(size),
                                    WorkspaceFolderCard::tileWidth(size), 8, 8, m_content);
     for (const WorkspacePage::Card &card : cards) {
@@ -730,6 +807,11 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
         auto *tile = new WorkspaceFolderCard([this, folder] { openOrLocateFolder(folder); },
                                              [this, card](QMenu &menu) { fillFolderMenu(menu, card, false); });
         tile->set(card, workspace.colour, size, now);
+        m_cardUpdates.insert(folder.id, [tile = QPointer<WorkspaceFolderCard>(tile), colour = workspace.colour,
+                                         size](const WorkspacePage::Card &c) {
+            if (tile)
+                tile->set(c, colour, size, QDateTime::currentDateTime());
+        });
         grid->addItem(tile);
     }
     auto *holder = new QWidget(m_content);
@@ -748,8 +830,9 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
     const auto pin = [this](const WorkspacePage::FileEntry &e) { togglePin(e.file.url); };
     const auto menu = [this](QMenu &m, const WorkspacePage::FileEntry &e) { fillFileMenu(m, e); };
     if (!settings.workspaceDocumentsAsTiles())
-        return new DocumentList(documents, m_selectedFile, QDateTime::currentDateTime(), select, open, isPinned, pin, menu,
-                                m_content);
+        return new DocumentList(
+            documents, m_selectedFile, QDateTime::currentDateTime(), select, open, isPinned, pin,
+            [this](const WorkspacePage::FileEntry &e) { locate(e.file, false); }, menu, m_content);
     const IconSize size = settings.workspaceFolderSize();
     const QDateTime now = QDateTime::currentDateTime();
     if (!settings.workspaceTilesAsCards()) {
@@ -779,6 +862,7 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
             // The drive is away, not the file: say so, and how to see it again.
             lines.place = tr("Plug it in to see it", "The place of a workspace document on an unplugged drive");
             lines.detail = placeCellText(entry.file.state, entry.place);
+            lines.detailWarns = true;
         }
         if (found) {
             DocumentRow probe(entry, false, false, now, {});

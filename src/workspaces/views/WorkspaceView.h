@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmark.h"
 #include "workspaces/WorkspacePage.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -121,6 +122,8 @@ public:
 Q_SIGNALS:
     // The page was drawn again (tests wait on it).
     void redrawn();
+    // Counts, sizes and dates of the folders shown were updated where they stand.
+    void factsUpdated();
 
 protected:
     bool event(QEvent *event) override;
@@ -134,6 +137,11 @@ protected:
 
 private:
     void scheduleRedraw();
+    // Folder facts arrived: the cards shown take them in place unless more has changed.
+    void scheduleFacts();
+    void scheduleTurn();
+    bool updateFactsInPlace();
+    void updateCover(const Workspace &workspace);
     void redraw();
     void watchStore();
     void buildDeleted();
@@ -172,6 +180,9 @@ private:
     std::optional<QUuid> m_selectedFile;
     bool m_dropTargeted = false;
     bool m_redrawPending = false;
+    bool m_fullRedraw = false; // a change since the last build that the cards can't take in place
+    QList<WorkspacePage::Card> m_builtCards; // the cards the content was built from
+    QHash<QUuid, std::function<void(const WorkspacePage::Card &)>> m_cardUpdates; // by folder id
     bool m_wasWide = false;
     // What the change watchers compare: folder ids, file ids, and every item's state.
     QList<QUuid> m_watchedFolders;

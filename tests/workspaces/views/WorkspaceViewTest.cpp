@@ -15,14 +15,21 @@
 #include "settings/AppSettings.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/ArchivedBanner.h"
+#include "workspaces/views/DocumentList.h"
+#include "workspaces/views/FolderList.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
 #include "workspaces/views/SampleViews.h"
 #include "workspaces/views/SideCard.h"
 #include "workspaces/views/WorkspaceCover.h"
 #include "workspaces/views/WorkspaceLinkViews.h"
+#include "workspaces/views/WorkspacePill.h"
 #include "workspaces/views/WorkspaceTabBar.h"
 #include "workspaces/views/WorkspaceViewPickers.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +40,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QDialog>
+#include <QPointer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -684,6 +695,164 @@ TEST_F(WorkspaceViewTest, ADocumentCardOnAnUnpluggedDriveNamesTheDriveAndOffersN
     EXPECT_TRUE(card->isDimmed());
     EXPECT_EQ(card->pinButton(), nullptr);
     EXPECT_EQ(card->pill(), nullptr);
+}
+
+}
+
+namespace {
+
+// A missing or unplugged item in each look of the page: the list, the tiles and the cards,
+// for a document and for a folder.
+struct UnreachableCase {
+    const char *name;
+    bool asTiles;
+    bool asCards;
+    bool folder;
+    bool missing;
+    QString pill;      // the pill shown beside it; empty: none
+    bool locate;       // whether a Locate… button offers to find it
+    QString placeLine; // text the look shows for where it was or which drive is away
+};
+
+class UnreachableLooks : public WorkspaceViewTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(UnreachableLooks, SayWhatIsWrongAndOfferLocateWhenMissing)
+{
+    const UnreachableCase c = GetParam();
+    const QUuid id = make(QStringLiteral("Trip"), {c.folder ? alpha : notes});
+    Workspace w = *store().workspace(id);
+    WorkspaceItem &item = c.folder ? w.folders.first() : w.files.first();
+    item.state = c.missing ? State::missing() : State::notConnected(QStringLiteral("Backup"));
+    store().setAll({w});
+    settings->setWorkspaceDocumentsAsTiles(c.asTiles);
+    settings->setWorkspaceTilesAsCards(c.asCards);
+    open(id);
+    QStringList pills;
+    for (WorkspacePill *pill : view->findChildren<WorkspacePill *>())
+        if (pill->isVisibleTo(view.get()) && !pill->isBlank())
+            pills << pill->text();
+    EXPECT_EQ(pills, c.pill.isEmpty() ? QStringList{} : QStringList{c.pill});
+    QPushButton *locate = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Locate…") && button->isVisibleTo(view.get()))
+            locate = button;
+    ASSERT_EQ(locate != nullptr, c.locate);
+    if (locate) {
+        // The button asks where the item is now.
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                asked = dialog->windowTitle();
+                static_cast<QDialog *>(dialog)->reject();
+            }
+        });
+        locate->click();
+        EXPECT_EQ(asked, QStringLiteral("Where is “%1” now?").arg(c.folder ? QStringLiteral("Alpha") : QStringLiteral("notes.txt")));
+    }
+    if (!c.placeLine.isEmpty()) {
+        QStringList lines;
+        for (SideCard *card : view->findChildren<SideCard *>())
+            lines << card->lines().detail << card->lines().place;
+        for (DocumentRow *row : view->findChildren<DocumentRow *>())
+            lines << row->placeText();
+        EXPECT_TRUE(lines.contains(c.placeLine)) << lines.join(u'|').toStdString();
+    }
+}
+
+const QString kMissing = QStringLiteral("Can’t find it");
+const QString kAway = QStringLiteral("Not connected");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreachableLooks,
+    ::testing::Values(
+        UnreachableCase{"documentRowMissing", false, false, false, true, kMissing, true, QStringLiteral("Was in Documents")},
+        UnreachableCase{"documentRowUnplugged", false, false, false, false, kAway, false,
+                        QStringLiteral("Backup isn’t connected")},
+        UnreachableCase{"documentTileMissing", true, false, false, true, kMissing, true, {}},
+        UnreachableCase{"documentTileUnplugged", true, false, false, false, {}, false, {}},
+        UnreachableCase{"documentCardMissing", true, true, false, true, kMissing, true, {}},
+        UnreachableCase{"documentCardUnplugged", true, true, false, false, {}, false, QStringLiteral("Backup isn’t connected")},
+        UnreachableCase{"folderRowMissing", false, false, true, true, kMissing, true, {}},
+        UnreachableCase{"folderRowUnplugged", false, false, true, false, kAway, false, {}},
+        UnreachableCase{"folderCardMissing", true, true, true, true, kMissing, true, {}},
+        UnreachableCase{"folderCardUnplugged", true, true, true, false, {}, false, QStringLiteral("Plug it in to see what’s inside")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}
+
+namespace {
+
+// Counts and sizes come in one folder at a time: each card takes its own where it stands,
+// and the page's views are not built again for them.
+TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
+{
+    struct Look {
+        const char *name;
+        bool asTiles;
+        bool asCards;
+    };
+    for (const Look look : {Look{"tiles", true, false}, Look{"cards", true, true}, Look{"list", false, false}}) {
+        SCOPED_TRACE(look.name);
+        const QUuid id = make(QStringLiteral("Trip %1").arg(QLatin1String(look.name)), {alpha, beta, notes});
+        settings->setWorkspaceDocumentsAsTiles(look.asTiles);
+        settings->setWorkspaceTilesAsCards(look.asCards);
+        // The facts, then the recent walk, wait on the worker until the test lets them go.
+        auto factsGo = std::make_shared<std::atomic_bool>(false);
+        auto recentGo = std::make_shared<std::atomic_bool>(false);
+        const auto wait = [](const std::shared_ptr<std::atomic_bool> &go) {
+            while (!go->load())
+                QThread::msleep(2);
+        };
+        struct Release {
+            std::shared_ptr<std::atomic_bool> a, b;
+            ~Release() { a->store(true), b->store(true); }
+        } release{factsGo, recentGo};
+        WorkspacePage::Loader loader = fakeLoader();
+        loader.facts = [factsGo, wait](const QString &) {
+            wait(factsGo);
+            WorkspacePage::QuickFacts facts;
+            facts.count = 2;
+            return facts;
+        };
+        loader.recent = [recentGo, wait](const QStringList &, const std::atomic_bool *) {
+            wait(recentGo);
+            return WorkspaceScan::Recent{};
+        };
+        window->panes().setOpenWorkspace(id);
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceSpotlight::none(), loader);
+        page->refresh();
+        view = std::make_unique<WorkspaceView>(*window, std::move(page));
+        view->resize(700, 800);
+        view->show();
+        // What comes before the facts (the file's size and date) is in and drawn.
+        ASSERT_EVENTUALLY(!view->page().files().isEmpty() && view->page().files().first().modified.has_value());
+        QTest::qWait(200);
+        const auto cardWith = [&](const QString &countText) -> QWidget * {
+            for (QWidget *w : view->findChildren<QWidget *>()) {
+                if (auto *tile = qobject_cast<WorkspaceFolderCard *>(w); tile && tile->countText() == countText)
+                    return tile;
+                if (auto *side = qobject_cast<SideCard *>(w); side && side->lines().detail.startsWith(countText))
+                    return side;
+                if (auto *row = qobject_cast<FolderRow *>(w); row && row->countText() == countText)
+                    return row;
+            }
+            return nullptr;
+        };
+        QList<QWidget *> before;
+        for (QWidget *w : view->findChildren<QWidget *>())
+            if (qobject_cast<WorkspaceFolderCard *>(w) || qobject_cast<SideCard *>(w) || qobject_cast<FolderRow *>(w))
+                before << w;
+        ASSERT_FALSE(before.isEmpty());
+        int builds = 0;
+        QObject::connect(view.get(), &WorkspaceView::redrawn, [&builds] { ++builds; });
+        factsGo->store(true);
+        ASSERT_EVENTUALLY(cardWith(QStringLiteral("2 items")) != nullptr);
+        EXPECT_TRUE(before.contains(cardWith(QStringLiteral("2 items")))) << "the card that counted shows the count";
+        EXPECT_EQ(builds, 0);
+        recentGo->store(true);
+        QTest::qWait(50);
+        view.reset();
+    }
 }
 
 }

@@ -8,6 +8,7 @@
 #include "browser/search/SearchIndex.h"
 #include "browser/views/NotePage.h"
 #include "browser/views/BrowserHooks.h"
+#include "browser/views/ItemDrag.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/ViewLook.h"
@@ -48,6 +49,22 @@ QString shortPath(const QString &path)
     return path;
 }
 
+
+// The list of found files: a drag of picked rows hands over their files as a pane's does.
+class FoundList : public QListWidget {
+public:
+    FoundList(std::function<QStringList()> paths, QWidget *parent) : QListWidget(parent), m_paths(std::move(paths))
+    {
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override { ItemDrag::start(this, m_paths()); }
+
+private:
+    std::function<QStringList()> m_paths;
+};
 
 // Draws the list's three kinds of rows: the header, a folder's heading and a found file
 // with its name, its matching line (the words picked out) and its date.
@@ -179,7 +196,7 @@ FoundView::FoundView(DirectoryModel *pane, QWidget *parent)
 {
     setObjectName(QStringLiteral("foundView"));
     m_stack = new QStackedLayout(this);
-    m_list = new QListWidget(this);
+    m_list = new FoundList([this] { return dragPaths(); }, this);
     m_list->setObjectName(QStringLiteral("foundList"));
     m_list->setAccessibleName(tr("Found files"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -349,6 +366,17 @@ void FoundView::fillList()
         }
     }
     m_filling = false;
+}
+
+QStringList FoundView::dragPaths() const
+{
+    QStringList paths;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const QListWidgetItem *item = m_list->item(i);
+        if (item->isSelected() && RowKind(item->data(kKindRole).toInt()) == RowKind::file)
+            paths.append(item->data(kPathRole).toString());
+    }
+    return paths;
 }
 
 void FoundView::pushSelection()

@@ -23,6 +23,8 @@ public:
     // Says that names were not found through the index, when it cannot be used; empty else.
     QString indexProblem() const;
     QListWidget *list() const { return m_list; }
+    // The files a drag from the list carries: the picked file rows, in list order.
+    QStringList dragPaths() const;
 
     // Item data of a found row: its path; of any row: whether it is a file row.
     static constexpr int kPathRole = Qt::UserRole + 1;

@@ -262,9 +262,7 @@ void WorkspacePickerSheet::pasteLink()
         return;
     const QUuid workspace = picker->workspaceID();
     close();
-    DirectoryModel *pane = m_window.panes().active();
-    if (!BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->undoStack() : nullptr))
-        newLinkFor(workspace);
+    WorkspaceActions::addLinkToWorkspace(workspace, m_window);
 }
 
 void WorkspacePickerSheet::newLink()
@@ -287,6 +285,9 @@ void WorkspacePickerSheet::newLinkFor(const QUuid &workspace)
 void registerWorkspacePicker()
 {
     WorkspaceView::setPickerInstalled(true);
+    ContentState::setLinkStart([](ContentState &window, const QUuid &workspace) {
+        WorkspaceActions::addLinkToWorkspace(workspace, window);
+    });
     // The picker lies over the window's content beside the New Workspace card.
     const WindowParts::WindowFactory previous = WindowParts::windowPart(WindowParts::WindowPart::draftCard);
     WindowParts::registerWindowPart(WindowParts::WindowPart::draftCard,

@@ -68,6 +68,12 @@ TEST_F(FoundViewTest, ShowsTheFilesByFolderWithTheHeader)
     EXPECT_EQ(pane->selection(), QSet<QString>{home.path(QStringLiteral("Projects/notes/meeting.md"))});
     list->item(1)->setSelected(true);
     EXPECT_EQ(pane->selection().size(), 1) << "headings are not selectable";
+
+    // Picked rows can be dragged out, carrying their files and no heading.
+    EXPECT_TRUE(list->dragEnabled());
+    list->item(2)->setSelected(true);
+    EXPECT_EQ(view.dragPaths(), (QStringList{home.path(QStringLiteral("Projects/budget 2026.txt")),
+                                             home.path(QStringLiteral("Projects/notes/meeting.md"))}));
 }
 
 // The trail says where the find looked: the folder's own trail for a folder, no folder for
