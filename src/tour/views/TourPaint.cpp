@@ -191,6 +191,18 @@ QImage blurredShape(int w, int h, double radius, double blur)
 
 }
 
+void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed)
+{
+    // At whole device pixels and without smoothing the image is copied row by row; any
+    // scaling or smoothing sends it through the slow sampled path.
+    p.save();
+    const QPointF device = (untransformed ? at : p.worldTransform().map(at)) * image.devicePixelRatio();
+    p.resetTransform();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QPointF(std::round(device.x()), std::round(device.y())) / image.devicePixelRatio(), image);
+    p.restore();
+}
+
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity)
 {
     // Blurred once per size and resolution, then drawn without a transform where it can be.
@@ -213,10 +225,9 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     p.setOpacity(p.opacity() * opacity);
     if (plain) {
         const QPointF topLeft = t.map(QPointF(r.left(), r.top() + dy));
-        p.resetTransform();
         QImage image = *it;
         image.setDevicePixelRatio(dpr);
-        p.drawImage(QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image);
+        blit(p, QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image, true);
     } else {
         p.drawImage(QRectF(r.left() - pad / px, r.top() - pad / px + dy, (w + 2 * pad) / px, (h + 2 * pad) / px), *it);
     }
@@ -252,9 +263,24 @@ QPalette widgetPalette(bool dark)
 void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     static QHash<QString, QImage> cache;
-    const double scale = layerScale(p);
-    const QString full = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@'
-        + QString::number(scale);
+    // A layer drawn at the same exact scale frame after frame (a part at rest) is kept at
+    // that scale and copied pixel for pixel; a scale seen once (a part popping in) uses the
+    // nearest quarter step, smoothed.
+    static QHash<QString, int> seen;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform &world = p.worldTransform();
+    const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
+    const double exact = std::round(dpr * world.m11() * 1000) / 1000;
+    const QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
+    bool atRest = false;
+    if (plain && exact >= 0.25 && exact <= 6) {
+        int &times = seen[base + QString::number(exact)];
+        atRest = ++times >= 2;
+        if (seen.size() > 4000)
+            seen.clear();
+    }
+    const double scale = atRest ? exact : layerScale(p);
+    const QString full = base + QString::number(scale);
     auto it = cache.find(full);
     if (it == cache.end()) {
         const QSize pixels(std::max(1, qCeil(box.width() * scale)), std::max(1, qCeil(box.height() * scale)));
@@ -271,6 +297,12 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
         if (cache.size() > 600)
             cache.clear();
         it = cache.insert(full, image);
+    }
+    if (atRest) {
+        QImage pixels = *it;
+        pixels.setDevicePixelRatio(dpr);
+        blit(p, box.topLeft(), pixels, false);
+        return;
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
