@@ -1,6 +1,6 @@
 // The whole program measured from outside, as a user's system monitor sees it: the `quendo`
 // built beside this benchmark is started offscreen on a private home, on a generated folder,
-// and read through /proc once it has settled (no CPU for two seconds).
+// and read through /proc once it has settled (under 3 % of a core for two seconds).
 //
 //   window-100k-peak: the peak resident memory (VmHWM) showing a folder of 100,000 entries,
 //     with the insights panel on (the default) and off. The peer is the same program on an
@@ -109,7 +109,7 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
 
-    // Waits until the program has used no CPU for two seconds (after at least three).
+    // Waits until the program has used under 3 % of a core for two seconds (after at least three).
     bool settle()
     {
         QElapsedTimer timer;
@@ -119,7 +119,7 @@ public:
             if (m_process.state() != QProcess::Running)
                 return false;
             samples << usageOf(pid()).ticks;
-            if (samples.size() > 8 && timer.elapsed() > 3000 && samples.last() - samples.at(samples.size() - 9) <= 1)
+            if (samples.size() > 8 && timer.elapsed() > 3000 && samples.last() - samples.at(samples.size() - 9) <= 6)
                 return true;
             QThread::msleep(250);
         }

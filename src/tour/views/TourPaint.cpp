@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -81,11 +82,22 @@ QColor onAccent()
     return ThemePalette::current().onAccent.color();
 }
 
+namespace {
+
+// How many scaling or turning transforms (a pop-in on its way) the drawing is inside: their
+// layers change size from frame to frame.
+int g_scaling = 0;
+
+}
+
 void transformed(QPainter &p, const QRectF &box, double opacity, double scale, double offset,
                  const std::function<void()> &draw, double degrees)
 {
     if (opacity <= 0)
         return;
+    const bool scaling = scale != 1 || degrees != 0;
+    g_scaling += scaling ? 1 : 0;
+    const auto done = qScopeGuard([scaling] { g_scaling -= scaling ? 1 : 0; });
     p.save();
     p.setOpacity(p.opacity() * opacity);
     const QPointF c = box.center();
@@ -263,22 +275,14 @@ QPalette widgetPalette(bool dark)
 void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     static QHash<QString, QImage> cache;
-    // A layer drawn at the same exact scale frame after frame (a part at rest) is kept at
-    // that scale and copied pixel for pixel; a scale seen once (a part popping in) uses the
-    // nearest quarter step, smoothed.
-    static QHash<QString, int> seen;
+    // A layer at rest is kept at the exact scale it lands at and copied pixel for pixel; one
+    // inside a pop-in (its scale changing every frame) uses the nearest quarter step, smoothed.
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QTransform &world = p.worldTransform();
     const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
     const double exact = std::round(dpr * world.m11() * 1000) / 1000;
     const QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
-    bool atRest = false;
-    if (plain && exact >= 0.25 && exact <= 6) {
-        int &times = seen[base + QString::number(exact)];
-        atRest = ++times >= 2;
-        if (seen.size() > 4000)
-            seen.clear();
-    }
+    const bool atRest = plain && g_scaling == 0 && exact >= 0.25 && exact <= 6;
     const double scale = atRest ? exact : layerScale(p);
     const QString full = base + QString::number(scale);
     auto it = cache.find(full);

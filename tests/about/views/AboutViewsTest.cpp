@@ -302,11 +302,14 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
         EXPECT_EQ(page.findChildren<QLabel *>(), labels) << "no label was made again";
         MacDetails expected = fixtureDetails(false);
         expected.memoryUsed = used;
-        const MacGroup *memory = groupOf(MacGroups::build(expected, std::nullopt, false), MacGroup::Kind::memory);
+        const MacGroups::Columns columns = MacGroups::build(expected, std::nullopt, false);
+        const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
         ASSERT_TRUE(memory);
-        for (MacGroupView *view : views)
-            if (view->group().kind == MacGroup::Kind::memory)
+        for (MacGroupView *view : views) {
+            if (view->group().kind == MacGroup::Kind::memory) {
                 EXPECT_EQ(view->group().stats, memory->stats);
+            }
+        }
     }
     Clock::setShared(nullptr);
 }
@@ -315,7 +318,8 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
 TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
 {
     MacDetails details = fixtureDetails(true);
-    const MacGroup *memory = groupOf(MacGroups::build(details, std::nullopt, false), MacGroup::Kind::memory);
+    const MacGroups::Columns columns = MacGroups::build(details, std::nullopt, false);
+    const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
     ASSERT_TRUE(memory);
     MacGroup figures = *memory;
     for (MacStat &stat : figures.stats)
