@@ -56,9 +56,21 @@ public:
         row->addWidget(label);
         if (pill.status)
             row->addWidget(new MacStatusDot(*pill.status, this));
-        QLabel *value = pageLabel(pill.value, 12.5, QFont::DemiBold, {}, this);
-        value->setWordWrap(false);
-        row->addWidget(value);
+        m_value = pageLabel(pill.value, 12.5, QFont::DemiBold, {}, this);
+        m_value->setWordWrap(false);
+        row->addWidget(m_value);
+        m_label = pill.label;
+    }
+    // A new value of the same pill (the time since the last restart), in place.
+    void setValue(const QString &value, const QString &help)
+    {
+        if (m_value->text() != value) {
+            m_value->setText(value);
+            setAccessibleName(m_label + u' ' + value);
+            updateGeometry();
+        }
+        if (toolTip() != help)
+            setToolTip(help);
     }
 
 protected:
@@ -70,6 +82,10 @@ protected:
         painter.setBrush(ViewColours::withAlpha(ViewColours::primary(this), 0.06));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
+
+private:
+    QLabel *m_value = nullptr;
+    QString m_label;
 };
 
 // The pills on one row, else uptime and set-up over the battery, else one per line.
@@ -81,6 +97,16 @@ public:
         for (const MacGroups::Pill &pill : pills)
             m_pills << new MacPillView(pill, this);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    // The same pills with new values; false when they are other pills.
+    bool take(const QList<MacGroups::Pill> &pills)
+    {
+        if (pills.size() != m_pills.size())
+            return false;
+        for (qsizetype i = 0; i < pills.size(); ++i)
+            static_cast<MacPillView *>(m_pills.at(i))->setValue(pills.at(i).value, pills.at(i).help);
+        arrange(width(), true);
+        return true;
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(width, false); }
@@ -198,8 +224,9 @@ QString AboutMacView::topSignature() const
         return {};
     QStringList parts{MacTexts::modelNameText(*details, m_model.hidesNames()), MacGroups::summaryLine(*details),
                       QString::number(details->isPortable)};
+    // A pill's value changes in place; a pill's coming or going remakes the top.
     for (const MacGroups::Pill &pill : MacGroups::pills(*details, QDateTime::currentDateTimeUtc()))
-        parts << pill.icon << pill.label << pill.value << QString::number(pill.status ? int(*pill.status) : -1);
+        parts << pill.icon << pill.label << QString::number(pill.status ? int(*pill.status) : -1);
     return parts.join(QChar(0x1F));
 }
 
@@ -218,7 +245,8 @@ bool AboutMacView::refreshGroups()
             return false;
     for (int i = 0; i < groups.size(); ++i) {
         auto *old = static_cast<MacGroupView *>(views.at(i));
-        if (groupSignature(old->group()) == groupSignature(groups.at(i)))
+        // Most refreshes only move figures (memory in use, free space): labels change in place.
+        if (groupSignature(old->group()) == groupSignature(groups.at(i)) || old->take(groups.at(i)))
             continue;
         auto *fresh = new MacGroupView(groups.at(i), groups.at(i).kind == MacGroup::Kind::disk ? m_freeUpSpace : std::function<void()>(),
                                        m_groupsBox);
@@ -237,7 +265,9 @@ bool AboutMacView::refreshGroups()
 void AboutMacView::fill()
 {
     const QString top = topSignature();
-    if (m_content && !top.isEmpty() && top == m_signature && refreshGroups())
+    if (m_content && !top.isEmpty() && top == m_signature
+        && (!m_pills || static_cast<PillsBox *>(m_pills)->take(MacGroups::pills(*m_model.details(), QDateTime::currentDateTimeUtc())))
+        && refreshGroups())
         return;
     m_signature = top;
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
@@ -253,6 +283,7 @@ void AboutMacView::fill()
     m_left.clear();
     m_right.clear();
     m_groupsBox = nullptr;
+    m_pills = nullptr;
 
     const std::optional<MacDetails> &details = m_model.details();
     if (!details) {
@@ -281,7 +312,8 @@ void AboutMacView::fill()
         const QList<MacGroups::Pill> pills = MacGroups::pills(*details, QDateTime::currentDateTimeUtc());
         if (!pills.isEmpty()) {
             top->addSpacing(12);
-            top->addWidget(new PillsBox(pills, m_content));
+            m_pills = new PillsBox(pills, m_content);
+            top->addWidget(m_pills);
         }
         stack->addLayout(top);
 
@@ -407,6 +439,11 @@ AboutMacToolbar::AboutMacToolbar(AboutMacModel &model, QWidget *parent)
 void AboutMacToolbar::update()
 {
     const bool hidden = m_model.hidesNames();
+    // A refresh of the details every few seconds changes none of this: nothing is set again.
+    const int state = int(hidden) | int(m_copied) << 1 | int(m_model.details().has_value()) << 2;
+    if (state == m_state)
+        return;
+    m_state = state;
     m_names->setText(hidden ? tr("Show Names") : tr("Hide Names"));
     m_names->setIcon(Symbols::icon(hidden ? QStringLiteral("eye") : QStringLiteral("eye.slash")));
     m_names->setToolTip(PlatformWords::adapt(hidden ? tr("Show your name and this Mac’s again")

@@ -43,6 +43,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_content = nullptr;
     QWidget *m_groupsBox = nullptr;
+    QWidget *m_pills = nullptr; // the pills under the summary, when there are any
     QList<QWidget *> m_left;
     QList<QWidget *> m_right;
     bool m_twoColumns = true;
@@ -63,4 +64,5 @@ private:
     class QToolButton *m_names;
     class QToolButton *m_copy;
     bool m_copied = false;
+    int m_state = -1; // what the buttons last showed
 };

@@ -79,9 +79,17 @@ class BarTrack : public QWidget {
 public:
     BarTrack(double fraction, QWidget *parent)
         : QWidget(parent)
-        , m_fraction(std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0)
     {
         setFixedHeight(5);
+        setFraction(fraction);
+    }
+    void setFraction(double fraction)
+    {
+        fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+        if (fraction == m_fraction)
+            return;
+        m_fraction = fraction;
+        update();
     }
 
 protected:
@@ -97,8 +105,21 @@ protected:
     }
 
 private:
-    double m_fraction;
+    double m_fraction = -1;
 };
+
+// A label's text set only when it differs: an unchanged label is neither laid out nor drawn again.
+void setLabelText(QLabel *label, const QString &text)
+{
+    if (label && label->text() != text)
+        label->setText(text);
+}
+
+void setAccessible(QWidget *widget, const QString &name)
+{
+    if (widget && widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
 
 }
 
@@ -107,6 +128,14 @@ MacStatusDot::MacStatusDot(MacStatus status, QWidget *parent)
     , m_status(status)
 {
     setFixedSize(7, 7);
+}
+
+void MacStatusDot::setStatus(MacStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    update();
 }
 
 void MacStatusDot::paintEvent(QPaintEvent *)
@@ -163,26 +192,23 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
             if (i > 0)
                 strip->addWidget(new Divider(Qt::Vertical, 0, card));
             auto *cell = new QWidget(card);
-            cell->setAccessibleName(stat.label + u' ' + stat.value + stat.unit);
+            StatParts parts{cell, nullptr, nullptr};
             auto *cellColumn = new QVBoxLayout(cell);
             cellColumn->setContentsMargins(14, 11, 14, 11);
             cellColumn->setSpacing(2);
             cellColumn->addWidget(macLabel(stat.label, 11.5, QFont::Normal, secondary, cell));
             auto *figure = new QHBoxLayout;
             figure->setSpacing(5);
-            if (stat.status)
-                figure->addWidget(new MacStatusDot(*stat.status, cell), 0, Qt::AlignVCenter);
-            auto *value = new QLabel(cell);
-            value->setTextFormat(Qt::RichText);
-            value->setText(QStringLiteral("<span style=\"font-size:%1pt;font-weight:700\">%2</span>"
-                                          "<span style=\"font-size:%3pt;color:%4\">%5</span>")
-                               .arg(themedFont(19).pointSizeF())
-                               .arg(stat.value.toHtmlEscaped())
-                               .arg(themedFont(12).pointSizeF())
-                               .arg(secondary.name())
-                               .arg(stat.unit.toHtmlEscaped()));
-            value->setObjectName(QStringLiteral("figure"));
-            figure->addWidget(value);
+            if (stat.status) {
+                parts.dot = new MacStatusDot(*stat.status, cell);
+                figure->addWidget(parts.dot, 0, Qt::AlignVCenter);
+            }
+            parts.value = new QLabel(cell);
+            parts.value->setTextFormat(Qt::RichText);
+            parts.value->setObjectName(QStringLiteral("figure"));
+            showStat(parts, stat);
+            m_stats << parts;
+            figure->addWidget(parts.value);
             figure->addStretch(1);
             cellColumn->addLayout(figure);
             strip->addWidget(cell, 1);
@@ -195,9 +221,11 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         auto *section = new QVBoxLayout;
         section->setContentsMargins(14, 11, 14, 11);
         section->setSpacing(6);
-        section->addWidget(new BarTrack(group.bar->fraction, card));
+        m_bar = new BarTrack(group.bar->fraction, card);
+        section->addWidget(m_bar);
         auto *captionLine = new QHBoxLayout;
-        captionLine->addWidget(macLabel(group.bar->caption, 12, QFont::Normal, secondary, card), 1);
+        m_caption = macLabel(group.bar->caption, 12, QFont::Normal, secondary, card);
+        captionLine->addWidget(m_caption, 1);
         if (!group.bar->actionTitle.isEmpty() && barAction) {
             auto *button = new QPushButton(group.bar->actionTitle, card);
             button->setFlat(true);
@@ -220,8 +248,6 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         if (i > 0)
             inside->addWidget(new Divider(Qt::Horizontal, 14, card));
         auto *line = new QWidget(card);
-        line->setObjectName(row.id());
-        line->setAccessibleName(row.label + QStringLiteral(": ") + row.value);
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(14, 8, 14, 8);
         layout->setSpacing(12);
@@ -229,13 +255,12 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(label);
         layout->addStretch(1);
-        QLabel *value = macLabel(row.value, 13, QFont::Normal, secondary, line);
-        if (row.status) {
-            // The dot sits just before the value, however the value wraps.
+        QLabel *value = macLabel(QString(), 13, QFont::Normal, secondary, line);
+        if (row.status)
             value->setTextFormat(Qt::RichText);
-            value->setText(QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
-                               .arg(statusColour(*row.status, SystemLook::shared().isDark()).name(), row.value.toHtmlEscaped()));
-        }
+        const RowParts parts{line, value};
+        showRow(parts, row);
+        m_rows << parts;
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -245,9 +270,70 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
     }
     column->addWidget(card);
     if (group.note) {
-        QLabel *note = macLabel(*group.note, 11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), this);
-        note->setWordWrap(true);
-        note->setContentsMargins(4, 0, 4, 0);
-        column->addWidget(note);
+        m_note = macLabel(*group.note, 11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), this);
+        m_note->setWordWrap(true);
+        m_note->setContentsMargins(4, 0, 4, 0);
+        column->addWidget(m_note);
     }
+}
+
+void MacGroupView::showStat(const StatParts &parts, const MacStat &stat)
+{
+    setAccessible(parts.cell, stat.label + u' ' + stat.value + stat.unit);
+    if (parts.dot && stat.status)
+        parts.dot->setStatus(*stat.status);
+    setLabelText(parts.value, QStringLiteral("<span style=\"font-size:%1pt;font-weight:700\">%2</span>"
+                                             "<span style=\"font-size:%3pt;color:%4\">%5</span>")
+                                  .arg(themedFont(19).pointSizeF())
+                                  .arg(stat.value.toHtmlEscaped())
+                                  .arg(themedFont(12).pointSizeF())
+                                  .arg(ViewColours::secondary(this).name())
+                                  .arg(stat.unit.toHtmlEscaped()));
+}
+
+void MacGroupView::showRow(const RowParts &parts, const MacRow &row)
+{
+    if (parts.line->objectName() != row.id())
+        parts.line->setObjectName(row.id());
+    setAccessible(parts.line, row.label + QStringLiteral(": ") + row.value);
+    // The dot sits just before the value, however the value wraps.
+    setLabelText(parts.value, row.status ? QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
+                                               .arg(statusColour(*row.status, SystemLook::shared().isDark()).name(),
+                                                    row.value.toHtmlEscaped())
+                                         : row.value);
+}
+
+bool MacGroupView::sameShape(const MacGroup &a, const MacGroup &b)
+{
+    if (a.kind != b.kind || a.icon != b.icon || a.title != b.title || a.help != b.help
+        || a.stats.size() != b.stats.size() || a.bar.has_value() != b.bar.has_value()
+        || a.rows.size() != b.rows.size() || a.note.has_value() != b.note.has_value())
+        return false;
+    for (qsizetype i = 0; i < a.stats.size(); ++i)
+        if (a.stats.at(i).label != b.stats.at(i).label || a.stats.at(i).status.has_value() != b.stats.at(i).status.has_value())
+            return false;
+    if (a.bar && a.bar->actionTitle != b.bar->actionTitle)
+        return false;
+    for (qsizetype i = 0; i < a.rows.size(); ++i)
+        if (a.rows.at(i).label != b.rows.at(i).label || a.rows.at(i).status.has_value() != b.rows.at(i).status.has_value())
+            return false;
+    return true;
+}
+
+bool MacGroupView::take(const MacGroup &group)
+{
+    if (!sameShape(m_group, group))
+        return false;
+    for (qsizetype i = 0; i < group.stats.size(); ++i)
+        showStat(m_stats.at(i), group.stats.at(i));
+    if (group.bar) {
+        static_cast<BarTrack *>(m_bar)->setFraction(group.bar->fraction);
+        setLabelText(m_caption, group.bar->caption);
+    }
+    for (qsizetype i = 0; i < group.rows.size(); ++i)
+        showRow(m_rows.at(i), group.rows.at(i));
+    if (group.note)
+        setLabelText(m_note, *group.note);
+    m_group = group;
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "browser/insights/Insights.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Insights {
 
@@ -69,6 +70,46 @@ Entry folderEntry(const FileItem &folder)
 Entry groupEntry(const FileGroup &group, qint64 bytes)
 {
     return {QStringLiteral("group:") + group.id, group.title, bytes, {Target::Kind::group, group.id}};
+}
+
+Entry kindEntry(const KindTotal &kind)
+{
+    return {QStringLiteral("group:") + kind.id, kind.title, kind.bytes, {Target::Kind::group, kind.id}};
+}
+
+QList<KindTotal> kindTotals(const QList<FileItem> &listed)
+{
+    std::array<qint64, FileCategories::count> bytes{};
+    std::array<int, FileCategories::count> counts{};
+    for (const FileItem &item : listed) {
+        if (item.isFolder)
+            continue;
+        // As the kind groups sort and add up their files (FileGroup::make, totalSize).
+        const FileCategory kind =
+            item.category == FileCategory::images && item.isScreenshot ? FileCategory::screenshots : item.category;
+        qint64 size = 0;
+        if (!item.isDirectoryOnDisk && item.allocated)
+            size = *item.allocated != 0 ? *item.allocated : std::max<qint64>(0, item.size.value_or(0));
+        else
+            size = item.size.value_or(0);
+        ++counts[size_t(kind)];
+        bytes[size_t(kind)] += size;
+    }
+    QList<KindTotal> kinds;
+    for (FileCategory category : FileCategories::all()) {
+        const size_t i = size_t(category);
+        if (counts[i] > 0)
+            kinds.append({FileCategories::rawValue(category), FileCategories::title(category), counts[i], bytes[i]});
+    }
+    const QString downloading = FileCategories::rawValue(FileCategory::downloading);
+    std::stable_sort(kinds.begin(), kinds.end(), [&downloading](const KindTotal &a, const KindTotal &b) {
+        const bool aLast = a.id == downloading;
+        const bool bLast = b.id == downloading;
+        if (aLast != bLast)
+            return bLast;
+        return a.bytes > b.bytes;
+    });
+    return kinds;
 }
 
 bool comesBefore(const Entry &a, const Entry &b)

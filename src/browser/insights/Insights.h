@@ -49,8 +49,22 @@ std::optional<qint64> onThisMac(const QList<FileItem> &items, bool computing);
 // None when there are no hidden items; a hidden folder not yet measured adds nothing.
 std::optional<qint64> hiddenBytes(const QList<FileItem> &items);
 
+// One kind of loose file in a listing, as its kind group counts it, without the files.
+struct KindTotal {
+    QString id;    // the kind group's id
+    QString title; // and its title
+    int count = 0;
+    qint64 bytes = 0;
+    friend bool operator==(const KindTotal &, const KindTotal &) = default;
+};
+// The kinds of the loose files of `listed` (folders left out), in the order of its kind
+// groups (largest first, still downloading last, equal totals in category order). One pass,
+// no copies of the files.
+QList<KindTotal> kindTotals(const QList<FileItem> &listed);
+
 Entry folderEntry(const FileItem &folder);
 Entry groupEntry(const FileGroup &group, qint64 bytes);
+Entry kindEntry(const KindTotal &kind);
 // The list's order: more bytes first, then the smaller title in plain code-unit order.
 bool comesBefore(const Entry &a, const Entry &b);
 // Measured, non-empty folders and non-empty groups, biggest first (stable), cut to `limit`.

@@ -31,8 +31,7 @@ InsightsPanelModel::InsightsPanelModel(DirectoryModel *model, QObject *parent)
     // Arrangements and kind groups of long listings arrive from a worker (told by the
     // listing's version); the end of measuring shows the total.
     for (auto signal : {&DirectoryModel::shownItemsReset, &DirectoryModel::groupedRowsChanged,
-                        &DirectoryModel::kindGroupsChanged, &DirectoryModel::isComputingSizesChanged,
-                        &DirectoryModel::availableSpaceChanged})
+                        &DirectoryModel::isComputingSizesChanged, &DirectoryModel::availableSpaceChanged})
         connect(model, signal, this, &InsightsPanelModel::schedule);
     refreshNow();
 }
@@ -50,10 +49,8 @@ void InsightsPanelModel::refreshNow()
     m_scheduled = false;
     if (!m_model)
         return;
-    // Read the groups first: reading the listing may bring a newer arrangement in.
-    const QList<FileGroup> groups = m_model->groups(GroupMode::kind, true);
     const bool sameListing = !m_needsRebuild && m_model->listedVersion() == m_version
-                             && groups.isSharedWith(m_groups) && m_model->currentFolder() == m_folder;
+                             && m_model->currentFolder() == m_folder;
     if (!sameListing) {
         rebuild();
     } else if (m_itemsChanged && !m_tallying) {
@@ -100,10 +97,6 @@ void InsightsPanelModel::rebuild()
     m_itemsChanged = false;
     const bool newFolder = m_model->currentFolder() != m_folder;
     m_folder = m_model->currentFolder();
-    // The groups let go of may hold the last copies of a long listing's files.
-    if (QList<FileGroup> dropped = std::exchange(m_groups, m_model->groups(GroupMode::kind, true));
-        !dropped.isEmpty() && !dropped.isSharedWith(m_groups))
-        QThreadPool::globalInstance()->start([dropped = std::move(dropped)]() mutable { dropped = {}; });
     const QList<FileItem> listed = m_model->listedItems();
     m_version = m_model->listedVersion();
     const QList<FileItem> items = m_model->items();
@@ -125,7 +118,7 @@ void InsightsPanelModel::rebuild()
     if (items.size() < kTallyOnWorker) {
         m_tallying = false;
         m_suggestionsOnWorker = false;
-        m_tally.rebuild(items, foldersOf(listed), m_groups);
+        m_tally.rebuild(items, foldersOf(listed), Insights::kindTotals(listed));
         return;
     }
     // A long listing is tallied on a worker, its suggestions worked out with it; sizes that
@@ -141,10 +134,9 @@ void InsightsPanelModel::rebuild()
         suggest = m_model->services().downloadSuggestions;
     const QDateTime now = Clock::shared().now();
     QPointer<InsightsPanelModel> guard(this);
-    const QList<FileGroup> groups = m_groups;
-    QThreadPool::globalInstance()->start([guard, generation, items, listed, groups, suggest, now] {
+    QThreadPool::globalInstance()->start([guard, generation, items, listed, suggest, now] {
         auto tally = std::make_shared<InsightsTally>();
-        tally->rebuild(items, foldersOf(listed), groups);
+        tally->rebuild(items, foldersOf(listed), Insights::kindTotals(listed));
         QList<DownloadSuggestion> offered = suggest ? suggest(items, now) : QList<DownloadSuggestion>();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -68,7 +68,6 @@ private:
     QPointer<DirectoryModel> m_model;
     InsightsContent m_content;
     InsightsTally m_tally;
-    QList<FileGroup> m_groups; // the kind groups last tallied (shared with the pane's cache)
     int m_version = -1;
     QString m_folder;
     bool m_scheduled = false;

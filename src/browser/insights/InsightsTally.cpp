@@ -20,7 +20,7 @@ bool InsightsTally::Rank::operator<(const Rank &other) const
 }
 
 void InsightsTally::rebuild(const QList<FileItem> &items, const QList<FileItem> &listedFolders,
-                            const QList<FileGroup> &groups)
+                            const QList<Insights::KindTotal> &kinds)
 {
     m_count = items.size();
     m_total = {};
@@ -58,14 +58,13 @@ void InsightsTally::rebuild(const QList<FileItem> &items, const QList<FileItem> 
         place(candidate, 0, size.value_or(0));
     }
     m_fileCount = 0;
-    for (const FileGroup &group : groups) {
-        m_fileCount += int(group.items.size());
-        if (group.items.isEmpty())
+    for (const Insights::KindTotal &kind : kinds) {
+        m_fileCount += kind.count;
+        if (kind.count == 0)
             continue;
         const int candidate = int(m_candidates.size());
-        const qint64 bytes = group.totalSize();
-        m_candidates.push_back(Insights::groupEntry(group, bytes));
-        place(candidate, 0, bytes);
+        m_candidates.push_back(Insights::kindEntry(kind));
+        place(candidate, 0, kind.bytes);
     }
 }
 

@@ -12,9 +12,10 @@
 // Insights over the same values. Plain value; any thread, one at a time.
 class InsightsTally {
 public:
-    // `items`: the whole listing (hidden items included); `listedFolders` and `groups`:
-    // what the pane lists (its folders, and its kind groups of loose files).
-    void rebuild(const QList<FileItem> &items, const QList<FileItem> &listedFolders, const QList<FileGroup> &groups);
+    // `items`: the whole listing (hidden items included); `listedFolders` and `kinds`:
+    // what the pane lists (its folders, and the kinds of its loose files).
+    void rebuild(const QList<FileItem> &items, const QList<FileItem> &listedFolders,
+                 const QList<Insights::KindTotal> &kinds);
 
     // Takes the folder figures of `items`, the listing of the last rebuild with folder
     // sizes changed in place. Returns how many folders changed, or none when `items` is

@@ -63,13 +63,21 @@ Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTim
         return result;
     }
     const QSet<QString> &installed = InstalledApps::names();
+    // Each group's list is made at its final size: growing it by appends would hold two
+    // copies of a long listing's files for a moment.
+    const auto kindOf = [](const FileItem &item) {
+        return item.category == FileCategory::images && item.isScreenshot ? FileCategory::screenshots : item.category;
+    };
+    std::array<qsizetype, FileCategories::count> counts{};
+    for (const FileItem &item : items)
+        if (!item.isFolder)
+            ++counts[size_t(kindOf(item))];
+    for (size_t i = 0; i < counts.size(); ++i)
+        result.byCategory[i].reserve(counts[i]);
     for (const FileItem &item : items) {
         if (item.isFolder)
             continue;
-        FileCategory category = item.category;
-        if (category == FileCategory::images && item.isScreenshot)
-            category = FileCategory::screenshots;
-        result.byCategory[size_t(category)].append(item);
+        result.byCategory[size_t(kindOf(item))].append(item);
         if (item.category == FileCategory::installers && !installed.isEmpty()
             && InstallerMatching::matchingAppName(item.name, installed) && InstallerMatching::wasDownloaded(item.path()))
             ++result.installedCount;

@@ -7,19 +7,37 @@
 
 Spinner::Spinner(QWidget *parent, qreal diameter, qreal penWidth)
     : QWidget(parent)
+    , m_turn(new QVariantAnimation(this))
     , m_diameter(diameter)
     , m_penWidth(penWidth)
 {
-    auto *turn = new QVariantAnimation(this);
-    turn->setStartValue(0.0);
-    turn->setEndValue(360.0);
-    turn->setDuration(900);
-    turn->setLoopCount(-1);
-    connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(360.0);
+    m_turn->setDuration(900);
+    m_turn->setLoopCount(-1);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_angle = value.toDouble();
         update();
     });
-    turn->start();
+}
+
+bool Spinner::isTurning() const
+{
+    return m_turn->state() == QAbstractAnimation::Running;
+}
+
+// A hidden spinner (a finished load, a panel put away) wakes nothing.
+void Spinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_turn->state() != QAbstractAnimation::Running)
+        m_turn->start();
+}
+
+void Spinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_turn->stop();
 }
 
 void Spinner::paintEvent(QPaintEvent *)

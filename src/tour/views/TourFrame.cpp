@@ -313,6 +313,7 @@ void TourFrame::paintEvent(QPaintEvent *)
             const QPointF at = world.map(QPointF(0, textTop)) * ratio;
             p.save();
             p.resetTransform();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false); // a straight copy, no sampling
             p.drawPixmap(QPointF(std::round(at.x()) / ratio, std::round(at.y()) / ratio), *it);
             p.restore();
         } else {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -81,11 +82,22 @@ QColor onAccent()
     return ThemePalette::current().onAccent.color();
 }
 
+namespace {
+
+// How many scaling or turning transforms (a pop-in on its way) the drawing is inside: their
+// layers change size from frame to frame.
+int g_scaling = 0;
+
+}
+
 void transformed(QPainter &p, const QRectF &box, double opacity, double scale, double offset,
                  const std::function<void()> &draw, double degrees)
 {
     if (opacity <= 0)
         return;
+    const bool scaling = scale != 1 || degrees != 0;
+    g_scaling += scaling ? 1 : 0;
+    const auto done = qScopeGuard([scaling] { g_scaling -= scaling ? 1 : 0; });
     p.save();
     p.setOpacity(p.opacity() * opacity);
     const QPointF c = box.center();
@@ -191,6 +203,18 @@ QImage blurredShape(int w, int h, double radius, double blur)
 
 }
 
+void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed)
+{
+    // At whole device pixels and without smoothing the image is copied row by row; any
+    // scaling or smoothing sends it through the slow sampled path.
+    p.save();
+    const QPointF device = (untransformed ? at : p.worldTransform().map(at)) * image.devicePixelRatio();
+    p.resetTransform();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QPointF(std::round(device.x()), std::round(device.y())) / image.devicePixelRatio(), image);
+    p.restore();
+}
+
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity)
 {
     // Blurred once per size and resolution, then drawn without a transform where it can be.
@@ -213,10 +237,9 @@ void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy,
     p.setOpacity(p.opacity() * opacity);
     if (plain) {
         const QPointF topLeft = t.map(QPointF(r.left(), r.top() + dy));
-        p.resetTransform();
         QImage image = *it;
         image.setDevicePixelRatio(dpr);
-        p.drawImage(QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image);
+        blit(p, QPointF(topLeft.x() - pad / dpr, topLeft.y() - pad / dpr), image, true);
     } else {
         p.drawImage(QRectF(r.left() - pad / px, r.top() - pad / px + dy, (w + 2 * pad) / px, (h + 2 * pad) / px), *it);
     }
@@ -252,9 +275,16 @@ QPalette widgetPalette(bool dark)
 void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     static QHash<QString, QImage> cache;
-    const double scale = layerScale(p);
-    const QString full = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@'
-        + QString::number(scale);
+    // A layer at rest is kept at the exact scale it lands at and copied pixel for pixel; one
+    // inside a pop-in (its scale changing every frame) uses the nearest quarter step, smoothed.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QTransform &world = p.worldTransform();
+    const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
+    const double exact = std::round(dpr * world.m11() * 1000) / 1000;
+    const QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
+    const bool atRest = plain && g_scaling == 0 && exact >= 0.25 && exact <= 6;
+    const double scale = atRest ? exact : layerScale(p);
+    const QString full = base + QString::number(scale);
     auto it = cache.find(full);
     if (it == cache.end()) {
         const QSize pixels(std::max(1, qCeil(box.width() * scale)), std::max(1, qCeil(box.height() * scale)));
@@ -271,6 +301,12 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
         if (cache.size() > 600)
             cache.clear();
         it = cache.insert(full, image);
+    }
+    if (atRest) {
+        QImage pixels = *it;
+        pixels.setDevicePixelRatio(dpr);
+        blit(p, box.topLeft(), pixels, false);
+        return;
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -43,6 +43,10 @@ void symbol(QPainter &p, const QString &name, const QRectF &box, const QColor &t
 void roundRect(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border = QColor(),
                double borderWidth = 1);
 void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &border = QColor());
+// Draws `image` (marked with the device's pixel ratio) with its top left at `at`, rounded to
+// whole device pixels and unscaled: the fast copy for kept layers. `at` is in the painter's
+// coordinates, or in device-independent pixels of the device when `untransformed`.
+void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed);
 // A soft shadow under a rounded rectangle, drawn once per size and kept.
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity);
 // Draws `draw` (given a painter and the box in its own coordinates) into a cached image of

@@ -186,6 +186,7 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
         const QPointF at = world.map(kept.topLeft()) * deviceRatio;
         p.save();
         p.resetTransform();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false); // a straight copy, no sampling
         p.drawPixmap(QPointF(std::round(at.x()) / deviceRatio, std::round(at.y()) / deviceRatio), window);
         p.restore();
     } else {

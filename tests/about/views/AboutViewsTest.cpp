@@ -259,3 +259,103 @@ TEST_F(AboutViews, TheStarCardFollowsTheRating)
 }
 
 }
+
+namespace {
+
+const MacGroup *groupOf(const MacGroups::Columns &columns, MacGroup::Kind kind)
+{
+    for (const QList<MacGroup> *side : {&columns.left, &columns.right})
+        for (const MacGroup &group : *side)
+            if (group.kind == kind)
+                return &group;
+    return nullptr;
+}
+
+}
+
+// A refresh every few seconds moves figures (memory in use, free space): the page updates
+// its labels in place instead of making its groups again.
+TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    qint64 used = 6LL << 30;
+    {
+        AboutMacModel model(std::nullopt, true);
+        model.setRead([&used](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
+            MacDetails details = fixtureDetails(false);
+            details.memoryUsed = used;
+            return details;
+        });
+        AboutMacView page(model, [] {});
+        page.resize(1200, 900);
+        page.show();
+        ASSERT_EVENTUALLY(!page.groupTitles().isEmpty());
+        const QList<MacGroupView *> views = page.findChildren<MacGroupView *>();
+        const QList<QLabel *> labels = page.findChildren<QLabel *>();
+        const QStringList before = page.texts();
+
+        used = 11LL << 30;
+        clock.advance(AboutMacModel::kRefreshSeconds);
+        ASSERT_EVENTUALLY(page.texts() != before);
+        EXPECT_EQ(page.findChildren<MacGroupView *>(), views) << "no group was made again";
+        EXPECT_EQ(page.findChildren<QLabel *>(), labels) << "no label was made again";
+        MacDetails expected = fixtureDetails(false);
+        expected.memoryUsed = used;
+        const MacGroups::Columns columns = MacGroups::build(expected, std::nullopt, false);
+        const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
+        ASSERT_TRUE(memory);
+        for (MacGroupView *view : views) {
+            if (view->group().kind == MacGroup::Kind::memory) {
+                EXPECT_EQ(view->group().stats, memory->stats);
+            }
+        }
+    }
+    Clock::setShared(nullptr);
+}
+
+// A group takes a refresh in place only when its shape stays; otherwise it is made anew.
+TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
+{
+    MacDetails details = fixtureDetails(true);
+    const MacGroups::Columns columns = MacGroups::build(details, std::nullopt, false);
+    const MacGroup *memory = groupOf(columns, MacGroup::Kind::memory);
+    ASSERT_TRUE(memory);
+    MacGroup figures = *memory;
+    for (MacStat &stat : figures.stats)
+        stat.value += QStringLiteral("1");
+    MacGroup moreRows = *memory;
+    moreRows.rows.append({QStringLiteral("Extra"), QStringLiteral("1"), std::nullopt});
+    MacGroup otherLabel = *memory;
+    if (!otherLabel.stats.isEmpty())
+        otherLabel.stats[0].label = QStringLiteral("Other");
+    MacGroup noBar = *memory;
+    noBar.bar.reset();
+    const struct {
+        const char *name;
+        MacGroup group;
+        bool taken;
+    } cases[] = {
+        {"figures only", figures, true},
+        {"a row more", moreRows, false},
+        {"a stat renamed", otherLabel, otherLabel.stats.isEmpty()},
+        {"the bar gone", noBar, !memory->bar.has_value()},
+    };
+    for (const auto &c : cases) {
+        MacGroupView view(*memory, {});
+        const QList<QLabel *> labels = view.findChildren<QLabel *>();
+        EXPECT_EQ(view.take(c.group), c.taken) << c.name;
+        EXPECT_EQ(view.findChildren<QLabel *>(), labels) << c.name;
+        if (c.taken) {
+            EXPECT_EQ(view.group().stats, c.group.stats) << c.name;
+            for (const MacStat &stat : c.group.stats) {
+                bool shown = false;
+                for (QLabel *label : labels)
+                    shown = shown || label->text().contains(stat.value.toHtmlEscaped());
+                EXPECT_TRUE(shown) << c.name << ' ' << qPrintable(stat.value);
+            }
+        } else {
+            EXPECT_EQ(view.group().stats, memory->stats) << c.name << ": nothing changed";
+        }
+    }
+}

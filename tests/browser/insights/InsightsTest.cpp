@@ -166,7 +166,7 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
     const QList<FileGroup> groups = FileGroup::make(loose, GroupMode::kind, QDateTime::currentDateTimeUtc(), {});
 
     InsightsTally tally;
-    tally.rebuild(items, listedFolders, groups);
+    tally.rebuild(items, listedFolders, Insights::kindTotals(loose));
     EXPECT_EQ(tally.folderCount(), listedFolders.size());
     EXPECT_EQ(tally.fileCount(), loose.size());
 
@@ -196,6 +196,38 @@ TEST(InsightsTally, FolderSizesArrivingChangeOnlyTheirOwnShare)
     }
     // Nothing new: nothing touched.
     EXPECT_EQ(tally.takeSizes(items), 0);
+}
+
+// The panel's kinds are added up without grouping the files: each must give what the kind
+// group of the same files gives, in the same order, whatever the listing holds.
+TEST(Insights, KindTotalsAgreeWithTheKindGroups)
+{
+    FileItem screenshot = file("Screenshot 1.png", 300, 4096);
+    screenshot.isScreenshot = true;
+    FileItem unknownSize = file("notes.txt", std::nullopt, std::nullopt);
+    FileItem cloudOnly = file("kept.pdf", 9000, 0);
+    const struct {
+        const char *name;
+        QList<FileItem> listed;
+    } cases[] = {
+        {"empty", {}},
+        {"folders only", {folder("A", 10), folder("B", std::nullopt)}},
+        {"one kind", {file("a.pdf", 10, 4096), file("b.pdf", 20, 8192)}},
+        {"screen captures apart from pictures", {file("a.png", 10, 4096), screenshot}},
+        {"equal totals keep category order", {file("a.png", 10, 4096), file("b.pdf", 10, 4096), file("c.mp3", 10, 4096)}},
+        {"still downloading last", {file("big.iso.part", 1'000'000, 1'000'000), file("a.pdf", 10, 4096)}},
+        {"unknown and cloud-only sizes", {unknownSize, cloudOnly, file("c.pdf", 5, 4096), folder("F", 99)}},
+    };
+    for (const auto &c : cases) {
+        const QList<FileGroup> groups = FileGroup::make(c.listed, GroupMode::kind, QDateTime::currentDateTimeUtc(), {});
+        QList<Insights::KindTotal> expected;
+        for (const FileGroup &g : groups)
+            expected.append({g.id, g.title, int(g.items.size()), g.totalSize()});
+        EXPECT_EQ(Insights::kindTotals(c.listed), expected) << c.name;
+        InsightsTally tally;
+        tally.rebuild(c.listed, {}, Insights::kindTotals(c.listed));
+        EXPECT_EQ(tally.entries(6), Insights::entries({}, groups, 6)) << c.name;
+    }
 }
 
 TEST(InsightsTally, AnotherListingIsNotTakenAsArrivingSizes)

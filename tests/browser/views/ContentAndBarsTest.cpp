@@ -6,6 +6,7 @@
 #include "browser/views/IconGridView.h"
 #include "browser/views/NewFolderSheet.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/Spinner.h"
 #include "browser/views/StatusBar.h"
 #include "browser/views/StatusControls.h"
 #include "browser/views/ToastOverlay.h"
@@ -304,4 +305,25 @@ TEST_F(ContentTest, NewFolderSheetEscapeMakesNothing)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("docs/untitled folder"))));
 }
 
+}
+
+// A spinner left in a hidden panel (a finished load, the insights put away) must not keep
+// the program waking sixty times a second: it turns only while it is on screen.
+TEST(SpinnerTest, TurnsOnlyWhileShown)
+{
+    QWidget host;
+    auto *panel = new QWidget(&host);
+    auto *spinner = new Spinner(panel, 12, 2);
+    EXPECT_FALSE(spinner->isTurning()) << "made, never shown";
+    host.show();
+    EXPECT_TRUE(spinner->isTurning());
+    panel->hide();
+    EXPECT_FALSE(spinner->isTurning()) << "its panel hidden";
+    panel->show();
+    EXPECT_TRUE(spinner->isTurning());
+    spinner->hide();
+    EXPECT_FALSE(spinner->isTurning()) << "hidden itself";
+    host.hide();
+    spinner->show();
+    EXPECT_FALSE(spinner->isTurning()) << "shown inside a hidden window";
 }

@@ -31,6 +31,14 @@ public:
     {
         setFixedHeight(4);
     }
+    void setFraction(double fraction)
+    {
+        fraction = std::clamp(fraction, 0.0, 1.0);
+        if (fraction == m_fraction)
+            return;
+        m_fraction = fraction;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -80,8 +88,56 @@ SidebarMacSummary::SidebarMacSummary(SidebarMacHover &hover, SidebarMacFacts &fa
     fill();
 }
 
+namespace {
+
+struct SummaryRow {
+    QString name;
+    QString value;
+    std::optional<double> fraction;
+    QColor colour;
+};
+
+QList<SummaryRow> summaryRows(const SidebarMacDetails &details)
+{
+    QList<SummaryRow> rows;
+    if (details.bootTime) {
+        const qint64 seconds = std::max<qint64>(0, details.bootTime->secsTo(QDateTime::currentDateTimeUtc()));
+        rows.append({SidebarMacSummary::tr("Since it last restarted"), SidebarMacTexts::sinceText(seconds), std::nullopt, {}});
+    }
+    if (details.memory && details.memoryUsed)
+        rows.append({SidebarMacSummary::tr("Memory"), SidebarMacTexts::memoryText(*details.memoryUsed, *details.memory),
+                     double(*details.memoryUsed) / double(std::max<qint64>(*details.memory, 1)), QColor(0x2F, 0x6F, 0xDB)});
+    if (details.diskTotal && details.diskFree) {
+        const SidebarMacFacts::Disk disk{*details.diskTotal, *details.diskFree};
+        rows.append({SidebarMacSummary::tr("Startup disk"), SidebarMacFacts::freeSpaceText(disk),
+                     SidebarMacFacts::usedFraction(disk), QColor(0xF5, 0x9E, 0x0B)});
+    }
+    return rows;
+}
+
+}
+
 void SidebarMacSummary::fill()
 {
+    // While the card shows the same rows, a refresh (every few seconds) only changes figures.
+    const std::optional<SidebarMacDetails> shown = m_hover.details();
+    const QList<SummaryRow> rows = shown ? summaryRows(*shown) : QList<SummaryRow>();
+    QStringList shape{m_facts.modelName(), QString::number(shown.has_value()), QString::number(m_openEnabled)};
+    for (const SummaryRow &row : rows)
+        shape << row.name << QString::number(row.fraction.has_value());
+    const QString key = shape.join(QChar(0x1F));
+    if (m_content && key == m_shape && m_figures.size() == rows.size()) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (m_figures.at(i)->text() != rows.at(i).value)
+                m_figures.at(i)->setText(rows.at(i).value);
+            if (auto *bar = static_cast<SummaryBar *>(m_bars.at(i)); bar && rows.at(i).fraction)
+                bar->setFraction(*rows.at(i).fraction);
+        }
+        return;
+    }
+    m_shape = key;
+    m_figures.clear();
+    m_bars.clear();
     delete m_content;
     m_content = new QWidget(this);
     auto *column = new QVBoxLayout(m_content);
@@ -111,32 +167,24 @@ void SidebarMacSummary::fill()
         column->addSpacing(12);
         column->addWidget(label(PlatformWords::adapt(tr("Reading this Mac…")), 11.5, QFont::Normal, true, m_content));
     } else {
-        const auto row = [&](const QString &name, const QString &value, std::optional<double> fraction, const QColor &colour) {
+        for (const SummaryRow &row : rows) {
             column->addSpacing(10);
             auto *line = new QHBoxLayout;
             line->setSpacing(8);
-            line->addWidget(label(name, 11.5, QFont::Normal, true, m_content));
+            line->addWidget(label(row.name, 11.5, QFont::Normal, true, m_content));
             line->addStretch(1);
-            QLabel *figure = label(value, 11.5, QFont::DemiBold, false, m_content);
+            QLabel *figure = label(row.value, 11.5, QFont::DemiBold, false, m_content);
             figure->setWordWrap(false);
             line->addWidget(figure);
             column->addLayout(line);
-            if (fraction) {
+            m_figures << figure;
+            SummaryBar *bar = nullptr;
+            if (row.fraction) {
                 column->addSpacing(5);
-                column->addWidget(new SummaryBar(*fraction, colour, m_content));
+                bar = new SummaryBar(*row.fraction, row.colour, m_content);
+                column->addWidget(bar);
             }
-        };
-        if (details->bootTime) {
-            const qint64 seconds = std::max<qint64>(0, details->bootTime->secsTo(QDateTime::currentDateTimeUtc()));
-            row(tr("Since it last restarted"), SidebarMacTexts::sinceText(seconds), std::nullopt, {});
-        }
-        if (details->memory && details->memoryUsed)
-            row(tr("Memory"), SidebarMacTexts::memoryText(*details->memoryUsed, *details->memory),
-                double(*details->memoryUsed) / double(std::max<qint64>(*details->memory, 1)), QColor(0x2F, 0x6F, 0xDB));
-        if (details->diskTotal && details->diskFree) {
-            const SidebarMacFacts::Disk disk{*details->diskTotal, *details->diskFree};
-            row(tr("Startup disk"), SidebarMacFacts::freeSpaceText(disk), SidebarMacFacts::usedFraction(disk),
-                QColor(0xF5, 0x9E, 0x0B));
+            m_bars << bar;
         }
     }
     column->addSpacing(13);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class SidebarMacFacts;
@@ -38,4 +39,8 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_layout;
     bool m_openEnabled = true;
+    // What the card shows besides its figures, and the figures' labels and bars.
+    QString m_shape;
+    QList<QLabel *> m_figures;
+    QList<QWidget *> m_bars;
 };

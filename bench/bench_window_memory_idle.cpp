@@ -1,0 +1,198 @@
+// The whole program measured from outside, as a user's system monitor sees it: the `quendo`
+// built beside this benchmark is started offscreen on a private home, on a generated folder,
+// and read through /proc once it has settled (under 3 % of a core for two seconds).
+//
+//   window-100k-peak: the peak resident memory (VmHWM) showing a folder of 100,000 entries,
+//     with the insights panel on (the default) and off. The peer is the same program on an
+//     empty folder (what the program costs before any item), so the bytes per item follow.
+//     Goal: at most 120 MiB with insights on.
+//   window-idle-cpu: CPU time (user + system) over 30 s left alone on a folder of pictures,
+//     and how often it woke (voluntary context switches). Goal: under 0.05 s.
+//
+// QUENDO_PROGRAM names another program; QUENDO_BENCH_IDLE_SECONDS shortens the idle wait.
+// Prints e.g. "window-100k-peak: insights on 118.2 MiB, insights off 110.5 MiB, empty 88.0 MiB, 302 bytes per item".
+
+#include "support/BenchFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kItems = 100000;
+constexpr double kPeakGoalMiB = 120;
+constexpr double kIdleGoalSeconds = 0.05;
+
+// utime + stime of a process in clock ticks, and its voluntary context switches.
+struct Usage {
+    qint64 ticks = -1;
+    qint64 wakes = -1;
+};
+
+Usage usageOf(qint64 pid)
+{
+    Usage usage;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        // Fields after the command name in parentheses (which may hold spaces).
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            usage.ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                usage.wakes = line.mid(24).trimmed().toLongLong();
+    return usage;
+}
+
+double peakMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+// One run of the program on `folder` with a fresh home; `measure` is called once it settled.
+class Run {
+public:
+    Run(const QString &program, const QString &base, const QString &folder, bool insights)
+    {
+        const QString home = base + QStringLiteral("/home-") + QString::number(++s_count);
+        for (const char *sub : {"/.config/quendo", "/.cache", "/.local/share", "/run"})
+            QDir().mkpath(home + QLatin1String(sub));
+        QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A user past the welcome who has seen this version's news.
+        QFile defaults(home + QStringLiteral("/.config/quendo/defaults.json"));
+        if (defaults.open(QIODevice::WriteOnly))
+            defaults.write(QByteArray("{\"welcomeFinished\": true, \"whatsNewSeen\": \"999\", \"lastLaunchedVersion\": \"999\", "
+                                      "\"showsInsights\": ")
+                           + (insights ? "true" : "false") + "}\n");
+        defaults.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // never the machine's own session
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, {folder});
+    }
+    ~Run()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+    // Waits until the program has used under 3 % of a core for two seconds (after at least three).
+    bool settle()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QList<qint64> samples;
+        while (timer.elapsed() < 180000) {
+            if (m_process.state() != QProcess::Running)
+                return false;
+            samples << usageOf(pid()).ticks;
+            if (samples.size() > 8 && timer.elapsed() > 3000 && samples.last() - samples.at(samples.size() - 9) <= 6)
+                return true;
+            QThread::msleep(250);
+        }
+        return false;
+    }
+
+private:
+    static inline int s_count = 0;
+    QProcess m_process;
+};
+
+std::optional<double> peakOn(const QString &program, const QString &base, const QString &folder, bool insights)
+{
+    Run run(program, base, folder, insights);
+    if (!run.settle())
+        return std::nullopt;
+    return peakMiB(run.pid());
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString program = qEnvironmentVariableIsSet("QUENDO_PROGRAM")
+        ? qEnvironmentVariable("QUENDO_PROGRAM")
+        : QCoreApplication::applicationDirPath() + QStringLiteral("/../quendo");
+    if (!QFile::exists(program)) {
+        std::fprintf(stderr, "window-memory-idle: %s is not built (cmake --build build --target quendo)\n", qPrintable(program));
+        return 1;
+    }
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "window-memory-idle: no temporary folder\n");
+        return 1;
+    }
+    const QString many = dir.path() + QStringLiteral("/Many");
+    BenchFixtures::makeFlatFolder(many, kItems);
+    const QString empty = dir.path() + QStringLiteral("/Empty");
+    QDir().mkpath(empty);
+    const QString pictures = dir.path() + QStringLiteral("/Pictures");
+    QDir().mkpath(pictures);
+    for (int i = 0; i < 30; ++i) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 12, 160, 200));
+        image.save(pictures + QStringLiteral("/picture-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    }
+
+    const std::optional<double> on = peakOn(program, dir.path(), many, true);
+    const std::optional<double> off = peakOn(program, dir.path(), many, false);
+    const std::optional<double> none = peakOn(program, dir.path(), empty, true);
+    if (!on || !off || !none) {
+        std::fprintf(stderr, "window-memory-idle: the program did not settle\n");
+        return 1;
+    }
+    std::printf("window-100k-peak: insights on %.1f MiB, insights off %.1f MiB, empty folder %.1f MiB, "
+                "%.0f bytes per item with insights (goal %.0f MiB)\n",
+                *on, *off, *none, (*on - *none) * 1024 * 1024 / kItems, kPeakGoalMiB);
+
+    const double seconds = qEnvironmentVariableIsSet("QUENDO_BENCH_IDLE_SECONDS")
+        ? qEnvironmentVariable("QUENDO_BENCH_IDLE_SECONDS").toDouble()
+        : 30.0;
+    Run idle(program, dir.path(), pictures, true);
+    if (!idle.settle()) {
+        std::fprintf(stderr, "window-memory-idle: the program did not settle on the pictures\n");
+        return 1;
+    }
+    const Usage before = usageOf(idle.pid());
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    const Usage after = usageOf(idle.pid());
+    const double cpu = double(after.ticks - before.ticks) / double(sysconf(_SC_CLK_TCK));
+    std::printf("window-idle-cpu: %.3f s of CPU over %.0f s on a folder of pictures, main thread woke %.1f times a second "
+                "(goal under %.2f s per 30 s)\n",
+                cpu * 30.0 / seconds, seconds, double(after.wakes - before.wakes) / seconds, kIdleGoalSeconds);
+    return 0;
+}
