@@ -74,6 +74,7 @@ bool writeArchive(const QString &path, bool zip)
 
 int main(int argc, char **argv)
 {
+    Archive::keepTimeZone(); // as the program does at start
     QCoreApplication app(argc, argv);
     QTemporaryDir base(BenchFixtures::cacheBase());
     if (!base.isValid()) {

@@ -5,6 +5,7 @@
 #include "platform/SortKeys.h"
 #include "platform/TreeRemover.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,16 +22,19 @@
 #include <chrono>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -82,15 +86,70 @@ bool archiveCancelled(const std::atomic_bool *cancel)
     return cancel && cancel->load();
 }
 
-// The reader owns the file it reads.
-struct ArchiveReadFree {
+// The file an archive reader reads. Reads go at the file's offset with pread; after a seek
+// or skip a read asks for a small block that grows, doubling, to kArchiveBlock while the
+// reads follow on: a zip's reader jumps to every entry's local header, and whole blocks
+// there would copy 64 KB per entry.
+struct ArchiveSource {
+    static constexpr int kFirstBlock = 4096;
     int fd = -1;
-    void operator()(archive *handle) const
+    qint64 size = 0;
+    qint64 offset = 0;
+    int block = kArchiveBlock;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kArchiveBlock);
+    ~ArchiveSource()
     {
-        archive_read_free(handle);
         if (fd >= 0)
             ::close(fd);
     }
+
+    static la_ssize_t read(archive *handle, void *data, const void **buffer)
+    {
+        auto *source = static_cast<ArchiveSource *>(data);
+        ssize_t count;
+        do
+            count = ::pread(source->fd, source->buffer.get(), size_t(source->block), source->offset);
+        while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            archive_set_error(handle, errno, "%s", std::strerror(errno));
+            return ARCHIVE_FATAL;
+        }
+        source->offset += count;
+        source->block = std::min(source->block * 2, kArchiveBlock);
+        *buffer = source->buffer.get();
+        return count;
+    }
+    static la_int64_t skip(archive *, void *data, la_int64_t request)
+    {
+        auto *source = static_cast<ArchiveSource *>(data);
+        // Never past the end: what is left there is read, and ends the archive.
+        const qint64 skipped = std::clamp<qint64>(std::min<qint64>(request, source->size - source->offset), 0, request);
+        source->offset += skipped;
+        source->block = kFirstBlock;
+        return skipped;
+    }
+    static la_int64_t seek(archive *handle, void *data, la_int64_t offset, int whence)
+    {
+        auto *source = static_cast<ArchiveSource *>(data);
+        qint64 to = offset;
+        if (whence == SEEK_CUR)
+            to += source->offset;
+        else if (whence == SEEK_END)
+            to += source->size;
+        if (to < 0) {
+            archive_set_error(handle, EINVAL, "%s", std::strerror(EINVAL));
+            return ARCHIVE_FATAL;
+        }
+        source->offset = to;
+        source->block = kFirstBlock;
+        return to;
+    }
+};
+
+// The reader owns the file it reads, freed after it.
+struct ArchiveReadFree {
+    std::shared_ptr<ArchiveSource> source;
+    void operator()(archive *handle) const { archive_read_free(handle); }
 };
 struct ArchiveWriteFree {
     void operator()(archive *handle) const { archive_write_free(handle); }
@@ -104,23 +163,25 @@ Archive::Result<ArchiveReader> openArchive(const QString &path)
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
     // Only a regular file is read: opened without blocking, so a FIFO or device named like
     // an archive never holds the reader, then looked at before anything is read.
-    const int fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    auto source = std::make_shared<ArchiveSource>();
+    source->fd = ::open(PathText::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (source->fd < 0)
         return Archive::Failure::unreadable(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode))
         return Archive::Failure::unreadable({});
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    ArchiveReader handle(archive_read_new(), ArchiveReadFree{fd});
-    if (!handle) {
-        ::close(fd);
+    ::fcntl(source->fd, F_SETFL, ::fcntl(source->fd, F_GETFL) & ~O_NONBLOCK);
+    source->size = status.st_size;
+    ArchiveReader handle(archive_read_new(), ArchiveReadFree{source});
+    if (!handle)
         return Archive::Failure::of(Archive::Failure::Kind::unavailable);
-    }
     archive_read_support_filter_all(handle.get());
     archive_read_support_format_all(handle.get());
-    if (!archiveOk(archive_read_open_fd(handle.get(), fd, kArchiveBlock)))
+    archive_read_set_callback_data(handle.get(), source.get());
+    archive_read_set_read_callback(handle.get(), &ArchiveSource::read);
+    archive_read_set_skip_callback(handle.get(), &ArchiveSource::skip);
+    archive_read_set_seek_callback(handle.get(), &ArchiveSource::seek);
+    if (!archiveOk(archive_read_open1(handle.get())))
         return Archive::Failure::unreadable(archiveError(handle.get()));
     return handle;
 }
@@ -185,92 +246,269 @@ Archive::Failure dataFailure(archive *handle)
 
 // ---- The tree of a listing ----
 
-struct TreeBuilder {
-    QString name;
-    QString path;
-    bool isFolder = true;
-    std::optional<qint64> size = 0;
-    std::optional<QDateTime> modified;
+// An entry's header as the listing and the totals read it: its path in bytes, no text made.
+struct RawHeader {
+    const char *path = nullptr;
+    size_t length = 0;
+    HeaderKind kind = HeaderKind::other;
+    std::optional<qint64> size;
+    std::optional<qint64> seconds;
     bool isLocked = false;
-    std::map<QString, std::unique_ptr<TreeBuilder>> children;
+};
 
-    void insert(const QStringList &parts, const Header &entry)
+RawHeader rawHeader(archive_entry *raw)
+{
+    RawHeader entry;
+    entry.path = archive_entry_pathname(raw);
+    if (!entry.path)
+        entry.path = archive_entry_pathname_utf8(raw);
+    if (!entry.path)
+        entry.path = "";
+    entry.length = std::strlen(entry.path);
+    switch (archive_entry_filetype(raw) & 0xF000) {
+    case 0x8000: entry.kind = HeaderKind::file; break;
+    case 0x4000: entry.kind = HeaderKind::folder; break;
+    case 0:
+        entry.kind = entry.length > 0 && entry.path[entry.length - 1] == '/' ? HeaderKind::folder : HeaderKind::other;
+        break;
+    default: entry.kind = HeaderKind::other; break;
+    }
+    if (archive_entry_size_is_set(raw))
+        entry.size = archive_entry_size(raw);
+    if (archive_entry_mtime_is_set(raw))
+        entry.seconds = archive_entry_mtime(raw);
+    entry.isLocked = archive_entry_is_encrypted(raw) != 0;
+    return entry;
+}
+
+// Archive::pathParts over bytes ('/' and '.' are never part of a longer UTF-8 sequence, so
+// the same parts come out): false for an entry left out. `parts` views into `path`.
+bool bytePathParts(const char *path, size_t length, std::vector<std::string_view> &parts)
+{
+    parts.clear();
+    size_t start = 0;
+    for (size_t at = 0; at <= length; ++at) {
+        if (at < length && path[at] != '/')
+            continue;
+        const std::string_view part(path + start, at - start);
+        start = at + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "__MACOSX")
+            return false;
+        parts.push_back(part);
+    }
+    if (parts.empty())
+        return false;
+    const std::string_view last = parts.back();
+    return !(last.substr(0, 2) == "._" || last == ".DS_Store");
+}
+
+// Builds the tree of a listing from accepted entries. Each distinct name is stored and
+// made text once (folders of the same name share it, and its collation key); the items
+// live in one array and are linked, not allocated one by one; children are sorted once,
+// when the nodes are made.
+class ListingBuilder {
+public:
+    ListingBuilder() { m_items.push_back({}); }
+
+    // `parts` view into the entry's path.
+    void insert(const std::vector<std::string_view> &parts, const RawHeader &entry)
     {
-        TreeBuilder *at = this;
-        for (const QString &part : parts) {
-            auto found = at->children.find(part);
-            if (found == at->children.end()) {
-                auto child = std::make_unique<TreeBuilder>();
-                child->name = part;
-                child->path = at->path.isEmpty() ? part : at->path + QLatin1Char('/') + part;
-                found = at->children.emplace(part, std::move(child)).first;
+        // The folder is found by the path's bytes before its last part, as written: many
+        // entries share a folder, and one lookup then stands for a walk down every part.
+        int at = 0;
+        if (parts.size() > 1) {
+            const std::string_view folder(entry.path, size_t(parts.back().data() - entry.path));
+            const auto known = m_folders.find(folder);
+            if (known != m_folders.end()) {
+                at = known->second;
+            } else {
+                for (size_t i = 0; i + 1 < parts.size(); ++i)
+                    at = child(at, parts[i]);
+                m_folders.emplace(keep(folder), at);
             }
-            at = found->second.get();
         }
-        at->isFolder = entry.kind == HeaderKind::folder;
-        if (!at->isFolder)
-            at->size = entry.size;
-        at->modified = entry.modified();
-        at->isLocked = entry.isLocked;
+        at = child(at, parts.back());
+        Item &item = m_items[size_t(at)];
+        item.isFolder = entry.kind == HeaderKind::folder;
+        if (!item.isFolder)
+            item.size = entry.size;
+        item.seconds = entry.seconds;
+        item.isLocked = entry.isLocked;
     }
 
-    QList<Archive::Node> nodes() const
+    // The top level's nodes; `folders` counts the folders at every depth.
+    QList<Archive::Node> nodes(int &folders)
     {
-        // Each name's collation key is made once; comparing keys is cheap, comparing
-        // texts through the collator is not. Names that collate equal go by code units,
-        // as SortKeys::compareTexts orders them.
-        struct Keyed {
-            Archive::Node node;
-            QCollatorSortKey key;
+        folders = 0;
+        makeKeys();
+        QString noId;
+        return childNodes(0, noId, folders);
+    }
+
+private:
+    struct Item {
+        const char *bytes = nullptr; // the name, kept
+        size_t length = 0;
+        int parent = -1;
+        QString name;
+        int firstChild = -1;
+        int nextSibling = -1;
+        int childCount = 0;
+        bool isFolder = true;
+        bool isLocked = false;
+        std::optional<qint64> size = 0;
+        std::optional<qint64> seconds;
+    };
+    // Bytes kept for the life of the builder, so the maps can hold views of them.
+    std::string_view keep(std::string_view bytes)
+    {
+        if (m_blocks.empty() || m_blockUsed + bytes.size() > m_blockSize) {
+            const size_t size = std::max(m_blockSize, bytes.size());
+            m_blocks.push_back(std::make_unique<char[]>(size));
+            m_blockUsed = 0;
+            if (bytes.size() > m_blockSize) {
+                std::memcpy(m_blocks.back().get(), bytes.data(), bytes.size());
+                m_blockUsed = m_blockSize; // a block of its own, full
+                return {m_blocks.back().get(), bytes.size()};
+            }
+        }
+        char *to = m_blocks.back().get() + m_blockUsed;
+        std::memcpy(to, bytes.data(), bytes.size());
+        m_blockUsed += bytes.size();
+        return {to, bytes.size()};
+    }
+
+    static quint64 hashOf(int parent, std::string_view name)
+    {
+        return quint64(std::hash<std::string_view>()(name)) ^ (quint64(parent) * 0x9E3779B97F4A7C15ull);
+    }
+
+    // The child named `name` of `parent`, made when missing. The children of every folder
+    // are found through one open-addressed table: a lookup costs about one cache miss.
+    int child(int parent, std::string_view name)
+    {
+        const quint64 hash = hashOf(parent, name);
+        size_t at = size_t(hash) & (m_slots.size() - 1);
+        for (;; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[at];
+            if (slot.item < 0)
+                break;
+            if (slot.hash != hash)
+                continue;
+            const Item &item = m_items[size_t(slot.item)];
+            if (item.parent == parent && std::string_view(item.bytes, item.length) == name)
+                return slot.item;
+        }
+        const std::string_view kept = keep(name);
+        const int index = int(m_items.size());
+        Item item;
+        item.name = PathText::decode(kept.data(), qsizetype(kept.size()));
+        item.parent = parent;
+        item.bytes = kept.data();
+        item.length = kept.size();
+        item.nextSibling = m_items[size_t(parent)].firstChild;
+        m_items.push_back(item);
+        m_items[size_t(parent)].firstChild = index;
+        m_items[size_t(parent)].childCount += 1;
+        m_slots[at] = {hash, index};
+        if (++m_used * 2 > m_slots.size())
+            grow();
+        return index;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.item < 0)
+                continue;
+            size_t at = size_t(slot.hash) & (m_slots.size() - 1);
+            while (m_slots[at].item >= 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    // The collation key of every name that has a sibling (a single child needs no order):
+    // the costly part of the sort, spread over threads when there are many.
+    void makeKeys()
+    {
+        std::vector<int> wanted;
+        for (size_t at = 1; at < m_items.size(); ++at)
+            if (m_items[size_t(m_items[at].parent)].childCount > 1)
+                wanted.push_back(int(at));
+        const size_t count = wanted.size();
+        m_keys.resize(m_items.size());
+        const auto work = [this, &wanted](size_t begin, size_t end) {
+            for (size_t i = begin; i < end; ++i) {
+                const int at = wanted[i];
+                m_keys[size_t(at)].emplace(SortKeys::key(m_items[size_t(at)].name));
+            }
         };
-        std::vector<Keyed> keyed;
-        keyed.reserve(children.size());
-        for (const auto &[name, child] : children)
-            keyed.push_back({child->node(), SortKeys::key(name)});
-        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-            if (a.node.isFolder != b.node.isFolder)
-                return a.node.isFolder;
-            const int order = a.key.compare(b.key);
-            return order != 0 ? order < 0 : a.node.name.compare(b.node.name) < 0;
-        });
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        if (count < 8192 || threads == 1) {
+            work(0, count);
+            return;
+        }
+        const size_t chunk = (count + threads - 1) / threads;
+        std::vector<std::thread> workers;
+        for (size_t begin = chunk; begin < count; begin += chunk)
+            workers.emplace_back(work, begin, std::min(count, begin + chunk));
+        work(0, std::min(count, chunk));
+        for (std::thread &worker : workers)
+            worker.join();
+    }
+
+    // Folders first, then by name as SortKeys::compareTexts orders names: each name's
+    // collation key made once, texts that collate equal by code units.
+    QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders)
+    {
+        std::vector<int> order;
+        order.reserve(size_t(m_items[size_t(parent)].childCount));
+        for (int at = m_items[size_t(parent)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
+            order.push_back(at);
+        if (order.size() > 1) {
+            std::sort(order.begin(), order.end(), [this](int a, int b) {
+                const Item &first = m_items[size_t(a)];
+                const Item &second = m_items[size_t(b)];
+                if (first.isFolder != second.isFolder)
+                    return first.isFolder;
+                const int compared = m_keys[size_t(a)]->compare(*m_keys[size_t(b)]);
+                return compared != 0 ? compared < 0 : first.name.compare(second.name) < 0;
+            });
+        }
         QList<Archive::Node> list;
-        list.reserve(qsizetype(keyed.size()));
-        for (Keyed &each : keyed)
-            list.append(std::move(each.node));
+        list.reserve(qsizetype(order.size()));
+        for (const int at : order) {
+            const Item &item = m_items[size_t(at)];
+            Archive::Node node;
+            node.name = item.name;
+            node.id = parentId.isEmpty() ? node.name : parentId + QLatin1Char('/') + node.name;
+            node.isFolder = item.isFolder;
+            if (item.seconds)
+                node.modified = QDateTime::fromSecsSinceEpoch(*item.seconds, Qt::UTC);
+            if (!item.isFolder) {
+                node.size = item.size;
+                node.isLocked = item.isLocked;
+                node.fileCount = 1;
+            } else {
+                ++folders;
+                node.children = childNodes(at, node.id, folders);
+                node.size = totalSize(node.children);
+                for (const Archive::Node &child : std::as_const(node.children)) {
+                    node.isLocked = node.isLocked || child.isLocked;
+                    node.fileCount += child.fileCount;
+                }
+            }
+            list.append(std::move(node));
+        }
         return list;
     }
 
-    Archive::Node node() const
-    {
-        Archive::Node node;
-        node.id = path;
-        node.name = name;
-        node.isFolder = isFolder;
-        node.modified = modified;
-        if (!isFolder) {
-            node.size = size;
-            node.isLocked = isLocked;
-            node.fileCount = 1;
-            return node;
-        }
-        node.children = nodes();
-        node.size = totalSize(node.children);
-        for (const Archive::Node &child : std::as_const(node.children)) {
-            node.isLocked = node.isLocked || child.isLocked;
-            node.fileCount += child.fileCount;
-        }
-        return node;
-    }
-
-    int folderCount() const
-    {
-        int count = 0;
-        for (const auto &[name, child] : children)
-            if (child->isFolder)
-                count += 1 + child->folderCount();
-        return count;
-    }
-
+public:
     static std::optional<qint64> totalSize(const QList<Archive::Node> &nodes)
     {
         qint64 total = 0;
@@ -281,6 +519,20 @@ struct TreeBuilder {
         }
         return total;
     }
+
+private:
+    std::vector<Item> m_items;
+    std::vector<std::optional<QCollatorSortKey>> m_keys; // by item, made once all are read
+    std::unordered_map<std::string_view, int> m_folders; // a folder's path as written: its item
+    struct Slot {
+        quint64 hash = 0;
+        int item = -1;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(1024);
+    size_t m_used = 0;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    static constexpr size_t m_blockSize = 65536;
+    size_t m_blockUsed = 0;
 };
 
 // ---- Unpacking ----
@@ -446,25 +698,24 @@ std::optional<QStringList> Archive::pathParts(const QString &path)
 
 namespace {
 
-// Reads the headers in order until `visit` says false or they end; a failure to open or
-// read, or a cancel, comes back.
-std::optional<Archive::Failure> eachHeader(const QString &archivePath, const std::atomic_bool *cancel,
-                                           const std::function<bool(const Header &)> &visit)
+// The headers in order, without making text of them, until `visit` says false or they end.
+std::optional<Archive::Failure> eachRawHeader(const QString &archivePath, const std::atomic_bool *cancel,
+                                              const std::function<bool(const RawHeader &)> &visit)
 {
     auto opened = openArchive(archivePath);
     if (auto *failure = std::get_if<Archive::Failure>(&opened))
         return *failure;
     const ArchiveReader handle = std::move(std::get<ArchiveReader>(opened));
     for (;;) {
-        auto next = nextHeader(handle.get());
-        if (auto *failure = std::get_if<Archive::Failure>(&next))
-            return *failure;
-        const std::optional<Header> &entry = std::get<std::optional<Header>>(next);
-        if (!entry)
+        archive_entry *raw = nullptr;
+        const int status = archive_read_next_header(handle.get(), &raw);
+        if (status == ARCHIVE_EOF)
             return std::nullopt;
+        if (!headerOk(status) || !raw)
+            return Archive::Failure::unreadable(archiveError(handle.get()));
         if (archiveCancelled(cancel))
             return Archive::Failure::of(Archive::Failure::Kind::cancelled);
-        if (!visit(*entry))
+        if (!visit(rawHeader(raw)))
             return std::nullopt;
     }
 }
@@ -475,14 +726,14 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
                                                    const std::atomic_bool *cancel)
 {
     const qint64 cap = std::max<qint64>(limit, 0);
-    TreeBuilder root;
+    ListingBuilder builder;
     qint64 accepted = 0;
     Listing result;
-    const std::optional<Failure> failed = eachHeader(archivePath, cancel, [&](const Header &entry) {
+    std::vector<std::string_view> parts;
+    const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
         if (entry.kind == HeaderKind::other)
             return true;
-        const std::optional<QStringList> parts = pathParts(entry.path);
-        if (!parts || parts->size() > kArchiveMaxDepth)
+        if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
             return true;
         if (accepted == cap) {
             result.isCut = true;
@@ -490,16 +741,15 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
         }
         result.hasLocked = result.hasLocked || entry.isLocked;
         ++accepted;
-        root.insert(*parts, entry);
+        builder.insert(parts, entry);
         return true;
     });
     if (failed)
         return *failed;
-    result.nodes = root.nodes();
+    result.nodes = builder.nodes(result.folderCount);
     for (const Node &node : std::as_const(result.nodes))
         result.fileCount += node.isFolder ? node.fileCount : 1;
-    result.folderCount = root.folderCount();
-    result.unpackedSize = TreeBuilder::totalSize(result.nodes);
+    result.unpackedSize = ListingBuilder::totalSize(result.nodes);
     return result;
 }
 
@@ -507,8 +757,9 @@ Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, con
 {
     Totals totals;
     totals.unpackedSize = 0;
-    const std::optional<Failure> failed = eachHeader(archivePath, cancel, [&](const Header &entry) {
-        if (entry.kind == HeaderKind::other || !pathParts(entry.path))
+    std::vector<std::string_view> parts;
+    const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
+        if (entry.kind == HeaderKind::other || !bytePathParts(entry.path, entry.length, parts))
             return true;
         ++totals.entries;
         totals.hasLocked = totals.hasLocked || entry.isLocked;
@@ -524,6 +775,14 @@ Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, con
     if (failed)
         return *failed;
     return totals;
+}
+
+void Archive::keepTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || ::access("/etc/localtime", R_OK) != 0)
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    ::tzset();
 }
 
 std::optional<qint64> Archive::availableBytes(const QString &folder)

@@ -86,6 +86,12 @@ struct Totals {
 };
 Result<Totals> totals(const QString &archive, const std::atomic_bool *cancel = nullptr);
 
+// Lets the C library keep the time zone it read: libarchive dates each zip entry through
+// mktime, which otherwise looks at the zone file again for every entry (most of a big
+// zip's listing time). Sets TZ to the system's zone file when TZ is unset; call once at
+// start, before any thread.
+void keepTimeZone();
+
 // The bytes free for the user on the volume of `folder`; none when it cannot be read.
 std::optional<qint64> availableBytes(const QString &folder);
 // Test seams: the free-space reading, and the library failing to make a handle.

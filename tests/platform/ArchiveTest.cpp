@@ -3,11 +3,22 @@
 #include "ArchiveFixture.h"
 #include "TempHome.h"
 
+#include "platform/PathText.h"
+#include "platform/SortKeys.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -256,4 +267,318 @@ TEST_F(ArchiveTest, ExtensionsMakeAnArchive)
         EXPECT_FALSE(Archive::hasArchiveExtension(QString::fromLatin1(name))) << name;
 }
 
+}
+
+namespace {
+
+// The listing worked out the plain way, to hold the fast one to: the library's own file
+// reader, every path split as text, a map per folder and the order by compareTexts.
+struct ReferenceItem {
+    QString id;
+    QString name;
+    bool isFolder = true;
+    std::optional<qint64> size = 0;
+    std::optional<qint64> seconds;
+    bool isLocked = false;
+    std::map<QString, ReferenceItem> children;
+};
+
+Archive::Node referenceNode(const ReferenceItem &item);
+
+QList<Archive::Node> referenceNodes(const std::map<QString, ReferenceItem> &children)
+{
+    QList<Archive::Node> nodes;
+    for (const auto &[name, child] : children)
+        nodes.append(referenceNode(child));
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Archive::Node &a, const Archive::Node &b) {
+        if (a.isFolder != b.isFolder)
+            return a.isFolder;
+        return SortKeys::compareTexts(a.name, b.name) < 0;
+    });
+    return nodes;
+}
+
+std::optional<qint64> referenceTotal(const QList<Archive::Node> &nodes)
+{
+    qint64 total = 0;
+    for (const Archive::Node &node : nodes) {
+        if (!node.size)
+            return std::nullopt;
+        total += *node.size;
+    }
+    return total;
+}
+
+Archive::Node referenceNode(const ReferenceItem &item)
+{
+    Archive::Node node;
+    node.id = item.id;
+    node.name = item.name;
+    node.isFolder = item.isFolder;
+    if (item.seconds)
+        node.modified = QDateTime::fromSecsSinceEpoch(*item.seconds, Qt::UTC);
+    if (!item.isFolder) {
+        node.size = item.size;
+        node.isLocked = item.isLocked;
+        node.fileCount = 1;
+        return node;
+    }
+    node.children = referenceNodes(item.children);
+    node.size = referenceTotal(node.children);
+    for (const Archive::Node &child : std::as_const(node.children)) {
+        node.isLocked = node.isLocked || child.isLocked;
+        node.fileCount += child.fileCount;
+    }
+    return node;
+}
+
+int referenceFolders(const QList<Archive::Node> &nodes)
+{
+    int count = 0;
+    for (const Archive::Node &node : nodes)
+        if (node.isFolder)
+            count += 1 + referenceFolders(node.children);
+    return count;
+}
+
+std::optional<Archive::Listing> referenceListing(const QString &path, qint64 limit, qint64 *acceptedOut = nullptr)
+{
+    archive *in = archive_read_new();
+    archive_read_support_filter_all(in);
+    archive_read_support_format_all(in);
+    if (archive_read_open_filename(in, QFile::encodeName(path).constData(), 10240) != ARCHIVE_OK) {
+        archive_read_free(in);
+        return std::nullopt;
+    }
+    ReferenceItem root;
+    Archive::Listing listing;
+    qint64 accepted = 0;
+    archive_entry *entry = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(in, &entry);
+        if (status == ARCHIVE_EOF)
+            break;
+        if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
+            archive_read_free(in);
+            return std::nullopt;
+        }
+        const char *bytes = archive_entry_pathname(entry);
+        if (!bytes)
+            bytes = archive_entry_pathname_utf8(entry);
+        if (!bytes)
+            bytes = "";
+        const QString text = PathText::decode(bytes, qsizetype(std::strlen(bytes)));
+        const int type = archive_entry_filetype(entry) & 0xF000;
+        const bool folder = type == 0x4000 || (type == 0 && text.endsWith(u'/'));
+        if (type != 0x8000 && !folder)
+            continue;
+        const std::optional<QStringList> parts = Archive::pathParts(text);
+        if (!parts)
+            continue;
+        if (accepted == limit) {
+            listing.isCut = true;
+            break;
+        }
+        ++accepted;
+        const bool locked = archive_entry_is_encrypted(entry) != 0;
+        listing.hasLocked = listing.hasLocked || locked;
+        ReferenceItem *at = &root;
+        for (const QString &part : *parts) {
+            ReferenceItem &child = at->children[part];
+            if (child.name.isEmpty()) {
+                child.name = part;
+                child.id = at->id.isEmpty() ? part : at->id + u'/' + part;
+            }
+            at = &child;
+        }
+        at->isFolder = folder;
+        if (!folder)
+            at->size = archive_entry_size_is_set(entry) ? std::optional<qint64>(archive_entry_size(entry)) : std::nullopt;
+        at->seconds = archive_entry_mtime_is_set(entry) ? std::optional<qint64>(archive_entry_mtime(entry)) : std::nullopt;
+        at->isLocked = locked;
+    }
+    archive_read_free(in);
+    if (acceptedOut)
+        *acceptedOut = accepted;
+    listing.nodes = referenceNodes(root.children);
+    for (const Archive::Node &node : std::as_const(listing.nodes))
+        listing.fileCount += node.isFolder ? node.fileCount : 1;
+    listing.folderCount = referenceFolders(listing.nodes);
+    listing.unpackedSize = referenceTotal(listing.nodes);
+    return listing;
+}
+
+// Both trees hold the same nodes in the same order, field by field.
+void expectSameNodes(const QList<Archive::Node> &got, const QList<Archive::Node> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const Archive::Node &a = got.at(i);
+        const Archive::Node &b = want.at(i);
+        SCOPED_TRACE(b.id.toStdString());
+        EXPECT_EQ(a.id, b.id);
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.isFolder, b.isFolder);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.modified, b.modified);
+        EXPECT_EQ(a.isLocked, b.isLocked);
+        EXPECT_EQ(a.fileCount, b.fileCount);
+        expectSameNodes(a.children, b.children);
+    }
+}
+
+void expectSameListing(const Archive::Listing &got, const Archive::Listing &want)
+{
+    EXPECT_EQ(got.fileCount, want.fileCount);
+    EXPECT_EQ(got.folderCount, want.folderCount);
+    EXPECT_EQ(got.unpackedSize, want.unpackedSize);
+    EXPECT_EQ(got.isCut, want.isCut);
+    EXPECT_EQ(got.hasLocked, want.hasLocked);
+    expectSameNodes(got.nodes, want.nodes);
+}
+
+// Writes a 7-Zip archive, which the fixture does not make.
+bool write7z(const QString &path, const QList<Entry> &entries)
+{
+    archive *out = archive_write_new();
+    if (archive_write_set_format_7zip(out) != ARCHIVE_OK
+        || archive_write_open_filename(out, QFile::encodeName(path).constData()) != ARCHIVE_OK) {
+        archive_write_free(out);
+        return false;
+    }
+    bool ok = true;
+    for (const Entry &each : entries) {
+        archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname(entry, each.path.constData());
+        archive_entry_set_filetype(entry, each.type == Entry::Type::folder ? AE_IFDIR : AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, each.data.size());
+        if (each.modified)
+            archive_entry_set_mtime(entry, *each.modified, 0);
+        ok = ok && archive_write_header(out, entry) >= ARCHIVE_WARN
+            && archive_write_data(out, each.data.constData(), size_t(each.data.size())) == each.data.size();
+        archive_entry_free(entry);
+    }
+    ok = archive_write_close(out) == ARCHIVE_OK && ok;
+    archive_write_free(out);
+    return ok;
+}
+
+// Entries that exercise the tree: shared and repeated folders, names by number and case,
+// a folder entry after its files, a repeated path, cleaned and left-out paths, names that
+// differ only in bytes that are not UTF-8, and a wide, deep spread.
+QList<Entry> referenceEntries()
+{
+    QList<Entry> entries{
+        Entry::file("docs/File 10.txt", "ten"),
+        Entry::file("docs/File 9.txt", "nine"),
+        Entry::file("docs/file 9.txt", "nine again"),
+        Entry::file("docs/a.md"),
+        Entry::folder("docs"),
+        Entry::file("docs/./inner//deep.txt", "deep"),
+        Entry::file("z-last.txt", "z"),
+        Entry::folder("A folder"),
+        Entry::file("a file", "a"),
+        Entry::file("twice.txt", "first"),
+        Entry::file("twice.txt", "second, longer"),
+        Entry::file("__MACOSX/docs/._a.md"),
+        Entry::file("docs/._a.md"),
+        Entry::file(".DS_Store"),
+        Entry::file("bytes/caf\xe9.txt", "latin-1"),
+        Entry::file("bytes/caf\xe8.txt", "latin-1 too"),
+        Entry::file("bytes/caf\xc3\xa9.txt", "utf-8"),
+        Entry::file("\xff\xfe/inside.txt", "odd folder"),
+    };
+    for (int i = 0; i < 300; ++i) {
+        Entry entry = Entry::file("wide/" + QByteArray::number(i % 7) + "/n" + QByteArray::number(i) + ".dat",
+                                  QByteArray(i % 5, 'x'));
+        entry.modified = 1'600'000'000 + i;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+}
+
+TEST_F(ArchiveTest, ListingMatchesThePlainWayOverEveryKindOfArchive)
+{
+    const QList<Entry> entries = referenceEntries();
+    struct Case {
+        const char *name;
+        std::optional<Format> format; // none: 7-Zip
+    };
+    const Case cases[] = {
+        {"a.zip", Format::zip}, {"b.zip", Format::zipStored}, {"c.tar.gz", Format::tarGz}, {"d.tar", Format::pax}, {"e.7z", {}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        const QString path = home.path(QString::fromLatin1(each.name));
+        if (each.format) {
+            ASSERT_TRUE(ArchiveFixture::write(path, *each.format, entries));
+        } else if (!write7z(path, entries)) {
+            std::printf("this libarchive cannot write 7-Zip: left out\n");
+            continue;
+        }
+        for (const qint64 limit : {qint64(1'000'000), qint64(5), qint64(150)}) {
+            SCOPED_TRACE(limit);
+            const std::optional<Archive::Listing> expected = referenceListing(path, limit);
+            ASSERT_TRUE(expected.has_value());
+            const Archive::Listing listing = listed(path, limit);
+            expectSameListing(listing, *expected);
+            EXPECT_EQ(listing.isCut, limit < 1'000'000);
+        }
+        const Archive::Listing whole = listed(path, 1'000'000);
+        if (each.format == Format::pax || each.format == Format::tarGz) {
+            // A tar keeps the bytes: the names that differ only in invalid bytes stay two
+            // rows, the valid é a third.
+            const auto bytes = std::find_if(whole.nodes.begin(), whole.nodes.end(),
+                                            [](const Archive::Node &node) { return node.id == QStringLiteral("bytes"); });
+            ASSERT_NE(bytes, whole.nodes.end());
+            EXPECT_EQ(bytes->children.size(), 3);
+        }
+        // The totals count every accepted entry, a repeated path twice.
+        qint64 accepted = 0;
+        ASSERT_TRUE(referenceListing(path, 1'000'000, &accepted).has_value());
+        const auto totals = Archive::totals(path);
+        ASSERT_TRUE(std::holds_alternative<Archive::Totals>(totals));
+        EXPECT_EQ(std::get<Archive::Totals>(totals).entries, accepted);
+        EXPECT_GT(accepted, 300);
+    }
+}
+
+TEST_F(ArchiveTest, ADamagedArchiveOfAnyKindIsUnreadableNeverACrash)
+{
+    const QList<Entry> entries = referenceEntries();
+    for (const Format format : {Format::zip, Format::zipStored, Format::tarGz, Format::pax}) {
+        const QString path = home.path(QStringLiteral("whole-%1").arg(int(format)));
+        ASSERT_TRUE(ArchiveFixture::write(path, format, entries));
+        QFile whole(path);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        // Cut short at several places, and a stretch in the middle overwritten. (A zip cut
+        // inside its central directory still lists every entry, read one by one.)
+        QList<QByteArray> damaged;
+        for (const double share : {0.1, 0.3, 0.9})
+            damaged.append(bytes.left(qsizetype(double(bytes.size()) * share) + 100)); // off a tar block's edge
+        QByteArray scribbled = bytes;
+        for (qsizetype i = scribbled.size() / 3; i < scribbled.size() / 3 + 64 && i < scribbled.size(); ++i)
+            scribbled[i] = char(0xA5);
+        damaged.append(scribbled);
+        for (qsizetype i = 0; i < damaged.size(); ++i) {
+            SCOPED_TRACE(QStringLiteral("format %1, damage %2").arg(int(format)).arg(i).toStdString());
+            const QString cut = home.path(QStringLiteral("cut-%1-%2").arg(int(format)).arg(i));
+            QFile file(cut);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged.at(i));
+            file.close();
+            const auto listing = Archive::listing(cut, 1'000'000);
+            const auto totals = Archive::totals(cut);
+            if (i < 2) { // cut off among the entries: never listed as whole
+                ASSERT_TRUE(std::holds_alternative<Archive::Failure>(listing));
+                EXPECT_EQ(std::get<Archive::Failure>(listing).kind, Kind::unreadable);
+                EXPECT_FALSE(std::get<Archive::Failure>(listing).description().isEmpty());
+                EXPECT_TRUE(std::holds_alternative<Archive::Failure>(totals));
+            }
+        }
+    }
 }

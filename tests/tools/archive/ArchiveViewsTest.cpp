@@ -16,6 +16,8 @@
 #include "tools/archive/views/ArchiveParts.h"
 #include "tools/archive/views/ArchiveRowView.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -81,6 +83,21 @@ protected:
         for (const ArchiveRows::Row &row : list->rows()->rows())
             shown.append(row.node.id);
         return shown;
+    }
+    // The row of an entry as assistive technology reaches it.
+    static QAccessibleInterface *accessibleRow(ArchiveList *list, const QString &id)
+    {
+        QAccessibleInterface *listed = QAccessible::queryAccessibleInterface(list);
+        if (!listed) {
+            ADD_FAILURE() << "the list has no accessible interface";
+            return nullptr;
+        }
+        EXPECT_EQ(listed->childCount(), list->rows()->rowCount());
+        QAccessibleInterface *row = listed->child(list->rows()->rowOf(id));
+        EXPECT_NE(row, nullptr) << id.toStdString();
+        if (row)
+            EXPECT_EQ(listed->indexOfChild(row), list->rows()->rowOf(id));
+        return row;
     }
     static QPoint centreOf(ArchiveList *list, const QString &id)
     {
@@ -316,4 +333,60 @@ TEST_F(ArchiveViews, DraggingAFileOutCopiesItFirstAndEscapeOrLettingGoStopsIt)
     QTest::mouseMove(list->viewport(), projectRow + QPoint(60, 4));
     EXPECT_TRUE(list->copyingId().isEmpty());
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, projectRow + QPoint(60, 4));
+}
+
+TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
+{
+    if (!ArchiveFixture::write(folder + QStringLiteral("/secret.zip"), Format::zip,
+                               {Entry::file("plans.txt", "x"), Entry::file("notes.txt", "y")}, "pw"))
+        GTEST_SKIP() << "this libarchive cannot write encrypted zips";
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+    pane->setSelection({folder + QStringLiteral("/Project.zip")});
+    auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(contents, nullptr);
+    ASSERT_TRUE(waitFor([&] { return contents->state().isRead(); }));
+    ArchiveList *list = contents->list();
+    const QString openCopy = QStringLiteral("Open a Copy");
+
+    // A folder: pressing picks it (and opens it, as a click on its row does); no copy.
+    QAccessibleInterface *art = accessibleRow(list, QStringLiteral("Project/art"));
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->role(), QAccessible::ListItem);
+    ASSERT_NE(art->actionInterface(), nullptr);
+    EXPECT_FALSE(art->actionInterface()->actionNames().contains(openCopy));
+    EXPECT_FALSE(art->state().selected);
+    art->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(list->rows()->picked(), QStringLiteral("Project/art"));
+    EXPECT_TRUE(contents->openFolders().contains(QStringLiteral("Project/art")));
+    EXPECT_TRUE(accessibleRow(list, QStringLiteral("Project/art"))->state().selected);
+    art->actionInterface()->doAction(openCopy);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(pane->launchRequest().has_value());
+
+    // A file: "Open a Copy" opens a copy as a double-click does.
+    QAccessibleInterface *readme = accessibleRow(list, QStringLiteral("Project/readme.md"));
+    ASSERT_NE(readme, nullptr);
+    EXPECT_TRUE(readme->text(QAccessible::Name).startsWith(QStringLiteral("readme.md")));
+    ASSERT_TRUE(readme->actionInterface()->actionNames().contains(openCopy));
+    readme->actionInterface()->doAction(openCopy);
+    ASSERT_TRUE(waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_TRUE(opened.first().first.endsWith(QStringLiteral("/readme.md")));
+
+    // A locked file offers it too, and the open fails in the pane's alert.
+    pane->setSelection({folder + QStringLiteral("/secret.zip")});
+    auto *locked = qobject_cast<ArchiveContents *>(view.archiveView());
+    ASSERT_NE(locked, nullptr);
+    ASSERT_TRUE(waitFor([&] { return locked->state().isRead(); }));
+    QAccessibleInterface *plans = accessibleRow(locked->list(), QStringLiteral("plans.txt"));
+    ASSERT_NE(plans, nullptr);
+    ASSERT_TRUE(plans->actionInterface()->actionNames().contains(openCopy));
+    plans->actionInterface()->doAction(openCopy);
+    ASSERT_TRUE(waitFor([&] { return pane->alertMessage().has_value(); }));
+    EXPECT_TRUE(pane->alertMessage()->endsWith(Archive::Failure::of(Archive::Failure::Kind::locked).description()))
+        << pane->alertMessage()->toStdString();
+    EXPECT_EQ(opened.size(), 1);
 }

@@ -7,9 +7,12 @@
 #include "tools/archive/ArchiveRowModel.h"
 #include "tools/archive/views/ArchiveRowView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -21,6 +24,157 @@ const ArchiveRows::Row *archiveListRow(const QModelIndex &index)
     return static_cast<const ArchiveRows::Row *>(index.data(ArchiveRowModel::RowRole).value<const void *>());
 }
 
+QString archiveListTr(const char *text)
+{
+    return QCoreApplication::translate("ArchiveRowView", text);
+}
+
+// One row of an archive list for assistive technology: its text, whether it is picked,
+// and its actions: pressing picks it; a file (locked ones too) offers "Open a Copy".
+class ArchiveRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ArchiveRowAccessible(ArchiveList *list, int row)
+        : m_list(list)
+        , m_row(row)
+    {
+    }
+
+    static QString openCopyAction() { return archiveListTr("Open a Copy"); }
+
+    bool isValid() const override { return m_list && m_row < m_list->rows()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        const QModelIndex index = m_list->rows()->index(m_row);
+        switch (kind) {
+        case QAccessible::Name: return index.data(Qt::AccessibleTextRole).toString();
+        case QAccessible::Description: return index.data(Qt::ToolTipRole).toString();
+        default: return {};
+        }
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect shown = m_list->visualRect(m_list->rows()->index(m_row));
+        return QRect(m_list->viewport()->mapToGlobal(shown.topLeft()), shown.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.selectable = true;
+        if (const ArchiveRows::Row *row = this->row()) {
+            state.selected = row->node.id == m_list->rows()->picked();
+            state.expandable = row->node.isFolder && !row->place;
+            state.expanded = row->isOpen;
+            state.collapsed = state.expandable && !row->isOpen;
+        }
+        const QRect shown = isValid() ? m_list->visualRect(m_list->rows()->index(m_row)) : QRect();
+        state.invisible = !shown.intersects(m_list ? m_list->viewport()->rect() : QRect());
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        const ArchiveRows::Row *row = this->row();
+        if (!row)
+            return {};
+        if (row->node.isFolder)
+            return {pressAction()};
+        return {pressAction(), openCopyAction()};
+    }
+    QString localizedActionDescription(const QString &name) const override
+    {
+        return name == openCopyAction() ? name : QAccessibleActionInterface::localizedActionDescription(name);
+    }
+    void doAction(const QString &name) override
+    {
+        const ArchiveRows::Row *row = this->row();
+        if (!row)
+            return;
+        const QString id = row->node.id; // the rows may be made anew by the owner
+        if (name == pressAction())
+            Q_EMIT m_list->picked(id);
+        else if (name == openCopyAction() && !row->node.isFolder)
+            Q_EMIT m_list->openCopyAsked(id);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    const ArchiveRows::Row *row() const
+    {
+        return isValid() ? &m_list->rows()->rows().at(m_row) : nullptr;
+    }
+    QPointer<ArchiveList> m_list;
+    int m_row;
+};
+
+// The list for assistive technology: one row interface per row shown, made when asked.
+class ArchiveListAccessible : public QAccessibleWidget {
+public:
+    explicit ArchiveListAccessible(ArchiveList *list)
+        : QAccessibleWidget(list, QAccessible::List)
+    {
+    }
+    ~ArchiveListAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_rows))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return list()->rows()->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const auto found = m_rows.constFind(index); found != m_rows.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *row = new ArchiveRowAccessible(list(), index);
+        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto each = m_rows.constBegin(); each != m_rows.constEnd(); ++each)
+            if (QAccessible::accessibleInterface(each.value()) == child)
+                return each.key();
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint at = list()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = list()->indexAt(at);
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+private:
+    ArchiveList *list() const { return static_cast<ArchiveList *>(widget()); }
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+QAccessibleInterface *archiveListAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ArchiveList") && object && object->isWidgetType())
+        return new ArchiveListAccessible(static_cast<ArchiveList *>(object));
+    return nullptr;
+}
+
 }
 
 ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
@@ -28,6 +182,11 @@ ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
     , m_rows(rows)
     , m_copy(new ArchiveEntryCopy(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(archiveListAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setModel(rows);
     setItemDelegate(new ArchiveRowView(this));
     setMouseTracking(true);
