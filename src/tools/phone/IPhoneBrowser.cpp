@@ -60,7 +60,11 @@ IPhoneBrowser::IPhoneBrowser(Defaults &defaults, QObject *parent)
 
 IPhoneBrowser::~IPhoneBrowser()
 {
-    m_stopping = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_waitLock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
     for (const auto &flag : std::as_const(m_reads))
         *flag = true;
     if (m_listener && m_listener->joinable())
@@ -78,6 +82,9 @@ void IPhoneBrowser::start()
 void IPhoneBrowser::listen()
 {
     QSet<qint64> known;
+    // While the daemon is away it is looked for again less and less often (0.5 s up to
+    // 15 s), so an idle program without phones hardly wakes.
+    int pause = 500;
     while (!m_stopping) {
         try {
             MuxSocket socket;
@@ -102,6 +109,7 @@ void IPhoneBrowser::listen()
                     onMainOf(this, [this, device] { detached(device); });
                 }
             };
+            pause = 500;
             if (first.value(QStringLiteral("MessageType")).toString() != u"Result")
                 handle(first);
             while (!m_stopping) {
@@ -115,8 +123,9 @@ void IPhoneBrowser::listen()
                 onMainOf(this, [this, device] { detached(device); });
             known.clear();
         }
-        for (int i = 0; i < 5 && !m_stopping; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::unique_lock<std::mutex> lock(m_waitLock);
+        m_wake.wait_for(lock, std::chrono::milliseconds(pause), [this] { return m_stopping.load(); });
+        pause = std::min(pause * 2, 15000);
     }
 }
 

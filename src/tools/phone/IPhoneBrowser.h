@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +101,8 @@ private:
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading
     QString m_query;
     std::atomic<bool> m_stopping{false};
+    std::mutex m_waitLock;
+    std::condition_variable m_wake; // ends the listener's pause at once when stopping
     std::unique_ptr<std::thread> m_listener;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
