@@ -178,7 +178,7 @@ void BookmarksUI::showToast(const QString &text, const std::shared_ptr<PaneUndoE
     });
 }
 
-void BookmarksUI::tryAgain(const QUuid &id)
+void BookmarksUI::tryAgain(QUuid id)
 {
     if (m_bookmarks.readAgain(id))
         m_retrying.insert(id);

@@ -86,7 +86,7 @@ public:
     void undoToast();
     // Reads the page of a link that could not be reached once more; when it still cannot be
     // reached, a toast says so (an offline machine fails at once, with nothing else to see).
-    void tryAgain(const QUuid &id);
+    void tryAgain(QUuid id); // by value: the caller's copy may go as the page redraws
 
     // Requests.
     std::optional<AddLinkRequest> adding() const { return m_adding; }

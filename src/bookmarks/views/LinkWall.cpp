@@ -905,7 +905,8 @@ void LinkWall::mouseReleaseEvent(QMouseEvent *event)
     const Item &item = m_items.at(index);
     const QPointF point = toContent(event->position());
     if (item.link >= 0) {
-        const Bookmark &link = m_links.at(item.link);
+        // A copy: acting on the link makes the page hand this wall a new list.
+        const Bookmark link = m_links.at(item.link);
         if (starRect(item).contains(point) && item.part != Part::row) {
             m_ui.store().setFavourite(link.id, !link.isFavourite);
             return;

@@ -169,13 +169,14 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
 {
     useDetails(false);
     open(documents);
-    QAction *about = helpCommand(QStringLiteral("About Quendo"));
-    QAction *help = helpCommand(QStringLiteral("Quendo Help"));
-    QAction *whatsNew = helpCommand(QStringLiteral("What’s New in Quendo"));
-    ASSERT_TRUE(about && help && whatsNew);
-    EXPECT_TRUE(about->isEnabled() && help->isEnabled() && whatsNew->isEnabled());
+    // Each lookup refreshes the menus, which makes their actions anew: one lookup per use.
+    for (const QString &title : {QStringLiteral("About Quendo"), QStringLiteral("Quendo Help"), QStringLiteral("What’s New in Quendo")}) {
+        QAction *command = helpCommand(title);
+        ASSERT_TRUE(command) << title.toStdString();
+        EXPECT_TRUE(command->isEnabled()) << title.toStdString();
+    }
 
-    help->trigger();
+    helpCommand(QStringLiteral("Quendo Help"))->trigger();
     AboutWindowView *aboutWindow = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (auto *view = qobject_cast<AboutWindowView *>(top); view && view->isVisible())
@@ -183,10 +184,10 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
     ASSERT_TRUE(aboutWindow);
     EXPECT_EQ(AboutWindow::shared().section(), AboutSection::guide);
     EXPECT_EQ(aboutWindow->page()->objectName(), QStringLiteral("guide"));
-    about->trigger();
+    helpCommand(QStringLiteral("About Quendo"))->trigger();
     EXPECT_EQ(aboutWindow->page()->objectName(), QStringLiteral("about"));
 
-    whatsNew->trigger();
+    helpCommand(QStringLiteral("What’s New in Quendo"))->trigger();
     ASSERT_EVENTUALLY(WhatsNewState::shared().shownIn() == state().windowToken());
     auto *host = window->findChild<WhatsNewHost *>();
     ASSERT_TRUE(host);

@@ -193,8 +193,10 @@ void AgentsView::rebuild()
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(content);
     if (old) {
-        // Deepest first, so each widget goes before the one holding it.
+        // Deepest first, so each widget goes before the one holding it; held by the view
+        // meanwhile, so a view closed before the last slice takes the rest with it.
         old->hide();
+        old->setParent(this);
         m_doomed.append(QPointer<QWidget>(old));
         for (QWidget *child : old->findChildren<QWidget *>())
             m_doomed.append(QPointer<QWidget>(child));
