@@ -17,7 +17,7 @@
 
 namespace {
 
-struct KindRow {
+struct WidgetKindRow {
     HomeWidgetKind kind;
     const char *raw;
     const char *title;
@@ -27,7 +27,7 @@ struct KindRow {
 };
 
 // One row per kind, in the order of the Add a Widget list.
-constexpr KindRow kKindRows[] = {
+constexpr WidgetKindRow kWidgetKindRows[] = {
     {HomeWidgetKind::worldClock, "worldClock", QT_TRANSLATE_NOOP("HomeWidgets", "World Clock"),
      QT_TRANSLATE_NOOP("HomeWidgets", "Up to three cities, day or night"), "clock", 0xF0A73A},
     {HomeWidgetKind::today, "today", QT_TRANSLATE_NOOP("HomeWidgets", "Today"),
@@ -42,9 +42,9 @@ constexpr KindRow kKindRows[] = {
      QT_TRANSLATE_NOOP("HomeWidgets", "A folder you pick, its newest files"), "folder", 0x3DAA6A},
 };
 
-const KindRow &rowOf(HomeWidgetKind kind)
+const WidgetKindRow &widgetKindRow(HomeWidgetKind kind)
 {
-    return kKindRows[int(kind)];
+    return kWidgetKindRows[int(kind)];
 }
 
 QString widgetUuidText(const QUuid &id)
@@ -61,12 +61,12 @@ namespace HomeWidgetKinds {
 
 QString rawValue(HomeWidgetKind kind)
 {
-    return QLatin1String(rowOf(kind).raw);
+    return QLatin1String(widgetKindRow(kind).raw);
 }
 
 std::optional<HomeWidgetKind> fromRawValue(const QString &raw)
 {
-    for (const KindRow &row : kKindRows) {
+    for (const WidgetKindRow &row : kWidgetKindRows) {
         if (raw == QLatin1String(row.raw))
             return row.kind;
     }
@@ -75,17 +75,17 @@ std::optional<HomeWidgetKind> fromRawValue(const QString &raw)
 
 QString title(HomeWidgetKind kind)
 {
-    return QCoreApplication::translate("HomeWidgets", rowOf(kind).title);
+    return QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).title);
 }
 
 QString subtitle(HomeWidgetKind kind)
 {
-    return QCoreApplication::translate("HomeWidgets", rowOf(kind).subtitle);
+    return QCoreApplication::translate("HomeWidgets", widgetKindRow(kind).subtitle);
 }
 
 QString symbol(HomeWidgetKind kind)
 {
-    return QLatin1String(rowOf(kind).symbol);
+    return QLatin1String(widgetKindRow(kind).symbol);
 }
 
 QColor fixedPurple(bool dark)
@@ -95,7 +95,7 @@ QColor fixedPurple(bool dark)
 
 QColor tint(HomeWidgetKind kind, bool dark)
 {
-    const QRgb rgb = rowOf(kind).tint;
+    const QRgb rgb = widgetKindRow(kind).tint;
     return rgb == 0 ? fixedPurple(dark) : QColor(rgb);
 }
 

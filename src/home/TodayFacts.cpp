@@ -12,40 +12,40 @@
 
 namespace {
 
-QString fromUnicode(const icu::UnicodeString &text)
+QString todayFromUnicode(const icu::UnicodeString &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-icu::UnicodeString toUnicode(const QString &text)
+icu::UnicodeString todayToUnicode(const QString &text)
 {
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
 }
 
-icu::TimeZone *icuZone(const QTimeZone &zone)
+icu::TimeZone *todayZone(const QTimeZone &zone)
 {
-    return icu::TimeZone::createTimeZone(toUnicode(QString::fromUtf8(zone.id())));
+    return icu::TimeZone::createTimeZone(todayToUnicode(QString::fromUtf8(zone.id())));
 }
 
 // `pattern` of `date` in `locale` (with its calendar keyword), in `zone`; empty on failure.
-QString formatted(const QDateTime &date, const char *locale, const QString &pattern, const QTimeZone &zone)
+QString todayFormatted(const QDateTime &date, const char *locale, const QString &pattern, const QTimeZone &zone)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale where(locale);
-    icu::SimpleDateFormat format(toUnicode(pattern), where, status);
+    icu::SimpleDateFormat format(todayToUnicode(pattern), where, status);
     if (U_FAILURE(status))
         return {};
-    format.adoptTimeZone(icuZone(zone));
+    format.adoptTimeZone(todayZone(zone));
     icu::UnicodeString text;
     format.format(UDate(date.toMSecsSinceEpoch()), text);
-    return fromUnicode(text);
+    return todayFromUnicode(text);
 }
 
-const char16_t *const kDigits[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十"};
+const char16_t *const kLunarDigits[] = {u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"十"};
 
-QString digit(int n)
+QString lunarDigit(int n)
 {
-    return QString::fromUtf16(kDigits[n - 1]);
+    return QString::fromUtf16(kLunarDigits[n - 1]);
 }
 
 } // namespace
@@ -55,13 +55,13 @@ namespace TodayFacts {
 QString lunarDayName(int day)
 {
     if (day >= 1 && day <= 10)
-        return QStringLiteral("初") + digit(day);
+        return QStringLiteral("初") + lunarDigit(day);
     if (day >= 11 && day <= 19)
-        return QStringLiteral("十") + digit(day - 10);
+        return QStringLiteral("十") + lunarDigit(day - 10);
     if (day == 20)
         return QStringLiteral("二十");
     if (day >= 21 && day <= 29)
-        return QStringLiteral("廿") + digit(day - 20);
+        return QStringLiteral("廿") + lunarDigit(day - 20);
     if (day == 30)
         return QStringLiteral("三十");
     return QString::number(day);
@@ -69,21 +69,21 @@ QString lunarDayName(int day)
 
 QString japaneseEraDate(const QDateTime &date, const QTimeZone &zone)
 {
-    return formatted(date, "ja_JP@calendar=japanese", QStringLiteral("GGGGy年M月d日"), zone);
+    return todayFormatted(date, "ja_JP@calendar=japanese", QStringLiteral("GGGGy年M月d日"), zone);
 }
 
 QString chineseLunarDate(const QDateTime &date, const QTimeZone &zone)
 {
     const char *locale = "zh_CN@calendar=chinese";
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icuZone(zone), icu::Locale(locale), status));
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(todayZone(zone), icu::Locale(locale), status));
     if (U_FAILURE(status))
         return {};
     calendar->setTime(UDate(date.toMSecsSinceEpoch()), status);
     const int day = calendar->get(UCAL_DATE, status);
     if (U_FAILURE(status))
         return {};
-    return QStringLiteral("农历") + formatted(date, locale, QStringLiteral("MMM"), zone) + lunarDayName(day);
+    return QStringLiteral("农历") + todayFormatted(date, locale, QStringLiteral("MMM"), zone) + lunarDayName(day);
 }
 
 QStringList todayFacts(const QDateTime &date, const std::optional<QString> &region, const std::optional<QString> &language,

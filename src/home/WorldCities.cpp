@@ -1,6 +1,7 @@
 #include "home/WorldCities.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 
 #include <unicode/dtptngen.h>
@@ -12,47 +13,61 @@
 
 namespace {
 
-QString fromUnicode(const icu::UnicodeString &text)
+QString clockFromUnicode(const icu::UnicodeString &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-icu::UnicodeString toUnicode(const QString &text)
+icu::UnicodeString clockToUnicode(const QString &text)
 {
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
 }
 
-icu::Locale currentLocale()
+icu::Locale clockLocale()
 {
     return icu::Locale(QLocale().name().toUtf8().constData());
 }
 
-// The locale's best pattern for an ICU skeleton ("j" is its preferred hour).
-QString bestPattern(const QString &skeleton)
+// The locale's best pattern for an ICU skeleton ("j" is its preferred hour). Generators
+// are dear to make: each thread keeps the answers for the locale last asked about.
+QString clockPattern(const QString &skeleton)
 {
+    thread_local QString cachedLocale;
+    thread_local QHash<QString, QString> cached;
+    const QString locale = QLocale().name();
+    if (locale != cachedLocale) {
+        cachedLocale = locale;
+        cached.clear();
+    }
+    if (const auto known = cached.constFind(skeleton); known != cached.cend())
+        return *known;
+    const QString pattern = [&skeleton]() -> QString {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(currentLocale(), status));
+        icu::DateTimePatternGenerator::createInstance(clockLocale(), status));
     if (U_FAILURE(status))
         return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(toUnicode(skeleton), status);
-    return U_FAILURE(status) ? QString() : fromUnicode(pattern);
+    const icu::UnicodeString pattern = generator->getBestPattern(clockToUnicode(skeleton), status);
+    return U_FAILURE(status) ? QString() : clockFromUnicode(pattern);
+    }();
+    cached.insert(skeleton, pattern);
+    return pattern;
 }
 
-QString formatted(const QDateTime &now, const QString &pattern, const QTimeZone &zone)
+QString clockFormatted(const QDateTime &now, const QString &pattern, const QTimeZone &zone)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(toUnicode(pattern), currentLocale(), status);
+    icu::SimpleDateFormat format(clockToUnicode(pattern), clockLocale(), status);
     if (U_FAILURE(status))
         return {};
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(QString::fromUtf8(zone.id()))));
+    format.adoptTimeZone(icu::TimeZone::createTimeZone(clockToUnicode(QString::fromUtf8(zone.id()))));
     icu::UnicodeString text;
     format.format(UDate(now.toMSecsSinceEpoch()), text);
-    return fromUnicode(text);
+    return clockFromUnicode(text);
 }
 
 // A pattern without its day-period field ("h:mm a" gives "h:mm"); quoted text is kept.
-QString withoutDayPeriod(const QString &pattern)
+QString clockWithoutDayPeriod(const QString &pattern)
 {
     QString result;
     bool quoted = false;
@@ -115,15 +130,15 @@ int clockHour(const QDateTime &now, const QTimeZone &zone)
 
 QString clockTimeText(const QDateTime &now, const QTimeZone &zone)
 {
-    QString pattern = withoutDayPeriod(bestPattern(QStringLiteral("jmm")));
+    QString pattern = clockWithoutDayPeriod(clockPattern(QStringLiteral("jmm")));
     if (pattern.isEmpty())
         pattern = QStringLiteral("H:mm");
-    return formatted(now, pattern, zone);
+    return clockFormatted(now, pattern, zone);
 }
 
 QString clockDayPeriod(const QDateTime &now, const QTimeZone &zone)
 {
-    QString pattern = bestPattern(QStringLiteral("j"));
+    QString pattern = clockPattern(QStringLiteral("j"));
     // Quoted text is no field.
     bool quoted = false;
     bool hasPeriod = false;
@@ -133,7 +148,7 @@ QString clockDayPeriod(const QDateTime &now, const QTimeZone &zone)
         else if (!quoted && c == QLatin1Char('a'))
             hasPeriod = true;
     }
-    return hasPeriod ? formatted(now, QStringLiteral("a"), zone) : QString();
+    return hasPeriod ? clockFormatted(now, QStringLiteral("a"), zone) : QString();
 }
 
 }

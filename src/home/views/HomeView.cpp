@@ -243,6 +243,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_widgets = new HomeWidgetsSection(HomeWidgets::shared(), widgetActions(), m_below);
     // The section's rim for minus buttons and shadows takes part of the 40 points above it.
     m_widgetsBox = boxed(m_widgets, 40 - HomeWidgetsSection::kRim);
+    m_widgets->setFixedWidth(HomeWidgetsSection::kWidth + 2 * HomeWidgetsSection::kRim);
     m_shortcutsBox = boxed(m_shortcuts);
     m_recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
     m_recentBox = boxed(m_recent);

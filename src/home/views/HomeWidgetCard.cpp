@@ -20,9 +20,9 @@
 namespace {
 
 // The card's shadow: black at 14%, 12 points soft, 5 points down.
-constexpr qreal kShadowRadius = 12;
-constexpr qreal kShadowDrop = 5;
-constexpr qreal kShadowOpacity = 0.14;
+constexpr qreal kCardShadowRadius = 12;
+constexpr qreal kCardShadowDrop = 5;
+constexpr qreal kCardShadowOpacity = 0.14;
 
 } // namespace
 
@@ -74,7 +74,7 @@ void HomeWidgetWiggle::setOn(bool on)
 QRectF HomeWidgetWiggle::boundingRectFor(const QRectF &rect) const
 {
     // Room for the shadow and for the corners swinging out.
-    return rect.adjusted(-kShadowRadius - 2, -kShadowRadius - 2, kShadowRadius + 2, kShadowRadius + kShadowDrop + 2);
+    return rect.adjusted(-kCardShadowRadius - 2, -kCardShadowRadius - 2, kCardShadowRadius + 2, kCardShadowRadius + kCardShadowDrop + 2);
 }
 
 void HomeWidgetWiggle::draw(QPainter *painter)
@@ -93,12 +93,12 @@ void HomeWidgetWiggle::draw(QPainter *painter)
         painter->translate(-card.center());
     }
     // A soft shadow from rings of falling strength.
-    const int rings = int(kShadowRadius);
+    const int rings = int(kCardShadowRadius);
     painter->setPen(Qt::NoPen);
     for (int i = rings; i >= 1; --i) {
         const qreal fade = 1.0 - qreal(i) / (rings + 1);
-        painter->setBrush(QColor(0, 0, 0, int(255 * kShadowOpacity * fade * fade / rings * 3)));
-        const QRectF ring = card.translated(0, kShadowDrop).adjusted(-i, -i, i, i);
+        painter->setBrush(QColor(0, 0, 0, int(255 * kCardShadowOpacity * fade * fade / rings * 3)));
+        const QRectF ring = card.translated(0, kCardShadowDrop).adjusted(-i, -i, i, i);
         painter->drawRoundedRect(ring, HomeWidgetCard::kRadius + i, HomeWidgetCard::kRadius + i);
     }
     painter->drawPixmap(card.topLeft(), pixmap);

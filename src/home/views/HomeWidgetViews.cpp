@@ -1,5 +1,8 @@
 #include "home/views/HomeWidgetViews.h"
 
+#include "home/views/TodayWidget.h"
+#include "home/views/WorldClockWidget.h"
+
 #include <QWidget>
 
 // One case per kind: a kind whose view this version lacks answers false and nullptr.
@@ -8,7 +11,7 @@ bool hasHomeWidgetView(HomeWidgetKind kind)
 {
     switch (kind) {
     case HomeWidgetKind::worldClock:
-    case HomeWidgetKind::today:
+    case HomeWidgetKind::today: return true;
     case HomeWidgetKind::diskSpace:
     case HomeWidgetKind::downloadsInbox:
     case HomeWidgetKind::photoFrame:
@@ -20,10 +23,9 @@ bool hasHomeWidgetView(HomeWidgetKind kind)
 QWidget *makeHomeWidgetView(const HomeWidget &widget, HomeWidgetContext &context, QWidget *parent)
 {
     Q_UNUSED(context);
-    Q_UNUSED(parent);
     switch (widget.kind) {
-    case HomeWidgetKind::worldClock:
-    case HomeWidgetKind::today:
+    case HomeWidgetKind::worldClock: return new WorldClockWidget(widget.cities, parent);
+    case HomeWidgetKind::today: return new TodayWidget(parent);
     case HomeWidgetKind::diskSpace:
     case HomeWidgetKind::downloadsInbox:
     case HomeWidgetKind::photoFrame:

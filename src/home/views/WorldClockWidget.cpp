@@ -10,17 +10,17 @@
 
 namespace {
 
-QColor systemOrange(bool dark)
+QColor clockOrange(bool dark)
 {
     return dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
 }
 
-QColor systemIndigo(bool dark)
+QColor clockIndigo(bool dark)
 {
     return dark ? QColor(0x5E, 0x5C, 0xE6) : QColor(0x58, 0x56, 0xD6);
 }
 
-QFont timeFont()
+QFont clockTimeFont()
 {
     QFont font = ViewLook::font(17, QFont::DemiBold);
     font.setStyleHint(QFont::SansSerif);
@@ -42,7 +42,7 @@ WorldClockWidget::WorldClockWidget(const QStringList &cities, QWidget *parent) :
 
 QSize WorldClockWidget::sizeHint() const
 {
-    const int line = QFontMetrics(timeFont()).height();
+    const int line = QFontMetrics(clockTimeFont()).height();
     return {151, int(m_cities.size()) * (line + kRowSpacing)};
 }
 
@@ -65,7 +65,7 @@ void WorldClockWidget::paintEvent(QPaintEvent *)
     const ViewLook look = ViewLook::current(this);
     const QFont nameFont = ViewLook::font(12.5);
     const QFont markerFont = ViewLook::font(10, QFont::DemiBold);
-    const QFontMetricsF timeMetrics(timeFont());
+    const QFontMetricsF timeMetrics(clockTimeFont());
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF markerMetrics(markerFont);
     const qreal line = timeMetrics.height();
@@ -75,7 +75,7 @@ void WorldClockWidget::paintEvent(QPaintEvent *)
         // The day symbol, 11 points, sitting on the baseline.
         const qreal symbolSide = 11;
         const QString symbol = row.day ? QStringLiteral("sun.max.fill") : QStringLiteral("moon.fill");
-        const QColor symbolColour = row.day ? systemOrange(look.dark) : systemIndigo(look.dark);
+        const QColor symbolColour = row.day ? clockOrange(look.dark) : clockIndigo(look.dark);
         painter.drawPixmap(QRectF(0, baseline - symbolSide, symbolSide, symbolSide),
                            Symbols::pixmap(symbol, int(symbolSide), symbolColour, devicePixelRatioF()), QRectF());
         // The time group keeps its room; the name gives way. It shrinks to 70% before that.
@@ -91,7 +91,7 @@ void WorldClockWidget::paintEvent(QPaintEvent *)
         painter.save();
         painter.translate(groupLeft, baseline);
         painter.scale(scale, scale);
-        painter.setFont(timeFont());
+        painter.setFont(clockTimeFont());
         painter.setPen(look.primary);
         painter.drawText(QPointF(0, 0), row.time);
         if (!row.marker.isEmpty()) {
