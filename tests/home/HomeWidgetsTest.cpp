@@ -253,7 +253,7 @@ TEST(HomeWidgetsStore, MovingTakesTheTargetsPlace)
     auto order = [&list](const QList<HomeWidget> &moved) {
         QString text;
         for (const HomeWidget &widget : moved)
-            text += QChar(u'A' + list.indexOf(widget));
+            text += QChar(char16_t(u'A' + list.indexOf(widget)));
         return text;
     };
     struct Case {

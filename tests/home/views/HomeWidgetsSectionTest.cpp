@@ -128,7 +128,7 @@ TEST_F(HomeWidgetsSectionTest, EditModeTakesOffAndAdds)
     EXPECT_FALSE(list->row(HomeWidgetKind::worldClock)->isEnabled());
     EXPECT_EQ(shownKinds(), (QStringList{"downloadsInbox", "diskSpace", "worldClock"}));
     list->row(HomeWidgetKind::today)->click();
-    EXPECT_EVENTUALLY(!section()->addList());
+    ASSERT_EVENTUALLY(!section()->addList());
     EXPECT_EQ(shownKinds(), (QStringList{"downloadsInbox", "diskSpace", "worldClock", "today"}));
     EXPECT_TRUE(section()->addCard()->isHidden());
     // Stored at once.
@@ -156,7 +156,7 @@ TEST_F(HomeWidgetsSectionTest, EmptyRowInvitesToAdd)
     EXPECT_FALSE(section()->addCard()->isHidden());
     // Leaving edit mode closes the list.
     QTest::mouseClick(section()->editButton(), Qt::LeftButton);
-    EXPECT_EVENTUALLY(!section()->addList());
+    ASSERT_EVENTUALLY(!section()->addList());
 }
 
 // Kinds this version has no view for are listed but cannot be added.
