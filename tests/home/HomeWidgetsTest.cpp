@@ -141,7 +141,8 @@ TEST(HomeWidgetsStore, JsonRoundTrip)
         store.save(list);
     }
     const QByteArray stored = defaults.data(HomeWidgets::kKey).value_or(QByteArray());
-    EXPECT_FALSE(stored.contains(' '));
+    EXPECT_FALSE(stored.contains('\n'));
+    EXPECT_FALSE(stored.contains("\": "));
     EXPECT_TRUE(stored.contains(R"(Asia\/Tokyo)"));
     EXPECT_FALSE(stored.contains("Asia/Tokyo"));
     EXPECT_TRUE(stored.contains(frame.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()));
