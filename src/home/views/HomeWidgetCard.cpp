@@ -28,7 +28,7 @@ constexpr qreal kCardShadowOpacity = 0.14;
 
 // ---- HomeWidgetWiggle ----
 
-HomeWidgetWiggle::HomeWidgetWiggle(uint seed, QObject *parent) : QGraphicsEffect(parent), m_seed(seed) {}
+HomeWidgetWiggle::HomeWidgetWiggle(uint seed, QObject *parent) : QObject(parent), m_seed(seed) {}
 
 HomeWidgetWiggle::~HomeWidgetWiggle()
 {
@@ -47,7 +47,7 @@ void HomeWidgetWiggle::setOn(bool on)
     }
     if (!on) {
         m_angle = 0;
-        update();
+        Q_EMIT angleChanged();
         return;
     }
     // From -0.7 to +0.7 and back, for ever.
@@ -61,7 +61,7 @@ void HomeWidgetWiggle::setOn(bool on)
         swing->setEasingCurve(QEasingCurve::InOutQuad);
         connect(swing, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             m_angle = value.toDouble();
-            update();
+            Q_EMIT angleChanged();
         });
         group->addAnimation(swing);
     }
@@ -69,40 +69,6 @@ void HomeWidgetWiggle::setOn(bool on)
     m_animation = group;
     m_angle = -kAngle;
     group->start();
-}
-
-QRectF HomeWidgetWiggle::boundingRectFor(const QRectF &rect) const
-{
-    // Room for the shadow and for the corners swinging out.
-    return rect.adjusted(-kCardShadowRadius - 2, -kCardShadowRadius - 2, kCardShadowRadius + 2, kCardShadowRadius + kCardShadowDrop + 2);
-}
-
-void HomeWidgetWiggle::draw(QPainter *painter)
-{
-    QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (pixmap.isNull())
-        return;
-    const QRectF card(offset, pixmap.deviceIndependentSize());
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_angle != 0) {
-        painter->translate(card.center());
-        painter->rotate(m_angle);
-        painter->translate(-card.center());
-    }
-    // A soft shadow from rings of falling strength.
-    const int rings = int(kCardShadowRadius);
-    painter->setPen(Qt::NoPen);
-    for (int i = rings; i >= 1; --i) {
-        const qreal fade = 1.0 - qreal(i) / (rings + 1);
-        painter->setBrush(QColor(0, 0, 0, int(255 * kCardShadowOpacity * fade * fade / rings * 3)));
-        const QRectF ring = card.translated(0, kCardShadowDrop).adjusted(-i, -i, i, i);
-        painter->drawRoundedRect(ring, HomeWidgetCard::kRadius + i, HomeWidgetCard::kRadius + i);
-    }
-    painter->drawPixmap(card.topLeft(), pixmap);
-    painter->restore();
 }
 
 // ---- HomeWidgetCard ----
@@ -116,7 +82,6 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
     setAttribute(Qt::WA_TranslucentBackground);
     const QString title = HomeWidgetKinds::title(widget.kind);
     setAccessibleName(title);
-    setGraphicsEffect(m_wiggle);
     m_view = makeHomeWidgetView(widget, context, this);
     if (widget.kind == HomeWidgetKind::photoFrame) {
         if (m_view)
@@ -145,8 +110,53 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
         m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void HomeWidgetCard::setWobbling(bool wobbling)
+{
+    if (wobbling == m_wobbling)
+        return;
+    if (wobbling) {
+        if (layout())
+            layout()->activate();
+        m_snapshot = grab();
+    } else {
+        m_snapshot = QPixmap();
+    }
+    m_wobbling = wobbling;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->setVisible(!wobbling);
+    update();
+}
+
+void HomeWidgetCard::paintUnder(QPainter &painter) const
+{
+    const QRectF card = QRectF(geometry());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double angle = m_wobbling ? m_wiggle->angle() : 0;
+    if (angle != 0) {
+        painter.translate(card.center());
+        painter.rotate(angle);
+        painter.translate(-card.center());
+    }
+    // A soft shadow from rings of falling strength.
+    const int rings = int(kCardShadowRadius);
+    painter.setPen(Qt::NoPen);
+    for (int i = rings; i >= 1; --i) {
+        const qreal fade = 1.0 - qreal(i) / (rings + 1);
+        painter.setBrush(QColor(0, 0, 0, int(255 * kCardShadowOpacity * fade * fade / rings * 3)));
+        const QRectF ring = card.translated(0, kCardShadowDrop).adjusted(-i, -i, i, i);
+        painter.drawRoundedRect(ring, kRadius + i, kRadius + i);
+    }
+    if (m_wobbling && !m_snapshot.isNull())
+        painter.drawPixmap(card.topLeft(), m_snapshot);
+    painter.restore();
+}
+
 void HomeWidgetCard::paintEvent(QPaintEvent *)
 {
+    if (m_wobbling)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ViewLook look = ViewLook::current(this);

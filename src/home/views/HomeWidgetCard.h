@@ -2,7 +2,7 @@
 
 #include "home/HomeWidgets.h"
 
-#include <QGraphicsEffect>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -13,14 +13,13 @@ class QMenu;
 class QVariantAnimation;
 class QAbstractAnimation;
 
-// Draws a card with its soft shadow and, while on, rocks it between -0.7 and +0.7 degrees
-// about its centre at one of five speeds picked by `seed`. Drawing only: clicks land where
-// the card lies unrotated, which the small angle makes no difference to.
-class HomeWidgetWiggle : public QGraphicsEffect {
+// The wobble of a card in edit mode: while on, an angle that swings between -0.7 and +0.7
+// degrees at one of five speeds picked by `seed`. The row draws the card at that angle.
+class HomeWidgetWiggle : public QObject {
     Q_OBJECT
 public:
     static constexpr double kAngle = 0.7;
-    HomeWidgetWiggle(uint seed, QObject *parent = nullptr);
+    explicit HomeWidgetWiggle(uint seed, QObject *parent = nullptr);
     ~HomeWidgetWiggle() override;
 
     void setOn(bool on);
@@ -28,10 +27,9 @@ public:
     double angle() const { return m_angle; }
     // One swing from side to side, in seconds: 0.16 to 0.20.
     static double swingSeconds(uint seed) { return 0.16 + 0.01 * (seed % 5); }
-    QRectF boundingRectFor(const QRectF &rect) const override;
 
-protected:
-    void draw(QPainter *painter) override;
+Q_SIGNALS:
+    void angleChanged();
 
 private:
     uint m_seed;
@@ -59,6 +57,14 @@ public:
     HomeWidgetWiggle *wiggle() const { return m_wiggle; }
     // The right-click menu as it opens now; the caller owns it.
     QMenu *makeMenu(QWidget *parent);
+    // While wobbling the card draws nothing itself: its row draws this picture of it turned.
+    // (Qt cannot turn widgets, and graphics effects do not nest under the page's fade.)
+    void setWobbling(bool wobbling);
+    bool isWobbling() const { return m_wobbling; }
+    QPixmap snapshot() const { return m_snapshot; }
+    // Paints the card's shadow and, while wobbling, its picture, at the card's place in
+    // the painter's (the row's) coordinates.
+    void paintUnder(QPainter &painter) const;
 
 Q_SIGNALS:
     // A card with `dragged` as id was dropped here while editing.
@@ -80,4 +86,6 @@ private:
     HomeWidgetWiggle *m_wiggle;
     QPoint m_pressAt;
     bool m_pressed = false;
+    bool m_wobbling = false;
+    QPixmap m_snapshot;
 };

@@ -8,7 +8,6 @@
 #include "settings/MotionStyle.h"
 
 #include <QCoreApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -100,15 +99,27 @@ QToolButton *makeMinusButton(const QString &title, QWidget *parent)
     button->setToolTip(QCoreApplication::translate("HomeWidgetsSection", "Take Off"));
     button->setAccessibleName(QCoreApplication::translate("HomeWidgetsSection", "Take Off %1").arg(title));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; background: #8E8E93; }"
+    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid rgba(0, 0, 0, 40); border-radius: 10px; background: #8E8E93; }"
                                          " QToolButton:pressed { background: #6E6E73; }"));
-    auto *shadow = new QGraphicsDropShadowEffect(button);
-    shadow->setColor(QColor(0, 0, 0, 77));
-    shadow->setBlurRadius(6);
-    shadow->setOffset(0, 1);
-    button->setGraphicsEffect(shadow);
     return button;
 }
+
+// The row of cards: draws each card's shadow, and wobbling cards turned, behind the cards.
+class HomeWidgetsRow : public QWidget {
+public:
+    explicit HomeWidgetsRow(QWidget *parent) : QWidget(parent) {}
+    QList<HomeWidgetCard *> cards;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (HomeWidgetCard *card : std::as_const(cards)) {
+            if (card && !card->isHidden())
+                card->paintUnder(painter);
+        }
+    }
+};
 
 } // namespace
 
@@ -238,7 +249,7 @@ void HomeWidgetAddList::hideEvent(QHideEvent *event)
 
 HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::Actions actions, QWidget *parent)
     : QWidget(parent), m_widgets(widgets), m_context(widgets, std::move(actions)), m_edit(new QToolButton(this)),
-      m_row(new QWidget(this)), m_addCard(new HomeAddWidgetCard(m_row)), m_empty(new HomeWidgetsEmptyLine(this))
+      m_row(new HomeWidgetsRow(this)), m_addCard(new HomeAddWidgetCard(m_row)), m_empty(new HomeWidgetsEmptyLine(this))
 {
     setObjectName(QStringLiteral("homeWidgets"));
     setAccessibleName(tr("Widgets"));
@@ -378,6 +389,8 @@ void HomeWidgetsSection::rebuild()
         auto *card = new HomeWidgetCard(widget, m_context, m_row);
         card->move(x, kRim);
         card->wiggle()->setOn(wobble);
+        card->setWobbling(wobble);
+        connect(card->wiggle(), &HomeWidgetWiggle::angleChanged, m_row, qOverload<>(&QWidget::update));
         const QUuid id = widget.id;
         connect(card, &HomeWidgetCard::dropped, this, [this, id](const QUuid &dragged) { drop(dragged, id); });
         card->show();
@@ -392,6 +405,8 @@ void HomeWidgetsSection::rebuild()
         }
         x += HomeWidgetCard::kWidth + kGap;
     }
+    static_cast<HomeWidgetsRow *>(m_row)->cards = m_cards;
+    m_row->update();
     const bool showsAddCard = m_editing && all.size() < HomeWidgets::kLimit;
     m_addCard->setVisible(showsAddCard);
     m_addCard->move(x, kRim);
