@@ -228,11 +228,11 @@ TEST_F(HomeShortcutsSectionTest, CustomizeMenuChoosesTheSections)
         bool enabled;
         bool checked;
     };
-    // Sections this version does not have are offered greyed, never as an empty switch; a
+    // A look this version does not have is offered greyed, never as an empty switch; a
     // sticker is added only where the page has room for the collage.
     const bool roomForStickers = page()->width() >= 1240;
-    for (const Case c : {Case{"Widgets", false, true}, Case{"Shortcuts", true, false}, Case{"Recent", true, true},
-                         Case{"Stickers", true, true}, Case{"Edit Widgets…", false, false},
+    for (const Case c : {Case{"Widgets", true, true}, Case{"Shortcuts", true, false}, Case{"Recent", true, true},
+                         Case{"Stickers", true, true}, Case{"Edit Widgets…", true, false},
                          Case{"Add Sticker…", roomForStickers, false}, Case{"Translucent Background", false, false}}) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(items.contains(c.item));

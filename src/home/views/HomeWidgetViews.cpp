@@ -1,0 +1,47 @@
+#include "home/views/HomeWidgetViews.h"
+
+#include "home/views/TodayWidget.h"
+#include "home/views/WorldClockWidget.h"
+
+#include <QWidget>
+
+// One case per kind: a kind whose view this version lacks answers false and nullptr.
+
+bool hasHomeWidgetView(HomeWidgetKind kind)
+{
+    switch (kind) {
+    case HomeWidgetKind::worldClock:
+    case HomeWidgetKind::today: return true;
+    case HomeWidgetKind::diskSpace:
+    case HomeWidgetKind::downloadsInbox:
+    case HomeWidgetKind::photoFrame:
+    case HomeWidgetKind::pinnedFolder: return false;
+    }
+    return false;
+}
+
+QWidget *makeHomeWidgetView(const HomeWidget &widget, HomeWidgetContext &context, QWidget *parent)
+{
+    Q_UNUSED(context);
+    switch (widget.kind) {
+    case HomeWidgetKind::worldClock: return new WorldClockWidget(widget.cities, parent);
+    case HomeWidgetKind::today: return new TodayWidget(parent);
+    case HomeWidgetKind::diskSpace:
+    case HomeWidgetKind::downloadsInbox:
+    case HomeWidgetKind::photoFrame:
+    case HomeWidgetKind::pinnedFolder: return nullptr;
+    }
+    return nullptr;
+}
+
+bool canPickWidgetFolder()
+{
+    return false;
+}
+
+void pickWidgetFolder(const QUuid &id, HomeWidgetContext &context, QWidget *parent)
+{
+    Q_UNUSED(id);
+    Q_UNUSED(context);
+    Q_UNUSED(parent);
+}
