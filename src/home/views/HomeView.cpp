@@ -15,6 +15,9 @@
 #include "home/HomeStickers.h"
 #include "home/views/HomeResults.h"
 #include "home/views/HomeToolTile.h"
+#include "home/views/HomeWidgetsSection.h"
+#include "home/HomeWidgets.h"
+#include "browser/model/ViewChoices.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/FileItem.h"
@@ -226,10 +229,10 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     chips->addStretch(1);
     below->addLayout(chips);
     // Each section sits in a box of its own so that its switch hides its spacing too.
-    auto boxed = [this, below](QWidget *section) {
+    auto boxed = [this, below](QWidget *section, int above = 36) {
         auto *box = new QWidget(m_below);
         auto *layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 36, 0, 0);
+        layout->setContentsMargins(0, above, 0, 0);
         section->setParent(box);
         layout->addWidget(section, 0, Qt::AlignHCenter);
         section->setMinimumWidth(kHomeCardWidth);
@@ -237,6 +240,9 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
         return box;
     };
     m_shortcuts = new HomeShortcutsSection(window, search, HomeShortcuts::shared(), [this] { setFieldFocused(true); }, m_below);
+    m_widgets = new HomeWidgetsSection(HomeWidgets::shared(), widgetActions(), m_below);
+    // The section's rim for minus buttons and shadows takes part of the 40 points above it.
+    m_widgetsBox = boxed(m_widgets, 40 - HomeWidgetsSection::kRim);
     m_shortcutsBox = boxed(m_shortcuts);
     m_recent = new HomeRecentSection(window, RecentFiles::shared(), m_below);
     m_recentBox = boxed(m_recent);
@@ -376,8 +382,42 @@ bool HomeView::shows(const QString &key)
     return Defaults::shared().boolean(key).value_or(key != QLatin1String("homeShowsShortcuts"));
 }
 
+HomeWidgetContext::Actions HomeView::widgetActions()
+{
+    HomeWidgetContext::Actions actions;
+    const QPointer<ContentState> window = m_window;
+    // Any page and workspace are left first, so the folder view shows what was opened.
+    auto leavePages = [window] {
+        window->panes().setPage(std::nullopt);
+        window->panes().setOpenWorkspace(std::nullopt);
+    };
+    if (HomeShortcutsSection::canPerform(HomeAction::freeUpSpace)) {
+        actions.showSmartClean = [window, leavePages] {
+            if (!window)
+                return;
+            leavePages();
+            window->openSmartClean();
+        };
+    }
+    actions.tidyDownloads = [this] { m_shortcuts->performAction(HomeAction::tidyDownloads); };
+    actions.openFolder = [window, leavePages](const QString &folder) {
+        if (!window)
+            return;
+        leavePages();
+        if (DirectoryModel *pane = window->active())
+            pane->navigate(folder);
+    };
+    actions.openFile = [window](const QString &file) {
+        if (window && window->active())
+            homeOpenFile(window->active(), file);
+    };
+    actions.downloadsFolder = [] { return ViewChoices::downloadsInUse(); };
+    return actions;
+}
+
 void HomeView::showSections()
 {
+    m_widgetsBox->setVisible(shows(QStringLiteral("homeShowsWidgets")));
     m_shortcutsBox->setVisible(shows(QStringLiteral("homeShowsShortcuts")));
     m_recentBox->setVisible(shows(QStringLiteral("homeShowsRecent")));
 }
@@ -392,7 +432,7 @@ void HomeView::fillCustomizeMenu()
         bool built; // the section exists in this version
     };
     const Switch switches[] = {
-        {tr("Widgets"), "homeShowsWidgets", false},
+        {tr("Widgets"), "homeShowsWidgets", true},
         {QCoreApplication::translate("Shortcuts (Home)", "Shortcuts"), "homeShowsShortcuts", true},
         {tr("Recent"), "homeShowsRecent", true},
         {tr("Stickers"), "homeShowsStickers", true},
@@ -406,8 +446,12 @@ void HomeView::fillCustomizeMenu()
         connect(item, &QAction::toggled, this, [key](bool on) { Defaults::shared().setBoolean(key, on); });
     }
     m_customizeMenu->addSeparator();
-    // Widgets are not part of this version yet.
-    m_customizeMenu->addAction(tr("Edit Widgets…"))->setEnabled(false);
+    QAction *editWidgets = m_customizeMenu->addAction(tr("Edit Widgets…"));
+    editWidgets->setObjectName(QStringLiteral("homeEditWidgets"));
+    connect(editWidgets, &QAction::triggered, this, [this] {
+        Defaults::shared().setBoolean(QStringLiteral("homeShowsWidgets"), true);
+        m_widgets->setEditing(true);
+    });
     QAction *addSticker = m_customizeMenu->addAction(tr("Add Sticker…"));
     addSticker->setObjectName(QStringLiteral("homeAddSticker"));
     addSticker->setEnabled(collageFits() && HomeStickers::shared().all().size() < HomeStickers::kCapacity);

@@ -2,6 +2,7 @@
 
 #include "browser/search/QuickSwitchItem.h"
 #include "home/views/HomeCollage.h"
+#include "home/views/HomeWidgetViews.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@ class HomeResults;
 class HomeSearch;
 class HomeSearchCard;
 class HomeShortcutsSection;
+class HomeWidgetsSection;
 class HomeRecentSection;
 class QMenu;
 class QGraphicsOpacityEffect;
@@ -37,6 +39,8 @@ public:
     HomeResults *results() const { return m_results; }
     // The Shortcuts section while it is shown.
     HomeShortcutsSection *shortcuts() const { return m_shortcutsBox && !m_shortcutsBox->isHidden() ? m_shortcuts : nullptr; }
+    // The Widgets section while it is shown.
+    HomeWidgetsSection *widgets() const { return m_widgetsBox && !m_widgetsBox->isHidden() ? m_widgets : nullptr; }
     // The Customize menu as it is when it opens.
     QMenu *customizeMenu() const { return m_customizeMenu; }
     QToolButton *customizeButton() const { return m_customize; }
@@ -72,6 +76,7 @@ private:
     void placeResults();
     void updateFieldRow();
     void showSections();
+    HomeWidgetContext::Actions widgetActions();
     void fillCustomizeMenu();
     void placeCollage();
 
@@ -87,6 +92,8 @@ private:
     QWidget *m_below;
     QGraphicsOpacityEffect *m_belowFade;
     HomeResults *m_results;
+    HomeWidgetsSection *m_widgets = nullptr;
+    QWidget *m_widgetsBox = nullptr;
     HomeShortcutsSection *m_shortcuts = nullptr;
     QWidget *m_shortcutsBox = nullptr;
     HomeRecentSection *m_recent = nullptr;

@@ -1,0 +1,258 @@
+#include "home/views/HomeWidgetCard.h"
+
+#include "browser/views/ViewLook.h"
+#include "home/WorldCities.h"
+#include "home/views/HomeWidgetViews.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QEasingCurve>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// The card's shadow: black at 14%, 12 points soft, 5 points down.
+constexpr qreal kShadowRadius = 12;
+constexpr qreal kShadowDrop = 5;
+constexpr qreal kShadowOpacity = 0.14;
+
+} // namespace
+
+// ---- HomeWidgetWiggle ----
+
+HomeWidgetWiggle::HomeWidgetWiggle(uint seed, QObject *parent) : QGraphicsEffect(parent), m_seed(seed) {}
+
+HomeWidgetWiggle::~HomeWidgetWiggle()
+{
+    if (m_animation)
+        m_animation->stop();
+}
+
+void HomeWidgetWiggle::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    if (m_animation) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    if (!on) {
+        m_angle = 0;
+        update();
+        return;
+    }
+    // From -0.7 to +0.7 and back, for ever.
+    const int ms = int(swingSeconds(m_seed) * 1000);
+    auto *group = new QSequentialAnimationGroup(this);
+    for (const auto &[from, to] : {std::pair{-kAngle, kAngle}, std::pair{kAngle, -kAngle}}) {
+        auto *swing = new QVariantAnimation(group);
+        swing->setStartValue(from);
+        swing->setEndValue(to);
+        swing->setDuration(ms);
+        swing->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(swing, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_angle = value.toDouble();
+            update();
+        });
+        group->addAnimation(swing);
+    }
+    group->setLoopCount(-1);
+    m_animation = group;
+    m_angle = -kAngle;
+    group->start();
+}
+
+QRectF HomeWidgetWiggle::boundingRectFor(const QRectF &rect) const
+{
+    // Room for the shadow and for the corners swinging out.
+    return rect.adjusted(-kShadowRadius - 2, -kShadowRadius - 2, kShadowRadius + 2, kShadowRadius + kShadowDrop + 2);
+}
+
+void HomeWidgetWiggle::draw(QPainter *painter)
+{
+    QPoint offset;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
+        return;
+    const QRectF card(offset, pixmap.deviceIndependentSize());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_angle != 0) {
+        painter->translate(card.center());
+        painter->rotate(m_angle);
+        painter->translate(-card.center());
+    }
+    // A soft shadow from rings of falling strength.
+    const int rings = int(kShadowRadius);
+    painter->setPen(Qt::NoPen);
+    for (int i = rings; i >= 1; --i) {
+        const qreal fade = 1.0 - qreal(i) / (rings + 1);
+        painter->setBrush(QColor(0, 0, 0, int(255 * kShadowOpacity * fade * fade / rings * 3)));
+        const QRectF ring = card.translated(0, kShadowDrop).adjusted(-i, -i, i, i);
+        painter->drawRoundedRect(ring, HomeWidgetCard::kRadius + i, HomeWidgetCard::kRadius + i);
+    }
+    painter->drawPixmap(card.topLeft(), pixmap);
+    painter->restore();
+}
+
+// ---- HomeWidgetCard ----
+
+HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &context, QWidget *parent)
+    : QWidget(parent), m_widget(widget), m_context(context), m_wiggle(new HomeWidgetWiggle(qHash(widget.id), this))
+{
+    setObjectName(QStringLiteral("homeWidgetCard"));
+    setFixedSize(kWidth, kHeight);
+    setAcceptDrops(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    const QString title = HomeWidgetKinds::title(widget.kind);
+    setAccessibleName(title);
+    setGraphicsEffect(m_wiggle);
+    m_view = makeHomeWidgetView(widget, context, this);
+    if (widget.kind == HomeWidgetKind::photoFrame) {
+        if (m_view)
+            m_view->setGeometry(rect());
+        return;
+    }
+    const ViewLook look = ViewLook::current(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(15, 13, 15, 13);
+    layout->setSpacing(6);
+    auto *heading = new QLabel(title.toUpper(), this);
+    heading->setObjectName(QStringLiteral("homeWidgetTitle"));
+    QFont font = ViewLook::font(10.5, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    heading->setFont(font);
+    heading->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(HomeWidgetKinds::tint(widget.kind, look.dark).name(QColor::HexArgb)));
+    heading->setAccessibleName(title);
+    layout->addWidget(heading);
+    if (m_view)
+        layout->addWidget(m_view);
+    layout->addStretch(1);
+    // Views do nothing while editing (the Pinned Folder's own check included), so a press
+    // anywhere on the card starts a drag then.
+    if (m_view && context.editing())
+        m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void HomeWidgetCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewLook look = ViewLook::current(this);
+    const QRectF box = QRectF(rect());
+    // The regular material: the window's colour, a little lighter, nearly opaque.
+    QColor fill = look.dark ? look.window.lighter(135) : look.window.lighter(106);
+    fill.setAlphaF(0.96);
+    NameText::fillRounded(painter, box, kRadius, fill);
+    QColor edge = look.primary;
+    edge.setAlphaF(0.09);
+    NameText::strokeRoundedInside(painter, box, kRadius, 1, edge);
+}
+
+QMenu *HomeWidgetCard::makeMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const QUuid id = m_widget.id;
+    HomeWidgets &store = m_context.widgets();
+    if (m_widget.kind == HomeWidgetKind::photoFrame || m_widget.kind == HomeWidgetKind::pinnedFolder) {
+        QAction *change = menu->addAction(tr("Change Folder…"));
+        change->setEnabled(canPickWidgetFolder());
+        HomeWidgetContext *context = &m_context;
+        QPointer<QWidget> anchor(window());
+        connect(change, &QAction::triggered, menu, [context, id, anchor] { pickWidgetFolder(id, *context, anchor); });
+    }
+    if (m_widget.kind == HomeWidgetKind::worldClock) {
+        QMenu *cities = menu->addMenu(tr("Cities"));
+        const QStringList current = store.find(id) ? store.find(id)->cities : m_widget.cities;
+        for (const WorldCities::City &city : WorldCities::kCatalogue) {
+            const QString zone = QLatin1String(city.zone);
+            QAction *item = cities->addAction(WorldCities::cityName(zone));
+            item->setCheckable(true);
+            item->setChecked(current.contains(zone));
+            QPointer<HomeWidgets> target(&store);
+            connect(item, &QAction::triggered, menu, [target, zone, id] {
+                if (target)
+                    target->toggleCity(zone, id);
+            });
+        }
+    }
+    menu->addSeparator();
+    QAction *takeOff = menu->addAction(tr("Take Off"));
+    QPointer<HomeWidgets> target(&store);
+    connect(takeOff, &QAction::triggered, menu, [target, id] {
+        if (target)
+            target->remove(id);
+    });
+    return menu;
+}
+
+void HomeWidgetCard::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void HomeWidgetCard::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->position().toPoint();
+        m_pressed = true;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void HomeWidgetCard::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        auto *drag = new QDrag(this);
+        auto *data = new QMimeData;
+        data->setText(m_widget.id.toString(QUuid::WithoutBraces).toUpper());
+        drag->setMimeData(data);
+        drag->setPixmap(grab());
+        drag->setHotSpot(m_pressAt);
+        drag->exec(Qt::MoveAction);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void HomeWidgetCard::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_context.editing() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void HomeWidgetCard::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_context.editing() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void HomeWidgetCard::dropEvent(QDropEvent *event)
+{
+    const QUuid id(event->mimeData()->text().trimmed());
+    if (!m_context.editing() || id.isNull()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT dropped(id);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "home/HomeWidgets.h"
+
+#include <QGraphicsEffect>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+class HomeWidgetContext;
+class QLabel;
+class QMenu;
+class QVariantAnimation;
+class QAbstractAnimation;
+
+// Draws a card with its soft shadow and, while on, rocks it between -0.7 and +0.7 degrees
+// about its centre at one of five speeds picked by `seed`. Drawing only: clicks land where
+// the card lies unrotated, which the small angle makes no difference to.
+class HomeWidgetWiggle : public QGraphicsEffect {
+    Q_OBJECT
+public:
+    static constexpr double kAngle = 0.7;
+    HomeWidgetWiggle(uint seed, QObject *parent = nullptr);
+    ~HomeWidgetWiggle() override;
+
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+    double angle() const { return m_angle; }
+    // One swing from side to side, in seconds: 0.16 to 0.20.
+    static double swingSeconds(uint seed) { return 0.16 + 0.01 * (seed % 5); }
+    QRectF boundingRectFor(const QRectF &rect) const override;
+
+protected:
+    void draw(QPainter *painter) override;
+
+private:
+    uint m_seed;
+    bool m_on = false;
+    double m_angle = 0;
+    QPointer<QAbstractAnimation> m_animation;
+};
+
+// One Home widget card, 181 by 156: the common frame, the kind's title in its tint over the
+// kind's view (a Photo Frame fills the whole card), and the right-click menu (Change
+// Folder… or Cities, then Take Off). It can be dragged (its id as text), and while editing
+// takes a dropped card's id and asks to be reordered. Main thread.
+class HomeWidgetCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 181;
+    static constexpr int kHeight = 156;
+    static constexpr qreal kRadius = 20;
+
+    HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &context, QWidget *parent);
+
+    const HomeWidget &widget() const { return m_widget; }
+    // The kind's view, nullptr when this version has none.
+    QWidget *view() const { return m_view; }
+    HomeWidgetWiggle *wiggle() const { return m_wiggle; }
+    // The right-click menu as it opens now; the caller owns it.
+    QMenu *makeMenu(QWidget *parent);
+
+Q_SIGNALS:
+    // A card with `dragged` as id was dropped here while editing.
+    void dropped(const QUuid &dragged);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    HomeWidget m_widget;
+    HomeWidgetContext &m_context;
+    QWidget *m_view = nullptr;
+    HomeWidgetWiggle *m_wiggle;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};

@@ -1,0 +1,405 @@
+#include "home/views/HomeWidgetsSection.h"
+
+#include "browser/views/ViewLook.h"
+#include "home/views/HomeRecentSection.h"
+#include "home/views/HomeWidgetCard.h"
+#include "platform/PlatformWords.h"
+#include "platform/Symbols.h"
+#include "settings/MotionStyle.h"
+
+#include <QCoreApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAddListWidth = 330;
+constexpr int kMinusSide = 20;
+constexpr int kMinusShift = 7;
+
+// The dashed card that opens the Add a Widget list.
+class HomeAddWidgetCard : public QAbstractButton {
+public:
+    explicit HomeAddWidgetCard(QWidget *parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("homeAddWidgetCard"));
+        setFixedSize(HomeWidgetCard::kWidth, HomeWidgetCard::kHeight);
+        setText(QCoreApplication::translate("HomeWidgetsSection", "Add Widget"));
+        setAccessibleName(text());
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ViewLook look = ViewLook::current(this);
+        QColor dash = look.secondary;
+        dash.setAlphaF(dash.alphaF() * 0.5);
+        QPen pen(dash, 1.5);
+        pen.setDashPattern({6 / 1.5, 5 / 1.5});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
+        painter.drawRoundedRect(box, HomeWidgetCard::kRadius, HomeWidgetCard::kRadius);
+        const QFont font = ViewLook::font(13);
+        const QFontMetricsF metrics(font);
+        const qreal iconSide = 14;
+        const qreal textWidth = metrics.horizontalAdvance(text());
+        const qreal total = iconSide + 6 + textWidth;
+        const QPointF start((width() - total) / 2, height() / 2.0);
+        painter.drawPixmap(QRectF(start.x(), start.y() - iconSide / 2, iconSide, iconSide),
+                           Symbols::pixmap(QStringLiteral("plus"), int(iconSide), look.secondary, devicePixelRatioF()),
+                           QRectF());
+        painter.setFont(font);
+        painter.setPen(look.secondary);
+        painter.drawText(QRectF(start.x() + iconSide + 6, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+};
+
+// The invitation shown when no widget is placed.
+class HomeWidgetsEmptyLine : public QAbstractButton {
+public:
+    explicit HomeWidgetsEmptyLine(QWidget *parent) : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("homeWidgetsEmpty"));
+        setText(QCoreApplication::translate(
+            "HomeWidgetsSection", "Add widgets: a clock, today's date, your disk, Downloads, a photo or a folder"));
+        setAccessibleName(text());
+        setMinimumHeight(60);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {HomeWidgetsSection::kWidth, 60}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(ViewLook::font(12.5));
+        painter.setPen(ViewLook::current(this).secondary);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QToolButton *makeMinusButton(const QString &title, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("homeWidgetMinus"));
+    button->setFixedSize(kMinusSide, kMinusSide);
+    button->setIcon(Symbols::icon(QStringLiteral("minus"), Qt::white));
+    button->setIconSize(QSize(10, 10));
+    button->setToolTip(QCoreApplication::translate("HomeWidgetsSection", "Take Off"));
+    button->setAccessibleName(QCoreApplication::translate("HomeWidgetsSection", "Take Off %1").arg(title));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; background: #8E8E93; }"
+                                         " QToolButton:pressed { background: #6E6E73; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setColor(QColor(0, 0, 0, 77));
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 1);
+    button->setGraphicsEffect(shadow);
+    return button;
+}
+
+} // namespace
+
+// ---- HomeWidgetAddRow ----
+
+HomeWidgetAddRow::HomeWidgetAddRow(HomeWidgetKind kind, QWidget *parent) : QAbstractButton(parent), m_kind(kind)
+{
+    setObjectName(QStringLiteral("homeWidgetAddRow"));
+    setText(HomeWidgetKinds::title(kind));
+    setAccessibleName(HomeWidgetKinds::title(kind));
+    setAccessibleDescription(HomeWidgetKinds::subtitle(kind));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void HomeWidgetAddRow::setPlaced(bool placed)
+{
+    if (placed == m_placed)
+        return;
+    m_placed = placed;
+    update();
+}
+
+QSize HomeWidgetAddRow::sizeHint() const
+{
+    return {kAddListWidth - 24, 5 + 34 + 5};
+}
+
+void HomeWidgetAddRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewLook look = ViewLook::current(this);
+    if (!isEnabled() && !m_placed)
+        painter.setOpacity(0.45);
+    if (isEnabled() && underMouse()) {
+        QColor hover = look.primary;
+        hover.setAlphaF(0.06);
+        NameText::fillRounded(painter, QRectF(rect()), 8, hover);
+    }
+    const QRectF inner = QRectF(rect()).adjusted(6, 5, -6, -5);
+    const QColor tint = HomeWidgetKinds::tint(m_kind, look.dark);
+    const QRectF iconBox(inner.left() + 4, inner.center().y() - 7, 14, 14);
+    painter.drawPixmap(iconBox, Symbols::pixmap(HomeWidgetKinds::symbol(m_kind), 14, tint, devicePixelRatioF()), QRectF());
+    const QString state = m_placed ? tr("On Home") : tr("Add");
+    const QFont stateFont = ViewLook::font(11.5);
+    const qreal stateWidth = QFontMetricsF(stateFont).horizontalAdvance(state);
+    const qreal textLeft = inner.left() + 22 + 10;
+    const qreal textWidth = inner.right() - stateWidth - 10 - textLeft;
+    const QFont titleFont = ViewLook::font(12.5, QFont::Medium);
+    const QFont lineFont = ViewLook::font(11);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF lineMetrics(lineFont);
+    const qreal top = inner.center().y() - (titleMetrics.height() + 1 + lineMetrics.height()) / 2;
+    painter.setFont(titleFont);
+    painter.setPen(look.primary);
+    painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(HomeWidgetKinds::title(m_kind), Qt::ElideRight, textWidth));
+    painter.setFont(lineFont);
+    painter.setPen(look.secondary);
+    painter.drawText(QRectF(textLeft, top + titleMetrics.height() + 1, textWidth, lineMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     lineMetrics.elidedText(PlatformWords::adapt(HomeWidgetKinds::subtitle(m_kind)), Qt::ElideRight, textWidth));
+    painter.setFont(stateFont);
+    painter.setPen(m_placed ? look.secondary : HomeWidgetKinds::fixedPurple(look.dark));
+    painter.drawText(QRectF(inner.right() - stateWidth, inner.top(), stateWidth + 1, inner.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, state);
+}
+
+// ---- HomeWidgetAddList ----
+
+HomeWidgetAddList::HomeWidgetAddList(HomeWidgets &widgets, QWidget *parent)
+    : QFrame(parent, Qt::Popup), m_widgets(widgets)
+{
+    setObjectName(QStringLiteral("homeWidgetAddList"));
+    setAccessibleName(tr("Add a Widget"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(kAddListWidth);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    auto *title = new QLabel(tr("Add a Widget"), this);
+    title->setFont(ViewLook::font(13, QFont::DemiBold));
+    title->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(title);
+    for (HomeWidgetKind kind : HomeWidgetKinds::kAll) {
+        auto *row = new HomeWidgetAddRow(kind, this);
+        connect(row, &QAbstractButton::clicked, this, [this, kind] { Q_EMIT kindChosen(kind); });
+        layout->addWidget(row);
+        m_rows << row;
+    }
+    auto *note = new QLabel(PlatformWords::adapt(tr("Everything runs on this Mac.")), this);
+    note->setFont(ViewLook::font(11));
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(ViewLook::current(this).secondary.name(QColor::HexArgb)));
+    note->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(note);
+    connect(&widgets, &HomeWidgets::allChanged, this, &HomeWidgetAddList::refresh);
+    refresh();
+}
+
+HomeWidgetAddRow *HomeWidgetAddList::row(HomeWidgetKind kind) const
+{
+    for (HomeWidgetAddRow *row : m_rows) {
+        if (row->kind() == kind)
+            return row;
+    }
+    return nullptr;
+}
+
+void HomeWidgetAddList::refresh()
+{
+    const bool full = m_widgets.all().size() >= HomeWidgets::kLimit;
+    for (HomeWidgetAddRow *row : std::as_const(m_rows)) {
+        const bool placed = m_widgets.has(row->kind());
+        row->setPlaced(placed);
+        row->setEnabled(!placed && !full && hasHomeWidgetView(row->kind()));
+    }
+}
+
+void HomeWidgetAddList::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    Q_EMIT closed();
+}
+
+// ---- HomeWidgetsSection ----
+
+HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::Actions actions, QWidget *parent)
+    : QWidget(parent), m_widgets(widgets), m_context(widgets, std::move(actions)), m_edit(new QToolButton(this)),
+      m_row(new QWidget(this)), m_addCard(new HomeAddWidgetCard(m_row)), m_empty(new HomeWidgetsEmptyLine(this))
+{
+    setObjectName(QStringLiteral("homeWidgets"));
+    setAccessibleName(tr("Widgets"));
+    setFixedWidth(kWidth + 2 * kRim);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12 - kRim);
+    QWidget *heading = HomeRecentSection::heading(tr("Widgets"), this);
+    heading->layout()->setContentsMargins(kRim + 4, 0, kRim + 4, 0);
+    const ViewLook look = ViewLook::current(this);
+    m_edit->setObjectName(QStringLiteral("homeWidgetsEdit"));
+    m_edit->setAutoRaise(true);
+    m_edit->setFont(ViewLook::font(12));
+    m_edit->setCursor(Qt::PointingHandCursor);
+    m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }")
+                              .arg(HomeWidgetKinds::fixedPurple(look.dark).name(QColor::HexArgb)));
+    connect(m_edit, &QToolButton::clicked, this, [this] { setEditing(!m_editing); });
+    heading->layout()->addWidget(m_edit);
+    layout->addWidget(heading);
+    m_row->setObjectName(QStringLiteral("homeWidgetsRow"));
+    m_row->setFixedSize(kWidth + 2 * kRim, HomeWidgetCard::kHeight + kRim + kRimBelow);
+    layout->addWidget(m_row);
+    layout->addWidget(m_empty);
+    connect(m_addCard, &QAbstractButton::clicked, this, &HomeWidgetsSection::openAddList);
+    connect(m_empty, &QAbstractButton::clicked, this, [this] {
+        setEditing(true);
+        openAddList();
+    });
+    connect(&widgets, &HomeWidgets::allChanged, this, &HomeWidgetsSection::rebuild);
+    rebuild();
+}
+
+HomeWidgetsSection::~HomeWidgetsSection()
+{
+    if (m_addList)
+        delete m_addList.data();
+}
+
+HomeWidgetCard *HomeWidgetsSection::card(const QUuid &id) const
+{
+    for (HomeWidgetCard *card : m_cards) {
+        if (card->widget().id == id)
+            return card;
+    }
+    return nullptr;
+}
+
+QToolButton *HomeWidgetsSection::minusButton(const QUuid &id) const
+{
+    return m_minus.value(id);
+}
+
+QAbstractButton *HomeWidgetsSection::editButton() const
+{
+    return m_edit;
+}
+
+QAbstractButton *HomeWidgetsSection::addCard() const
+{
+    return m_addCard;
+}
+
+QAbstractButton *HomeWidgetsSection::emptyButton() const
+{
+    return m_empty;
+}
+
+void HomeWidgetsSection::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    m_context.setEditing(editing);
+    if (!editing && m_addList)
+        m_addList->close();
+    rebuild();
+    Q_EMIT editingChanged(editing);
+}
+
+void HomeWidgetsSection::openAddList()
+{
+    if (!m_editing || m_widgets.all().size() >= HomeWidgets::kLimit)
+        return;
+    if (m_addList) {
+        m_addList->raise();
+        return;
+    }
+    auto *list = new HomeWidgetAddList(m_widgets, this);
+    connect(list, &HomeWidgetAddList::kindChosen, this, [this](HomeWidgetKind kind) {
+        m_widgets.add(kind);
+        if (m_widgets.all().size() >= HomeWidgets::kLimit && m_addList)
+            m_addList->close();
+    });
+    connect(list, &HomeWidgetAddList::closed, this, [this, list] {
+        if (m_addList == list)
+            m_addList = nullptr;
+    });
+    m_addList = list;
+    list->adjustSize();
+    // Under the Add Widget card, its arrow on the card's bottom edge.
+    const QPoint bottom = m_addCard->mapToGlobal(QPoint(m_addCard->width() / 2, m_addCard->height()));
+    QPoint at(bottom.x() - list->width() / 2, bottom.y() + 6);
+    if (const QScreen *screen = m_addCard->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - list->width())));
+        if (at.y() + list->height() > room.bottom())
+            at.setY(std::max(room.top(), m_addCard->mapToGlobal(QPoint(0, 0)).y() - list->height() - 6));
+    }
+    list->move(at);
+    list->show();
+}
+
+bool HomeWidgetsSection::drop(const QUuid &dragged, const QUuid &target)
+{
+    if (!m_editing)
+        return false;
+    m_widgets.save(HomeWidgets::moving(dragged, target, m_widgets.all()));
+    return true;
+}
+
+void HomeWidgetsSection::rebuild()
+{
+    for (HomeWidgetCard *card : std::as_const(m_cards)) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    for (QToolButton *minus : std::as_const(m_minus)) {
+        minus->hide();
+        minus->deleteLater();
+    }
+    m_minus.clear();
+    const QList<HomeWidget> all = m_widgets.all();
+    const bool wobble = m_editing && !MotionStyles::reduceMotion();
+    int x = kRim;
+    for (const HomeWidget &widget : all) {
+        auto *card = new HomeWidgetCard(widget, m_context, m_row);
+        card->move(x, kRim);
+        card->wiggle()->setOn(wobble);
+        const QUuid id = widget.id;
+        connect(card, &HomeWidgetCard::dropped, this, [this, id](const QUuid &dragged) { drop(dragged, id); });
+        card->show();
+        m_cards << card;
+        if (m_editing) {
+            QToolButton *minus = makeMinusButton(HomeWidgetKinds::title(widget.kind), m_row);
+            minus->move(x - kMinusShift, kRim - kMinusShift);
+            connect(minus, &QToolButton::clicked, this, [this, id] { m_widgets.remove(id); });
+            minus->show();
+            minus->raise();
+            m_minus.insert(id, minus);
+        }
+        x += HomeWidgetCard::kWidth + kGap;
+    }
+    const bool showsAddCard = m_editing && all.size() < HomeWidgets::kLimit;
+    m_addCard->setVisible(showsAddCard);
+    m_addCard->move(x, kRim);
+    if (!showsAddCard && m_addList)
+        m_addList->close();
+    const bool empty = all.isEmpty() && !m_editing;
+    m_row->setVisible(!empty);
+    m_empty->setVisible(empty);
+    m_edit->setText(m_editing ? tr("Done") : QCoreApplication::translate("HomeWidgetsSection", "Edit", "Edit (widgets)"));
+    m_edit->setAccessibleName(m_editing ? tr("Done") : tr("Edit Widgets"));
+}

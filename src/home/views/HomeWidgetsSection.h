@@ -1,0 +1,111 @@
+#pragma once
+
+#include "home/views/HomeWidgetViews.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class HomeWidgetCard;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+// One row of the Add a Widget list: the kind's symbol, name and line, and "Add" or "On Home".
+class HomeWidgetAddRow : public QAbstractButton {
+    Q_OBJECT
+public:
+    HomeWidgetAddRow(HomeWidgetKind kind, QWidget *parent);
+    HomeWidgetKind kind() const { return m_kind; }
+    // Placed: the row reads On Home (and is disabled).
+    void setPlaced(bool placed);
+    bool isPlaced() const { return m_placed; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    HomeWidgetKind m_kind;
+    bool m_placed = false;
+};
+
+// The Add a Widget list: a popup under the Add Widget card listing the six kinds, each
+// disabled while placed, while four are placed, or while this version has no view for it.
+class HomeWidgetAddList : public QFrame {
+    Q_OBJECT
+public:
+    HomeWidgetAddList(HomeWidgets &widgets, QWidget *parent);
+    QList<HomeWidgetAddRow *> rows() const { return m_rows; }
+    HomeWidgetAddRow *row(HomeWidgetKind kind) const;
+    void refresh();
+
+Q_SIGNALS:
+    void kindChosen(HomeWidgetKind kind);
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    HomeWidgets &m_widgets;
+    QList<HomeWidgetAddRow *> m_rows;
+};
+
+// The Widgets section of the Home page: the heading with Edit/Done over one row of up to
+// four cards. While editing, cards wobble, show a minus button that takes them off and can
+// be dragged onto one another; a dashed Add Widget card opens the Add a Widget list. With
+// no widget placed, a one-line invitation shows instead. The section keeps the page's edit
+// mode; everything else lives in the store. Main thread.
+class HomeWidgetsSection : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 760;
+    static constexpr int kGap = 12;
+    // Room around the row for the minus buttons and the shadows.
+    static constexpr int kRim = 10;
+    static constexpr int kRimBelow = 20;
+
+    HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::Actions actions, QWidget *parent);
+    ~HomeWidgetsSection() override;
+
+    bool editing() const { return m_editing; }
+    // Leaving edit mode closes the Add a Widget list.
+    void setEditing(bool editing);
+    // Opens the Add a Widget list on the Add Widget card (edit mode only).
+    void openAddList();
+    HomeWidgetAddList *addList() const { return m_addList; }
+
+    QList<HomeWidgetCard *> cards() const { return m_cards; }
+    HomeWidgetCard *card(const QUuid &id) const;
+    QToolButton *minusButton(const QUuid &id) const;
+    QAbstractButton *editButton() const;
+    // Shown while editing with fewer than four widgets.
+    QAbstractButton *addCard() const;
+    // Shown with no widget and not editing.
+    QAbstractButton *emptyButton() const;
+    HomeWidgetContext &context() { return m_context; }
+
+    // A card dropped onto another while editing: false (nothing changes) otherwise.
+    bool drop(const QUuid &dragged, const QUuid &target);
+
+Q_SIGNALS:
+    void editingChanged(bool editing);
+
+private:
+    void rebuild();
+    void placeRow();
+
+    HomeWidgets &m_widgets;
+    HomeWidgetContext m_context;
+    bool m_editing = false;
+    QToolButton *m_edit;
+    QWidget *m_row;
+    QAbstractButton *m_addCard;
+    QAbstractButton *m_empty;
+    QList<HomeWidgetCard *> m_cards;
+    QHash<QUuid, QToolButton *> m_minus;
+    QPointer<HomeWidgetAddList> m_addList;
+};

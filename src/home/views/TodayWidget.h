@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The Today widget: the day of the month large, the weekday and the month with the year
+// beside it, and the calendar facts of the user's region and language under them (Japanese
+// era, lunar date, or week and day of the year). Redrawn at the start of every minute.
+class TodayWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TodayWidget(QWidget *parent);
+
+    QString dayText() const;
+    QString weekdayText() const;
+    QString monthText() const;
+    QStringList factTexts() const;
+
+private:
+    void refresh();
+
+    QLabel *m_day;
+    QLabel *m_weekday;
+    QLabel *m_month;
+    QList<QLabel *> m_facts;
+};
