@@ -11,6 +11,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -45,22 +46,28 @@ bool widgetItemExists(const QString &path)
 
 }
 
-QUrl WidgetFile::url() const
-{
-    return PathText::fileUrl(path);
-}
+namespace WidgetReadings {
 
-QString WidgetFile::name() const
+QString fileName(const QString &path)
 {
     return widgetLastComponent(path);
 }
 
-bool WidgetFile::isDotNamed() const
+bool isDotNamed(const WidgetFile &file)
 {
-    return name().startsWith(u'.');
+    return fileName(file.path).startsWith(u'.');
 }
 
-QList<WidgetFile> WidgetFile::list(const QString &folder, const std::atomic_bool *cancelled)
+qint64 modifiedSeconds(const QString &path)
+{
+    struct statx status;
+    if (::statx(AT_FDCWD, PathText::encode(path).constData(), AT_NO_AUTOMOUNT, STATX_MTIME, &status) != 0
+        || !(status.stx_mask & STATX_MTIME))
+        return 0;
+    return status.stx_mtime.tv_sec;
+}
+
+QList<WidgetFile> list(const QString &folder, const std::atomic_bool *cancelled)
 {
     QList<WidgetFile> files;
     const int directory = ::open(PathText::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,7 +89,7 @@ QList<WidgetFile> WidgetFile::list(const QString &folder, const std::atomic_bool
         WidgetFile file;
         file.path = prefix + PathText::decode(raw, qsizetype(std::strlen(raw)));
         struct statx status;
-        if (::statx(::dirfd(stream), raw, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME | STATX_CTIME | STATX_MTIME,
+        if (::statx(::dirfd(stream), raw, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BTIME | STATX_CTIME,
                     &status)
             == 0) {
             // Date added: birth time, else change time (the nearest this system keeps).
@@ -90,8 +97,6 @@ QList<WidgetFile> WidgetFile::list(const QString &folder, const std::atomic_bool
                 file.added = widgetStatxTime(status.stx_btime);
             else if (status.stx_mask & STATX_CTIME)
                 file.added = widgetStatxTime(status.stx_ctime);
-            if (status.stx_mask & STATX_MTIME)
-                file.modified = status.stx_mtime.tv_sec;
         } else if (errno == ENOENT) {
             continue; // gone since the name was read
         }
@@ -103,11 +108,11 @@ QList<WidgetFile> WidgetFile::list(const QString &folder, const std::atomic_bool
     return files;
 }
 
-QList<WidgetFile> WidgetFile::newest(const QList<WidgetFile> &files, int limit)
+QList<WidgetFile> newest(const QList<WidgetFile> &files, int limit)
 {
     QList<WidgetFile> kept;
     for (const WidgetFile &file : files) {
-        if (!file.isDotNamed())
+        if (!isDotNamed(file))
             kept.append(file);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const WidgetFile &a, const WidgetFile &b) { return a.added > b.added; });
@@ -116,14 +121,13 @@ QList<WidgetFile> WidgetFile::newest(const QList<WidgetFile> &files, int limit)
     return kept;
 }
 
-int WidgetFile::countAdded(const QList<WidgetFile> &files, int days, const QDateTime &now)
+int countAdded(const QList<WidgetFile> &files, int days, const QDateTime &now)
 {
     const QDateTime cutOff = now.addSecs(-qint64(days) * 86400);
     return int(std::count_if(files.begin(), files.end(),
-                             [&](const WidgetFile &file) { return !file.isDotNamed() && file.added >= cutOff; }));
+                             [&](const WidgetFile &file) { return !isDotNamed(file) && file.added >= cutOff; }));
 }
 
-namespace WidgetReadings {
 
 QStringList picturesInOrder(const QStringList &paths)
 {

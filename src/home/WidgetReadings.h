@@ -1,42 +1,37 @@
 #pragma once
 
+#include "home/HomeWidgets.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
-#include <QUrl>
 
 #include <atomic>
 #include <optional>
 
-// A file as the home widgets list it: where it is (the path keeps the bytes the disk gave)
-// and when it came into its folder. `modified` (seconds) only keys the thumbnail cache.
-struct WidgetFile {
-    QString path;
-    QDateTime added;
-    qint64 modified = 0;
-
-    QUrl url() const;
-    QString name() const;
-    bool isDotNamed() const;
-    bool operator==(const WidgetFile &) const = default;
-
-    // The folder's direct contents without hidden entries, in the order the file system
-    // gives them; at most `cap` entries are kept. A folder that is gone, unreadable or not a
-    // folder lists as empty. Blocking: run it on a worker.
-    static QList<WidgetFile> list(const QString &folder, const std::atomic_bool *cancelled = nullptr);
-    // At most `limit` files that are not dot-named, latest added first (stable).
-    static QList<WidgetFile> newest(const QList<WidgetFile> &files, int limit);
-    // Files not dot-named added at or after `now` minus `days` days.
-    static int countAdded(const QList<WidgetFile> &files, int days, const QDateTime &now);
-
-    // Entries one listing keeps: a folder of millions reads no further.
-    static constexpr int kCap = 200000;
-};
-
 namespace WidgetReadings {
+
+// Entries one listing keeps: a folder of millions reads no further.
+inline constexpr int kCap = 200000;
+
+// The folder's direct contents without hidden (dot-named) entries, in the order the file
+// system gives them, at most kCap; names keep the bytes the disk gave. `added` is the birth
+// time, else the change time, else the distant past. A folder that is gone, unreadable or
+// not a folder lists as empty. Blocking: run it on a worker.
+QList<WidgetFile> list(const QString &folder, const std::atomic_bool *cancelled = nullptr);
+// At most `limit` files that are not dot-named, latest added first (stable).
+QList<WidgetFile> newest(const QList<WidgetFile> &files, int limit);
+// Files not dot-named added at or after `now` minus `days` days.
+int countAdded(const QList<WidgetFile> &files, int days, const QDateTime &now);
+// The last component of a path.
+QString fileName(const QString &path);
+bool isDotNamed(const WidgetFile &file);
+// The item's modification time in seconds (what the thumbnail cache checks), 0 when it
+// cannot be read. Blocking.
+qint64 modifiedSeconds(const QString &path);
 
 // The picture a Photo Frame shows on `date`: the pictures among `paths` (not dot-named,
 // an extension naming an image type) in name order (numeric, case-insensitive), one a day,

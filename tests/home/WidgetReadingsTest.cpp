@@ -23,14 +23,14 @@ QDateTime readingAt(qint64 secs)
 
 WidgetFile readingFile(const QString &name, qint64 secs)
 {
-    return WidgetFile{QStringLiteral("/f/") + name, readingAt(secs), 0};
+    return WidgetFile{QStringLiteral("/f/") + name, readingAt(secs)};
 }
 
 QStringList readingNames(const QList<WidgetFile> &files)
 {
     QStringList out;
     for (const WidgetFile &file : files)
-        out << file.name();
+        out << WidgetReadings::fileName(file.path);
     return out;
 }
 
@@ -53,7 +53,7 @@ TEST(WidgetReadings, ListsAFolderWithoutHiddenEntriesKeepingBytesAndDates)
     ::close(fd);
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(2);
 
-    const QList<WidgetFile> files = WidgetFile::list(folder);
+    const QList<WidgetFile> files = WidgetReadings::list(folder);
     ASSERT_EQ(files.size(), 3) << readingNames(files).join(u',').toStdString();
     QStringList listed = readingNames(files);
     listed.sort();
@@ -61,18 +61,18 @@ TEST(WidgetReadings, ListsAFolderWithoutHiddenEntriesKeepingBytesAndDates)
     bool sawRaw = false;
     for (const WidgetFile &file : files) {
         // Date added is when the entry came in: birth time, else change time.
-        EXPECT_GE(file.added, before) << file.name().toStdString();
-        EXPECT_LE(file.added, after) << file.name().toStdString();
+        EXPECT_GE(file.added, before) << WidgetReadings::fileName(file.path).toStdString();
+        EXPECT_LE(file.added, after) << WidgetReadings::fileName(file.path).toStdString();
         EXPECT_TRUE(file.path.startsWith(folder + u'/'));
         if (PathText::hasKeptBytes(file.path)) {
             sawRaw = true;
             EXPECT_EQ(PathText::encode(file.path), rawPath);
-            EXPECT_EQ(PathText::pathOfUrl(file.url()), file.path);
+            EXPECT_EQ(PathText::pathOfUrl(PathText::fileUrl(file.path)), file.path);
         }
     }
     EXPECT_TRUE(sawRaw);
     // The listing keeps the file system's order.
-    QList<WidgetFile> again = WidgetFile::list(folder);
+    QList<WidgetFile> again = WidgetReadings::list(folder);
     EXPECT_EQ(readingNames(again), readingNames(files));
 }
 
@@ -83,15 +83,15 @@ TEST(WidgetReadings, FoldersThatCannotBeListedAreEmpty)
     home.file(QStringLiteral("Gone/x.txt"));
     const QString plainFile = home.file(QStringLiteral("note.txt"), "n");
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_TRUE(WidgetFile::list(folder).isEmpty());
-    EXPECT_TRUE(WidgetFile::list(plainFile).isEmpty());
+    EXPECT_TRUE(WidgetReadings::list(folder).isEmpty());
+    EXPECT_TRUE(WidgetReadings::list(plainFile).isEmpty());
     // Only dot-named entries: nothing to show, count or pick.
     const QString hiddenOnly = home.folder(QStringLiteral("Hidden"));
     home.file(QStringLiteral("Hidden/.DS_Store"));
     home.file(QStringLiteral("Hidden/.hidden.png"));
-    const QList<WidgetFile> none = WidgetFile::list(hiddenOnly);
-    EXPECT_TRUE(WidgetFile::newest(none, 4).isEmpty());
-    EXPECT_EQ(WidgetFile::countAdded(none, 7, QDateTime::currentDateTimeUtc()), 0);
+    const QList<WidgetFile> none = WidgetReadings::list(hiddenOnly);
+    EXPECT_TRUE(WidgetReadings::newest(none, 4).isEmpty());
+    EXPECT_EQ(WidgetReadings::countAdded(none, 7, QDateTime::currentDateTimeUtc()), 0);
     EXPECT_FALSE(WidgetReadings::pictureOfTheDay({hiddenOnly + QStringLiteral("/.hidden.png")}, QDateTime::currentDateTimeUtc()));
 }
 
@@ -112,11 +112,11 @@ TEST(WidgetReadings, NewestIsLatestAddedFirstStableAndBounded)
          {"5", "4", "3", "2"}},
         {"dot-named dropped", {readingFile(".DS_Store", t + 10), readingFile("kept", t)}, 4, {"kept"}},
         {"unknown dates sort last",
-         {WidgetFile{QStringLiteral("/f/undated"), FileItem::distantPast(), 0}, readingFile("dated", t - 1'000'000)}, 4,
+         {WidgetFile{QStringLiteral("/f/undated"), FileItem::distantPast()}, readingFile("dated", t - 1'000'000)}, 4,
          {"dated", "undated"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(readingNames(WidgetFile::newest(c.files, c.limit)), c.expected) << c.what;
+        EXPECT_EQ(readingNames(WidgetReadings::newest(c.files, c.limit)), c.expected) << c.what;
 }
 
 TEST(WidgetReadings, CountsArrivalsFromTheCutOffOn)
@@ -128,11 +128,11 @@ TEST(WidgetReadings, CountsArrivalsFromTheCutOffOn)
         readingFile("a second more", now - week - 1),
         readingFile("today", now - 60),
         readingFile(".hidden today", now - 60),
-        WidgetFile{QStringLiteral("/f/undated"), FileItem::distantPast(), 0},
+        WidgetFile{QStringLiteral("/f/undated"), FileItem::distantPast()},
     };
-    EXPECT_EQ(WidgetFile::countAdded(files, 7, readingAt(now)), 2);
-    EXPECT_EQ(WidgetFile::countAdded(files, 8, readingAt(now)), 3);
-    EXPECT_EQ(WidgetFile::countAdded({}, 7, readingAt(now)), 0);
+    EXPECT_EQ(WidgetReadings::countAdded(files, 7, readingAt(now)), 2);
+    EXPECT_EQ(WidgetReadings::countAdded(files, 8, readingAt(now)), 3);
+    EXPECT_EQ(WidgetReadings::countAdded({}, 7, readingAt(now)), 0);
 }
 
 TEST(WidgetReadings, PicturesWalkInNameOrderOnePerDay)

@@ -1,6 +1,7 @@
 #include "home/views/DiskSpaceWidget.h"
 
 #include "browser/views/ViewLook.h"
+#include "home/HomeWidgets.h"
 #include "home/WidgetTasks.h"
 #include "home/views/WidgetViewKit.h"
 #include "platform/ByteCountText.h"
@@ -42,7 +43,7 @@ protected:
         painter.drawEllipse(circle);
         const std::optional<double> used = m_owner->used();
         if (used && *used > 0) {
-            painter.setPen(QPen(WidgetViewKit::fixedPurple(look.dark), kRingLine, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(HomeWidgetKinds::fixedPurple(look.dark), kRingLine, Qt::SolidLine, Qt::RoundCap));
             // Qt's angles run anticlockwise from three o'clock in 1/16 degrees.
             painter.drawArc(circle, 90 * 16, -int(std::lround(*used * 360 * 16)));
         }
@@ -98,7 +99,7 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
     column->addLayout(row);
     m_freeUp = WidgetViewKit::label(tr("Free Up Space ›"), 12, QFont::Normal, false, m_button);
     m_freeUp->setObjectName(QStringLiteral("diskFreeUp"));
-    WidgetViewKit::setColour(m_freeUp, WidgetViewKit::fixedPurple(ViewLook::current(this).dark));
+    WidgetViewKit::setColour(m_freeUp, HomeWidgetKinds::fixedPurple(ViewLook::current(this).dark));
     column->addWidget(m_freeUp);
 
     connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {

@@ -2,6 +2,7 @@
 
 #include "browser/model/ViewChoices.h"
 #include "browser/views/ViewLook.h"
+#include "home/HomeWidgets.h"
 #include "home/WidgetTasks.h"
 #include "home/views/WidgetThumbnail.h"
 #include "home/views/WidgetViewKit.h"
@@ -67,7 +68,7 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     auto *tidyLayout = new QHBoxLayout(m_tidy);
     tidyLayout->setContentsMargins(0, 0, 0, 0);
     auto *tidyLabel = WidgetViewKit::label(tr("Tidy Downloads ›"), 12, QFont::Normal, false, m_tidy);
-    WidgetViewKit::setColour(tidyLabel, WidgetViewKit::fixedPurple(ViewLook::current(this).dark));
+    WidgetViewKit::setColour(tidyLabel, HomeWidgetKinds::fixedPurple(ViewLook::current(this).dark));
     tidyLayout->addWidget(tidyLabel);
     tidyLayout->addStretch(1);
     outer->addWidget(m_tidy);
@@ -95,7 +96,7 @@ void DownloadsInboxWidget::read()
     const std::function<QString()> source = m_folder;
     WidgetTasks::run<QList<WidgetFile>>(
         this,
-        [source] { return WidgetFile::list(source ? source() : ViewChoices::downloadsInUse()); },
+        [source] { return WidgetReadings::list(source ? source() : ViewChoices::downloadsInUse()); },
         [this, reading](const QList<WidgetFile> &files) {
             if (reading != m_reading)
                 return;
@@ -106,8 +107,8 @@ void DownloadsInboxWidget::read()
 
 void DownloadsInboxWidget::present(const QList<WidgetFile> &files)
 {
-    m_count = WidgetFile::countAdded(files, kInboxDays, Clock::shared().now());
-    m_newest = WidgetFile::newest(files, kInboxTiles);
+    m_count = WidgetReadings::countAdded(files, kInboxDays, Clock::shared().now());
+    m_newest = WidgetReadings::newest(files, kInboxTiles);
     m_countLabel->setText(countText());
     while (m_rowLayout->count() > 1) {
         QLayoutItem *item = m_rowLayout->takeAt(0);

@@ -23,6 +23,7 @@ constexpr qreal kFrameScale = 1.4;
 
 struct FrameReading {
     std::optional<WidgetFile> picture;
+    qint64 modified = 0;
     bool gone = false;
 };
 
@@ -67,7 +68,7 @@ QString PhotoFrameWidget::captionName() const
 {
     if (!m_picture)
         return {};
-    const QString name = PathText::shown(m_picture->name());
+    const QString name = PathText::shown(WidgetReadings::fileName(m_picture->path));
     const int dot = name.lastIndexOf(u'.');
     return dot > 0 ? name.left(dot) : name;
 }
@@ -105,8 +106,8 @@ void PhotoFrameWidget::read()
         [path, bookmark, now] {
             const std::optional<QString> folder = WidgetReadings::findFolder(path, bookmark);
             if (!folder)
-                return FrameReading{std::nullopt, true};
-            const QList<WidgetFile> files = WidgetFile::list(*folder);
+                return FrameReading{std::nullopt, 0, true};
+            const QList<WidgetFile> files = WidgetReadings::list(*folder);
             QStringList paths;
             for (const WidgetFile &file : files)
                 paths << file.path;
@@ -116,6 +117,8 @@ void PhotoFrameWidget::read()
                 if (chosen && file.path == *chosen)
                     result.picture = file;
             }
+            if (result.picture)
+                result.modified = WidgetReadings::modifiedSeconds(result.picture->path);
             return result;
         },
         [this, reading](const FrameReading &result) {
@@ -124,6 +127,7 @@ void PhotoFrameWidget::read()
                 return;
             m_gone = result.gone;
             m_picture = result.picture;
+            m_pictureModified = result.modified;
             showPickState();
             if (m_picture) {
                 ThumbnailLoader::shared().keepOnly(this, {m_picture->path});
@@ -139,7 +143,7 @@ void PhotoFrameWidget::loadImage()
         return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(kWidth * kFrameScale * ratio)), int(std::ceil(kHeight * kFrameScale * ratio)));
-    const std::optional<QImage> image = ThumbnailLoader::shared().thumbnail(m_picture->path, m_picture->modified, pixels);
+    const std::optional<QImage> image = ThumbnailLoader::shared().thumbnail(m_picture->path, m_pictureModified, pixels);
     if (image && !image->isNull()) {
         m_image = *image;
         showPickState();
@@ -204,7 +208,11 @@ void PhotoFrameWidget::paintEvent(QPaintEvent *)
 
 void PhotoFrameWidget::mousePressEvent(QMouseEvent *event)
 {
-    event->accept();
+    // In edit mode the press belongs to the card, which drags it.
+    if (m_editing && m_editing())
+        event->ignore();
+    else
+        event->accept();
 }
 
 void PhotoFrameWidget::mouseReleaseEvent(QMouseEvent *event)

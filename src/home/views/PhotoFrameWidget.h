@@ -57,6 +57,7 @@ private:
     std::optional<QString> m_path;
     std::optional<QByteArray> m_bookmark;
     std::optional<WidgetFile> m_picture;
+    qint64 m_pictureModified = 0;
     QImage m_image;
     bool m_gone = false;
     bool m_pickGone = false;

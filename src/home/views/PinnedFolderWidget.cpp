@@ -76,7 +76,7 @@ void PinnedFolderWidget::read()
             PinnedReading result;
             result.folder = WidgetReadings::findFolder(path, bookmark);
             if (result.folder)
-                result.files = WidgetFile::list(*result.folder);
+                result.files = WidgetReadings::list(*result.folder);
             return result;
         },
         [this, reading](const PinnedReading &result) {
@@ -88,7 +88,7 @@ void PinnedFolderWidget::read()
             } else {
                 m_folder = result.folder;
                 m_count = int(result.files.size());
-                m_newest = WidgetFile::newest(result.files, kPinnedTiles);
+                m_newest = WidgetReadings::newest(result.files, kPinnedTiles);
             }
             rebuild();
             Q_EMIT folderRead();

@@ -1,6 +1,7 @@
 #include "home/views/WidgetPickFolder.h"
 
 #include "browser/views/ViewLook.h"
+#include "home/HomeWidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +21,7 @@ WidgetPickFolder::WidgetPickFolder(bool photoFrame, bool gone, std::function<voi
     layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     const ViewLook look = ViewLook::current(this);
     if (photoFrame) {
-        auto *title = new QLabel(tr("Photo Frame").toUpper(), this);
+        auto *title = new QLabel(HomeWidgetKinds::title(HomeWidgetKind::photoFrame).toUpper(), this);
         title->setObjectName(QStringLiteral("widgetPickTitle"));
         QFont font = ViewLook::font(10.5, QFont::Bold);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
@@ -66,7 +67,7 @@ QString WidgetPickFolder::messageText() const
     return m_message->text();
 }
 
-void pickWidgetFolder(std::function<void(const QString &)> chosen)
+void openWidgetFolderPanel(std::function<void(const QString &)> chosen)
 {
     // A panel of its own, not a sheet over the window.
     auto *dialog = new QFileDialog(nullptr, QString(), QDir::homePath());

@@ -26,4 +26,4 @@ private:
 
 // Opens the free-standing folder panel (folders only, one of them, confirming with "Pick")
 // and returns at once; `chosen` gets the folder's path if the user confirms one.
-void pickWidgetFolder(std::function<void(const QString &)> chosen);
+void openWidgetFolderPanel(std::function<void(const QString &)> chosen);

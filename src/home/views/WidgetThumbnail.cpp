@@ -2,6 +2,7 @@
 
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
+#include "home/WidgetTasks.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 
@@ -43,19 +44,35 @@ WidgetThumbnail::~WidgetThumbnail()
 void WidgetThumbnail::setFile(const WidgetFile &file)
 {
     m_file = file;
-    const QString name = PathText::shown(file.name());
+    const QString name = PathText::shown(WidgetReadings::fileName(file.path));
     setToolTip(name);
     setAccessibleName(name);
     ThumbnailLoader::shared().keepOnly(this, {m_file.path});
-    load();
+    readModified();
+}
+
+void WidgetThumbnail::readModified()
+{
+    const int reading = ++m_reading;
+    m_modified.reset();
+    const QString path = m_file.path;
+    WidgetTasks::run<qint64>(this, [path] { return WidgetReadings::modifiedSeconds(path); },
+                             [this, reading](qint64 modified) {
+                                 if (reading != m_reading)
+                                     return;
+                                 m_modified = modified;
+                                 load();
+                             });
 }
 
 void WidgetThumbnail::load()
 {
+    if (!m_modified)
+        return;
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(int(std::ceil(m_side * 1.5 * ratio)), int(std::ceil(m_height * 1.5 * ratio)));
     // Folders and files with no thumbnail answer nothing for good: the symbol stays.
-    if (const std::optional<QImage> image = ThumbnailLoader::shared().thumbnail(m_file.path, m_file.modified, pixels);
+    if (const std::optional<QImage> image = ThumbnailLoader::shared().thumbnail(m_file.path, *m_modified, pixels);
         image && !image->isNull()) {
         m_image = *image;
         update();

@@ -30,9 +30,12 @@ protected:
 
 private:
     void load();
+    void readModified();
 
     WidgetFile m_file;
     int m_side;
     int m_height;
     QImage m_image;
+    std::optional<qint64> m_modified; // read off the main thread before the loader is asked
+    int m_reading = 0;
 };

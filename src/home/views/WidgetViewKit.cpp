@@ -7,11 +7,6 @@
 
 namespace WidgetViewKit {
 
-QColor fixedPurple(bool dark)
-{
-    return dark ? QColor(138, 118, 234) : QColor(107, 86, 220);
-}
-
 void setColour(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();

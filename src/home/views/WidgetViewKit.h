@@ -11,8 +11,6 @@ class QLabel;
 // Small pieces the file and disk widgets share.
 namespace WidgetViewKit {
 
-// The widgets' purple: 6B56DC, or 8A76EA in the dark appearance.
-QColor fixedPurple(bool dark);
 // A one-line (or wrapping) label in the themed font, in the secondary colour when asked.
 QLabel *label(const QString &text, double points, QFont::Weight weight, bool secondary, QWidget *parent);
 void setColour(QLabel *label, const QColor &colour);

@@ -63,7 +63,7 @@ TEST(WidgetPieces, FolderPanelChoosesOneFolderFreeStanding)
     TempHome home;
     const QString chosenFolder = home.folder(QStringLiteral("Pictures/Trips"));
     QStringList chosen;
-    pickWidgetFolder([&](const QString &path) { chosen << path; });
+    openWidgetFolderPanel([&](const QString &path) { chosen << path; });
     QFileDialog *dialog = openFolderDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), nullptr);
@@ -73,7 +73,7 @@ TEST(WidgetPieces, FolderPanelChoosesOneFolderFreeStanding)
     QApplication::processEvents();
     EXPECT_TRUE(chosen.isEmpty());
 
-    pickWidgetFolder([&](const QString &path) { chosen << path; });
+    openWidgetFolderPanel([&](const QString &path) { chosen << path; });
     dialog = openFolderDialog();
     ASSERT_NE(dialog, nullptr);
     Q_EMIT dialog->fileSelected(chosenFolder + QStringLiteral("/./"));
@@ -89,12 +89,12 @@ TEST(WidgetPieces, ThumbnailTileShowsTheFileOrTheDocSymbol)
     const QString path = home.path(QStringLiteral("view.png"));
     ASSERT_TRUE(picture.save(path));
     const QString text = home.file(QStringLiteral("notes.txt"), "words");
-    QList<WidgetFile> files = WidgetFile::list(home.path());
+    QList<WidgetFile> files = WidgetReadings::list(home.path());
     WidgetFile pictureFile, textFile;
     for (const WidgetFile &file : files) {
-        if (file.name() == QLatin1String("view.png"))
+        if (WidgetReadings::fileName(file.path) == QLatin1String("view.png"))
             pictureFile = file;
-        if (file.name() == QLatin1String("notes.txt"))
+        if (WidgetReadings::fileName(file.path) == QLatin1String("notes.txt"))
             textFile = file;
     }
     ASSERT_EQ(pictureFile.path, path);
