@@ -78,7 +78,7 @@ QList<WidgetFile> list(const QString &folder, const std::atomic_bool *cancelled)
         ::close(directory);
         return files;
     }
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString prefix = folder.endsWith(u'/') ? folder : QString(folder + u'/');
     while (const dirent *entry = ::readdir(stream)) {
         const char *raw = entry->d_name;
         // Hidden here means dot-named, "." and ".." among them.

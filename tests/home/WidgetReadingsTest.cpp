@@ -180,8 +180,9 @@ TEST(WidgetReadings, DiskShareAndItsText)
     for (const auto &c : cases) {
         const std::optional<double> share = WidgetReadings::usedShare(c.disk);
         ASSERT_EQ(share.has_value(), c.share.has_value());
-        if (share)
+        if (share) {
             EXPECT_NEAR(*share, *c.share, 1e-9);
+        }
         EXPECT_EQ(WidgetReadings::percentText(share), QString::fromUtf8(c.text));
     }
 

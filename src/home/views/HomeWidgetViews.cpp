@@ -5,6 +5,7 @@
 #include "home/views/PhotoFrameWidget.h"
 #include "home/views/PinnedFolderWidget.h"
 #include "home/views/WidgetPickFolder.h"
+#include "home/views/WidgetViewKit.h"
 #include "platform/Defaults.h"
 
 #include <QPointer>

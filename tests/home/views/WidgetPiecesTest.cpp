@@ -48,8 +48,9 @@ TEST(WidgetPieces, PickStateSaysWhyAndPicks)
         EXPECT_EQ(view.messageText(), QString::fromUtf8(c.message));
         auto *title = view.findChild<QLabel *>(QStringLiteral("widgetPickTitle"));
         EXPECT_EQ(title != nullptr, c.title);
-        if (title)
+        if (title) {
             EXPECT_EQ(title->text(), QStringLiteral("PHOTO FRAME"));
+        }
         EXPECT_EQ(view.layout()->contentsMargins().left(), c.photoFrame ? 15 : 0);
         EXPECT_EQ(view.button()->text(), QString::fromUtf8("Pick a Folder…"));
         EXPECT_FALSE(view.button()->accessibleName().isEmpty());
