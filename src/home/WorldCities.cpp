@@ -12,12 +12,12 @@
 
 namespace {
 
-QString fromUnicode(const icu::UnicodeString &text)
+QString cityFromUnicode(const icu::UnicodeString &text)
 {
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
 
-icu::UnicodeString toUnicode(const QString &text)
+icu::UnicodeString cityToUnicode(const QString &text)
 {
     return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
 }
@@ -35,20 +35,20 @@ QString bestPattern(const QString &skeleton)
         icu::DateTimePatternGenerator::createInstance(currentLocale(), status));
     if (U_FAILURE(status))
         return {};
-    const icu::UnicodeString pattern = generator->getBestPattern(toUnicode(skeleton), status);
-    return U_FAILURE(status) ? QString() : fromUnicode(pattern);
+    const icu::UnicodeString pattern = generator->getBestPattern(cityToUnicode(skeleton), status);
+    return U_FAILURE(status) ? QString() : cityFromUnicode(pattern);
 }
 
 QString formatted(const QDateTime &now, const QString &pattern, const QTimeZone &zone)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(toUnicode(pattern), currentLocale(), status);
+    icu::SimpleDateFormat format(cityToUnicode(pattern), currentLocale(), status);
     if (U_FAILURE(status))
         return {};
-    format.adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(QString::fromUtf8(zone.id()))));
+    format.adoptTimeZone(icu::TimeZone::createTimeZone(cityToUnicode(QString::fromUtf8(zone.id()))));
     icu::UnicodeString text;
     format.format(UDate(now.toMSecsSinceEpoch()), text);
-    return fromUnicode(text);
+    return cityFromUnicode(text);
 }
 
 // A pattern without its day-period field ("h:mm a" gives "h:mm"); quoted text is kept.

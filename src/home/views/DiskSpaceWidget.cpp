@@ -2,7 +2,7 @@
 
 #include "browser/views/ViewLook.h"
 #include "home/HomeWidgets.h"
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetViewKit.h"
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
@@ -157,7 +157,7 @@ void DiskSpaceWidget::readDisk()
 {
     const int reading = ++m_reading;
     const QString path = m_volumePath;
-    WidgetTasks::run<std::optional<WidgetReadings::DiskNumbers>>(
+    HomeWidgetTasks::run<std::optional<WidgetReadings::DiskNumbers>>(
         this, [path] { return WidgetReadings::diskNumbers(path); },
         [this, reading](const std::optional<WidgetReadings::DiskNumbers> &numbers) {
             if (reading != m_reading)

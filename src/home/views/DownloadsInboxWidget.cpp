@@ -3,7 +3,7 @@
 #include "browser/model/ViewChoices.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeWidgets.h"
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetThumbnail.h"
 #include "home/views/WidgetViewKit.h"
 #include "platform/Clock.h"
@@ -94,7 +94,7 @@ void DownloadsInboxWidget::read()
 {
     const int reading = ++m_reading;
     const std::function<QString()> source = m_folder;
-    WidgetTasks::run<QList<WidgetFile>>(
+    HomeWidgetTasks::run<QList<WidgetFile>>(
         this,
         [source] { return WidgetReadings::list(source ? source() : ViewChoices::downloadsInUse()); },
         [this, reading](const QList<WidgetFile> &files) {

@@ -2,7 +2,7 @@
 
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetPickFolder.h"
 #include "platform/Clock.h"
 #include "platform/PathText.h"
@@ -101,7 +101,7 @@ void PhotoFrameWidget::read()
     const std::optional<QString> path = m_path;
     const std::optional<QByteArray> bookmark = m_bookmark;
     const QDateTime now = Clock::shared().now();
-    WidgetTasks::run<FrameReading>(
+    HomeWidgetTasks::run<FrameReading>(
         this,
         [path, bookmark, now] {
             const std::optional<QString> folder = WidgetReadings::findFolder(path, bookmark);

@@ -1,6 +1,6 @@
 #include "home/views/PinnedFolderWidget.h"
 
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 #include "home/views/WidgetPickFolder.h"
 #include "home/views/WidgetThumbnail.h"
 #include "home/views/WidgetViewKit.h"
@@ -70,7 +70,7 @@ void PinnedFolderWidget::read()
         return;
     const std::optional<QString> path = m_path;
     const std::optional<QByteArray> bookmark = m_bookmark;
-    WidgetTasks::run<PinnedReading>(
+    HomeWidgetTasks::run<PinnedReading>(
         this,
         [path, bookmark] {
             PinnedReading result;

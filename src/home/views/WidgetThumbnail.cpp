@@ -2,7 +2,7 @@
 
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 #include "platform/PathText.h"
 #include "platform/Symbols.h"
 
@@ -56,7 +56,7 @@ void WidgetThumbnail::readModified()
     const int reading = ++m_reading;
     m_modified.reset();
     const QString path = m_file.path;
-    WidgetTasks::run<qint64>(this, [path] { return WidgetReadings::modifiedSeconds(path); },
+    HomeWidgetTasks::run<qint64>(this, [path] { return WidgetReadings::modifiedSeconds(path); },
                              [this, reading](qint64 modified) {
                                  if (reading != m_reading)
                                      return;

@@ -1,8 +1,8 @@
-#include "home/WidgetTasks.h"
+#include "home/HomeWidgetTasks.h"
 
 #include "platform/WorkerPools.h"
 
-namespace WidgetTasks {
+namespace HomeWidgetTasks {
 
 QThreadPool *pool()
 {

@@ -13,7 +13,7 @@ class QThreadPool;
 // folder may sit on a mount that no longer answers, and a stuck read must not hold threads the
 // rest of the program needs. The answer comes back on the main thread, only while `context`
 // lives.
-namespace WidgetTasks {
+namespace HomeWidgetTasks {
 
 QThreadPool *pool();
 
