@@ -1,0 +1,169 @@
+#include "home/views/DiskSpaceWidget.h"
+
+#include "browser/views/ViewLook.h"
+#include "home/HomeWidgets.h"
+#include "home/HomeWidgetTasks.h"
+#include "home/views/WidgetViewKit.h"
+#include "platform/ByteCountText.h"
+#include "platform/Defaults.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kRingSide = 58;
+constexpr qreal kRingLine = 7;
+
+// The ring: a faint track, the used share in purple from the top clockwise, the percentage.
+class DiskRing : public QWidget {
+public:
+    explicit DiskRing(const DiskSpaceWidget *owner, QWidget *parent)
+        : QWidget(parent), m_owner(owner)
+    {
+        setFixedSize(kRingSide, kRingSide);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ViewLook look = ViewLook::current(this);
+        const QRectF circle = QRectF(rect()).adjusted(kRingLine / 2, kRingLine / 2, -kRingLine / 2, -kRingLine / 2);
+        QColor track = look.primary;
+        track.setAlphaF(0.12);
+        painter.setPen(QPen(track, kRingLine, Qt::SolidLine, Qt::FlatCap));
+        painter.drawEllipse(circle);
+        const std::optional<double> used = m_owner->used();
+        if (used && *used > 0) {
+            painter.setPen(QPen(HomeWidgetKinds::fixedPurple(look.dark), kRingLine, Qt::SolidLine, Qt::RoundCap));
+            // Qt's angles run anticlockwise from three o'clock in 1/16 degrees.
+            painter.drawArc(circle, 90 * 16, -int(std::lround(*used * 360 * 16)));
+        }
+        painter.setPen(look.primary);
+        painter.setFont(ViewLook::font(12, QFont::DemiBold));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, m_owner->percentText());
+    }
+
+private:
+    const DiskSpaceWidget *m_owner;
+};
+
+}
+
+QString DiskSpaceWidget::couldFreeKey()
+{
+    return QStringLiteral("freeUpSpaceCouldFree");
+}
+
+DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool()> editing, Defaults &defaults,
+                                 QWidget *parent)
+    : QWidget(parent), m_defaults(defaults)
+{
+    setObjectName(QStringLiteral("diskSpaceWidget"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_button = new WidgetPlainButton(this);
+    m_button->setObjectName(QStringLiteral("diskSpaceButton"));
+    m_button->action = std::move(open);
+    m_button->editing = std::move(editing);
+    outer->addWidget(m_button);
+    outer->addStretch(1);
+
+    auto *column = new QVBoxLayout(m_button);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(9);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    m_ring = new DiskRing(this, m_button);
+    row->addWidget(m_ring, 0, Qt::AlignVCenter);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    m_free = WidgetViewKit::label(QString(), 13, QFont::DemiBold, false, m_button);
+    m_free->setObjectName(QStringLiteral("diskFree"));
+    m_couldFree = WidgetViewKit::label(QString(), 11.5, QFont::Normal, true, m_button);
+    m_couldFree->setObjectName(QStringLiteral("diskCouldFree"));
+    m_couldFree->setWordWrap(true);
+    lines->addStretch(1);
+    lines->addWidget(m_free);
+    lines->addWidget(m_couldFree);
+    lines->addStretch(1);
+    row->addLayout(lines, 1);
+    column->addLayout(row);
+    m_freeUp = WidgetViewKit::label(tr("Free Up Space ›"), 12, QFont::Normal, false, m_button);
+    m_freeUp->setObjectName(QStringLiteral("diskFreeUp"));
+    WidgetViewKit::setColour(m_freeUp, HomeWidgetKinds::fixedPurple(ViewLook::current(this).dark));
+    column->addWidget(m_freeUp);
+
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == couldFreeKey())
+            refresh();
+    });
+    refresh();
+}
+
+qint64 DiskSpaceWidget::couldFree() const
+{
+    return m_defaults.integer(couldFreeKey()).value_or(0);
+}
+
+QString DiskSpaceWidget::percentText() const
+{
+    return WidgetReadings::percentText(used());
+}
+
+QString DiskSpaceWidget::freeText() const
+{
+    return m_disk ? tr("%1 free").arg(ByteCountText::text(m_disk->available)) : QString();
+}
+
+QString DiskSpaceWidget::couldFreeText() const
+{
+    const qint64 bytes = couldFree();
+    return bytes >= 1 ? tr("%1 could be freed").arg(ByteCountText::text(bytes)) : QString();
+}
+
+void DiskSpaceWidget::refresh()
+{
+    m_free->setText(freeText());
+    m_free->setVisible(m_disk.has_value());
+    m_couldFree->setText(couldFreeText());
+    m_couldFree->setVisible(couldFree() >= 1);
+    QStringList spoken{tr("Disk Space"), percentText() == QStringLiteral("—") ? tr("unknown") : percentText()};
+    if (m_disk)
+        spoken << freeText();
+    if (couldFree() >= 1)
+        spoken << couldFreeText();
+    spoken << tr("Free Up Space");
+    m_button->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    m_ring->update();
+}
+
+void DiskSpaceWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        readDisk();
+}
+
+void DiskSpaceWidget::readDisk()
+{
+    const int reading = ++m_reading;
+    const QString path = m_volumePath;
+    HomeWidgetTasks::run<std::optional<WidgetReadings::DiskNumbers>>(
+        this, [path] { return WidgetReadings::diskNumbers(path); },
+        [this, reading](const std::optional<WidgetReadings::DiskNumbers> &numbers) {
+            if (reading != m_reading)
+                return;
+            m_disk = numbers;
+            refresh();
+            Q_EMIT diskRead();
+        });
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "home/WidgetReadings.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class Defaults;
+class QLabel;
+class WidgetPlainButton;
+
+// The Disk Space widget: a ring filled by the used share of the home folder's volume with
+// the percentage in it, the free space beside it, what Smart Clean last found it could free
+// (the "freeUpSpaceCouldFree" value, followed live), and "Free Up Space ›". The whole widget
+// is one button that opens Smart Clean. The disk is read off the main thread each time the
+// widget comes on screen.
+class DiskSpaceWidget : public QWidget {
+    Q_OBJECT
+public:
+    DiskSpaceWidget(std::function<void()> open, std::function<bool()> editing, Defaults &defaults,
+                    QWidget *parent = nullptr);
+
+    // Where the disk is read (the home folder when empty); tests point it elsewhere.
+    void setVolumePath(const QString &path) { m_volumePath = path; }
+
+    std::optional<WidgetReadings::DiskNumbers> disk() const { return m_disk; }
+    qint64 couldFree() const;
+    QString percentText() const;
+    QString freeText() const;      // empty while the disk is unknown
+    QString couldFreeText() const; // empty while there is nothing to free
+    WidgetPlainButton *button() const { return m_button; }
+    // The used share shown by the ring; none while unknown.
+    std::optional<double> used() const { return WidgetReadings::usedShare(m_disk); }
+
+    // The key Smart Clean writes.
+    static QString couldFreeKey();
+
+Q_SIGNALS:
+    void diskRead();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void readDisk();
+
+    Defaults &m_defaults;
+    QString m_volumePath;
+    std::optional<WidgetReadings::DiskNumbers> m_disk;
+    int m_reading = 0;
+    WidgetPlainButton *m_button;
+    QWidget *m_ring;
+    QLabel *m_free;
+    QLabel *m_couldFree;
+    QLabel *m_freeUp;
+};
