@@ -1,5 +1,7 @@
 #include "home/WidgetReadings.h"
 
+#include "platform/SortKeys.h"
+
 #include "platform/FileBookmark.h"
 #include "platform/FileItem.h"
 #include "platform/Listing.h"
@@ -139,11 +141,9 @@ QStringList picturesInOrder(const QStringList &paths)
         if (Listing::typeForName(name).contentType.startsWith(QLatin1String("image/")))
             pictures.append(path);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(pictures.begin(), pictures.end(), [&](const QString &a, const QString &b) {
-        return collator.compare(widgetLastComponent(a), widgetLastComponent(b)) < 0;
+    // The file manager's order (case ignored, digits by value), whatever the locale.
+    std::stable_sort(pictures.begin(), pictures.end(), [](const QString &a, const QString &b) {
+        return SortKeys::compareTexts(widgetLastComponent(a), widgetLastComponent(b)) < 0;
     });
     return pictures;
 }

@@ -57,6 +57,8 @@ int WindowCloser::closeWindowsOf(const QSet<qint64> &pids, const QByteArray &dis
                        reinterpret_cast<const char *>(&event));
         ++asked;
     }
+    // A round trip, so the server has handled every request before the connection closes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     x11->flush();
     return asked;
 }

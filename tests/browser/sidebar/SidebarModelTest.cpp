@@ -310,10 +310,12 @@ TEST_F(SidebarViewTest, AFavouritesPathTagStaysAwayWhileItsGlanceShows)
     QCoreApplication::sendEvent(row, &enter);
     clock.advance(view->glanceHover().opensAfter + 0.01);
     ASSERT_TRUE(view->glancePanel() && view->glancePanel()->isVisible());
-    EXPECT_TRUE(QToolTip::text().isEmpty()) << "the tag shown before goes as the glance opens";
+    // A tag being hidden fades for a moment before it goes.
+    ASSERT_EVENTUALLY(!QToolTip::isVisible()); // the tag shown before goes as the glance opens
     QHelpEvent during(QEvent::ToolTip, inside, row->mapToGlobal(inside));
     QApplication::sendEvent(row, &during);
-    EXPECT_TRUE(QToolTip::text().isEmpty()) << "it would lie over the glance's filter field";
+    QApplication::processEvents();
+    EXPECT_FALSE(QToolTip::isVisible()) << "it would lie over the glance's filter field";
     view->glanceHover().dismiss();
     QToolTip::hideText();
     Clock::setShared(nullptr);

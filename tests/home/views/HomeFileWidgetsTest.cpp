@@ -8,6 +8,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/PanesPage.h"
+#include "tools/clean/views/SmartCleanParts.h"
 #include "home/HomeWidgets.h"
 #include "home/views/DiskSpaceWidget.h"
 #include "home/views/DownloadsInboxWidget.h"
@@ -42,6 +43,7 @@ protected:
     {
         registerBrowserParts();
         registerHomeParts();
+        registerSmartCleanParts(); // as the program does: Disk Space opens Smart Clean
         downloads = home.folder(QStringLiteral("Downloads"));
         for (const char *name : {"setup.AppImage", "paper.pdf", "photo.png"})
             home.file(QStringLiteral("Downloads/") + QLatin1String(name), "x");
