@@ -88,6 +88,7 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
     lines->setSpacing(2);
     m_free = WidgetViewKit::label(QString(), 13, QFont::DemiBold, false, m_button);
     m_free->setObjectName(QStringLiteral("diskFree"));
+    m_free->setWordWrap(true); // a long figure wraps beside the ring instead of running past the card
     m_couldFree = WidgetViewKit::label(QString(), 11.5, QFont::Normal, true, m_button);
     m_couldFree->setObjectName(QStringLiteral("diskCouldFree"));
     m_couldFree->setWordWrap(true);
