@@ -1,5 +1,8 @@
 #include "tools/markdown/views/MarkdownView.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 
@@ -63,9 +66,68 @@ QFont sized(QFont font, qreal points)
 
 }
 
+namespace {
+
+// The preview to a screen reader: read-only text, the whole document's words, read on
+// demand (the drawn runs are only those near the view).
+class MarkdownViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MarkdownViewAccessible(MarkdownView *view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Value ? plain() : QAccessibleWidget::text(kind);
+    }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return plain().mid(start, std::max(0, end - start)); }
+    int characterCount() const override { return int(plain().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QString plain() const { return static_cast<const MarkdownView *>(widget())->toPlainText(); }
+};
+
+QAccessibleInterface *markdownViewFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MarkdownView") && object && object->isWidgetType())
+        return new MarkdownViewAccessible(static_cast<MarkdownView *>(object));
+    return nullptr;
+}
+
+}
+
 MarkdownView::MarkdownView(double size, bool padded, QWidget *parent)
     : QAbstractScrollArea(parent), m_size(size), m_padded(padded), m_redraw(new QTimer(this))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(markdownViewFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);

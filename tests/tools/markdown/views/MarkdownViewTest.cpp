@@ -1,5 +1,6 @@
 #include "tools/markdown/views/MarkdownView.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,15 @@ TEST(MarkdownView, ALongTextIsDrawnOnlyNearTheWindowAndFollowsEdits)
     EXPECT_TRUE(selected.contains(QStringLiteral("Middle")));
     EXPECT_TRUE(selected.contains(QStringLiteral("Part 4999")));
     EXPECT_FALSE(selected.contains(QStringLiteral("**")));
+
+    // A screen reader reads the whole text as read-only text, drawn runs or not.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(reader && reader->textInterface());
+    EXPECT_TRUE(reader->state().readOnly);
+    QAccessibleTextInterface *words = reader->textInterface();
+    const QString read = words->text(0, words->characterCount());
+    EXPECT_TRUE(read.startsWith(QStringLiteral("Part 0")));
+    EXPECT_TRUE(read.contains(QStringLiteral("Part 4999")));
 }
 
 TEST(MarkdownView, AnEmptyTextSaysEmptyAndALinkClickGoesToTheHandler)
