@@ -28,6 +28,13 @@ constexpr int kRuns = 3;
 
 using Sets = std::set<std::vector<quint64>>;
 
+// A path of each inode seen in a set, to name the sets one side finds and the other misses.
+std::map<quint64, QString> &pathOfInode()
+{
+    static std::map<quint64, QString> paths;
+    return paths;
+}
+
 quint64 inodeOf(const QString &path)
 {
     struct stat status;
@@ -46,8 +53,11 @@ void addSet(Sets &sets, const QStringList &paths)
 {
     std::set<quint64> inodes;
     for (const QString &path : paths)
-        if (sizeOf(path) >= 1'000'000)
-            inodes.insert(inodeOf(path));
+        if (sizeOf(path) >= 1'000'000) {
+            const quint64 inode = inodeOf(path);
+            inodes.insert(inode);
+            pathOfInode().try_emplace(inode, path);
+        }
     if (inodes.size() >= 2)
         sets.insert(std::vector<quint64>(inodes.begin(), inodes.end()));
 }
@@ -168,6 +178,30 @@ Sets quendoSets(const BrushUp::Places &places)
     return sets;
 }
 
+// The sets only one side found, one line each (the first `limit`), with QUENDO_BENCH_DUPES_DIFF set.
+void printDifference(const char *peerName, const Sets &quendo, const Sets &peer)
+{
+    if (qEnvironmentVariableIsEmpty("QUENDO_BENCH_DUPES_DIFF"))
+        return;
+    auto print = [](const char *who, const Sets &mine, const Sets &theirs) {
+        int shown = 0;
+        for (const std::vector<quint64> &set : mine) {
+            if (theirs.count(set))
+                continue;
+            if (++shown > 40)
+                continue;
+            std::printf("  only %s:", who);
+            for (quint64 inode : set)
+                std::printf(" %s", qPrintable(pathOfInode()[inode]));
+            std::printf("\n");
+        }
+        if (shown > 0)
+            std::printf("  only %s: %d sets\n", who, shown);
+    };
+    print("quendo", quendo, peer);
+    print(peerName, peer, quendo);
+}
+
 QByteArray runCapturing(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -247,6 +281,7 @@ int main(int argc, char **argv)
         const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = jdupesSets(jdupes, tree.home); });
         std::printf("dupes-tree: quendo %.0f ms, jdupes -r %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
                     quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
+        printDifference("jdupes", quendo, peer);
         fastest = ms;
     } else {
         std::printf("dupes-tree: jdupes is not installed (make bench installs it)\n");
@@ -258,6 +293,7 @@ int main(int argc, char **argv)
         const double ms = BenchFixtures::medianMs(kRuns, [&] { peer = rmlintSets(rmlint, tree.home, output); });
         std::printf("dupes-tree: quendo %.0f ms, rmlint -o json %.0f ms, ratio %.2f; same sets: %s (%zu)\n", quendoMs, ms,
                     quendoMs / ms, peer == quendo ? "yes" : "NO", peer.size());
+        printDifference("rmlint", quendo, peer);
         fastest = fastest < 0 ? ms : std::min(fastest, ms);
     } else {
         std::printf("dupes-tree: rmlint is not installed (make bench installs it)\n");

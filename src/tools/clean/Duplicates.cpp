@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThreadPool>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
@@ -58,6 +59,36 @@ qint64 duplicatesPreadFully(int fd, char *buffer, qint64 size, qint64 offset)
             continue;
         return got;
     }
+}
+
+// How many files of their own (not hard links of one another) a group holds.
+int duplicatesDistinctLinks(const QList<int> &group, const QHash<int, QString> &linkOf)
+{
+    QSet<QString> seen;
+    for (int index : group)
+        seen.insert(linkOf.value(index));
+    return int(seen.size());
+}
+
+// Each group split by the files' fingerprints, in the order the prints first come; a part
+// stays when it holds at least two files of their own.
+QList<QList<int>> duplicatesSplitBy(const QList<QList<int>> &groups, const QList<QString> &prints,
+                                    const QHash<int, QString> &linkOf)
+{
+    QList<QList<int>> parts;
+    for (const QList<int> &group : groups) {
+        QHash<QString, QList<int>> byPrint;
+        QStringList order;
+        for (int index : group) {
+            if (!byPrint.contains(prints.at(index)))
+                order << prints.at(index);
+            byPrint[prints.at(index)].append(index);
+        }
+        for (const QString &print : std::as_const(order))
+            if (duplicatesDistinctLinks(byPrint.value(print), linkOf) >= 2)
+                parts.append(byPrint.value(print));
+    }
+    return parts;
 }
 
 std::optional<QDateTime> duplicatesLastUseOf(const BrushUp::FileFacts &file, const BrushUp::Places &places)
@@ -241,10 +272,11 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
         if (fact.size >= kSmallestDuplicate && fact.allocated >= 1)
             bySize[fact.size].append(i);
     }
-    // 3: leave out files in places that hold no documents of the user's.
+    // 3: leave out files in places that hold no documents of the user's. Hard links of one
+    // file are one copy: a group needs two files of their own, and each file is read once.
     QHash<QString, bool> memo;
     const QString root = standardized(places.home);
-    QList<int> candidates;
+    QHash<int, QString> linkOf;
     QList<QList<int>> sizeGroups;
     for (auto it = bySize.cbegin(); it != bySize.cend(); ++it) {
         if (it->size() < 2)
@@ -253,14 +285,33 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
         for (int index : *it)
             if (!isInsideSkippedPlace(folderOf(facts.at(index).url), root, memo))
                 kept.append(index);
-        if (kept.size() >= 2)
+        if (kept.size() < 2)
+            continue;
+        for (int index : std::as_const(kept))
+            linkOf.insert(index, linkIdentity(facts.at(index).url));
+        if (duplicatesDistinctLinks(kept, linkOf) >= 2)
             sizeGroups.append(kept);
     }
     // The same input gives the same list.
     std::sort(sizeGroups.begin(), sizeGroups.end(),
               [](const QList<int> &a, const QList<int> &b) { return a.first() < b.first(); });
-    for (const QList<int> &group : std::as_const(sizeGroups))
-        candidates << group;
+    QList<int> candidates;
+    QList<int> readers; // the first file of each link identity
+    QHash<int, int> readerOf;
+    for (const QList<int> &group : std::as_const(sizeGroups)) {
+        QHash<QString, int> first;
+        for (int index : group) {
+            candidates << index;
+            const auto found = first.constFind(linkOf.value(index));
+            if (found == first.cend()) {
+                first.insert(linkOf.value(index), index);
+                readers << index;
+                readerOf.insert(index, index);
+            } else {
+                readerOf.insert(index, *found);
+            }
+        }
+    }
 
     // 4: stamps now, so a later move notices a change.
     QHash<int, std::optional<Stamp>> stamps;
@@ -269,40 +320,23 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
 
     // 5: partial fingerprints, on the pool.
     QList<QString> partial(facts.size());
-    QtConcurrent::blockingMap(duplicatesHashPool(), candidates, [&](int index) { partial[index] = fingerprint(facts.at(index).url, true); });
-    QList<QList<int>> partialGroups;
-    for (const QList<int> &group : std::as_const(sizeGroups)) {
-        QHash<QString, QList<int>> byPrint;
-        QStringList order;
-        for (int index : group) {
-            if (!byPrint.contains(partial.at(index)))
-                order << partial.at(index);
-            byPrint[partial.at(index)].append(index);
-        }
-        for (const QString &print : std::as_const(order))
-            if (byPrint.value(print).size() >= 2)
-                partialGroups.append(byPrint.value(print));
-    }
+    QtConcurrent::blockingMap(duplicatesHashPool(), readers, [&](int index) { partial[index] = fingerprint(facts.at(index).url, true); });
+    for (int index : std::as_const(candidates))
+        partial[index] = partial.at(readerOf.value(index));
+    const QList<QList<int>> partialGroups = duplicatesSplitBy(sizeGroups, partial, linkOf);
 
     // 6: whole-file fingerprints of what agrees at both ends.
     QList<int> wholes;
     for (const QList<int> &group : std::as_const(partialGroups))
-        wholes << group;
+        for (int index : group)
+            if (readerOf.value(index) == index)
+                wholes << index;
     QList<QString> whole(facts.size());
     QtConcurrent::blockingMap(duplicatesHashPool(), wholes, [&](int index) { whole[index] = fingerprint(facts.at(index).url, false); });
-    QList<QList<int>> sets;
-    for (const QList<int> &group : std::as_const(partialGroups)) {
-        QHash<QString, QList<int>> byPrint;
-        QStringList order;
-        for (int index : group) {
-            if (!byPrint.contains(whole.at(index)))
-                order << whole.at(index);
-            byPrint[whole.at(index)].append(index);
-        }
-        for (const QString &print : std::as_const(order))
-            if (byPrint.value(print).size() >= 2)
-                sets.append(byPrint.value(print));
-    }
+    for (const QList<int> &group : std::as_const(partialGroups))
+        for (int index : group)
+            whole[index] = whole.at(readerOf.value(index));
+    const QList<QList<int>> sets = duplicatesSplitBy(partialGroups, whole, linkOf);
 
     QList<Item> items;
     for (QList<int> set : std::as_const(sets)) {
@@ -322,24 +356,26 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
                          "Smart Clean: which copy of a duplicated file stays; the value is its folder as a path from Home"))
                          .arg(placeText(folderOf(kept.url), places.home));
         group.icon = kept.url;
-        // 9: identities within the set.
-        QHash<QString, int> links;
+        // 9: identities within the set, each file counted once however many links it has.
         QHash<QString, int> storages;
-        QHash<int, QString> linkOf;
-        QHash<int, QString> storageOf;
+        QHash<QString, QString> storageOfLink;
         for (int index : std::as_const(set)) {
-            linkOf.insert(index, linkIdentity(facts.at(index).url));
-            storageOf.insert(index, storageIdentity(facts.at(index).url));
-            ++links[linkOf.value(index)];
-            ++storages[storageOf.value(index)];
+            const QString link = linkOf.value(index);
+            if (storageOfLink.contains(link))
+                continue;
+            const QString storage = storageIdentity(facts.at(index).url);
+            storageOfLink.insert(link, storage);
+            ++storages[storage];
         }
-        // 10: the listed copies.
+        // 10: the listed copies: one name for each file other than the kept one.
+        QSet<QString> listed{linkOf.value(keeper)};
         for (int index : std::as_const(set)) {
             if (index == keeper)
                 continue;
             const FileFacts &copy = facts.at(index);
-            if (links.value(linkOf.value(index)) > 1)
-                continue; // a hard link of another member
+            if (listed.contains(linkOf.value(index)))
+                continue; // a hard link of the kept file or of a copy already listed
+            listed.insert(linkOf.value(index));
             Item item;
             item.url = copy.url;
             item.name = lastComponent(copy.url);
@@ -348,7 +384,7 @@ QList<Item> findDuplicates(const Places &places, const QList<FileFacts> &facts)
             item.kept = kept.url;
             item.stamp = stamps.value(index);
             item.keptStamp = stamps.value(keeper);
-            if (storages.value(storageOf.value(index)) >= 2) {
+            if (storages.value(storageOfLink.value(linkOf.value(index))) >= 2) {
                 item.bytes = 0;
                 item.ownSize = copy.allocated;
                 item.reason = PlatformWords::adapt(QCoreApplication::translate(

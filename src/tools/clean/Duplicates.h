@@ -7,6 +7,8 @@
 // The duplicates kind: files of at least 1,000,000 bytes whose contents are the same,
 // found by size, then a SHA-256 of their first and last 64 KiB, then of the whole file;
 // one copy of each set is kept by the keep rules and the spare-looking copies are ticked.
+// Hard links of one file are one copy: read once, listed under one name at most (never when
+// they are the kept file's), and a set needs two files of their own.
 // Files are read with O_NOATIME where the user owns them, so a search never makes a file
 // look opened. Blocking; any thread (it hashes on a pool of its own).
 namespace BrushUp {

@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <utility>
+#include <vector>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -123,16 +126,64 @@ TEST(SmartCleanDuplicates, AFileThatCannotBeReadToTheEndMatchesNothing)
 
 TEST(SmartCleanDuplicates, HardLinksOfTheKeptFileAreNotListedAndNeverCountTwice)
 {
-    TempHome home;
-    const QString kept = sized(home, QStringLiteral("Documents/a.bin"), kMB, 'h');
-    ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(home.path("Documents/b.bin")).constData()), 0);
-    sized(home, QStringLiteral("Pictures/c.bin"), kMB, 'h');
-    const QList<Item> items = search(home, nowAhead(10));
-    // The hard link is not listed; the separate copy is.
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items.first().url, home.path(QStringLiteral("Pictures/c.bin")));
-    EXPECT_EQ(linkIdentity(kept), linkIdentity(home.path(QStringLiteral("Documents/b.bin"))));
-    EXPECT_EQ(freedBytes(kept, 4096), 0);
+    // Each case: files of equal contents, some of them hard links (`link` names the file it
+    // links to). The keep rules decide by place alone (a file right in Downloads loses), so
+    // no case hangs on which file was made first. A file with several names is one copy:
+    // listed under one of its names at most, never under the kept file's.
+    const struct {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> files; // name, and the file it links to
+        const char *kept;
+        std::vector<const char *> listable; // the listed item is one of these
+        int notListed;                      // copies the suggestion drops: they free nothing
+    } cases[] = {
+        {"a link of the kept file",
+         {{"Documents/a.bin", nullptr}, {"Documents/b.bin", "Documents/a.bin"}, {"Downloads/c.bin", nullptr}},
+         "Documents/a.bin", {"Downloads/c.bin"}, 0},
+        {"a link of the copy that goes",
+         {{"Downloads/a.bin", nullptr}, {"Downloads/b.bin", "Downloads/a.bin"}, {"Documents/c.bin", nullptr}},
+         "Documents/c.bin", {"Downloads/a.bin", "Downloads/b.bin"}, 1},
+        {"links of both",
+         {{"Downloads/a.bin", nullptr}, {"Documents/b.bin", nullptr}, {"Downloads/d.bin", "Downloads/a.bin"},
+          {"Documents/e.bin", "Documents/b.bin"}},
+         "Documents/b.bin", {"Downloads/a.bin", "Downloads/d.bin"}, 1},
+        {"only links of one file",
+         {{"Documents/a.bin", nullptr}, {"Pictures/b.bin", "Documents/a.bin"}, {"Downloads/c.bin", "Documents/a.bin"}},
+         "", {}, 0},
+    };
+    char fill = 'h';
+    for (const auto &c : cases) {
+        TempHome home;
+        for (const auto &[name, target] : c.files) {
+            if (!target) {
+                sized(home, QString::fromUtf8(name), kMB, fill);
+                continue;
+            }
+            home.folder(QString::fromUtf8(name).section(u'/', 0, -2));
+            ASSERT_EQ(::link(QFile::encodeName(home.path(QString::fromUtf8(target))).constData(),
+                             QFile::encodeName(home.path(QString::fromUtf8(name))).constData()),
+                      0)
+                << c.what;
+        }
+        ++fill;
+        const QList<Item> items = search(home, nowAhead(10));
+        if (c.listable.empty()) {
+            EXPECT_TRUE(items.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(items.size(), 1) << c.what;
+        const Item &copy = items.first();
+        EXPECT_EQ(*copy.kept, home.path(QString::fromUtf8(c.kept))) << c.what;
+        QStringList listable;
+        for (const char *name : c.listable)
+            listable << home.path(QString::fromUtf8(name));
+        EXPECT_TRUE(listable.contains(copy.url)) << c.what << ": " << copy.url.toStdString();
+        EXPECT_NE(linkIdentity(copy.url), linkIdentity(*copy.kept)) << c.what;
+        // A copy with another name still frees nothing when it goes alone.
+        const Suggestion suggestion = makeSuggestion(Kind::duplicates, stamped(items));
+        EXPECT_EQ(suggestion.notListed, c.notListed) << c.what;
+        EXPECT_EQ(suggestion.items.size(), 1 - c.notListed) << c.what;
+    }
 }
 
 TEST(SmartCleanDuplicates, ClonesThatShareTheirStorageTakeNoExtraSpace)
