@@ -14,6 +14,7 @@
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/MarkdownRender.h"
+#include "tools/markdown/views/MarkdownEditorFeed.h"
 #include "tools/markdown/views/MarkdownPageView.h"
 #include "tools/markdown/views/MarkdownView.h"
 
@@ -158,17 +159,6 @@ int main(int argc, char **argv)
     page.show();
     while (document->isLoading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double toSplit = BenchFixtures::timedMs([&] {
-        document->setMode(MarkdownDocument::Mode::split);
-        QCoreApplication::processEvents();
-    });
-    std::printf("markdown-5mb-split-shown: quendo %.0f ms (the editor filled once)\n", toSplit);
-    auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
-    auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
-    preview->flush();
-    QTextCursor caret = editor->textCursor();
-    caret.setPosition(editor->document()->characterCount() / 2);
-    editor->setTextCursor(caret);
     // On a busy machine the wall clock counts other programs' turns too: the main thread's
     // own processor time is reported beside it.
     const auto threadMs = [] {
@@ -176,6 +166,32 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
     };
+    // Switching to Split fills the editor a piece per turn: the first turn, the longest
+    // turn while it fills, and how long until the whole text is in.
+    auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
+    auto *feed = editor->findChild<MarkdownEditorFeed *>();
+    QElapsedTimer filling;
+    filling.start();
+    const double toSplit = BenchFixtures::timedMs([&] {
+        document->setMode(MarkdownDocument::Mode::split);
+        QCoreApplication::processEvents();
+    });
+    double fillTurn = 0, fillTurnCpu = 0;
+    while (feed->isFilling()) {
+        const double cpu = threadMs();
+        fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
+        fillTurnCpu = std::max(fillTurnCpu, threadMs() - cpu);
+    }
+    const double filled = filling.elapsed();
+    reportGoal("markdown-5mb-split-shown", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
+    std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);
+    auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
+    preview->flush();
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(caret);
     QList<double> keys, keysCpu;
     double longest = 0, longestCpu = 0;
     for (int k = 0; k < 8; ++k) {
@@ -187,6 +203,8 @@ int main(int argc, char **argv)
             QApplication::sendEvent(editor, &release);
         }));
         keysCpu.append(threadMs() - cpuBefore);
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_EACH_KEY"))
+            std::printf("key %d: %.1f ms, cpu %.1f ms\n", k, keys.back(), keysCpu.back());
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 400) {

@@ -164,6 +164,16 @@ bool mdHasCombining(const QString &s)
 
 }
 
+qsizetype markdownCommonHead(QStringView a, QStringView b)
+{
+    return mdCommonHead(a, b);
+}
+
+qsizetype markdownCommonTail(QStringView a, QStringView b, qsizetype head)
+{
+    return mdCommonTail(a, b, head);
+}
+
 bool markdownTextsEqual(const QString &a, const QString &b)
 {
     if (a.size() == b.size() && a == b)

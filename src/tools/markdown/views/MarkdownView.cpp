@@ -241,6 +241,7 @@ void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &chang
     // The old parse shares most of its blocks with the new one; whatever only it holds is
     // let go off the main thread.
     QThreadPool::globalInstance()->start([dropped = std::exchange(m_parse, std::move(parse))] {});
+    m_lastChange = change;
     m_partial = partial;
     for (Run &run : cut(from, to))
         runs.push_back(std::move(run));

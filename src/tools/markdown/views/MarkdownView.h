@@ -38,6 +38,8 @@ public:
     int blockCount() const { return int(m_parse.blocks.size()); }
     // The blocks of the text drawn (or being drawn).
     const QList<MarkdownBlock> &blocks() const { return m_parse.blocks; }
+    // Which blocks the last parse changed, counted from the blocks before it.
+    MarkdownParse::Change lastChange() const { return m_lastChange; }
     // All the text drawn, as plain text.
     QString toPlainText() const;
     QString selectedText() const;
@@ -106,6 +108,7 @@ private:
     bool m_padded;
     QString m_text;
     MarkdownParse m_parse;
+    MarkdownParse::Change m_lastChange;
     bool m_partial = false; // m_parse covers only the start of the text, for the first screen
     bool m_pending = false; // m_text is newer than m_parse
     bool m_working = false; // a worker is parsing
