@@ -47,6 +47,18 @@ public:
     void copy() const;
     // How many runs of blocks are drawn into documents now (the rest are estimated).
     int drawnRuns() const;
+    // The shapes drawn behind the text of the runs drawn now (quote bars, the boxes of
+    // code, front matter and tables), in the coordinates of the whole drawing: x from the
+    // column's left, y from the top of the first block.
+    struct Shape {
+        MarkdownRender::Mark mark = MarkdownRender::Mark::none;
+        qsizetype block = -1; // the Markdown block it belongs to
+        QRectF rect;
+        qreal divider = -1;   // a table's line under its first row; -1 when none
+    };
+    QList<Shape> shapes() const;
+    // All the text drawn, as a screen reader takes it: task boxes read as their state.
+    QString readerText() const;
 
     std::function<void(const QUrl &href)> linkClicked;
 
@@ -75,6 +87,7 @@ private:
         bool exact = false;  // height is the laid-out one at the current width
         std::unique_ptr<MarkdownRender::QuietDocument> document;
         QList<int> starts;   // where each of its blocks starts in the document
+        QList<Shape> shapes; // in the run's document, when drawn
     };
     struct Place {
         qsizetype run = -1;
@@ -102,7 +115,9 @@ private:
     void updateScrollBar();
     Place placeAt(const QPoint &viewportPoint);
     QString anchorAt(const QPoint &viewportPoint);
-    QString textOf(qsizetype run, int from, int to) const;
+    QString textOf(qsizetype run, int from, int to, bool forReader = false) const;
+    void measureShapes(Run &run) const;
+    void paintShapes(QPainter &painter, const Run &run) const;
 
     double m_size;
     bool m_padded;
