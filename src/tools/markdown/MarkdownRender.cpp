@@ -373,7 +373,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             box.setBottomMargin(0);
             box.setNonBreakableLines(true);
             const QString caption = code ? b.language : style.settingsCaption;
-            const qreal outside = style.shapes ? 15 : 5;
+            const qreal outside = style.shapes ? 20 : 5;
             const QString pad = style.shapes ? QString() : QStringLiteral("  ");
             QTextBlockFormat top = box;
             top.setTopMargin(outside);
@@ -421,7 +421,7 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             }
             for (qsizetype r = 0; r < b.rows.size(); ++r) {
                 QTextBlockFormat row;
-                const qreal outside = style.shapes ? 15 : 5;
+                const qreal outside = style.shapes ? 20 : 5;
                 if (style.shapes) {
                     // Padding 10 around a box as wide as the table, drawn by the view with
                     // a divider under the first row.
