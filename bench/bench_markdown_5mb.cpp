@@ -137,6 +137,16 @@ int main(int argc, char **argv)
         std::printf("markdown-5mb-blocks: %lld\n", static_cast<long long>(blocks.size()));
     }
 
+    // Bringing the parse up to date after one keystroke in the middle (the preview does it
+    // on a worker).
+    {
+        const MarkdownParse before = MarkdownParse::full(text);
+        QString typed = text;
+        typed.insert(typed.size() / 2, QLatin1Char('x'));
+        const double update = BenchFixtures::medianMs(5, [&] { (void)MarkdownParse::update(before, typed); });
+        std::printf("markdown-5mb-update-after-keystroke: quendo %.1f ms (on a worker)\n", update);
+    }
+
     // The first screen: the preview shown with its first blocks drawn, laid out and painted.
     const double firstScreen = BenchFixtures::timedMs([&] {
         MarkdownView view(14);
@@ -177,16 +187,22 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     });
     double fillTurn = 0, fillTurnCpu = 0;
+    int fillTurns = 0, longFillTurns = 0;
     while (feed->isFilling()) {
         const double cpu = threadMs();
         fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
-        fillTurnCpu = std::max(fillTurnCpu, threadMs() - cpu);
+        const double turnCpu = threadMs() - cpu;
+        fillTurnCpu = std::max(fillTurnCpu, turnCpu);
+        ++fillTurns;
+        longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
     }
     const double filled = filling.elapsed();
     reportGoal("markdown-5mb-split-shown", toSplit, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
     std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);
+    std::printf("markdown-5mb-split-filling-turns: %d, of which %d over %.0f ms of processor time\n", fillTurns,
+                longFillTurns, kKeystrokeGoalMs);
     auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
     preview->flush();
     QTextCursor caret = editor->textCursor();
