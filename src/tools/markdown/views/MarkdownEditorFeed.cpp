@@ -179,7 +179,22 @@ void MarkdownEditorFeed::ownCopy()
 void MarkdownEditorFeed::show(const QString &source)
 {
     const QString text = editorForm(source);
-    if (!m_filling) {
+    if (m_filling) {
+        // A change past what is in the editor yet (a line put in at the end) only changes
+        // what the fill has still to put in.
+        settle();
+        const qsizetype inEditor = m_size - remainder();
+        if (markdownCommonHead(m_text, text) >= inEditor) {
+            ++m_ticket;
+            m_copying = false;
+            m_source = text;
+            m_at = inEditor;
+            feedDrop(std::exchange(m_text, text));
+            m_size = m_text.size();
+            ownCopy();
+            return;
+        }
+    } else {
         settle();
         if (text.size() == m_text.size() && text == m_text)
             return;

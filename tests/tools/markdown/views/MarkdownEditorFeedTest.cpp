@@ -69,8 +69,13 @@ TEST(MarkdownEditorFeed, FollowsEveryKindOfEditWhileItsCopyIsRenewed)
     caretAt(editor, 0);
     type(&editor, QStringLiteral("Hi "));
     EXPECT_EQ(edits, 3);
+    // A change at the end from outside (a line put in) goes on with the fill.
+    const qsizetype inEditor = editor.document()->characterCount();
+    feed.show(QStringLiteral("Hi ") + text + QStringLiteral("- put in\n"));
+    EXPECT_TRUE(feed.isFilling());
+    EXPECT_EQ(editor.document()->characterCount(), inEditor);
     feed.finishFill();
-    EXPECT_EQ(shown(editor), QStringLiteral("Hi ") + text);
+    EXPECT_EQ(shown(editor), QStringLiteral("Hi ") + text + QStringLiteral("- put in\n"));
     EXPECT_EQ(feed.text(), shown(editor));
     EXPECT_EQ(editor.textCursor().position(), 3); // the fill did not carry the caret away
 
