@@ -14,6 +14,7 @@
 #include "tools/markdown/MarkdownDocument.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/MarkdownRender.h"
+#include "tools/markdown/views/MarkdownEditorFeed.h"
 #include "tools/markdown/views/MarkdownPageView.h"
 #include "tools/markdown/views/MarkdownView.h"
 
@@ -136,6 +137,16 @@ int main(int argc, char **argv)
         std::printf("markdown-5mb-blocks: %lld\n", static_cast<long long>(blocks.size()));
     }
 
+    // Bringing the parse up to date after one keystroke in the middle (the preview does it
+    // on a worker).
+    {
+        const MarkdownParse before = MarkdownParse::full(text);
+        QString typed = text;
+        typed.insert(typed.size() / 2, QLatin1Char('x'));
+        const double update = BenchFixtures::medianMs(5, [&] { (void)MarkdownParse::update(before, typed); });
+        std::printf("markdown-5mb-update-after-keystroke: quendo %.1f ms (on a worker)\n", update);
+    }
+
     // The first screen: the preview shown with its first blocks drawn, laid out and painted.
     const double firstScreen = BenchFixtures::timedMs([&] {
         MarkdownView view(14);
@@ -158,17 +169,6 @@ int main(int argc, char **argv)
     page.show();
     while (document->isLoading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double toSplit = BenchFixtures::timedMs([&] {
-        document->setMode(MarkdownDocument::Mode::split);
-        QCoreApplication::processEvents();
-    });
-    std::printf("markdown-5mb-split-shown: quendo %.0f ms (the editor filled once)\n", toSplit);
-    auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
-    auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
-    preview->flush();
-    QTextCursor caret = editor->textCursor();
-    caret.setPosition(editor->document()->characterCount() / 2);
-    editor->setTextCursor(caret);
     // On a busy machine the wall clock counts other programs' turns too: the main thread's
     // own processor time is reported beside it.
     const auto threadMs = [] {
@@ -176,6 +176,38 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
     };
+    // Switching to Split fills the editor a piece per turn: the first turn, the longest
+    // turn while it fills, and how long until the whole text is in.
+    auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
+    auto *feed = editor->findChild<MarkdownEditorFeed *>();
+    QElapsedTimer filling;
+    filling.start();
+    const double toSplit = BenchFixtures::timedMs([&] {
+        document->setMode(MarkdownDocument::Mode::split);
+        QCoreApplication::processEvents();
+    });
+    double fillTurn = 0, fillTurnCpu = 0;
+    int fillTurns = 0, longFillTurns = 0;
+    while (feed->isFilling()) {
+        const double cpu = threadMs();
+        fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
+        const double turnCpu = threadMs() - cpu;
+        fillTurnCpu = std::max(fillTurnCpu, turnCpu);
+        ++fillTurns;
+        longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
+    }
+    const double filled = filling.elapsed();
+    reportGoal("markdown-5mb-split-shown", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
+    std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);
+    std::printf("markdown-5mb-split-filling-turns: %d, of which %d over %.0f ms of processor time\n", fillTurns,
+                longFillTurns, kKeystrokeGoalMs);
+    auto *preview = page.findChild<MarkdownView *>(QStringLiteral("markdownPreview"));
+    preview->flush();
+    QTextCursor caret = editor->textCursor();
+    caret.setPosition(editor->document()->characterCount() / 2);
+    editor->setTextCursor(caret);
     QList<double> keys, keysCpu;
     double longest = 0, longestCpu = 0;
     for (int k = 0; k < 8; ++k) {
@@ -187,6 +219,8 @@ int main(int argc, char **argv)
             QApplication::sendEvent(editor, &release);
         }));
         keysCpu.append(threadMs() - cpuBefore);
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_EACH_KEY"))
+            std::printf("key %d: %.1f ms, cpu %.1f ms\n", k, keys.back(), keysCpu.back());
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < 400) {

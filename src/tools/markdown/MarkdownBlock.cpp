@@ -164,6 +164,16 @@ bool mdHasCombining(const QString &s)
 
 }
 
+qsizetype markdownCommonHead(QStringView a, QStringView b)
+{
+    return mdCommonHead(a, b);
+}
+
+qsizetype markdownCommonTail(QStringView a, QStringView b, qsizetype head)
+{
+    return mdCommonTail(a, b, head);
+}
+
 bool markdownTextsEqual(const QString &a, const QString &b)
 {
     if (a.size() == b.size() && a == b)
@@ -471,9 +481,16 @@ MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &sou
     MarkdownParse result;
     result.text = text;
     result.frontMatterEnd = old.frontMatterEnd;
-    result.checkpoints = old.checkpoints.mid(0, from - old.checkpoints.cbegin());
+    // Each list is made once at its final size: the blocks and checkpoints before the edit
+    // and after it are copied one by one, never through a temporary list or a regrowth.
+    const qsizetype keptCheckpoints = from - old.checkpoints.cbegin();
+    result.checkpoints.reserve(old.checkpoints.size() + 64);
+    for (qsizetype i = 0; i < keptCheckpoints; ++i)
+        result.checkpoints.append(old.checkpoints.at(i));
     MdWalk walk;
-    walk.blocks = old.blocks.mid(0, from->blocks);
+    walk.blocks.reserve(old.blocks.size() + 64);
+    for (qsizetype i = 0; i < from->blocks; ++i)
+        walk.blocks.append(old.blocks.at(i));
     // ...until a checkpoint past the edit that the old walk also passed: from there on the
     // lines and the walk's state are the same, so are the blocks.
     const qsizetype delta = text.size() - before.size();
@@ -501,9 +518,9 @@ MarkdownParse MarkdownParse::update(const MarkdownParse &old, const QString &sou
     const Checkpoint &resume = old.checkpoints[oldIndex];
     const qsizetype newTail = walk.blocks.size();
     const qsizetype shift = newTail - resume.blocks;
-    walk.blocks.append(old.blocks.mid(resume.blocks));
+    for (qsizetype i = resume.blocks; i < old.blocks.size(); ++i)
+        walk.blocks.append(old.blocks.at(i));
     result.blocks = std::move(walk.blocks);
-    result.checkpoints.reserve(result.checkpoints.size() + old.checkpoints.size() - oldIndex);
     for (qsizetype i = oldIndex; i < old.checkpoints.size(); ++i)
         result.checkpoints.append({old.checkpoints[i].offset + delta, old.checkpoints[i].blocks + shift});
     if (change)

@@ -73,3 +73,7 @@ struct MarkdownParse {
 
 // Texts equal under Unicode canonical equivalence; cheap when neither holds a combining mark.
 bool markdownTextsEqual(const QString &a, const QString &b);
+// How many characters two texts share at their start; and at their end, leaving the first
+// `head` alone. Compared a page at a time.
+qsizetype markdownCommonHead(QStringView a, QStringView b);
+qsizetype markdownCommonTail(QStringView a, QStringView b, qsizetype head);

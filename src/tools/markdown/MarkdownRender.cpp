@@ -1,6 +1,8 @@
 #include "tools/markdown/MarkdownRender.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -117,6 +119,77 @@ void insertRule(QTextCursor &cursor, bool &first, const QColor &colour)
 
 }
 
+namespace {
+
+constexpr int kMarkProperty = QTextFormat::UserProperty + 0x4d0;
+constexpr int kGroupProperty = QTextFormat::UserProperty + 0x4d1;
+constexpr int kHeaderProperty = QTextFormat::UserProperty + 0x4d2;
+constexpr int kDoneProperty = QTextFormat::UserProperty + 0x4d3;
+constexpr int kLabelProperty = QTextFormat::UserProperty + 0x4d4;
+constexpr int kColourProperty = QTextFormat::UserProperty + 0x4d5;
+
+void setMark(QTextBlockFormat &format, Mark mark, qsizetype group)
+{
+    format.setProperty(kMarkProperty, int(mark));
+    format.setProperty(kGroupProperty, int(group));
+}
+
+}
+
+BlockMark markOf(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    BlockMark mark;
+    mark.mark = Mark(format.intProperty(kMarkProperty));
+    mark.group = format.hasProperty(kGroupProperty) ? format.intProperty(kGroupProperty) : -1;
+    mark.header = format.boolProperty(kHeaderProperty);
+    return mark;
+}
+
+QString objectText(const QTextCharFormat &format)
+{
+    return format.objectType() == kTaskBoxObject ? format.stringProperty(kLabelProperty) : QString();
+}
+
+TaskBoxes &TaskBoxes::shared()
+{
+    static TaskBoxes *boxes = new TaskBoxes; // lives until the process ends
+    return *boxes;
+}
+
+QSizeF TaskBoxes::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
+{
+    // As tall as the text's capitals and a little more, then the 8-point gap to the text.
+    const qreal side = std::round(QFontMetricsF(format.toCharFormat().font()).ascent() * 0.85);
+    return {side + 8, side};
+}
+
+void TaskBoxes::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)
+{
+    const qreal side = rect.height();
+    const QRectF box(rect.left() + 0.75, rect.top() + 0.75, side - 1.5, side - 1.5);
+    const QColor colour = format.colorProperty(kColourProperty);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (format.boolProperty(kDoneProperty)) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRoundedRect(box, side * 0.2, side * 0.2);
+        QPen tick(Qt::white, std::max(1.2, side * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(tick);
+        painter->setBrush(Qt::NoBrush);
+        const QPointF points[] = {box.topLeft() + QPointF(box.width() * 0.24, box.height() * 0.52),
+                                  box.topLeft() + QPointF(box.width() * 0.43, box.height() * 0.71),
+                                  box.topLeft() + QPointF(box.width() * 0.77, box.height() * 0.31)};
+        painter->drawPolyline(points, 3);
+    } else {
+        painter->setPen(QPen(colour, 1.2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box, side * 0.2, side * 0.2);
+    }
+    painter->restore();
+}
+
 QVariant QuietDocument::loadResource(int, const QUrl &)
 {
     ++m_refused;
@@ -185,6 +258,8 @@ void begin(QTextDocument &document, const Style &style, bool empty)
     document.clear();
     document.setUndoRedoEnabled(false); // a drawing is never undone
     document.setDocumentMargin(0);
+    if (style.shapes)
+        document.documentLayout()->registerHandler(kTaskBoxObject, &TaskBoxes::shared());
     if (empty) {
         QTextCursor cursor(&document);
         cursor.setBlockFormat(spaced());
@@ -229,7 +304,19 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             f.setLeftMargin(b.level * 18 + 4);
             newBlock(cursor, first, f);
             const QString lower = b.text.left(4).toLower();
-            if (lower == QLatin1String("[ ] ")) {
+            const bool task = lower == QLatin1String("[ ] ") || lower == QLatin1String("[x] ");
+            if (task && style.shapes) {
+                const bool done = lower != QLatin1String("[ ] ");
+                QTextCharFormat box = fontFormat(style.font, size, false, style.text);
+                box.setObjectType(kTaskBoxObject);
+                box.setProperty(kDoneProperty, done);
+                box.setProperty(kLabelProperty, done ? style.doneText : style.todoText);
+                box.setProperty(kColourProperty, done ? style.accent : style.secondary);
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), box);
+                QTextCharFormat text = done ? secondaryBody : body;
+                text.setFontStrikeOut(done);
+                appendInline(cursor, b.text.mid(4), text, style);
+            } else if (lower == QLatin1String("[ ] ")) {
                 cursor.insertText(QStringLiteral("☐  "), secondaryBody);
                 appendInline(cursor, b.text.mid(4), body, style);
             } else if (lower == QLatin1String("[x] ")) {
@@ -253,11 +340,18 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
         }
         case MarkdownBlock::Kind::quote: {
             QTextBlockFormat f = spaced();
-            f.setLeftMargin(4);
-            newBlock(cursor, first, f);
-            QColor quoteBar = style.accent;
-            quoteBar.setAlphaF(0.5f);
-            cursor.insertText(QStringLiteral("▍ "), fontFormat(style.font, size, false, quoteBar));
+            if (style.shapes) {
+                // The bar, 3 wide, then 10 to the text; the view draws the bar.
+                f.setLeftMargin(13);
+                setMark(f, Mark::quoteBar, i);
+                newBlock(cursor, first, f);
+            } else {
+                f.setLeftMargin(4);
+                newBlock(cursor, first, f);
+                QColor quoteBar = style.accent;
+                quoteBar.setAlphaF(0.5f);
+                cursor.insertText(QStringLiteral("▍ "), fontFormat(style.font, size, false, quoteBar));
+            }
             appendInline(cursor, b.text, secondaryBody, style);
             break;
         }
@@ -266,18 +360,26 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
             // A box of plain lines: a caption, then the lines as typed, never wrapped.
             const bool code = b.kind == MarkdownBlock::Kind::code;
             QTextBlockFormat box;
-            box.setBackground(code ? style.box : style.tableBox);
-            box.setLeftMargin(0);
+            if (style.shapes) {
+                // Padding 10 on every side of a box the view draws.
+                box.setLeftMargin(10);
+                box.setRightMargin(10);
+                setMark(box, code ? Mark::codeBox : Mark::settingsFrame, i);
+            } else {
+                box.setBackground(code ? style.box : style.tableBox);
+                box.setLeftMargin(0);
+            }
             box.setTopMargin(0);
             box.setBottomMargin(0);
             box.setNonBreakableLines(true);
             const QString caption = code ? b.language : style.settingsCaption;
+            const qreal outside = style.shapes ? 20 : 5;
+            const QString pad = style.shapes ? QString() : QStringLiteral("  ");
             QTextBlockFormat top = box;
-            top.setTopMargin(5);
+            top.setTopMargin(outside);
             const QStringList rows = code ? b.text.split(QLatin1Char('\n')) : b.lines;
             QTextCharFormat mono = fontFormat(style.monospace, code ? 12 : 11.5, false, style.text);
             mono.setFontFixedPitch(true);
-            const QString pad = QStringLiteral("  ");
             newBlock(cursor, first, top);
             if (!caption.isEmpty()) {
                 cursor.insertText(pad + caption, fontFormat(style.font, 10, true, style.secondary));
@@ -290,12 +392,10 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                     lines += QChar::LineSeparator;
                 lines += pad + rows[r];
             }
-            QTextBlockFormat last = box;
-            last.setBottomMargin(5);
             cursor.setBlockFormat(caption.isEmpty() ? top : box);
             cursor.insertText(lines, mono);
             QTextBlockFormat end = cursor.blockFormat();
-            end.setBottomMargin(5);
+            end.setBottomMargin(outside);
             cursor.setBlockFormat(end);
             break;
         }
@@ -314,22 +414,32 @@ void append(QTextDocument &document, const QList<MarkdownBlock> &blocks, qsizety
                 }
             }
             QList<QTextOption::Tab> tabs;
-            qreal x = 10;
+            qreal x = style.shapes ? 0 : 10;
             for (qsizetype c = 0; c + 1 < widths.size(); ++c) {
                 x += widths[c] + 16;
                 tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
             }
             for (qsizetype r = 0; r < b.rows.size(); ++r) {
                 QTextBlockFormat row;
-                row.setBackground(style.tableBox);
+                const qreal outside = style.shapes ? 20 : 5;
+                if (style.shapes) {
+                    // Padding 10 around a box as wide as the table, drawn by the view with
+                    // a divider under the first row.
+                    row.setLeftMargin(10);
+                    setMark(row, Mark::tableBox, i);
+                    row.setProperty(kHeaderProperty, r == 0);
+                } else {
+                    row.setBackground(style.tableBox);
+                }
                 row.setTabPositions(tabs);
                 row.setNonBreakableLines(true);
-                row.setTopMargin(r == 0 ? 5 : 0);
-                row.setBottomMargin(r + 1 == b.rows.size() ? 5 : 0);
+                row.setTopMargin(r == 0 ? outside : 0);
+                row.setBottomMargin(r + 1 == b.rows.size() ? (style.shapes ? outside - 6 : 5) : 0);
                 row.setLineHeight(6, QTextBlockFormat::LineDistanceHeight);
                 newBlock(cursor, first, row);
                 const QTextCharFormat f = fontFormat(style.font, 12, r == 0, style.text);
-                cursor.insertText(QStringLiteral("  "), f);
+                if (!style.shapes)
+                    cursor.insertText(QStringLiteral("  "), f);
                 for (qsizetype c = 0; c < b.rows[r].size(); ++c) {
                     if (c > 0)
                         cursor.insertText(QStringLiteral("\t"), f);

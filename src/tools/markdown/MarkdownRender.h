@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QObject>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 
 #include <atomic>
 
+class QTextBlock;
 class QTextCursor;
 class QTextCharFormat;
 
@@ -44,6 +47,39 @@ struct Style {
     QColor frame;        // 15 %, around front matter
     QString settingsCaption;
     QString emptyText;
+    // Quote bars, task boxes and the boxes of code, front matter and tables drawn as shapes:
+    // task boxes as objects of the document, the rest by the view from the blocks' marks
+    // (markOf). Off, they are drawn with characters and block backgrounds (rich text that
+    // leaves the program, as the cheat sheet's).
+    bool shapes = false;
+    QString todoText; // what a screen reader says for an open task box
+    QString doneText;
+};
+
+// What the view draws behind a block when `Style::shapes` is on.
+enum class Mark : quint8 { none, quoteBar, codeBox, settingsFrame, tableBox };
+struct BlockMark {
+    Mark mark = Mark::none;
+    int group = -1;        // blocks of one box share it
+    bool header = false;   // a table's first row: a divider goes under it
+};
+BlockMark markOf(const QTextBlock &block);
+
+// The object type of a task box, and the text a screen reader takes for an object of this
+// format ("To do", "Done"; empty for any other).
+constexpr int kTaskBoxObject = QTextFormat::UserObject + 0x4d;
+QString objectText(const QTextCharFormat &format);
+
+// Draws task boxes: an outlined square for an open task, a filled square with a check
+// mark for a done one. Registered on every document drawn with shapes. Main thread.
+class TaskBoxes : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    static TaskBoxes &shared();
+    QSizeF intrinsicSize(QTextDocument *document, int position, const QTextFormat &format) override;
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *document, int position,
+                    const QTextFormat &format) override;
 };
 
 // Clears `document` for a new drawing; `empty`: the text has no blocks ("Empty" shows).

@@ -8,6 +8,7 @@
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/MarkdownLinks.h"
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
+#include "tools/markdown/views/MarkdownEditorFeed.h"
 #include "tools/markdown/views/MarkdownView.h"
 
 #include <QAction>
@@ -46,11 +47,9 @@ constexpr double kReadingDelaySeconds = 0.3;
 // The editor hands a text this long to the drafts only at a pause this long in typing.
 constexpr qsizetype kLargeEditorText = 200'000;
 constexpr int kEditorPauseMs = 120;
-constexpr qsizetype kEditorRoom = 64 * 1024;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
-constexpr int kRoleBlock = Qt::UserRole + 1;
 constexpr int kRoleLevel = Qt::UserRole + 2;
 
 QFrame *line(QFrame::Shape shape, QWidget *parent)
@@ -208,11 +207,11 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_outline->setItemDelegate(new OutlineDelegate(m_outline));
     m_outline->setSpacing(2);
     m_outline->setContentsMargins(10, 6, 10, 6);
+    // Row i is heading i: an edit shifts the headings' blocks without touching the rows.
     connect(m_outline, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int block = item->data(kRoleBlock).toInt();
-        for (const MarkdownDocument::Heading &h : m_headings)
-            if (h.block == block)
-                scrollToHeading(h);
+        const int row = m_outline->row(item);
+        if (row >= 0 && row < m_headings.size())
+            scrollToHeading(m_headings[row]);
     });
     m_sideStack->addWidget(m_outline);
     sideLayout->addWidget(m_sideStack, 1);
@@ -225,10 +224,8 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
 
     // The editor's text is followed edit by edit: reading a large document's whole text on
     // every keystroke would hold the window up.
-    connect(m_editor->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
-        if (!m_syncing)
-            followEditor(position, removed, added);
-    });
+    m_feed = new MarkdownEditorFeed(m_editor);
+    connect(m_feed, &MarkdownEditorFeed::edited, this, &MarkdownPageView::followEditor);
     m_editorFlush = new QTimer(this);
     m_editorFlush->setSingleShot(true);
     m_editorFlush->setInterval(kEditorPauseMs);
@@ -421,31 +418,52 @@ void MarkdownPageView::toggleCheatSheet()
 
 void MarkdownPageView::refreshHeadings()
 {
-    const QList<MarkdownDocument::Heading> headings = MarkdownDocument::headingsOf(m_preview->blocks());
-    if (headings == m_headings)
+    const QList<MarkdownBlock> &blocks = m_preview->blocks();
+    const MarkdownParse::Change change = m_preview->lastChange();
+    const bool whole = change.head == 0 && change.newTail == blocks.size();
+    // Only the headings between the change's ends are new; those after it move along.
+    const auto firstAt = [this](qsizetype block) {
+        return std::lower_bound(m_headings.cbegin(), m_headings.cend(), block,
+                                [](const MarkdownDocument::Heading &h, qsizetype b) { return h.block < b; })
+            - m_headings.cbegin();
+    };
+    const qsizetype from = whole ? 0 : firstAt(change.head);
+    const qsizetype to = whole ? m_headings.size() : firstAt(change.oldTail);
+    QList<MarkdownDocument::Heading> made;
+    for (qsizetype i = change.head; i < change.newTail && i < blocks.size(); ++i)
+        if (blocks[i].kind == MarkdownBlock::Kind::heading)
+            made.append({int(i), blocks[i].level, blocks[i].text});
+    if (whole && made == m_headings)
         return;
-    m_headings = headings;
-    m_outline->clear();
-    for (const MarkdownDocument::Heading &h : m_headings) {
-        auto *item = new QListWidgetItem(h.title, m_outline);
-        item->setData(kRoleBlock, h.block);
-        item->setData(kRoleLevel, h.level);
+    bool same = to - from == made.size();
+    for (qsizetype k = 0; same && k < made.size(); ++k)
+        same = m_headings[from + k].level == made[k].level && m_headings[from + k].title == made[k].title;
+    const int shift = int(change.newTail - change.oldTail);
+    if (shift != 0)
+        for (qsizetype k = to; k < m_headings.size(); ++k)
+            m_headings[k].block += shift;
+    if (same) {
+        for (qsizetype k = 0; k < made.size(); ++k)
+            m_headings[from + k].block = made[k].block;
+        return;
     }
-    refresh();
-}
-
-namespace {
-
-// The editor's text as the file holds it: its line and paragraph ends as "\n", every other
-// character (a no-break space too) as it stands.
-QString mdEditorText(QString text)
-{
-    for (QChar &c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-    return text;
-}
-
+    const bool wereEmpty = m_headings.isEmpty();
+    m_headings.remove(from, to - from);
+    m_headings.insert(from, made.size(), {});
+    std::copy(made.cbegin(), made.cend(), m_headings.begin() + from);
+    if (whole) {
+        m_outline->clear();
+    } else {
+        for (qsizetype k = to - 1; k >= from; --k)
+            delete m_outline->takeItem(int(k));
+    }
+    for (qsizetype k = 0; k < made.size(); ++k) {
+        auto *item = new QListWidgetItem(made[k].title);
+        item->setData(kRoleLevel, made[k].level);
+        m_outline->insertItem(int(from + k), item);
+    }
+    if (wereEmpty != m_headings.isEmpty())
+        refresh();
 }
 
 void MarkdownPageView::syncEditorFromDocument()
@@ -462,42 +480,15 @@ void MarkdownPageView::syncEditorFromDocument()
         return;
     }
     m_editorStale = false;
-    const QString text = m_document->text();
-    if (m_editorText == text)
-        return;
-    m_syncing = true;
-    // One edit of the editor's own, so its undo and the caret survive a change from outside.
-    QTextCursor cursor(m_editor->document());
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    m_syncing = false;
-    ++m_editorVersion;
-    m_editorText = mdEditorText(m_editor->document()->toRawText());
-    if (m_editorText.size() >= kLargeEditorText)
-        m_editorText.reserve(m_editorText.size() + kEditorRoom);
+    m_feed->show(m_document->text());
 }
 
-void MarkdownPageView::followEditor(int position, int removed, int added)
+void MarkdownPageView::followEditor()
 {
-    ++m_editorVersion;
-    QTextDocument *editor = m_editor->document();
-    const qsizetype length = editor->characterCount() - 1; // the last block's end is no character
-    // The range told may reach past either end; what lies outside it is unchanged.
-    const qsizetype at = std::clamp<qsizetype>(position, 0, m_editorText.size());
-    const qsizetype gone = std::clamp<qsizetype>(removed, 0, m_editorText.size() - at);
-    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, length - at));
-    if (m_editorText.size() - gone + come == length) {
-        QTextCursor piece(editor);
-        piece.setPosition(int(at));
-        piece.setPosition(int(at + come), QTextCursor::KeepAnchor);
-        m_editorText.replace(at, gone, mdEditorText(piece.selectedText()));
-    } else {
-        m_editorText = mdEditorText(editor->toRawText());
-    }
     m_editorPending = true;
     // A large text goes to the drafts at a pause in typing (or when anyone reads them), so
     // a keystroke never copies the whole text.
-    if (m_editorText.size() >= kLargeEditorText)
+    if (m_feed->size() >= kLargeEditorText)
         m_editorFlush->start();
     else
         flushEditor();
@@ -510,28 +501,8 @@ void MarkdownPageView::flushEditor()
     m_editorPending = false;
     m_editorFlush->stop();
     m_fromEditor = true;
-    m_document->setText(m_editorText);
+    m_document->setText(m_feed->handOut());
     m_fromEditor = false;
-    if (m_editorText.size() < kLargeEditorText)
-        return;
-    // The drafts now share the text: the page takes its own copy again, made on a worker
-    // from the shared one (which nobody changes in place), so the next keystroke edits it
-    // where it lies instead of copying it on the main thread.
-    const quint64 version = m_editorVersion;
-    QPointer<MarkdownPageView> self(this);
-    QThreadPool::globalInstance()->start([self, version, shared = m_editorText]() mutable {
-        QString own;
-        own.reserve(shared.size() + kEditorRoom); // room to type into without moving it
-        own.append(shared.constData(), shared.size());
-        shared = QString();
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, version, own = std::move(own)]() mutable {
-                if (self && self->m_editorVersion == version)
-                    self->m_editorText = std::move(own);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void MarkdownPageView::refresh()
@@ -637,7 +608,7 @@ void MarkdownPageView::putIn(const MarkdownCheatSheet::Entry &entry)
     const int n = int(bounds.size()) - 1;
     int from = n, to = n;
     // The editor's selection, when both its ends fall on character boundaries of the text.
-    if (!m_editor->isHidden() && !m_editorStale && m_editorText == before) {
+    if (!m_editor->isHidden() && !m_editorStale && !m_feed->isFilling() && m_feed->text() == before) {
         const QTextCursor cursor = m_editor->textCursor();
         const auto start = std::find(bounds.begin(), bounds.end(), qsizetype(cursor.selectionStart()));
         const auto end = std::find(bounds.begin(), bounds.end(), qsizetype(cursor.selectionEnd()));

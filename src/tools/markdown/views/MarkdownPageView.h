@@ -8,6 +8,7 @@
 #include <functional>
 
 class MarkdownCheatSheetView;
+class MarkdownEditorFeed;
 class MarkdownView;
 class QButtonGroup;
 class QLabel;
@@ -72,7 +73,7 @@ private:
     void refreshHeadings();
     void refreshSideColumn();
     void syncEditorFromDocument();
-    void followEditor(int position, int removed, int added);
+    void followEditor();
     void flushEditor();
     void showSaveProblem();
     void followLink(const QUrl &href);
@@ -81,13 +82,11 @@ private:
     Hooks m_hooks;
     SideTab m_sideTab = SideTab::outline;
     bool m_fullScreen = false;
-    bool m_syncing = false;
     bool m_fromEditor = false;
     bool m_editorStale = false;
-    bool m_editorPending = false; // m_editorText is newer than the document's text
+    bool m_editorPending = false; // the editor's text is newer than the document's
     QTimer *m_editorFlush = nullptr;
-    quint64 m_editorVersion = 0; // counts changes of m_editorText
-    QString m_editorText; // the editor's text, followed edit by edit
+    MarkdownEditorFeed *m_feed = nullptr; // the editor's text, followed edit by edit
     bool m_readingShown = false;
     QList<MarkdownDocument::Heading> m_headings;
 

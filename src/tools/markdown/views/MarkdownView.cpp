@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
@@ -108,7 +109,7 @@ public:
     }
 
 private:
-    QString plain() const { return static_cast<const MarkdownView *>(widget())->toPlainText(); }
+    QString plain() const { return static_cast<const MarkdownView *>(widget())->readerText(); }
 };
 
 QAccessibleInterface *markdownViewFactory(const QString &className, QObject *object)
@@ -241,6 +242,7 @@ void MarkdownView::apply(MarkdownParse parse, const MarkdownParse::Change &chang
     // The old parse shares most of its blocks with the new one; whatever only it holds is
     // let go off the main thread.
     QThreadPool::globalInstance()->start([dropped = std::exchange(m_parse, std::move(parse))] {});
+    m_lastChange = change;
     m_partial = partial;
     for (Run &run : cut(from, to))
         runs.push_back(std::move(run));
@@ -329,6 +331,9 @@ void MarkdownView::restyle()
     s.frame = withAlpha(p.color(QPalette::Text), 0.15);
     s.settingsCaption = QCoreApplication::translate("MarkdownView", "Settings", "Caption over a Markdown file's front matter");
     s.emptyText = QCoreApplication::translate("MarkdownView", "Empty", "A Markdown file with nothing in it");
+    s.shapes = true;
+    s.todoText = QCoreApplication::translate("MarkdownView", "To do", "A Markdown task box not ticked, to a screen reader");
+    s.doneText = QCoreApplication::translate("MarkdownView", "Done", "A Markdown task box ticked, to a screen reader");
     m_style = s;
     const QFontMetricsF body(sized(s.font, m_size));
     m_lineHeight = body.lineSpacing();
@@ -369,6 +374,7 @@ void MarkdownView::relayout()
         if (run.document) {
             run.document->setTextWidth(m_width);
             run.height = run.document->size().height();
+            measureShapes(run);
         }
         // A run laid out at another width keeps that height as its estimate.
         run.exact = bool(run.document);
@@ -434,6 +440,111 @@ void MarkdownView::draw(Run &run)
     run.document->setTextWidth(columnWidth());
     run.height = run.document->size().height();
     run.exact = true;
+    measureShapes(run);
+}
+
+void MarkdownView::measureShapes(Run &run) const
+{
+    run.shapes.clear();
+    QTextDocument *document = run.document.get();
+    const QList<int> &starts = run.starts;
+    int group = -1;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const MarkdownRender::BlockMark mark = MarkdownRender::markOf(block);
+        if (mark.mark == MarkdownRender::Mark::none)
+            continue;
+        // The text's own extent, without the block's margins.
+        const QTextLayout *layout = block.layout();
+        QRectF text;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            text |= layout->lineAt(i).naturalTextRect().translated(layout->position());
+        if (mark.group == group && !run.shapes.isEmpty()) {
+            run.shapes.last().rect |= text;
+        } else {
+            Shape shape;
+            shape.mark = mark.mark;
+            const auto it = std::upper_bound(starts.cbegin(), starts.cend(), block.position());
+            shape.block = run.first + std::max<qsizetype>(0, (it - starts.cbegin()) - 1);
+            shape.rect = text;
+            run.shapes.append(shape);
+        }
+        if (mark.header)
+            run.shapes.last().divider = text.bottom() + 3; // halfway into the 6 between rows
+        group = mark.group;
+    }
+    for (Shape &shape : run.shapes) {
+        QRectF &r = shape.rect;
+        switch (shape.mark) {
+        case MarkdownRender::Mark::quoteBar:
+            r = QRectF(r.left() - 13, r.top(), 3, r.height());
+            break;
+        case MarkdownRender::Mark::codeBox:
+        case MarkdownRender::Mark::settingsFrame:
+            // The column's width, or wider for a line that does not wrap.
+            r = QRectF(0, r.top() - 10, std::max(document->textWidth(), r.right() + 10), r.height() + 20);
+            break;
+        case MarkdownRender::Mark::tableBox:
+            r.adjust(-10, -10, 10, 10);
+            break;
+        case MarkdownRender::Mark::none:
+            break;
+        }
+    }
+}
+
+void MarkdownView::paintShapes(QPainter &painter, const Run &run) const
+{
+    if (run.shapes.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Shape &shape : run.shapes) {
+        switch (shape.mark) {
+        case MarkdownRender::Mark::quoteBar:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(m_style.accent, 0.5));
+            painter.drawRoundedRect(shape.rect, 1.5, 1.5);
+            break;
+        case MarkdownRender::Mark::codeBox:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_style.box);
+            painter.drawRoundedRect(shape.rect, 8, 8);
+            break;
+        case MarkdownRender::Mark::settingsFrame:
+            painter.setPen(QPen(m_style.frame, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(shape.rect.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            break;
+        case MarkdownRender::Mark::tableBox:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_style.tableBox);
+            painter.drawRoundedRect(shape.rect, 8, 8);
+            if (shape.divider >= 0) {
+                painter.setPen(QPen(m_style.frame, 1));
+                painter.drawLine(QPointF(shape.rect.left() + 10, shape.divider), QPointF(shape.rect.right() - 10, shape.divider));
+            }
+            break;
+        case MarkdownRender::Mark::none:
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QList<MarkdownView::Shape> MarkdownView::shapes() const
+{
+    QList<Shape> out;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        if (!m_runs[i].document)
+            continue;
+        for (Shape shape : m_runs[i].shapes) {
+            shape.rect.translate(0, m_tops[i]);
+            if (shape.divider >= 0)
+                shape.divider += m_tops[i];
+            out.append(shape);
+        }
+    }
+    return out;
 }
 
 void MarkdownView::settle()
@@ -529,6 +640,7 @@ void MarkdownView::paintEvent(QPaintEvent *)
         }
         painter.save();
         painter.translate(left, m_tops[i] - top);
+        paintShapes(painter, run);
         run.document->documentLayout()->draw(&painter, context);
         painter.restore();
     }
@@ -685,7 +797,7 @@ void MarkdownView::contextMenuEvent(QContextMenuEvent *event)
     menu.exec(event->globalPos());
 }
 
-QString MarkdownView::textOf(qsizetype index, int from, int to) const
+QString MarkdownView::textOf(qsizetype index, int from, int to, bool forReader) const
 {
     const Run &run = m_runs[size_t(index)];
     std::unique_ptr<MarkdownRender::QuietDocument> made;
@@ -701,7 +813,25 @@ QString MarkdownView::textOf(qsizetype index, int from, int to) const
     QString text = cursor.selectedText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
+    if (!text.contains(QChar::ObjectReplacementCharacter))
+        return text;
+    // A task box: its state for a screen reader, nothing in a copy.
+    QString out;
+    const int begin = cursor.selectionStart();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] != QChar::ObjectReplacementCharacter) {
+            out.append(text[k]);
+            continue;
+        }
+        if (!forReader)
+            continue;
+        QTextCursor at(const_cast<QTextDocument *>(document));
+        at.setPosition(begin + int(k) + 1);
+        const QString label = MarkdownRender::objectText(at.charFormat());
+        if (!label.isEmpty())
+            out.append(label + QLatin1Char(' '));
+    }
+    return out;
 }
 
 QString MarkdownView::selectedText() const
@@ -713,6 +843,14 @@ QString MarkdownView::selectedText() const
     QStringList pieces;
     for (qsizetype i = start.run; i <= end.run && i < qsizetype(m_runs.size()); ++i)
         pieces.append(textOf(i, i == start.run ? start.position : 0, i == end.run ? end.position : kEnd));
+    return pieces.join(QLatin1Char('\n'));
+}
+
+QString MarkdownView::readerText() const
+{
+    QStringList pieces;
+    for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i)
+        pieces.append(textOf(i, 0, kEnd, true));
     return pieces.join(QLatin1Char('\n'));
 }
 

@@ -38,6 +38,8 @@ public:
     int blockCount() const { return int(m_parse.blocks.size()); }
     // The blocks of the text drawn (or being drawn).
     const QList<MarkdownBlock> &blocks() const { return m_parse.blocks; }
+    // Which blocks the last parse changed, counted from the blocks before it.
+    MarkdownParse::Change lastChange() const { return m_lastChange; }
     // All the text drawn, as plain text.
     QString toPlainText() const;
     QString selectedText() const;
@@ -45,6 +47,18 @@ public:
     void copy() const;
     // How many runs of blocks are drawn into documents now (the rest are estimated).
     int drawnRuns() const;
+    // The shapes drawn behind the text of the runs drawn now (quote bars, the boxes of
+    // code, front matter and tables), in the coordinates of the whole drawing: x from the
+    // column's left, y from the top of the first block.
+    struct Shape {
+        MarkdownRender::Mark mark = MarkdownRender::Mark::none;
+        qsizetype block = -1; // the Markdown block it belongs to
+        QRectF rect;
+        qreal divider = -1;   // a table's line under its first row; -1 when none
+    };
+    QList<Shape> shapes() const;
+    // All the text drawn, as a screen reader takes it: task boxes read as their state.
+    QString readerText() const;
 
     std::function<void(const QUrl &href)> linkClicked;
 
@@ -73,6 +87,7 @@ private:
         bool exact = false;  // height is the laid-out one at the current width
         std::unique_ptr<MarkdownRender::QuietDocument> document;
         QList<int> starts;   // where each of its blocks starts in the document
+        QList<Shape> shapes; // in the run's document, when drawn
     };
     struct Place {
         qsizetype run = -1;
@@ -100,12 +115,15 @@ private:
     void updateScrollBar();
     Place placeAt(const QPoint &viewportPoint);
     QString anchorAt(const QPoint &viewportPoint);
-    QString textOf(qsizetype run, int from, int to) const;
+    QString textOf(qsizetype run, int from, int to, bool forReader = false) const;
+    void measureShapes(Run &run) const;
+    void paintShapes(QPainter &painter, const Run &run) const;
 
     double m_size;
     bool m_padded;
     QString m_text;
     MarkdownParse m_parse;
+    MarkdownParse::Change m_lastChange;
     bool m_partial = false; // m_parse covers only the start of the text, for the first screen
     bool m_pending = false; // m_text is newer than m_parse
     bool m_working = false; // a worker is parsing

@@ -9,6 +9,7 @@
 #include "browser/panes/Panes.h"
 #include "platform/FileItem.h"
 #include "settings/AppSettings.h"
+#include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDrafts.h"
 #include "tools/markdown/views/MarkdownCheatSheetView.h"
 #include "tools/markdown/views/MarkdownPageView.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -152,6 +154,60 @@ TEST_F(MarkdownPage, OpensFromTheFolderInEachMode)
     EXPECT_FALSE(part<QToolButton>("markdownCheatSheetToggle")->isEnabled());
     page()->setFullScreen(false);
     EXPECT_TRUE(page()->showsSideColumn());
+}
+
+TEST_F(MarkdownPage, TheOutlineFollowsEveryEditAsAFullReadingWould)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_TRUE(preview && outline);
+    struct Edit {
+        const char *name;
+        const char *find;
+        const char *with;
+    };
+    // Each edit starts from the text the one before left.
+    const Edit edits[] = {
+        {"a paragraph before every heading", "# Plan\n", "Intro\n\n# Plan\n"},
+        {"a heading renamed", "## Steps", "## Stages"},
+        {"a heading put in the middle", "Some **text**.\n", "Some **text**.\n\n### Middle\n\nMore.\n"},
+        {"a paragraph split, moving the headings after it", "More.", "Mo\n\nre."},
+        {"a heading made a paragraph", "### Middle", "Middle"},
+        {"a heading's level changed", "## Stages", "#### Stages"},
+        {"a heading removed", "# Plan\n", ""},
+        {"every heading gone", "#### Stages", "Stages"},
+        {"headings back at the end", "- one\n", "- one\n\n# End\n\n## After\n"},
+    };
+    QString text = page()->document().text();
+    for (const Edit &e : edits) {
+        ASSERT_TRUE(text.contains(QString::fromUtf8(e.find))) << e.name;
+        text.replace(QString::fromUtf8(e.find), QString::fromUtf8(e.with));
+        page()->document().setText(text);
+        preview->flush();
+        const QList<MarkdownDocument::Heading> want = MarkdownDocument::headingsOf(MarkdownBlock::parse(text));
+        EXPECT_EQ(page()->headings(), want) << e.name;
+        ASSERT_EQ(outline->count(), want.size()) << e.name;
+        for (int i = 0; i < outline->count(); ++i)
+            EXPECT_EQ(outline->item(i)->text(), want[i].title) << e.name << " row " << i;
+    }
+    // A click on a row scrolls the preview to that row's heading, wherever the edits moved it.
+    text.replace(QStringLiteral("## After"), QStringLiteral("Words.\n\n").repeated(200) + QStringLiteral("## After"));
+    page()->document().setText(text);
+    preview->flush();
+    const QList<MarkdownDocument::Heading> headings = page()->headings();
+    ASSERT_EQ(headings.size(), 2);
+    ASSERT_EQ(headings[1].block, MarkdownDocument::headingsOf(MarkdownBlock::parse(text))[1].block);
+    preview->scrollToBlock(0);
+    const int top = preview->verticalScrollBar()->value();
+    const QRect row = outline->visualItemRect(outline->item(1));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_GT(preview->verticalScrollBar()->value(), top);
+    preview->scrollToBlock(headings[1].block);
+    const int there = preview->verticalScrollBar()->value();
+    preview->scrollToBlock(0);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(preview->verticalScrollBar()->value(), there);
 }
 
 TEST_F(MarkdownPage, BackWithUnsavedTextAsksFirst)

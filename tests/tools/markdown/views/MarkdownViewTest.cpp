@@ -1,4 +1,5 @@
 #include "tools/markdown/views/MarkdownView.h"
+#include "tools/markdown/MarkdownRender.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -78,6 +79,71 @@ TEST(MarkdownView, AnEmptyTextSaysEmptyAndALinkClickGoesToTheHandler)
     EXPECT_EQ(view.toPlainText(), QStringLiteral("x"));
     Q_EMIT view.anchorClicked(QUrl(QStringLiteral("https://example.com/")));
     EXPECT_EQ(clicked, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
+}
+
+
+const MarkdownView::Shape *shapeOf(const QList<MarkdownView::Shape> &shapes, MarkdownRender::Mark mark, qsizetype block)
+{
+    for (const MarkdownView::Shape &shape : shapes)
+        if (shape.mark == mark && shape.block == block)
+            return &shape;
+    return nullptr;
+}
+
+TEST(MarkdownView, QuoteBarsTaskBoxesAndBoxesAreShapesNotCharacters)
+{
+    // Blocks: 0 a short quote, 1 a long quote, 2 an open task, 3 a done task, 4 a table,
+    // 5 code with a line too long to wrap, 6 a paragraph.
+    const QString longQuote = QStringLiteral("words ").repeated(60);
+    const QString text = QStringLiteral("> short\n\n> ") + longQuote
+        + QStringLiteral("\n\n- [ ] buy milk\n- [X] Ship\n\n| Day | Plan |\n| --- | --- |\n| Sat | Hike |\n| Sun | Rest |\n\n"
+                         "```\n")
+        + QStringLiteral("x").repeated(300) + QStringLiteral("\n```\n\nEnd\n");
+    MarkdownView view(14);
+    view.resize(600, 2000);
+    view.show();
+    view.setMarkdown(text);
+    view.flush();
+    ASSERT_EQ(view.blockCount(), 7);
+    const QList<MarkdownView::Shape> shapes = view.shapes();
+    const qreal column = 600 - 2 * 32;
+
+    // A bar 3 wide beside each quote, as tall as its text: the wrapped quote's is taller.
+    const auto *shortBar = shapeOf(shapes, MarkdownRender::Mark::quoteBar, 0);
+    const auto *longBar = shapeOf(shapes, MarkdownRender::Mark::quoteBar, 1);
+    ASSERT_TRUE(shortBar && longBar);
+    EXPECT_DOUBLE_EQ(shortBar->rect.width(), 3);
+    EXPECT_DOUBLE_EQ(shortBar->rect.left(), 0);
+    EXPECT_GT(shortBar->rect.height(), 10);
+    EXPECT_GT(longBar->rect.height(), 3 * shortBar->rect.height());
+    EXPECT_GT(longBar->rect.top(), shortBar->rect.bottom());
+
+    // The table's box is as wide as the table, not the column, with a divider under the
+    // first row; the code box takes the column, and more for a line that does not wrap.
+    const auto *table = shapeOf(shapes, MarkdownRender::Mark::tableBox, 4);
+    ASSERT_TRUE(table);
+    EXPECT_LT(table->rect.width(), column / 2);
+    EXPECT_GT(table->divider, table->rect.top() + 10);
+    EXPECT_LT(table->divider, table->rect.top() + table->rect.height() / 2);
+    const auto *code = shapeOf(shapes, MarkdownRender::Mark::codeBox, 5);
+    ASSERT_TRUE(code);
+    EXPECT_DOUBLE_EQ(code->rect.left(), 0);
+    EXPECT_GT(code->rect.width(), column);
+    EXPECT_GT(code->rect.top(), table->rect.bottom());
+    EXPECT_EQ(shapes.size(), 4); // nothing behind the tasks or the paragraph
+
+    // The task boxes are no characters: a copy has the words alone, and a screen reader
+    // hears each box's state.
+    view.selectAll();
+    const QString copied = view.selectedText();
+    EXPECT_TRUE(copied.contains(QStringLiteral("buy milk\nShip")));
+    EXPECT_FALSE(copied.contains(QChar::ObjectReplacementCharacter));
+    EXPECT_FALSE(copied.contains(QStringLiteral("[ ]")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("▍")));
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_TRUE(reader && reader->textInterface());
+    const QString read = reader->textInterface()->text(0, reader->textInterface()->characterCount());
+    EXPECT_TRUE(read.contains(QStringLiteral("To do buy milk\nDone Ship"))) << read.toStdString();
 }
 
 }

@@ -1,0 +1,295 @@
+#include "tools/markdown/views/MarkdownEditorFeed.h"
+
+#include "platform/WorkerPools.h"
+#include "tools/markdown/MarkdownBlock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Texts this long get their own copy on a worker after they are handed out.
+constexpr qsizetype kFeedLargeText = 200'000;
+// Room to type into without moving the copy.
+constexpr qsizetype kFeedRoom = 64 * 1024;
+// A change from outside spanning at most this much goes in as one edit; a larger one fills.
+constexpr qsizetype kFeedDirectEdit = 100'000;
+// A fill puts in pieces of about this much text, cut at a line end, for about this long
+// per turn of the event loop.
+constexpr qsizetype kFeedFillPiece = 16 * 1024;
+constexpr qint64 kFeedFillTurnMs = 6;
+
+QThreadPool *feedPool()
+{
+    static QThreadPool *pool = WorkerPools::make(1, 30'000);
+    return pool;
+}
+
+// Lets go of a large text on a worker, when it holds the last reference.
+void feedDrop(QString text)
+{
+    if (text.size() >= kFeedLargeText)
+        feedPool()->start([dropped = std::move(text)] {});
+}
+
+bool feedIsBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case '\n':
+    case '\r':
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+    case 0xFDD0: // the text document's frame marks, which it also takes as breaks
+    case 0xFDD1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}
+
+MarkdownEditorFeed::MarkdownEditorFeed(QPlainTextEdit *editor) : QObject(editor), m_editor(editor), m_fill(new QTimer(this))
+{
+    m_fill->setInterval(0);
+    connect(m_fill, &QTimer::timeout, this, &MarkdownEditorFeed::fillStep);
+    connect(m_editor->document(), &QTextDocument::contentsChange, this, &MarkdownEditorFeed::follow);
+}
+
+MarkdownEditorFeed::~MarkdownEditorFeed()
+{
+    ++m_ticket;
+    feedDrop(std::exchange(m_text, QString()));
+}
+
+QString MarkdownEditorFeed::editorForm(const QString &text)
+{
+    const auto first = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char('\n') && feedIsBreak(c); });
+    if (first == text.cend())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    out.append(text.constData(), first - text.cbegin());
+    for (auto it = first; it != text.cend(); ++it) {
+        if (*it == QLatin1Char('\r') && it + 1 != text.cend() && *(it + 1) == QLatin1Char('\n'))
+            continue; // "\r\n" is one break
+        out.append(feedIsBreak(*it) ? QChar(QLatin1Char('\n')) : *it);
+    }
+    return out;
+}
+
+void MarkdownEditorFeed::follow(int position, int removed, int added)
+{
+    if (m_syncing)
+        return;
+    QTextDocument *document = m_editor->document();
+    const qsizetype length = document->characterCount() - 1; // the last block's end is no character
+    const qsizetype rest = remainder();
+    // The range told may reach past either end; what lies outside it is unchanged.
+    const qsizetype at = std::clamp<qsizetype>(position, 0, m_size);
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, m_size - at);
+    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, length - at));
+    if (m_size - gone + come == length + rest) {
+        QTextCursor piece(document);
+        piece.setPosition(int(at));
+        piece.setPosition(int(at + come), QTextCursor::KeepAnchor);
+        QString text = editorForm(piece.selectedText());
+        if (m_copying)
+            m_waiting.push_back({at, gone, std::move(text)});
+        else
+            m_text.replace(at, gone, text);
+        m_size += come - gone;
+    } else {
+        // Out of step: the editor's whole text, then what a fill has still to put in.
+        ++m_ticket;
+        m_copying = false;
+        m_waiting.clear();
+        QString whole = editorForm(document->toRawText());
+        if (rest > 0)
+            whole += QStringView(m_source).mid(m_at);
+        m_text = std::move(whole);
+        m_size = m_text.size();
+    }
+    Q_EMIT edited();
+}
+
+void MarkdownEditorFeed::settle()
+{
+    if (m_waiting.empty())
+        return; // while a copy is on its way without keystrokes, the shared text is the text
+    ++m_ticket;
+    m_copying = false;
+    m_text.reserve(m_size + kFeedRoom); // the one copy, made here
+    for (const Edit &edit : m_waiting)
+        m_text.replace(edit.at, edit.gone, edit.added);
+    m_waiting.clear();
+}
+
+const QString &MarkdownEditorFeed::text()
+{
+    settle();
+    return m_text;
+}
+
+QString MarkdownEditorFeed::handOut()
+{
+    settle();
+    QString out = m_text;
+    ownCopy();
+    return out;
+}
+
+void MarkdownEditorFeed::ownCopy()
+{
+    if (m_text.size() < kFeedLargeText || m_copying)
+        return;
+    m_copying = true;
+    const quint64 ticket = ++m_ticket;
+    QPointer<MarkdownEditorFeed> self(this);
+    feedPool()->start([self, ticket, shared = m_text]() mutable {
+        QString own;
+        own.reserve(shared.size() + kFeedRoom);
+        own.append(shared.constData(), shared.size());
+        shared = QString();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, ticket, own = std::move(own)]() mutable {
+                if (!self || self->m_ticket != ticket) {
+                    feedDrop(std::move(own));
+                    return;
+                }
+                for (const Edit &edit : self->m_waiting)
+                    own.replace(edit.at, edit.gone, edit.added);
+                self->m_waiting.clear();
+                self->m_copying = false;
+                feedDrop(std::exchange(self->m_text, std::move(own)));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownEditorFeed::show(const QString &source)
+{
+    const QString text = editorForm(source);
+    if (m_filling) {
+        // A change past what is in the editor yet (a line put in at the end) only changes
+        // what the fill has still to put in.
+        settle();
+        const qsizetype inEditor = m_size - remainder();
+        if (markdownCommonHead(m_text, text) >= inEditor) {
+            ++m_ticket;
+            m_copying = false;
+            m_source = text;
+            m_at = inEditor;
+            feedDrop(std::exchange(m_text, text));
+            m_size = m_text.size();
+            ownCopy();
+            return;
+        }
+    } else {
+        settle();
+        if (text.size() == m_text.size() && text == m_text)
+            return;
+        QTextDocument *document = m_editor->document();
+        const qsizetype head = markdownCommonHead(m_text, text);
+        const qsizetype tail = markdownCommonTail(m_text, text, head);
+        const qsizetype span = std::max(m_text.size(), text.size()) - head - tail;
+        if (!m_text.isEmpty() && span <= kFeedDirectEdit) {
+            // One edit of the editor's own, so its undo and the caret survive.
+            m_syncing = true;
+            QTextCursor cursor(document);
+            cursor.setPosition(int(head));
+            cursor.setPosition(int(m_text.size() - tail), QTextCursor::KeepAnchor);
+            cursor.insertText(text.mid(head, text.size() - tail - head));
+            m_syncing = false;
+            ++m_ticket;
+            m_copying = false;
+            feedDrop(std::exchange(m_text, text));
+            m_size = m_text.size();
+            ownCopy();
+            return;
+        }
+    }
+    startFill(text);
+}
+
+void MarkdownEditorFeed::startFill(const QString &text)
+{
+    ++m_ticket;
+    m_copying = false;
+    m_waiting.clear();
+    QTextDocument *document = m_editor->document();
+    m_syncing = true;
+    document->setUndoRedoEnabled(false); // a fill is no step to undo
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+    m_syncing = false;
+    m_source = text;
+    m_at = 0;
+    feedDrop(std::exchange(m_text, text));
+    m_size = m_text.size();
+    m_filling = true;
+    fillStep(); // the first screen at once
+    if (m_filling) {
+        m_fill->start();
+        ownCopy();
+    }
+}
+
+void MarkdownEditorFeed::fillStep()
+{
+    if (!m_filling)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument *document = m_editor->document();
+    const QTextCursor before = m_editor->textCursor();
+    const int anchor = before.anchor(), position = before.position();
+    QTextCursor end(document);
+    m_syncing = true;
+    do {
+        end.movePosition(QTextCursor::End);
+        qsizetype stop = m_source.size();
+        if (m_at + kFeedFillPiece < m_source.size()) {
+            const qsizetype lineEnd = m_source.indexOf(QLatin1Char('\n'), m_at + kFeedFillPiece);
+            if (lineEnd >= 0)
+                stop = lineEnd + 1;
+        }
+        end.insertText(m_source.mid(m_at, stop - m_at));
+        m_at = stop;
+    } while (m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
+    m_syncing = false;
+    // A caret at the end was carried along by the pieces put in: it stays where it was.
+    const QTextCursor after = m_editor->textCursor();
+    if (after.anchor() != anchor || after.position() != position) {
+        QTextCursor caret(document);
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+        m_editor->setTextCursor(caret);
+    }
+    if (m_at < m_source.size())
+        return;
+    m_filling = false;
+    m_fill->stop();
+    m_source = QString();
+    m_at = 0;
+    document->setUndoRedoEnabled(true);
+    Q_EMIT filled();
+}
+
+void MarkdownEditorFeed::finishFill()
+{
+    while (m_filling) {
+        m_fill->stop();
+        fillStep();
+    }
+}

@@ -1,0 +1,158 @@
+#include "support/Eventually.h"
+
+#include "tools/markdown/views/MarkdownEditorFeed.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Large enough that the feed makes its own copies on a worker and fills piece by piece.
+QString bigText()
+{
+    QString text;
+    for (int i = 0; text.size() < 400'000; ++i)
+        text += QStringLiteral("Line %1 with some words in it\n").arg(i);
+    return text;
+}
+
+QString shown(const QPlainTextEdit &editor)
+{
+    return MarkdownEditorFeed::editorForm(editor.document()->toRawText());
+}
+
+void press(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &up);
+}
+
+void type(QWidget *target, const QString &text)
+{
+    for (QChar c : text)
+        press(target, Qt::Key_A, Qt::NoModifier, QString(c));
+}
+
+void caretAt(QPlainTextEdit &editor, int position, int anchor = -1)
+{
+    QTextCursor cursor = editor.textCursor();
+    cursor.setPosition(anchor < 0 ? position : anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+struct Step {
+    const char *name;
+    std::function<void(QPlainTextEdit &)> act;
+};
+
+TEST(MarkdownEditorFeed, FollowsEveryKindOfEditWhileItsCopyIsRenewed)
+{
+    QPlainTextEdit editor;
+    editor.resize(500, 400);
+    editor.show();
+    MarkdownEditorFeed feed(&editor);
+    int edits = 0;
+    QObject::connect(&feed, &MarkdownEditorFeed::edited, [&edits] { ++edits; });
+    const QString text = bigText();
+    feed.show(text);
+    ASSERT_TRUE(feed.isFilling());
+    // Typing works in the part shown while the rest is still going in.
+    caretAt(editor, 0);
+    type(&editor, QStringLiteral("Hi "));
+    EXPECT_EQ(edits, 3);
+    // A change at the end from outside (a line put in) goes on with the fill.
+    const qsizetype inEditor = editor.document()->characterCount();
+    feed.show(QStringLiteral("Hi ") + text + QStringLiteral("- put in\n"));
+    EXPECT_TRUE(feed.isFilling());
+    EXPECT_EQ(editor.document()->characterCount(), inEditor);
+    feed.finishFill();
+    EXPECT_EQ(shown(editor), QStringLiteral("Hi ") + text + QStringLiteral("- put in\n"));
+    EXPECT_EQ(feed.text(), shown(editor));
+    EXPECT_EQ(editor.textCursor().position(), 3); // the fill did not carry the caret away
+
+    const int middle = int(text.size() / 2);
+    const Step steps[] = {
+        {"type in the middle", [middle](QPlainTextEdit &e) { caretAt(e, middle); type(&e, QStringLiteral("xyz")); }},
+        {"a new line", [](QPlainTextEdit &e) { press(&e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); }},
+        {"delete a selection across lines",
+         [middle](QPlainTextEdit &e) { caretAt(e, middle + 200, middle - 100); press(&e, Qt::Key_Backspace); }},
+        {"paste text with other line ends",
+         [](QPlainTextEdit &e) { e.insertPlainText(QStringLiteral("one\r\ntwo\rthree\u2029four")); }},
+        {"a line break inside a paragraph",
+         [](QPlainTextEdit &e) { press(&e, Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r")); }},
+        {"undo", [](QPlainTextEdit &e) { e.undo(); }},
+        {"type at the very end", [](QPlainTextEdit &e) { e.moveCursor(QTextCursor::End); type(&e, QStringLiteral("!")); }},
+        {"type at the very start", [](QPlainTextEdit &e) { caretAt(e, 0); type(&e, QStringLiteral("#")); }},
+    };
+    for (const Step &step : steps) {
+        // Handed out, the text's own copy is made again on a worker; the edit comes
+        // before or after it arrives, and must be kept either way.
+        const QString handed = feed.handOut();
+        EXPECT_EQ(handed, shown(editor)) << step.name;
+        step.act(editor);
+        EXPECT_EQ(feed.text(), shown(editor)) << step.name;
+        const QString again = feed.handOut();
+        step.act(editor);
+        QApplication::processEvents();
+        EXPECT_EQ(feed.size(), shown(editor).size()) << step.name;
+        EXPECT_EQ(feed.text(), shown(editor)) << step.name;
+        EXPECT_NE(again, feed.text()) << step.name << ": the text handed out changed afterwards";
+    }
+}
+
+TEST(MarkdownEditorFeed, AChangeFromOutsideIsOneEditOrAFill)
+{
+    QPlainTextEdit editor;
+    editor.resize(500, 400);
+    editor.show();
+    MarkdownEditorFeed feed(&editor);
+    int edits = 0;
+    QObject::connect(&feed, &MarkdownEditorFeed::edited, [&edits] { ++edits; });
+
+    // Line ends of every kind become the editor's own.
+    feed.show(QStringLiteral("a\r\nb\rc\n"));
+    feed.finishFill();
+    EXPECT_EQ(editor.document()->blockCount(), 4);
+    EXPECT_EQ(feed.text(), QStringLiteral("a\nb\nc\n"));
+
+    const QString text = bigText();
+    feed.show(text);
+    feed.finishFill();
+    EXPECT_FALSE(editor.document()->isUndoAvailable()); // a fill is no step to undo
+    EXPECT_EQ(shown(editor), text);
+
+    // A small change goes in as one edit: the caret stays, and one undo takes it back.
+    const int caret = 1000;
+    caretAt(editor, caret);
+    QString changed = text;
+    changed.replace(QStringLiteral("Line 5000 "), QStringLiteral("Line five thousand\n\n"));
+    feed.show(changed);
+    EXPECT_FALSE(feed.isFilling());
+    EXPECT_EQ(shown(editor), changed);
+    EXPECT_EQ(feed.text(), changed);
+    EXPECT_EQ(editor.textCursor().position(), caret);
+    editor.undo();
+    EXPECT_EQ(shown(editor), text);
+    EXPECT_EQ(feed.text(), text); // the undo is the person's edit, followed as any other
+    EXPECT_EQ(edits, 1);
+
+    // A wholly different text fills the editor anew.
+    const QString other = QStringLiteral("Other\n").repeated(50'000);
+    feed.show(other);
+    EXPECT_TRUE(feed.isFilling());
+    EXPECT_EQ(feed.text(), other); // the whole text, before it is all in the editor
+    EXPECT_LT(editor.document()->characterCount(), other.size());
+    ASSERT_EVENTUALLY(!feed.isFilling());
+    EXPECT_EQ(shown(editor), other);
+}
+
+}
