@@ -102,9 +102,9 @@ HomeCollageLayer::HomeCollageLayer(ContentState &window, HomeStickers &stickers,
     , m_window(&window)
     , m_stickers(stickers)
     , m_setPick(std::move(setPick))
+    , m_settle(new HomeTween(0, this))
     , m_handle(new HomeCollageHandle(*this))
     , m_add(new QToolButton(this))
-    , m_settle(new HomeTween(0, this))
 {
     connect(m_settle, &HomeTween::changed, this, &HomeCollageLayer::place);
     setObjectName(QStringLiteral("homeCollage"));

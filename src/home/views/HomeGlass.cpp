@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QWidget>
+#include <QWindow>
 
 namespace HomeGlass {
 
@@ -50,18 +51,31 @@ void HomeGlassWindow::giveAlpha()
     if (!m_window || hasAlpha())
         return;
     QWidget *window = m_window;
-    // The alpha channel is chosen when the native window is made: make it anew, once.
-    const QRect geometry = window->geometry();
-    const Qt::WindowStates states = window->windowState();
-    const bool shown = window->isVisible();
     window->installEventFilter(this);
     window->setAttribute(Qt::WA_TranslucentBackground);
-    if (window->testAttribute(Qt::WA_WState_Created)) {
-        window->setWindowFlags(window->windowFlags());
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        return; // made with the alpha channel when it is made
+    // The alpha channel is chosen when the native window is made: make it anew, once.
+    // QWidget does that in create(); both it and destroy() are protected, reached here
+    // through a class that makes them public.
+    struct NativeWindow : QWidget {
+        using QWidget::create;
+        using QWidget::destroy;
+    };
+    // A window still being shown for the first time is not on screen yet: it is made anew
+    // quietly and shown as it was going to be. One on screen is hidden and shown again in
+    // its place.
+    const bool onScreen = window->windowHandle() && window->windowHandle()->isVisible();
+    const QRect geometry = window->windowHandle() ? window->windowHandle()->geometry() : window->geometry();
+    const Qt::WindowStates states = window->windowState();
+    if (onScreen)
+        window->hide();
+    (window->*(&NativeWindow::destroy))(true, true);
+    (window->*(&NativeWindow::create))(0, true, true);
+    if (onScreen) {
         window->setGeometry(geometry);
         window->setWindowState(states);
-        if (shown)
-            window->show();
+        window->show();
     }
 }
 

@@ -103,7 +103,17 @@ void HomeTween::setValue(double value)
 
 // ---- HomeMotionEffect ----
 
-HomeMotionEffect::HomeMotionEffect(QObject *parent) : QGraphicsEffect(parent) {}
+HomeMotionEffect::HomeMotionEffect(QObject *parent) : QGraphicsEffect(parent)
+{
+    standAsideAtRest();
+}
+
+void HomeMotionEffect::standAsideAtRest()
+{
+    const bool atRest = m_opacity >= 1 && m_offset.isNull() && m_scale == 1 && !m_shadow.isValid();
+    if (isEnabled() == atRest)
+        setEnabled(!atRest);
+}
 
 void HomeMotionEffect::setOpacity(double opacity)
 {
@@ -111,6 +121,7 @@ void HomeMotionEffect::setOpacity(double opacity)
     if (opacity == m_opacity)
         return;
     m_opacity = opacity;
+    standAsideAtRest();
     update();
 }
 
@@ -119,6 +130,7 @@ void HomeMotionEffect::setOffset(QPointF offset)
     if (offset == m_offset)
         return;
     m_offset = offset;
+    standAsideAtRest();
     update();
 }
 
@@ -127,6 +139,7 @@ void HomeMotionEffect::setScale(double scale)
     if (scale == m_scale)
         return;
     m_scale = scale;
+    standAsideAtRest();
     update();
 }
 
@@ -144,6 +157,7 @@ void HomeMotionEffect::setShadow(const QColor &colour, double radius, QPointF of
     m_shadowRadius = radius;
     m_shadowOffset = offset;
     m_corner = cornerRadius;
+    standAsideAtRest();
     updateBoundingRect();
     update();
 }

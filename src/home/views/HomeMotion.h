@@ -76,6 +76,10 @@ protected:
     void draw(QPainter *painter) override;
 
 private:
+    // At rest with no shadow the effect stands aside, so that effects of the widget's
+    // children (which Qt cannot nest) still draw.
+    void standAsideAtRest();
+
     double m_opacity = 1;
     QPointF m_offset;
     double m_scale = 1;
