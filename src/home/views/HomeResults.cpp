@@ -3,6 +3,7 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeSearch.h"
+#include "home/views/HomeMotion.h"
 #include "settings/views/WrappingLayout.h"
 
 #include <QGridLayout>
@@ -12,6 +13,9 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,8 +31,10 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
       m_state(new QLabel(this)),
       m_scroll(new QScrollArea(this)),
       m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+      m_listLayout(new QVBoxLayout(m_list)),
+      m_follow(new HomeTween(0, this))
 {
+    connect(m_follow, &HomeTween::changed, this, [this] { m_scroll->verticalScrollBar()->setValue(int(std::lround(m_follow->value()))); });
     setObjectName(QStringLiteral("homeResults"));
     setAccessibleName(tr("Search results"));
     setFixedWidth(kHomeResultsWidth);
@@ -97,14 +103,43 @@ void HomeResults::refresh(int highlighted)
     m_state->setVisible(!state.isEmpty());
     for (int i = 0; i < m_cells.size(); ++i)
         m_cells.at(i)->setHighlighted(i == highlighted);
-    if (highlighted >= 0 && highlighted < m_cells.size())
-        m_scroll->ensureWidgetVisible(m_cells.at(highlighted), 0, 4);
+    // The list follows a highlight that moves (not the panel's first one) with a 0.12 s
+    // ease-out, scrolling no more than it takes to show the result.
+    if (highlighted != m_highlighted && m_shown && highlighted >= 0 && highlighted < m_cells.size()) {
+        m_list->layout()->activate();
+        QWidget *cell = m_cells.at(highlighted);
+        const int top = cell->mapTo(m_list, QPoint(0, 0)).y();
+        const int bottom = top + cell->height();
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int view = m_scroll->viewport()->height();
+        int target = bar->value();
+        if (top < target)
+            target = top;
+        else if (bottom > target + view)
+            target = bottom - view;
+        target = std::clamp(target, bar->minimum(), bar->maximum());
+        if (target != bar->value()) {
+            m_follow->jumpTo(bar->value());
+            m_follow->animateTo(target, HomeMotion::easeOut(0.12));
+        }
+    }
+    m_highlighted = highlighted;
+    m_shown = true;
     // As tall as the results need, no taller than the page allows.
     m_listLayout->invalidate();
     const int chrome = 20 + (!filtering ? m_chipsRow->height() + 6 : 0)
         + (!state.isEmpty() ? m_state->sizeHint().height() + 6 : 0);
     const int wanted = chrome + (shown ? m_listLayout->sizeHint().height() + 6 : 0);
     setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
+}
+
+void HomeResults::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The next appearance's highlight is its first again.
+    m_shown = false;
+    m_highlighted = -1;
+    m_follow->finish();
 }
 
 void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)

@@ -5,7 +5,9 @@
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
 #include "app/window/MainWindow.h"
+#include "browser/search/views/SwitcherCells.h"
 #include "browser/panes/Panes.h"
+#include "home/HomeSearch.h"
 #include "home/HomeStickers.h"
 #include "home/HomeWidgets.h"
 #include "home/views/HomeCollage.h"
@@ -31,6 +33,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -54,11 +58,11 @@ protected:
         SystemLook::setShared(nullptr);
         Clock::setShared(nullptr);
     }
-    void open(int width = 1900)
+    void open(int width = 1900, int height = 1000)
     {
         window = std::make_unique<MainWindow>(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->resize(width, 1000);
+        window->resize(width, height);
         window->show();
         window->activateWindow();
         QApplication::processEvents();
@@ -161,6 +165,37 @@ TEST_F(HomeMotionTest, ResultsOpenAndCloseWithTheMotionStyle)
         EXPECT_EQ(page()->belowOpacity(), 1);
         window.reset();
     }
+}
+
+// A highlight moved below the visible results scrolls the list after it with an ease-out,
+// no further than it takes to show it.
+TEST_F(HomeMotionTest, ResultsFollowTheHighlight)
+{
+    for (int i = 0; i < 40; ++i)
+        home.file(QStringLiteral("Documents/memo %1.pdf").arg(i, 2, 10, QLatin1Char('0')), "pdf");
+    open(1900, 640);
+    ASSERT_TRUE(page());
+    auto *chip = window->findChild<QAbstractButton *>(QStringLiteral("homeChip.pdfs"));
+    ASSERT_TRUE(chip);
+    chip->click();
+    page()->field()->setFocus();
+    ASSERT_EVENTUALLY(page()->results()->cells().size() == 40);
+    settle();
+    HomeResults *results = page()->results();
+    QScrollBar *bar = results->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must be longer than the panel";
+    EXPECT_EQ(bar->value(), 0);
+    bool followed = false;
+    for (int i = 1; i < results->cells().size() && !followed; ++i) {
+        QTest::keyClick(page()->field(), Qt::Key_Down);
+        followed = results->follow()->isRunning();
+    }
+    ASSERT_TRUE(followed) << "no highlight ever left the visible part";
+    settle();
+    QWidget *cell = results->cells().at(page()->highlighted());
+    const int top = cell->mapTo(results->scrollArea()->viewport(), QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_EQ(top + cell->height(), results->scrollArea()->viewport()->height()) << "scrolled just far enough";
 }
 
 // The example behind the empty field moves on every 2.8 s while the window is active, goes
