@@ -19,6 +19,12 @@
 
 namespace {
 
+// What makes a shown result the same one: its id and what its row says.
+QString identity(const QuickSwitchItem &item)
+{
+    return item.id() + u'\n' + item.title + u'\n' + item.detail + u'\n' + item.snippet.value_or(QString());
+}
+
 constexpr int kHomeResultsWidth = 760;
 constexpr qreal kHomeResultsRadius = 18;
 
@@ -133,6 +139,37 @@ void HomeResults::refresh(int highlighted)
     setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
 }
 
+void HomeResults::enter(QWidget *cell)
+{
+    const std::optional<MotionAnimation> motion = MotionStyles::arrivalAnimation();
+    const MotionTransition transition = MotionStyles::arrivalTransition();
+    if (!motion || transition.identity)
+        return;
+    auto *look = new HomeMotionEffect(cell);
+    look->setReach(int(std::ceil(std::abs(transition.offsetY))));
+    cell->setGraphicsEffect(look);
+    auto *arrival = new HomeTween(0, cell);
+    arrival->setObjectName(QStringLiteral("entrance"));
+    connect(arrival, &HomeTween::changed, cell, [look, arrival, transition] {
+        const double progress = arrival->value();
+        look->setOpacity(progress);
+        look->setScale(transition.scale + (1 - transition.scale) * progress);
+        look->setOffset(QPointF(0, transition.offsetY * (1 - progress)));
+    });
+    connect(arrival, &HomeTween::arrived, cell, [cell, arrival] {
+        if (arrival->target() >= 1)
+            cell->setGraphicsEffect(nullptr);
+    });
+    look->setOpacity(0);
+    arrival->animateTo(1, motion);
+}
+
+void HomeResults::settleEntrances()
+{
+    for (HomeTween *entrance : m_list->findChildren<HomeTween *>(QStringLiteral("entrance")))
+        entrance->finish();
+}
+
 void HomeResults::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
@@ -148,10 +185,13 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
     for (const QuickSwitchSection &section : sections) {
         ids.append(QStringLiteral("#") + section.id);
         for (const QuickSwitchItem &item : section.items)
-            ids.append(item.id() + u'\n' + item.title + u'\n' + item.detail + u'\n' + item.snippet.value_or(QString()));
+            ids.append(identity(item));
     }
     if (ids == m_shownIds)
         return;
+    // Results new to a panel already showing enter with the motion style's arrival.
+    const QStringList before = m_shownIds;
+    const bool entering = m_shown && !before.isEmpty();
     m_shownIds = ids;
     m_cells.clear();
     while (QLayoutItem *child = m_listLayout->takeAt(0)) {
@@ -184,6 +224,8 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
         for (int i = 0; i < section.items.size(); ++i) {
             const QuickSwitchItem item = section.items.at(i);
             auto *cell = new SwitcherCell(item, section.style, query, body);
+            if (entering && !before.contains(identity(item)))
+                enter(cell);
             // The field keeps the focus while a result is clicked.
             cell->setFocusPolicy(Qt::NoFocus);
             connect(cell, &QAbstractButton::clicked, this, [this, item] { Q_EMIT openRequested(item); });

@@ -30,6 +30,8 @@ public:
     // Where the list is scrolled, and the ease that follows the highlight there.
     QScrollArea *scrollArea() const { return m_scroll; }
     HomeTween *follow() const { return m_follow; }
+    // Ends the entrances of new results at once (the panel is leaving).
+    void settleEntrances();
 
 Q_SIGNALS:
     void openRequested(const QuickSwitchItem &item);
@@ -40,6 +42,7 @@ protected:
 
 private:
     void rebuild(const QList<QuickSwitchSection> &sections);
+    void enter(QWidget *cell);
 
     HomeSearch &m_search;
     QWidget *m_chipsRow;

@@ -77,6 +77,29 @@ void homeOpenFile(DirectoryModel *pane, const QString &path)
 
 } // namespace
 
+// The soft shadow under the results panel: black at 0.2, 22 points soft, 12 points down.
+class HomeResultsShadow : public QWidget {
+public:
+    explicit HomeResultsShadow(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("homeResultsShadow")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const double strength = property("strength").toDouble();
+        const QRectF panel = QRectF(rect()).adjusted(24, 24, -24, -36).translated(0, 12);
+        constexpr int kRings = 11;
+        for (int i = kRings; i >= 1; --i) {
+            const double spread = 22.0 * i / (kRings + 1);
+            const double fade = 1.0 - double(i) / (kRings + 1);
+            painter.setBrush(QColor(0, 0, 0, int(255 * std::clamp(0.2 * strength * fade * fade * 3.0 / kRings, 0.0, 1.0))));
+            painter.drawRoundedRect(panel.adjusted(-spread, -spread, spread, spread), 18 + spread, 18 + spread);
+        }
+    }
+};
+
 // The rounded card around the Home field: its border brightens while the field has the
 // focus and glows for a moment after a focus request; a click anywhere on it focuses the field.
 class HomeSearchCard : public QWidget {
@@ -158,6 +181,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
       m_results(new HomeResults(search, this)),
       m_resultsShown(new HomeTween(0, this)),
       m_resultsLook(new HomeMotionEffect(this)),
+      m_resultsShadow(new HomeResultsShadow(this)),
       m_customize(new QToolButton(this)),
       m_customizeMenu(new QMenu(this))
 {
@@ -308,13 +332,18 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
 
     m_results->hide();
     m_resultsLook->setReach(8);
-    m_resultsLook->setShadow(QColor(0, 0, 0, int(0.2 * 255)), 22, QPointF(0, 12), 18);
     m_results->setGraphicsEffect(m_resultsLook);
+    // The panel's shadow lies on a plate under it, so that the panel's own effect stands
+    // aside at rest and its new rows can make their entrance.
+    m_resultsShadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_resultsShadow->hide();
+    m_results->installEventFilter(this);
     connect(m_resultsShown, &HomeTween::changed, this, [this] {
         // The panel fades in from 6 points above its place and leaves the same way.
         const double shown = m_resultsShown->value();
         m_resultsLook->setOpacity(shown);
         m_resultsLook->setOffset(QPointF(0, -6 * (1 - shown)));
+        placeResultsShadow();
     });
     connect(m_resultsShown, &HomeTween::arrived, this, [this] {
         if (m_resultsShown->target() <= 0 && !isSearching())
@@ -366,8 +395,11 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
 
 HomeView::~HomeView()
 {
-    if (m_glass && window() != this)
-        HomeGlassWindow::of(this)->setGlass(false);
+    // The window may be going too: only a helper it still has is told.
+    if (m_glass && window() != this) {
+        if (auto *glass = window()->findChild<HomeGlassWindow *>(QString(), Qt::FindDirectChildrenOnly))
+            glass->setGlass(false);
+    }
 }
 
 void HomeView::applyGlass()
@@ -722,6 +754,7 @@ void HomeView::updateResults()
     } else if (m_results->isVisible()) {
         // Fades out, taking no clicks, then hides.
         m_results->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_results->settleEntrances();
         if (m_resultsShown->target() != 0)
             m_resultsShown->animateTo(0, motion);
     }
@@ -800,8 +833,27 @@ bool HomeView::fieldKeyPress(QKeyEvent *event)
     }
 }
 
+void HomeView::placeResultsShadow()
+{
+    const bool shown = m_results->isVisible();
+    m_resultsShadow->setVisible(shown);
+    if (!shown)
+        return;
+    const QRect panel = m_results->geometry().translated(0, int(std::lround(-6 * (1 - m_resultsShown->value()))));
+    m_resultsShadow->setGeometry(panel.adjusted(-24, -24, 24, 36));
+    m_resultsShadow->setProperty("strength", m_resultsShown->value());
+    m_resultsShadow->stackUnder(m_results);
+    m_resultsShadow->update();
+}
+
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_results) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
+            placeResultsShadow();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_field) {
         switch (event->type()) {
         case QEvent::Move:

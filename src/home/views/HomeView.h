@@ -9,6 +9,7 @@
 
 class ContentState;
 class HomeResults;
+class HomeResultsShadow;
 class HomeSearch;
 class HomeSearchCard;
 class HomeShortcutsSection;
@@ -103,6 +104,7 @@ private:
     void playArrival();
     void placeExample();
     void applyGlass();
+    void placeResultsShadow();
 
     QPointer<ContentState> m_window;
     HomeSearch &m_search;
@@ -121,6 +123,7 @@ private:
     HomeResults *m_results;
     HomeTween *m_resultsShown;
     HomeMotionEffect *m_resultsLook;
+    HomeResultsShadow *m_resultsShadow;
     HomeWidgetsSection *m_widgets = nullptr;
     QWidget *m_widgetsBox = nullptr;
     HomeShortcutsSection *m_shortcuts = nullptr;

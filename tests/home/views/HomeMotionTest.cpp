@@ -198,6 +198,39 @@ TEST_F(HomeMotionTest, ResultsFollowTheHighlight)
     EXPECT_EQ(top + cell->height(), results->scrollArea()->viewport()->height()) << "scrolled just far enough";
 }
 
+// Results that arrive in a panel already showing make their entrance with the motion style;
+// those shown before stay as they are.
+TEST_F(HomeMotionTest, NewResultsMakeTheirEntrance)
+{
+    home.file(QStringLiteral("Documents/memo 1.txt"), "x");
+    home.file(QStringLiteral("Documents/memo 2.txt"), "x");
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    open();
+    ASSERT_TRUE(page());
+    auto cellFor = [this](const QString &name) -> SwitcherCell * {
+        for (SwitcherCell *cell : page()->results()->cells()) {
+            if (cell->item().path.endsWith(name))
+                return cell;
+        }
+        return nullptr;
+    };
+    auto entering = [](QWidget *cell) {
+        auto *entrance = cell->findChild<HomeTween *>(QStringLiteral("entrance"));
+        return entrance && entrance->isRunning();
+    };
+    QTest::keyClicks(page()->field(), QStringLiteral("memo 1"));
+    clock.advance(HomeSearch::kPause);
+    ASSERT_EVENTUALLY(cellFor(QStringLiteral("memo 1.txt")) && !cellFor(QStringLiteral("memo 2.txt")));
+    settle();
+    QTest::keyClick(page()->field(), Qt::Key_Backspace);
+    clock.advance(HomeSearch::kPause);
+    ASSERT_EVENTUALLY(cellFor(QStringLiteral("memo 2.txt")));
+    EXPECT_TRUE(entering(cellFor(QStringLiteral("memo 2.txt"))));
+    EXPECT_FALSE(entering(cellFor(QStringLiteral("memo 1.txt"))));
+    settle();
+    EXPECT_FALSE(cellFor(QStringLiteral("memo 2.txt"))->graphicsEffect()) << "at rest it is drawn as it is";
+}
+
 // The example behind the empty field moves on every 2.8 s while the window is active, goes
 // through the four examples twice and rests on the first; it starts afresh when it shows again.
 TEST_F(HomeMotionTest, FieldExampleGoesTwiceThroughThenRests)
