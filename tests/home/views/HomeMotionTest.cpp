@@ -107,24 +107,31 @@ protected:
 // and 10 points low to in place; they end in place.
 TEST_F(HomeMotionTest, ItemsArriveInTurnAndComeToRest)
 {
-    open();
-    ASSERT_TRUE(page());
-    const QList<HomeView::Arrival> arrivals = page()->arrivals();
-    ASSERT_EQ(arrivals.size(), 6);
-    const QList<double> delays{0, 0.06, 0.1, 0.12, 0.14, 0.2};
-    for (int i = 0; i < arrivals.size(); ++i) {
-        EXPECT_DOUBLE_EQ(arrivals.at(i).delay, delays.at(i)) << i;
-        EXPECT_TRUE(arrivals.at(i).progress->isRunning()) << i;
-        EXPECT_LT(arrivals.at(i).effect->opacity(), 1) << i;
-        EXPECT_GT(arrivals.at(i).effect->offset().y(), 0) << i;
-    }
-    EXPECT_EQ(arrivals.at(0).item->objectName(), "homeGreeting");
-    EXPECT_EQ(arrivals.at(1).item->objectName(), "homeSearchCard");
-    EXPECT_EQ(arrivals.at(2).item->objectName(), "homeChips");
-    settle();
-    for (const HomeView::Arrival &arrival : arrivals) {
-        EXPECT_EQ(arrival.effect->opacity(), 1);
-        EXPECT_EQ(arrival.effect->offset(), QPointF());
+    // Reduce Motion leaves out only the page's own ease around the items' arrivals.
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        look.setReduceMotion(reduce);
+        open();
+        ASSERT_TRUE(page());
+        const QList<HomeView::Arrival> arrivals = page()->arrivals();
+        ASSERT_EQ(arrivals.size(), 6);
+        const QList<double> delays{0, 0.06, 0.1, 0.12, 0.14, 0.2};
+        for (int i = 0; i < arrivals.size(); ++i) {
+            EXPECT_DOUBLE_EQ(arrivals.at(i).delay, delays.at(i)) << i;
+            EXPECT_TRUE(arrivals.at(i).progress->isRunning()) << i;
+            EXPECT_LT(arrivals.at(i).effect->opacity(), 1) << i;
+            EXPECT_GT(arrivals.at(i).effect->offset().y(), 0) << i;
+        }
+        EXPECT_EQ(arrivals.at(0).item->objectName(), "homeGreeting");
+        EXPECT_EQ(arrivals.at(1).item->objectName(), "homeSearchCard");
+        EXPECT_EQ(arrivals.at(2).item->objectName(), "homeChips");
+        settle();
+        for (const HomeView::Arrival &arrival : arrivals) {
+            EXPECT_EQ(arrival.effect->opacity(), 1);
+            EXPECT_EQ(arrival.effect->offset(), QPointF());
+            EXPECT_EQ(arrival.effect->isEnabled(), arrival.item->objectName() == "homeSearchCard") << "only the card keeps its shadow";
+        }
+        window.reset();
     }
 }
 
