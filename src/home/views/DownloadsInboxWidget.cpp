@@ -40,7 +40,7 @@ DownloadsInboxWidget::DownloadsInboxWidget(std::function<void()> open, std::func
     inboxColumn->setSpacing(8);
     auto *countRow = new QHBoxLayout;
     countRow->setSpacing(6);
-    m_countLabel = new QLabel(m_inbox);
+    m_countLabel = new MonoDigitsLabel(m_inbox);
     m_countLabel->setObjectName(QStringLiteral("downloadsCount"));
     // The system font, not the theme's.
     m_countLabel->setFont(ThemeFonts::systemFont(32, QFont::DemiBold));

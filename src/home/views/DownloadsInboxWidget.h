@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class MonoDigitsLabel;
 class WidgetPlainButton;
 
 // The Downloads Inbox widget: how many items came into the Downloads folder in use during
@@ -47,7 +48,7 @@ private:
     int m_reading = 0;
     WidgetPlainButton *m_inbox;
     WidgetPlainButton *m_tidy;
-    QLabel *m_countLabel;
+    MonoDigitsLabel *m_countLabel;
     QWidget *m_row;
     QHBoxLayout *m_rowLayout;
 };

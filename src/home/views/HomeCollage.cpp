@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ViewLook.h"
 #include "home/StickerPictures.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/StickerDrawing.h"
 #include "home/views/StickerPicker.h"
 #include "platform/Symbols.h"
@@ -101,9 +102,11 @@ HomeCollageLayer::HomeCollageLayer(ContentState &window, HomeStickers &stickers,
     , m_window(&window)
     , m_stickers(stickers)
     , m_setPick(std::move(setPick))
+    , m_settle(new HomeTween(0, this))
     , m_handle(new HomeCollageHandle(*this))
     , m_add(new QToolButton(this))
 {
+    connect(m_settle, &HomeTween::changed, this, &HomeCollageLayer::place);
     setObjectName(QStringLiteral("homeCollage"));
     setAccessibleName(tr("Stickers"));
     m_add->setObjectName(QStringLiteral("homeCollageAdd"));
@@ -122,13 +125,29 @@ HomeCollageLayer::HomeCollageLayer(ContentState &window, HomeStickers &stickers,
     connect(&m_stickers, &HomeStickers::allChanged, this, &HomeCollageLayer::rebuild);
     connect(&m_stickers, &HomeStickers::cornerChanged, this, &HomeCollageLayer::place);
     rebuild();
+    m_built = true;
 }
 
 HomeCollageLayer::~HomeCollageLayer() = default;
 
+QList<HomeCollageTile *> HomeCollageLayer::leaving() const
+{
+    QList<HomeCollageTile *> tiles;
+    for (const QPointer<HomeCollageTile> &tile : m_leaving) {
+        if (tile)
+            tiles << tile.data();
+    }
+    return tiles;
+}
+
+QPointF HomeCollageLayer::settling() const
+{
+    return m_settleFrom * m_settle->value();
+}
+
 QRectF HomeCollageLayer::area() const
 {
-    const QPointF origin = HomeStickers::origin(m_stickers.corner(), size()) + m_moving.value_or(QPointF());
+    const QPointF origin = HomeStickers::origin(m_stickers.corner(), size()) + m_moving.value_or(QPointF()) + settling();
     return QRectF(origin, HomeStickers::kAreaSize);
 }
 
@@ -151,16 +170,23 @@ void HomeCollageLayer::rebuild()
             if (each->sticker().id == sticker.id)
                 tile = each;
         }
-        if (tile)
+        if (tile) {
             tile->setSticker(sticker);
-        else
+        } else {
             tile = new HomeCollageTile(*this, sticker);
+            // The layer's first stickers are simply there; later ones arrive.
+            if (m_built)
+                tile->appear();
+        }
         tile->show();
         tiles << tile;
     }
     for (HomeCollageTile *old : std::as_const(m_tiles)) {
-        if (!tiles.contains(old))
-            old->deleteLater(), old->hide();
+        if (tiles.contains(old))
+            continue;
+        m_leaving.removeAll(nullptr);
+        m_leaving << old;
+        old->leave();
     }
     m_tiles = tiles;
     for (HomeCollageTile *tile : std::as_const(m_tiles))
@@ -176,8 +202,8 @@ void HomeCollageLayer::rebuild()
 void HomeCollageLayer::place()
 {
     const QRectF box = area();
-    for (HomeCollageTile *tile : std::as_const(m_tiles)) {
-        const QPointF centre = tile->restingCentre();
+    for (HomeCollageTile *tile : m_tiles + leaving()) {
+        const QPointF centre = tile->restingCentre() + tile->settling();
         tile->move(QPoint(int(std::lround(centre.x() - kCollageTileSide / 2)), int(std::lround(centre.y() - kCollageTileSide / 2))));
     }
     m_handle->resize(m_handle->sizeHint());
@@ -353,8 +379,13 @@ void HomeCollageLayer::handleMoved(QPointF translation)
 void HomeCollageLayer::handleReleased(QPointF translation)
 {
     const CollageCorner corner = cornerAfterMove(translation);
+    // Springs from where it was let go into its corner (jumps under Reduce Motion).
+    const QPointF letGo = HomeStickers::origin(m_stickers.corner(), size()) + translation + settling();
     m_moving.reset();
     m_stickers.setCorner(corner);
+    m_settleFrom = letGo - HomeStickers::origin(m_stickers.corner(), size());
+    m_settle->jumpTo(1);
+    m_settle->animateTo(0, HomeMotion::springUnlessReduced(0.32, 0.72));
     place();
     repaintBehind();
 }
@@ -364,18 +395,33 @@ void HomeCollageLayer::handleReleased(QPointF translation)
 HomeCollageTile::HomeCollageTile(HomeCollageLayer &layer, const HomeSticker &sticker)
     : QWidget(&layer)
     , m_layer(layer)
+    , m_presence(new HomeTween(1, this))
+    , m_lift(new HomeTween(0, this))
+    , m_settle(new HomeTween(0, this))
 {
     setObjectName(QStringLiteral("homeSticker"));
+    connect(m_presence, &HomeTween::changed, this, qOverload<>(&QWidget::update));
+    connect(m_lift, &HomeTween::changed, this, qOverload<>(&QWidget::update));
+    connect(m_settle, &HomeTween::changed, this, &HomeCollageTile::follow);
     setFixedSize(int(kCollageTileSide), int(kCollageTileSide));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::OpenHandCursor);
     setToolTip(tr("Drag to arrange · click to change · right-click to take off"));
+    m_sticker = sticker; // placed where it lies, with nothing to spring from
     setSticker(sticker);
 }
 
 void HomeCollageTile::setSticker(const HomeSticker &sticker)
 {
+    // A new place (a drag let go, an Undo) is reached with the list's spring.
+    const QPointF before = m_letGo.value_or(restingCentre() + settling());
+    const bool moved = sticker.x != m_sticker.x || sticker.y != m_sticker.y;
     m_sticker = sticker;
+    if (moved || m_letGo) {
+        m_settleFrom = before - restingCentre();
+        m_settle->jumpTo(1);
+        m_settle->animateTo(0, HomeMotion::springUnlessReduced(0.38, 0.62));
+    }
     setAccessibleName(StickerDrawing::label(sticker.kind));
     applyShape();
     update();
@@ -387,13 +433,44 @@ QPointF HomeCollageTile::restingCentre() const
          + m_dragged.value_or(QPointF());
 }
 
+QPointF HomeCollageTile::settling() const
+{
+    return m_settleFrom * m_settle->value();
+}
+
 void HomeCollageTile::setDragged(std::optional<QPointF> translation)
 {
     m_dragged = translation;
-    const QPointF centre = restingCentre();
+    follow();
+}
+
+void HomeCollageTile::follow()
+{
+    const QPointF centre = restingCentre() + settling();
     move(QPoint(int(std::lround(centre.x() - kCollageTileSide / 2)), int(std::lround(centre.y() - kCollageTileSide / 2))));
     applyShape();
     update();
+}
+
+void HomeCollageTile::appear()
+{
+    m_presence->jumpTo(0);
+    m_presence->animateTo(1, MotionStyles::reduceMotion() ? std::optional(HomeMotion::easeOut(0.25))
+                                                          : std::optional(MotionAnimation::spring(0.38, 0.62)));
+}
+
+void HomeCollageTile::leave()
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    clearFocus();
+    connect(m_presence, &HomeTween::arrived, this, [this] {
+        if (m_presence->target() <= 0) {
+            hide();
+            deleteLater();
+        }
+    });
+    m_presence->animateTo(0, MotionStyles::reduceMotion() ? std::optional(HomeMotion::easeOut(0.25))
+                                                          : std::optional(MotionAnimation::spring(0.38, 0.62)));
 }
 
 void HomeCollageTile::applyShape()
@@ -402,7 +479,7 @@ void HomeCollageTile::applyShape()
     QTransform turn;
     turn.translate(kCollageTileSide / 2, kCollageTileSide / 2);
     turn.rotate(m_sticker.tilt);
-    const double half = HomeStickers::kSide / 2 * (m_dragged ? 1.08 : 1);
+    const double half = HomeStickers::kSide / 2 * (1 + 0.08 * m_lift->target());
     setMask(QRegion(turn.map(QPolygonF(QRectF(-half, -half, 2 * half, 2 * half))).toPolygon()));
 }
 
@@ -410,11 +487,28 @@ void HomeCollageTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // Arriving and leaving: a fade with a scale from 0.35; under Reduce Motion a fade alone.
+    const double presence = std::clamp(m_presence->value(), 0.0, 1.0);
+    if (presence <= 0)
+        return;
+    painter.setOpacity(presence);
+    const double lift = m_lift->value();
+    double scale = 1 + 0.08 * lift;
+    if (!MotionStyles::reduceMotion())
+        scale *= std::max(0.0, 0.35 + 0.65 * m_presence->value());
     painter.translate(kCollageTileSide / 2, kCollageTileSide / 2);
     painter.rotate(m_sticker.tilt);
-    if (m_dragged)
-        painter.scale(1.08, 1.08);
+    painter.scale(scale, scale);
     const double half = HomeStickers::kSide / 2;
+    if (lift > 0) {
+        // The lifted sticker's shadow: black at 0.25, soft, 8 points down.
+        painter.setPen(Qt::NoPen);
+        for (int ring = 5; ring >= 1; --ring) {
+            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 * lift / 5)));
+            const QRectF shadow = QRectF(-half, -half, 2 * half, 2 * half).translated(0, 8 / scale).adjusted(-ring, -ring, ring, ring);
+            painter.drawRoundedRect(shadow, 10 + ring, 10 + ring);
+        }
+    }
     painter.drawImage(QRectF(-half, -half, 2 * half, 2 * half),
                       StickerDrawing::image(m_sticker.kind, HomeStickers::kSide, 8, devicePixelRatioF(), this));
     if (hasFocus()) {
@@ -445,6 +539,7 @@ void HomeCollageTile::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragged) {
         setCursor(Qt::ClosedHandCursor);
         m_dragged = QPointF();
+        m_lift->animateTo(1, HomeMotion::springUnlessReduced(0.38, 0.62));
         m_layer.tileDragStarted(m_sticker.id);
     }
     setDragged(translation);
@@ -457,10 +552,14 @@ void HomeCollageTile::mouseReleaseEvent(QMouseEvent *event)
     m_pressAt.reset();
     if (m_dragged) {
         const QPointF translation = *m_dragged;
+        // Where it was let go: the sticker springs from there to its clamped place.
+        m_letGo = restingCentre() + settling();
         m_dragged.reset();
         setCursor(Qt::OpenHandCursor);
-        applyShape();
+        m_lift->animateTo(0, HomeMotion::springUnlessReduced(0.38, 0.62));
         m_layer.tileDragEnded(m_sticker.id, translation);
+        m_letGo.reset();
+        follow();
         return;
     }
     m_layer.requestPick(StickerPick::changing(m_sticker.id));

@@ -14,6 +14,7 @@ class QToolButton;
 class StickerPicker;
 class HomeCollageTile;
 class HomeCollageHandle;
+class HomeTween;
 
 // What the sticker picker is open for: changing the sticker `change`, or adding one (a null id).
 struct StickerPick {
@@ -51,6 +52,10 @@ public:
     QRectF area() const;
     // Where a drag of the Move handle by `translation` lets the collage go.
     CollageCorner cornerAfterMove(QPointF translation) const;
+    // How far the collage still is from its corner while it springs into it.
+    QPointF settling() const;
+    // Tiles on their way out, fading (and shrinking) away.
+    QList<HomeCollageTile *> leaving() const;
 
     // Called by the tiles and the handle.
     void tileDragStarted(const QUuid &id);
@@ -77,6 +82,10 @@ private:
     PickChanged m_setPick;
     std::optional<StickerPick> m_pick;
     QList<HomeCollageTile *> m_tiles;
+    QList<QPointer<HomeCollageTile>> m_leaving;
+    HomeTween *m_settle;
+    QPointF m_settleFrom;
+    bool m_built = false;
     HomeCollageHandle *m_handle;
     QToolButton *m_add;
     StickerPicker *m_picker = nullptr;
@@ -95,6 +104,16 @@ public:
     void setDragged(std::optional<QPointF> translation);
     // The square's centre in the layer when not dragged.
     QPointF restingCentre() const;
+    // 0 while absent, 1 in place: stickers come and go with a fade and a scale from 0.35
+    // (a fade alone under Reduce Motion).
+    HomeTween *presence() const { return m_presence; }
+    // 1 while lifted by a drag (scaled 1.08 over a shadow), 0 at rest.
+    HomeTween *lift() const { return m_lift; }
+    // What is left of a move to a new place (a drag let go, an Undo) still springing.
+    QPointF settling() const;
+    // Arrives (from nothing) or leaves (then deletes itself).
+    void appear();
+    void leave();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,10 +126,17 @@ protected:
 private:
     void applyShape();
 
+    void follow();
+
     HomeCollageLayer &m_layer;
     HomeSticker m_sticker;
     std::optional<QPointF> m_pressAt;
     std::optional<QPointF> m_dragged;
+    HomeTween *m_presence;
+    HomeTween *m_lift;
+    HomeTween *m_settle;
+    QPointF m_settleFrom;
+    std::optional<QPointF> m_letGo;
 };
 
 // The Move handle above the collage.

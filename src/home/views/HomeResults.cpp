@@ -3,6 +3,7 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeSearch.h"
+#include "home/views/HomeMotion.h"
 #include "settings/views/WrappingLayout.h"
 
 #include <QGridLayout>
@@ -13,7 +14,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
+
+// What makes a shown result the same one: its id and what its row says.
+QString identity(const QuickSwitchItem &item)
+{
+    return item.id() + u'\n' + item.title + u'\n' + item.detail + u'\n' + item.snippet.value_or(QString());
+}
 
 constexpr int kHomeResultsWidth = 760;
 constexpr qreal kHomeResultsRadius = 18;
@@ -27,8 +37,10 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
       m_state(new QLabel(this)),
       m_scroll(new QScrollArea(this)),
       m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+      m_listLayout(new QVBoxLayout(m_list)),
+      m_follow(new HomeTween(0, this))
 {
+    connect(m_follow, &HomeTween::changed, this, [this] { m_scroll->verticalScrollBar()->setValue(int(std::lround(m_follow->value()))); });
     setObjectName(QStringLiteral("homeResults"));
     setAccessibleName(tr("Search results"));
     setFixedWidth(kHomeResultsWidth);
@@ -97,8 +109,28 @@ void HomeResults::refresh(int highlighted)
     m_state->setVisible(!state.isEmpty());
     for (int i = 0; i < m_cells.size(); ++i)
         m_cells.at(i)->setHighlighted(i == highlighted);
-    if (highlighted >= 0 && highlighted < m_cells.size())
-        m_scroll->ensureWidgetVisible(m_cells.at(highlighted), 0, 4);
+    // The list follows a highlight that moves (not the panel's first one) with a 0.12 s
+    // ease-out, scrolling no more than it takes to show the result.
+    if (highlighted != m_highlighted && m_shown && highlighted >= 0 && highlighted < m_cells.size()) {
+        m_list->layout()->activate();
+        QWidget *cell = m_cells.at(highlighted);
+        const int top = cell->mapTo(m_list, QPoint(0, 0)).y();
+        const int bottom = top + cell->height();
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        const int view = m_scroll->viewport()->height();
+        int target = bar->value();
+        if (top < target)
+            target = top;
+        else if (bottom > target + view)
+            target = bottom - view;
+        target = std::clamp(target, bar->minimum(), bar->maximum());
+        if (target != bar->value()) {
+            m_follow->jumpTo(bar->value());
+            m_follow->animateTo(target, HomeMotion::easeOut(0.12));
+        }
+    }
+    m_highlighted = highlighted;
+    m_shown = true;
     // As tall as the results need, no taller than the page allows.
     m_listLayout->invalidate();
     const int chrome = 20 + (!filtering ? m_chipsRow->height() + 6 : 0)
@@ -107,16 +139,59 @@ void HomeResults::refresh(int highlighted)
     setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
 }
 
+void HomeResults::enter(QWidget *cell)
+{
+    const std::optional<MotionAnimation> motion = MotionStyles::arrivalAnimation();
+    const MotionTransition transition = MotionStyles::arrivalTransition();
+    if (!motion || transition.identity)
+        return;
+    auto *look = new HomeMotionEffect(cell);
+    look->setReach(int(std::ceil(std::abs(transition.offsetY))));
+    cell->setGraphicsEffect(look);
+    auto *arrival = new HomeTween(0, cell);
+    arrival->setObjectName(QStringLiteral("entrance"));
+    connect(arrival, &HomeTween::changed, cell, [look, arrival, transition] {
+        const double progress = arrival->value();
+        look->setOpacity(progress);
+        look->setScale(transition.scale + (1 - transition.scale) * progress);
+        look->setOffset(QPointF(0, transition.offsetY * (1 - progress)));
+    });
+    connect(arrival, &HomeTween::arrived, cell, [cell, arrival] {
+        if (arrival->target() >= 1)
+            cell->setGraphicsEffect(nullptr);
+    });
+    look->setOpacity(0);
+    arrival->animateTo(1, motion);
+}
+
+void HomeResults::settleEntrances()
+{
+    for (HomeTween *entrance : m_list->findChildren<HomeTween *>(QStringLiteral("entrance")))
+        entrance->finish();
+}
+
+void HomeResults::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The next appearance's highlight is its first again.
+    m_shown = false;
+    m_highlighted = -1;
+    m_follow->finish();
+}
+
 void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
 {
     QStringList ids;
     for (const QuickSwitchSection &section : sections) {
         ids.append(QStringLiteral("#") + section.id);
         for (const QuickSwitchItem &item : section.items)
-            ids.append(item.id() + u'\n' + item.title + u'\n' + item.detail + u'\n' + item.snippet.value_or(QString()));
+            ids.append(identity(item));
     }
     if (ids == m_shownIds)
         return;
+    // Results new to a panel already showing enter with the motion style's arrival.
+    const QStringList before = m_shownIds;
+    const bool entering = m_shown && !before.isEmpty();
     m_shownIds = ids;
     m_cells.clear();
     while (QLayoutItem *child = m_listLayout->takeAt(0)) {
@@ -149,6 +224,8 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
         for (int i = 0; i < section.items.size(); ++i) {
             const QuickSwitchItem item = section.items.at(i);
             auto *cell = new SwitcherCell(item, section.style, query, body);
+            if (entering && !before.contains(identity(item)))
+                enter(cell);
             // The field keeps the focus while a result is clicked.
             cell->setFocusPolicy(Qt::NoFocus);
             connect(cell, &QAbstractButton::clicked, this, [this, item] { Q_EMIT openRequested(item); });

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class HomeSearch;
+class HomeTween;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -26,15 +27,22 @@ public:
     void setGreatestHeight(int height);
     const QList<SwitcherCell *> &cells() const { return m_cells; }
     QString stateText() const;
+    // Where the list is scrolled, and the ease that follows the highlight there.
+    QScrollArea *scrollArea() const { return m_scroll; }
+    HomeTween *follow() const { return m_follow; }
+    // Ends the entrances of new results at once (the panel is leaving).
+    void settleEntrances();
 
 Q_SIGNALS:
     void openRequested(const QuickSwitchItem &item);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void rebuild(const QList<QuickSwitchSection> &sections);
+    void enter(QWidget *cell);
 
     HomeSearch &m_search;
     QWidget *m_chipsRow;
@@ -46,4 +54,7 @@ private:
     QList<SwitcherCell *> m_cells;
     QStringList m_shownIds;
     int m_greatestHeight = 400;
+    HomeTween *m_follow;
+    int m_highlighted = -1;
+    bool m_shown = false;
 };

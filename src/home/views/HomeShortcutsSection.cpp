@@ -1,5 +1,7 @@
 #include "home/views/HomeShortcutsSection.h"
 
+#include "home/views/HomeMotion.h"
+
 #include "app/ContentState.h"
 #include "app/DetailRouting.h"
 #include "app/window/WindowParts.h"
@@ -75,8 +77,9 @@ void tidyDownloadsCheck(const QPointer<DirectoryModel> &pane, const QString &dow
 // ---- HomeDockItem ----
 
 HomeDockItem::HomeDockItem(const HomeShortcut &shortcut, const QString &subtitle, bool isMissing, QWidget *parent)
-    : QAbstractButton(parent), m_shortcut(shortcut), m_subtitle(subtitle), m_missing(isMissing)
+    : QAbstractButton(parent), m_shortcut(shortcut), m_subtitle(subtitle), m_missing(isMissing), m_hover(new HomeTween(0, this))
 {
+    connect(m_hover, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("homeDockItem"));
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
@@ -108,10 +111,21 @@ void HomeDockItem::paintEvent(QPaintEvent *)
     const ViewLook look = ViewLook::current(this);
     const QRectF iconBox((width() - kIconBox) / 2.0, 8, kIconBox, kIconHeight);
     painter.save();
-    if (m_hovering) {
-        painter.translate(iconBox.center() + QPointF(0, -5));
-        painter.scale(1.06, 1.06);
+    // Under the pointer the icon grows by 6 %, rises 5 points and casts a shadow.
+    const double hover = m_hover->value();
+    if (hover != 0) {
+        painter.translate(iconBox.center() + QPointF(0, -5 * hover));
+        painter.scale(1 + 0.06 * hover, 1 + 0.06 * hover);
         painter.translate(-iconBox.center());
+        const double strength = std::clamp(hover, 0.0, 1.0);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        const QRectF shade = iconBox.adjusted(8, 10, -8, 0).translated(0, 7);
+        for (int ring = 5; ring >= 1; --ring) {
+            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 * strength / 5)));
+            painter.drawRoundedRect(shade.adjusted(-ring, -ring, ring, ring), 10 + ring, 10 + ring);
+        }
+        painter.restore();
     }
     if (m_shortcut.kind.type == HomeShortcut::Type::folder || m_shortcut.kind.type == HomeShortcut::Type::workspace) {
         FolderIcon icon;
@@ -140,15 +154,13 @@ void HomeDockItem::paintEvent(QPaintEvent *)
 
 void HomeDockItem::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    m_hover->animateTo(1, MotionAnimation::spring(0.28, 0.7));
     QAbstractButton::enterEvent(event);
 }
 
 void HomeDockItem::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    m_hover->animateTo(0, MotionAnimation::spring(0.28, 0.7));
     QAbstractButton::leaveEvent(event);
 }
 

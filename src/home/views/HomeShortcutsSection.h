@@ -11,6 +11,7 @@
 
 class ContentState;
 class HomeSearch;
+class HomeTween;
 class QHBoxLayout;
 class QLineEdit;
 class QMenu;
@@ -27,6 +28,8 @@ public:
     bool isMissing() const { return m_missing; }
     QString subtitle() const { return m_subtitle; }
     QSize sizeHint() const override;
+    // 1 while the pointer is over the tile (the icon grown and raised), 0 at rest; springs.
+    HomeTween *hover() const { return m_hover; }
 
     static QString symbol(const HomeShortcut &shortcut);
 
@@ -48,7 +51,7 @@ private:
     HomeShortcut m_shortcut;
     QString m_subtitle;
     bool m_missing;
-    bool m_hovering = false;
+    HomeTween *m_hover;
     QPoint m_pressAt;
 };
 

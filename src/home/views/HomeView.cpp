@@ -9,6 +9,9 @@
 #include "browser/views/ViewLook.h"
 #include "home/HomeGreeting.h"
 #include "home/HomeSearch.h"
+#include "home/views/HomeFieldExample.h"
+#include "home/views/HomeGlass.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/HomeRecentSection.h"
 #include "home/views/HomeShortcutsSection.h"
 #include "home/HomeShortcuts.h"
@@ -27,7 +30,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +40,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <cmath>
 
 namespace {
 
@@ -73,23 +77,53 @@ void homeOpenFile(DirectoryModel *pane, const QString &path)
 
 } // namespace
 
+// The soft shadow under the results panel: black at 0.2, 22 points soft, 12 points down.
+class HomeResultsShadow : public QWidget {
+public:
+    explicit HomeResultsShadow(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("homeResultsShadow")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const double strength = property("strength").toDouble();
+        const QRectF panel = QRectF(rect()).adjusted(24, 24, -24, -36).translated(0, 12);
+        constexpr int kRings = 11;
+        for (int i = kRings; i >= 1; --i) {
+            const double spread = 22.0 * i / (kRings + 1);
+            const double fade = 1.0 - double(i) / (kRings + 1);
+            painter.setBrush(QColor(0, 0, 0, int(255 * std::clamp(0.2 * strength * fade * fade * 3.0 / kRings, 0.0, 1.0))));
+            painter.drawRoundedRect(panel.adjusted(-spread, -spread, spread, spread), 18 + spread, 18 + spread);
+        }
+    }
+};
+
 // The rounded card around the Home field: its border brightens while the field has the
 // focus and glows for a moment after a focus request; a click anywhere on it focuses the field.
 class HomeSearchCard : public QWidget {
 public:
-    explicit HomeSearchCard(QWidget *parent) : QWidget(parent)
+    explicit HomeSearchCard(QWidget *parent)
+        : QWidget(parent), m_focus(new HomeTween(0, this)), m_glow(new HomeTween(0, this))
     {
         setObjectName(QStringLiteral("homeSearchCard"));
         setFixedSize(kHomeCardWidth, kHomeCardHeight);
+        connect(m_focus, &HomeTween::changed, this, qOverload<>(&QWidget::update));
+        connect(m_glow, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     }
     void setLook(bool focused, bool flash)
     {
-        if (focused == m_focused && flash == m_flash)
-            return;
+        // Focus changes ease out over 0.2 s; the flash comes in 0.12 s and goes in 0.4 s.
+        if (focused != m_focused)
+            m_focus->animateTo(focused ? 1 : 0, HomeMotion::easeOut(0.2));
+        if (flash != m_flash)
+            m_glow->animateTo(flash ? 1 : 0, HomeMotion::easeOut(flash ? 0.12 : 0.4));
         m_focused = focused;
         m_flash = flash;
-        update();
     }
+    // 0 at rest, 1 at the height of a flash.
+    HomeTween *glow() const { return m_glow; }
     std::function<void()> clicked;
 
 protected:
@@ -101,9 +135,20 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
         QColor fill = look.window.lighter(look.dark ? 125 : 103);
         NameText::fillRounded(painter, box, kHomeCardRadius, fill);
+        const double focus = m_focus->value();
+        const double glow = m_glow->value();
+        if (glow > 0) {
+            // The violet glow, kept inside the card's own bounds.
+            for (int ring = 3; ring >= 1; --ring) {
+                QColor halo = homeViolet(look.dark);
+                halo.setAlphaF(0.45 * glow / (ring + 1));
+                NameText::strokeRoundedInside(painter, box, kHomeCardRadius, 2.5 + 3 * ring, halo);
+            }
+        }
         QColor border = homeViolet(look.dark);
-        border.setAlphaF(m_flash ? 0.95 : m_focused ? 0.55 : 0.22);
-        NameText::strokeRoundedInside(painter, box, kHomeCardRadius, m_flash ? 2.5 : 1, border);
+        const double rest = 0.22 + (0.55 - 0.22) * focus;
+        border.setAlphaF(rest + (0.95 - rest) * glow);
+        NameText::strokeRoundedInside(painter, box, kHomeCardRadius, 1 + 1.5 * glow, border);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -113,6 +158,8 @@ protected:
     }
 
 private:
+    HomeTween *m_focus;
+    HomeTween *m_glow;
     bool m_focused = false;
     bool m_flash = false;
 };
@@ -129,8 +176,12 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
       m_clear(new QToolButton(m_card)),
       m_picked(new QToolButton(m_card)),
       m_below(new QWidget(m_column)),
-      m_belowFade(new QGraphicsOpacityEffect(this)),
+      m_dim(new HomeTween(1, this)),
+      m_example(new HomeFieldExample(m_card)),
       m_results(new HomeResults(search, this)),
+      m_resultsShown(new HomeTween(0, this)),
+      m_resultsLook(new HomeMotionEffect(this)),
+      m_resultsShadow(new HomeResultsShadow(this)),
       m_customize(new QToolButton(this)),
       m_customizeMenu(new QMenu(this))
 {
@@ -185,7 +236,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     m_field->setObjectName(QStringLiteral("homeField"));
     m_field->setFrame(false);
     m_field->setFont(ViewLook::font(18));
-    m_field->setPlaceholderText(tr("Search files and folders"));
+    // The example text behind the field stands in for a placeholder.
     m_field->setAccessibleName(tr("Search files and folders"));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -216,18 +267,21 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     auto *below = new QVBoxLayout(m_below);
     below->setContentsMargins(0, 18, 0, 0);
     below->setSpacing(0);
-    auto *chips = new QHBoxLayout;
+    auto *chipsRow = new QWidget(m_below);
+    chipsRow->setObjectName(QStringLiteral("homeChips"));
+    auto *chips = new QHBoxLayout(chipsRow);
+    chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(10);
     chips->addStretch(1);
     for (const HomeFilter filter : HomeFilters::all()) {
-        auto *chip = new HomeChipButton(filter, m_below);
+        auto *chip = new HomeChipButton(filter, chipsRow);
         chip->setToolTip(PlatformWords::adapt(tr("Show %1 on this Mac", "A quick chip's help tag; the value is its title in lower case")
                                                   .arg(HomeFilters::title(filter).toLower())));
         connect(chip, &QAbstractButton::clicked, this, [this, filter] { m_search.pick(filter); });
         chips->addWidget(chip);
     }
     chips->addStretch(1);
-    below->addLayout(chips);
+    below->addWidget(chipsRow);
     // Each section sits in a box of its own so that its switch hides its spacing too.
     auto boxed = [this, below](QWidget *section, int above = 36) {
         auto *box = new QWidget(m_below);
@@ -253,10 +307,10 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
             showSections();
             placeCollage();
         }
+        if (key == QLatin1String("homeTranslucent"))
+            applyGlass();
     });
     connect(&HomeStickers::shared(), &HomeStickers::allChanged, this, &HomeView::placeCollage);
-    m_belowFade->setOpacity(1);
-    m_below->setGraphicsEffect(m_belowFade);
     column->addWidget(m_below);
     column->addStretch(1);
     m_column->setMaximumWidth(kHomeColumnWidth + 2 * kHomePadding);
@@ -277,6 +331,42 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     fillCustomizeMenu();
 
     m_results->hide();
+    m_resultsLook->setReach(8);
+    m_results->setGraphicsEffect(m_resultsLook);
+    // The panel's shadow lies on a plate under it, so that the panel's own effect stands
+    // aside at rest and its new rows can make their entrance.
+    m_resultsShadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_resultsShadow->hide();
+    m_results->installEventFilter(this);
+    connect(m_resultsShown, &HomeTween::changed, this, [this] {
+        // The panel fades in from 6 points above its place and leaves the same way.
+        const double shown = m_resultsShown->value();
+        m_resultsLook->setOpacity(shown);
+        m_resultsLook->setOffset(QPointF(0, -6 * (1 - shown)));
+        placeResultsShadow();
+    });
+    connect(m_resultsShown, &HomeTween::arrived, this, [this] {
+        if (m_resultsShown->target() <= 0 && !isSearching())
+            m_results->hide();
+    });
+
+    // Each item arrives on its own delay; the block below also dims while results show.
+    addArrival(m_greeting, 0, false);
+    addArrival(m_card, 0.06, false);
+    m_arrivals.at(1).effect->setShadow(QColor(0, 0, 0, int(0.18 * 255)), 20, QPointF(0, 10), kHomeCardRadius);
+    connect(m_card->glow(), &HomeTween::changed, this, [this] {
+        // The flashing card grows by 1.2 % about its centre.
+        m_arrivals.at(1).effect->setScale(1 + 0.012 * m_card->glow()->value());
+    });
+    addArrival(chipsRow, 0.1, true);
+    addArrival(m_widgetsBox, 0.12, true);
+    addArrival(m_shortcutsBox, 0.14, true);
+    addArrival(m_recentBox, 0.2, true);
+    connect(m_dim, &HomeTween::changed, this, [this] {
+        for (const Arrival &arrival : std::as_const(m_arrivals))
+            applyArrival(arrival);
+    });
+    m_example->lower();
     connect(m_results, &HomeResults::openRequested, this, [this](const QuickSwitchItem &item) { openResult(item, false); });
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_search.setQuery(QString());
@@ -303,7 +393,40 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     searchChanged();
 }
 
-HomeView::~HomeView() = default;
+HomeView::~HomeView()
+{
+    // The window may be going too: only a helper it still has is told.
+    if (m_glass && window() != this) {
+        if (auto *glass = window()->findChild<HomeGlassWindow *>(QString(), Qt::FindDirectChildrenOnly))
+            glass->setGlass(false);
+    }
+}
+
+void HomeView::applyGlass()
+{
+    const bool on = isVisible() && window() != this && Defaults::shared().boolean(QStringLiteral("homeTranslucent")).value_or(false)
+                 && HomeGlass::unavailableReason().isEmpty();
+    if (on == m_glass)
+        return;
+    m_glass = on;
+    HomeGlassWindow::of(this)->setGlass(on);
+    // The window paints the glass; the page's own layers let it through.
+    m_scroll->viewport()->setAutoFillBackground(!on);
+    m_column->setAutoFillBackground(!on);
+    update();
+}
+
+void HomeView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Away from Home the window is opaque again.
+    if (m_glass) {
+        m_glass = false;
+        HomeGlassWindow::of(this)->setGlass(false);
+        m_scroll->viewport()->setAutoFillBackground(true);
+        m_column->setAutoFillBackground(true);
+    }
+}
 
 QString HomeView::greetingText() const
 {
@@ -315,9 +438,57 @@ bool HomeView::isSearching() const
     return (!m_search.trimmedQuery().isEmpty() && m_fieldFocused) || m_search.filter().has_value();
 }
 
+void HomeView::addArrival(QWidget *item, double delay, bool below)
+{
+    auto *effect = new HomeMotionEffect(item);
+    effect->setReach(10);
+    item->setGraphicsEffect(effect);
+    Arrival arrival{item, delay, new HomeTween(1, this), effect};
+    item->setProperty("homeBelow", below);
+    m_arrivals << arrival;
+    connect(arrival.progress, &HomeTween::changed, this, [this, arrival] { applyArrival(arrival); });
+}
+
+void HomeView::applyArrival(const Arrival &arrival)
+{
+    // Arriving: from transparent and 10 points lower to in place.
+    const double progress = arrival.progress->value();
+    const double dim = arrival.item->property("homeBelow").toBool() ? m_dim->value() : 1.0;
+    arrival.effect->setOpacity(progress * dim);
+    arrival.effect->setOffset(QPointF(0, 10 * (1 - progress)));
+}
+
+void HomeView::playArrival()
+{
+    // Every item fades in and rises with an ease-out of 0.4 s after its own delay, Reduce
+    // Motion or not: only the page's own 0.45 s around it is left out then.
+    for (const Arrival &arrival : std::as_const(m_arrivals)) {
+        arrival.progress->jumpTo(0);
+        arrival.progress->animateTo(1, HomeMotion::easeOut(0.4), arrival.delay);
+    }
+    m_arrived = true;
+}
+
+double HomeView::belowOpacity() const
+{
+    return m_dim->value();
+}
+
+void HomeView::placeExample()
+{
+    // Behind the field, on its text's leading edge.
+    const QRect field = m_field->geometry();
+    const QMargins margins = m_field->textMargins();
+    m_example->setGeometry(field.adjusted(margins.left() + 2, 0, -margins.right(), 0));
+    m_example->lower();
+}
+
 void HomeView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_arrived)
+        playArrival();
+    applyGlass();
     RecentFiles::shared().load();
     HomeShortcuts::shared().lookForMissing();
     // Typing goes straight into the Home field once the page shows.
@@ -418,9 +589,45 @@ HomeWidgetContext::Actions HomeView::widgetActions()
 
 void HomeView::showSections()
 {
+    const bool shortcuts = shows(QStringLiteral("homeShowsShortcuts"));
+    const bool recent = shows(QStringLiteral("homeShowsRecent"));
+    // The page re-lays with a 0.2 s ease-out when nothing is left below the widgets, or
+    // something comes back there; other switches change it at once.
+    const bool nothingBelow = !shortcuts && !recent;
+    const bool eased = m_nothingBelow && *m_nothingBelow != nothingBelow;
+    m_nothingBelow = nothingBelow;
     m_widgetsBox->setVisible(shows(QStringLiteral("homeShowsWidgets")));
-    m_shortcutsBox->setVisible(shows(QStringLiteral("homeShowsShortcuts")));
-    m_recentBox->setVisible(shows(QStringLiteral("homeShowsRecent")));
+    showBox(m_shortcutsBox, shortcuts, eased);
+    showBox(m_recentBox, recent, eased);
+}
+
+void HomeView::showBox(QWidget *box, bool shown, bool eased)
+{
+    auto *fold = box->findChild<HomeTween *>(QStringLiteral("fold"), Qt::FindDirectChildrenOnly);
+    if (!fold) {
+        fold = new HomeTween(0, box);
+        fold->setObjectName(QStringLiteral("fold"));
+        // The box's own height bounds it while it folds; its section is cut, not squeezed.
+        box->setMinimumSize(0, 0);
+        connect(fold, &HomeTween::changed, box, [box, fold] { box->setMaximumHeight(int(std::lround(fold->value()))); });
+        connect(fold, &HomeTween::arrived, box, [box, fold] {
+            if (fold->target() <= 0)
+                box->hide();
+            box->setMaximumHeight(QWIDGETSIZE_MAX);
+        });
+    }
+    const bool visible = !box->isHidden() && (fold->target() > 0 || !fold->isRunning());
+    if (!eased || visible == shown) {
+        fold->jumpTo(shown ? box->sizeHint().height() : 0);
+        box->setMaximumHeight(QWIDGETSIZE_MAX);
+        box->setVisible(shown);
+        return;
+    }
+    const double from = box->isHidden() ? 0 : box->height();
+    fold->jumpTo(from);
+    box->setMaximumHeight(int(from));
+    box->show();
+    fold->animateTo(shown ? box->sizeHint().height() : 0, HomeMotion::easeOut(0.2));
 }
 
 void HomeView::fillCustomizeMenu()
@@ -466,9 +673,17 @@ void HomeView::fillCustomizeMenu()
     }
     m_customizeMenu->addSection(tr("Look"));
     QAction *glass = m_customizeMenu->addAction(tr("Translucent Background"));
+    glass->setObjectName(QStringLiteral("homeTranslucent"));
     glass->setCheckable(true);
     glass->setChecked(Defaults::shared().boolean(QStringLiteral("homeTranslucent")).value_or(false));
-    glass->setEnabled(false);
+    const QString why = HomeGlass::unavailableReason();
+    glass->setEnabled(why.isEmpty());
+    connect(glass, &QAction::toggled, this, [](bool on) { Defaults::shared().setBoolean(QStringLiteral("homeTranslucent"), on); });
+    if (!why.isEmpty()) {
+        QAction *line = m_customizeMenu->addAction(why);
+        line->setObjectName(QStringLiteral("homeTranslucentWhy"));
+        line->setEnabled(false);
+    }
 }
 
 void HomeView::setFieldFocused(bool focused)
@@ -515,21 +730,33 @@ void HomeView::updateFieldRow()
     m_picked->setVisible(m_search.filter().has_value());
     if (m_search.filter())
         m_picked->setText(HomeFilters::title(*m_search.filter()));
-    m_field->setPlaceholderText(m_search.filter() ? QString() : tr("Search files and folders"));
+    m_example->setVisible(m_search.query().isEmpty() && !m_search.filter());
+    placeExample();
 }
 
 void HomeView::updateResults()
 {
     const bool searching = isSearching();
-    m_belowFade->setOpacity(searching ? 0.35 : 1);
+    // Opening and closing follow the motion style; none changes at once.
+    const std::optional<MotionAnimation> motion = MotionStyles::arrivalAnimation();
+    const double dim = searching ? 0.35 : 1;
+    if (m_dim->target() != dim)
+        m_dim->animateTo(dim, motion);
     m_below->setAttribute(Qt::WA_TransparentForMouseEvents, searching);
     if (searching) {
         m_results->refresh(m_highlighted);
         placeResults();
         m_results->show();
         m_results->raise();
-    } else {
-        m_results->hide();
+        m_results->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        if (m_resultsShown->target() != 1)
+            m_resultsShown->animateTo(1, motion);
+    } else if (m_results->isVisible()) {
+        // Fades out, taking no clicks, then hides.
+        m_results->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        m_results->settleEntrances();
+        if (m_resultsShown->target() != 0)
+            m_resultsShown->animateTo(0, motion);
     }
 }
 
@@ -606,10 +833,33 @@ bool HomeView::fieldKeyPress(QKeyEvent *event)
     }
 }
 
+void HomeView::placeResultsShadow()
+{
+    const bool shown = m_results->isVisible();
+    m_resultsShadow->setVisible(shown);
+    if (!shown)
+        return;
+    const QRect panel = m_results->geometry().translated(0, int(std::lround(-6 * (1 - m_resultsShown->value()))));
+    m_resultsShadow->setGeometry(panel.adjusted(-24, -24, 24, 36));
+    m_resultsShadow->setProperty("strength", m_resultsShown->value());
+    m_resultsShadow->stackUnder(m_results);
+    m_resultsShadow->update();
+}
+
 bool HomeView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_results) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide)
+            placeResultsShadow();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_field) {
         switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            placeExample();
+            break;
         case QEvent::ShortcutOverride: {
             // The field's own keys go before the window's shortcuts.
             const int key = static_cast<QKeyEvent *>(event)->key();

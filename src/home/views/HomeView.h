@@ -9,13 +9,16 @@
 
 class ContentState;
 class HomeResults;
+class HomeResultsShadow;
 class HomeSearch;
 class HomeSearchCard;
 class HomeShortcutsSection;
 class HomeWidgetsSection;
 class HomeRecentSection;
+class HomeFieldExample;
+class HomeMotionEffect;
+class HomeTween;
 class QMenu;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -54,6 +57,21 @@ public:
     // Whether a section's switch ("homeShows…") is on.
     static bool shows(const QString &key);
     QString greetingText() const;
+    // The example text behind the empty field (hidden while there is text or a chip).
+    HomeFieldExample *fieldExample() const { return m_example; }
+    // The arrival of the page's items, in page order: the greeting, the search card, the chips
+    // and the widgets, Shortcuts and Recent sections, each with its own delay.
+    struct Arrival {
+        QWidget *item;
+        double delay;
+        HomeTween *progress; // 0 before the arrival, 1 once arrived
+        HomeMotionEffect *effect;
+    };
+    const QList<Arrival> &arrivals() const { return m_arrivals; }
+    // The opacity of the block under the card: 0.35 while results cover it.
+    double belowOpacity() const;
+    // Whether the glass shows behind the page now ("homeTranslucent", where it can).
+    bool showsGlass() const { return m_glass; }
     bool isSearching() const;
     bool isFieldFocused() const { return m_fieldFocused; }
     bool isFlashing() const { return m_flash; }
@@ -66,6 +84,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool fieldKeyPress(QKeyEvent *event);
@@ -76,9 +95,16 @@ private:
     void placeResults();
     void updateFieldRow();
     void showSections();
+    void showBox(QWidget *box, bool shown, bool eased);
     HomeWidgetContext::Actions widgetActions();
     void fillCustomizeMenu();
     void placeCollage();
+    void addArrival(QWidget *item, double delay, bool below);
+    void applyArrival(const Arrival &arrival);
+    void playArrival();
+    void placeExample();
+    void applyGlass();
+    void placeResultsShadow();
 
     QPointer<ContentState> m_window;
     HomeSearch &m_search;
@@ -90,8 +116,14 @@ private:
     QToolButton *m_clear;
     QToolButton *m_picked;
     QWidget *m_below;
-    QGraphicsOpacityEffect *m_belowFade;
+    HomeTween *m_dim;
+    HomeFieldExample *m_example;
+    QList<Arrival> m_arrivals;
+    bool m_arrived = false;
     HomeResults *m_results;
+    HomeTween *m_resultsShown;
+    HomeMotionEffect *m_resultsLook;
+    HomeResultsShadow *m_resultsShadow;
     HomeWidgetsSection *m_widgets = nullptr;
     QWidget *m_widgetsBox = nullptr;
     HomeShortcutsSection *m_shortcuts = nullptr;
@@ -105,4 +137,6 @@ private:
     int m_highlighted = 0;
     bool m_fieldFocused = false;
     bool m_flash = false;
+    bool m_glass = false;
+    std::optional<bool> m_nothingBelow;
 };

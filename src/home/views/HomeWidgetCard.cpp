@@ -106,8 +106,13 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
     layout->addStretch(1);
     // Views do nothing while editing (the Pinned Folder's own check included), so a press
     // anywhere on the card starts a drag then.
-    if (m_view && context.editing())
-        m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setEditing(context.editing());
+}
+
+void HomeWidgetCard::setEditing(bool editing)
+{
+    if (m_view)
+        m_view->setAttribute(Qt::WA_TransparentForMouseEvents, editing);
 }
 
 void HomeWidgetCard::setWobbling(bool wobbling)

@@ -60,6 +60,8 @@ public:
     // While wobbling the card draws nothing itself: its row draws this picture of it turned.
     // (Qt cannot turn widgets, and graphics effects do not nest under the page's fade.)
     void setWobbling(bool wobbling);
+    // While editing a press anywhere on the card starts a drag: the view takes no clicks.
+    void setEditing(bool editing);
     bool isWobbling() const { return m_wobbling; }
     QPixmap snapshot() const { return m_snapshot; }
     // Paints the card's shadow and, while wobbling, its picture, at the card's place in

@@ -2,6 +2,7 @@
 
 #include "browser/views/ViewLook.h"
 #include "home/views/HomeRecentSection.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/HomeWidgetCard.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -16,6 +17,9 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -266,7 +270,7 @@ HomeWidgetsSection::HomeWidgetsSection(HomeWidgets &widgets, HomeWidgetContext::
     m_edit->setCursor(Qt::PointingHandCursor);
     m_edit->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; }")
                               .arg(HomeWidgetKinds::fixedPurple(look.dark).name(QColor::HexArgb)));
-    connect(m_edit, &QToolButton::clicked, this, [this] { setEditing(!m_editing); });
+    connect(m_edit, &QToolButton::clicked, this, [this] { setEditing(!m_editing, true); });
     heading->layout()->addWidget(m_edit);
     layout->addWidget(heading);
     m_row->setObjectName(QStringLiteral("homeWidgetsRow"));
@@ -317,10 +321,22 @@ QAbstractButton *HomeWidgetsSection::emptyButton() const
     return m_empty;
 }
 
-void HomeWidgetsSection::setEditing(bool editing)
+int HomeWidgetsSection::slotX(int index)
+{
+    return kRim + index * (HomeWidgetCard::kWidth + kGap);
+}
+
+void HomeWidgetsSection::easeNext(double seconds)
+{
+    m_motion = HomeMotion::easeOutUnlessReduced(seconds);
+}
+
+void HomeWidgetsSection::setEditing(bool editing, bool animated)
 {
     if (editing == m_editing)
         return;
+    if (animated)
+        easeNext(0.2);
     m_editing = editing;
     m_context.setEditing(editing);
     if (!editing && m_addList)
@@ -366,50 +382,148 @@ bool HomeWidgetsSection::drop(const QUuid &dragged, const QUuid &target)
 {
     if (!m_editing)
         return false;
+    easeNext(0.15);
     m_widgets.save(HomeWidgets::moving(dragged, target, m_widgets.all()));
     return true;
 }
 
+void HomeWidgetsSection::slide(QWidget *item, int x, HomeTween *tween)
+{
+    if (!tween) {
+        item->move(x, item->y());
+        return;
+    }
+    if (tween->target() == x && !tween->isRunning() && item->x() == x)
+        return;
+    tween->jumpTo(item->x());
+    tween->animateTo(x, m_motion);
+}
+
+void HomeWidgetsSection::retire(QWidget *item)
+{
+    // Leaves with a fade when the change eases, at once otherwise.
+    if (!m_motion || item->isHidden()) {
+        item->hide();
+        item->deleteLater();
+        return;
+    }
+    auto *look = new HomeMotionEffect(item);
+    item->setGraphicsEffect(look);
+    item->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *fade = new HomeTween(1, item);
+    const bool minus = qobject_cast<QToolButton *>(item) != nullptr;
+    connect(fade, &HomeTween::changed, item, [look, fade, minus] {
+        look->setOpacity(fade->value());
+        if (minus) // shrinks to (nearly) nothing about its centre
+            look->setScale(std::max(0.01, fade->value()));
+    });
+    connect(fade, &HomeTween::arrived, item, [item, fade] {
+        if (fade->target() <= 0) {
+            item->hide();
+            item->deleteLater();
+        }
+    });
+    fade->animateTo(0, m_motion);
+}
+
 void HomeWidgetsSection::rebuild()
 {
-    for (HomeWidgetCard *card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    for (QToolButton *minus : std::as_const(m_minus)) {
-        minus->hide();
-        minus->deleteLater();
-    }
-    m_minus.clear();
     const QList<HomeWidget> all = m_widgets.all();
     const bool wobble = m_editing && !MotionStyles::reduceMotion();
-    int x = kRim;
+    // Cards keep their identity (and their wobble) while their widget stays the same; a
+    // widget that changed (its cities, its folder) gets a card anew.
+    QHash<QUuid, HomeWidgetCard *> kept;
+    for (HomeWidgetCard *card : std::as_const(m_cards)) {
+        const auto found = std::find_if(all.cbegin(), all.cend(), [card](const HomeWidget &w) { return w.id == card->widget().id; });
+        if (found != all.cend() && *found == card->widget()) {
+            kept.insert(card->widget().id, card);
+            continue;
+        }
+        card->wiggle()->setOn(false);
+        card->setWobbling(false);
+        if (found != all.cend()) {
+            card->hide();
+            card->deleteLater();
+        } else {
+            retire(card);
+        }
+    }
+    m_cards.clear();
+    QHash<QUuid, QToolButton *> minusKept;
+    for (auto it = m_minus.cbegin(); it != m_minus.cend(); ++it) {
+        const bool stays = m_editing && std::any_of(all.cbegin(), all.cend(), [&](const HomeWidget &w) { return w.id == it.key(); });
+        if (stays)
+            minusKept.insert(it.key(), it.value());
+        else
+            retire(it.value());
+    }
+    m_minus.clear();
+    int index = 0;
     for (const HomeWidget &widget : all) {
-        auto *card = new HomeWidgetCard(widget, m_context, m_row);
-        card->move(x, kRim);
+        const QUuid id = widget.id;
+        const int x = slotX(index++);
+        HomeWidgetCard *card = kept.value(id);
+        const bool fresh = !card;
+        if (fresh) {
+            card = new HomeWidgetCard(widget, m_context, m_row);
+            card->move(x, kRim);
+            connect(card->wiggle(), &HomeWidgetWiggle::angleChanged, m_row, qOverload<>(&QWidget::update));
+            connect(card, &HomeWidgetCard::dropped, this, [this, id](const QUuid &dragged) { drop(dragged, id); });
+            // Slides follow the card's tween; its minus button keeps to its corner.
+            auto *tween = new HomeTween(x, card);
+            tween->setObjectName(QStringLiteral("slide"));
+            connect(tween, &HomeTween::changed, card, [this, card, tween, id] {
+                card->move(int(std::lround(tween->value())), kRim);
+                if (QToolButton *minus = m_minus.value(id))
+                    minus->move(card->x() - kMinusShift, kRim - kMinusShift);
+                m_row->update();
+            });
+            card->show();
+        } else {
+            card->setEditing(m_editing);
+            slide(card, x, card->findChild<HomeTween *>(QStringLiteral("slide"), Qt::FindDirectChildrenOnly));
+        }
         card->wiggle()->setOn(wobble);
         card->setWobbling(wobble);
-        connect(card->wiggle(), &HomeWidgetWiggle::angleChanged, m_row, qOverload<>(&QWidget::update));
-        const QUuid id = widget.id;
-        connect(card, &HomeWidgetCard::dropped, this, [this, id](const QUuid &dragged) { drop(dragged, id); });
-        card->show();
         m_cards << card;
-        if (m_editing) {
-            QToolButton *minus = makeMinusButton(HomeWidgetKinds::title(widget.kind), m_row);
-            minus->move(x - kMinusShift, kRim - kMinusShift);
-            connect(minus, &QToolButton::clicked, this, [this, id] { m_widgets.remove(id); });
+        if (!m_editing)
+            continue;
+        QToolButton *minus = minusKept.value(id);
+        if (!minus) {
+            minus = makeMinusButton(HomeWidgetKinds::title(widget.kind), m_row);
+            connect(minus, &QToolButton::clicked, this, [this, id] {
+                easeNext(0.18);
+                m_widgets.remove(id);
+            });
             minus->show();
-            minus->raise();
-            m_minus.insert(id, minus);
+            if (m_motion && !fresh) {
+                // Grows from (nearly) nothing about its centre as it fades in.
+                auto *look = new HomeMotionEffect(minus);
+                minus->setGraphicsEffect(look);
+                auto *grow = new HomeTween(0.01, minus);
+                connect(grow, &HomeTween::changed, minus, [look, grow] {
+                    look->setOpacity(grow->value());
+                    look->setScale(std::max(0.01, grow->value()));
+                });
+                connect(grow, &HomeTween::arrived, minus, [minus, grow] {
+                    if (grow->target() >= 1)
+                        minus->setGraphicsEffect(nullptr);
+                });
+                look->setOpacity(0);
+                look->setScale(0.01);
+                grow->animateTo(1, m_motion);
+            }
         }
-        x += HomeWidgetCard::kWidth + kGap;
+        minus->move(card->x() - kMinusShift, kRim - kMinusShift);
+        minus->raise();
+        m_minus.insert(id, minus);
     }
     static_cast<HomeWidgetsRow *>(m_row)->cards = m_cards;
     m_row->update();
     const bool showsAddCard = m_editing && all.size() < HomeWidgets::kLimit;
     m_addCard->setVisible(showsAddCard);
-    m_addCard->move(x, kRim);
+    m_addCard->move(slotX(int(all.size())), kRim);
+    m_addCard->lower();
     if (!showsAddCard && m_addList)
         m_addList->close();
     const bool empty = all.isEmpty() && !m_editing;
@@ -417,4 +531,5 @@ void HomeWidgetsSection::rebuild()
     m_empty->setVisible(empty);
     m_edit->setText(m_editing ? tr("Done") : QCoreApplication::translate("HomeWidgetsSection", "Edit", "Edit (widgets)"));
     m_edit->setAccessibleName(m_editing ? tr("Done") : tr("Edit Widgets"));
+    m_motion.reset();
 }

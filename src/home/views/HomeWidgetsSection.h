@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/views/HomeWidgetViews.h"
+#include "settings/MotionStyle.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 class HomeWidgetCard;
+class HomeTween;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -72,8 +74,11 @@ public:
     ~HomeWidgetsSection() override;
 
     bool editing() const { return m_editing; }
-    // Leaving edit mode closes the Add a Widget list.
-    void setEditing(bool editing);
+    // Leaving edit mode closes the Add a Widget list. The Edit/Done button's change eases
+    // out over 0.2 s; others (the empty line, the Customize menu) happen at once.
+    void setEditing(bool editing, bool animated = false);
+    // Where the card of the widget at `index` rests in the row.
+    static int slotX(int index);
     // Opens the Add a Widget list on the Add Widget card (edit mode only).
     void openAddList();
     HomeWidgetAddList *addList() const { return m_addList; }
@@ -96,7 +101,11 @@ Q_SIGNALS:
 
 private:
     void rebuild();
-    void placeRow();
+    // The next rebuild eases with this (a minus button 0.18 s, a reorder 0.15 s, Edit/Done
+    // 0.2 s); none, or Reduce Motion, changes at once.
+    void easeNext(double seconds);
+    void slide(QWidget *item, int x, HomeTween *tween);
+    void retire(QWidget *item);
 
     HomeWidgets &m_widgets;
     HomeWidgetContext m_context;
@@ -107,5 +116,6 @@ private:
     QAbstractButton *m_empty;
     QList<HomeWidgetCard *> m_cards;
     QHash<QUuid, QToolButton *> m_minus;
+    std::optional<MotionAnimation> m_motion;
     QPointer<HomeWidgetAddList> m_addList;
 };

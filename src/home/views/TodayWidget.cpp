@@ -5,6 +5,7 @@
 #include "home/TodayFacts.h"
 #include "platform/Clock.h"
 #include "platform/LocaleDates.h"
+#include "home/views/WidgetViewKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,9 +35,11 @@ TodayWidget::TodayWidget(QWidget *parent) : QWidget(parent)
     QFont dayFont = QFont();
     dayFont.setPointSizeF(44);
     dayFont.setWeight(QFont::Light);
-    m_day = todayLabel(dayFont, look.primary, this);
+    // Monospaced digits: the day does not jiggle from one date to the next.
+    m_day = new MonoDigitsLabel(this);
+    m_day->setFont(dayFont);
+    m_day->setColour(look.primary);
     m_day->setObjectName(QStringLiteral("todayDay"));
-    m_day->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(m_day, 0, Qt::AlignBottom);
     auto *side = new QVBoxLayout;
     side->setSpacing(1);

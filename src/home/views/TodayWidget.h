@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class MonoDigitsLabel;
 
 // The Today widget: the day of the month large, the weekday and the month with the year
 // beside it, and the calendar facts of the user's region and language under them (Japanese
@@ -20,7 +21,7 @@ public:
 private:
     void refresh();
 
-    QLabel *m_day;
+    MonoDigitsLabel *m_day;
     QLabel *m_weekday;
     QLabel *m_month;
     QList<QLabel *> m_facts;

@@ -3,6 +3,7 @@
 #include "browser/views/ViewLook.h"
 #include "home/MinuteTicker.h"
 #include "home/WorldCities.h"
+#include "home/views/WidgetViewKit.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 
@@ -79,7 +80,7 @@ void WorldClockWidget::paintEvent(QPaintEvent *)
         painter.drawPixmap(QRectF(0, baseline - symbolSide, symbolSide, symbolSide),
                            Symbols::pixmap(symbol, int(symbolSide), symbolColour, devicePixelRatioF()), QRectF());
         // The time group keeps its room; the name gives way. It shrinks to 70% before that.
-        qreal timeWidth = timeMetrics.horizontalAdvance(row.time);
+        qreal timeWidth = MonoDigits::width(row.time, clockTimeFont());
         qreal markerWidth = row.marker.isEmpty() ? 0 : 2 + markerMetrics.horizontalAdvance(row.marker);
         const qreal nameLeft = symbolSide + 7;
         const qreal room = width() - nameLeft - 4;
@@ -93,7 +94,7 @@ void WorldClockWidget::paintEvent(QPaintEvent *)
         painter.scale(scale, scale);
         painter.setFont(clockTimeFont());
         painter.setPen(look.primary);
-        painter.drawText(QPointF(0, 0), row.time);
+        MonoDigits::draw(painter, QPointF(0, 0), row.time);
         if (!row.marker.isEmpty()) {
             painter.setFont(markerFont);
             painter.setPen(look.secondary);

@@ -9,6 +9,7 @@
 #include "home/HomeStickers.h"
 #include "home/StickerCatalog.h"
 #include "home/views/HomeCollage.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/HomeParts.h"
 #include "home/views/HomeView.h"
 #include "home/views/StickerPicker.h"
@@ -235,6 +236,7 @@ TEST_F(HomeCollageTest, DragsArrangeAndMove)
                         Qt::NoButton, {});
     QApplication::sendEvent(handle, &release);
     EXPECT_EQ(HomeStickers::shared().corner(), CollageCorner::topLeading);
+    HomeTween::finishAll(window.get()); // it springs into the corner
     EXPECT_EQ(collage()->area().topLeft(), QPointF(36, 36));
     HomeStickers again(Defaults::shared());
     EXPECT_EQ(again.corner(), CollageCorner::topLeading);

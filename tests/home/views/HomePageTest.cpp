@@ -9,6 +9,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/views/SwitcherCells.h"
 #include "home/HomeSearch.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/HomeParts.h"
 #include "home/views/HomeFilmTile.h"
 #include "home/views/HomeRecentSection.h"
@@ -206,6 +207,7 @@ TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
     page()->field()->setFocus();
     QTest::keyClick(page()->field(), Qt::Key_Escape);
     EXPECT_FALSE(homeSearchOf(window->state()).filter());
+    HomeTween::finishAll(page()); // the results fade out first
     EXPECT_FALSE(page()->results()->isVisible());
 }
 

@@ -8,6 +8,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "home/HomeSearch.h"
 #include "home/HomeShortcuts.h"
+#include "home/views/HomeMotion.h"
 #include "home/views/HomeParts.h"
 #include "home/views/HomeShortcutsSection.h"
 #include "home/views/HomeView.h"
@@ -228,12 +229,11 @@ TEST_F(HomeShortcutsSectionTest, CustomizeMenuChoosesTheSections)
         bool enabled;
         bool checked;
     };
-    // A look this version does not have is offered greyed, never as an empty switch; a
-    // sticker is added only where the page has room for the collage.
+    // A sticker is added only where the page has room for the collage.
     const bool roomForStickers = page()->width() >= 1240;
     for (const Case c : {Case{"Widgets", true, true}, Case{"Shortcuts", true, false}, Case{"Recent", true, true},
                          Case{"Stickers", true, true}, Case{"Edit Widgets…", true, false},
-                         Case{"Add Sticker…", roomForStickers, false}, Case{"Translucent Background", false, false}}) {
+                         Case{"Add Sticker…", roomForStickers, false}, Case{"Translucent Background", true, false}}) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(items.contains(c.item));
         EXPECT_EQ(items.value(c.item)->isEnabled(), c.enabled);
@@ -254,6 +254,9 @@ TEST_F(HomeShortcutsSectionTest, CustomizeMenuChoosesTheSections)
     ASSERT_TRUE(otherPage);
     EXPECT_TRUE(otherPage->shortcuts());
     Defaults::shared().setBoolean("homeShowsShortcuts", false);
+    // With nothing left below, the sections fold away with an ease-out first.
+    HomeTween::finishAll(other.get());
+    HomeTween::finishAll(window.get());
     EXPECT_FALSE(otherPage->shortcuts());
     EXPECT_FALSE(section());
 }
