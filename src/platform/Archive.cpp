@@ -434,14 +434,15 @@ private:
 
     // The collation key of every name that has a sibling (a single child needs no order):
     // the costly part of the sort, spread over threads when there are many.
+    // Made again for a later listing of more entries, it makes only the keys still missing.
     void makeKeys()
     {
+        m_keys.resize(m_items.size());
         std::vector<int> wanted;
         for (size_t at = 1; at < m_items.size(); ++at)
-            if (m_items[size_t(m_items[at].parent)].childCount > 1)
+            if (!m_keys[at] && m_items[size_t(m_items[at].parent)].childCount > 1)
                 wanted.push_back(int(at));
         const size_t count = wanted.size();
-        m_keys.resize(m_items.size());
         const auto work = [this, &wanted](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 const int at = wanted[i];
@@ -722,12 +723,34 @@ std::optional<Archive::Failure> eachRawHeader(const QString &archivePath, const 
 
 }
 
+namespace {
+
+// The listing of what `builder` holds.
+Archive::Listing finishedListing(ListingBuilder &builder, Archive::Listing &&listing)
+{
+    listing.nodes = builder.nodes(listing.folderCount);
+    listing.fileCount = 0;
+    for (const Archive::Node &node : std::as_const(listing.nodes))
+        listing.fileCount += node.isFolder ? node.fileCount : 1;
+    listing.unpackedSize = ListingBuilder::totalSize(listing.nodes);
+    return std::move(listing);
+}
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel)
+{
+    return listing(archivePath, limit, cancel, ListingBatches{});
+}
+
+Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
+                                                   const std::atomic_bool *cancel, const ListingBatches &batches)
 {
     const qint64 cap = std::max<qint64>(limit, 0);
     ListingBuilder builder;
     qint64 accepted = 0;
+    qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();
     Listing result;
     std::vector<std::string_view> parts;
     const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
@@ -742,15 +765,20 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
         result.hasLocked = result.hasLocked || entry.isLocked;
         ++accepted;
         builder.insert(parts, entry);
+        // Not at the cap: the whole listing follows at once.
+        if (accepted == nextBatch && accepted < cap) {
+            Listing soFar;
+            soFar.hasLocked = result.hasLocked;
+            batches.heard(finishedListing(builder, std::move(soFar)));
+            nextBatch = accepted > std::numeric_limits<qint64>::max() / std::max(batches.growth, 2)
+                            ? std::numeric_limits<qint64>::max()
+                            : accepted * std::max(batches.growth, 2);
+        }
         return true;
     });
     if (failed)
         return *failed;
-    result.nodes = builder.nodes(result.folderCount);
-    for (const Node &node : std::as_const(result.nodes))
-        result.fileCount += node.isFolder ? node.fileCount : 1;
-    result.unpackedSize = ListingBuilder::totalSize(result.nodes);
-    return result;
+    return finishedListing(builder, std::move(result));
 }
 
 Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, const std::atomic_bool *cancel)

@@ -48,6 +48,7 @@ private:
     bool moveKey(int by);
 
     std::optional<Archive::Node> m_picked;
+    bool m_userPicked = false; // the user picked an entry of this listing
     QLineEdit *m_query;
     QStackedWidget *m_listStack;
     QLabel *m_stateText;
