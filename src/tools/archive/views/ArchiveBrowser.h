@@ -39,6 +39,7 @@ public:
     QLabel *placeholderLabel() const { return m_placeholderText; }
     QLabel *emptySearchLabel() const { return m_nothing; }
     QLabel *stateLabel() const { return m_stateText; }
+    QLabel *summaryLabel() const { return m_summary; }
     ArchiveFileStage *fileStage() const { return m_stage; }
 
 private:
