@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <limits>
 #include <malloc.h>
+#include <optional>
 
 namespace {
 
@@ -135,13 +136,17 @@ int main(int argc, char **argv)
                 std::printf("%.0f ms\n", BenchFixtures::timedMs([&] { (void)Archive::listing(path, std::numeric_limits<qint64>::max()); }));
             continue;
         }
-        double whole = 1e18, totals = 1e18, peer = 1e18, capped = 1e18, first = 1e18, loaded = 1e18;
+        double whole = 1e18, freeing = 1e18, totals = 1e18, peer = 1e18, capped = 1e18, first = 1e18, loaded = 1e18;
         QList<double> keys(9, 1e18); // the best of each keystroke
         for (int run = 0; run < kRuns; ++run) {
+            // The listing is a value its caller keeps: freeing it is timed on its own.
+            std::optional<Archive::Result<Archive::Listing>> tree;
             whole = std::min(whole, BenchFixtures::timedMs([&] {
-                if (!std::holds_alternative<Archive::Listing>(Archive::listing(path, std::numeric_limits<qint64>::max())))
+                tree = Archive::listing(path, std::numeric_limits<qint64>::max());
+                if (!std::holds_alternative<Archive::Listing>(*tree))
                     std::fprintf(stderr, "archive-list-200k: the listing failed\n");
             }));
+            freeing = std::min(freeing, BenchFixtures::timedMs([&] { tree.reset(); }));
             totals = std::min(totals, BenchFixtures::timedMs([&] {
                 if (!std::holds_alternative<Archive::Totals>(Archive::totals(path)))
                     std::fprintf(stderr, "archive-list-200k: the totals failed\n");
@@ -167,8 +172,9 @@ int main(int argc, char **argv)
         }
         const double keystroke = *std::max_element(keys.begin(), keys.end()); // the slowest keystroke
         const char *kind = zip ? "zip" : "tar.gz";
-        std::printf("archive-list-200k %s: tree %.0f ms, totals %.0f ms, bsdtar -tvf %.0f ms, ratio %.2f (totals %.2f)\n",
-                    kind, whole, totals, peer, whole / peer, totals / peer);
+        std::printf("archive-list-200k %s: tree %.0f ms (freeing it later %.0f ms), totals %.0f ms, bsdtar -tvf %.0f ms, "
+                    "ratio %.2f (with freeing %.2f, totals %.2f)\n",
+                    kind, whole, freeing, totals, peer, whole / peer, (whole + freeing) / peer, totals / peer);
         std::printf("archive-list-200k %s: views' first rows %.0f ms (all 20,000 through the loader %.0f ms, read "
                     "alone %.0f ms), search keystroke %.2f ms\n",
                     kind, first, loaded, capped, keystroke);
