@@ -320,13 +320,20 @@ public:
         int at = 0;
         if (parts.size() > 1) {
             const std::string_view folder(entry.path, size_t(parts.back().data() - entry.path));
-            const auto known = m_folders.find(folder);
-            if (known != m_folders.end()) {
-                at = known->second;
+            // Entries mostly come folder by folder: the last one's folder first.
+            if (folder == m_lastFolder) {
+                at = m_lastFolderItem;
             } else {
-                for (size_t i = 0; i + 1 < parts.size(); ++i)
-                    at = child(at, parts[i]);
-                m_folders.emplace(keep(folder), at);
+                const auto known = m_folders.find(folder);
+                if (known != m_folders.end()) {
+                    at = known->second;
+                    m_lastFolder = known->first;
+                } else {
+                    for (size_t i = 0; i + 1 < parts.size(); ++i)
+                        at = child(at, parts[i]);
+                    m_lastFolder = m_folders.emplace(keep(folder), at).first->first;
+                }
+                m_lastFolderItem = at;
             }
         }
         at = child(at, parts.back());
@@ -338,12 +345,14 @@ public:
         item.isLocked = entry.isLocked;
     }
 
-    // The top level's nodes; `folders` counts the folders at every depth.
-    QList<Archive::Node> nodes(int &folders)
+    // The top level's nodes; `folders` counts the folders at every depth. `last`: no
+    // nodes are asked for after these, so the names are handed over rather than shared.
+    QList<Archive::Node> nodes(int &folders, bool last)
     {
         folders = 0;
         makeKeys();
         QString noId;
+        m_handsOver = last;
         return childNodes(0, noId, folders);
     }
 
@@ -434,14 +443,15 @@ private:
 
     // The collation key of every name that has a sibling (a single child needs no order):
     // the costly part of the sort, spread over threads when there are many.
+    // Made again for a later listing of more entries, it makes only the keys still missing.
     void makeKeys()
     {
+        m_keys.resize(m_items.size());
         std::vector<int> wanted;
         for (size_t at = 1; at < m_items.size(); ++at)
-            if (m_items[size_t(m_items[at].parent)].childCount > 1)
+            if (!m_keys[at] && m_items[size_t(m_items[at].parent)].childCount > 1)
                 wanted.push_back(int(at));
         const size_t count = wanted.size();
-        m_keys.resize(m_items.size());
         const auto work = [this, &wanted](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 const int at = wanted[i];
@@ -466,12 +476,14 @@ private:
     // collation key made once, texts that collate equal by code units.
     QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders)
     {
-        std::vector<int> order;
-        order.reserve(size_t(m_items[size_t(parent)].childCount));
+        // The children's order in one shared scratch array, this folder's part at its end
+        // (the folders below add theirs after it and take them away again).
+        const size_t from = m_order.size();
         for (int at = m_items[size_t(parent)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
-            order.push_back(at);
-        if (order.size() > 1) {
-            std::sort(order.begin(), order.end(), [this](int a, int b) {
+            m_order.push_back(at);
+        const size_t count = m_order.size() - from;
+        if (count > 1) {
+            std::sort(m_order.begin() + qsizetype(from), m_order.end(), [this](int a, int b) {
                 const Item &first = m_items[size_t(a)];
                 const Item &second = m_items[size_t(b)];
                 if (first.isFolder != second.isFolder)
@@ -481,11 +493,12 @@ private:
             });
         }
         QList<Archive::Node> list;
-        list.reserve(qsizetype(order.size()));
-        for (const int at : order) {
-            const Item &item = m_items[size_t(at)];
+        list.reserve(qsizetype(count));
+        for (size_t i = from; i < from + count; ++i) {
+            const int at = m_order[i];
+            Item &item = m_items[size_t(at)];
             Archive::Node node;
-            node.name = item.name;
+            node.name = m_handsOver ? std::move(item.name) : item.name;
             node.id = parentId.isEmpty() ? node.name : parentId + QLatin1Char('/') + node.name;
             node.isFolder = item.isFolder;
             if (item.seconds)
@@ -505,6 +518,7 @@ private:
             }
             list.append(std::move(node));
         }
+        m_order.resize(from);
         return list;
     }
 
@@ -524,6 +538,10 @@ private:
     std::vector<Item> m_items;
     std::vector<std::optional<QCollatorSortKey>> m_keys; // by item, made once all are read
     std::unordered_map<std::string_view, int> m_folders; // a folder's path as written: its item
+    std::string_view m_lastFolder; // the last entry's folder, kept in m_folders
+    int m_lastFolderItem = 0;
+    std::vector<int> m_order;
+    bool m_handsOver = false;
     struct Slot {
         quint64 hash = 0;
         int item = -1;
@@ -722,12 +740,34 @@ std::optional<Archive::Failure> eachRawHeader(const QString &archivePath, const 
 
 }
 
+namespace {
+
+// The listing of what `builder` holds.
+Archive::Listing finishedListing(ListingBuilder &builder, Archive::Listing &&listing, bool last)
+{
+    listing.nodes = builder.nodes(listing.folderCount, last);
+    listing.fileCount = 0;
+    for (const Archive::Node &node : std::as_const(listing.nodes))
+        listing.fileCount += node.isFolder ? node.fileCount : 1;
+    listing.unpackedSize = ListingBuilder::totalSize(listing.nodes);
+    return std::move(listing);
+}
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel)
+{
+    return listing(archivePath, limit, cancel, ListingBatches{});
+}
+
+Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
+                                                   const std::atomic_bool *cancel, const ListingBatches &batches)
 {
     const qint64 cap = std::max<qint64>(limit, 0);
     ListingBuilder builder;
     qint64 accepted = 0;
+    qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();
     Listing result;
     std::vector<std::string_view> parts;
     const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
@@ -742,15 +782,20 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
         result.hasLocked = result.hasLocked || entry.isLocked;
         ++accepted;
         builder.insert(parts, entry);
+        // Not at the cap: the whole listing follows at once.
+        if (accepted == nextBatch && accepted < cap) {
+            Listing soFar;
+            soFar.hasLocked = result.hasLocked;
+            batches.heard(finishedListing(builder, std::move(soFar), false));
+            nextBatch = accepted > std::numeric_limits<qint64>::max() / std::max(batches.growth, 2)
+                            ? std::numeric_limits<qint64>::max()
+                            : accepted * std::max(batches.growth, 2);
+        }
         return true;
     });
     if (failed)
         return *failed;
-    result.nodes = builder.nodes(result.folderCount);
-    for (const Node &node : std::as_const(result.nodes))
-        result.fileCount += node.isFolder ? node.fileCount : 1;
-    result.unpackedSize = ListingBuilder::totalSize(result.nodes);
-    return result;
+    return finishedListing(builder, std::move(result), true);
 }
 
 Archive::Result<Archive::Totals> Archive::totals(const QString &archivePath, const std::atomic_bool *cancel)

@@ -77,6 +77,19 @@ std::optional<QStringList> pathParts(const QString &path);
 // names differing only in bytes that are not UTF-8 stay apart.
 Result<Listing> listing(const QString &archive, qint64 limit, const std::atomic_bool *cancel = nullptr);
 
+// The listing of the entries read so far, handed on while reading goes on, so a view can
+// show its first rows at once: the first when `first` entries are accepted, then each
+// time their number has grown `growth`-fold. Each is sorted and counted as a whole listing
+// of those entries is (never cut); the whole listing is still the result. `heard` runs on
+// the reading thread.
+struct ListingBatches {
+    qint64 first = 1000;
+    int growth = 4;
+    std::function<void(Listing &&soFar)> heard;
+};
+Result<Listing> listing(const QString &archive, qint64 limit, const std::atomic_bool *cancel,
+                        const ListingBatches &batches);
+
 // What unpacking needs to know of a whole archive, read without building a tree, so an
 // archive of millions of entries costs no memory.
 struct Totals {

@@ -42,7 +42,13 @@ void ArchiveLoader::follow(const FileItem &item)
     m_cancel = flag;
     const QPointer<ArchiveLoader> self(this);
     pool()->start([self, flag, item] {
-        const ArchiveState state = ArchiveState::load(item, flag.get());
+        const auto soFar = [&self, &flag](ArchiveState &&partial) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, flag, partial = std::move(partial)] {
+                if (self && !flag->load() && self->m_cancel == flag)
+                    Q_EMIT self->readSoFar(partial);
+            }, Qt::QueuedConnection);
+        };
+        const ArchiveState state = ArchiveState::load(item, flag.get(), soFar);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, flag, state] {
             if (!self || flag->load() || self->m_cancel != flag)
                 return;

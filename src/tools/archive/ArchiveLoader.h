@@ -13,7 +13,7 @@
 class QThreadPool;
 
 // Keeps an archive view's reading: one read per modification date of the archive, on a
-// worker, its result delivered on the main thread only while this loader lives and the
+// worker, its batches and result delivered by queued calls on the main thread only while this loader lives and the
 // read was not replaced; a newer date cancels the read under way (the listing stops at its
 // next header). Main thread.
 class ArchiveLoader : public QObject {
@@ -29,6 +29,9 @@ public:
     static QThreadPool *pool();
 
 Q_SIGNALS:
+    // The entries read so far, while the read goes on (`state` is reading, with a listing):
+    // the first batch as soon as it is read, then larger ones. Never after `loaded`.
+    void readSoFar(const ArchiveState &state);
     // A read finished (never for a cancelled one): `state` is read or failed.
     void loaded(const ArchiveState &state);
 

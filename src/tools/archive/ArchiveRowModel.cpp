@@ -16,15 +16,100 @@ ArchiveRowModel::ArchiveRowModel(QObject *parent)
 {
 }
 
+bool ArchiveRowModel::resetInstead(const QList<ArchiveRows::Row> &rows, const QHash<QString, int> &newRowOf) const
+{
+    // The rows kept must keep their order, and the runs of rows coming or going be few:
+    // each run moves every row after it.
+    int last = -1;
+    int runs = 0;
+    int next = 0; // the new row expected after the last kept one
+    bool going = false;
+    for (const ArchiveRows::Row &row : m_rows) {
+        const auto found = newRowOf.constFind(row.node.id);
+        if (found == newRowOf.constEnd()) {
+            runs += going ? 0 : 1;
+            going = true;
+            continue;
+        }
+        going = false;
+        if (*found < last)
+            return true;
+        if (*found != next)
+            ++runs; // new rows come before this one
+        last = *found;
+        next = last + 1;
+    }
+    if (next < int(rows.size()))
+        ++runs;
+    return runs > kMostRuns;
+}
+
 void ArchiveRowModel::setRows(QList<ArchiveRows::Row> rows)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_rowOf.clear();
-    m_rowOf.reserve(m_rows.size());
-    for (int i = 0; i < int(m_rows.size()); ++i)
-        m_rowOf.insert(m_rows.at(i).node.id, i);
-    endResetModel();
+    QHash<QString, int> newRowOf;
+    newRowOf.reserve(rows.size());
+    for (int i = 0; i < int(rows.size()); ++i)
+        newRowOf.insert(rows.at(i).node.id, i);
+    if (m_rows.isEmpty() || resetInstead(rows, newRowOf)) {
+        if (m_rows.isEmpty() && !rows.isEmpty()) {
+            beginInsertRows({}, 0, int(rows.size()) - 1);
+            m_rows = std::move(rows);
+            m_rowOf = std::move(newRowOf);
+            endInsertRows();
+            return;
+        }
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_rowOf = std::move(newRowOf);
+        endResetModel();
+        return;
+    }
+    // Rows that went, from the end so the rows before keep their numbers.
+    for (int i = int(m_rows.size()) - 1; i >= 0;) {
+        if (newRowOf.contains(m_rows.at(i).node.id)) {
+            --i;
+            continue;
+        }
+        const int end = i;
+        while (i >= 0 && !newRowOf.contains(m_rows.at(i).node.id))
+            --i;
+        beginRemoveRows({}, i + 1, end);
+        m_rows.remove(i + 1, end - i);
+        endRemoveRows();
+    }
+    // What is left is in the new order: new rows go in between, changed ones are told.
+    int kept = 0;
+    int changedFrom = -1;
+    const auto tellChanged = [this, &changedFrom](int to) {
+        if (changedFrom >= 0)
+            Q_EMIT dataChanged(index(changedFrom), index(to));
+        changedFrom = -1;
+    };
+    for (int j = 0; j < int(rows.size());) {
+        if (kept < int(m_rows.size()) && m_rows.at(kept).node.id == rows.at(j).node.id) {
+            if (!(m_rows.at(kept) == rows.at(j))) {
+                m_rows[kept] = rows.at(j);
+                if (changedFrom < 0)
+                    changedFrom = kept;
+            } else {
+                tellChanged(kept - 1);
+            }
+            ++kept;
+            ++j;
+            continue;
+        }
+        tellChanged(kept - 1);
+        const int start = j;
+        while (j < int(rows.size()) && (kept >= int(m_rows.size()) || rows.at(j).node.id != m_rows.at(kept).node.id))
+            ++j;
+        beginInsertRows({}, kept, kept + (j - start) - 1);
+        m_rows.insert(kept, j - start, ArchiveRows::Row());
+        std::copy(rows.cbegin() + start, rows.cbegin() + j, m_rows.begin() + kept);
+        endInsertRows();
+        kept += j - start;
+    }
+    tellChanged(kept - 1);
+    m_rowOf = std::move(newRowOf); // rowOf answers again from here
 }
 
 int ArchiveRowModel::rowOf(const QString &id) const

@@ -22,7 +22,12 @@ public:
 
     // `bytes` writes sizes as the lists do (set once, by the view).
     void setByteText(std::function<QString(qint64)> bytes) { m_bytes = std::move(bytes); }
+    // Takes the new rows as inserts, removals and changes of the rows shown, so the view
+    // keeps its place and the rows their order; a reset only when rows moved past each
+    // other or the change is scattered over very many places.
     void setRows(QList<ArchiveRows::Row> rows);
+    // Runs of rows inserted or removed above which setRows resets instead.
+    static constexpr int kMostRuns = 64;
     const QList<ArchiveRows::Row> &rows() const { return m_rows; }
     void setPicked(const QString &id);
     QString picked() const { return m_picked; }
@@ -41,6 +46,7 @@ public:
 
 private:
     void changedRow(const QString &id);
+    bool resetInstead(const QList<ArchiveRows::Row> &rows, const QHash<QString, int> &newRowOf) const;
     QList<ArchiveRows::Row> m_rows;
     QHash<QString, int> m_rowOf;
     QString m_picked;

@@ -150,3 +150,20 @@ int ArchiveRows::paneListHeight(int count)
 {
     return int(std::min<qint64>(340, 27 * qint64(count) + 12));
 }
+
+std::optional<Archive::Node> ArchiveRows::find(const QList<Archive::Node> &nodes, const QString &id)
+{
+    // Names never hold "/": the id's parts lead down the tree.
+    const QList<Archive::Node> *level = &nodes;
+    const QStringList parts = id.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const auto found = std::find_if(level->cbegin(), level->cend(),
+                                        [&](const Archive::Node &node) { return node.name == parts.at(i); });
+        if (found == level->cend())
+            return std::nullopt;
+        if (i + 1 == parts.size())
+            return *found;
+        level = &found->children;
+    }
+    return std::nullopt;
+}

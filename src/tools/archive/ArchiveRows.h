@@ -56,6 +56,9 @@ QString shownName(const QString &name);
 // file of the level reached; none when that level holds only folders.
 std::optional<Archive::Node> firstFile(const QList<Archive::Node> &nodes);
 
+// The node with `id` in the tree; none when it is not there.
+std::optional<Archive::Node> find(const QList<Archive::Node> &nodes, const QString &id);
+
 // The preview pane list's height for `count` rows: 27 a row and 12, at most 340.
 int paneListHeight(int count);
 

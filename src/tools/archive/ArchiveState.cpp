@@ -4,7 +4,8 @@
 
 #include <QCoreApplication>
 
-ArchiveState ArchiveState::load(const FileItem &item, const std::atomic_bool *cancel)
+ArchiveState ArchiveState::load(const FileItem &item, const std::atomic_bool *cancel,
+                                const std::function<void(ArchiveState &&soFar)> &soFar)
 {
     ArchiveState state;
     if (const std::optional<QString> placeholder = PeekTexts::placeholderText(item)) {
@@ -12,7 +13,16 @@ ArchiveState ArchiveState::load(const FileItem &item, const std::atomic_bool *ca
         state.failure = *placeholder;
         return state;
     }
-    Archive::Result<Archive::Listing> read = Archive::listing(item.path(), kViewLimit, cancel);
+    Archive::ListingBatches batches;
+    if (soFar)
+        batches.heard = [&soFar](Archive::Listing &&listing) {
+            ArchiveState partial;
+            auto shared = std::make_shared<const Archive::Listing>(std::move(listing));
+            partial.index = ArchiveRows::index(shared->nodes);
+            partial.listing = std::move(shared);
+            soFar(std::move(partial));
+        };
+    Archive::Result<Archive::Listing> read = Archive::listing(item.path(), kViewLimit, cancel, batches);
     if (const auto *failure = std::get_if<Archive::Failure>(&read)) {
         if (failure->kind == Archive::Failure::Kind::cancelled)
             return state;

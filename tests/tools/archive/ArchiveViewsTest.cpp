@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QThreadPool>
 
 namespace {
@@ -389,4 +390,103 @@ TEST_F(ArchiveViews, EachRowOffersOpenACopyToAssistiveTechnologyForFilesOnly)
     EXPECT_TRUE(pane->alertMessage()->endsWith(Archive::Failure::of(Archive::Failure::Kind::locked).description()))
         << pane->alertMessage()->toStdString();
     EXPECT_EQ(opened.size(), 1);
+}
+
+// Rows shown while the reading goes on: the first batch at once, the whole listing after,
+// with the same rows a one-shot listing gives; a damage found later replaces the rows with
+// its reason.
+TEST_F(ArchiveViews, TheFirstRowsShowWhileTheRestIsReadAndEndAsTheWholeListing)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < 6000; ++i)
+        entries.append(Entry::file("Photos/" + QByteArray(i % 2 ? "b" : "a") + "/p" + QByteArray::number(i) + ".txt",
+                                   QByteArray(200, char('a' + i % 26))));
+    entries.append(Entry::file("Photos/cover.txt", "the first file, read last"));
+    ASSERT_TRUE(ArchiveFixture::write(folder + QStringLiteral("/many.tar.gz"), Format::tarGz, entries));
+    QFile whole(folder + QStringLiteral("/many.tar.gz"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(folder + QStringLiteral("/cut.tar.gz"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    pane->reload(true);
+    ASSERT_TRUE(settled(*pane));
+    const auto oneShot = Archive::listing(folder + QStringLiteral("/many.tar.gz"), ArchiveState::kViewLimit);
+    ASSERT_TRUE(std::holds_alternative<Archive::Listing>(oneShot));
+    const QList<Archive::Node> &nodes = std::get<Archive::Listing>(oneShot).nodes;
+
+    struct Seen {
+        int page = -1;
+        int rows = 0;
+        QString summary;
+        bool read = true;
+    };
+    // The preview pane.
+    PreviewPane view(pane.get(), {});
+    show(view, QSize(360, 800));
+    for (const QString &name : {QStringLiteral("many.tar.gz"), QStringLiteral("cut.tar.gz")}) {
+        SCOPED_TRACE(name.toStdString());
+        pane->setSelection({folder + u'/' + name});
+        auto *contents = qobject_cast<ArchiveContents *>(view.archiveView());
+        ASSERT_NE(contents, nullptr);
+        QList<Seen> seen;
+        QObject::connect(contents->loader(), &ArchiveLoader::readSoFar, contents, [&] {
+            auto *stack = contents->findChild<QStackedWidget *>();
+            seen.append({stack->currentIndex(), contents->list()->rows()->rowCount(), contents->summaryLabel()->text(),
+                         contents->state().isRead()});
+        });
+        ASSERT_TRUE(waitFor([&] { return contents->state().kind != ArchiveState::Kind::reading; }));
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first().page, 2); // the list, not the placeholder
+        EXPECT_GT(seen.first().rows, 1);
+        EXPECT_EQ(seen.first().summary, QStringLiteral("Looking inside…"));
+        EXPECT_FALSE(seen.first().read);
+        if (name == QStringLiteral("cut.tar.gz")) {
+            EXPECT_EQ(contents->state().kind, ArchiveState::Kind::failed);
+            EXPECT_TRUE(contents->failureLabel()->isVisibleTo(contents));
+            EXPECT_TRUE(contents->failureLabel()->text().startsWith(QStringLiteral("Can't look inside: ")));
+            continue;
+        }
+        ASSERT_TRUE(contents->state().isRead());
+        EXPECT_EQ(contents->openFolders(), ArchiveRows::initiallyOpen(nodes));
+        const QList<ArchiveRows::Row> rows = ArchiveRows::rows(nodes, ArchiveRows::initiallyOpen(nodes), QString());
+        EXPECT_TRUE(std::equal(rows.cbegin(), rows.cend(), contents->list()->rows()->rows().cbegin(),
+                               contents->list()->rows()->rows().cend()));
+        EXPECT_TRUE(contents->summaryLabel()->text().startsWith(QStringLiteral("6001 files in 3 folders")));
+    }
+
+    // Peek: a pick made while reading stays; with none the first file is picked at the end.
+    for (const bool picksEarly : {true, false}) {
+        SCOPED_TRACE(picksEarly);
+        PeekStage stage;
+        stage.setPane(pane.get());
+        show(stage, QSize(1000, 640));
+        stage.setItem(itemOf(QStringLiteral("many.tar.gz")));
+        auto *browser = qobject_cast<ArchiveBrowser *>(stage.archiveView());
+        ASSERT_NE(browser, nullptr);
+        bool pickedWhileReading = false;
+        QObject::connect(browser->loader(), &ArchiveLoader::readSoFar, browser, [&] {
+            if (pickedWhileReading)
+                return;
+            EXPECT_FALSE(browser->picked()); // no copy is made for a pick that may change
+            if (!picksEarly)
+                return;
+            const std::optional<Archive::Node> folderB = browser->list()->rows()->nodeOf(QStringLiteral("Photos/b"));
+            ASSERT_TRUE(folderB);
+            browser->pick(*folderB);
+            pickedWhileReading = true;
+        });
+        ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
+        ASSERT_TRUE(browser->picked());
+        if (picksEarly) {
+            ASSERT_TRUE(pickedWhileReading);
+            EXPECT_EQ(browser->picked()->id, QStringLiteral("Photos/b"));
+            EXPECT_EQ(browser->picked()->fileCount, 3000); // the node of the whole listing
+            EXPECT_EQ(browser->placeholderLabel()->text(), QStringLiteral("3000 files"));
+        } else {
+            EXPECT_EQ(browser->picked()->id, QStringLiteral("Photos/cover.txt"));
+        }
+        EXPECT_TRUE(browser->summaryLabel()->text().startsWith(QStringLiteral("6001 files")));
+    }
 }

@@ -161,6 +161,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     stageLayout->addWidget(m_right);
     row->addWidget(stageBox, 1);
 
+    connect(m_loader, &ArchiveLoader::readSoFar, this, &ArchiveBrowser::apply);
     connect(m_loader, &ArchiveLoader::loaded, this, &ArchiveBrowser::apply);
     connect(m_query, &QLineEdit::textChanged, this, &ArchiveBrowser::refresh);
     connect(m_list, &ArchiveList::toggled, this, &ArchiveBrowser::toggle);
@@ -191,31 +192,40 @@ void ArchiveBrowser::setItem(const FileItem &item)
 
 void ArchiveBrowser::apply(const ArchiveState &state)
 {
+    if (!shows(state))
+        return;
+    openAtFirst(state);
     if (state.isRead() && !m_state.isRead()) {
-        m_open = ArchiveRows::initiallyOpen(state.listing->nodes);
-        m_picked = ArchiveRows::firstFile(state.listing->nodes);
+        // The first file is picked once the whole listing is there (each pick makes a copy);
+        // a pick the user made meanwhile stays, as the whole listing has it.
+        if (!m_userPicked)
+            m_picked = ArchiveRows::firstFile(state.listing->nodes);
+        else if (m_picked)
+            m_picked = ArchiveRows::find(state.listing->nodes, m_picked->id).value_or(*m_picked);
     }
     m_state = state;
-    if (!state.isRead()) {
+    if (!state.hasListing()) {
+        m_userPicked = false;
         m_stateText->setText(state.failure);
         m_listStack->setCurrentIndex(0);
         showStage();
         return;
     }
     const Archive::Listing &listing = *state.listing;
-    m_summary->setText(ArchiveRows::summary(listing.fileCount, listing.folderCount, listing.unpackedSize,
-                                            &SizeText::byteCount));
+    m_summary->setText(summaryText());
     m_lockRow->setVisible(listing.hasLocked);
     m_unpack->setEnabled(!listing.hasLocked);
+    const bool comesOnScreen = m_listStack->currentIndex() != 1;
     m_listStack->setCurrentIndex(1);
     refresh();
     showStage();
-    m_list->setFocus(Qt::OtherFocusReason);
+    if (comesOnScreen)
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void ArchiveBrowser::refresh()
 {
-    if (!m_state.isRead())
+    if (!m_state.hasListing())
         return;
     m_rows->setRows(ArchiveRows::rows(m_state.listing->nodes, m_open, m_query->text(), m_state.index.get()));
     m_rows->setPicked(m_picked ? m_picked->id : QString());
@@ -226,6 +236,7 @@ void ArchiveBrowser::refresh()
 
 void ArchiveBrowser::toggle(const QString &id)
 {
+    m_userOpened = true;
     if (!m_open.remove(id))
         m_open.insert(id);
     refresh();
@@ -235,6 +246,7 @@ void ArchiveBrowser::pick(const Archive::Node &node)
 {
     const bool changed = !m_picked || m_picked->id != node.id;
     m_picked = node;
+    m_userPicked = true;
     m_list->setFocus(Qt::MouseFocusReason);
     // While searching (any character, spaces too) a folder is only picked.
     if (node.isFolder && m_query->text().isEmpty())
@@ -255,6 +267,7 @@ bool ArchiveBrowser::moveKey(int by)
     const Archive::Node node = m_rows->rows().at(next).node;
     const bool changed = !m_picked || m_picked->id != node.id;
     m_picked = node;
+    m_userPicked = true;
     m_rows->setPicked(node.id);
     m_openCopy->setEnabled(!node.isFolder && !node.isLocked);
     m_list->scrollTo(m_rows->index(next));
@@ -306,10 +319,9 @@ void ArchiveBrowser::openPickedCopy()
 
 void ArchiveBrowser::unpack()
 {
-    if (!m_pane || !m_state.isRead())
+    if (!m_pane || !m_state.hasListing())
         return;
-    const std::optional<Archive::Listing> listing =
-        m_state.listing->isCut ? std::nullopt : std::optional<Archive::Listing>(*m_state.listing);
+    const std::optional<Archive::Listing> listing = unpackListing();
     const QString path = m_item.path();
     const QPointer<DirectoryModel> pane = m_pane;
     pane->closePeek(); // this browser goes with Peek

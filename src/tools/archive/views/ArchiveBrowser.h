@@ -39,6 +39,7 @@ public:
     QLabel *placeholderLabel() const { return m_placeholderText; }
     QLabel *emptySearchLabel() const { return m_nothing; }
     QLabel *stateLabel() const { return m_stateText; }
+    QLabel *summaryLabel() const { return m_summary; }
     ArchiveFileStage *fileStage() const { return m_stage; }
 
 private:
@@ -48,6 +49,7 @@ private:
     bool moveKey(int by);
 
     std::optional<Archive::Node> m_picked;
+    bool m_userPicked = false; // the user picked an entry of this listing
     QLineEdit *m_query;
     QStackedWidget *m_listStack;
     QLabel *m_stateText;

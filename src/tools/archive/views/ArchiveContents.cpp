@@ -136,6 +136,7 @@ ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWi
     column->addLayout(hintRow);
     m_stack->addWidget(read);
 
+    connect(m_loader, &ArchiveLoader::readSoFar, this, &ArchiveContents::apply);
     connect(m_loader, &ArchiveLoader::loaded, this, &ArchiveContents::apply);
     connect(m_list, &ArchiveList::toggled, this, &ArchiveContents::toggle);
     connect(m_list, &ArchiveList::picked, this, [this](const QString &id) {
@@ -146,13 +147,9 @@ ArchiveContents::ArchiveContents(DirectoryModel *pane, const FileItem &item, QWi
     });
     wireArchiveListCopies(m_list, m_rows, [this] { return m_pane.data(); }, [this] { return m_item.path(); });
     connect(m_unpack, &QPushButton::clicked, this, [this] {
-        if (!m_pane || !m_state.isRead())
+        if (!m_pane || !m_state.hasListing())
             return;
-        // A listing cut at its limit is not handed on: the whole archive's totals are read.
-        ArchiveActions::of(m_pane)->unpack(m_item.path(),
-                                           m_state.listing->isCut ? std::nullopt
-                                                                  : std::optional<Archive::Listing>(*m_state.listing),
-                                           false);
+        ArchiveActions::of(m_pane)->unpack(m_item.path(), unpackListing(), false);
     });
     m_stack->setCurrentIndex(0);
     m_loader->follow(item);
@@ -167,18 +164,20 @@ void ArchiveContents::setItem(const FileItem &item)
 
 void ArchiveContents::apply(const ArchiveState &state)
 {
-    if (state.isRead() && !m_state.isRead())
-        m_open = ArchiveRows::initiallyOpen(state.listing->nodes);
+    if (!shows(state))
+        return;
+    openAtFirst(state);
     m_state = state;
-    if (!state.isRead()) {
+    if (!state.hasListing()) {
         m_failure->setText(state.failure);
         m_stack->setCurrentIndex(1);
         return;
     }
+    // The first rows show as soon as they are read; the summary and the cut note wait for
+    // the whole listing.
     const Archive::Listing &listing = *state.listing;
-    m_summary->setText(ArchiveRows::summary(listing.fileCount, listing.folderCount, listing.unpackedSize,
-                                            &SizeText::byteCount));
-    m_cut->setVisible(listing.isCut);
+    m_summary->setText(summaryText());
+    m_cut->setVisible(state.isRead() && listing.isCut);
     m_lockRow->setVisible(listing.hasLocked);
     m_unpack->setEnabled(!listing.hasLocked);
     refreshRows();
@@ -187,16 +186,15 @@ void ArchiveContents::apply(const ArchiveState &state)
 
 void ArchiveContents::refreshRows()
 {
-    if (!m_state.isRead())
+    if (!m_state.hasListing())
         return;
-    const int scroll = m_list->verticalScrollBar()->value();
     m_rows->setRows(ArchiveRows::rows(m_state.listing->nodes, m_open, QString()));
     m_listCard->setFixedHeight(ArchiveRows::paneListHeight(m_rows->rowCount()));
-    m_list->verticalScrollBar()->setValue(scroll);
 }
 
 void ArchiveContents::toggle(const QString &id)
 {
+    m_userOpened = true;
     if (!m_open.remove(id))
         m_open.insert(id);
     refreshRows();

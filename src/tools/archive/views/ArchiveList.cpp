@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -202,6 +203,21 @@ ArchiveList::ArchiveList(ArchiveRowModel *rows, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Rows made anew keep the row at the top where it was.
+    connect(rows, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex top = indexAt(QPoint(1, 1));
+        m_anchorId = top.isValid() && top.row() < m_rows->rowCount() ? m_rows->rows().at(top.row()).node.id : QString();
+        m_anchorOffset = top.isValid() ? visualRect(top).top() : 0;
+    });
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = m_anchorId.isEmpty() ? -1 : m_rows->rowOf(m_anchorId);
+        m_anchorId.clear();
+        if (row < 0)
+            return;
+        executeDelayedItemsLayout();
+        scrollTo(m_rows->index(row), QAbstractItemView::PositionAtTop);
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - m_anchorOffset);
+    });
     m_dragStarter = [this](QMimeData *data) {
         auto *drag = new QDrag(this);
         drag->setMimeData(data);

@@ -59,4 +59,7 @@ private:
     std::optional<qint64> m_copyingSize;
     std::function<void(QMimeData *)> m_dragStarter;
     std::function<bool(int key)> m_keys;
+    // The row at the top before the rows were made anew, and how far above the top it was.
+    QString m_anchorId;
+    int m_anchorOffset = 0;
 };

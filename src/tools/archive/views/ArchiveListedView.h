@@ -19,8 +19,22 @@ public:
     // For tests.
     const ArchiveState &state() const { return m_state; }
     const QSet<QString> &openFolders() const { return m_open; }
+    ArchiveLoader *loader() const { return m_loader; }
 
 protected:
+    // Whether a state the loader brings is shown: the rows read so far only while no whole
+    // listing is on screen (a re-read keeps the old one until it ends).
+    bool shows(const ArchiveState &state) const;
+    // The open folders a listing starts with, worked out again for each batch read until
+    // the user opens or closes one.
+    void openAtFirst(const ArchiveState &state);
+    // "Looking inside…" while the rows are those read so far; else the listing's summary.
+    QString summaryText() const;
+    // The listing Unpack is given: none while reading or when cut, so the whole archive's
+    // totals are read.
+    std::optional<Archive::Listing> unpackListing() const;
+
+    bool m_userOpened = false; // the user opened or closed a folder of this listing
     QPointer<DirectoryModel> m_pane;
     FileItem m_item;
     ArchiveState m_state;
