@@ -9,6 +9,7 @@
 #include "platform/Symbols.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "tools/phone/IPhoneBrowser.h"
+#include "workspaces/Workspaces.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -108,8 +109,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
 {
     setAccessibleName(QStringLiteral("iPhone"));
     m_span = PhoneLibrary::storedSpan(Defaults::shared());
-    const std::optional<QString> storedTarget = Defaults::shared().text(QLatin1String(kTargetKey));
-    m_target = storedTarget && QFileInfo(*storedTarget).isDir() ? *storedTarget : folderTargets().value(3);
+    m_target = PhoneCopyTarget::stored(Defaults::shared(), Workspaces::shared());
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -263,6 +263,12 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         menu->clear();
         for (const QString &folder : folderTargets())
             menu->addAction(phoneFolderTitle(folder), this, [this, folder] { setTarget(folder); });
+        const QList<PhoneCopyTarget> workspaces = workspaceTargets();
+        if (!workspaces.isEmpty()) {
+            menu->addSection(QCoreApplication::translate("QuickSwitcher", "Workspaces"));
+            for (const PhoneCopyTarget &workspace : workspaces)
+                menu->addAction(workspace.title(Workspaces::shared()), this, [this, workspace] { setTarget(workspace); });
+        }
         menu->addSeparator();
         menu->addAction(phonePageText("Choose a Folder…"), this, [this] {
             QFileDialog dialog(this);
@@ -311,13 +317,24 @@ QStringList IPhoneView::folderTargets()
             home + QStringLiteral("/Pictures")};
 }
 
-void IPhoneView::setTarget(const QString &folder)
+QList<PhoneCopyTarget> IPhoneView::workspaceTargets()
 {
-    m_target = QDir::cleanPath(folder);
-    if (m_target != QDir::cleanPath(Defaults::shared().text(QLatin1String(kTargetKey)).value_or(QString())))
-        Defaults::shared().setText(QLatin1String(kTargetKey), m_target);
-    m_targetButton->setText(phoneFolderTitle(m_target));
-    m_targetButton->setIcon(Symbols::icon(QStringLiteral("folder")));
+    QList<PhoneCopyTarget> targets;
+    for (const Workspace &workspace : Workspaces::shared().active())
+        targets << PhoneCopyTarget::ofWorkspace(workspace.id);
+    return targets;
+}
+
+void IPhoneView::setTarget(const PhoneCopyTarget &target)
+{
+    m_target = target;
+    if (m_target.kind == PhoneCopyTarget::Kind::folder)
+        m_target.folder = QDir::cleanPath(m_target.folder);
+    if (Defaults::shared().text(QLatin1String(kTargetKey)) != m_target.storedText())
+        m_target.store(Defaults::shared());
+    m_targetButton->setText(m_target.title(Workspaces::shared()));
+    m_targetButton->setIcon(Symbols::icon(m_target.kind == PhoneCopyTarget::Kind::workspace ? QStringLiteral("square.stack")
+                                                                                             : QStringLiteral("folder")));
 }
 
 void IPhoneView::refresh()
@@ -472,27 +489,48 @@ void IPhoneView::startCopy()
     m_copying = true;
     updateCopyBar();
     QPointer<IPhoneView> self(this);
-    copyItems(m_browser, items, m_phoneID, m_target, m_pane, [self] {
-        if (self) {
-            self->m_copying = false;
+    copyItems(m_browser, items, m_phoneID, m_target, m_pane, [self](bool ran) {
+        if (!self)
+            return;
+        self->m_copying = false;
+        // Nothing was copied to a workspace that is gone: the picks stay for another target.
+        if (ran)
             self->m_selected.clear();
-            self->rebuildList();
-        }
+        self->rebuildList();
     });
 }
 
 void IPhoneView::copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
-                           const QString &destination, std::function<DirectoryModel *()> paneAtStart,
-                           std::function<void()> done)
+                           const PhoneCopyTarget &target, std::function<DirectoryModel *()> paneAtStart,
+                           std::function<void(bool ran)> done)
 {
-    browser.copy(items, phone, destination, [destination, paneAtStart, done](const IPhoneBrowser::CopyResult &result) {
+    const std::optional<QString> destination = target.destination(Workspaces::shared());
+    const QString place = target.title(Workspaces::shared());
+    if (!destination) {
+        if (DirectoryModel *pane = paneAtStart ? paneAtStart() : nullptr) {
+            PaneToast toast = PaneToast::make(phonePageText("The workspace to copy to is gone"));
+            toast.detail = phonePageText("Choose another place under Copy to.");
+            toast.isError = true;
+            pane->showToast(toast);
+        }
+        if (done)
+            done(false);
+        return;
+    }
+    browser.copy(items, phone, *destination, [target, place, paneAtStart, done](const IPhoneBrowser::CopyResult &result) {
+        // Copies that went to Pictures for a workspace without a folder join it as files.
+        if (!result.copied.isEmpty() && target.addsFiles(Workspaces::shared())) {
+            QList<QUrl> urls;
+            for (const QString &path : result.copied)
+                urls << QUrl::fromLocalFile(path);
+            Workspaces::shared().add(urls, target.workspace, true);
+        }
         if (DirectoryModel *pane = paneAtStart ? paneAtStart() : nullptr) {
             if (!result.copied.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = result.copied;
                 pane->registerUndo(record, phonePageText("Copy from iPhone"));
             }
-            const QString place = phoneFolderTitle(destination);
             PaneToast toast;
             if (result.copied.isEmpty() && result.failed.isEmpty())
                 toast = PaneToast::make(phonePageText("Already on this Mac: nothing to copy"));
@@ -512,6 +550,6 @@ void IPhoneView::copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items
             pane->reload(false);
         }
         if (done)
-            done();
+            done(true);
     });
 }

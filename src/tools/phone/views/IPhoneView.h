@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/phone/PhoneCopyTarget.h"
 #include "tools/phone/PhoneLibrary.h"
 
 #include <QPointer>
@@ -34,8 +35,11 @@ public:
 
     // The fixed folders offered by Copy to: Desktop, Documents, Downloads, Pictures.
     static QStringList folderTargets();
-    QString target() const { return m_target; }
-    void setTarget(const QString &folder);
+    // The workspaces offered by Copy to: the active ones, in their order.
+    static QList<PhoneCopyTarget> workspaceTargets();
+    PhoneCopyTarget target() const { return m_target; }
+    void setTarget(const PhoneCopyTarget &target);
+    void setTarget(const QString &folder) { setTarget(PhoneCopyTarget::ofFolder(folder)); }
     // What the copy button copies now: the picked items shown, else the new ones.
     QList<PhoneItem> toCopy() const;
     void startCopy();
@@ -49,9 +53,11 @@ public:
     };
     static std::optional<Dragged> &dragged();
     // Copies into the folder, never replacing a file; the pane gets the notice and Undo.
+    // A workspace target copies into its first folder that is there, else into Pictures and
+    // adds the copies to it. `done` gets whether a copy ran: not for a workspace that is gone.
     static void copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
-                          const QString &folder, std::function<DirectoryModel *()> pane,
-                          std::function<void()> done = {});
+                          const PhoneCopyTarget &target, std::function<DirectoryModel *()> pane,
+                          std::function<void(bool ran)> done = {});
 
 private:
     void refresh();
@@ -68,7 +74,7 @@ private:
     QSet<QString> m_selected;
     PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
-    QString m_target;
+    PhoneCopyTarget m_target;
     bool m_copying = false;
     bool m_opened = false;
     bool m_rebuilding = false;
