@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -71,6 +72,7 @@ double turn(const std::function<void()> &action)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir(BenchFixtures::cacheBase());
     // The page keeps its span in the program's settings: a home of the bench's own.
     qputenv("HOME", QFile::encodeName(dir.path()));
@@ -150,5 +152,7 @@ int main(int argc, char **argv)
     std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms (goal 16 ms); "
                 "search keystroke not measured (the page has no search in this build)\n",
                 chipMax, spanMax, clickMax);
-    return 0;
+    // The figures are out; the fake phone's connection threads are not taken down one by one.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

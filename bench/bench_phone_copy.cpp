@@ -46,6 +46,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int items = 200;
     const qint64 each = qint64(envInt("QUENDO_BENCH_PHONE_MB", 1000)) * 1'000'000 / items;
