@@ -385,11 +385,16 @@ void IPhoneView::refresh()
     }
 }
 
-QList<PhoneItem> IPhoneView::shownItems() const
+QList<PhoneItem> IPhoneView::shownItems() const { return m_shown; }
+
+void IPhoneView::recomputeLists()
 {
     const QSet<QString> onMac = m_browser.onMac(m_phoneID);
+    m_fresh.clear();
     QList<PhoneItem> shown;
     for (const PhoneItem &item : PhoneLibrary::recent(m_browser.items(m_phoneID), m_span, QDateTime::currentDateTime())) {
+        if (!onMac.contains(item.id))
+            m_fresh << item;
         bool keep = true;
         switch (m_filter) {
         case PhoneLibrary::Filter::notOnMac: keep = !onMac.contains(item.id); break;
@@ -401,29 +406,32 @@ QList<PhoneItem> IPhoneView::shownItems() const
         if (keep)
             shown << item;
     }
-    return shown;
+    m_shown = shown;
 }
 
 void IPhoneView::rebuildList()
 {
+    recomputeLists();
     const QList<PhoneItem> shown = shownItems();
     const QSet<QString> onMac = m_browser.onMac(m_phoneID);
     m_rebuilding = true;
     m_list->clear();
+    const QString video = phonePageText("Video"), screenshot = phonePageText("Screenshot"), photo = phonePageText("Photo");
+    const QString here = QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
     for (const PhoneLibrary::Day &day : PhoneLibrary::days(shown, QDateTime::currentDateTime())) {
         auto *dayRow = new QTreeWidgetItem(m_list, {day.title, Counts::items(day.items.size())});
         QFont font = dayRow->font(0);
         font.setBold(true);
         dayRow->setFont(0, font);
         for (const PhoneItem &item : day.items) {
-            QString kind = item.kind == PhoneItem::Kind::video ? phonePageText("Video")
-                           : item.kind == PhoneItem::Kind::screenshot ? phonePageText("Screenshot") : phonePageText("Photo");
+            QString kind = item.kind == PhoneItem::Kind::video ? video : item.kind == PhoneItem::Kind::screenshot ? screenshot : photo;
             if (onMac.contains(item.id))
-                kind += QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
+                kind += here;
             auto *row = new QTreeWidgetItem(dayRow, {item.name, kind, ByteCountText::text(item.size),
                                                      item.lengthText().value_or(QString())});
             row->setData(0, kPhoneIdRole, item.id);
-            row->setSelected(m_selected.contains(item.id));
+            if (m_selected.contains(item.id))
+                row->setSelected(true);
         }
         dayRow->setExpanded(true);
     }
@@ -456,17 +464,13 @@ QList<PhoneItem> IPhoneView::toCopy() const
     const QList<PhoneItem> picks = picked();
     if (!picks.isEmpty())
         return picks;
-    const QSet<QString> onMac = m_browser.onMac(m_phoneID);
-    QList<PhoneItem> fresh;
-    for (const PhoneItem &item : PhoneLibrary::recent(m_browser.items(m_phoneID), m_span, QDateTime::currentDateTime()))
-        if (!onMac.contains(item.id))
-            fresh << item;
-    return fresh;
+    return m_fresh;
 }
 
 void IPhoneView::updateCopyBar()
 {
     const qsizetype pickedCount = picked().size();
+    const qsizetype copied = pickedCount > 0 ? pickedCount : m_fresh.size();
     if (pickedCount > 0) {
         m_pickedText->setText(phoneCountText(pickedCount, "%1 selected", "%1 selected"));
         m_clear->show();
@@ -474,10 +478,10 @@ void IPhoneView::updateCopyBar()
     } else {
         m_pickedText->setText(phonePageText("Pick photos to copy to your Mac. Nothing is removed from your iPhone."));
         m_clear->hide();
-        m_copy->setText(phoneCountText(toCopy().size(), "Copy %1 New", "Copy %1 New"));
+        m_copy->setText(phoneCountText(copied, "Copy %1 New", "Copy %1 New"));
     }
     m_copy->setAccessibleName(m_copy->text());
-    m_copy->setEnabled(!m_copying && !toCopy().isEmpty());
+    m_copy->setEnabled(!m_copying && copied > 0);
     m_spinner->setVisible(m_copying);
 }
 

@@ -64,6 +64,9 @@ private:
     void rebuildList();
     void updateCopyBar();
     QList<PhoneItem> shownItems() const;
+    // The page's lists for the phone's items, span, filter and on-this-computer set, made
+    // again only when one of them changes.
+    void recomputeLists();
     // Records the drag of the rows' items and gives its data: their ids, one a line.
     QMimeData *dragData(const QStringList &ids) const;
     QList<PhoneItem> picked() const;
@@ -75,6 +78,8 @@ private:
     PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
     PhoneCopyTarget m_target;
+    QList<PhoneItem> m_shown; // of the span and filter
+    QList<PhoneItem> m_fresh; // of the span, not on this computer
     bool m_copying = false;
     bool m_opened = false;
     bool m_rebuilding = false;
