@@ -1228,7 +1228,8 @@ namespace {
 // changes only what changed.
 struct ReportMemo {
     qint64 start = 0;
-    QList<UsageEntry> others; // every agent's but Claude Code's, in report order
+    QList<UsageEntry> read;   // every agent's but Claude Code's, as read
+    QList<UsageEntry> others; // the same inside the window, priced, in report order
     UsageEntries entries;
 };
 
@@ -1338,28 +1339,38 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
         all += openCodeEntries(databases, start, cache);
     }
 
-    all.erase(std::remove_if(all.begin(), all.end(), [&start](const UsageEntry &e) { return e.time < start; }), all.end());
-    all = ModelPrices::priceAll(std::move(all));
-    std::stable_sort(all.begin(), all.end(), usageEarlier);
-
-    // The last report with this pass's changes, when they are few; else made whole again.
     std::any &memo = cache.passMemo(QStringLiteral("report"));
     const ReportMemo *last = std::any_cast<ReportMemo>(&memo);
     const qint64 startMs = start.toMSecsSinceEpoch();
+    // The other agents' entries as the last pass read them: priced and ordered already.
+    const bool othersKept = last && last->start == startMs && last->read == all;
+    QList<UsageEntry> others;
+    if (othersKept) {
+        others = last->others;
+    } else {
+        others = all;
+        others.erase(std::remove_if(others.begin(), others.end(), [&start](const UsageEntry &e) { return e.time < start; }),
+                     others.end());
+        others = ModelPrices::priceAll(std::move(others));
+        std::stable_sort(others.begin(), others.end(), usageEarlier);
+    }
+
+    // The last report with this pass's changes, when they are few; else made whole again.
     std::optional<UsageEntries> entries;
     if (!claude.whole && last && last->start == startMs) {
         QList<UsageEntry> removed = std::move(claude.dropped), added = std::move(claude.added);
-        differences(last->others, all, removed, added);
+        if (!othersKept)
+            differences(last->others, others, removed, added);
         if (removed.size() + added.size() <= last->entries.size() / 8 + 64)
             entries = last->entries.edited(removed, added);
     }
     if (!entries) {
         QList<UsageEntry> together = claude.whole ? std::move(claude.entries) : claudeKept(cache, start);
-        together.reserve(together.size() + all.size());
-        std::copy(all.cbegin(), all.cend(), std::back_inserter(together));
+        together.reserve(together.size() + others.size());
+        std::copy(others.cbegin(), others.cend(), std::back_inserter(together));
         entries = UsageEntries(std::move(together));
     }
-    memo = ReportMemo{startMs, std::move(all), *entries};
+    memo = ReportMemo{startMs, std::move(all), std::move(others), *entries};
     cache.closePass();
     report.entries = std::move(*entries);
     return report;
