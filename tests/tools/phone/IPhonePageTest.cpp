@@ -173,6 +173,9 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     browser.start();
     ASSERT_EVENTUALLY(!browser.phones().isEmpty());
     window.state().panes().setPage(PanesPage::iPhone(browser.phones().constFirst().id));
+    auto *sidebar = window.findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    sidebar->model().insertFolders({home.folder(QStringLiteral("Shots")), home.folder(QStringLiteral("Desktop"))}, 0);
     IPhoneView *page = nullptr;
     ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
     EXPECT_EQ(page->target(), PhoneCopyTarget::ofFolder(pictures));
@@ -191,9 +194,15 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
         if (action->text() == u"Taxes")
             taxesCommand = action;
     }
-    EXPECT_EQ(titles.mid(0, 7), (QStringList{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads"),
-                                             QStringLiteral("Pictures"), QStringLiteral("Workspaces"), QStringLiteral("Trip"),
-                                             QStringLiteral("Taxes")}));
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads"),
+                                             QStringLiteral("Pictures")}));
+    // The favourites follow, each folder once; the workspaces come last, before the chooser.
+    EXPECT_EQ(titles.count(QStringLiteral("Desktop")), 1);
+    EXPECT_EQ(titles.count(QStringLiteral("Shots")), 1);
+    const qsizetype heading = titles.indexOf(QStringLiteral("Workspaces"));
+    EXPECT_GT(heading, titles.indexOf(QStringLiteral("Shots")));
+    EXPECT_EQ(titles.mid(heading), (QStringList{QStringLiteral("Workspaces"), QStringLiteral("Trip"), QStringLiteral("Taxes"),
+                                                QString(), QStringLiteral("Choose a Folder…")}));
     ASSERT_TRUE(taxesCommand);
     taxesCommand->trigger();
     EXPECT_EQ(page->target(), PhoneCopyTarget::ofWorkspace(*taxes));
@@ -209,11 +218,19 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     };
     const std::unique_ptr<QMimeData> drag(rows->mimeData({rowOf("IMG_0001.JPG")}));
     ASSERT_TRUE(drag);
-    auto *sidebar = window.findChild<SidebarView *>();
-    ASSERT_TRUE(sidebar);
-    SidebarRow *tripRow = nullptr;
-    ASSERT_EVENTUALLY((tripRow = sidebar->rowFor(SidebarSelection::workspace(*trip))) != nullptr);
-    const QPoint onTrip = tripRow->mapTo(sidebar, tripRow->rect().center());
+    // Trip's row where the sidebar shows it now, once its rows are laid out again.
+    QPoint onTrip;
+    const auto tripUnder = [&] {
+        SidebarRow *row = sidebar->rowFor(SidebarSelection::workspace(*trip));
+        if (!row || !row->isVisible())
+            return false;
+        onTrip = row->mapTo(sidebar, row->rect().center());
+        QWidget *at = sidebar->childAt(onTrip);
+        while (at && at != row)
+            at = at->parentWidget();
+        return at == row;
+    };
+    ASSERT_EVENTUALLY(tripUnder());
     EXPECT_FALSE(sidebar->handleDrop(drag.get(), onTrip, nullptr, Qt::NoModifier)); // another program's drag
     EXPECT_TRUE(sidebar->handleDrop(drag.get(), onTrip, page->list(), Qt::NoModifier));
     ASSERT_EVENTUALLY(QDir(tripFolder).entryList(QDir::Files) == QStringList{QStringLiteral("IMG_0001.JPG")});

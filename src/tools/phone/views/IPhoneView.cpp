@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "browser/sidebar/SavedFolders.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "workspaces/Workspaces.h"
@@ -313,8 +314,22 @@ QStringList IPhoneView::folderTargets()
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty())
         downloads = home + QStringLiteral("/Downloads");
-    return {home + QStringLiteral("/Desktop"), home + QStringLiteral("/Documents"), downloads,
-            home + QStringLiteral("/Pictures")};
+    QStringList targets{home + QStringLiteral("/Desktop"), home + QStringLiteral("/Documents"), downloads,
+                        home + QStringLiteral("/Pictures")};
+    // Then the sidebar's favourites that are there, each folder once.
+    QSet<QString> listed;
+    for (const QString &folder : std::as_const(targets))
+        listed.insert(QDir::cleanPath(folder));
+    for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites()) {
+        if (favourite.missing())
+            continue;
+        const QString folder = QDir::cleanPath(favourite.resolvedPath());
+        if (folder.isEmpty() || listed.contains(folder))
+            continue;
+        listed.insert(folder);
+        targets << folder;
+    }
+    return targets;
 }
 
 QList<PhoneCopyTarget> IPhoneView::workspaceTargets()

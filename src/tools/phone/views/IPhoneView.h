@@ -33,7 +33,8 @@ public:
 
     static constexpr char kTargetKey[] = "iPhoneCopyTarget";
 
-    // The fixed folders offered by Copy to: Desktop, Documents, Downloads, Pictures.
+    // The folders offered by Copy to: Desktop, Documents, Downloads, Pictures, then the
+    // sidebar's favourites that are there and not among them.
     static QStringList folderTargets();
     // The workspaces offered by Copy to: the active ones, in their order.
     static QList<PhoneCopyTarget> workspaceTargets();
