@@ -433,23 +433,34 @@ void IPhoneView::rebuildList()
     m_list->clear();
     const QString video = phonePageText("Video"), screenshot = phonePageText("Screenshot"), photo = phonePageText("Photo");
     const QString here = QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
+    // The rows are made apart from the list and handed to it at once: one insertion, not
+    // one per row.
+    QList<QTreeWidgetItem *> days;
+    QList<QTreeWidgetItem *> picks;
+    QFont bold = m_list->font();
+    bold.setBold(true);
     for (const PhoneLibrary::Day &day : PhoneLibrary::days(shown, QDateTime::currentDateTime())) {
-        auto *dayRow = new QTreeWidgetItem(m_list, {day.title, Counts::items(day.items.size())});
-        QFont font = dayRow->font(0);
-        font.setBold(true);
-        dayRow->setFont(0, font);
+        auto *dayRow = new QTreeWidgetItem({day.title, Counts::items(day.items.size())});
+        dayRow->setFont(0, bold);
+        QList<QTreeWidgetItem *> rows;
+        rows.reserve(day.items.size());
         for (const PhoneItem &item : day.items) {
             QString kind = item.kind == PhoneItem::Kind::video ? video : item.kind == PhoneItem::Kind::screenshot ? screenshot : photo;
             if (onMac.contains(item.id))
                 kind += here;
-            auto *row = new QTreeWidgetItem(dayRow, {item.name, kind, ByteCountText::text(item.size),
-                                                     item.lengthText().value_or(QString())});
+            auto *row = new QTreeWidgetItem({item.name, kind, ByteCountText::text(item.size), item.lengthText().value_or(QString())});
             row->setData(0, kPhoneIdRole, item.id);
             if (m_selected.contains(item.id))
-                row->setSelected(true);
+                picks << row;
+            rows << row;
         }
-        dayRow->setExpanded(true);
+        dayRow->addChildren(rows);
+        days << dayRow;
     }
+    m_list->addTopLevelItems(days);
+    m_list->expandAll();
+    for (QTreeWidgetItem *row : std::as_const(picks))
+        row->setSelected(true);
     m_rebuilding = false;
     const bool none = shown.isEmpty();
     m_list->setVisible(!none);
