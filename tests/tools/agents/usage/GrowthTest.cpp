@@ -341,5 +341,19 @@ TEST(UsageGrowth, EditedEntriesMatchAPlainSortedList)
         qsizetype i = 0;
         for (const UsageEntry &e : *got)
             ASSERT_EQ(&e, &(*got)[i++]);
+        // A cut across the blocks' edges takes exactly the entries of its times.
+        const QDateTime from = kGrowNow.addSecs(2), to = kGrowNow.addSecs(3);
+        qint64 inside = 0, sum = 0;
+        for (const UsageEntry &e : expected)
+            if (e.time >= from && e.time <= to) {
+                ++inside;
+                sum += e.output;
+            }
+        const QList<UsageEntry> cut = UsageCuts::spanEntries(from, to.addSecs(-60), std::nullopt, *got);
+        EXPECT_EQ(cut.size(), inside);
+        qint64 cutSum = 0;
+        for (const UsageEntry &e : cut)
+            cutSum += e.output;
+        EXPECT_EQ(cutSum, sum);
     }
 }
