@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ struct SidebarPhones {
     // Copies the phone items of the pending drag into the folder; false when there is
     // nothing to take. The pane gets the copy's notice and Undo.
     std::function<bool(const QString &folder, DirectoryModel *pane)> dropItems;
+    // The same for a workspace's row: copies for that workspace.
+    std::function<bool(const QUuid &workspace, DirectoryModel *pane)> dropForWorkspace;
 
     // The drag type of phone items, taken only from this program's own drags.
     static constexpr char kItemsMime[] = "com.quendoapp.quendo.phone-items";

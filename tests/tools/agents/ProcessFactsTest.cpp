@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/TempHome.h"
 
 #include "tools/agents/ProcessFacts.h"
@@ -18,6 +19,8 @@ TEST(ProcessFacts, AChildInAKnownFolderWithKnownArguments)
     child.start("/bin/sleep", {"30", "extra"});
     ASSERT_TRUE(child.waitForStarted());
     const qint64 pid = child.processId();
+    // The child may still be between its fork and its exec when it counts as started.
+    ASSERT_EVENTUALLY(ProcessFacts::arguments(pid) && ProcessFacts::arguments(pid)->second.value(1) == u"30");
     EXPECT_EQ(ProcessFacts::workingFolder(pid), QFileInfo(folder).canonicalFilePath());
     const auto args = ProcessFacts::arguments(pid);
     ASSERT_TRUE(args);

@@ -19,6 +19,9 @@
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneParts.h"
+#include "platform/Defaults.h"
+#include "workspaces/WorkspaceParts.h"
+#include "workspaces/Workspaces.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -136,5 +141,126 @@ TEST(IPhonePage, PhoneItemsDroppedOnAFavouriteAreCopiedThere)
     EXPECT_EQ(window.state().active()->toast()->message, QStringLiteral("Copied 1 item to Shots. Still on your iPhone"));
     // One drag gives one copy.
     EXPECT_FALSE(sidebar->handleDrop(drag.get(), rowOf(shots), page->list(), Qt::NoModifier));
+    window.state().panes().setPage(std::nullopt);
+}
+
+// A workspace as the copy's target: chosen from Copy to and remembered, copying into its
+// folder when it has one that is there, else into Pictures with the copies joining it; a
+// drop on its sidebar row copies for it whatever the page's target; a workspace gone by
+// the time of the copy copies nothing and keeps the picks.
+TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
+{
+    TempHome home;
+    FakePhone fake;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - 86'400;
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0001.JPG"), {QByteArray(3000, 'j'), day});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0002.PNG"), {QByteArray(500, 'p'), day - 60});
+    fake.files.insert(QStringLiteral("/DCIM/100APPLE/IMG_0005.JPG"), {QByteArray(700, 'k'), day - 90});
+    fake.attach(FakePhone::Device());
+    registerBrowserParts();
+    registerWorkspaceParts(); // the sidebar's workspace rows
+    registerPhoneParts();
+    const QString pictures = home.folder(QStringLiteral("Pictures"));
+    const QString tripFolder = home.folder(QStringLiteral("Trip"));
+    const std::optional<QUuid> trip = Workspaces::shared().create(QStringLiteral("Trip"), {}, 0x6B56DC, {QUrl::fromLocalFile(tripFolder)});
+    const std::optional<QUuid> taxes = Workspaces::shared().create(QStringLiteral("Taxes"), {}, 0x2F6FDB);
+    ASSERT_TRUE(trip && taxes);
+    MainWindow window(AppSettings::shared(), home.folder(QStringLiteral("Documents")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 800);
+    window.show();
+    IPhoneBrowser &browser = IPhoneBrowser::shared();
+    browser.start();
+    ASSERT_EVENTUALLY(!browser.phones().isEmpty());
+    window.state().panes().setPage(PanesPage::iPhone(browser.phones().constFirst().id));
+    auto *sidebar = window.findChild<SidebarView *>();
+    ASSERT_TRUE(sidebar);
+    sidebar->model().insertFolders({home.folder(QStringLiteral("Shots")), home.folder(QStringLiteral("Desktop"))}, 0);
+    IPhoneView *page = nullptr;
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
+    EXPECT_EQ(page->target(), PhoneCopyTarget::ofFolder(pictures));
+
+    // Copy to lists the folders, then the workspaces under their heading.
+    QToolButton *copyTo = nullptr;
+    for (QToolButton *button : page->findChildren<QToolButton *>())
+        if (button->accessibleName() == u"Copy to")
+            copyTo = button;
+    ASSERT_TRUE(copyTo && copyTo->menu());
+    Q_EMIT copyTo->menu()->aboutToShow();
+    QStringList titles;
+    QAction *taxesCommand = nullptr;
+    for (QAction *action : copyTo->menu()->actions()) {
+        titles << action->text();
+        if (action->text() == u"Taxes")
+            taxesCommand = action;
+    }
+    EXPECT_EQ(titles.mid(0, 4), (QStringList{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads"),
+                                             QStringLiteral("Pictures")}));
+    // The favourites follow, each folder once; the workspaces come last, before the chooser.
+    EXPECT_EQ(titles.count(QStringLiteral("Desktop")), 1);
+    EXPECT_EQ(titles.count(QStringLiteral("Shots")), 1);
+    const qsizetype heading = titles.indexOf(QStringLiteral("Workspaces"));
+    EXPECT_GT(heading, titles.indexOf(QStringLiteral("Shots")));
+    EXPECT_EQ(titles.mid(heading), (QStringList{QStringLiteral("Workspaces"), QStringLiteral("Trip"), QStringLiteral("Taxes"),
+                                                QString(), QStringLiteral("Choose a Folder…")}));
+    ASSERT_TRUE(taxesCommand);
+    taxesCommand->trigger();
+    EXPECT_EQ(page->target(), PhoneCopyTarget::ofWorkspace(*taxes));
+    EXPECT_EQ(copyTo->text(), QStringLiteral("Taxes"));
+    EXPECT_EQ(Defaults::shared().text(QStringLiteral("iPhoneCopyTarget")),
+              QStringLiteral("workspace:") + taxes->toString(QUuid::WithoutBraces).toUpper());
+
+    // A drop on Trip's row copies into Trip's folder and adds nothing to it.
+    QAbstractItemModel *rows = page->list()->model();
+    const auto rowOf = [&](const char *name) {
+        return rows->match(rows->index(0, 0), Qt::DisplayRole, QString::fromLatin1(name), 1, Qt::MatchRecursive | Qt::MatchExactly)
+            .value(0);
+    };
+    const std::unique_ptr<QMimeData> drag(rows->mimeData({rowOf("IMG_0001.JPG")}));
+    ASSERT_TRUE(drag);
+    // Trip's row where the sidebar shows it now, once its rows are laid out again.
+    QPoint onTrip;
+    const auto tripUnder = [&] {
+        SidebarRow *row = sidebar->rowFor(SidebarSelection::workspace(*trip));
+        if (!row || !row->isVisible())
+            return false;
+        onTrip = row->mapTo(sidebar, row->rect().center());
+        QWidget *at = sidebar->childAt(onTrip);
+        while (at && at != row)
+            at = at->parentWidget();
+        return at == row;
+    };
+    ASSERT_EVENTUALLY(tripUnder());
+    EXPECT_FALSE(sidebar->handleDrop(drag.get(), onTrip, nullptr, Qt::NoModifier)); // another program's drag
+    EXPECT_TRUE(sidebar->handleDrop(drag.get(), onTrip, page->list(), Qt::NoModifier));
+    ASSERT_EVENTUALLY(QDir(tripFolder).entryList(QDir::Files) == QStringList{QStringLiteral("IMG_0001.JPG")});
+    EXPECT_TRUE(Workspaces::shared().workspace(*trip)->files.isEmpty());
+    EXPECT_TRUE(QDir(pictures).entryList(QDir::Files).isEmpty());
+
+    // The copy button copies the rest for Taxes: into Pictures, the copies joining it.
+    ASSERT_EVENTUALLY(page->toCopy().size() == 2);
+    page->startCopy();
+    ASSERT_EVENTUALLY(QDir(pictures).entryList(QDir::Files).size() == 2);
+    ASSERT_EVENTUALLY(Workspaces::shared().workspace(*taxes)->files.size() == 2);
+    QStringList joined;
+    for (const WorkspaceFile &file : Workspaces::shared().workspace(*taxes)->files)
+        joined << file.path();
+    joined.sort();
+    EXPECT_EQ(joined, (QStringList{pictures + QStringLiteral("/IMG_0002.PNG"), pictures + QStringLiteral("/IMG_0005.JPG")}));
+    ASSERT_EVENTUALLY(window.state().active()->toast().has_value()
+                      && window.state().active()->toast()->message.contains(u"to Taxes"));
+
+    // Taxes is gone by the time of the next copy: nothing copied, an error notice, the picks kept.
+    for (QPushButton *chip : page->findChildren<QPushButton *>())
+        if (chip->isCheckable() && chip->text() == u"All")
+            chip->click(); // the copies are on this computer now
+    rows = page->list()->model();
+    page->list()->selectionModel()->select(rowOf("IMG_0002.PNG"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(page->toCopy().size(), 1);
+    ASSERT_TRUE(Workspaces::shared().remove(*taxes));
+    page->startCopy();
+    ASSERT_EVENTUALLY(window.state().active()->toast().has_value() && window.state().active()->toast()->isError);
+    EXPECT_EQ(page->toCopy().size(), 1);
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 2);
     window.state().panes().setPage(std::nullopt);
 }

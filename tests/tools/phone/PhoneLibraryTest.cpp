@@ -1,6 +1,10 @@
+#include "support/TempHome.h"
+
 #include "platform/Defaults.h"
+#include "tools/phone/PhoneCopyTarget.h"
 #include "tools/phone/PhoneLibrary.h"
 #include "tools/phone/PhoneMemory.h"
+#include "workspaces/Workspaces.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +239,62 @@ TEST(PhoneLibrary, MovieLengthFromTheMovieHeader)
               }),
               std::nullopt);
     EXPECT_LE(reads, 300);
+}
+
+// The remembered copy target falls back to Pictures whenever what it names is not there
+// to take copies, and a workspace sends its copies to its first folder, else Pictures.
+TEST(PhoneCopyTarget, StoredFormsFallBackToPicturesAndWorkspacesFindTheirFolder)
+{
+    TempHome home;
+    Workspaces &workspaces = Workspaces::shared();
+    const QString pictures = home.path(QStringLiteral("Pictures"));
+    const QString trip = home.folder(QStringLiteral("Trip"));
+    const QString file = home.file(QStringLiteral("notes.txt"), "x");
+    const QUuid withFolder = *workspaces.create(QStringLiteral("Trip"), {}, 0x6B56DC, {QUrl::fromLocalFile(trip)});
+    const QUuid bare = *workspaces.create(QStringLiteral("Taxes"), {}, 0x2F6FDB);
+    const QUuid archived = *workspaces.create(QStringLiteral("Old"), {}, 0x2F6FDB);
+    ASSERT_TRUE(workspaces.archive(archived, QDateTime::currentDateTime()));
+    const auto text = [](const QUuid &id) -> QString { return QStringLiteral("workspace:") + id.toString(QUuid::WithoutBraces).toUpper(); };
+    struct Case {
+        const char *what;
+        std::optional<QString> stored;
+        PhoneCopyTarget expected;
+    };
+    const QList<Case> cases{
+        {"nothing stored", std::nullopt, PhoneCopyTarget::ofFolder(pictures)},
+        {"a folder, kept as written", QStringLiteral("folder:") + trip + QStringLiteral("/"), PhoneCopyTarget::ofFolder(trip + QStringLiteral("/"))},
+        {"a folder that is a file now", QStringLiteral("folder:") + file, PhoneCopyTarget::ofFolder(pictures)},
+        {"a folder that is gone", QStringLiteral("folder:") + home.path(QStringLiteral("Gone")), PhoneCopyTarget::ofFolder(pictures)},
+        {"a workspace", text(bare), PhoneCopyTarget::ofWorkspace(bare)},
+        {"an archived workspace", text(archived), PhoneCopyTarget::ofFolder(pictures)},
+        {"a workspace never made", text(QUuid::createUuid()), PhoneCopyTarget::ofFolder(pictures)},
+        {"not an id", QStringLiteral("workspace:folder:") + trip, PhoneCopyTarget::ofFolder(pictures)},
+        {"a bare path, no kind", trip, PhoneCopyTarget::ofFolder(pictures)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.stored)
+            Defaults::shared().setText(QStringLiteral("iPhoneCopyTarget"), *c.stored);
+        else
+            Defaults::shared().remove(QStringLiteral("iPhoneCopyTarget"));
+        const PhoneCopyTarget got = PhoneCopyTarget::stored(Defaults::shared(), workspaces);
+        EXPECT_EQ(got, c.expected);
+        // What is stored again reads back the same.
+        got.store(Defaults::shared());
+        EXPECT_EQ(PhoneCopyTarget::stored(Defaults::shared(), workspaces), got);
+    }
+
+    // Where copies go, and whether they join the workspace as files.
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(withFolder).destination(workspaces), trip);
+    EXPECT_FALSE(PhoneCopyTarget::ofWorkspace(withFolder).addsFiles(workspaces));
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(bare).destination(workspaces), pictures);
+    EXPECT_TRUE(PhoneCopyTarget::ofWorkspace(bare).addsFiles(workspaces));
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(bare).title(workspaces), QStringLiteral("Taxes"));
+    // An archived workspace already chosen keeps its name and folder.
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(archived).title(workspaces), QStringLiteral("Old"));
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(archived).destination(workspaces), pictures);
+    ASSERT_TRUE(workspaces.remove(bare));
+    EXPECT_EQ(PhoneCopyTarget::ofWorkspace(bare).destination(workspaces), std::nullopt);
+    EXPECT_TRUE(PhoneCopyTarget::ofWorkspace(bare).title(workspaces).isEmpty());
+    EXPECT_EQ(PhoneCopyTarget::ofFolder(trip).title(workspaces), QStringLiteral("Trip"));
 }

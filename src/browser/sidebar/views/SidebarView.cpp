@@ -593,6 +593,15 @@ std::optional<int> SidebarView::workspaceInsertIndex(const QPoint &pos) const
     return row->entry().workspaceIndex + (y >= row->height() / 2 ? 1 : 0);
 }
 
+// Phone items dropped on an active workspace's row are copied for it.
+static std::optional<QUuid> phoneDropWorkspace(SidebarRow *row)
+{
+    if (!row || row->entry().workspaceIndex < 0 || !row->entry().selection
+        || row->entry().selection->kind != SidebarSelection::Kind::workspace)
+        return std::nullopt;
+    return row->entry().selection->id;
+}
+
 bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
 {
     if (!mime)
@@ -611,6 +620,10 @@ bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *
     if (!accepts(mime, source))
         return false;
     if (mime->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
+        if (const std::optional<QUuid> workspace = phoneDropWorkspace(rowAt(pos))) {
+            const auto &drop = SidebarPhones::shared().dropForWorkspace;
+            return drop && drop(*workspace, m_model.activePane());
+        }
         const std::optional<QString> folder = phoneDropFolder(pos);
         const auto &drop = SidebarPhones::shared().dropItems;
         return folder && drop && drop(*folder, m_model.activePane());
@@ -772,7 +785,7 @@ void SidebarView::dragMoveEvent(QDragMoveEvent *event)
     if (event->mimeData()->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
         clearDropFeedback();
         const QPoint pos = event->position().toPoint();
-        if (!phoneDropFolder(pos)) {
+        if (!phoneDropFolder(pos) && !phoneDropWorkspace(rowAt(pos))) {
             event->ignore();
             return;
         }

@@ -114,6 +114,135 @@ bool toolOrder(const SourceTokens &a, const SourceTokens &b)
     return usageSourceTitle(a.source) < usageSourceTitle(b.source);
 }
 
+// Entries ---------------------------------------------------------------------------------
+
+void UsageEntries::const_iterator::seek(qsizetype index)
+{
+    m_index = index;
+    if (!m_data || m_data->starts.empty()) {
+        m_block = 0;
+        return;
+    }
+    const auto after = std::upper_bound(m_data->starts.cbegin(), m_data->starts.cend(), index);
+    m_block = std::max<qsizetype>(0, (after - m_data->starts.cbegin()) - 1);
+}
+
+UsageEntries UsageEntries::fromSorted(std::vector<std::shared_ptr<const Block>> blocks)
+{
+    UsageEntries out;
+    auto data = std::make_shared<Data>();
+    for (std::shared_ptr<const Block> &block : blocks) {
+        if (!block || block->empty())
+            continue;
+        data->starts.push_back(data->size);
+        data->size += qsizetype(block->size());
+        data->blocks.push_back(std::move(block));
+    }
+    if (data->size > 0)
+        out.m_data = std::move(data);
+    return out;
+}
+
+UsageEntries::UsageEntries(QList<UsageEntry> entries)
+{
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), usageEarlier))
+        std::stable_sort(entries.begin(), entries.end(), usageEarlier);
+    std::vector<std::shared_ptr<const Block>> blocks;
+    for (qsizetype at = 0; at < entries.size(); at += kBlock) {
+        const qsizetype end = std::min(entries.size(), at + kBlock);
+        blocks.push_back(std::make_shared<const Block>(std::make_move_iterator(entries.begin() + at),
+                                                       std::make_move_iterator(entries.begin() + end)));
+    }
+    *this = fromSorted(std::move(blocks));
+}
+
+bool UsageEntries::operator==(const UsageEntries &other) const
+{
+    return m_data == other.m_data || (size() == other.size() && std::equal(begin(), end(), other.begin()));
+}
+
+qsizetype UsageEntries::sharedBlocks(const UsageEntries &other) const
+{
+    if (!m_data || !other.m_data)
+        return 0;
+    QSet<const Block *> mine;
+    for (const auto &block : m_data->blocks)
+        mine.insert(block.get());
+    qsizetype n = 0;
+    for (const auto &block : other.m_data->blocks)
+        n += mine.contains(block.get()) ? 1 : 0;
+    return n;
+}
+
+std::optional<UsageEntries> UsageEntries::edited(const QList<UsageEntry> &removed, const QList<UsageEntry> &added) const
+{
+    if (removed.isEmpty() && added.isEmpty())
+        return *this;
+    std::vector<std::shared_ptr<const Block>> blocks = m_data ? m_data->blocks : std::vector<std::shared_ptr<const Block>>{};
+    if (blocks.empty())
+        blocks.push_back(std::make_shared<const Block>());
+    // Each change goes to the block its time falls in, by the blocks' first entries as they
+    // were; a block is copied once, on its first change.
+    std::vector<UsageEntry> firsts;
+    std::vector<UsageEntry> lasts;
+    for (const auto &block : blocks) {
+        firsts.push_back(block->empty() ? UsageEntry{} : block->front());
+        lasts.push_back(block->empty() ? UsageEntry{} : block->back());
+    }
+    QHash<qsizetype, std::shared_ptr<Block>> copies;
+    const auto own = [&](qsizetype b) -> Block & {
+        auto it = copies.find(b);
+        if (it == copies.end())
+            it = copies.insert(b, std::make_shared<Block>(*blocks[size_t(b)]));
+        return **it;
+    };
+    const auto home = [&](const UsageEntry &e) {
+        const auto after = std::upper_bound(firsts.cbegin(), firsts.cend(), e, usageEarlier);
+        return std::max<qsizetype>(0, (after - firsts.cbegin()) - 1);
+    };
+    for (const UsageEntry &gone : removed) {
+        bool found = false;
+        // Equal times may run over a block's edge: look back while a block can hold it.
+        for (qsizetype b = home(gone); b >= 0 && !found; --b) {
+            if (usageEarlier(lasts[size_t(b)], gone))
+                break;
+            const Block &current = copies.contains(b) ? *copies.value(b) : *blocks[size_t(b)];
+            const auto [from, to] = std::equal_range(current.cbegin(), current.cend(), gone, usageEarlier);
+            const auto hit = std::find(from, to, gone);
+            if (hit == to)
+                continue;
+            Block &mine = own(b);
+            mine.erase(mine.begin() + (hit - current.cbegin()));
+            found = true;
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    for (const UsageEntry &e : added) {
+        Block &mine = own(home(e));
+        mine.insert(std::upper_bound(mine.begin(), mine.end(), e, usageEarlier), e);
+    }
+    std::vector<std::shared_ptr<const Block>> out;
+    out.reserve(blocks.size() + 1);
+    for (qsizetype b = 0; b < qsizetype(blocks.size()); ++b) {
+        const auto copy = copies.constFind(b);
+        if (copy == copies.cend()) {
+            out.push_back(blocks[size_t(b)]);
+            continue;
+        }
+        const Block &changed = **copy;
+        // A block grown to twice its size is cut in two.
+        if (qsizetype(changed.size()) >= 2 * kBlock) {
+            const auto middle = changed.begin() + qsizetype(changed.size()) / 2;
+            out.push_back(std::make_shared<const Block>(changed.begin(), middle));
+            out.push_back(std::make_shared<const Block>(middle, changed.end()));
+        } else {
+            out.push_back(*copy);
+        }
+    }
+    return fromSorted(std::move(out));
+}
+
 // Cache -----------------------------------------------------------------------------------
 
 std::optional<UsageCache::Stamp> UsageCache::stamp(const QString &path)
@@ -528,15 +657,12 @@ ClaudeTable joined(QList<ClaudeRead> &reads)
     return merged;
 }
 
-bool earlier(const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; }
-
 // The last pass's join of Claude Code's files, kept so that a pass after a log grew adds
 // only the new records.
 struct ClaudeJoin {
     QStringList files;
     qint64 start = 0;
     ClaudeTable merged;
-    QList<UsageEntry> entries; // priced, inside the window, by time
 };
 } // namespace
 
@@ -551,7 +677,7 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
     return entries;
 }
 
-QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windowStart, UsageCache &cache)
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache)
 {
     QList<ClaudeRead> reads = readClaudeFiles(files, cache);
     std::any &memo = cache.passMemo(QStringLiteral("claude"));
@@ -560,34 +686,23 @@ QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windo
     const bool onward = last && last->files == files && last->start == start
         && std::none_of(reads.cbegin(), reads.cend(), [](const ClaudeRead &r) { return r.how == UsageCache::How::whole; });
     QHash<QString, QList<ModelPrices::Row>> prices;
+    ClaudeChange change;
     if (!onward) {
         ClaudeJoin join;
         join.files = files;
         join.start = start;
         join.merged = joined(reads);
-        join.entries.reserve(join.merged.size());
+        change.entries.reserve(join.merged.size());
         for (const ClaudeFound &found : std::as_const(join.merged))
             if (found.entry.time >= windowStart)
-                join.entries << ModelPrices::priced(found.entry, prices);
-        std::stable_sort(join.entries.begin(), join.entries.end(), earlier);
+                change.entries << ModelPrices::priced(found.entry, prices);
         memo = std::move(join);
-        return std::any_cast<ClaudeJoin>(&memo)->entries;
+        return change;
     }
-    QList<UsageEntry> &entries = last->entries;
-    const auto drop = [&](const UsageEntry &e) {
-        if (e.time < windowStart)
-            return;
-        const UsageEntry shown = ModelPrices::priced(e, prices);
-        auto [from, to] = std::equal_range(entries.begin(), entries.end(), shown, earlier);
-        const auto it = std::find(from, to, shown);
-        if (it != to)
-            entries.erase(it);
-    };
-    const auto add = [&](const UsageEntry &e) {
-        if (e.time < windowStart)
-            return;
-        const UsageEntry shown = ModelPrices::priced(e, prices);
-        entries.insert(std::upper_bound(entries.begin(), entries.end(), shown, earlier), shown);
+    change.whole = false;
+    const auto shown = [&](const UsageEntry &e, QList<UsageEntry> &into) {
+        if (e.time >= windowStart)
+            into << ModelPrices::priced(e, prices);
     };
     for (const ClaudeRead &r : std::as_const(reads)) {
         if (r.how != UsageCache::How::grown)
@@ -596,19 +711,19 @@ QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windo
             const auto held = last->merged.constFind(it.key());
             if (held == last->merged.cend()) {
                 last->merged.insert(it.key(), it.value());
-                add(it->entry);
+                shown(it->entry, change.added);
                 continue;
             }
             const UsageEntry before = held->entry;
             keep(last->merged, it.key(), it.value());
             const UsageEntry &after = last->merged.value(it.key()).entry;
             if (!(after == before)) {
-                drop(before);
-                add(after);
+                shown(before, change.dropped);
+                shown(after, change.added);
             }
         }
     }
-    return entries;
+    return change;
 }
 
 // Codex -----------------------------------------------------------------------------------
@@ -1108,6 +1223,66 @@ QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime 
 
 // The pass --------------------------------------------------------------------------------
 
+namespace {
+// The last report's entries and the other agents' part of them, so that the next pass
+// changes only what changed.
+struct ReportMemo {
+    qint64 start = 0;
+    QList<UsageEntry> read;   // every agent's but Claude Code's, as read
+    QList<UsageEntry> others; // the same inside the window, priced, in report order
+    UsageEntries entries;
+};
+
+// What `before` lacks of `after` and the reverse; both in report order.
+void differences(const QList<UsageEntry> &before, const QList<UsageEntry> &after, QList<UsageEntry> &removed,
+                 QList<UsageEntry> &added)
+{
+    qsizetype i = 0, j = 0;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && usageEarlier(before[i], after[j]))) {
+            removed << before[i++];
+        } else if (i == before.size() || usageEarlier(after[j], before[i])) {
+            added << after[j++];
+        } else {
+            // A run of equal times and agents: matched entry by entry, in any order.
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < before.size() && !usageEarlier(before[i], before[iEnd]))
+                ++iEnd;
+            while (jEnd < after.size() && !usageEarlier(after[j], after[jEnd]))
+                ++jEnd;
+            QList<bool> matched(jEnd - j, false);
+            for (qsizetype a = i; a < iEnd; ++a) {
+                bool found = false;
+                for (qsizetype b = j; b < jEnd && !found; ++b)
+                    if (!matched[b - j] && before[a] == after[b])
+                        matched[b - j] = found = true;
+                if (!found)
+                    removed << before[a];
+            }
+            for (qsizetype b = j; b < jEnd; ++b)
+                if (!matched[b - j])
+                    added << after[b];
+            i = iEnd;
+            j = jEnd;
+        }
+    }
+}
+
+// Claude Code's entries from the kept join, when a report is made again from its parts.
+QList<UsageEntry> claudeKept(UsageCache &cache, const QDateTime &windowStart)
+{
+    QList<UsageEntry> out;
+    const ClaudeJoin *join = std::any_cast<ClaudeJoin>(&cache.passMemo(QStringLiteral("claude")));
+    if (!join)
+        return out;
+    QHash<QString, QList<ModelPrices::Row>> prices;
+    for (const ClaudeFound &found : join->merged)
+        if (found.entry.time >= windowStart)
+            out << ModelPrices::priced(found.entry, prices);
+    return out;
+}
+} // namespace
+
 QDateTime windowStart(const QDateTime &now) { return usageSpanStart(UsageSpan::month, now); }
 
 UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
@@ -1126,7 +1301,7 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    const QList<UsageEntry> claude = claudeEntries(claudeFiles, start, cache);
+    ClaudeChange claude = claudeChanges(claudeFiles, start, cache);
 
     const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
     if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
@@ -1164,17 +1339,40 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
         all += openCodeEntries(databases, start, cache);
     }
 
-    all.erase(std::remove_if(all.begin(), all.end(), [&start](const UsageEntry &e) { return e.time < start; }), all.end());
-    all = ModelPrices::priceAll(std::move(all));
-    std::stable_sort(all.begin(), all.end(), [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
-    // Claude Code's entries come first among those of the same time, as if sorted together.
-    QList<UsageEntry> entries;
-    entries.reserve(claude.size() + all.size());
-    std::merge(claude.cbegin(), claude.cend(), std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
-               std::back_inserter(entries),
-               [](const UsageEntry &a, const UsageEntry &b) { return a.time < b.time; });
+    std::any &memo = cache.passMemo(QStringLiteral("report"));
+    const ReportMemo *last = std::any_cast<ReportMemo>(&memo);
+    const qint64 startMs = start.toMSecsSinceEpoch();
+    // The other agents' entries as the last pass read them: priced and ordered already.
+    const bool othersKept = last && last->start == startMs && last->read == all;
+    QList<UsageEntry> others;
+    if (othersKept) {
+        others = last->others;
+    } else {
+        others = all;
+        others.erase(std::remove_if(others.begin(), others.end(), [&start](const UsageEntry &e) { return e.time < start; }),
+                     others.end());
+        others = ModelPrices::priceAll(std::move(others));
+        std::stable_sort(others.begin(), others.end(), usageEarlier);
+    }
+
+    // The last report with this pass's changes, when they are few; else made whole again.
+    std::optional<UsageEntries> entries;
+    if (!claude.whole && last && last->start == startMs) {
+        QList<UsageEntry> removed = std::move(claude.dropped), added = std::move(claude.added);
+        if (!othersKept)
+            differences(last->others, others, removed, added);
+        if (removed.size() + added.size() <= last->entries.size() / 8 + 64)
+            entries = last->entries.edited(removed, added);
+    }
+    if (!entries) {
+        QList<UsageEntry> together = claude.whole ? std::move(claude.entries) : claudeKept(cache, start);
+        together.reserve(together.size() + others.size());
+        std::copy(others.cbegin(), others.cend(), std::back_inserter(together));
+        entries = UsageEntries(std::move(together));
+    }
+    memo = ReportMemo{startMs, std::move(all), std::move(others), *entries};
     cache.closePass();
-    report.entries = std::move(entries);
+    report.entries = std::move(*entries);
     return report;
 }
 

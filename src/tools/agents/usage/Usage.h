@@ -12,10 +12,15 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <any>
+#include <compare>
+#include <initializer_list>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 enum class UsageSource { claude, codex, gemini, copilot, opencode };
 QString usageSourceRaw(UsageSource source);
@@ -46,8 +51,118 @@ struct UsageEntry {
     bool operator==(const UsageEntry &) const = default;
 };
 
+// Time, then agent: the order of a report's entries.
+inline bool usageEarlier(const UsageEntry &a, const UsageEntry &b)
+{
+    return a.time < b.time || (a.time == b.time && int(a.source) < int(b.source));
+}
+
+// A report's entries in time order, held in shared blocks that never change once made: a
+// copy costs a pointer, and a pass that changes a few entries makes new blocks only where
+// they fall and shares the rest with the last report.
+class UsageEntries {
+    using Block = std::vector<UsageEntry>;
+    struct Data {
+        std::vector<std::shared_ptr<const Block>> blocks;
+        std::vector<qsizetype> starts; // index of each block's first entry
+        qsizetype size = 0;
+    };
+
+public:
+    static constexpr qsizetype kBlock = 2048;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = UsageEntry;
+        using difference_type = qsizetype;
+        using pointer = const UsageEntry *;
+        using reference = const UsageEntry &;
+        const_iterator() = default;
+        reference operator*() const { return (*m_data->blocks[size_t(m_block)])[size_t(m_index - m_data->starts[size_t(m_block)])]; }
+        pointer operator->() const { return &**this; }
+        reference operator[](difference_type n) const { return *(*this + n); }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            if (m_block + 1 < qsizetype(m_data->starts.size()) && m_index >= m_data->starts[size_t(m_block + 1)])
+                ++m_block;
+            return *this;
+        }
+        const_iterator operator++(int) { const_iterator old = *this; ++*this; return old; }
+        const_iterator &operator--() { return *this += -1; }
+        const_iterator operator--(int) { const_iterator old = *this; --*this; return old; }
+        const_iterator &operator+=(difference_type n) { seek(m_index + n); return *this; }
+        const_iterator &operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator &a, const const_iterator &b) { return a.m_index - b.m_index; }
+        friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_index == b.m_index; }
+        friend auto operator<=>(const const_iterator &a, const const_iterator &b) { return a.m_index <=> b.m_index; }
+
+    private:
+        friend class UsageEntries;
+        const_iterator(const Data *data, qsizetype index) : m_data(data) { seek(index); }
+        void seek(qsizetype index);
+        const Data *m_data = nullptr;
+        qsizetype m_block = 0;
+        qsizetype m_index = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = UsageEntry;
+
+    UsageEntries() = default;
+    // From entries in any order; they are put in time order.
+    UsageEntries(QList<UsageEntry> entries);
+    UsageEntries(std::initializer_list<UsageEntry> entries) : UsageEntries(QList<UsageEntry>(entries)) {}
+
+    qsizetype size() const { return m_data ? m_data->size : 0; }
+    bool isEmpty() const { return size() == 0; }
+    const_iterator begin() const { return m_data ? const_iterator(m_data.get(), 0) : const_iterator(); }
+    const_iterator end() const { return m_data ? const_iterator(m_data.get(), m_data->size) : const_iterator(); }
+    const UsageEntry &operator[](qsizetype i) const { return *(begin() + i); }
+    const UsageEntry &at(qsizetype i) const { return (*this)[i]; }
+    const UsageEntry &first() const { return (*this)[0]; }
+    const UsageEntry &last() const { return (*this)[size() - 1]; }
+    QList<UsageEntry> toList() const { return QList<UsageEntry>(begin(), end()); }
+    bool operator==(const UsageEntries &other) const;
+    // Whether two values share every block (a copy of the other, never edited).
+    bool sharesAll(const UsageEntries &other) const { return m_data == other.m_data; }
+    // How many blocks the two have in common, the same block held by both.
+    qsizetype sharedBlocks(const UsageEntries &other) const;
+
+    // These entries less `removed` and with `added`, sharing every block no change falls in.
+    // None when an entry of `removed` is not there.
+    std::optional<UsageEntries> edited(const QList<UsageEntry> &removed, const QList<UsageEntry> &added) const;
+
+    // Calls `visit` with each entry whose time is in [first, last], earliest first.
+    template <typename F> void forEachIn(const QDateTime &first, const QDateTime &last, F &&visit) const
+    {
+        if (!m_data)
+            return;
+        const auto from = std::partition_point(begin(), end(), [&](const UsageEntry &e) { return e.time < first; });
+        if (from == end())
+            return;
+        qsizetype block = from.m_block;
+        qsizetype offset = from.m_index - m_data->starts[size_t(block)];
+        for (; block < qsizetype(m_data->blocks.size()); ++block, offset = 0) {
+            const Block &entries = *m_data->blocks[size_t(block)];
+            for (size_t i = size_t(offset); i < entries.size(); ++i) {
+                if (entries[i].time > last)
+                    return;
+                visit(entries[i]);
+            }
+        }
+    }
+
+private:
+    static UsageEntries fromSorted(std::vector<std::shared_ptr<const Block>> blocks);
+    std::shared_ptr<const Data> m_data;
+};
+
 struct UsageReport {
-    QList<UsageEntry> entries;
+    UsageEntries entries;
     QSet<UsageSource> sources;
     qint64 compressedCodex = 0;
 };
@@ -235,9 +350,14 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table);
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
 ClaudeTable claudeFile(const QString &path);
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
-// Claude Code's entries inside the window, priced and by time. When the same files as in the
-// last pass are unchanged or only grew, the last pass's join takes just their new records.
-QList<UsageEntry> claudeEntries(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
+// Claude Code's entries inside the window, priced: all of them, or, when the same files as in
+// the last pass are unchanged or only grew, what their new records took away and added.
+struct ClaudeChange {
+    bool whole = true;
+    QList<UsageEntry> entries;
+    QList<UsageEntry> dropped, added;
+};
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
 
 CodexPairs codexFile(const QString &path);
 QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);
@@ -269,24 +389,24 @@ QList<UsageEntry> priceAll(QList<UsageEntry> entries);
 
 namespace UsageCuts {
 QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
-                              const QList<UsageEntry> &entries);
-qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries);
+                              const UsageEntries &entries);
+qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries);
 QList<SourceTokens> tokensBySource(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                                   const QList<UsageEntry> &entries);
+                                   const UsageEntries &entries);
 struct Kinds {
     qint64 input = 0, output = 0, cacheWrite = 0, cacheRead = 0;
     bool operator==(const Kinds &) const = default;
 };
-Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries);
+Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries);
 struct Estimate {
     double dollars = 0;
     QStringList unpriced;
 };
 std::optional<Estimate> priceEstimate(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                                      const QList<UsageEntry> &entries);
+                                      const UsageEntries &entries);
 QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                       const QList<UsageEntry> &entries);
-QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, const QList<UsageEntry> &entries);
+                       const UsageEntries &entries);
+QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, const UsageEntries &entries);
 } // namespace UsageCuts
 
 QString modelDisplayName(const QString &recorded);

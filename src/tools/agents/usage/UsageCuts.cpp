@@ -186,42 +186,50 @@ QString folderPath(const QString &folder)
 }
 } // namespace
 
-QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
-                              const QList<UsageEntry> &entries)
+// Calls `visit` with each entry of the span and folder, copying none.
+template <typename F>
+static void forEachOf(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
+                      const UsageEntries &entries, F &&visit)
 {
     const QDateTime first = start.toUTC(), last = end.toUTC().addSecs(60);
-    const auto from = std::partition_point(entries.begin(), entries.end(), [&](const UsageEntry &e) { return e.time < first; });
-    const auto to = std::partition_point(from, entries.end(), [&](const UsageEntry &e) { return !(e.time > last); });
-    if (!folder)
-        return QList<UsageEntry>(from, to);
+    if (!folder) {
+        entries.forEachIn(first, last, visit);
+        return;
+    }
     const QString p = folderPath(*folder);
+    entries.forEachIn(first, last, [&](const UsageEntry &e) {
+        if (inFolder(e, p))
+            visit(e);
+    });
+}
+
+template <typename F>
+static void forEachOf(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries,
+                      F &&visit)
+{
+    forEachOf(usageSpanStart(span, now), now, folder, entries, visit);
+}
+
+QList<UsageEntry> spanEntries(const QDateTime &start, const QDateTime &end, const std::optional<QString> &folder,
+                              const UsageEntries &entries)
+{
     QList<UsageEntry> out;
-    for (auto it = from; it != to; ++it)
-        if (inFolder(*it, p))
-            out << *it;
+    forEachOf(start, end, folder, entries, [&out](const UsageEntry &e) { out << e; });
     return out;
 }
 
-static QList<UsageEntry> ofSpan(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                                const QList<UsageEntry> &entries)
-{
-    return spanEntries(usageSpanStart(span, now), now, folder, entries);
-}
-
-qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries)
+qint64 totalTokens(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries)
 {
     qint64 sum = 0;
-    for (const UsageEntry &e : ofSpan(span, folder, now, entries))
-        sum += e.total();
+    forEachOf(span, folder, now, entries, [&sum](const UsageEntry &e) { sum += e.total(); });
     return sum;
 }
 
 QList<SourceTokens> tokensBySource(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                                   const QList<UsageEntry> &entries)
+                                   const UsageEntries &entries)
 {
     QMap<UsageSource, qint64> sums;
-    for (const UsageEntry &e : ofSpan(span, folder, now, entries))
-        sums[e.source] += e.total();
+    forEachOf(span, folder, now, entries, [&sums](const UsageEntry &e) { sums[e.source] += e.total(); });
     QList<SourceTokens> out;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         out << SourceTokens{it.key(), it.value()};
@@ -229,40 +237,43 @@ QList<SourceTokens> tokensBySource(UsageSpan span, const std::optional<QString> 
     return out;
 }
 
-Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries)
+Kinds tokenKinds(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries)
 {
     Kinds k;
-    for (const UsageEntry &e : ofSpan(span, folder, now, entries)) {
+    forEachOf(span, folder, now, entries, [&k](const UsageEntry &e) {
         k.input += e.input;
         k.output += e.output;
         k.cacheWrite += e.cacheWrite + e.cacheWriteLong;
         k.cacheRead += e.cacheRead;
-    }
+    });
     return k;
 }
 
 std::optional<Estimate> priceEstimate(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now,
-                                      const QList<UsageEntry> &entries)
+                                      const UsageEntries &entries)
 {
     Estimate est;
     bool priced = false;
     QSet<QString> unpriced;
-    for (const UsageEntry &e : ofSpan(span, folder, now, entries)) {
+    QSet<QString> seenModels;
+    forEachOf(span, folder, now, entries, [&](const UsageEntry &e) {
         if (e.dollars) {
             est.dollars += *e.dollars;
             priced = true;
         } else if (e.total() >= 1) {
-            unpriced.insert(modelDisplayName(e.model));
+            seenModels.insert(e.model);
         }
-    }
+    });
     if (!priced)
         return std::nullopt;
+    for (const QString &model : std::as_const(seenModels))
+        unpriced.insert(modelDisplayName(model));
     est.unpriced = QStringList(unpriced.begin(), unpriced.end());
     std::sort(est.unpriced.begin(), est.unpriced.end());
     return est;
 }
 
-QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const QList<UsageEntry> &entries)
+QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, const QDateTime &now, const UsageEntries &entries)
 {
     const QDateTime day0 = now.toLocalTime().date().startOfDay();
     QList<QDateTime> starts;
@@ -301,22 +312,23 @@ QList<UsageSlot> slots(UsageSpan span, const std::optional<QString> &folder, con
     QList<qint64> startMs;
     for (const QDateTime &s : std::as_const(starts))
         startMs << s.toMSecsSinceEpoch();
-    for (const UsageEntry &e : spanEntries(starts.first(), now, folder, entries)) {
+    forEachOf(starts.first(), now, folder, entries, [&](const UsageEntry &e) {
         const auto after = std::upper_bound(startMs.begin(), startMs.end(), e.time.toMSecsSinceEpoch());
         const qsizetype index = std::max<qsizetype>(0, (after - startMs.begin()) - 1);
         UsageSlot &slot = out[index];
         slot.tokens[e.source] += e.total();
         slot.dollars += e.dollars.value_or(0);
-    }
+    });
     return out;
 }
 
-QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, const QList<UsageEntry> &entries)
+QHash<QString, qint64> tokensByFolder(UsageSpan span, const QDateTime &now, const UsageEntries &entries)
 {
     QHash<QString, qint64> out;
-    for (const UsageEntry &e : ofSpan(span, std::nullopt, now, entries))
+    forEachOf(span, std::nullopt, now, entries, [&out](const UsageEntry &e) {
         if (e.folder)
             out[*e.folder] += e.total();
+    });
     return out;
 }
 } // namespace UsageCuts

@@ -105,10 +105,11 @@ void LocalhostCard::rebuild()
     QList<AgentsModel::ServerPair> listed;
     const QString mine = m_project ? QDir::cleanPath(m_project->folder) : QString();
     for (const AgentsModel::ServerPair &pair : m_model.projectServers()) {
-        if (!m_project)
+        // The home project's setup reaches every project, so its card lists every server, as
+        // its tile does.
+        if (!m_project || m_project->isHome)
             listed << pair;
-        else if (m_project->isHome ? pair.project.has_value()
-                                   : pair.project && QDir::cleanPath(pair.project->folder) == mine)
+        else if (pair.project && QDir::cleanPath(pair.project->folder) == mine)
             listed << pair;
     }
     QStringList key;

@@ -312,7 +312,7 @@ void UsageCard::rebuild()
     }
     const UsageSpan span = m_model.usageSpan();
     const QDateTime now = QDateTime::currentDateTime();
-    const QList<UsageEntry> &entries = report->entries;
+    const UsageEntries &entries = report->entries;
     const qint64 total = UsageCuts::totalTokens(span, m_folder, now, entries);
     const UsageCuts::Kinds kinds = UsageCuts::tokenKinds(span, m_folder, now, entries);
     const QList<SourceTokens> tools = UsageCuts::tokensBySource(span, m_folder, now, entries);

@@ -7,8 +7,10 @@
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "browser/sidebar/SavedFolders.h"
 #include "browser/sidebar/SidebarPhones.h"
 #include "tools/phone/IPhoneBrowser.h"
+#include "workspaces/Workspaces.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -108,8 +110,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
 {
     setAccessibleName(QStringLiteral("iPhone"));
     m_span = PhoneLibrary::storedSpan(Defaults::shared());
-    const std::optional<QString> storedTarget = Defaults::shared().text(QLatin1String(kTargetKey));
-    m_target = storedTarget && QFileInfo(*storedTarget).isDir() ? *storedTarget : folderTargets().value(3);
+    m_target = PhoneCopyTarget::stored(Defaults::shared(), Workspaces::shared());
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -263,6 +264,12 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         menu->clear();
         for (const QString &folder : folderTargets())
             menu->addAction(phoneFolderTitle(folder), this, [this, folder] { setTarget(folder); });
+        const QList<PhoneCopyTarget> workspaces = workspaceTargets();
+        if (!workspaces.isEmpty()) {
+            menu->addSection(QCoreApplication::translate("QuickSwitcher", "Workspaces"));
+            for (const PhoneCopyTarget &workspace : workspaces)
+                menu->addAction(workspace.title(Workspaces::shared()), this, [this, workspace] { setTarget(workspace); });
+        }
         menu->addSeparator();
         menu->addAction(phonePageText("Choose a Folder…"), this, [this] {
             QFileDialog dialog(this);
@@ -307,17 +314,42 @@ QStringList IPhoneView::folderTargets()
     QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (downloads.isEmpty())
         downloads = home + QStringLiteral("/Downloads");
-    return {home + QStringLiteral("/Desktop"), home + QStringLiteral("/Documents"), downloads,
-            home + QStringLiteral("/Pictures")};
+    QStringList targets{home + QStringLiteral("/Desktop"), home + QStringLiteral("/Documents"), downloads,
+                        home + QStringLiteral("/Pictures")};
+    // Then the sidebar's favourites that are there, each folder once.
+    QSet<QString> listed;
+    for (const QString &folder : std::as_const(targets))
+        listed.insert(QDir::cleanPath(folder));
+    for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites()) {
+        if (favourite.missing())
+            continue;
+        const QString folder = QDir::cleanPath(favourite.resolvedPath());
+        if (folder.isEmpty() || listed.contains(folder))
+            continue;
+        listed.insert(folder);
+        targets << folder;
+    }
+    return targets;
 }
 
-void IPhoneView::setTarget(const QString &folder)
+QList<PhoneCopyTarget> IPhoneView::workspaceTargets()
 {
-    m_target = QDir::cleanPath(folder);
-    if (m_target != QDir::cleanPath(Defaults::shared().text(QLatin1String(kTargetKey)).value_or(QString())))
-        Defaults::shared().setText(QLatin1String(kTargetKey), m_target);
-    m_targetButton->setText(phoneFolderTitle(m_target));
-    m_targetButton->setIcon(Symbols::icon(QStringLiteral("folder")));
+    QList<PhoneCopyTarget> targets;
+    for (const Workspace &workspace : Workspaces::shared().active())
+        targets << PhoneCopyTarget::ofWorkspace(workspace.id);
+    return targets;
+}
+
+void IPhoneView::setTarget(const PhoneCopyTarget &target)
+{
+    m_target = target;
+    if (m_target.kind == PhoneCopyTarget::Kind::folder)
+        m_target.folder = QDir::cleanPath(m_target.folder);
+    if (Defaults::shared().text(QLatin1String(kTargetKey)) != m_target.storedText())
+        m_target.store(Defaults::shared());
+    m_targetButton->setText(m_target.title(Workspaces::shared()));
+    m_targetButton->setIcon(Symbols::icon(m_target.kind == PhoneCopyTarget::Kind::workspace ? QStringLiteral("square.stack")
+                                                                                             : QStringLiteral("folder")));
 }
 
 void IPhoneView::refresh()
@@ -368,11 +400,16 @@ void IPhoneView::refresh()
     }
 }
 
-QList<PhoneItem> IPhoneView::shownItems() const
+QList<PhoneItem> IPhoneView::shownItems() const { return m_shown; }
+
+void IPhoneView::recomputeLists()
 {
     const QSet<QString> onMac = m_browser.onMac(m_phoneID);
+    m_fresh.clear();
     QList<PhoneItem> shown;
     for (const PhoneItem &item : PhoneLibrary::recent(m_browser.items(m_phoneID), m_span, QDateTime::currentDateTime())) {
+        if (!onMac.contains(item.id))
+            m_fresh << item;
         bool keep = true;
         switch (m_filter) {
         case PhoneLibrary::Filter::notOnMac: keep = !onMac.contains(item.id); break;
@@ -384,32 +421,46 @@ QList<PhoneItem> IPhoneView::shownItems() const
         if (keep)
             shown << item;
     }
-    return shown;
+    m_shown = shown;
 }
 
 void IPhoneView::rebuildList()
 {
+    recomputeLists();
     const QList<PhoneItem> shown = shownItems();
     const QSet<QString> onMac = m_browser.onMac(m_phoneID);
     m_rebuilding = true;
     m_list->clear();
+    const QString video = phonePageText("Video"), screenshot = phonePageText("Screenshot"), photo = phonePageText("Photo");
+    const QString here = QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
+    // The rows are made apart from the list and handed to it at once: one insertion, not
+    // one per row.
+    QList<QTreeWidgetItem *> days;
+    QList<QTreeWidgetItem *> picks;
+    QFont bold = m_list->font();
+    bold.setBold(true);
     for (const PhoneLibrary::Day &day : PhoneLibrary::days(shown, QDateTime::currentDateTime())) {
-        auto *dayRow = new QTreeWidgetItem(m_list, {day.title, Counts::items(day.items.size())});
-        QFont font = dayRow->font(0);
-        font.setBold(true);
-        dayRow->setFont(0, font);
+        auto *dayRow = new QTreeWidgetItem({day.title, Counts::items(day.items.size())});
+        dayRow->setFont(0, bold);
+        QList<QTreeWidgetItem *> rows;
+        rows.reserve(day.items.size());
         for (const PhoneItem &item : day.items) {
-            QString kind = item.kind == PhoneItem::Kind::video ? phonePageText("Video")
-                           : item.kind == PhoneItem::Kind::screenshot ? phonePageText("Screenshot") : phonePageText("Photo");
+            QString kind = item.kind == PhoneItem::Kind::video ? video : item.kind == PhoneItem::Kind::screenshot ? screenshot : photo;
             if (onMac.contains(item.id))
-                kind += QStringLiteral(" \u00b7 ") + phonePageText("On Mac");
-            auto *row = new QTreeWidgetItem(dayRow, {item.name, kind, ByteCountText::text(item.size),
-                                                     item.lengthText().value_or(QString())});
+                kind += here;
+            auto *row = new QTreeWidgetItem({item.name, kind, ByteCountText::text(item.size), item.lengthText().value_or(QString())});
             row->setData(0, kPhoneIdRole, item.id);
-            row->setSelected(m_selected.contains(item.id));
+            if (m_selected.contains(item.id))
+                picks << row;
+            rows << row;
         }
-        dayRow->setExpanded(true);
+        dayRow->addChildren(rows);
+        days << dayRow;
     }
+    m_list->addTopLevelItems(days);
+    m_list->expandAll();
+    for (QTreeWidgetItem *row : std::as_const(picks))
+        row->setSelected(true);
     m_rebuilding = false;
     const bool none = shown.isEmpty();
     m_list->setVisible(!none);
@@ -439,17 +490,13 @@ QList<PhoneItem> IPhoneView::toCopy() const
     const QList<PhoneItem> picks = picked();
     if (!picks.isEmpty())
         return picks;
-    const QSet<QString> onMac = m_browser.onMac(m_phoneID);
-    QList<PhoneItem> fresh;
-    for (const PhoneItem &item : PhoneLibrary::recent(m_browser.items(m_phoneID), m_span, QDateTime::currentDateTime()))
-        if (!onMac.contains(item.id))
-            fresh << item;
-    return fresh;
+    return m_fresh;
 }
 
 void IPhoneView::updateCopyBar()
 {
     const qsizetype pickedCount = picked().size();
+    const qsizetype copied = pickedCount > 0 ? pickedCount : m_fresh.size();
     if (pickedCount > 0) {
         m_pickedText->setText(phoneCountText(pickedCount, "%1 selected", "%1 selected"));
         m_clear->show();
@@ -457,10 +504,10 @@ void IPhoneView::updateCopyBar()
     } else {
         m_pickedText->setText(phonePageText("Pick photos to copy to your Mac. Nothing is removed from your iPhone."));
         m_clear->hide();
-        m_copy->setText(phoneCountText(toCopy().size(), "Copy %1 New", "Copy %1 New"));
+        m_copy->setText(phoneCountText(copied, "Copy %1 New", "Copy %1 New"));
     }
     m_copy->setAccessibleName(m_copy->text());
-    m_copy->setEnabled(!m_copying && !toCopy().isEmpty());
+    m_copy->setEnabled(!m_copying && copied > 0);
     m_spinner->setVisible(m_copying);
 }
 
@@ -472,27 +519,48 @@ void IPhoneView::startCopy()
     m_copying = true;
     updateCopyBar();
     QPointer<IPhoneView> self(this);
-    copyItems(m_browser, items, m_phoneID, m_target, m_pane, [self] {
-        if (self) {
-            self->m_copying = false;
+    copyItems(m_browser, items, m_phoneID, m_target, m_pane, [self](bool ran) {
+        if (!self)
+            return;
+        self->m_copying = false;
+        // Nothing was copied to a workspace that is gone: the picks stay for another target.
+        if (ran)
             self->m_selected.clear();
-            self->rebuildList();
-        }
+        self->rebuildList();
     });
 }
 
 void IPhoneView::copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
-                           const QString &destination, std::function<DirectoryModel *()> paneAtStart,
-                           std::function<void()> done)
+                           const PhoneCopyTarget &target, std::function<DirectoryModel *()> paneAtStart,
+                           std::function<void(bool ran)> done)
 {
-    browser.copy(items, phone, destination, [destination, paneAtStart, done](const IPhoneBrowser::CopyResult &result) {
+    const std::optional<QString> destination = target.destination(Workspaces::shared());
+    const QString place = target.title(Workspaces::shared());
+    if (!destination) {
+        if (DirectoryModel *pane = paneAtStart ? paneAtStart() : nullptr) {
+            PaneToast toast = PaneToast::make(phonePageText("The workspace to copy to is gone"));
+            toast.detail = phonePageText("Choose another place under Copy to.");
+            toast.isError = true;
+            pane->showToast(toast);
+        }
+        if (done)
+            done(false);
+        return;
+    }
+    browser.copy(items, phone, *destination, [target, place, paneAtStart, done](const IPhoneBrowser::CopyResult &result) {
+        // Copies that went to Pictures for a workspace without a folder join it as files.
+        if (!result.copied.isEmpty() && target.addsFiles(Workspaces::shared())) {
+            QList<QUrl> urls;
+            for (const QString &path : result.copied)
+                urls << QUrl::fromLocalFile(path);
+            Workspaces::shared().add(urls, target.workspace, true);
+        }
         if (DirectoryModel *pane = paneAtStart ? paneAtStart() : nullptr) {
             if (!result.copied.isEmpty()) {
                 FileOperationRecord record;
                 record.copies = result.copied;
                 pane->registerUndo(record, phonePageText("Copy from iPhone"));
             }
-            const QString place = phoneFolderTitle(destination);
             PaneToast toast;
             if (result.copied.isEmpty() && result.failed.isEmpty())
                 toast = PaneToast::make(phonePageText("Already on this Mac: nothing to copy"));
@@ -512,6 +580,6 @@ void IPhoneView::copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items
             pane->reload(false);
         }
         if (done)
-            done();
+            done(true);
     });
 }

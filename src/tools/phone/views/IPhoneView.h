@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/phone/PhoneCopyTarget.h"
 #include "tools/phone/PhoneLibrary.h"
 
 #include <QPointer>
@@ -32,10 +33,14 @@ public:
 
     static constexpr char kTargetKey[] = "iPhoneCopyTarget";
 
-    // The fixed folders offered by Copy to: Desktop, Documents, Downloads, Pictures.
+    // The folders offered by Copy to: Desktop, Documents, Downloads, Pictures, then the
+    // sidebar's favourites that are there and not among them.
     static QStringList folderTargets();
-    QString target() const { return m_target; }
-    void setTarget(const QString &folder);
+    // The workspaces offered by Copy to: the active ones, in their order.
+    static QList<PhoneCopyTarget> workspaceTargets();
+    PhoneCopyTarget target() const { return m_target; }
+    void setTarget(const PhoneCopyTarget &target);
+    void setTarget(const QString &folder) { setTarget(PhoneCopyTarget::ofFolder(folder)); }
     // What the copy button copies now: the picked items shown, else the new ones.
     QList<PhoneItem> toCopy() const;
     void startCopy();
@@ -49,15 +54,20 @@ public:
     };
     static std::optional<Dragged> &dragged();
     // Copies into the folder, never replacing a file; the pane gets the notice and Undo.
+    // A workspace target copies into its first folder that is there, else into Pictures and
+    // adds the copies to it. `done` gets whether a copy ran: not for a workspace that is gone.
     static void copyItems(IPhoneBrowser &browser, const QList<PhoneItem> &items, const QString &phone,
-                          const QString &folder, std::function<DirectoryModel *()> pane,
-                          std::function<void()> done = {});
+                          const PhoneCopyTarget &target, std::function<DirectoryModel *()> pane,
+                          std::function<void(bool ran)> done = {});
 
 private:
     void refresh();
     void rebuildList();
     void updateCopyBar();
     QList<PhoneItem> shownItems() const;
+    // The page's lists for the phone's items, span, filter and on-this-computer set, made
+    // again only when one of them changes.
+    void recomputeLists();
     // Records the drag of the rows' items and gives its data: their ids, one a line.
     QMimeData *dragData(const QStringList &ids) const;
     QList<PhoneItem> picked() const;
@@ -68,7 +78,9 @@ private:
     QSet<QString> m_selected;
     PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
-    QString m_target;
+    PhoneCopyTarget m_target;
+    QList<PhoneItem> m_shown; // of the span and filter
+    QList<PhoneItem> m_fresh; // of the span, not on this computer
     bool m_copying = false;
     bool m_opened = false;
     bool m_rebuilding = false;

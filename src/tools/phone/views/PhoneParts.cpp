@@ -33,14 +33,19 @@ void registerPhoneParts()
         QObject::connect(&IPhoneBrowser::shared(), &IPhoneBrowser::phonesChanged, context, changed);
     };
     // A drop on a favourite takes the pending drag, once, and copies it there.
-    hooks.dropItems = [](const QString &folder, DirectoryModel *pane) {
+    const auto drop = [](const PhoneCopyTarget &to, DirectoryModel *pane) {
         std::optional<IPhoneView::Dragged> drag = std::exchange(IPhoneView::dragged(), std::nullopt);
         if (!drag || drag->items.isEmpty())
             return false;
         QPointer<DirectoryModel> target(pane);
-        IPhoneView::copyItems(IPhoneBrowser::shared(), drag->items, drag->phone, folder,
+        IPhoneView::copyItems(IPhoneBrowser::shared(), drag->items, drag->phone, to,
                               [target]() -> DirectoryModel * { return target.data(); });
         return true;
+    };
+    hooks.dropItems = [drop](const QString &folder, DirectoryModel *pane) { return drop(PhoneCopyTarget::ofFolder(folder), pane); };
+    // A drop on a workspace row copies for that workspace, whatever the page's own target.
+    hooks.dropForWorkspace = [drop](const QUuid &workspace, DirectoryModel *pane) {
+        return drop(PhoneCopyTarget::ofWorkspace(workspace), pane);
     };
     StoreLookups::shared().phoneName = [](const QString &id) -> std::optional<QString> {
         if (const std::optional<IPhoneBrowser::Phone> phone = IPhoneBrowser::shared().phone(id))

@@ -42,7 +42,7 @@ void grownAppend(const QString &path, const QByteArray &bytes)
 }
 
 // Entries in one order whatever the order of equal times.
-QStringList grownCanonical(const QList<UsageEntry> &entries)
+QStringList grownCanonical(const UsageEntries &entries)
 {
     QStringList rows;
     for (const UsageEntry &e : entries)
@@ -216,4 +216,144 @@ TEST(UsageGrowth, OpenCodesDatabaseIsReadAgainOnlyWhenItChanged)
          "INSERT INTO message VALUES('m2','s','{\"role\":\"assistant\",\"time\":{\"created\":1796896800000},"
          "\"tokens\":{\"output\":7}}');");
     EXPECT_EQ(grownOutput(UsageReader::read(home.path(), kGrowNow, cache)), 7);
+}
+
+namespace {
+// A log of `count` records, one a minute back from `last`.
+QByteArray grownMany(const char *prefix, int count, const QDateTime &last, int output = 3)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = prefix + QByteArray::number(i);
+        bytes += grownClaude(id.constData(), output + i % 5,
+                             last.addSecs(-60 * i).toUTC().toString(Qt::ISODate).toLatin1().constData());
+    }
+    return bytes;
+}
+} // namespace
+
+TEST(UsageGrowth, EveryReportAfterAnEditEqualsAFreshPass)
+{
+    const ScopedTZ tz("UTC");
+    struct Case {
+        const char *what;
+        std::function<void(const QString &home)> edit;
+        bool sharesBlocks; // a small change keeps the last report's untouched blocks
+    };
+    const auto log = [](const QString &home, const char *name) -> QString { return home + "/.claude/projects/p/" + name; };
+    const auto codex = [](const QString &home) -> QString { return home + "/.codex/sessions/s.jsonl"; };
+    const QList<Case> cases{
+        {"nothing changed", [](const QString &) {}, true},
+        {"a few lines appended",
+         [&](const QString &home) {
+             grownAppend(log(home, "a.jsonl"), grownClaude("a_new", 9, "2026-12-10T11:59:00Z")
+                                                   + grownClaude("a_old", 4, "2026-12-05T11:59:00Z"));
+         },
+         true},
+        {"a record repeated with more tokens",
+         [&](const QString &home) { grownAppend(log(home, "a.jsonl"), grownClaude("msg_a10", 500, "2026-12-10T09:50:00Z")); }, true},
+        {"a record of the other log repeated", [&](const QString &home) { grownAppend(log(home, "a.jsonl"), grownMany("msg_b", 2, kGrowNow.addSecs(-600))); }, true},
+        {"truncated", [&](const QString &home) { writeFile(log(home, "a.jsonl"), grownMany("msg_a", 40, kGrowNow.addSecs(-120))); }, false},
+        {"rewritten", [&](const QString &home) { writeFile(log(home, "a.jsonl"), grownMany("msg_z", 3000, kGrowNow.addSecs(-30), 8)); }, false},
+        {"a log removed", [&](const QString &home) { ASSERT_TRUE(QFile::remove(log(home, "b.jsonl"))); }, false},
+        {"a log added", [&](const QString &home) { writeFile(log(home, "c.jsonl"), grownMany("msg_c", 10, kGrowNow.addSecs(-90))); }, false},
+        {"another agent's log grew",
+         [&](const QString &home) { grownAppend(codex(home), grownCodex("2026-12-10T11:30:00Z", 900, 90)); }, true},
+        {"another agent's log removed", [&](const QString &home) { ASSERT_TRUE(QFile::remove(codex(home))); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString home = dir.path();
+        // Enough records for several blocks, with equal times across the two logs.
+        writeFile(log(home, "a.jsonl"), grownMany("msg_a", 3000, kGrowNow.addSecs(-60)));
+        writeFile(log(home, "b.jsonl"), grownMany("msg_b", 3000, kGrowNow.addSecs(-60), 7));
+        writeFile(codex(home), "{\"type\":\"turn_context\",\"payload\":{\"cwd\":\"/w\",\"model\":\"gpt-5\"}}\n"
+                                   + grownCodex("2026-12-10T10:00:00Z", 100, 10) + grownCodex("2026-12-10T11:00:00Z", 300, 20));
+        UsageCache cache;
+        const UsageReport before = UsageReader::read(home, kGrowNow, cache);
+        ASSERT_GT(before.entries.size(), 2 * UsageEntries::kBlock);
+        c.edit(home);
+        const UsageReport after = UsageReader::read(home, kGrowNow, cache);
+        EXPECT_TRUE(std::is_sorted(after.entries.begin(), after.entries.end(), usageEarlier));
+        EXPECT_EQ(grownCanonical(after.entries), grownFreshly(home));
+        EXPECT_EQ(after.entries.sharedBlocks(before.entries) > 0, c.sharesBlocks);
+        // The earlier report is left as it was.
+        EXPECT_EQ(grownCanonical(before.entries).size(), before.entries.size());
+        // And the pass after that, with nothing changed, hands back the same entries.
+        const UsageReport again = UsageReader::read(home, kGrowNow, cache);
+        EXPECT_TRUE(again.entries.sharesAll(after.entries));
+    }
+}
+
+TEST(UsageGrowth, EditedEntriesMatchAPlainSortedList)
+{
+    // Many entries at a few times, so that runs of equal times cross the blocks' edges.
+    QList<UsageEntry> plain;
+    for (int i = 0; i < 5000; ++i) {
+        UsageEntry e;
+        e.source = i % 7 == 0 ? UsageSource::codex : UsageSource::claude;
+        e.model = QStringLiteral("m");
+        e.time = kGrowNow.addSecs(i / 900);
+        e.output = i;
+        plain << e;
+    }
+    const UsageEntries base(plain);
+    ASSERT_GT(base.size(), UsageEntries::kBlock * 2);
+    const auto entry = [](int seconds, UsageSource source, qint64 output) {
+        UsageEntry e;
+        e.source = source;
+        e.model = QStringLiteral("m");
+        e.time = kGrowNow.addSecs(seconds);
+        e.output = output;
+        return e;
+    };
+    struct Case {
+        const char *what;
+        QList<UsageEntry> removed, added;
+        bool possible;
+    };
+    const QList<Case> cases{
+        {"added at the end", {}, {entry(10, UsageSource::claude, 1), entry(10, UsageSource::codex, 2)}, true},
+        {"added before the first", {}, {entry(-5, UsageSource::opencode, 3)}, true},
+        {"added inside a run crossing a block's edge", {}, {entry(2, UsageSource::claude, 4), entry(2, UsageSource::codex, 5)}, true},
+        {"removed from a run crossing a block's edge", {plain[2047], plain[2048], plain[1800]}, {}, true},
+        {"removed the first and the last", {plain.first(), plain.last()}, {}, true},
+        {"replaced", {plain[3000]}, {entry(3, UsageSource::claude, 99'999)}, true},
+        {"many added into one block", {}, QList<UsageEntry>(3000, entry(1, UsageSource::gemini, 7)), true},
+        {"removing what is not there", {entry(1, UsageSource::claude, -1)}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<UsageEntries> got = base.edited(c.removed, c.added);
+        ASSERT_EQ(got.has_value(), c.possible);
+        if (!got)
+            continue;
+        QList<UsageEntry> expected = plain;
+        for (const UsageEntry &gone : c.removed)
+            expected.removeOne(gone);
+        expected += c.added;
+        EXPECT_TRUE(std::is_sorted(got->begin(), got->end(), usageEarlier));
+        EXPECT_EQ(grownCanonical(*got), grownCanonical(UsageEntries(expected)));
+        EXPECT_GT(got->sharedBlocks(base), 0);
+        EXPECT_EQ(base.toList().size(), plain.size()); // the base is never changed
+        // Random access agrees with walking.
+        qsizetype i = 0;
+        for (const UsageEntry &e : *got)
+            ASSERT_EQ(&e, &(*got)[i++]);
+        // A cut across the blocks' edges takes exactly the entries of its times.
+        const QDateTime from = kGrowNow.addSecs(2), to = kGrowNow.addSecs(3);
+        qint64 inside = 0, sum = 0;
+        for (const UsageEntry &e : expected)
+            if (e.time >= from && e.time <= to) {
+                ++inside;
+                sum += e.output;
+            }
+        const QList<UsageEntry> cut = UsageCuts::spanEntries(from, to.addSecs(-60), std::nullopt, *got);
+        EXPECT_EQ(cut.size(), inside);
+        qint64 cutSum = 0;
+        for (const UsageEntry &e : cut)
+            cutSum += e.output;
+        EXPECT_EQ(cutSum, sum);
+    }
 }

@@ -9,6 +9,7 @@
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
+#include "tools/agents/views/ProjectPage.h"
 #include "tools/agents/views/UsageViews.h"
 
 #include <QAbstractButton>
@@ -205,4 +206,22 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     EXPECT_TRUE(QTest::qWaitFor([&] { return AgentsModel::shared().toast() && AgentsModel::shared().toast()->text.startsWith("Stopped "); },
                                 5000));
     EXPECT_FALSE(AgentsModel::shared().stopAsk());
+
+    // The home project's rail lists every server as well, one outside every project included.
+    const QList<AgentProject> projects = AgentsModel::shared().allProjects();
+    const auto homeProject = std::find_if(projects.begin(), projects.end(), [](const AgentProject &p) { return p.isHome; });
+    ASSERT_NE(homeProject, projects.end());
+    AgentsModel::shared().open(*homeProject);
+    const auto railRow = [&](int p) -> QWidget * {
+        auto *page = view->findChild<ProjectPage *>();
+        QWidget *rail = page ? page->findChild<QWidget *>("localhostCard") : nullptr;
+        if (!rail)
+            return nullptr;
+        for (QWidget *row : rail->findChildren<QWidget *>("serverRow"))
+            for (QLabel *l : row->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral(":%1").arg(p))
+                    return row;
+        return nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return railRow(loose.serverPort()) != nullptr; }, 10000));
 }

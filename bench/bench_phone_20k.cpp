@@ -1,0 +1,158 @@
+// The iPhone page over a fake phone (a multiplexer, lockdown and file service in this
+// process, the phone tests' fake) holding 20,000 items: how long until the catalogue is
+// read and the page's first rows are drawn, and the longest main-thread turn for a click,
+// a filter chip and a span. QUENDO_BENCH_PHONE_ITEMS scales the phone.
+#include "support/BenchFixtures.h"
+#include "tools/phone/FakePhone.h"
+
+#include "platform/Defaults.h"
+#include "tools/phone/IPhoneBrowser.h"
+#include "tools/phone/views/IPhoneView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int n = qgetenv(name).toInt(&ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+QByteArray box(const char *type, const QByteArray &body)
+{
+    QByteArray size(4, '\0');
+    qToBigEndian<quint32>(quint32(8 + body.size()), size.data());
+    return size + QByteArray(type, 4) + body;
+}
+
+QByteArray movie()
+{
+    QByteArray header(100, '\0');
+    qToBigEndian<quint32>(600, header.data() + 12);
+    qToBigEndian<quint32>(45'000, header.data() + 16);
+    return box("ftyp", "qt  \0\0\0\0qt  ") + box("moov", box("mvhd", header)) + box("mdat", QByteArray(2000, 'v'));
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// One action and the events it queued, as one main-thread turn.
+double turn(const std::function<void()> &action)
+{
+    return BenchFixtures::timedMs([&] {
+        action();
+        QCoreApplication::processEvents();
+    });
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir(BenchFixtures::cacheBase());
+    // The page keeps its span in the program's settings: a home of the bench's own.
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/.config"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = envInt("QUENDO_BENCH_PHONE_ITEMS", 20'000);
+
+    FakePhone fake;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QByteArray photo(600, 'j'), shot(400, 'p'), video = movie();
+    for (int i = 0; i < count; ++i) {
+        const QString folder = QStringLiteral("/DCIM/%1APPLE/").arg(100 + i / 1000);
+        const qint64 born = now - qint64(i) * 500; // about four months of items
+        if (i % 10 == 0)
+            fake.files.insert(folder + QStringLiteral("IMG_%1.MOV").arg(i, 5, 10, QLatin1Char('0')), {video, born});
+        else if (i % 7 == 0)
+            fake.files.insert(folder + QStringLiteral("IMG_%1.PNG").arg(i, 5, 10, QLatin1Char('0')), {shot, born});
+        else
+            fake.files.insert(folder + QStringLiteral("IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')), {photo, born});
+    }
+    fake.attach(FakePhone::Device());
+
+    Defaults defaults(dir.path() + "/defaults.json");
+    IPhoneBrowser browser(defaults);
+    browser.start();
+    if (!waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
+        std::printf("phone-20k: the fake phone was not seen\n");
+        return 1;
+    }
+    const QString id = browser.phones().constFirst().id;
+    const auto state = [&] { return browser.phones().constFirst().state; };
+
+    QElapsedTimer timer;
+    timer.start();
+    IPhoneView view(browser, id, [] { return nullptr; });
+    view.resize(1100, 800);
+    view.show();
+    if (!waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
+        std::printf("phone-20k: the catalogue was not read\n");
+        return 1;
+    }
+    const double catalogue = timer.nsecsElapsed() / 1e6;
+    waitFor([&] { return view.list()->topLevelItemCount() > 0; }, 10'000);
+    QCoreApplication::processEvents();
+    const double firstRows = timer.nsecsElapsed() / 1e6;
+    std::printf("phone-20k: %lld items on the phone; catalogue read %.0f ms, first rows drawn %.0f ms (goal 1000 ms)\n",
+                qlonglong(browser.items(id).size()), catalogue, firstRows);
+
+    // Chips, spans and clicks, each a turn of its own; the longest of each kind.
+    QList<QPushButton *> chips;
+    for (QPushButton *button : view.findChildren<QPushButton *>())
+        if (button->isCheckable())
+            chips << button;
+    QComboBox *spans = view.findChild<QComboBox *>();
+    double chipMax = 0, spanMax = 0, clickMax = 0;
+    for (int round = 0; round < 2; ++round)
+        for (QPushButton *chip : chips)
+            chipMax = std::max(chipMax, turn([chip] { chip->click(); }));
+    if (spans)
+        for (int round = 0; round < 2; ++round)
+            for (int i = 0; i < spans->count(); ++i)
+                spanMax = std::max(spanMax, turn([spans, i] {
+                                       spans->setCurrentIndex(i);
+                                       Q_EMIT spans->activated(i);
+                                   }));
+    QTreeWidget *list = view.list();
+    for (int i = 0; i < std::min(20, list->topLevelItemCount()); ++i) {
+        QTreeWidgetItem *day = list->topLevelItem(i);
+        QTreeWidgetItem *row = day->childCount() > 0 ? day->child(0) : day;
+        clickMax = std::max(clickMax, turn([list, row] {
+                                list->clearSelection();
+                                row->setSelected(true);
+                            }));
+    }
+    std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms (goal 16 ms); "
+                "search keystroke not measured (the page has no search in this build)\n",
+                chipMax, spanMax, clickMax);
+    // The figures are out; the fake phone's connection threads are not taken down one by one.
+    std::fflush(stdout);
+    std::_Exit(0);
+}
