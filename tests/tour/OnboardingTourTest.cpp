@@ -253,6 +253,34 @@ TEST_F(TourTest, DownloadsPagesShowTheWelcomesOwnWindow)
     }
 }
 
+// With reduce motion a change of page fades the page shown over the next one; with motion,
+// and when the page stays, nothing is laid over it.
+TEST_F(TourTest, UnderReduceMotionAChangeOfPageCrossFades)
+{
+    const auto fadesOn = [](OnboardingTour &tour) {
+        for (QWidget *child : tour.frame()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->objectName() == QLatin1String("quendo.arrival"))
+                return true;
+        return false;
+    };
+    const struct {
+        bool reduceMotion;
+        bool fades;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto &c : cases) {
+        look.setReduceMotion(c.reduceMotion);
+        OnboardingTour tour;
+        tour.resize(1000, 760);
+        tour.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tour));
+        tour.go(TourPage::home); // the page it is on: no change
+        EXPECT_FALSE(fadesOn(tour));
+        tour.frame()->continueButton()->click();
+        EXPECT_EQ(tour.page(), TourPage::downloads);
+        EXPECT_EQ(fadesOn(tour), c.fades) << c.reduceMotion;
+    }
+}
+
 TEST_F(TourTest, PicturesDrawFromTheInjectedClockOnly)
 {
     clock.setNow(QDateTime(QDate(2026, 1, 15), QTime(10, 0), Qt::UTC));

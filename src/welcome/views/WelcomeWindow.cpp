@@ -1,5 +1,8 @@
 #include "welcome/views/WelcomeWindow.h"
 
+#include "settings/views/WindowCrossFade.h"
+#include "welcome/TurnTimeline.h"
+
 #include "app/window/BrowserWindows.h"
 #include "app/window/OpeningTransition.h"
 #include "browser/model/ViewChoices.h"
@@ -128,11 +131,14 @@ void WelcomeWindow::showStep()
     const WelcomeFlow::Step step = m_flow->step();
     if (step == WelcomeFlow::Step::done)
         return;
+    const bool animate = !SystemLook::shared().reduceMotion();
     if (m_page) {
+        // With reduce motion nothing arrives by moving: the next step fades in over this one.
+        if (!animate && size() == (isSmall(step) ? kSmallSize : kFullSize))
+            WindowCrossFade::play(this, MotionAnimation::easeOut(TurnTimeline::kCrossFade));
         m_layout->removeWidget(m_page);
         m_page->deleteLater();
     }
-    const bool animate = !SystemLook::shared().reduceMotion();
     QWidget *page = nullptr;
     switch (step) {
     case WelcomeFlow::Step::greeting:
