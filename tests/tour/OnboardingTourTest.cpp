@@ -192,7 +192,7 @@ TEST_F(TourTest, RendersKnownPixels)
     for (const bool dark : {false, true}) {
         const QImage image = render([&](QPainter &p) { TourPictures::paintWindow(p, TourPage::shelf, 3.2, false, dark); },
                                     QSize(800, 419));
-        EXPECT_EQ(QColor(image.pixel(780, 350)).rgb() & 0xFFFFFF, dark ? 0x252525u : 0xFFFFFFu) << dark;
+        EXPECT_EQ(QColor(image.pixel(560, 330)).rgb() & 0xFFFFFF, dark ? 0x252525u : 0xFFFFFFu) << dark;
     }
     // A marker: the accent disc once it has landed, its halo only while it is the latest.
     const QColor accent = ThemePalette::current().accent.color();

@@ -131,10 +131,12 @@ void WelcomeWindow::showStep()
     const WelcomeFlow::Step step = m_flow->step();
     if (step == WelcomeFlow::Step::done)
         return;
-    const bool animate = !SystemLook::shared().reduceMotion();
+    // The turn and the tour read reduce motion themselves: under it the turn still shows its
+    // first screen and fades to its end, and the tour stands still.
+    const bool reduceMotion = SystemLook::shared().reduceMotion();
     if (m_page) {
         // With reduce motion nothing arrives by moving: the next step fades in over this one.
-        if (!animate && size() == (isSmall(step) ? kSmallSize : kFullSize))
+        if (reduceMotion && size() == (isSmall(step) ? kSmallSize : kFullSize))
             WindowCrossFade::play(this, MotionAnimation::easeOut(TurnTimeline::kCrossFade));
         m_layout->removeWidget(m_page);
         m_page->deleteLater();
@@ -142,11 +144,11 @@ void WelcomeWindow::showStep()
     QWidget *page = nullptr;
     switch (step) {
     case WelcomeFlow::Step::greeting:
-        page = new WelcomeTurn(animate, [flow = m_flow] { flow->getStarted(); }, this);
+        page = new WelcomeTurn(true, [flow = m_flow] { flow->getStarted(); }, this);
         placeLanguageMenu(page);
         break;
     case WelcomeFlow::Step::tour: {
-        auto *tour = new OnboardingTour(animate, this);
+        auto *tour = new OnboardingTour(true, this);
         tour->setObjectName(QStringLiteral("tour"));
         connect(tour, &OnboardingTour::finished, m_flow, &WelcomeFlow::tourFinished);
         page = tour;
@@ -164,7 +166,7 @@ void WelcomeWindow::showStep()
             [](bool want) { MakeYours::applyOpenAtLogin(want); }, this);
         break;
     case WelcomeFlow::Step::note:
-        page = new CreatorNote(animate, [this] { startUsing(); }, this);
+        page = new CreatorNote(!reduceMotion, [this] { startUsing(); }, this);
         break;
     case WelcomeFlow::Step::done:
         break;

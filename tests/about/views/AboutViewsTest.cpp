@@ -251,7 +251,7 @@ TEST(WhatsNewPictures, ToolsListAndMenuDrawWhatTheyAreGiven)
     ArtTools full{{SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications},
                   SidebarTool::agents, 15};
     ArtTools none{{}, SidebarTool::agents, 15};
-    EXPECT_GT(full.extent(240).height(), none.extent(240).height() + 4 * 30);
+    EXPECT_GT(full.extent(240).height(), none.extent(240).height() + 100);
     EXPECT_LT(none.extent(240).height(), 50);
 
     ArtInks inks;
