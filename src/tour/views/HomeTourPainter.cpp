@@ -317,6 +317,10 @@ void paintHomeView(QPainter &p, QWidget &view, const QRectF &face)
 {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.ensurePolished();
+    // As in a card's layout, the view takes its own height or the room left, whichever is less
+    // (a window of its own would keep its minimum height instead).
+    if (view.layout())
+        view.layout()->setSizeConstraint(QLayout::SetNoConstraint);
     view.resize(int(face.width()), std::min(int(face.height()), std::max(view.sizeHint().height(), 1)));
     if (view.layout())
         view.layout()->activate();
