@@ -429,3 +429,13 @@ int FolderIcon::cachedCount()
 {
     return imageCache().count();
 }
+
+QRectF FolderIcon::faceRect(bool systemLook, double w, const QRectF &systemFace)
+{
+    if (systemLook) {
+        const double m = 1.08 * w;
+        return QRectF((w - m) / 2 + systemFace.x() * m, (0.88 * w - m) / 2 + systemFace.y() * m, systemFace.width() * m,
+                      systemFace.height() * m);
+    }
+    return QRectF(0.04 * w, 0.33 * w, 0.92 * w, 0.53 * w);
+}

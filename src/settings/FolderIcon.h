@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,9 @@ struct FolderIcon {
     static double classicLineWidth(double width);
     // Numbers as the cache key writes them: shortest exact decimal, ".0" for whole numbers.
     static QString keyNumber(double value);
+    // Where the front face lies in an icon box of `width` × 0.88 `width`: for the desktop's
+    // folder image (its face measured as `systemFace`, in unit coordinates) or this drawing.
+    static QRectF faceRect(bool systemLook, double width, const QRectF &systemFace = QRectF(0.043, 0.262, 0.914, 0.606));
     static void clearCache();
     static int cachedCount();
 

@@ -1,17 +1,24 @@
 #include "welcome/TurnPictures.h"
 
+#include "platform/ByteCountText.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "settings/FolderStyle.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "welcome/QuendoWindowPicture.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -125,6 +132,24 @@ const QList<MessyFile> &MessyFile::samples()
     return list;
 }
 
+FileCategory MessyFile::category(Look look)
+{
+    switch (look) {
+    case Look::img: return FileCategory::images;
+    case Look::shot: return FileCategory::screenshots;
+    case Look::pdf: return FileCategory::pdfs;
+    case Look::dmg:
+    case Look::pkg: return FileCategory::installers;
+    case Look::zip: return FileCategory::archives;
+    case Look::mov: return FileCategory::videos;
+    case Look::txt:
+    case Look::xls:
+    case Look::md:
+    case Look::doc: return FileCategory::documents;
+    }
+    return FileCategory::other;
+}
+
 QString MessyFile::kind(Look look)
 {
     switch (look) {
@@ -231,114 +256,272 @@ void paintPlainWindow(QPainter &painter, bool dark)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor background = dark ? QColor(0x1E1E1E) : QColor(0xFFFFFF);
-    const QColor side = dark ? QColor(0x2A2A2C) : QColor(0xF2F2F4);
-    const QColor line = dark ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 23);
+    const QColor background = dark ? QColor(0x1E1E20) : QColor(0xFFFFFF);
+    const QColor side = dark ? QColor(0x2C2C2F) : QColor(0xE9E9EC);
+    const QColor bar = dark ? QColor(0x2A2A2D) : QColor(0xF5F5F6);
+    const QColor line = dark ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 23);
     const QColor text = dark ? QColor(0xE6E6E9) : QColor(0x1D1D1F);
     const QColor dim = dark ? QColor(0x9A9AA0) : QColor(0x6E6E73);
+    const QColor heading = dark ? QColor(0x7C7C82) : QColor(0x8E8E93);
+    const QColor folder = dark ? QColor(0x5AA7F2) : QColor(0x5FAFF6);
+    const QColor lit = dark ? QColor(255, 255, 255, 28) : QColor(0, 0, 0, 20);
     painter.fillRect(QRectF(0, 0, 1360, 713), background);
-    // A title bar across the top, its buttons at the right.
-    painter.fillRect(QRectF(0, 0, 1360, 52), side);
-    painter.setPen(QPen(line, 1));
-    painter.drawLine(QPointF(0, 52), QPointF(1360, 52));
-    painter.setFont(turnFont(13, QFont::DemiBold));
-    painter.setPen(text);
-    painter.drawText(QRectF(0, 0, 1360, 52), Qt::AlignCenter, turnTr("Downloads"));
-    QuendoWindowPicture::paintWindowButtons(painter, QPointF(1360 - 18 - 52, 20));
-    turnSymbol(painter, QStringLiteral("chevron.left"), QRectF(214, 19, 12, 14), dim);
-    turnSymbol(painter, QStringLiteral("chevron.right"), QRectF(238, 19, 12, 14), dim);
-    // The side list of places.
-    painter.fillRect(QRectF(0, 53, 200, 660), side);
-    painter.drawLine(QPointF(200, 53), QPointF(200, 713));
-    painter.setFont(turnFont(11, QFont::DemiBold));
-    painter.setPen(dim);
-    painter.drawText(QRectF(18, 66, 170, 18), Qt::AlignVCenter, turnTr("Places"));
-    const struct {
-        const char *symbol;
-        const char *name;
-    } places[] = {{"house", "Home"}, {"menubar.dock.rectangle", "Desktop"}, {"doc", "Documents"},
-                  {"arrow.down.circle", "Downloads"}, {"photo", "Pictures"}, {"trash", "Trash"}};
-    double y = 90;
-    for (const auto &place : places) {
-        const bool lit = qstrcmp(place.name, "Downloads") == 0;
-        if (lit) {
+
+    // The side list, the whole height: two sections of places, each row with a folder.
+    painter.fillRect(QRectF(0, 0, 200, 713), side);
+    const QString downloads = turnTr("Downloads");
+    double y = 44;
+    const auto section = [&](const QString &title) {
+        y += 14;
+        painter.setFont(turnFont(11, QFont::Bold));
+        painter.setPen(heading);
+        painter.drawText(QRectF(20, y, 170, 14), Qt::AlignLeft | Qt::AlignVCenter, title);
+        y += 14 + 4;
+    };
+    const auto row = [&](const QString &name) {
+        const QRectF r(10, y, 180, 26);
+        if (name == downloads) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 20));
-            painter.drawRoundedRect(QRectF(10, y, 180, 26), 6, 6);
+            painter.setBrush(lit);
+            painter.drawRoundedRect(r, 6, 6);
         }
-        turnSymbol(painter, QString::fromLatin1(place.symbol), QRectF(20, y + 6, 15, 14), dim);
-        painter.setFont(turnFont(12.5));
+        turnSymbol(painter, QStringLiteral("folder"), QRectF(r.left() + 10, r.top() + 5, 16, 16), folder);
+        painter.setFont(turnFont(13));
         painter.setPen(text);
-        painter.drawText(QRectF(44, y, 140, 26), Qt::AlignVCenter, turnTr(place.name));
-        y += 28;
-    }
-    // The thirty loose files.
-    painter.setClipRect(QRectF(200, 53, 1160, 660));
+        painter.drawText(QRectF(r.left() + 34, r.top(), r.width() - 44, 26), Qt::AlignLeft | Qt::AlignVCenter, name);
+        y += 26;
+    };
+    section(turnTr("Places"));
+    for (const char *name : {"Recent", "Home", "Desktop", "Documents", "Downloads"})
+        row(turnTr(name));
+    section(turnTr("Devices"));
+    row(PlatformWords::adapt(QStringLiteral("Macintosh HD")));
+    row(turnTr("Network"));
+    painter.fillRect(QRectF(199, 0, 1, 713), line);
+
+    // The thirty loose files, cut at the content area's edges.
+    painter.save();
+    painter.setClipRect(QRectF(200, 52, 1160, 633));
     const QList<MessyFile> &files = MessyFile::samples();
     for (int i = 0; i < files.size(); ++i)
         MessyFile::paintTile(painter, files.at(i), i, QPointF(files.at(i).x, files.at(i).y), dark);
     painter.restore();
+
+    // The toolbar: back and forward, the folder's name, the view and search buttons, and
+    // the window buttons at its right, as this desktop places them.
+    painter.fillRect(QRectF(200, 0, 1160, 52), bar);
+    painter.fillRect(QRectF(200, 51, 1160, 1), line);
+    double x = 218;
+    turnSymbol(painter, QStringLiteral("chevron.left"), QRectF(x, 17, 18, 18), dim);
+    x += 18 + 14;
+    turnSymbol(painter, QStringLiteral("chevron.right"), QRectF(x, 17, 18, 18), dim);
+    x += 18 + 14;
+    painter.setFont(turnFont(15, QFont::Bold));
+    painter.setPen(text);
+    painter.drawText(QRectF(x, 0, 400, 52), Qt::AlignLeft | Qt::AlignVCenter, downloads);
+    double right = 1360 - 18 - 52;
+    QuendoWindowPicture::paintWindowButtons(painter, QPointF(right, 20));
+    right -= 22;
+    for (const char *symbol : {"magnifyingglass", "list.bullet", "square.grid.2x2"}) {
+        right -= 18;
+        turnSymbol(painter, QString::fromLatin1(symbol), QRectF(right, 17, 18, 18), dim);
+        right -= 14;
+    }
+
+    // The status bar.
+    painter.fillRect(QRectF(200, 685, 1160, 28), bar);
+    painter.fillRect(QRectF(200, 685, 1160, 1), line);
+    painter.setFont(turnFont(11.5));
+    painter.setPen(dim);
+    painter.drawText(QRectF(200, 685, 1160, 28), Qt::AlignCenter,
+                     turnTr("%1 items, 212 GB available").arg(MessyFile::samples().size()));
+    painter.restore();
+}
+
+const QList<DownloadsKind> &downloadsKinds()
+{
+    static const QList<DownloadsKind> kinds = [] {
+        const struct {
+            FileCategory kind;
+            qint64 bytes;
+        } table[] = {{FileCategory::pdfs, 12'400'000},         {FileCategory::images, 96'200'000},
+                     {FileCategory::screenshots, 38'500'000},  {FileCategory::installers, 2'610'000'000},
+                     {FileCategory::archives, 410'300'000},    {FileCategory::videos, 812'600'000},
+                     {FileCategory::documents, 2'900'000}};
+        QList<DownloadsKind> list;
+        for (const auto &row : table) {
+            int count = 0;
+            for (const MessyFile &file : MessyFile::samples())
+                count += MessyFile::category(file.look) == row.kind ? 1 : 0;
+            list << DownloadsKind{row.kind, count, row.bytes};
+        }
+        return list;
+    }();
+    return kinds;
+}
+
+QList<DownloadsKind> largestKinds(int most)
+{
+    QList<DownloadsKind> rows = downloadsKinds();
+    std::stable_sort(rows.begin(), rows.end(), [](const DownloadsKind &a, const DownloadsKind &b) { return a.bytes > b.bytes; });
+    return rows.mid(0, std::max(0, most));
+}
+
+double barShare(qint64 bytes, qint64 total)
+{
+    return total > 0 ? std::max(double(bytes) / double(total), 0.012) : 0.012;
+}
+
+quint32 kindFolderColour(FileCategory kind)
+{
+    switch (kind) {
+    case FileCategory::folders: return 0x6B56DC;
+    case FileCategory::pdfs: return 0xC53030;
+    case FileCategory::images: return 0xD97706;
+    case FileCategory::screenshots: return 0x15803D;
+    case FileCategory::installers: return 0x4B5563;
+    case FileCategory::archives: return 0x78716C;
+    case FileCategory::videos: return 0x0E7490;
+    case FileCategory::audio: return 0xBE185D;
+    case FileCategory::documents: return 0x1E6FD9;
+    default: return 0x8E8E93;
+    }
+}
+
+namespace {
+
+QFont pointFont(double points, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    ThemeFonts::setPoints(font, points);
+    font.setWeight(weight);
+    return font;
+}
+
+// One kind's folder, 177 wide: the folder with the count at the top of its face and the
+// size at its foot, and the kind's name under it.
+void paintKindFolderCard(QPainter &p, const QPointF &topLeft, const DownloadsKind &kind, const WindowPictureColours &c)
+{
+    const double width = 165;
+    const QPointF icon(topLeft.x() + 6, topLeft.y() + 6);
+    FolderIcon folder;
+    folder.width = width;
+    folder.palette = FolderPalette::fromBase(kindFolderColour(kind.kind));
+    folder.symbol = FileCategories::symbol(kind.kind);
+    folder.devicePixelRatio = std::max<qreal>(1, (p.device() ? p.device()->devicePixelRatioF() : 1) * p.worldTransform().m11());
+    folder.paint(&p, icon);
+    const bool systemLook = FolderStyles::current() == FolderStyle::finder && !ThemePalette::current().flatFolders;
+    const QRectF face = FolderIcon::faceRect(systemLook, width).translated(icon);
+    const QRectF texts = face.adjusted(10.4, 8.8, -8.8, -8);
+    const auto shadowed = [&](const QRectF &r, int align, const QString &text, const QFont &font) {
+        p.setFont(font);
+        p.setPen(QColor(0, 0, 0, 89));
+        p.drawText(r.translated(0, 1), align, text);
+        p.setPen(Qt::white);
+        p.drawText(r, align, text);
+    };
+    shadowed(texts, Qt::AlignLeft | Qt::AlignTop, turnTr("%1 files").arg(kind.count), pointFont(10.4, QFont::DemiBold));
+    shadowed(texts, Qt::AlignLeft | Qt::AlignBottom, ByteCountText::text(kind.bytes), pointFont(8.4));
+    p.setFont(pointFont(12));
+    p.setPen(c.text);
+    p.drawText(QRectF(topLeft.x(), icon.y() + folder.height() + 6, 177, 16), Qt::AlignHCenter | Qt::AlignVCenter,
+               FileCategories::title(kind.kind));
+}
+
 }
 
 void paintDownloadsPage(QPainter &p, const QRectF &area, const WindowPictureColours &c)
 {
-    struct Kind {
-        QString name;
-        int count = 0;
-        quint32 colour;
-        const char *symbol;
+    const bool dark = &c == &WindowPictureColours::of(true);
+    p.save();
+    p.translate(area.topLeft());
+    // The heading and one folder per kind, four to a row, in the kinds' fixed order.
+    const QList<DownloadsKind> &kinds = downloadsKinds();
+    p.setPen(c.secondaryText);
+    const QFont headingFont = pointFont(11, QFont::DemiBold);
+    const QString byKind = turnTr("By kind");
+    p.setFont(headingFont);
+    p.drawText(QRectF(24, 24, 200, 14), Qt::AlignLeft | Qt::AlignVCenter, byKind);
+    p.setFont(pointFont(11));
+    p.drawText(QRectF(24 + QFontMetricsF(headingFont).horizontalAdvance(byKind) + 6, 24, 60, 14), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::number(kinds.size()));
+    for (int i = 0; i < kinds.size(); ++i)
+        paintKindFolderCard(p, QPointF(24 + (191 + 20) * (i % 4) + (191 - 177) / 2.0, 54 + 198 * (i / 4)), kinds.at(i), c);
+
+    // The side panel along the page's right edge: the total, what takes the space, Tidy.
+    const QRectF panel(1132 - 260, 1, 260, 601);
+    p.fillRect(panel, dark ? QColor(255, 255, 255, 6) : QColor(0, 0, 0, 6));
+    p.fillRect(QRectF(panel.left(), panel.top(), 1, panel.height()), c.separator);
+    qint64 total = 0;
+    for (const DownloadsKind &kind : kinds)
+        total += kind.bytes;
+    const double left = panel.left() + 18, width = panel.width() - 36;
+    double y = panel.top() + 18;
+    const auto lineOf = [&](const QString &text, const QFont &font, const QColor &colour, double padTop) {
+        y += padTop;
+        const double h = QFontMetricsF(font).height();
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRectF(left, y, width, h), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += h;
     };
-    QList<Kind> kinds{{MessyFile::kind(MessyFile::Look::shot), 0, 0x15803D, "camera.viewfinder"},
-                      {MessyFile::kind(MessyFile::Look::img), 0, 0xD97706, "photo"},
-                      {MessyFile::kind(MessyFile::Look::pdf), 0, 0xC53030, "doc.richtext"},
-                      {MessyFile::kind(MessyFile::Look::txt), 0, 0x1E6FD9, "doc.text"},
-                      {MessyFile::kind(MessyFile::Look::dmg), 0, 0x4B5563, "shippingbox"},
-                      {MessyFile::kind(MessyFile::Look::zip), 0, 0x78716C, "archivebox"},
-                      {MessyFile::kind(MessyFile::Look::mov), 0, 0x0E7490, "film"}};
-    for (const MessyFile &file : MessyFile::samples()) {
-        for (Kind &kind : kinds) {
-            if (kind.name == MessyFile::kind(file.look))
-                ++kind.count;
-        }
-    }
-    // A folder per kind, then the side panel with what takes the space.
-    const double panel = 300;
-    const double gridWidth = area.width() - panel;
-    const double cell = 180;
-    const int perRow = int(gridWidth / cell);
-    for (int i = 0; i < kinds.size(); ++i) {
-        const double x = area.x() + 30 + (i % perRow) * cell;
-        const double y = area.y() + 30 + (i / perRow) * 170;
-        FolderIcon icon;
-        icon.width = 110;
-        icon.palette = FolderPalette::fromBase(kinds[i].colour);
-        icon.symbol = QString::fromLatin1(kinds[i].symbol);
-        icon.paint(&p, QPointF(x + (cell - 110) / 2 - 10, y));
-        p.setFont(turnFont(13, QFont::DemiBold));
+    lineOf(turnTr("Downloads"), pointFont(15, QFont::DemiBold), c.text, 0);
+    {
+        y += 3;
+        const QFont big = pointFont(22, QFont::DemiBold), small = pointFont(13);
+        const QFontMetricsF bigMetrics(big), smallMetrics(small);
+        const QString totalText = ByteCountText::text(total);
+        const double baseline = y + bigMetrics.ascent();
+        p.setFont(big);
         p.setPen(c.text);
-        p.drawText(QRectF(x - 10, y + 104, cell - 20, 20), Qt::AlignHCenter | Qt::AlignVCenter, kinds[i].name);
-        p.setFont(turnFont(11));
+        p.drawText(QPointF(left, baseline), totalText);
+        p.setFont(small);
         p.setPen(c.secondaryText);
-        p.drawText(QRectF(x - 10, y + 124, cell - 20, 16), Qt::AlignHCenter | Qt::AlignVCenter,
-                   kinds[i].count == 1 ? turnTr("1 item") : turnTr("%1 items").arg(kinds[i].count));
+        p.drawText(QPointF(left + bigMetrics.horizontalAdvance(totalText) + 6, baseline), turnTr("in all"));
+        y += bigMetrics.height();
     }
-    const QRectF side(area.right() - panel, area.y(), panel, area.height());
-    p.setPen(QPen(c.separator, 1));
-    p.drawLine(side.topLeft(), side.bottomLeft());
-    p.setFont(turnFont(15, QFont::Bold));
-    p.setPen(c.text);
-    p.drawText(QRectF(side.x() + 24, side.y() + 24, panel - 48, 24), Qt::AlignVCenter, turnTr("Tidied by kind"));
-    double y = side.y() + 64;
-    for (const Kind &kind : kinds) {
-        p.setFont(turnFont(12));
+    lineOf(turnTr("%1 loose files").arg(MessyFile::samples().size()), pointFont(12.5), c.secondaryText, 3);
+    lineOf(turnTr("WHAT TAKES THE SPACE"), pointFont(11, QFont::DemiBold), c.secondaryText, 22);
+    y += 10;
+    const QList<DownloadsKind> rows = largestKinds(5);
+    const QFont nameFont = pointFont(12.5, QFont::Medium), sizeFont = pointFont(12.5);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            y += 10;
+        const DownloadsKind &kind = rows.at(i);
+        const QColor tint = FileCategories::tint(kind.kind).resolved(dark);
+        const double h = QFontMetricsF(nameFont).height();
+        p.setPen(Qt::NoPen);
+        p.setBrush(tint);
+        p.drawEllipse(QRectF(left + 3, y + h / 2 - 4, 8, 8));
+        const QString size = ByteCountText::text(kind.bytes);
+        const double sizeWidth = QFontMetricsF(sizeFont).horizontalAdvance(size);
+        p.setFont(sizeFont);
+        p.setPen(c.secondaryText);
+        p.drawText(QRectF(left + width - sizeWidth - 1, y, sizeWidth + 1, h), Qt::AlignRight | Qt::AlignVCenter, size);
+        p.setFont(nameFont);
         p.setPen(c.text);
-        p.drawText(QRectF(side.x() + 24, y, 160, 18), Qt::AlignVCenter, kind.name);
-        p.setPen(c.secondaryText);
-        p.drawText(QRectF(side.right() - 80, y, 56, 18), Qt::AlignVCenter | Qt::AlignRight, QString::number(kind.count));
-        y += 22;
-        p.fillRect(QRectF(side.x() + 24, y, (panel - 48) * kind.count / 7.0, 5), QColor::fromRgb(kind.colour));
-        y += 18;
+        const double nameRoom = width - 22 - sizeWidth - 8;
+        p.drawText(QRectF(left + 22, y, nameRoom, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(nameFont).elidedText(FileCategories::title(kind.kind), Qt::ElideRight, nameRoom));
+        y += h + 5;
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.field);
+        p.drawRoundedRect(QRectF(left, y, width, 5), 2.5, 2.5);
+        p.setBrush(tint);
+        p.drawRoundedRect(QRectF(left, y, width * barShare(kind.bytes, total), 5), 2.5, 2.5);
+        y += 5;
     }
+    if (kinds.size() > rows.size())
+        lineOf(turnTr("and %1 more").arg(kinds.size() - rows.size()), pointFont(11), c.secondaryText, 8);
+    const QRectF button(left, panel.bottom() - 18 - 32, width, 32);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c.accent);
+    p.drawRoundedRect(button, 16, 16);
+    p.setFont(pointFont(13, QFont::DemiBold));
+    p.setPen(Qt::white);
+    p.drawText(button, Qt::AlignCenter, turnTr("Tidy Downloads…"));
+    p.restore();
 }
 
 QuendoWindowPicture downloadsWindowPicture()
@@ -369,7 +552,8 @@ QHash<QString, QImage> &pictureCache()
 QImage cachedPicture(const char *which, int width, double ratio, bool dark, void (*paint)(QPainter &, bool))
 {
     const QString key = QString::fromLatin1(which) + u'|' + QString::number(width) + u'|' + QString::number(ratio)
-        + u'|' + QString::number(dark) + u'|' + QLocale().name();
+        + u'|' + QString::number(dark) + u'|' + QLocale().name() + u'|' + FolderStyles::rawValue(FolderStyles::current()) + u'|'
+        + QString::number(ThemePalette::current().flatFolders) + u'|' + QString::number(ThemePalette::current().accent.color().rgba());
     auto found = pictureCache().constFind(key);
     if (found != pictureCache().constEnd())
         return *found;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileCategory.h"
 #include "welcome/QuendoWindowPicture.h"
 
 #include <QImage>
@@ -21,13 +22,32 @@ struct MessyFile {
     QString label;
 
     static const QList<MessyFile> &samples();
+    static FileCategory category(Look look);
     // The kind a look is counted under ("Images", "Screenshots" …).
     static QString kind(Look look);
     // Draws one tile (120 points wide) with its top-left corner at `topLeft`.
     static void paintTile(QPainter &painter, const MessyFile &file, int index, const QPointF &topLeft, bool dark);
 };
 
+// One kind's folder of the tidied Downloads: how many of the thirty files it holds and the
+// made-up bytes they take.
+struct DownloadsKind {
+    FileCategory kind;
+    int count = 0;
+    qint64 bytes = 0;
+};
+
 namespace TurnPictures {
+
+// The seven kinds in their fixed order (PDFs, images, screenshots, installers, archives,
+// videos, documents), counted from the thirty files.
+const QList<DownloadsKind> &downloadsKinds();
+// The `most` largest kinds, largest first, equal sizes in list order.
+QList<DownloadsKind> largestKinds(int most);
+// A kind's bar as a share of the total, never under 0.012.
+double barShare(qint64 bytes, qint64 total);
+// The base colour of a kind's folder.
+quint32 kindFolderColour(FileCategory kind);
 
 // A generic plain file window: a title bar with the window buttons at its right, a side
 // list of places and the thirty files scattered as Downloads piles up.

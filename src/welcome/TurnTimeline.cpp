@@ -53,3 +53,11 @@ void TurnTimeline::playAgain()
     started = false;
     finished = false;
 }
+
+double TurnTimeline::crossFade(double now) const
+{
+    if (!started || (animate && !reduceMotion))
+        return 1;
+    const double x = std::clamp((now - clockStart) / kCrossFade, 0.0, 1.0);
+    return x * x * (3 - 2 * x);
+}

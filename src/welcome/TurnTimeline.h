@@ -18,6 +18,8 @@ struct TurnTimeline {
     static constexpr double kButtonFrom = 2.0;
     static constexpr double kHintFrom = 2.3;
     static constexpr double kAgainFrom = 2.6;
+    // Without the sweep (reduce motion, no animation) the end state fades in over this.
+    static constexpr double kCrossFade = 0.25;
 
     // max(3.0, 1.85 + 0.55 + 0.03 × max(n − 1, 0)) for a heading of n characters.
     static double endTime(const QString &heading);
@@ -41,4 +43,7 @@ struct TurnTimeline {
     void ended(int forRun);
     void playAgain();
     bool isRunning() const { return started && !finished && animate && !reduceMotion; }
+    // How far the end state has faded in over the state before the turn, eased in and out:
+    // 1 except in the first 0.25 s after a turn without the sweep.
+    double crossFade(double now) const;
 };

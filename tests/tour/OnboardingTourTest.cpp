@@ -192,7 +192,7 @@ TEST_F(TourTest, RendersKnownPixels)
     for (const bool dark : {false, true}) {
         const QImage image = render([&](QPainter &p) { TourPictures::paintWindow(p, TourPage::shelf, 3.2, false, dark); },
                                     QSize(800, 419));
-        EXPECT_EQ(QColor(image.pixel(780, 350)).rgb() & 0xFFFFFF, dark ? 0x252525u : 0xFFFFFFu) << dark;
+        EXPECT_EQ(QColor(image.pixel(560, 330)).rgb() & 0xFFFFFF, dark ? 0x252525u : 0xFFFFFFu) << dark;
     }
     // A marker: the accent disc once it has landed, its halo only while it is the latest.
     const QColor accent = ThemePalette::current().accent.color();
@@ -250,6 +250,34 @@ TEST_F(TourTest, DownloadsPagesShowTheWelcomesOwnWindow)
             }
             EXPECT_LT(different, checked / 20) << "scale " << c.scale << " page " << int(page);
         }
+    }
+}
+
+// With reduce motion a change of page fades the page shown over the next one; with motion,
+// and when the page stays, nothing is laid over it.
+TEST_F(TourTest, UnderReduceMotionAChangeOfPageCrossFades)
+{
+    const auto fadesOn = [](OnboardingTour &tour) {
+        for (QWidget *child : tour.frame()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->objectName() == QLatin1String("quendo.arrival"))
+                return true;
+        return false;
+    };
+    const struct {
+        bool reduceMotion;
+        bool fades;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto &c : cases) {
+        look.setReduceMotion(c.reduceMotion);
+        OnboardingTour tour;
+        tour.resize(1000, 760);
+        tour.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tour));
+        tour.go(TourPage::home); // the page it is on: no change
+        EXPECT_FALSE(fadesOn(tour));
+        tour.frame()->continueButton()->click();
+        EXPECT_EQ(tour.page(), TourPage::downloads);
+        EXPECT_EQ(fadesOn(tour), c.fades) << c.reduceMotion;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "welcome/LetterReveal.h"
 #include "welcome/MakeYoursSnapshot.h"
 #include "welcome/TurnFrame.h"
+#include "welcome/TurnPictures.h"
 #include "welcome/TurnTimeline.h"
 #include "welcome/WelcomeFlow.h"
 
@@ -234,6 +235,102 @@ TEST(WelcomeFlowTest, TheTurnsTimelineEndsRunsAndStartsAgain)
     EXPECT_DOUBLE_EQ(unanimated.frameTime(0), unanimated.end);
 }
 
+// Without the sweep the end state fades in over 0.25 s, eased in and out; with the sweep,
+// or before any turn, nothing fades.
+TEST(WelcomeFlowTest, WithoutTheSweepTheEndStateCrossFades)
+{
+    TurnTimeline still;
+    still.reduceMotion = true;
+    EXPECT_DOUBLE_EQ(still.crossFade(4), 1); // nothing turned yet
+    ASSERT_TRUE(still.turn(5));
+    const struct {
+        double now, faded;
+    } cases[] = {{5, 0}, {5.0625, 0.15625}, {5.125, 0.5}, {5.1875, 0.84375}, {5.25, 1}, {9, 1}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(still.crossFade(c.now), c.faded, 1e-9) << c.now;
+    EXPECT_DOUBLE_EQ(still.frameTime(5.1), still.end); // the frame is the end state throughout
+    still.playAgain();
+    EXPECT_DOUBLE_EQ(still.crossFade(5.1), 1);
+
+    TurnTimeline unanimated;
+    unanimated.animate = false;
+    ASSERT_TRUE(unanimated.turn(2));
+    EXPECT_NEAR(unanimated.crossFade(2.125), 0.5, 1e-9);
+
+    TurnTimeline sweeping;
+    ASSERT_TRUE(sweeping.turn(2));
+    EXPECT_DOUBLE_EQ(sweeping.crossFade(2), 1);
+}
+
+// The tidied Downloads: seven kinds in their fixed order, counted from the thirty files; the
+// side panel's five largest, largest first; no bar thinner than 0.012 of its row.
+TEST(WelcomeFlowTest, TheTidiedDownloadsKindsAndTheirSidePanel)
+{
+    const struct {
+        FileCategory kind;
+        int count;
+        qint64 bytes;
+    } expected[] = {{FileCategory::pdfs, 5, 12'400'000},         {FileCategory::images, 6, 96'200'000},
+                    {FileCategory::screenshots, 7, 38'500'000},  {FileCategory::installers, 3, 2'610'000'000},
+                    {FileCategory::archives, 2, 410'300'000},    {FileCategory::videos, 1, 812'600'000},
+                    {FileCategory::documents, 6, 2'900'000}};
+    const QList<DownloadsKind> &kinds = TurnPictures::downloadsKinds();
+    ASSERT_EQ(kinds.size(), 7);
+    int files = 0;
+    qint64 total = 0;
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(kinds.at(i).kind, expected[i].kind) << i;
+        EXPECT_EQ(kinds.at(i).count, expected[i].count) << i;
+        EXPECT_EQ(kinds.at(i).bytes, expected[i].bytes) << i;
+        files += kinds.at(i).count;
+        total += kinds.at(i).bytes;
+    }
+    EXPECT_EQ(files, MessyFile::samples().size());
+    EXPECT_EQ(total, 3'982'900'000);
+
+    QList<FileCategory> order;
+    for (const DownloadsKind &kind : TurnPictures::largestKinds(5))
+        order << kind.kind;
+    EXPECT_EQ(order, (QList<FileCategory>{FileCategory::installers, FileCategory::videos, FileCategory::archives,
+                                          FileCategory::images, FileCategory::screenshots}));
+    EXPECT_EQ(TurnPictures::largestKinds(9).size(), 7);
+    EXPECT_NEAR(TurnPictures::barShare(2'610'000'000, total), 0.655, 0.001);
+    EXPECT_DOUBLE_EQ(TurnPictures::barShare(38'500'000, total), 0.012); // raised from 0.0097
+    EXPECT_EQ(TurnPictures::kindFolderColour(FileCategory::installers), 0x4B5563u);
+    EXPECT_EQ(TurnPictures::kindFolderColour(FileCategory::other), 0x8E8E93u);
+}
+
+// The plain window's regions in both appearances: a sidebar the whole height, the toolbar
+// and status bar in the bar colour; the program's window shows the panel's Tidy button.
+TEST(WelcomeFlowTest, ThePlainAndTidiedWindowsAtKnownPixels)
+{
+    TempHome home;
+    const auto draw = [](void (*paint)(QPainter &, bool), bool dark) {
+        QImage image(1360, 713, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        paint(painter, dark);
+        return image;
+    };
+    const struct {
+        bool dark;
+        QRgb sidebar, bar, content;
+    } looks[] = {{false, 0xE9E9EC, 0xF5F5F6, 0xFFFFFF}, {true, 0x2C2C2F, 0x2A2A2D, 0x1E1E20}};
+    for (const auto &look : looks) {
+        const QImage plain = draw(&TurnPictures::paintPlainWindow, look.dark);
+        EXPECT_EQ(plain.pixel(100, 30) & 0xFFFFFF, look.sidebar) << look.dark;  // beside the top bar
+        EXPECT_EQ(plain.pixel(100, 700) & 0xFFFFFF, look.sidebar) << look.dark; // beside the status bar
+        EXPECT_EQ(plain.pixel(700, 8) & 0xFFFFFF, look.bar) << look.dark;
+        EXPECT_EQ(plain.pixel(300, 705) & 0xFFFFFF, look.bar) << look.dark;
+        EXPECT_EQ(plain.pixel(1350, 660) & 0xFFFFFF, look.content) << look.dark;
+    }
+    // The side panel's Tidy Downloads… button near its foot, in the accent.
+    const QImage tidied = draw(&TurnPictures::paintDownloadsWindow, false);
+    const QRectF page = TurnPictures::downloadsWindowPicture().pageArea();
+    const QPoint button(int(page.left() + 872 + 30), int(page.top() + 1 + 601 - 18 - 16));
+    EXPECT_EQ(QColor(tidied.pixel(button)), WindowPictureColours::of(false).accent);
+}
+
 TEST(WelcomeFlowTest, LettersRevealOneAfterAnother)
 {
     const struct {
@@ -359,11 +456,11 @@ TEST(WelcomeFlowTest, RenderedFramesShowTheRightWindowAtKnownPixels)
     const QImage before = render(-1, {});
     const QImage after = render(3.0, {});
     const QImage dragged = render(3.0, 0.5);
-    // The plain window's side list (light grey) at the area's left, under its title bar.
+    // The plain window's side list (light grey) at the area's left.
     const QPoint sideList(20 + 60, 46 + 200);
-    EXPECT_EQ(QColor(before.pixel(sideList)), QColor(0xF2F2F4));
+    EXPECT_EQ(QColor(before.pixel(sideList)), QColor(0xE9E9EC));
     // At the end the program's window covers it: its sidebar card, not the plain list.
-    EXPECT_NE(QColor(after.pixel(sideList)), QColor(0xF2F2F4));
+    EXPECT_NE(QColor(after.pixel(sideList)), QColor(0xE9E9EC));
     // The compare line stands at 20 + 420.
     EXPECT_EQ(QColor(dragged.pixel(440, 46 + 100)), QColor(Qt::white));
     // Left of the line the program's window, right of it the plain one.

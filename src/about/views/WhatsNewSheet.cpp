@@ -1,6 +1,7 @@
 #include "about/views/WhatsNewSheet.h"
 
 #include "about/views/AboutLabel.h"
+#include "about/views/WhatsNewArt.h"
 #include "app/ContentState.h"
 #include "app/window/WindowParts.h"
 #include "browser/panes/Panes.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -68,10 +70,17 @@ public:
         setObjectName(WhatsNewItem::rawValue(item.kind));
         setAccessibleName(QStringList{item.title, item.line, item.details.join(QStringLiteral(". "))}.join(QStringLiteral(". ")));
         setAccessibleDescription(item.action);
-        auto *column = new QVBoxLayout(this);
+        // The picture beside the text (wide) or above it (column).
+        auto *outer = wide ? static_cast<QBoxLayout *>(new QHBoxLayout(this)) : new QVBoxLayout(this);
         const int pad = wide ? 12 : 10;
-        column->setContentsMargins(pad + (wide ? 4 : 0), pad, pad, pad);
+        outer->setContentsMargins(pad, pad, pad, pad);
+        outer->setSpacing(wide ? 18 : 10);
+        auto *art = new WhatsNewArt(item.kind, wide ? 0.96 : 0.54, this);
+        outer->addWidget(art, 0, wide ? Qt::AlignTop : Qt::AlignHCenter);
+        auto *column = new QVBoxLayout;
+        column->setContentsMargins(wide ? 4 : 0, wide ? 6 : 0, wide ? 4 : 0, wide ? 6 : 0);
         column->setSpacing(5);
+        outer->addLayout(column, 1);
         if (wide) {
             QLabel *tag = aboutLabel(sheetText("NEW"), 10.5, QFont::Bold, false, this);
             tag->setWordWrap(false);
@@ -231,6 +240,25 @@ private:
     QPointer<QWidget> m_choices;
 };
 
+// A rounded panel on the accent's gradient, as the pictures' ground.
+class AccentPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient ground(QPointF(0, 0), QPointF(width(), height()));
+        ground.setColorAt(0, ViewColours::withAlpha(ViewColours::accent(), 0.22));
+        ground.setColorAt(1, ViewColours::withAlpha(ViewColours::accent(), 0.04));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ground);
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+};
+
 QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done, QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -285,8 +313,22 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
     };
     QObject::connect(&AppSettings::shared(), &AppSettings::hiddenToolsChanged, panel, refresh);
     refresh();
-    panel->setMaximumWidth(680);
-    column->addWidget(panel);
+    // Beside the switches, the live picture of the sidebar's Tools.
+    auto *picture = new AccentPanel(page);
+    auto *pictureColumn = new QVBoxLayout(picture);
+    pictureColumn->setContentsMargins(12, 12, 12, 12);
+    pictureColumn->setSpacing(8);
+    pictureColumn->addWidget(new ArtToolsView(picture), 0, Qt::AlignHCenter | Qt::AlignTop);
+    QLabel *caption = aboutLabel(sheetText("The sidebar"), 11, QFont::Normal, true, picture, false);
+    pictureColumn->addWidget(caption, 0, Qt::AlignHCenter);
+    auto *panels = new QWidget(page);
+    auto *panelRow = new QHBoxLayout(panels);
+    panelRow->setContentsMargins(0, 0, 0, 0);
+    panelRow->setSpacing(18);
+    panelRow->addWidget(panel, 1, Qt::AlignTop);
+    panelRow->addWidget(picture, 0, Qt::AlignTop);
+    panels->setMaximumWidth(680);
+    column->addWidget(panels);
     column->addStretch(1);
     return page;
 }

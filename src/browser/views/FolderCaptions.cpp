@@ -1,5 +1,7 @@
 #include "browser/views/FolderCaptions.h"
 
+#include "settings/FolderIcon.h"
+
 #include "platform/FileItem.h"
 #include "browser/views/SizeText.h"
 #include "platform/Counts.h"
@@ -72,12 +74,7 @@ QString shortCaptionUnderName(const FileItem &folder)
 
 QRectF faceRect(bool systemLook, qreal w, const QRectF &systemFace)
 {
-    if (systemLook) {
-        const qreal m = 1.08 * w;
-        return QRectF((w - m) / 2 + systemFace.x() * m, (0.88 * w - m) / 2 + systemFace.y() * m,
-                      systemFace.width() * m, systemFace.height() * m);
-    }
-    return QRectF(0.04 * w, 0.33 * w, 0.92 * w, 0.53 * w);
+    return FolderIcon::faceRect(systemLook, w, systemFace);
 }
 
 qreal cardScale(qreal width)

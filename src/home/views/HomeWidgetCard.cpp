@@ -90,13 +90,11 @@ HomeWidgetCard::HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &cont
     }
     const ViewLook look = ViewLook::current(this);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(15, 13, 15, 13);
-    layout->setSpacing(6);
+    layout->setContentsMargins(kMarginX, kMarginY, kMarginX, kMarginY);
+    layout->setSpacing(kSpacing);
     auto *heading = new QLabel(title.toUpper(), this);
     heading->setObjectName(QStringLiteral("homeWidgetTitle"));
-    QFont font = ViewLook::font(10.5, QFont::Bold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    heading->setFont(font);
+    heading->setFont(titleFont());
     heading->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
                                .arg(HomeWidgetKinds::tint(widget.kind, look.dark).name(QColor::HexArgb)));
     heading->setAccessibleName(title);
@@ -164,8 +162,11 @@ void HomeWidgetCard::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ViewLook look = ViewLook::current(this);
-    const QRectF box = QRectF(rect());
+    paintFrame(painter, QRectF(rect()), ViewLook::current(this));
+}
+
+void HomeWidgetCard::paintFrame(QPainter &painter, const QRectF &box, const ViewLook &look)
+{
     // The regular material: the window's colour, a little lighter, nearly opaque.
     QColor fill = look.dark ? look.window.lighter(135) : look.window.lighter(106);
     fill.setAlphaF(0.96);
@@ -173,6 +174,13 @@ void HomeWidgetCard::paintEvent(QPaintEvent *)
     QColor edge = look.primary;
     edge.setAlphaF(0.09);
     NameText::strokeRoundedInside(painter, box, kRadius, 1, edge);
+}
+
+QFont HomeWidgetCard::titleFont()
+{
+    QFont font = ViewLook::font(10.5, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    return font;
 }
 
 QMenu *HomeWidgetCard::makeMenu(QWidget *parent)

@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QVariantAnimation;
 class QAbstractAnimation;
+struct ViewLook;
 
 // The wobble of a card in edit mode: while on, an angle that swings between -0.7 and +0.7
 // degrees at one of five speeds picked by `seed`. The row draws the card at that angle.
@@ -48,6 +49,14 @@ public:
     static constexpr int kWidth = 181;
     static constexpr int kHeight = 156;
     static constexpr qreal kRadius = 20;
+    static constexpr int kMarginX = 15;
+    static constexpr int kMarginY = 13;
+    static constexpr int kSpacing = 6;
+
+    // The card's ground and edge, and its title's font, as every card draws them (the tour's
+    // picture of Home draws its cards with these too).
+    static void paintFrame(QPainter &painter, const QRectF &box, const ViewLook &look);
+    static QFont titleFont();
 
     HomeWidgetCard(const HomeWidget &widget, HomeWidgetContext &context, QWidget *parent);
 

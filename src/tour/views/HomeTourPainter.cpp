@@ -2,7 +2,12 @@
 
 #include "home/HomeStickers.h"
 #include "home/RecentTimeText.h"
+#include "home/views/HomeWidgetCard.h"
 #include "home/views/StickerDrawing.h"
+#include "home/views/TodayWidget.h"
+#include "home/views/WorldClockWidget.h"
+#include "browser/views/ViewLook.h"
+#include "home/HomeWidgets.h"
 #include "browser/views/SizeText.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
@@ -18,6 +23,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetricsF>
+#include <QLayout>
 
 using namespace TourPaint;
 
@@ -283,18 +290,44 @@ void quickChips(QPainter &p, double centreX, double y, bool dark)
     }
 }
 
-// A widget card; `key` names what its face shows, so the drawn card is kept while it stays.
-void widgetCard(QPainter &outer, const QRectF &r, const QString &title, const QString &key, bool dark,
+// A widget card drawn as Home's own cards draw theirs: their frame and tinted title over the
+// face. `key` names what the face shows, so the drawn card is kept while it stays.
+void widgetCard(QPainter &outer, const QRectF &r, HomeWidgetKind kind, const QString &key, bool dark,
                 const std::function<void(QPainter &, QRectF)> &face)
 {
-    shadow(outer, r, 16, 10, 4, 0.12);
-    layer(outer, QStringLiteral("widget|%1|%2|%3").arg(title, key).arg(dark), r, [&](QPainter &p, const QRectF &) {
+    shadow(outer, r, HomeWidgetCard::kRadius, 10, 4, 0.12);
+    const ViewLook look = ViewLook::current();
+    layer(outer, QStringLiteral("widget|%1|%2|%3|%4|%5").arg(int(kind)).arg(key).arg(dark).arg(look.window.rgba()).arg(look.primary.rgba()),
+          r, [&](QPainter &p, const QRectF &) {
         p.translate(-r.topLeft());
-        roundRect(p, r, 16, tourCard(dark), primary(dark, 0.08));
-        if (!title.isEmpty())
-            text(p, QRectF(r.left() + 14, r.top() + 10, r.width() - 28, 16), title, font(11.5, QFont::DemiBold), secondaryInk(dark));
-        face(p, r.adjusted(14, 34, -14, -12));
+        HomeWidgetCard::paintFrame(p, r, look);
+        const QFont titleFont = HomeWidgetCard::titleFont();
+        const double titleHeight = QFontMetricsF(titleFont).height();
+        const QRectF inner = r.adjusted(HomeWidgetCard::kMarginX, HomeWidgetCard::kMarginY, -HomeWidgetCard::kMarginX,
+                                        -HomeWidgetCard::kMarginY);
+        text(p, QRectF(inner.left(), inner.top(), inner.width(), titleHeight), HomeWidgetKinds::title(kind).toUpper(), titleFont,
+             HomeWidgetKinds::tint(kind, look.dark));
+        face(p, inner.adjusted(0, titleHeight + HomeWidgetCard::kSpacing, 0, 0));
     });
+}
+
+// Home's own widget view painted into a card's face: the same drawing as on the Home page,
+// reading the same clock.
+void paintHomeView(QPainter &p, QWidget &view, const QRectF &face)
+{
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.ensurePolished();
+    // As in a card's layout, the view takes its own height or the room left, whichever is less
+    // (a window of its own would keep its minimum height instead).
+    if (view.layout())
+        view.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    view.resize(int(face.width()), std::min(int(face.height()), std::max(view.sizeHint().height(), 1)));
+    if (view.layout())
+        view.layout()->activate();
+    p.save();
+    p.translate(face.topLeft());
+    view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.restore();
 }
 
 void widgets(QPainter &p, double left, double y, double t, bool dark)
@@ -306,7 +339,6 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
          Qt::AlignRight | Qt::AlignVCenter);
     y += 28;
     const QDateTime now = Clock::shared().now();
-    const QLocale locale;
     for (int i = 0; i < 4; ++i) {
         const QRectF r(left + i * (181 + 12), y, 181, 156);
         const double angle = HomeTourPicture::wiggle(i, t);
@@ -314,16 +346,14 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
         auto body = [&] {
             switch (i) {
             case 0:
-                widgetCard(p, r, tr("Today"), now.date().toString(Qt::ISODate), dark, [&](QPainter &p, QRectF f) {
-                    text(p, QRectF(f.left(), f.top(), f.width(), 16), locale.toString(now.date(), QStringLiteral("dddd")).toUpper(),
-                         font(11, QFont::Bold), rgb(0xE2506B));
-                    text(p, QRectF(f.left(), f.top() + 16, f.width(), 44), QString::number(now.date().day()),
-                         font(40, QFont::Light), ink(dark));
-                    text(p, QRectF(f.left(), f.top() + 66, f.width(), 16), tr("No events today"), font(11.5), secondaryInk(dark));
+                widgetCard(p, r, HomeWidgetKind::today, now.toLocalTime().date().toString(Qt::ISODate), dark,
+                           [&](QPainter &p, QRectF f) {
+                    TodayWidget view(nullptr);
+                    paintHomeView(p, view, f);
                 });
                 break;
             case 1:
-                widgetCard(p, r, tr("Downloads Inbox"), {}, dark, [&](QPainter &p, QRectF f) {
+                widgetCard(p, r, HomeWidgetKind::downloadsInbox, {}, dark, [&](QPainter &p, QRectF f) {
                     text(p, QRectF(f.left(), f.top(), 40, 36), QStringLiteral("14"), font(32, QFont::DemiBold), ink(dark));
                     text(p, QRectF(f.left() + 44, f.top() + 10, 110, 20), tr("new this week"), font(12), secondaryInk(dark));
                     const FileKind kinds[] = {FileKind::screenshot, FileKind::invoice, FileKind::notes, FileKind::beach};
@@ -343,7 +373,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
             case 2:
                 if (photo)
                     break;
-                widgetCard(p, r, tr("Disk Space"), {}, dark, [&](QPainter &p, QRectF f) {
+                widgetCard(p, r, HomeWidgetKind::diskSpace, {}, dark, [&](QPainter &p, QRectF f) {
                     const QRectF ring(f.left() + 3.5, f.top() + 3.5, 51, 51);
                     p.setPen(QPen(primary(dark, 0.12), 7, Qt::SolidLine, Qt::FlatCap));
                     p.setBrush(Qt::NoBrush);
@@ -360,18 +390,12 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
                 });
                 break;
             case 3:
-                widgetCard(p, r, tr("World Clock"), now.toUTC().toString(QStringLiteral("yyyyMMddHHmm")), dark,
+                widgetCard(p, r, HomeWidgetKind::worldClock, now.toUTC().toString(QStringLiteral("yyyyMMddHHmm")), dark,
                            [&](QPainter &p, QRectF f) {
-                    const struct {
-                        const char *city;
-                        int offsetHours;
-                    } cities[] = {{"London", 0}, {"New York", -5}, {"Tokyo", 9}};
-                    for (int c = 0; c < 3; ++c) {
-                        const QDateTime there = now.toUTC().addSecs(cities[c].offsetHours * 3600);
-                        text(p, QRectF(f.left(), f.top() + c * 30, 90, 26), tr(cities[c].city), font(12, QFont::DemiBold), ink(dark));
-                        text(p, QRectF(f.left() + 80, f.top() + c * 30, 73, 26), there.time().toString(QStringLiteral("HH:mm")),
-                             font(13), ink(dark), Qt::AlignRight | Qt::AlignVCenter);
-                    }
+                    WorldClockWidget view({QStringLiteral("Europe/London"), QStringLiteral("America/New_York"),
+                                           QStringLiteral("Asia/Tokyo")},
+                                          nullptr);
+                    paintHomeView(p, view, f);
                 });
                 break;
             }

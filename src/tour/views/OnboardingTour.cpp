@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
+#include "settings/views/WindowCrossFade.h"
 #include "tour/DevTour.h"
 #include "tour/views/TourFrame.h"
 
@@ -39,8 +40,17 @@ double OnboardingTour::time() const
     return m_clock.time(Clock::shared().monotonic(), isRunning());
 }
 
+void OnboardingTour::crossFadeUnderStill()
+{
+    // With reduce motion the pages stand still: a change of page fades instead of arriving.
+    if (SystemLook::shared().reduceMotion())
+        WindowCrossFade::play(m_frame, MotionAnimation::easeOut(0.25));
+}
+
 void OnboardingTour::go(TourPage page)
 {
+    if (page != m_clock.page())
+        crossFadeUnderStill();
     m_clock.go(page, Clock::shared().monotonic());
     refresh();
     updateTimer();
@@ -48,6 +58,8 @@ void OnboardingTour::go(TourPage page)
 
 void OnboardingTour::next()
 {
+    if (m_clock.page() != TourPage::more)
+        crossFadeUnderStill();
     if (m_clock.next(Clock::shared().monotonic())) {
         Q_EMIT finished();
         return;

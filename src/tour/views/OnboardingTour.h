@@ -42,6 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void crossFadeUnderStill();
     void updateTimer();
     bool stillAt(double t) const;
 

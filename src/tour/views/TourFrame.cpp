@@ -311,10 +311,13 @@ void TourFrame::paintEvent(QPaintEvent *)
         const QTransform &world = p.worldTransform();
         if (world.type() <= QTransform::TxTranslate) {
             const QPointF at = world.map(QPointF(0, textTop)) * ratio;
+            // No transform left at all, the screen's ratio undone too: a straight copy.
             p.save();
-            p.resetTransform();
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false); // a straight copy, no sampling
-            p.drawPixmap(QPointF(std::round(at.x()) / ratio, std::round(at.y()) / ratio), *it);
+            p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            QPixmap pixels = *it;
+            pixels.setDevicePixelRatio(1);
+            p.drawPixmap(QPointF(std::round(at.x()), std::round(at.y())), pixels);
             p.restore();
         } else {
             p.drawPixmap(QPointF(0, textTop), *it);

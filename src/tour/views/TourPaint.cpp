@@ -207,11 +207,24 @@ void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransforme
 {
     // At whole device pixels and without smoothing the image is copied row by row; any
     // scaling or smoothing sends it through the slow sampled path.
+    // The painter's own scale for the screen's ratio is undone as well, so the engine sees no
+    // transform at all and takes its straight blend (a scale of exactly 1 still goes through
+    // its sampling loop).
     p.save();
-    const QPointF device = (untransformed ? at : p.worldTransform().map(at)) * image.devicePixelRatio();
-    p.resetTransform();
+    const qreal ratio = image.devicePixelRatio();
+    const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPointF device = (untransformed ? at : p.worldTransform().map(at)) * deviceRatio;
+    p.setWorldTransform(QTransform::fromScale(1 / deviceRatio, 1 / deviceRatio));
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QPointF(std::round(device.x()), std::round(device.y())) / image.devicePixelRatio(), image);
+    if (qFuzzyCompare(ratio, deviceRatio)) {
+        QImage pixels = image;
+        pixels.setDevicePixelRatio(1);
+        p.drawImage(QPointF(std::round(device.x()), std::round(device.y())), pixels);
+    } else {
+        p.drawImage(QRectF(std::round(device.x()), std::round(device.y()), image.width() * deviceRatio / ratio,
+                           image.height() * deviceRatio / ratio),
+                    image, QRectF(image.rect()));
+    }
     p.restore();
 }
 

@@ -194,6 +194,8 @@ void WelcomeTurn::turn()
     if (sound)
         SoundPlayer::play(turnSoundFile("TurnSound"), 1.0);
     const int run = m_timeline.run;
+    if (m_timeline.crossFade(Clock::shared().monotonic()) < 1)
+        m_ticker->start(); // frames only while the end state fades in
     if (m_timeline.isRunning()) {
         m_ticker->start();
         Clock::shared().after(m_timeline.end, this, [this, run] {
@@ -250,7 +252,7 @@ void WelcomeTurn::hideEvent(QHideEvent *event)
 
 void WelcomeTurn::tick()
 {
-    if (!m_timeline.isRunning())
+    if (!m_timeline.isRunning() && m_timeline.crossFade(Clock::shared().monotonic()) >= 1)
         m_ticker->stop();
     refreshControls();
     update();
@@ -259,12 +261,17 @@ void WelcomeTurn::tick()
 void WelcomeTurn::refreshControls()
 {
     const double time = frameTime();
-    auto fade = [](QPushButton *button, double opacity) {
-        static_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->setOpacity(opacity);
-        button->setVisible(opacity > 0);
+    const double crossFade = m_timeline.crossFade(Clock::shared().monotonic());
+    // While the end state fades in (crossFade under 1), its buttons fade in with it and Turn
+    // fades out.
+    auto fade = [crossFade](QPushButton *button, double opacity) {
+        const double shown = opacity * crossFade;
+        static_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->setOpacity(shown);
+        button->setVisible(shown > 0);
     };
-    const double intro = TurnFrame::introOpacity(time);
-    fade(m_turnButton, intro);
+    const double intro = crossFade < 1 ? 1 - crossFade : TurnFrame::introOpacity(time);
+    static_cast<QGraphicsOpacityEffect *>(m_turnButton->graphicsEffect())->setOpacity(intro);
+    m_turnButton->setVisible(intro > 0);
     m_turnButton->setEnabled(time <= -1);
     m_turnButton->adjustSize();
     m_turnButton->move((width() - m_turnButton->width()) / 2, 486 + 80);
@@ -291,5 +298,13 @@ void WelcomeTurn::paintEvent(QPaintEvent *)
     moment.dark = ViewColours::primary(this).lightness() > 128;
     moment.heading = heading();
     moment.devicePixelRatio = devicePixelRatioF();
+    const double crossFade = m_timeline.crossFade(Clock::shared().monotonic());
+    if (crossFade < 1) {
+        // Without the sweep the end state fades in over the window as it was.
+        TurnFrame::Moment before = moment;
+        before.time = TurnTimeline::kNotStarted;
+        TurnFrame::paint(painter, before);
+        painter.setOpacity(crossFade);
+    }
     TurnFrame::paint(painter, moment);
 }

@@ -1,5 +1,8 @@
 #include "welcome/views/WelcomeWindow.h"
 
+#include "settings/views/WindowCrossFade.h"
+#include "welcome/TurnTimeline.h"
+
 #include "app/window/BrowserWindows.h"
 #include "app/window/OpeningTransition.h"
 #include "browser/model/ViewChoices.h"
@@ -128,19 +131,24 @@ void WelcomeWindow::showStep()
     const WelcomeFlow::Step step = m_flow->step();
     if (step == WelcomeFlow::Step::done)
         return;
+    // The turn and the tour read reduce motion themselves: under it the turn still shows its
+    // first screen and fades to its end, and the tour stands still.
+    const bool reduceMotion = SystemLook::shared().reduceMotion();
     if (m_page) {
+        // With reduce motion nothing arrives by moving: the next step fades in over this one.
+        if (reduceMotion && size() == (isSmall(step) ? kSmallSize : kFullSize))
+            WindowCrossFade::play(this, MotionAnimation::easeOut(TurnTimeline::kCrossFade));
         m_layout->removeWidget(m_page);
         m_page->deleteLater();
     }
-    const bool animate = !SystemLook::shared().reduceMotion();
     QWidget *page = nullptr;
     switch (step) {
     case WelcomeFlow::Step::greeting:
-        page = new WelcomeTurn(animate, [flow = m_flow] { flow->getStarted(); }, this);
+        page = new WelcomeTurn(true, [flow = m_flow] { flow->getStarted(); }, this);
         placeLanguageMenu(page);
         break;
     case WelcomeFlow::Step::tour: {
-        auto *tour = new OnboardingTour(animate, this);
+        auto *tour = new OnboardingTour(true, this);
         tour->setObjectName(QStringLiteral("tour"));
         connect(tour, &OnboardingTour::finished, m_flow, &WelcomeFlow::tourFinished);
         page = tour;
@@ -158,7 +166,7 @@ void WelcomeWindow::showStep()
             [](bool want) { MakeYours::applyOpenAtLogin(want); }, this);
         break;
     case WelcomeFlow::Step::note:
-        page = new CreatorNote(animate, [this] { startUsing(); }, this);
+        page = new CreatorNote(!reduceMotion, [this] { startUsing(); }, this);
         break;
     case WelcomeFlow::Step::done:
         break;

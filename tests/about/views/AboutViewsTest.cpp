@@ -5,6 +5,7 @@
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
 #include "about/views/MacGroupView.h"
+#include "about/views/WhatsNewArt.h"
 #include "about/views/WhatsNewSheet.h"
 #include "app/WhatsNewState.h"
 #include "app/WindowRequests.h"
@@ -15,6 +16,9 @@
 #include "browser/sidebar/SidebarModel.h"
 #include "browser/sidebar/views/SidebarView.h"
 #include "platform/Clock.h"
+#include "settings/AppSettings.h"
+#include "settings/SidebarTool.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,7 +26,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QFontMetricsF>
 #include <QToolButton>
 
 namespace {
@@ -195,6 +201,85 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
     host->sheet()->reject();
     ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
     EXPECT_FALSE(WhatsNewState::shared().isWanted());
+}
+
+// What's New, reached through the Help menu of the real window: every card carries the drawn
+// picture of its own item, the first at 0.96 and the others at 0.54, and the second page's
+// picture of the sidebar's Tools follows the settings, whoever changes them.
+TEST_F(AboutViews, WhatsNewCardsCarryTheirPicturesAndTheToolsPictureFollowsTheSettings)
+{
+    useDetails(false);
+    open(documents);
+    helpCommand(QStringLiteral("What’s New in Quendo"))->trigger();
+    auto *host = window->findChild<WhatsNewHost *>();
+    ASSERT_TRUE(host);
+    ASSERT_EVENTUALLY(host->sheet() && host->sheet()->isVisible());
+    WhatsNewSheet *sheet = host->sheet();
+    const QList<WhatsNewItem> items = WhatsNewItem::all();
+    for (int i = 0; i < items.size(); ++i) {
+        auto *card = sheet->findChild<QPushButton *>(WhatsNewItem::rawValue(items.at(i).kind));
+        ASSERT_TRUE(card) << i;
+        auto *art = card->findChild<WhatsNewArt *>();
+        ASSERT_TRUE(art) << i;
+        EXPECT_EQ(art->kind(), items.at(i).kind);
+        const double scale = i == 0 ? 0.96 : 0.54;
+        EXPECT_EQ(art->size(), QSize(qRound(560 * scale), qRound(300 * scale))) << i;
+        // The picture takes no clicks: the whole card is the button.
+        EXPECT_TRUE(art->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    auto *tools = sheet->findChild<ArtToolsView *>();
+    ASSERT_TRUE(tools);
+    const QList<SidebarTool> all{SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications};
+    EXPECT_EQ(tools->tools().shown, all);
+    AppSettings::shared().setToolHidden(SidebarTool::applications, true);
+    EXPECT_EQ(tools->tools().shown, all.mid(0, 3));
+    for (SidebarTool tool : all)
+        AppSettings::shared().setToolHidden(tool, true);
+    EXPECT_TRUE(tools->tools().shown.isEmpty());
+    for (SidebarTool tool : all)
+        AppSettings::shared().setToolHidden(tool, false);
+    EXPECT_EQ(tools->tools().shown, all);
+    host->sheet()->reject();
+    ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
+}
+
+// The pieces' measures: a Tools list without tools keeps only its one line; a highlighted
+// menu row lies under the accent, and a pick that is no row highlights nothing.
+TEST(WhatsNewPictures, ToolsListAndMenuDrawWhatTheyAreGiven)
+{
+    ArtTools full{{SidebarTool::freeUpSpace, SidebarTool::installed, SidebarTool::agents, SidebarTool::applications},
+                  SidebarTool::agents, 15};
+    ArtTools none{{}, SidebarTool::agents, 15};
+    EXPECT_GT(full.extent(240).height(), none.extent(240).height() + 100);
+    EXPECT_LT(none.extent(240).height(), 50);
+
+    ArtInks inks;
+    inks.primary = Qt::black;
+    inks.secondary = Qt::gray;
+    inks.accent = QColor(0x00, 0x7A, 0xFF);
+    inks.window = Qt::white;
+    inks.material = Qt::white;
+    const auto menuImage = [&](int picked) {
+        QImage image(300, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        ArtMenu menu;
+        menu.rows = {{QStringLiteral("Open"), {}}, {QStringLiteral("Hide"), {}}};
+        menu.picked = picked;
+        menu.size = 14;
+        menu.width = 200;
+        menu.paint(p, QPointF(20, 20), inks);
+        p.end();
+        return image;
+    };
+    // Near the right end of the second row, where no text stands.
+    const double line = QFontMetricsF(ThemeFonts::systemFont(14)).height() + 0.56 * 14;
+    const QPoint secondRow(20 + 200 - 14, int(20 + 0.35 * 14 + line * 1.5));
+    EXPECT_EQ(QColor(menuImage(1).pixel(secondRow)), inks.accent);
+    EXPECT_NE(QColor(menuImage(0).pixel(secondRow)), inks.accent);
+    EXPECT_EQ(menuImage(7), menuImage(-1)); // no such row: nothing lit
+    EXPECT_NE(QColor(menuImage(7).pixel(secondRow)), inks.accent);
 }
 
 TEST_F(AboutViews, TheGuideSearchesOpensATopicAndShowMeAsksTheWindow)

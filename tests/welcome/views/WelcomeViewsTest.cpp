@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QScopeGuard>
+#include "platform/Clock.h"
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
@@ -136,6 +139,41 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
 
 // Skip leaves the tour from any page at once, records it as seen and runs the check; a
 // relaunch then starts past the turn and the tour.
+// With reduce motion the turn has no sweep: its end state, Get Started with it, fades in
+// over 0.25 s while Turn fades out; and the next step fades in over the window.
+TEST_F(WelcomeViewsTest, UnderReduceMotionTheTurnAndTheStepsCrossFade)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    const auto opacity = [](QWidget *button) {
+        return static_cast<QGraphicsOpacityEffect *>(button->graphicsEffect())->opacity();
+    };
+    turn->turnButton()->click();
+    EXPECT_DOUBLE_EQ(opacity(turn->startButton()), 0);
+    EXPECT_DOUBLE_EQ(opacity(turn->turnButton()), 1);
+    clock.advance(0.125);
+    ASSERT_EVENTUALLY(std::abs(opacity(turn->startButton()) - 0.5) < 1e-9);
+    EXPECT_NEAR(opacity(turn->turnButton()), 0.5, 1e-9);
+    clock.advance(0.2);
+    ASSERT_EVENTUALLY(opacity(turn->startButton()) == 1.0);
+    EXPECT_FALSE(turn->turnButton()->isVisible());
+
+    const auto fading = [welcome] {
+        for (QWidget *child : welcome->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->objectName() == QLatin1String("quendo.arrival"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(fading());
+    turn->startButton()->click();
+    EXPECT_NE(qobject_cast<OnboardingTour *>(welcome->page()), nullptr);
+    EXPECT_TRUE(fading());
+}
+
 TEST_F(WelcomeViewsTest, SkipLeavesTheTourAndARelaunchStartsPastIt)
 {
     WelcomeWindow *welcome = WelcomeWindow::open();
