@@ -521,7 +521,7 @@ void PathBar::makeCrumbStop(QAbstractButton *stop)
 {
     for (const QPointer<QAbstractButton> &crumb : std::as_const(m_crumbButtons))
         if (crumb)
-            crumb->setFocusPolicy(crumb == stop ? Qt::StrongFocus : Qt::ClickFocus);
+            crumb->setFocusPolicy(crumb == stop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 bool PathBar::crumbKey(QAbstractButton *crumb, QKeyEvent *key)
