@@ -196,7 +196,7 @@ public:
     void applyListedSummary(const QString &path, const FolderSummary &summary);
 
     // ---- Grouping ----
-    QList<FileGroup> groups(GroupMode mode, bool bare = false) const;
+    QList<FileGroup> groups(GroupMode mode) const;
     bool showsGroups() const;
     QList<FileItem> foldersWhenGrouped() const;
     QList<GroupedRow> groupedRows() const;
@@ -399,8 +399,6 @@ Q_SIGNALS:
     void displayRowsReset();
     void displayRowsPatched(const QList<int> &rows);
     void groupedRowsChanged();
-    // The kind groups read without the pane's order (the insights' groups) arrived.
-    void kindGroupsChanged();
 
 private:
     // Back or forward one stop: the place left goes on the other stack.
@@ -499,8 +497,8 @@ private:
     void applyListing(const QList<FileItem> &items, int error, const QString &folder, bool quiet,
                       std::optional<PreArranged> arranged = std::nullopt, QHash<QString, int> positions = {});
     ArrangeInputs currentArrangeInputs() const;
-    GroupsKey groupsKey(GroupMode mode, bool bare) const;
-    void requestGrouping(const GroupsKey &key, bool bare, const QList<FileItem> &listed) const;
+    GroupsKey groupsKey(GroupMode mode) const;
+    void requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const;
     void requestArrangement() const;
     // An arrangement of the current listing made for other choices; none when there is none.
     const ListedCache *previousArrangement() const;
@@ -640,9 +638,8 @@ private:
     mutable bool m_folderOnlyPending = false;
     mutable int m_listedVersion = 0;
     mutable std::optional<GroupsCache> m_groupsCache;
-    mutable std::optional<GroupsCache> m_kindGroupsCache;
     // Groupings of long listings are made on a worker; [0] sorted, [1] bare.
-    mutable std::optional<GroupsKey> m_grouping[2];
+    mutable std::optional<GroupsKey> m_grouping;
     mutable quint64 m_groupingGeneration = 0;
     mutable std::optional<QList<FileItem>> m_displayRows;
     mutable std::optional<QHash<QString, int>> m_displayPositions;

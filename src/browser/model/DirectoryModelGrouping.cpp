@@ -9,37 +9,35 @@
 
 #include <vector>
 
-DirectoryModel::GroupsKey DirectoryModel::groupsKey(GroupMode mode, bool bare) const
+DirectoryModel::GroupsKey DirectoryModel::groupsKey(GroupMode mode) const
 {
     const std::optional<SortField> field = sortField();
     GroupsKey key;
     key.version = m_listedVersion;
     key.mode = mode;
     key.day = Clock::shared().now().toLocalTime().date();
-    if (!bare)
-        key.sort = (field ? SortFields::rawValue(*field) : QString()) + u':'
+    key.sort = (field ? SortFields::rawValue(*field) : QString()) + u':'
                    + (SortOrders::isAscending(m_sortOrder) ? QStringLiteral("true") : QStringLiteral("false"));
     return key;
 }
 
-QList<FileGroup> DirectoryModel::groups(GroupMode mode, bool bare) const
+QList<FileGroup> DirectoryModel::groups(GroupMode mode) const
 {
     const QList<FileItem> listed = listedItems();
-    const GroupsKey key = groupsKey(mode, bare);
-    std::optional<GroupsCache> &cache = bare ? m_kindGroupsCache : m_groupsCache;
+    const GroupsKey key = groupsKey(mode);
+    std::optional<GroupsCache> &cache = m_groupsCache;
     if (cache && cache->key == key)
         return cache->groups;
 
     if (listed.size() >= kArrangeOnWorker && mode != GroupMode::off) {
         // Grouping a long listing is done on a worker; the previous groups of the mode stay.
-        requestGrouping(key, bare, listed);
+        requestGrouping(key, listed);
         if (cache && cache->key.mode == mode)
             return cache->groups;
         return {};
     }
     QList<FileGroup> made = makeFileGroups(listed, mode, Clock::shared().now(), InstalledApps::names());
-    if (!bare)
-        made = orderFileGroups(std::move(made), sortField(), SortOrders::isAscending(m_sortOrder), mode);
+    made = orderFileGroups(std::move(made), sortField(), SortOrders::isAscending(m_sortOrder), mode);
     cache = GroupsCache{key, made};
     return made;
 }
@@ -87,9 +85,9 @@ Partition partition(const QList<FileItem> &items, GroupMode mode, const QDateTim
 
 } // namespace
 
-void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QList<FileItem> &listed) const
+void DirectoryModel::requestGrouping(const GroupsKey &key, const QList<FileItem> &listed) const
 {
-    std::optional<GroupsKey> &pending = m_grouping[bare ? 1 : 0];
+    std::optional<GroupsKey> &pending = m_grouping;
     if (pending && *pending == key)
         return;
     pending = key;
@@ -98,16 +96,16 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QLis
     const GroupMode mode = key.mode;
     PaneModel::runInBackground<Partition>(
         const_cast<DirectoryModel *>(this), [listed, mode, now] { return partition(listed, mode, now); },
-        [generation, key, bare, count = listed.size()](DirectoryModel *model, Partition made) {
+        [generation, key, count = listed.size()](DirectoryModel *model, Partition made) {
             // A grouping not taken holds the only copies of its files: they are freed off
             // this thread, as are the groups a new grouping replaces.
-            std::optional<GroupsKey> &pending = model->m_grouping[bare ? 1 : 0];
+            std::optional<GroupsKey> &pending = model->m_grouping;
             if (!pending || !(*pending == key)) {
                 PaneModel::releaseInBackground(std::move(made), count);
                 return;
             }
             pending.reset();
-            if (!(model->groupsKey(key.mode, bare) == key)) {
+            if (!(model->groupsKey(key.mode) == key)) {
                 PaneModel::releaseInBackground(std::move(made), count);
                 return; // the files or the order changed meanwhile; the next read asks again
             }
@@ -129,16 +127,9 @@ void DirectoryModel::requestGrouping(const GroupsKey &key, bool bare, const QLis
                 for (auto &entry : sized)
                     groups.append(std::move(entry.second));
             }
-            if (!bare)
-                groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
-                                         key.mode);
-            std::optional<GroupsCache> &cache = bare ? model->m_kindGroupsCache : model->m_groupsCache;
-            PaneModel::releaseInBackground(std::exchange(cache, GroupsCache{key, groups}), count);
-            if (bare) {
-                // Only the insights read these: the pane's rows stay as they are.
-                Q_EMIT model->kindGroupsChanged();
-                return;
-            }
+            groups = orderFileGroups(std::move(groups), model->sortField(), SortOrders::isAscending(model->m_sortOrder),
+                                     key.mode);
+            PaneModel::releaseInBackground(std::exchange(model->m_groupsCache, GroupsCache{key, groups}), count);
             model->resetRows(Rows::display);
         });
 }
@@ -219,7 +210,7 @@ QList<DirectoryModel::GroupedRow> DirectoryModel::groupedRows() const
         folderRows.append({GroupedRow::Kind::folder, folder, {}});
     QList<GroupedRow> groupRows;
     if (showsGroups()) {
-        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        const QList<FileGroup> groupsNow = groups(m_groupMode);
         for (const FileGroup &group : groupsNow)
             groupRows.append({GroupedRow::Kind::group, {}, group});
     }

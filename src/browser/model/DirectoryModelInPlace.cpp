@@ -381,7 +381,7 @@ void DirectoryModel::toggleGroupInPlace(const QString &id, bool open)
         groups.remove(id);
         setOpenGroupsInPlace(groups);
         if (showsGroups()) {
-            const QList<FileGroup> groupsNow = this->groups(m_groupMode, false);
+            const QList<FileGroup> groupsNow = this->groups(m_groupMode);
             for (const FileGroup &group : groupsNow) {
                 if (group.id != id)
                     continue;

@@ -50,7 +50,7 @@ QList<PathComponent> DirectoryModel::pathComponents() const
                       m_currentFolder, true});
         break;
     case OpenedPlace::Kind::group: {
-        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        const QList<FileGroup> groupsNow = groups(m_groupMode);
         for (const FileGroup &group : groupsNow) {
             if (group.id == m_opened->text) {
                 parts.append({group.title, m_currentFolder, true});

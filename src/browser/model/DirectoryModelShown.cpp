@@ -190,7 +190,7 @@ QList<FileItem> DirectoryModel::shownItems() const
         return shown;
     }
     case OpenedPlace::Kind::group:
-        const QList<FileGroup> groupsNow = groups(m_groupMode, false);
+        const QList<FileGroup> groupsNow = groups(m_groupMode);
         for (const FileGroup &group : groupsNow)
             if (group.id == m_opened->text)
                 return group.items;

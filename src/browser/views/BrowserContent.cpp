@@ -14,6 +14,7 @@
 #include "browser/fileops/views/FileOpsSheets.h"
 #include "browser/menus/views/SymbolPickerSheet.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/PaneSheetHost.h"
 #include "browser/views/Spinner.h"
 #include "browser/views/StatusBar.h"
 #include "browser/views/ToastOverlay.h"
@@ -275,5 +276,5 @@ void BrowserContent::presentNewFolderSheet()
     auto *sheet = new NewFolderSheet(m_pane, *request, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_sheet = sheet;
-    sheet->open();
+    PaneSheetHost::of(m_pane)->present(sheet);
 }

@@ -29,16 +29,11 @@ QStringList forPress(const QString &pressed, const QSet<QString> &selection, con
     return paths;
 }
 
-QStringList withoutKeptInPlace(const QStringList &paths, const std::function<bool(const QString &)> &keptInPlace)
+bool anyKeptInPlace(const QStringList &paths, const std::function<bool(const QString &)> &keptInPlace)
 {
-    QStringList kept;
-    kept.reserve(paths.size());
-    for (const QString &path : paths) {
-        const bool stays = keptInPlace ? keptInPlace(path) : UserDirs::isKeptInPlace(path);
-        if (!stays)
-            kept.append(path);
-    }
-    return kept;
+    return std::any_of(paths.cbegin(), paths.cend(), [&keptInPlace](const QString &path) {
+        return keptInPlace ? keptInPlace(path) : UserDirs::isKeptInPlace(path);
+    });
 }
 
 QPointF pileOffset(int index)

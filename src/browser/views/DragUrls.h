@@ -16,10 +16,9 @@ namespace DragUrls {
 // otherwise the pressed item alone.
 QStringList forPress(const QString &pressed, const QSet<QString> &selection, const QStringList &shown);
 
-// The paths without the folders the desktop keeps in place (the user folders and the
-// home, by default), which are never dragged away.
-QStringList withoutKeptInPlace(const QStringList &paths,
-                               const std::function<bool(const QString &)> &keptInPlace = {});
+// Whether any of the paths is a folder the desktop keeps in place (the user folders and
+// the home, by default): such a drag copies or links, it never moves them away.
+bool anyKeptInPlace(const QStringList &paths, const std::function<bool(const QString &)> &keptInPlace = {});
 
 // The offset of the i-th icon of a dragged pile: 4 points per item, at most 16.
 QPointF pileOffset(int index);

@@ -322,6 +322,15 @@ void IconGridView::paintEvent(QPaintEvent *event)
                                     12 * look.roundness);
         }
     }
+    if (m_showsKeyCursor && hasFocus()) {
+        if (const int row = keyCursorRow(); row >= 0 && m_layout.tileRect(row).intersects(exposed)) {
+            QPen ring(look.accent, 2, Qt::DashLine);
+            painter.setPen(ring);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(m_layout.tileRect(row).adjusted(2, 2, -2, -2), 12 * look.roundness,
+                                    12 * look.roundness);
+        }
+    }
     // Whole names hang over what follows, so they are drawn last.
     for (const Pill &pill : std::as_const(pills))
         TilePainter::paintWholeNamePill(painter, pill.label, pill.name, pill.selected, m_metrics, look);
@@ -403,6 +412,10 @@ void IconGridView::mousePressEvent(QMouseEvent *event)
     m_pressing = true;
     m_dragging = false;
     m_doubleClick = false;
+    if (m_showsKeyCursor) {
+        m_showsKeyCursor = false; // the pointer took over
+        viewport()->update();
+    }
     m_pressPos = event->position().toPoint();
     m_pressModifiers = event->modifiers();
     m_pressRow = rowAt(m_pressPos);
@@ -653,12 +666,30 @@ void IconGridView::keyPressEvent(QKeyEvent *event)
 void IconGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    // Come to from the keyboard, the grid rings the item the keys will act on.
+    const Qt::FocusReason reason = event->reason();
+    m_showsKeyCursor = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    viewport()->update();
     IconGridAccessible::cursorMoved(this);
 }
 
 void IconGridView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_showsKeyCursor = false;
+    viewport()->update();
+}
+
+int IconGridView::keyCursorRow() const
+{
+    if (!m_pane || !m_model)
+        return -1;
+    if (const int row = m_model->rowOfPath(m_pane->selectionCursor()); row >= 0)
+        return row;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        if (m_model->itemAt(m_model->index(row, 0)))
+            return row;
+    return -1;
 }
 
 // ---- Accessibility ----

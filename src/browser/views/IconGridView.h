@@ -30,6 +30,10 @@ public:
 
     // Where a tile is drawn in the viewport (empty when it is not laid out).
     QRect tileRect(const QString &path) const;
+    // The row the keys act on (the selection's cursor, else the first item), ringed while
+    // the grid has the keyboard from Tab.
+    int keyCursorRow() const;
+    bool showsKeyCursor() const { return m_showsKeyCursor && hasFocus(); }
     // The items a right-click menu acts on while it shows, when they are not the selection.
     const QSet<QString> &menuTargets() const { return m_menuTargets; }
     // The heading of a section in the viewport.
@@ -94,6 +98,7 @@ private:
     int m_pressRow = -1;
     int m_pressHeader = -1;
     bool m_pressing = false;
+    bool m_showsKeyCursor = false; // focus came from the keyboard: the current item is ringed
     bool m_doubleClick = false;
     bool m_dragging = false;
     int m_lastClickRow = -1;

@@ -60,9 +60,11 @@ quint64 deviceOf(const QString &path)
 
 void start(QWidget *source, const QStringList &paths)
 {
-    const QStringList dragged = DragUrls::withoutKeptInPlace(paths);
+    const QStringList &dragged = paths;
     if (dragged.isEmpty() || !source)
         return;
+    // A folder the desktop keeps in place goes along as a copy or a link, never moved away.
+    const bool kept = DragUrls::anyKeptInPlace(dragged);
     PaneTransfers::noteDragged(dragged);
     QList<QUrl> urls;
     for (const QString &path : dragged)
@@ -73,7 +75,10 @@ void start(QWidget *source, const QStringList &paths)
     drag->setMimeData(mime);
     drag->setPixmap(pileOf(dragged, source->devicePixelRatioF()));
     drag->setHotSpot(QPoint(28, 28));
-    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
+    if (kept)
+        drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    else
+        drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::MoveAction);
 }
 
 QStringList droppedPaths(const QMimeData *mime)
@@ -123,6 +128,8 @@ DropChoice choose(DirectoryModel *pane, const QStringList &paths, const QString 
         return {Qt::CopyAction, false};
     if (modifiers.testFlag(Qt::ShiftModifier))
         return {Qt::MoveAction, false};
+    if (DragUrls::anyKeptInPlace(paths))
+        return {Qt::CopyAction, false};
     if (pane && PaneTransfers::of(pane)->isDropFromOtherPane(paths))
         return {Qt::MoveAction, true};
     const quint64 destination = deviceOf(folder);
@@ -148,8 +155,10 @@ void move(DirectoryModel *pane, QDragMoveEvent *event, const QString &folder)
         event->ignore();
         return;
     }
-    event->setDropAction(
-        dropAction(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction()));
+    const Qt::DropAction action = dropAction(pane, paths, folder, event->modifiers(), event->source(), event->proposedAction());
+    // A move the drag does not offer (a folder kept in place) is still let through to the
+    // drop, which refuses it and says why.
+    event->setDropAction(event->possibleActions().testFlag(action) ? action : Qt::CopyAction);
     event->accept();
 }
 

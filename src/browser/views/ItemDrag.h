@@ -18,14 +18,15 @@ class QWidget;
 // and by the paths it recorded when the drag began.
 namespace ItemDrag {
 
-// Starts a drag of `paths` from `source` (folders the desktop keeps in place are left
-// out; nothing starts when none remain). One icon per item, piled 4 points apart.
+// Starts a drag of `paths` from `source`. One icon per item, piled 4 points apart. A drag
+// holding a folder the desktop keeps in place offers a copy or a link, not a move.
 void start(QWidget *source, const QStringList &paths);
 // The local file paths a drag carries; empty when it carries none.
 QStringList droppedPaths(const QMimeData *mime);
 // Whether a drop of these paths into `folder` copies or moves. A drag from this program
-// (`source` set): Ctrl copies, Shift moves, with no key a drag from another pane moves,
-// else it moves within one file system and copies across. A drag from another program
+// (`source` set): Ctrl copies, Shift moves (refused for a folder kept in place), with no
+// key a drag holding a folder kept in place copies, a drag from another pane moves, else
+// it moves within one file system and copies across. A drag from another program
 // (no `source`) does what it proposed: a copy unless it proposed a move.
 Qt::DropAction dropAction(DirectoryModel *pane, const QStringList &paths, const QString &folder,
                           Qt::KeyboardModifiers modifiers, const QObject *source, Qt::DropAction proposed);

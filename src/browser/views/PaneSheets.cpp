@@ -3,6 +3,7 @@
 #include "browser/fileops/FileTrash.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneSheetHost.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
@@ -190,7 +191,7 @@ void PaneSheets::present(Kind kind)
         box->deleteLater();
         answered(kind, id, clicked);
     });
-    box->open();
+    PaneSheetHost::of(m_pane)->present(box);
 }
 
 void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)

@@ -5,6 +5,7 @@
 #include "browser/insights/InsightsPanelModel.h"
 #include "browser/insights/views/InsightsPanel.h"
 #include "browser/insights/views/InsightsRows.h"
+#include "browser/model/FileGroups.h"
 #include "browser/views/SizeText.h"
 #include "platform/PathText.h"
 #include "support/ShownAsTyped.h"
@@ -82,7 +83,9 @@ TEST_F(InsightsPanelTest, ArrivingFolderSizesAreTakenWithoutTallyingTheListingAg
     const QList<Insights::Entry> &entries = panel.content().entries;
     ASSERT_EQ(entries.size(), 6);
     EXPECT_EQ(entries.first().title, QStringLiteral("Folder 4"));
-    EXPECT_EQ(entries, Insights::entries(model->listedFolders(), model->groups(GroupMode::kind, true), 6).entries);
+    EXPECT_EQ(entries, Insights::entries(model->listedFolders(),
+                                         makeFileGroups(model->listedItems(), GroupMode::kind, clock.now(), {}), 6)
+                           .entries);
     EXPECT_EQ(panel.content().folderCount, 5);
     EXPECT_EQ(panel.content().fileCount, 1);
 }

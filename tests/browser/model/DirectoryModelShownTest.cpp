@@ -271,24 +271,6 @@ TEST_F(LongListing, ANewOrderArrivesFromAWorkerWhileThePreviousOneStays)
     EXPECT_EQ(reset.size(), 2); // the change, then the new arrangement
 }
 
-TEST_F(LongListing, KindGroupsReadAsideArriveWithoutRedrawingThePanesRows)
-{
-    model->shownItems();
-    QSignalSpy displayReset(model.get(), &DirectoryModel::displayRowsReset);
-    QSignalSpy arrived(model.get(), &DirectoryModel::kindGroupsChanged);
-
-    EXPECT_TRUE(model->groups(GroupMode::kind, true).isEmpty()); // grouped on a worker
-    ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty(); }));
-
-    const QList<FileGroup> groups = model->groups(GroupMode::kind, true);
-    ASSERT_FALSE(groups.isEmpty());
-    qsizetype files = 0;
-    for (const FileGroup &group : groups)
-        files += group.items.size();
-    EXPECT_EQ(files, kFiles);
-    EXPECT_TRUE(displayReset.isEmpty()) << "the pane's rows were rebuilt for groups only the insights read";
-}
-
 TEST_F(LongListing, PatchesMadeWhileArrangingAreKept)
 {
     model->shownItems();

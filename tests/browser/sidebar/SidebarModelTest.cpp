@@ -503,13 +503,17 @@ TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
     view->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
 
-    // Every header is a keyboard stop and tells assistive tools whether its section is open.
+    // The list is one keyboard stop, on the highlighted line (the first line when none is).
+    int stops = 0;
+    for (SidebarRow *row : view->rows())
+        stops += (row->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+    EXPECT_EQ(stops, 1);
+    // Every header tells assistive tools whether its section is open.
     int headers = 0;
     for (SidebarRow *row : view->rows()) {
         if (row->entry().type != SidebarEntry::Type::header)
             continue;
         ++headers;
-        EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus) << row->entry().section.toStdString();
         QAccessibleInterface *element = QAccessible::queryAccessibleInterface(row);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->role(), QAccessible::Button);
@@ -520,14 +524,17 @@ TEST_F(SidebarViewTest, TheKeyboardReachesASectionHeaderAndFoldsAndUnfoldsIt)
     }
     EXPECT_GE(headers, 3);
 
-    // Tab from the line above lands on the Locations header.
+    // Down from the line above lands on the Locations header, which becomes the stop; Tab
+    // leaves the list from any line.
     ASSERT_TRUE(header(QStringLiteral("Locations")));
     ASSERT_TRUE(folded());
     const int at = int(view->rows().indexOf(header(QStringLiteral("Locations"))));
     ASSERT_GT(at, 0);
     view->rows().at(at - 1)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(view->focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(view->focusWidget(), Qt::Key_Down);
     ASSERT_EQ(focusedSection(), QStringLiteral("Locations"));
+    EXPECT_TRUE(header(QStringLiteral("Locations"))->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(view->rows().at(at - 1)->focusPolicy() & Qt::TabFocus);
     // Up and Down walk the lines through the header, picking nothing on the way.
     const std::optional<SidebarSelection> before = model->shownSelection();
     QTest::keyClick(view->focusWidget(), Qt::Key_Up);

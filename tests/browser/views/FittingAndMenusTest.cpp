@@ -138,7 +138,9 @@ TEST(DragUrls, KeptInPlaceFoldersAndPile)
     const QString home = QDir::homePath();
     const QStringList paths{home + QStringLiteral("/Desktop"), home + QStringLiteral("/Desktop/note.txt"), home};
     const auto kept = [&](const QString &path) { return path == home || path == home + QStringLiteral("/Desktop"); };
-    EXPECT_EQ(DragUrls::withoutKeptInPlace(paths, kept), QStringList{paths[1]});
+    EXPECT_TRUE(DragUrls::anyKeptInPlace(paths, kept));
+    EXPECT_TRUE(DragUrls::anyKeptInPlace({paths[2]}, kept));
+    EXPECT_FALSE(DragUrls::anyKeptInPlace({paths[1]}, kept));
     const QList<qreal> expected{0, 4, 8, 12, 16, 16, 16};
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(DragUrls::pileOffset(i), QPointF(expected[i], expected[i]));

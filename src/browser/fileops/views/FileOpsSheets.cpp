@@ -7,6 +7,7 @@
 #include "browser/fileops/views/TidySheet.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/PaneActions.h"
+#include "browser/views/PaneSheetHost.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QKeyEvent>
@@ -67,7 +68,7 @@ void FileOpsSheets::presentExtensionPrompt()
             m_extension->close();
         return;
     }
-    if (m_extension && m_extension->isVisible())
+    if (PaneSheetHost::of(m_pane)->holds(m_extension))
         return;
     auto *box = new QMessageBox(QMessageBox::Question, prompt->title(), tr("The file may open in a different app."),
                                 QMessageBox::NoButton, m_host);
@@ -98,7 +99,7 @@ void FileOpsSheets::presentExtensionPrompt()
             actions->setExtensionPrompt(std::nullopt); // the rename stays open
     });
     m_extension = box;
-    box->open();
+    PaneSheetHost::of(m_pane)->present(box);
 }
 
 void FileOpsSheets::presentTidy()
@@ -106,7 +107,7 @@ void FileOpsSheets::presentTidy()
     if (!m_pane)
         return;
     const std::optional<TidyPlan> plan = PaneItemActions::of(m_pane)->tidyPlan();
-    if (m_tidy && m_tidy->isVisible()) {
+    if (PaneSheetHost::of(m_pane)->holds(m_tidy)) {
         if (plan && m_tidy->plan().id == plan->id)
             return;
         m_tidy->close();
@@ -116,7 +117,7 @@ void FileOpsSheets::presentTidy()
     auto *sheet = new TidySheet(m_pane, *plan, m_host);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_tidy = sheet;
-    sheet->open();
+    PaneSheetHost::of(m_pane)->present(sheet);
 }
 
 void FileOpsSheets::presentBatchRename()
@@ -124,7 +125,7 @@ void FileOpsSheets::presentBatchRename()
     if (!m_pane)
         return;
     const std::optional<BatchRenameRequest> request = PaneItemActions::of(m_pane)->batchRename();
-    if (m_batchRename && m_batchRename->isVisible()) {
+    if (PaneSheetHost::of(m_pane)->holds(m_batchRename)) {
         if (request && m_batchRename->request() == *request)
             return;
         m_batchRename->close();
@@ -134,7 +135,7 @@ void FileOpsSheets::presentBatchRename()
     auto *sheet = new BatchRenameSheet(m_pane, *request, m_host);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_batchRename = sheet;
-    sheet->open();
+    PaneSheetHost::of(m_pane)->present(sheet);
 }
 
 ClashSheet *FileOpsSheets::clashSheet() const
@@ -154,7 +155,7 @@ TidySheet *FileOpsSheets::tidySheet() const
 
 void FileOpsSheets::presentClash()
 {
-    if (!m_pane || (m_clash && m_clash->isVisible()))
+    if (!m_pane || PaneSheetHost::of(m_pane)->holds(m_clash))
         return; // an open sheet follows the question itself
     // The panes of a multi-pane window ask in their transfer strip.
     if (!PaneTransfers::of(m_pane)->clashPrompt() || PaneTransfers::of(m_pane)->isShownInStrip())
@@ -162,5 +163,5 @@ void FileOpsSheets::presentClash()
     auto *sheet = new ClashSheet(m_pane, m_host);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_clash = sheet;
-    sheet->open();
+    PaneSheetHost::of(m_pane)->present(sheet);
 }

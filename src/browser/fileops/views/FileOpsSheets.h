@@ -6,6 +6,7 @@
 class BatchRenameSheet;
 class ClashSheet;
 class DirectoryModel;
+class QDialog;
 class TidySheet;
 class QWidget;
 
@@ -32,5 +33,5 @@ private:
     QPointer<ClashSheet> m_clash;
     QPointer<BatchRenameSheet> m_batchRename;
     QPointer<TidySheet> m_tidy;
-    QPointer<QWidget> m_extension;
+    QPointer<QDialog> m_extension;
 };

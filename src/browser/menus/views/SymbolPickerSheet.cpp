@@ -2,6 +2,7 @@
 
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/views/PaneSheetHost.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -253,6 +254,6 @@ void SymbolPickerSheet::attach(DirectoryModel *pane, QWidget *host)
                 guarded->setSymbolPickerRequest(std::nullopt);
         });
         *sheet = dialog;
-        dialog->open();
+        PaneSheetHost::of(guarded)->present(dialog);
     });
 }

@@ -237,13 +237,18 @@ QWidget *LayoutPicker::layoutRow(int index)
 
 void LayoutPicker::rebuild()
 {
+    // What goes is hidden at once, so it is never mistaken for what comes.
+    const auto drop = [](QWidget *widget) {
+        widget->hide();
+        widget->deleteLater();
+    };
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         if (item->widget())
-            item->widget()->deleteLater();
+            drop(item->widget());
         if (item->layout()) {
             while (QLayoutItem *inner = item->layout()->takeAt(0)) {
                 if (inner->widget())
-                    inner->widget()->deleteLater();
+                    drop(inner->widget());
                 delete inner;
             }
         }
@@ -316,6 +321,12 @@ void LayoutPicker::rebuild()
         m_layout->addLayout(row);
     }
     PlainLabels::keep(this); // layout and folder names are shown as typed
+    // The new rows show now rather than a turn later: a layout leaves out what is hidden, and
+    // measured without them the picker would shrink, squeeze its tiles and jump back.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide) && !child->isWindow())
+            child->show();
+    m_layout->activate();
     adjustSize();
 }
 

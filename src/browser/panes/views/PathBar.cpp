@@ -401,9 +401,17 @@ PathBar::~PathBar()
 
 void PathBar::rebuildCrumbs()
 {
+    // A crumb gone to from the keyboard leaves the keyboard on the new current folder.
+    bool hadFocus = false;
+    for (const QPointer<QAbstractButton> &crumb : std::as_const(m_crumbButtons))
+        hadFocus = hadFocus || (crumb && crumb->hasFocus());
+    m_crumbButtons.clear();
+    m_currentCrumb = nullptr;
     while (QLayoutItem *item = m_crumbRow->takeAt(0)) {
-        if (item->widget() && item->widget() != m_chip)
+        if (item->widget() && item->widget() != m_chip) {
+            item->widget()->hide(); // no longer a keyboard stop while it waits to go
             item->widget()->deleteLater();
+        }
         delete item;
     }
     if (!m_model)
@@ -442,8 +450,14 @@ void PathBar::rebuildCrumbs()
             if (m_model)
                 m_model->navigate(url);
         });
+        addCrumb(crumb);
         m_crumbRow->addWidget(crumb, last ? 1 : 0);
     }
+    if (hadFocus && m_currentCrumb)
+        QMetaObject::invokeMethod(m_currentCrumb.data(), [crumb = m_currentCrumb] {
+            if (crumb)
+                crumb->setFocus(Qt::OtherFocusReason);
+        }, Qt::QueuedConnection); // once the layout has shown it
     m_crumbRow->addStretch(0);
     m_crumbRow->addSpacing(12);
     m_crumbRow->addWidget(m_chip);
@@ -481,6 +495,9 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
                 if (m_model)
                     m_model->navigate(url);
             });
+            addCrumb(crumb);
+        } else {
+            crumb->setFocusPolicy(Qt::NoFocus);
         }
         stack->add(crumb, current);
         crumbs << crumb;
@@ -489,6 +506,56 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
     for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
         (*it)->raise();
     m_crumbRow->addWidget(stack);
+}
+
+void PathBar::addCrumb(QAbstractButton *crumb)
+{
+    crumb->installEventFilter(this);
+    m_crumbButtons.append(crumb);
+    // The last crumb that goes somewhere is the current folder's (after it may come a group).
+    m_currentCrumb = crumb;
+    makeCrumbStop(crumb);
+}
+
+void PathBar::makeCrumbStop(QAbstractButton *stop)
+{
+    for (const QPointer<QAbstractButton> &crumb : std::as_const(m_crumbButtons))
+        if (crumb)
+            crumb->setFocusPolicy(crumb == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool PathBar::crumbKey(QAbstractButton *crumb, QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return false;
+    const qsizetype here = m_crumbButtons.indexOf(crumb);
+    const qsizetype last = m_crumbButtons.size() - 1;
+    qsizetype to = here;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        to = std::max<qsizetype>(0, here - 1);
+        break;
+    case Qt::Key_Right:
+        to = std::min(last, here + 1);
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = last;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        crumb->click();
+        return true;
+    default:
+        return false;
+    }
+    if (to >= 0 && to != here && m_crumbButtons.at(to)) {
+        makeCrumbStop(m_crumbButtons.at(to));
+        m_crumbButtons.at(to)->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }
 
 void PathBar::editingChanged()
@@ -509,9 +576,10 @@ void PathBar::editingChanged()
         QPointer<QLineEdit> edit(m_edit);
         QMetaObject::invokeMethod(this, [edit] {
             if (edit) {
+                // The whole path is selected: typing replaces it, an arrow key keeps it.
                 edit->setFocus(Qt::ShortcutFocusReason);
-                edit->deselect();
                 edit->end(false);
+                edit->selectAll();
             }
         }, Qt::QueuedConnection);
     } else {
@@ -836,6 +904,21 @@ void PathBar::dropEvent(QDropEvent *event)
 
 bool PathBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (auto *crumb = qobject_cast<QAbstractButton *>(watched); crumb && watched != m_edit
+        && m_crumbButtons.contains(crumb)) {
+        if (event->type() == QEvent::KeyPress && crumbKey(crumb, static_cast<QKeyEvent *>(event)))
+            return true;
+        // Leaving the crumbs: the next Tab into them lands on the current folder again.
+        // (The focus has already moved on when the old crumb hears of it.)
+        if (event->type() == QEvent::FocusOut && m_currentCrumb) {
+            const QWidget *focus = QApplication::focusWidget();
+            const bool stillHere = std::any_of(m_crumbButtons.cbegin(), m_crumbButtons.cend(),
+                                               [focus](const QPointer<QAbstractButton> &each) { return each && each == focus; });
+            if (!stillHere)
+                makeCrumbStop(m_currentCrumb);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_edit)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {

@@ -7,6 +7,8 @@
 struct PathComponent;
 struct ViewLook;
 class DirectoryModel;
+class QAbstractButton;
+class QKeyEvent;
 class ExplorerButton;
 class GitChip;
 class GitStatus;
@@ -22,7 +24,8 @@ struct ReturnAction;
 // Type a Path command, turns it into a field where a path or a short command is typed with
 // suggestions under it; Return runs it, Esc or a lost focus (0.25 s) ends typing, and
 // every navigation of the pane returns it to crumbs. A file or folder dropped on it is
-// gone to at once. Keeps the folder's git status current. Main thread.
+// gone to at once. Keeps the folder's git status current. The crumbs are one Tab stop, on
+// the current folder; Left, Right, Home and End move between them. Main thread.
 class PathBar : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +63,10 @@ private:
     void endTyping();
     void actOnRow(int index);
     void updateFieldLook();
+    // The crumbs are one keyboard stop: the one that takes Tab, and the arrows between them.
+    void addCrumb(QAbstractButton *crumb);
+    void makeCrumbStop(QAbstractButton *crumb);
+    bool crumbKey(QAbstractButton *crumb, QKeyEvent *key);
 
     QPointer<DirectoryModel> m_model;
     bool m_compact;
@@ -76,4 +83,6 @@ private:
     QWidget *m_panel;
     ExplorerButton *m_go = nullptr;
     bool m_settingText = false;
+    QList<QPointer<QAbstractButton>> m_crumbButtons;
+    QPointer<QAbstractButton> m_currentCrumb;
 };

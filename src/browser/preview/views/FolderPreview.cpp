@@ -53,6 +53,61 @@ private:
     QPixmap m_mark;
 };
 
+// A folder of the path line: its symbol, 4 points, then its name, and not a point more, so
+// the chevrons on either side of it sit at the line's spacing like those beside the name.
+class PathCrumb : public QToolButton {
+public:
+    PathCrumb(const QString &name, const QPixmap &symbol, const QFont &font, const QColor &colour, QWidget *parent)
+        : QToolButton(parent), m_symbol(symbol), m_colour(colour)
+    {
+        setFont(font);
+        setText(name);
+        setAutoRaise(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int symbol = m_symbol.isNull() ? 0 : int(m_symbol.deviceIndependentSize().width()) + kGap;
+        return {symbol + metrics.horizontalAdvance(text()), std::max(metrics.height(), 16)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        int x = 0;
+        if (!m_symbol.isNull()) {
+            const QSizeF size = m_symbol.deviceIndependentSize();
+            painter.drawPixmap(QPointF(0, (height() - size.height()) / 2), m_symbol);
+            x = int(size.width()) + kGap;
+        }
+        painter.setFont(font());
+        painter.setPen(underMouse() ? m_colour.darker(130) : m_colour);
+        painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (hasFocus()) {
+            painter.setPen(QPen(m_colour, 1, Qt::DotLine));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        QToolButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QToolButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int kGap = 4;
+    QPixmap m_symbol;
+    QColor m_colour;
+};
+
 QString folderText(const char *text, const char *comment = nullptr)
 {
     return QCoreApplication::translate("FolderPreview", text, comment);
@@ -274,21 +329,15 @@ FolderPathLine::FolderPathLine(const QString &path, const QString &name, std::fu
         separator();
     }
     for (const FolderTree::Crumb &crumb : trail.crumbs) {
-        auto *button = new QToolButton(this);
-        button->setAutoRaise(true);
-        button->setFont(font);
-        button->setText(crumb.name);
-        button->setToolTip(PlainLabels::tip(folderText("Open %1").arg(crumb.name)));
-        button->setAccessibleName(crumb.name);
-        button->setCursor(Qt::PointingHandCursor);
         const char *symbol = crumb.kind == FolderTree::Crumb::Kind::home ? "house"
             : crumb.kind == FolderTree::Crumb::Kind::disk                ? "internaldrive"
                                                                          : nullptr;
-        if (symbol) {
-            button->setIcon(QIcon(Symbols::pixmap(QString::fromLatin1(symbol), 11, look.secondary, devicePixelRatioF())));
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        }
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; color: %1; }").arg(look.secondary.name()));
+        auto *button = new PathCrumb(crumb.name,
+                                     symbol ? Symbols::pixmap(QString::fromLatin1(symbol), 11, look.secondary, devicePixelRatioF())
+                                            : QPixmap(),
+                                     font, look.secondary, this);
+        button->setToolTip(PlainLabels::tip(folderText("Open %1").arg(crumb.name)));
+        button->setAccessibleName(crumb.name);
         const QString target = crumb.path;
         connect(button, &QToolButton::clicked, this, [open, target] { open(target); });
         layout->addWidget(button);

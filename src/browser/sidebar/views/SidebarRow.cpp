@@ -53,8 +53,9 @@ SidebarRow::SidebarRow(const SidebarEntry &entry, double scale, QWidget *parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
-    // Headers take the keyboard too, so a section folds without the pointer.
-    setFocusPolicy(Qt::TabFocus);
+    // The list is one Tab stop (SidebarView picks the line); Up and Down walk every line,
+    // headers too, so a section folds without the pointer.
+    setFocusPolicy(Qt::NoFocus);
     if (entry.type == SidebarEntry::Type::header)
         SidebarHeaderAccessible::install();
     setFixedHeight(heightFor(entry.type, scale));
@@ -142,6 +143,10 @@ void SidebarRow::resizeEvent(QResizeEvent *event)
 void SidebarRow::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    // The line with the keyboard is the list's Tab stop.
+    if (parentWidget())
+        for (SidebarRow *row : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
+            row->setFocusPolicy(row == this ? Qt::TabFocus : Qt::NoFocus);
     showMore();
 }
 
@@ -467,7 +472,7 @@ SidebarRow *SidebarRow::neighbour(int step) const
     QList<SidebarRow *> lines;
     if (parentWidget())
         for (SidebarRow *row : parentWidget()->findChildren<SidebarRow *>(Qt::FindDirectChildrenOnly))
-            if (row->isVisible() && row->isEnabled() && (row->focusPolicy() & Qt::TabFocus))
+            if (row->isVisible() && row->isEnabled())
                 lines << row;
     std::sort(lines.begin(), lines.end(), [](SidebarRow *a, SidebarRow *b) { return a->y() < b->y(); });
     const qsizetype here = lines.indexOf(const_cast<SidebarRow *>(this));

@@ -23,6 +23,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/views/PlainLabels.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -167,6 +168,11 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
                 self->m_model.saved().refresh();
         });
     });
+    // The keyboard left the list: the next Tab into it lands on the highlighted line again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && m_list->isAncestorOf(old) && !(now && m_list->isAncestorOf(now)))
+            placeKeyStop();
+    });
     rebuild();
 }
 
@@ -251,6 +257,27 @@ void SidebarView::updateHighlight()
     }
     m_header->setHome(shown && shown->kind == SidebarSelection::Kind::home);
     m_macRow->setOpen(shown && shown->kind == SidebarSelection::Kind::aboutMac);
+    placeKeyStop();
+}
+
+void SidebarView::placeKeyStop()
+{
+    // While the keyboard is in the list, the line it is on is the stop; otherwise Tab comes
+    // into the list on the highlighted line, or the first line.
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && m_list->isAncestorOf(focused))
+        return;
+    SidebarRow *stop = nullptr;
+    for (SidebarRow *row : std::as_const(m_rows))
+        if (row->isSelected() && row->isEnabled()) {
+            stop = row;
+            break;
+        }
+    for (SidebarRow *row : std::as_const(m_rows))
+        if (!stop && row->isEnabled() && !row->isHidden())
+            stop = row;
+    for (SidebarRow *row : std::as_const(m_rows))
+        row->setFocusPolicy(row == stop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 SidebarRow *SidebarView::rowFor(const SidebarSelection &selection) const

@@ -44,6 +44,8 @@ public:
     SidebarModel &model() { return m_model; }
     // The rows now shown (tests and screenshots).
     QList<SidebarRow *> rows() const { return m_rows; }
+    // Puts the list's one Tab stop on the highlighted line (the first line without one).
+    void placeKeyStop();
     SidebarRow *rowFor(const SidebarSelection &selection) const;
     SidebarMacRow *macRow() const { return m_macRow; }
     SidebarMacHover &macHover() const { return *m_macHover; }

@@ -1,0 +1,404 @@
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
+#include "app/window/BrowserParts.h"
+#include "app/window/MainWindow.h"
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/Panes.h"
+#include "browser/panes/views/LayoutPicker.h"
+#include "browser/panes/views/PathBar.h"
+#include "browser/fileops/PaneTransfers.h"
+#include "browser/views/IconGridView.h"
+#include "browser/views/ItemDrag.h"
+#include "browser/sidebar/views/SidebarRow.h"
+#include "browser/preview/views/FolderPreview.h"
+#include "browser/views/NewFolderSheet.h"
+#include "browser/views/PaneActions.h"
+#include "browser/views/PaneSheetHost.h"
+#include "settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <QLabel>
+#include <QMessageBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The real window on a folder two levels below the home, shown and active.
+class WindowControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerBrowserParts();
+        folder = home.folder(QStringLiteral("Downloads/Sub"));
+        home.file(QStringLiteral("Downloads/Sub/a.txt"), "a");
+        window = std::make_unique<MainWindow>(AppSettings::shared(), folder);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EVENTUALLY(crumbs().size() >= 3);
+    }
+
+    PathBar *pathBar() const { return window->findChild<PathBar *>(); }
+    QList<QAbstractButton *> crumbs() const
+    {
+        QList<QAbstractButton *> shown;
+        for (QAbstractButton *crumb : pathBar()->findChildren<QAbstractButton *>(QStringLiteral("crumb")))
+            if (crumb->isVisible())
+                shown << crumb;
+        std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        return shown;
+    }
+    QString focusedCrumb() const
+    {
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        return button && pathBar()->isAncestorOf(button) ? button->text() : QString();
+    }
+
+    TempHome home;
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowControlsTest, ThePathBarIsOneTabStopOnTheCurrentFolderWithArrowsBetweenItsCrumbs)
+{
+    ASSERT_TRUE(pathBar());
+    ASSERT_GE(crumbs().size(), 3);
+    EXPECT_EQ(crumbs().last()->text(), QStringLiteral("Sub"));
+
+    // Tab round the whole window: the path bar is visited once, on the current folder.
+    window->state().active()->setSelection({});
+    ASSERT_TRUE(QApplication::focusWidget());
+    QStringList visited;
+    int sidebarLines = 0;
+    QWidget *firstStop = nullptr;
+    for (int i = 0; i < 150; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == firstStop)
+            break; // once round
+        firstStop = firstStop ? firstStop : now;
+        if (now && pathBar()->isAncestorOf(now))
+            visited << focusedCrumb();
+        sidebarLines += qobject_cast<SidebarRow *>(now) ? 1 : 0;
+    }
+    EXPECT_EQ(visited, QStringList{QStringLiteral("Sub")});
+    EXPECT_EQ(sidebarLines, 1) << "the sidebar's list is one stop";
+
+    // Inside it the arrows walk the crumbs; Return goes and the keyboard stays on the bar.
+    crumbs().last()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focusedCrumb(), QStringLiteral("Sub"));
+    const QString first = crumbs().first()->text();
+    struct Step {
+        Qt::Key key;
+        QString focused;
+    };
+    const Step steps[] = {
+        {Qt::Key_Left, QStringLiteral("Downloads")},
+        {Qt::Key_Right, QStringLiteral("Sub")},
+        {Qt::Key_Right, QStringLiteral("Sub")}, // the end of the row
+        {Qt::Key_Home, first},
+        {Qt::Key_Left, first},
+        {Qt::Key_End, QStringLiteral("Sub")},
+        {Qt::Key_Left, QStringLiteral("Downloads")},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(focusedCrumb(), step.focused) << "after key " << step.key;
+    }
+    // Leaving and coming back lands on the current folder, not where the arrows were.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(focusedCrumb().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(focusedCrumb(), QStringLiteral("Sub"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EVENTUALLY_EQ(window->state().active()->currentFolder(), home.path(QStringLiteral("Downloads")));
+    ASSERT_EVENTUALLY_EQ(focusedCrumb(), QStringLiteral("Downloads"));
+    int stops = 0;
+    for (QAbstractButton *crumb : crumbs())
+        stops += (crumb->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
+{
+    DirectoryModel *pane = window->state().active();
+    QLineEdit *field = pathBar()->edit();
+    for (int round = 0; round < 2; ++round) { // a second start selects it again
+        QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(pane->isEditingPath());
+        ASSERT_EVENTUALLY(field->hasFocus());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(field->text(), QStringLiteral("~/Downloads/Sub/"));
+        EXPECT_EQ(field->selectedText(), field->text());
+        QTest::keyClicks(field, QStringLiteral("~/Do"));
+        EXPECT_EQ(field->text(), QStringLiteral("~/Do"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        ASSERT_FALSE(pane->isEditingPath());
+    }
+}
+
+// The picker keeps its place and its tiles' size whatever is chosen or opened inside it.
+TEST_F(WindowControlsTest, TheLayoutPickerNeitherMovesNorResizesItsTilesWhenOpenedOrChanged)
+{
+    auto *button = window->findChild<LayoutButton *>();
+    ASSERT_TRUE(button);
+    button->click();
+    LayoutPicker *picker = button->picker();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    QCoreApplication::processEvents();
+    const auto tiles = [picker] {
+        QList<QRect> rects;
+        for (const QString &name : {QStringLiteral("arrangement.one"), QStringLiteral("arrangement.four")}) {
+            QWidget *cell = picker->findChild<QWidget *>(name);
+            rects << (cell ? QRect(cell->mapTo(picker, QPoint(0, 0)), cell->size()) : QRect());
+        }
+        return rects;
+    };
+    const QPoint place = picker->pos();
+    const QList<QRect> before = tiles();
+    const int width = picker->width();
+    ASSERT_FALSE(before.first().isEmpty());
+
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    // Opening the name row adds a row below the tiles and changes them in nothing.
+    auto *save = picker->findChild<QPushButton *>(QStringLiteral("saveCurrentLayout"));
+    ASSERT_TRUE(save);
+    save->click();
+    settle();
+    ASSERT_TRUE(picker->nameField());
+    EXPECT_EQ(tiles(), before);
+    EXPECT_EQ(picker->pos(), place);
+    EXPECT_EQ(picker->width(), width);
+    EXPECT_GE(picker->height(), picker->sizeHint().height()) << "the name row is cut off";
+
+    // Choosing an arrangement redraws the picker in place.
+    QTest::mouseClick(picker->findChild<QWidget *>(QStringLiteral("arrangement.four")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(window->state().panes().models().size(), 4);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(tiles(), before);
+    EXPECT_EQ(picker->pos(), place);
+    EXPECT_EQ(picker->width(), width);
+
+    // Closed and opened again, it comes back where it was, the same size.
+    const QSize size = picker->size();
+    picker->hide();
+    button->click();
+    settle();
+    EXPECT_EQ(picker->pos(), button->mapToGlobal(QPoint(0, button->height()))) << "it hangs under its button";
+    EXPECT_EQ(picker->size(), size);
+    EXPECT_EQ(tiles(), before);
+}
+
+// A user folder the desktop keeps in place can be dragged: it goes along as a copy (or a
+// link), and a move of it is refused with the reason.
+TEST(WindowDrags, AUserFolderKeptInPlaceDragsToCopyAndAMoveOfItIsRefusedWithTheReason)
+{
+    registerBrowserParts();
+    TempHome home;
+    const QString music = home.folder(QStringLiteral("Music"));
+    home.file(QStringLiteral("Music/song.txt"), "la");
+    const QString target = home.folder(QStringLiteral("Target"));
+    const QString note = home.file(QStringLiteral("note.txt"), "n");
+    MainWindow window(AppSettings::shared(), home.path());
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.resize(1200, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DirectoryModel *pane = window.state().active();
+    pane->setViewMode(ViewMode::icons);
+    IconGridView *grid = nullptr;
+    ASSERT_EVENTUALLY((grid = window.findChild<IconGridView *>()) && grid->isVisible()
+                      && !grid->tileRect(music).isEmpty());
+
+    // Pressed and moved, it starts a drag like any item.
+    PaneTransfers::forgetDragged();
+    bool began = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, grid->viewport(), [&] {
+        began = began || PaneTransfers::areDraggedFromHere({music});
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &escape);
+    });
+    const QPoint from = grid->tileRect(music).center();
+    cancel.start();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), from + QPoint(40, 6));
+    began = began || PaneTransfers::areDraggedFromHere({music});
+    cancel.stop();
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 6));
+    EXPECT_TRUE(began) << "no drag of the user folder began";
+
+    // Dropped from this program on a folder of the same disk: copied, unless Shift asks a move.
+    struct Case {
+        QString path;
+        Qt::KeyboardModifiers keys;
+        Qt::DropAction action;
+    };
+    const Case cases[] = {
+        {music, Qt::NoModifier, Qt::CopyAction},
+        {music, Qt::ControlModifier, Qt::CopyAction},
+        {music, Qt::ShiftModifier, Qt::MoveAction},
+        {note, Qt::NoModifier, Qt::MoveAction},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ItemDrag::dropAction(pane, {c.path}, target, c.keys, grid, Qt::MoveAction), c.action)
+            << c.path.toStdString() << " with keys " << int(c.keys);
+    // The move is refused, and the pane says why.
+    EXPECT_FALSE(PaneTransfers::of(pane)->dropItems({music}, target, TransferKind::move));
+    ASSERT_TRUE(pane->toast());
+    EXPECT_TRUE(pane->toast()->message.contains(QStringLiteral("“Music” stays where it is")))
+        << pane->toast()->message.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(music + QStringLiteral("/song.txt")));
+}
+
+// The sheets of one pane come one at a time from one host: asked for together they queue,
+// and each opens when the one before it closes.
+TEST_F(WindowControlsTest, ThePanesSheetsNeverStackTheyComeOneAfterTheOther)
+{
+    DirectoryModel *pane = window->state().active();
+    const auto shownSheets = [this] {
+        QList<QDialog *> shown;
+        for (QDialog *dialog : window->findChildren<QDialog *>())
+            if (dialog->isVisible())
+                shown << dialog;
+        return shown;
+    };
+    PaneActions::of(pane)->requestNewFolder();
+    pane->setAlertMessage(QStringLiteral("Something went wrong"));
+    ASSERT_EVENTUALLY(PaneSheetHost::of(pane)->shown() && PaneSheetHost::of(pane)->waiting() == 1);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shownSheets().size(), 1);
+    auto *newFolder = qobject_cast<NewFolderSheet *>(shownSheets().first());
+    ASSERT_TRUE(newFolder) << "the first asked shows first";
+    EXPECT_EQ(PaneSheetHost::of(pane)->shown(), newFolder);
+
+    newFolder->reject();
+    ASSERT_EVENTUALLY(qobject_cast<QMessageBox *>(PaneSheetHost::of(pane)->shown()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(shownSheets().size(), 1);
+    auto *alert = qobject_cast<QMessageBox *>(shownSheets().first());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Something went wrong"));
+    EXPECT_EQ(PaneSheetHost::of(pane)->waiting(), 0);
+
+    // A sheet asked for and withdrawn while it waits never shows.
+    PaneActions::of(pane)->requestNewFolder();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PaneSheetHost::of(pane)->waiting(), 1);
+    PaneActions::of(pane)->setNewFolderRequest(std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PaneSheetHost::of(pane)->waiting(), 0);
+    ASSERT_FALSE(alert->buttons().isEmpty());
+    alert->buttons().first()->click();
+    ASSERT_EVENTUALLY(!pane->alertMessage());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownSheets().isEmpty());
+}
+
+// The folder preview's path line: each chevron has as much room before it as after it,
+// between two folders and before the folder's own name alike.
+TEST(WindowPreview, ThePathLinesChevronsSitEvenlyBetweenTheirNeighbours)
+{
+    registerBrowserParts();
+    TempHome home;
+    home.folder(QStringLiteral("Media/Sub/Deeper/Inside"));
+    const QString picked = home.path(QStringLiteral("Media/Sub/Deeper"));
+    MainWindow window(AppSettings::shared(), home.path(QStringLiteral("Media/Sub")));
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DirectoryModel *pane = window.state().active();
+    ASSERT_EVENTUALLY(pane->state().isLoaded());
+    pane->setShowPreview(true);
+    pane->setSelection({picked});
+    window.state().updatePreview(false);
+    FolderPathLine *line = nullptr;
+    ASSERT_EVENTUALLY((line = window.findChild<FolderPathLine *>()) && line->isVisible() && line->width() > 0);
+    QCoreApplication::processEvents();
+
+    // The line as it shows over white: its chevrons are drawn faint, in the tertiary colour.
+    const QImage grabbed = line->grab().toImage();
+    QImage picture(grabbed.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, grabbed);
+    }
+    const qreal ratio = grabbed.devicePixelRatio();
+    const auto inked = [&](int x, int top, int bottom) {
+        for (int y = top; y < std::min(bottom, picture.height()); ++y) {
+            const QRgb c = picture.pixel(x, y);
+            if (765 - qRed(c) - qGreen(c) - qBlue(c) > 45)
+                return true;
+        }
+        return false;
+    };
+    int chevrons = 0;
+    for (QWidget *child : line->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLabel *>(child) || !child->isVisible())
+            continue;
+        ++chevrons;
+        const int top = int(child->y() * ratio), bottom = int((child->y() + child->height()) * ratio);
+        int first = -1, last = -1;
+        for (int x = int(child->x() * ratio); x < int((child->x() + child->width()) * ratio); ++x)
+            if (inked(x, top, bottom)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << "a chevron drew nothing";
+        int before = 0, after = 0;
+        for (int x = first - 1; x >= 0 && !inked(x, top, bottom); --x)
+            ++before;
+        for (int x = last + 1; x < picture.width() && !inked(x, top, bottom); ++x)
+            ++after;
+        EXPECT_LE(std::abs(before - after), int(2 * ratio)) << "chevron " << chevrons << ": " << before
+                                                              << " px before, " << after << " px after";
+    }
+    EXPECT_GE(chevrons, 2) << "Media › Sub › Deeper";
+}
+
+// Tab into the icon grid rings the item the keys act on; a click hands over to the pointer.
+TEST_F(WindowControlsTest, TabIntoTheGridRingsTheCurrentItem)
+{
+    DirectoryModel *pane = window->state().active();
+    pane->setViewMode(ViewMode::icons);
+    IconGridView *grid = nullptr;
+    ASSERT_EVENTUALLY((grid = window->findChild<IconGridView *>()) && grid->isVisible() && grid->keyCursorRow() >= 0);
+    pane->setSelection({});
+    crumbs().last()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 80 && QApplication::focusWidget() != grid; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid) << "Tab never reached the grid";
+    EXPECT_TRUE(grid->showsKeyCursor());
+    EXPECT_EQ(grid->tileRect(home.path(QStringLiteral("Downloads/Sub/a.txt"))).isEmpty(), false);
+    const QRect ringed = grid->tileRect(home.path(QStringLiteral("Downloads/Sub/a.txt")));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, ringed.center());
+    EXPECT_FALSE(grid->showsKeyCursor());
+}
+
+}
