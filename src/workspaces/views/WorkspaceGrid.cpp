@@ -21,6 +21,8 @@ WorkspaceGrid::WorkspaceGrid(Mode mode, double minimum, double maximum, int colu
 namespace {
 // Before the grid is on screen, the items within this many points of its top are built.
 constexpr int kFirstScreenful = 1000;
+// Items of the screenful ahead built in one turn.
+constexpr int kAheadPerTurn = 8;
 }
 
 void WorkspaceGrid::addItem(QWidget *item)
@@ -96,21 +98,20 @@ void WorkspaceGrid::buildNear(const QList<QRect> &rects)
         // scrolling finds the next items built.
         if (m_ahead)
             near.adjust(0, -near.height() / 2, 0, near.height());
-        else if (!m_aheadPending) {
-            m_aheadPending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_aheadPending = false;
-                m_ahead = true;
-                buildVisible();
-                m_ahead = false;
-            });
-        }
+        else
+            scheduleAhead();
     } else {
         near = QRect(0, 0, std::max(1, width()), kFirstScreenful);
     }
+    int built = 0;
     for (int i = 0; i < rects.size(); ++i) {
         if (m_items.at(i) || !m_makers.at(i) || !rects.at(i).intersects(near))
             continue;
+        // The screenful ahead comes a few items a turn, so no turn is held long.
+        if (m_ahead && built++ == kAheadPerTurn) {
+            scheduleAhead();
+            return;
+        }
         QWidget *item = m_makers.at(i)();
         m_makers[i] = {};
         item->setParent(this);
@@ -118,6 +119,19 @@ void WorkspaceGrid::buildNear(const QList<QRect> &rects)
         item->setGeometry(rects.at(i));
         item->show();
     }
+}
+
+void WorkspaceGrid::scheduleAhead()
+{
+    if (m_aheadPending)
+        return;
+    m_aheadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_aheadPending = false;
+        m_ahead = true;
+        buildVisible();
+        m_ahead = false;
+    });
 }
 
 void WorkspaceGrid::buildVisible()

@@ -51,6 +51,7 @@ private:
     // Builds the items whose cells meet the visible part (and the screenful after it).
     void buildNear(const QList<QRect> &rects);
     void buildVisible();
+    void scheduleAhead();
 
     Mode m_mode;
     double m_minimum;

@@ -76,3 +76,46 @@ TEST(WorkspaceGridTest, AGridNotShownYetBuildsItsFirstScreenful)
 }
 
 }
+
+namespace {
+
+// An item whose wanted size can change, as an image tile's does when its picture arrives.
+class Sized : public QWidget {
+public:
+    explicit Sized(QSize hint) : m_hint(hint) {}
+    QSize sizeHint() const override { return m_hint; }
+    void grow(QSize hint)
+    {
+        m_hint = hint;
+        updateGeometry();
+    }
+
+private:
+    QSize m_hint;
+};
+
+// A strip (the image shelf's row) follows its items: when one grows (a picture's real
+// shape came in), the strip widens so the last item, the add tile, is never cut.
+TEST(WorkspaceGridTest, AStripWidensWhenAnItemGrows)
+{
+    QScrollArea area;
+    area.resize(900, 200);
+    auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::strip, 0, 0, 2, 2);
+    auto *first = new Sized(QSize(100, 100));
+    grid->addItem(first);
+    auto *last = new Sized(QSize(116, 100));
+    grid->addItem(last);
+    grid->resize(grid->sizeHint());
+    area.setWidget(grid);
+    area.setWidgetResizable(false);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    EXPECT_EQ(last->geometry().left(), 102);
+    first->grow(QSize(300, 100));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(last->geometry().left(), 302);
+    EXPECT_GE(grid->width(), last->geometry().right() + 1) << "the last item is whole";
+}
+
+}
