@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -174,6 +175,33 @@ int main(int argc, char **argv)
         const QString what = QStringLiteral("layout %1").arg(BookmarksUI::rawValue(layout));
         line(qPrintable(what + QStringLiteral(" (first)")), first, "plain title scan", scan);
         line(qPrintable(what), t, "plain title scan", scan);
+    }
+
+    // The page's whole keystroke in each look: its memo's answer laid out on the wall, while
+    // "river des" is typed and then erased one key at a time (erasing widens the search),
+    // with the Articles filter sorted by name and with everything newest first.
+    for (const auto &[filter, sort, name] : {std::tuple{BookmarkFilter::all, BookmarkSort::newest, "all, newest"},
+                                             std::tuple{BookmarkFilter::article, BookmarkSort::name, "articles by name"}}) {
+        for (BookmarksUI::Layout layout : BookmarksUI::layouts()) {
+            ui.setLayout(layout);
+            BookmarkQueries::VisibleMemo memo;
+            wall.setLinks(memo.visible(store->links(), BookmarkScope::all(), filter, QString(), sort), std::nullopt);
+            QStringList keys;
+            for (int n = 1; n <= typed.size(); ++n)
+                keys << typed.left(n);
+            for (int n = typed.size() - 1; n >= 0; --n)
+                keys << typed.left(n);
+            double worst = 0;
+            for (const QString &query : keys) {
+                QElapsedTimer timer;
+                timer.start();
+                wall.setLinks(memo.visible(store->links(), BookmarkScope::all(), filter, query, sort), std::nullopt);
+                worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            }
+            const QString what = QStringLiteral("page keystroke with layout (worst, %1, %2)")
+                                     .arg(QLatin1String(name), BookmarksUI::rawValue(layout));
+            line(qPrintable(what), worst, "plain title scan", scan);
+        }
     }
     return 0;
 }

@@ -122,6 +122,35 @@ std::optional<QImage> BookmarkPictures::cached(bool icon, const QUuid &link, QOb
     return std::nullopt;
 }
 
+void BookmarkPictures::shapes(const QList<QUuid> &links, QObject *context,
+                              std::function<void(const QHash<QUuid, double> &)> done)
+{
+    QThreadPool::globalInstance()->start([this, links, guard = QPointer<QObject>(context), done = std::move(done)] {
+        QHash<QUuid, double> ratios;
+        for (const QUuid &link : links) {
+            const QString path = filePath(false, link);
+            QSize size;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (const QImage *image = m_cache.object(path))
+                    size = image->size();
+                else if (m_missing.contains(path))
+                    size = QSize(0, 0);
+            }
+            if (!size.isValid()) {
+                QImageReader reader(path, "png");
+                size = reader.size();
+            }
+            ratios.insert(link, size.width() > 0 && size.height() > 0 ? double(size.width()) / size.height() : 0.0);
+        }
+        if (guard)
+            QMetaObject::invokeMethod(guard.data(), [guard, done, ratios] {
+                if (guard && done)
+                    done(ratios);
+            }, Qt::QueuedConnection);
+    });
+}
+
 void BookmarkPictures::prune(const QSet<QUuid> &keeping)
 {
     const QDir dir(m_folder);

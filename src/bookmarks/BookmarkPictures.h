@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QSet>
@@ -40,6 +41,10 @@ public:
     // For the views: the cached image, or none; a miss starts one read on a worker and calls
     // `done` on `context`'s thread when it ended (whatever it found).
     std::optional<QImage> cached(bool icon, const QUuid &link, QObject *context, std::function<void()> done);
+    // The width over height of each link's picture, read from the files' headers on one
+    // worker (or taken from the cache); 0 where there is no readable picture. `done` gets
+    // them on `context`'s thread.
+    void shapes(const QList<QUuid> &links, QObject *context, std::function<void(const QHash<QUuid, double> &)> done);
     // Deletes the files of links not in `keeping`, except files written by save() since
     // this store was made (a link saved after the prune began keeps its pictures).
     void prune(const QSet<QUuid> &keeping);

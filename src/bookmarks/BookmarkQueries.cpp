@@ -324,14 +324,14 @@ const QList<Bookmark> &VisibleMemo::visible(const QList<Bookmark> &links, const 
     return m_shown;
 }
 
-QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale)
+QList<std::pair<QString, QDateTime>> dayStarts(const QDateTime &now, const QLocale &locale)
 {
     const QDate today = now.date();
     const QTimeZone zone = now.timeZone();
     auto startOf = [&](const QDate &day) { return QDateTime(day, QTime(0, 0), zone); };
     const int offset = (today.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7;
     const QString month = locale.standaloneMonthName(today.month(), QLocale::LongFormat);
-    const std::pair<QString, QDateTime> starts[] = {
+    return {
         {bookmarkQueriesTr("Today", "Bookmarks: a group of links saved today"), startOf(today)},
         {bookmarkQueriesTr("Yesterday", "Bookmarks: a group of links saved yesterday; also when a link was saved"), startOf(today.addDays(-1))},
         {bookmarkQueriesTr("Earlier this week", "Bookmarks: a group of links saved this week, before yesterday"), startOf(today.addDays(-offset))},
@@ -339,6 +339,11 @@ QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, co
          startOf(QDate(today.year(), today.month(), 1))},
         {bookmarkQueriesTr("Before", "Bookmarks: a group of links saved before this month"), QDateTime()},
     };
+}
+
+QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale)
+{
+    const QList<std::pair<QString, QDateTime>> starts = dayStarts(now, locale);
     const QList<Bookmark> newest = sorted(links, BookmarkSort::newest);
     QList<DayGroup> groups;
     qsizetype next = 0;

@@ -71,6 +71,8 @@ struct DayGroup {
 // Newest first under "Today", "Yesterday", "Earlier this week", "Earlier in <month>",
 // "Before"; empty groups left out. `now` is in the user's time zone.
 QList<DayGroup> dayGroups(const QList<Bookmark> &links, const QDateTime &now, const QLocale &locale = QLocale());
+// Those groups' titles and where each begins (the last, "Before", has no beginning).
+QList<std::pair<QString, QDateTime>> dayStarts(const QDateTime &now, const QLocale &locale = QLocale());
 // The short "when saved" text of cards and rows.
 QString savedText(const QDateTime &saved, const QDateTime &now, const QLocale &locale = QLocale());
 

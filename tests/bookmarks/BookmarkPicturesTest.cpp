@@ -3,9 +3,15 @@
 #include "TempHome.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +69,50 @@ TEST(LinkPictures, AreReducedKeepingTheirShapeAndNeverEnlarged)
     icon.fill(Qt::green);
     ASSERT_TRUE(pictures.save(png(icon), true, id));
     EXPECT_EQ(QImage(pictures.filePath(true, id)).size(), QSize(32, 32));
+}
+
+// The wall of thousands asks the shapes of its pictures in one go: each link's width over
+// height comes from its file (or the cache), 0 where there is none or it is no picture,
+// and the answer arrives on the asker's thread.
+TEST(LinkPictures, ShapesAreReadInOneGoAndZeroWhereThereIsNoPicture)
+{
+    TempHome home;
+    BookmarkPictures pictures(home.path(QStringLiteral("pics")));
+    const QUuid wide = QUuid::createUuid();
+    const QUuid tall = QUuid::createUuid();
+    const QUuid none = QUuid::createUuid();
+    const QUuid broken = QUuid::createUuid();
+    QImage a(400, 200, QImage::Format_RGB32);
+    a.fill(Qt::blue);
+    ASSERT_TRUE(pictures.save(png(a), false, wide));
+    QImage b(90, 180, QImage::Format_RGB32);
+    b.fill(Qt::red);
+    ASSERT_TRUE(pictures.save(png(b), false, tall));
+    pictures.image(false, tall); // now in the cache as well
+    QDir().mkpath(home.path(QStringLiteral("pics")));
+    QFile junk(pictures.filePath(false, broken));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+
+    QObject context;
+    std::optional<QHash<QUuid, double>> got;
+    Qt::HANDLE thread = nullptr;
+    pictures.shapes({wide, tall, none, broken}, &context, [&](const QHash<QUuid, double> &ratios) {
+        got = ratios;
+        thread = QThread::currentThreadId();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!got && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(thread, QThread::currentThreadId());
+    EXPECT_EQ(got->size(), 4);
+    EXPECT_DOUBLE_EQ(got->value(wide, -1), 2.0);
+    EXPECT_DOUBLE_EQ(got->value(tall, -1), 0.5);
+    EXPECT_DOUBLE_EQ(got->value(none, -1), 0.0);
+    EXPECT_DOUBLE_EQ(got->value(broken, -1), 0.0);
 }
 
 TEST(LinkPictures, ANonImageAndAHugeImageAreRefusedAndWriteNothing)

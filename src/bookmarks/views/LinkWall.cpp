@@ -29,6 +29,9 @@
 #include <QToolTip>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Sizes of the looks, in points.
@@ -327,15 +330,9 @@ double LinkWall::tileHeight(const Bookmark &link, double width) const
     if (link.hasPicture) {
         auto shape = m_shapes.find(link.id);
         if (shape == m_shapes.end() || shape->read != link.read || shape->hasPicture != link.hasPicture) {
-            PictureShape known{0, link.read, link.hasPicture};
-            auto *self = const_cast<LinkWall *>(this);
-            // A picture read later forgets the shape kept for it, and the wall is laid out again.
-            if (const auto image = BookmarkPictures::shared().cached(false, link.id, self, [self, id = link.id] {
-                    self->m_shapes.remove(id);
-                    self->relayoutSoon();
-                }))
-                known.ratio = image->height() > 0 && image->width() > 0 ? double(image->width()) / image->height() : 4.0 / 3.0;
-            shape = m_shapes.insert(link.id, known);
+            // Laid out at 4:3 until the picture's shape is read, with the others, on a worker.
+            shape = m_shapes.insert(link.id, PictureShape{0, link.read, link.hasPicture, false});
+            m_shapesWanted.append(link.id);
         }
         picture = shape->ratio > 0 ? width / std::clamp(shape->ratio, 0.5, 2.4) : width * 3.0 / 4.0;
     }
@@ -352,6 +349,29 @@ double LinkWall::textHeight(const Bookmark &link, double width) const
     return 7 + title.height() * (twoLines ? 2 : 1) + (link.tags.isEmpty() ? 0 : 7 + 14);
 }
 
+void LinkWall::askShapes()
+{
+    if (m_shapesWanted.isEmpty() || m_shapesAsked)
+        return;
+    m_shapesAsked = true;
+    const QList<QUuid> wanted = std::exchange(m_shapesWanted, {});
+    BookmarkPictures::shared().shapes(wanted, this, [this](const QHash<QUuid, double> &ratios) {
+        m_shapesAsked = false;
+        bool reshaped = false;
+        for (auto it = ratios.cbegin(); it != ratios.cend(); ++it) {
+            auto shape = m_shapes.find(it.key());
+            if (shape == m_shapes.end())
+                continue;
+            reshaped = reshaped || shape->ratio != it.value();
+            shape->ratio = it.value();
+            shape->known = true;
+        }
+        if (reshaped)
+            relayoutSoon();
+        askShapes();
+    });
+}
+
 void LinkWall::relayoutSoon()
 {
     // Pictures arriving one by one relay the wall out once per moment, not once each.
@@ -360,8 +380,6 @@ void LinkWall::relayoutSoon()
     m_relayoutPending = true;
     QTimer::singleShot(kPictureRelayoutMs, this, [this] {
         m_relayoutPending = false;
-        // Pictures read meanwhile for another view may be among those not known yet.
-        m_shapes.removeIf([](const auto &entry) { return entry.value().ratio <= 0; });
         relayout();
     });
 }
@@ -418,17 +436,35 @@ void LinkWall::relayout()
         y += 24 + 1;
         m_items.append({Part::pasteRow, QRectF(kLinkWallMargin, y, width, 36), -1, {}});
         y += 36;
-        QHash<QUuid, int> index;
-        for (int i = 0; i < m_links.size(); ++i)
-            index.insert(m_links.at(i).id, i);
         if (m_ui.sort() == BookmarkSort::newest) {
-            for (const auto &group : BookmarkQueries::dayGroups(m_links, Clock::shared().now().toLocalTime())) {
-                m_items.append({Part::heading, QRectF(kLinkWallMargin, y, width, kHeadingHeight), -1, group.title});
-                y += kHeadingHeight;
-                for (const Bookmark &link : group.links) {
-                    m_items.append({Part::row, QRectF(kLinkWallMargin, y, width, kLinkWallRowHeight), index.value(link.id), {}});
-                    y += kLinkWallRowHeight;
+            // Newest first under day headings. The page hands the links over newest first
+            // already, so one pass places them; any other order is sorted here.
+            QList<int> order;
+            order.reserve(m_links.size());
+            for (int i = 0; i < m_links.size(); ++i)
+                order.append(i);
+            QList<qint64> saved;
+            saved.reserve(m_links.size());
+            for (const Bookmark &link : std::as_const(m_links))
+                saved.append(link.saved.isValid() ? link.saved.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+            if (!std::is_sorted(order.cbegin(), order.cend(), [&](int a, int b) { return saved.at(a) > saved.at(b); }))
+                std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return saved.at(a) > saved.at(b); });
+            const auto starts = BookmarkQueries::dayStarts(Clock::shared().now().toLocalTime());
+            QList<qint64> from;
+            for (const auto &start : starts)
+                from.append(start.second.isValid() ? start.second.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+            qsizetype group = 0;
+            qsizetype headed = -1;
+            for (const int i : std::as_const(order)) {
+                while (saved.at(i) < from.at(group))
+                    ++group;
+                if (group != headed) {
+                    m_items.append({Part::heading, QRectF(kLinkWallMargin, y, width, kHeadingHeight), -1, starts.at(group).first});
+                    y += kHeadingHeight;
+                    headed = group;
                 }
+                m_items.append({Part::row, QRectF(kLinkWallMargin, y, width, kLinkWallRowHeight), i, {}});
+                y += kLinkWallRowHeight;
             }
         } else {
             for (int i = 0; i < m_links.size(); ++i) {
@@ -441,6 +477,7 @@ void LinkWall::relayout()
     }
     }
     m_contentHeight = y + 40;
+    askShapes();
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, int(m_contentHeight) - viewport()->height()));
     viewport()->update();

@@ -113,9 +113,14 @@ private:
     // Each link's picture shape, asked of the picture cache once: a wall of thousands is laid
     // out again on every keystroke and size. `ratio` is width over height, 0 while unknown.
     struct PictureShape {
-        double ratio = 0;
+        double ratio = 0; // 0: no readable picture, or not known yet
         bool read = false;
         bool hasPicture = false;
+        bool known = false;
     };
     mutable QHash<QUuid, PictureShape> m_shapes;
+    // Links whose shapes are wanted: asked of the picture files in one go after a layout.
+    mutable QList<QUuid> m_shapesWanted;
+    bool m_shapesAsked = false;
+    void askShapes();
 };

@@ -31,7 +31,6 @@ QToolButton *tileButton(QWidget *parent)
     button->setAutoRaise(true);
     button->setFixedSize(24, 24);
     button->setIconSize(QSize(12, 12));
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 
@@ -78,6 +77,18 @@ DocumentTile::DocumentTile(const WorkspacePage::FileEntry &entry, bool selected,
     m_more->setFixedSize(24, 24);
     m_more->setIconSize(QSize(12, 12));
     updateButtons();
+}
+
+void DocumentTile::setFacts(const WorkspacePage::FileEntry &entry, const QDateTime &now)
+{
+    if (!entry.file.state.isFound() || !m_entry.file.state.isFound())
+        return;
+    m_entry = entry;
+    m_detail = entry.place.text;
+    if (entry.modified)
+        m_detail += QStringLiteral(" · ") + WorkspaceTexts::changedAgo(*entry.modified, now);
+    setAccessibleName(QFileInfo(entry.file.path()).fileName() + QStringLiteral(", ") + m_detail);
+    update();
 }
 
 void DocumentTile::updateButtons()

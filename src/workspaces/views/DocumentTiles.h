@@ -26,6 +26,8 @@ public:
 
     bool isSelected() const { return m_selected; }
     QString detailText() const { return m_detail; }
+    // New facts (when it changed) of the same found file, taken where the tile stands.
+    void setFacts(const WorkspacePage::FileEntry &entry, const QDateTime &now);
     QToolButton *pinButton() const { return m_pin; }
     QToolButton *menuButton() const { return m_more; }
     QPushButton *locateButton() const { return m_locate; }

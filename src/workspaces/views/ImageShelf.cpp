@@ -59,6 +59,16 @@ ImageTile::~ImageTile()
     ThumbnailLoader::shared().release(this);
 }
 
+void ImageTile::setFacts(const WorkspacePage::FileEntry &entry)
+{
+    const bool newPicture = entry.modified != m_entry.modified;
+    m_entry = entry;
+    setAccessibleName(QFileInfo(entry.file.path()).fileName() + QStringLiteral(", ") + subtitle());
+    if (newPicture && isVisible())
+        loadThumbnail();
+    update();
+}
+
 QString ImageTile::subtitle() const
 {
     if (!m_entry.size)

@@ -27,6 +27,8 @@ public:
     ~ImageTile() override;
 
     const WorkspacePage::FileEntry &entry() const { return m_entry; }
+    // New facts (size, date) of the same file, taken where the tile stands.
+    void setFacts(const WorkspacePage::FileEntry &entry);
     bool isSelected() const { return m_selected; }
     QString subtitle() const;
     QSize sizeHint() const override;

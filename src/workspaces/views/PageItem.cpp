@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QMenu>
+#include <QStyleOptionToolButton>
 #include <QMimeData>
 #include <QToolButton>
 
@@ -34,12 +35,27 @@ void PageItem::setDragUrl(const QUrl &url, Qt::DropActions actions)
     m_dragActions = actions;
 }
 
+namespace {
+// A menu button drawn without the style's menu arrow. (A style sheet per button did the
+// same at a cost a page of hundreds of items feels.)
+class BareMenuButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void initStyleOption(QStyleOptionToolButton *option) const override
+    {
+        QToolButton::initStyleOption(option);
+        option->features &= ~QStyleOptionToolButton::HasMenu;
+    }
+};
+}
+
 QToolButton *PageItem::makeMenuButton(const QString &symbol, const QString &accessibleName)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new BareMenuButton(this);
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     button->setIcon(Symbols::icon(symbol, ViewColours::secondary(this)));
     button->setAccessibleName(accessibleName);
     auto *menu = new QMenu(button);

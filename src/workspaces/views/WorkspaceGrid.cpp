@@ -1,6 +1,9 @@
 #include "workspaces/views/WorkspaceGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +18,29 @@ WorkspaceGrid::WorkspaceGrid(Mode mode, double minimum, double maximum, int colu
     setSizePolicy(policy);
 }
 
+namespace {
+// Before the grid is on screen, the items within this many points of its top are built.
+constexpr int kFirstScreenful = 1000;
+// Items of the screenful ahead built in one turn.
+constexpr int kAheadPerTurn = 8;
+}
+
 void WorkspaceGrid::addItem(QWidget *item)
 {
     item->setParent(this);
     m_items.append(item);
+    m_makers.append(std::function<QWidget *()>());
+    m_heights.append(-1);
     item->show();
+    updateGeometry();
+    relayout();
+}
+
+void WorkspaceGrid::addLazyItem(std::function<QWidget *()> make, int height)
+{
+    m_items.append(nullptr);
+    m_makers.append(std::move(make));
+    m_heights.append(height);
     updateGeometry();
     relayout();
 }
@@ -29,7 +50,118 @@ void WorkspaceGrid::clear()
     for (QWidget *item : std::as_const(m_items))
         delete item;
     m_items.clear();
+    m_makers.clear();
+    m_heights.clear();
     updateGeometry();
+}
+
+QList<QWidget *> WorkspaceGrid::items() const
+{
+    QList<QWidget *> built;
+    for (QWidget *item : m_items)
+        if (item)
+            built.append(item);
+    return built;
+}
+
+void WorkspaceGrid::buildAll()
+{
+    QList<QRect> rects;
+    arrange(width(), &rects);
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i) || !m_makers.at(i))
+            continue;
+        QWidget *item = m_makers.at(i)();
+        m_makers[i] = {};
+        item->setParent(this);
+        m_items[i] = item;
+        item->setGeometry(rects.at(i));
+        item->show();
+    }
+}
+
+void WorkspaceGrid::buildNear(const QList<QRect> &rects)
+{
+    QRect near;
+    if (isVisible()) {
+        const QRect seen = visibleRegion().boundingRect();
+        if (seen.isEmpty()) {
+            // Scrolled out of sight: what lies just below the viewport comes first.
+            if (!m_scroller)
+                return;
+            const QPoint top = mapFrom(m_scroller->viewport(), QPoint(0, 0));
+            near = QRect(0, top.y(), width(), m_scroller->viewport()->height());
+        } else {
+            near = seen;
+        }
+        // What is seen comes first; a screenful ahead follows on the next turn, so
+        // scrolling finds the next items built.
+        if (m_ahead)
+            near.adjust(0, -near.height() / 2, 0, near.height());
+        else
+            scheduleAhead();
+    } else {
+        near = QRect(0, 0, std::max(1, width()), kFirstScreenful);
+    }
+    int built = 0;
+    for (int i = 0; i < rects.size(); ++i) {
+        if (m_items.at(i) || !m_makers.at(i) || !rects.at(i).intersects(near))
+            continue;
+        // The screenful ahead comes a few items a turn, so no turn is held long.
+        if (m_ahead && built++ == kAheadPerTurn) {
+            scheduleAhead();
+            return;
+        }
+        QWidget *item = m_makers.at(i)();
+        m_makers[i] = {};
+        item->setParent(this);
+        m_items[i] = item;
+        item->setGeometry(rects.at(i));
+        item->show();
+    }
+}
+
+void WorkspaceGrid::scheduleAhead()
+{
+    if (m_aheadPending)
+        return;
+    m_aheadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_aheadPending = false;
+        m_ahead = true;
+        buildVisible();
+        m_ahead = false;
+    });
+}
+
+void WorkspaceGrid::buildVisible()
+{
+    if (!m_makers.isEmpty() && std::any_of(m_items.cbegin(), m_items.cend(), [](QWidget *w) { return !w; })) {
+        QList<QRect> rects;
+        arrange(width(), &rects);
+        buildNear(rects);
+    }
+}
+
+void WorkspaceGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_scroller) {
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+                m_scroller = area;
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &WorkspaceGrid::buildVisible);
+                break;
+            }
+        }
+    }
+    buildVisible();
+}
+
+void WorkspaceGrid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    buildVisible();
 }
 
 int WorkspaceGrid::arrange(int width, QList<QRect> *rects) const
@@ -50,7 +182,8 @@ int WorkspaceGrid::arrange(int width, QList<QRect> *rects) const
             }
             QWidget *item = m_items.at(i);
             const int w = int(std::floor(cell));
-            const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+            const int h = m_heights.at(i) >= 0 ? m_heights.at(i)
+                          : item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
             if (rects)
                 rects->append(QRect(int(column * (cell + m_columnSpacing)), y, w, h));
             rowHeight = std::max(rowHeight, h);
@@ -60,8 +193,9 @@ int WorkspaceGrid::arrange(int width, QList<QRect> *rects) const
     int x = 0;
     int y = 0;
     int rowHeight = 0;
-    for (QWidget *item : m_items) {
-        const QSize hint = item->sizeHint();
+    for (int i = 0; i < m_items.size(); ++i) {
+        QWidget *item = m_items.at(i);
+        const QSize hint = item ? item->sizeHint() : QSize(m_heights.at(i), m_heights.at(i));
         if (m_mode == Mode::flow && x > 0 && x + hint.width() > available) {
             x = 0;
             y += rowHeight + m_rowSpacing;
@@ -121,5 +255,7 @@ void WorkspaceGrid::relayout()
     QList<QRect> rects;
     arrange(width(), &rects);
     for (int i = 0; i < rects.size(); ++i)
-        m_items.at(i)->setGeometry(rects.at(i));
+        if (QWidget *item = m_items.at(i))
+            item->setGeometry(rects.at(i));
+    buildNear(rects);
 }

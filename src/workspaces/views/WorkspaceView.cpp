@@ -240,9 +240,10 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     // Every change the page shows redraws it once, on the next turn.
     // Counts and sizes arrive one folder at a time: the cards take them where they stand.
     connect(m_page.get(), &WorkspacePage::cardsChanged, this, &WorkspaceView::scheduleFacts);
-    for (auto signal : {&WorkspacePage::filesChanged, &WorkspacePage::recentChanged,
-                        &WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged,
-                        &WorkspacePage::pinKeysChanged})
+    connect(m_page.get(), &WorkspacePage::filesChanged, this, &WorkspaceView::scheduleFileFacts);
+    connect(m_page.get(), &WorkspacePage::recentChanged, this, &WorkspaceView::scheduleRecent);
+    connect(m_page.get(), &WorkspacePage::pinKeysChanged, this, &WorkspaceView::followPinKeys);
+    for (auto signal : {&WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
     connect(&m_store, &Workspaces::changed, this, &WorkspaceView::watchStore);
     // Links saved into the workspace, or taken out, show at once.
@@ -371,6 +372,31 @@ void WorkspaceView::scheduleFacts()
     scheduleTurn();
 }
 
+void WorkspaceView::scheduleFileFacts()
+{
+    scheduleTurn();
+}
+
+void WorkspaceView::scheduleRecent()
+{
+    m_recentPending = true;
+    scheduleTurn();
+}
+
+QList<bool> WorkspaceView::pinnedLooks() const
+{
+    QList<bool> looks;
+    for (const WorkspacePage::FileEntry &entry : m_builtFiles)
+        looks.append(m_page->isPinned(entry.file.url));
+    return looks;
+}
+
+void WorkspaceView::followPinKeys()
+{
+    if (pinnedLooks() != m_builtPinned)
+        scheduleRedraw();
+}
+
 void WorkspaceView::scheduleTurn()
 {
     if (m_redrawPending)
@@ -400,14 +426,50 @@ bool WorkspaceView::updateFactsInPlace()
     for (int i = 0; i < cards.size(); ++i) {
         const WorkspacePage::Card &now = cards.at(i);
         const WorkspacePage::Card &built = m_builtCards.at(i);
-        if (now.folder != built.folder || now.place.text != built.place.text || now.place.symbol != built.place.symbol
-            || now.symbol != built.symbol || now.colour != built.colour)
+        // A folder's own symbol and colour come with its facts: the cards draw them again.
+        if (now.folder != built.folder || now.place.text != built.place.text || now.place.symbol != built.place.symbol)
             return false;
+    }
+    const QList<WorkspacePage::FileEntry> &files = m_page->files();
+    const bool filesChanged = files != m_builtFiles;
+    if (filesChanged) {
+        if (!m_filesTakeFacts || files.size() != m_builtFiles.size())
+            return false;
+        for (int i = 0; i < files.size(); ++i) {
+            const WorkspacePage::FileEntry &now = files.at(i);
+            const WorkspacePage::FileEntry &built = m_builtFiles.at(i);
+            if (now.file != built.file || now.place.text != built.place.text || now.isOnlyInCloud != built.isOnlyInCloud
+                || now.category != built.category || now.isImage != built.isImage) {
+                return false;
+            }
+        }
     }
     for (const WorkspacePage::Card &card : cards)
         if (const auto update = m_cardUpdates.constFind(card.folder.id); update != m_cardUpdates.cend())
             (*update)(card);
     m_builtCards = cards;
+    if (filesChanged) {
+        for (const WorkspacePage::FileEntry &entry : files)
+            if (const auto update = m_fileUpdates.constFind(entry.file.id); update != m_fileUpdates.cend())
+                (*update)(entry);
+        m_builtFiles = files;
+    }
+    if (m_recentPending) {
+        m_recentPending = false;
+        if (m_changedLately) {
+            // The narrow page's section is made again where it stands.
+            auto *column = qobject_cast<QVBoxLayout *>(m_content->layout());
+            const int at = column ? column->indexOf(m_changedLately) : -1;
+            if (at >= 0) {
+                delete m_changedLately;
+                addChangedLately(column);
+                if (QLayoutItem *added = column->takeAt(column->count() - 1))
+                    column->insertItem(at, added);
+            }
+        }
+        if (isWide())
+            updateRecentColumn();
+    }
     updateCover(*w);
     Q_EMIT factsUpdated();
     return true;
@@ -469,8 +531,9 @@ void WorkspaceView::watchStore()
 void WorkspaceView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (isWide() != m_wasWide)
-        scheduleRedraw();
+    // A full redraw on its way places changed lately itself.
+    if (isWide() != m_wasWide && !(m_redrawPending && m_fullRedraw))
+        followWidth();
     if (m_peek)
         m_peek->setGeometry(rect());
     if (m_toasts) {
@@ -482,6 +545,29 @@ void WorkspaceView::resizeEvent(QResizeEvent *event)
     if (m_linkToast && !m_linkToast->isHidden())
         m_linkToast->place();
     placePickers();
+    placeTips();
+}
+
+// Wide and narrow pages differ only in where changed lately stands: it moves, nothing
+// else is built again.
+void WorkspaceView::followWidth()
+{
+    m_wasWide = isWide();
+    const std::optional<Workspace> w = workspace();
+    if (!w || isSearching() || !m_content->layout()) {
+        scheduleRedraw();
+        return;
+    }
+    if (m_wasWide) {
+        delete m_changedLately;
+        updateRecentColumn();
+    } else if (!m_changedLately && tabInForce() == WorkspaceTab::overview && m_window.settings().showsWorkspaceRecent()
+               && (!m_page->cards().isEmpty() || !m_page->files().isEmpty())) {
+        if (auto *column = qobject_cast<QVBoxLayout *>(m_content->layout()))
+            addChangedLately(column);
+    }
+    m_divider->setVisible(m_wasWide);
+    m_recentColumn->setVisible(m_wasWide);
     placeTips();
 }
 
@@ -611,6 +697,11 @@ void WorkspaceView::buildContent(const Workspace &workspace)
         delete child;
     m_cardUpdates.clear();
     m_builtCards = m_page->cards();
+    m_fileUpdates.clear();
+    m_builtFiles = m_page->files();
+    m_builtPinned = pinnedLooks();
+    m_filesTakeFacts = true;
+    m_recentPending = false;
     for (QPointer<QWidget> &target : m_ringTargets)
         target = nullptr;
     m_ringTargets[4] = m_moreButton;
@@ -641,6 +732,7 @@ void WorkspaceView::buildContent(const Workspace &workspace)
             [this](const WorkspaceFile &pin) { m_store.removePin(pin.id, m_id); }, m_content);
         column->addWidget(pins);
         m_ringTargets[1] = pins;
+        m_filesTakeFacts = false; // the pins show their files' dates
     }
     addSections(column, workspace, tab);
 }
@@ -692,6 +784,11 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
         if (!pickerInstalled())
             for (auto *add : shelf->findChildren<AddItemsCard *>())
                 add->setEnabled(false);
+        for (ImageTile *tile : shelf->tiles())
+            m_fileUpdates.insert(tile->entry().file.id, [tile = QPointer<ImageTile>(tile)](const WorkspacePage::FileEntry &e) {
+                if (tile)
+                    tile->setFacts(e);
+            });
         section(overview ? sectionTitle(tr("Images", "The title of a workspace page's images"), int(images.size())) : nullptr,
                 shelf);
     }
@@ -766,22 +863,25 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
                 side->setToolTip(tr("Plug in the drive to see “%1”.", "Help tag of a workspace folder on an unplugged drive").arg(name));
                 side->setAccessibleName(tr("%1, folder, can’t be found", "Accessibility: a workspace folder that can't be reached").arg(name));
             }
-            FolderIcon icon;
-            icon.width = SideCard::iconColumn(size);
-            icon.palette = FolderPalette::fromBase(found ? card.colour.value_or(workspace.colour) : WorkspaceLook::kUnreachableGrey);
-            if (found && card.symbol)
-                icon.symbol = *card.symbol;
-            icon.flat = ThemePalette::current().flatFolders;
-            icon.devicePixelRatio = devicePixelRatioF();
-            const QPixmap pixmap = icon.pixmap();
-            side->set(size, pixmap, lines, !found, false);
+            const auto iconOf = [size, colour = workspace.colour, ratio = devicePixelRatioF()](const WorkspacePage::Card &c) {
+                const bool found = c.folder.state.isFound();
+                FolderIcon icon;
+                icon.width = SideCard::iconColumn(size);
+                icon.palette = FolderPalette::fromBase(found ? c.colour.value_or(colour) : WorkspaceLook::kUnreachableGrey);
+                if (found && c.symbol)
+                    icon.symbol = *c.symbol;
+                icon.flat = ThemePalette::current().flatFolders;
+                icon.devicePixelRatio = ratio;
+                return icon.pixmap();
+            };
+            side->set(size, iconOf(card), lines, !found, false);
             if (found)
-                m_cardUpdates.insert(folder.id, [side = QPointer<SideCard>(side), foundLines, pixmap, size, name,
+                m_cardUpdates.insert(folder.id, [side = QPointer<SideCard>(side), foundLines, iconOf, size, name,
                                                  this](const WorkspacePage::Card &c) {
                     if (!side)
                         return;
                     const SideCard::Lines now = foundLines(c, QDateTime::currentDateTime());
-                    side->set(size, pixmap, now, false, false);
+                    side->set(size, iconOf(c), now, false, false);
                     side->setAccessibleName(tr("%1, folder, %2", "Accessibility: a workspace folder card").arg(name, now.detail));
                 });
             grid->addItem(side);
@@ -829,6 +929,8 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
     const auto isPinned = [this](const WorkspacePage::FileEntry &e) { return m_page->isPinned(e.file.url); };
     const auto pin = [this](const WorkspacePage::FileEntry &e) { togglePin(e.file.url); };
     const auto menu = [this](QMenu &m, const WorkspacePage::FileEntry &e) { fillFileMenu(m, e); };
+    // Only the tiles take new facts where they stand; the list and the cards are built again.
+    m_filesTakeFacts = m_filesTakeFacts && settings.workspaceDocumentsAsTiles() && !settings.workspaceTilesAsCards();
     if (!settings.workspaceDocumentsAsTiles())
         return new DocumentList(
             documents, m_selectedFile, QDateTime::currentDateTime(), select, open, isPinned, pin,
@@ -838,15 +940,32 @@ QWidget *WorkspaceView::documentsView(const QList<WorkspacePage::FileEntry> &doc
     if (!settings.workspaceTilesAsCards()) {
         auto *tiles = new WorkspaceGrid(WorkspaceGrid::Mode::columns, 220, 100000, 10, 10, m_content);
         tiles->setObjectName(QStringLiteral("documentTiles"));
-        for (const WorkspacePage::FileEntry &entry : documents) {
-            DocumentRow::Actions actions;
-            actions.select = [select, entry] { select(entry); };
-            actions.open = [open, entry] { open(entry); };
-            actions.togglePin = [pin, entry] { pin(entry); };
-            actions.menu = [menu, entry](QMenu &m) { menu(m, entry); };
-            const WorkspaceFile file = entry.file;
-            tiles->addItem(new DocumentTile(entry, m_selectedFile == entry.file.id, isPinned(entry), now, std::move(actions),
-                                            [this, file] { locate(file, false); }));
+        // Tiles are made as they come into view, from the page's facts of that moment.
+        for (const WorkspacePage::FileEntry &listed : documents) {
+            const QUuid id = listed.file.id;
+            tiles->addLazyItem(
+                [this, id, listed, select, open, pin, menu, isPinned] {
+                    WorkspacePage::FileEntry entry = listed;
+                    for (const WorkspacePage::FileEntry &e : m_page->files())
+                        if (e.file.id == id) {
+                            entry = e;
+                            break;
+                        }
+                    DocumentRow::Actions actions;
+                    actions.select = [select, entry] { select(entry); };
+                    actions.open = [open, entry] { open(entry); };
+                    actions.togglePin = [pin, entry] { pin(entry); };
+                    actions.menu = [menu, entry](QMenu &m) { menu(m, entry); };
+                    const WorkspaceFile file = entry.file;
+                    auto *tile = new DocumentTile(entry, m_selectedFile == id, isPinned(entry), QDateTime::currentDateTime(),
+                                                  std::move(actions), [this, file] { locate(file, false); });
+                    m_fileUpdates.insert(id, [tile = QPointer<DocumentTile>(tile)](const WorkspacePage::FileEntry &e) {
+                        if (tile)
+                            tile->setFacts(e, QDateTime::currentDateTime());
+                    });
+                    return tile;
+                },
+                DocumentTile::kHeight);
         }
         return tiles;
     }
@@ -937,6 +1056,7 @@ void WorkspaceView::addChangedLately(QVBoxLayout *column)
             [this](QMenu &menu, const WorkspacePage::Row &r) { fillRowMenu(menu, r); }, box));
     }
     column->addWidget(box);
+    m_changedLately = box;
 }
 
 void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab)
@@ -993,6 +1113,7 @@ void WorkspaceView::addSearchResults(QVBoxLayout *column, const Workspace &works
             [this](QMenu &menu, const WorkspacePage::Row &r) { fillRowMenu(menu, r); }, box));
     }
     column->addWidget(box);
+    m_changedLately = box;
 }
 
 QWidget *WorkspaceView::coverActions()

@@ -139,9 +139,16 @@ private:
     void scheduleRedraw();
     // Folder facts arrived: the cards shown take them in place unless more has changed.
     void scheduleFacts();
+    // New dates and sizes of the same files, or new changed-lately rows: taken in place too.
+    void scheduleFileFacts();
+    void scheduleRecent();
+    // Pin keys arrived: a redraw only when a file shown changes its pinned look.
+    void followPinKeys();
+    QList<bool> pinnedLooks() const;
     void scheduleTurn();
     bool updateFactsInPlace();
     void updateCover(const Workspace &workspace);
+    void followWidth();
     void redraw();
     void watchStore();
     void buildDeleted();
@@ -183,6 +190,12 @@ private:
     bool m_fullRedraw = false; // a change since the last build that the cards can't take in place
     QList<WorkspacePage::Card> m_builtCards; // the cards the content was built from
     QHash<QUuid, std::function<void(const WorkspacePage::Card &)>> m_cardUpdates; // by folder id
+    QList<WorkspacePage::FileEntry> m_builtFiles; // the files the content was built from
+    QList<bool> m_builtPinned;                    // whether each of them looked pinned
+    QHash<QUuid, std::function<void(const WorkspacePage::FileEntry &)>> m_fileUpdates; // by file id, built items only
+    bool m_filesTakeFacts = true; // every view of files shown can take new facts in place
+    bool m_recentPending = false;
+    QPointer<QWidget> m_changedLately; // the narrow page's changed-lately section
     bool m_wasWide = false;
     // What the change watchers compare: folder ids, file ids, and every item's state.
     QList<QUuid> m_watchedFolders;

@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
+#include "bookmarks/BookmarkQueries.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/LinkInbox.h"
@@ -107,6 +108,49 @@ TEST_F(BookmarkViews, EachLookLaysOutItsOwnParts)
     for (int a = 0; a < items.size(); ++a)
         for (int b = a + 1; b < items.size(); ++b)
             EXPECT_FALSE(items.at(a).rect.intersects(items.at(b).rect)) << a << " " << b;
+}
+
+// Newest first under day headings, in one pass over links handed in newest first, and the
+// same groups when they come in any other order.
+TEST_F(BookmarkViews, TheListPutsEachLinkUnderItsDayInEitherOrderHandedIn)
+{
+    const QDateTime now = clock.now();
+    const auto link = [](const char *url, const QDateTime &saved) {
+        Bookmark b;
+        b.id = QUuid::createUuid();
+        b.url = QUrl(QString::fromLatin1(url));
+        b.saved = saved;
+        return b;
+    };
+    const QList<Bookmark> newest = {link("https://a.example/", now.addSecs(-3600)),
+                                    link("https://b.example/", now.addDays(-1)),
+                                    link("https://c.example/", now.addDays(-10)),
+                                    link("https://d.example/", now.addDays(-60)),
+                                    link("https://e.example/", QDateTime())};
+    QStringList expected;
+    for (const BookmarkQueries::DayGroup &group : BookmarkQueries::dayGroups(newest, now.toLocalTime())) {
+        expected << group.title;
+        for (const Bookmark &b : group.links)
+            expected << b.url.host();
+    }
+    ASSERT_GE(expected.size(), 8) << "several days, several headings";
+    BookmarksUI &ui = BookmarksUI::shared();
+    ui.setLayout(BookmarksUI::Layout::list);
+    ui.setSort(BookmarkSort::newest);
+    LinkWall wall(ui);
+    wall.resize(800, 600);
+    const QList<Bookmark> shuffled = {newest.at(2), newest.at(4), newest.at(0), newest.at(3), newest.at(1)};
+    for (const QList<Bookmark> &handed : {newest, shuffled}) {
+        wall.setLinks(handed, std::nullopt);
+        QStringList shown;
+        for (const LinkWall::Item &item : wall.items()) {
+            if (item.part == LinkWall::Part::heading)
+                shown << item.text;
+            else if (item.part == LinkWall::Part::row)
+                shown << wall.links().at(item.link).url.host();
+        }
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 TEST_F(BookmarkViews, AssistiveTechnologyReadsEachLinkByItsTitle)

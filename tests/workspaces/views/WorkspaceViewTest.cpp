@@ -16,6 +16,10 @@
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/ArchivedBanner.h"
 #include "workspaces/views/DocumentList.h"
+#include "workspaces/views/DocumentTiles.h"
+#include "workspaces/views/WorkspaceRecentColumn.h"
+#include "workspaces/views/WorkspaceRows.h"
+#include "workspaces/WorkspaceTexts.h"
 #include "workspaces/views/FolderList.h"
 #include "workspaces/views/WorkspaceFolderCard.h"
 #include "workspaces/views/SampleViews.h"
@@ -781,6 +785,88 @@ INSTANTIATE_TEST_SUITE_P(
 }
 
 namespace {
+
+// A file's date and the changed-lately rows come after the page is drawn: the tile that
+// shows the file takes its date where it stands, changed lately fills in on a narrow and
+// on a wide page, and the page's views are not built again for either.
+TEST_F(WorkspaceViewTest, FileFactsAndChangedLatelyArriveWithoutBuildingThePageAgain)
+{
+    struct Width {
+        const char *name;
+        int width;
+    };
+    for (const Width width : {Width{"narrow", 700}, Width{"wide", 1100}}) {
+        SCOPED_TRACE(width.name);
+        const QUuid id = make(QStringLiteral("Trip %1").arg(QLatin1String(width.name)), {alpha, notes});
+        settings->setWorkspaceDocumentsAsTiles(true);
+        settings->setWorkspaceTilesAsCards(false);
+        settings->setShowsWorkspaceRecent(true);
+        auto valuesGo = std::make_shared<std::atomic_bool>(false);
+        auto recentGo = std::make_shared<std::atomic_bool>(false);
+        const auto wait = [](const std::shared_ptr<std::atomic_bool> &go) {
+            while (!go->load())
+                QThread::msleep(2);
+        };
+        struct Release {
+            std::shared_ptr<std::atomic_bool> a, b;
+            ~Release() { a->store(true), b->store(true); }
+        } release{valuesGo, recentGo};
+        WorkspacePage::Loader loader = fakeLoader();
+        const QDateTime changed = QDateTime::currentDateTime().addDays(-3);
+        loader.fileValues = [valuesGo, wait, changed](const QString &) {
+            wait(valuesGo);
+            WorkspacePage::FileValues values;
+            values.size = 10;
+            values.modified = changed;
+            values.contentType = QStringLiteral("text/plain");
+            return values;
+        };
+        loader.recent = [recentGo, wait](const QStringList &, const std::atomic_bool *) {
+            wait(recentGo);
+            return WorkspaceScan::Recent{};
+        };
+        window->panes().setOpenWorkspace(id);
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceSpotlight::none(), loader);
+        page->refresh();
+        view = std::make_unique<WorkspaceView>(*window, std::move(page));
+        view->resize(width.width, 800);
+        view->show();
+        QApplication::processEvents();
+        const QList<DocumentTile *> tiles = view->findChildren<DocumentTile *>();
+        ASSERT_EQ(tiles.size(), 1);
+        DocumentTile *tile = tiles.first();
+        EXPECT_FALSE(tile->detailText().contains(QStringLiteral("·"))) << "no date yet";
+        int builds = 0;
+        QObject::connect(view.get(), &WorkspaceView::redrawn, [&builds] { ++builds; });
+
+        valuesGo->store(true);
+        ASSERT_EVENTUALLY(tile->detailText() != view->page().files().first().place.text);
+        EXPECT_EQ(view->findChildren<DocumentTile *>(), tiles) << "the same tile shows the date";
+        EXPECT_EQ(tile->detailText(),
+                  view->page().files().first().place.text + QStringLiteral(" · ") + WorkspaceTexts::changedAgo(changed, QDateTime::currentDateTime()));
+
+        recentGo->store(true);
+        ASSERT_EVENTUALLY(view->page().recent().has_value());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        // The file itself is the row changed lately: in the page's own section when narrow,
+        // in the column beside it when wide.
+        const auto rowsIn = [](QWidget *holder) {
+            int rows = 0;
+            for (WorkspaceRowList *list : holder->findChildren<WorkspaceRowList *>())
+                if (list->isVisibleTo(holder->window()))
+                    rows += int(list->rows().size());
+            return rows;
+        };
+        const bool wide = width.width >= WorkspaceView::kWideWidth;
+        EXPECT_EQ(rowsIn(view->content()), wide ? 0 : 1);
+        EXPECT_EQ(view->recentColumn()->isVisibleTo(view.get()), wide);
+        if (wide)
+            EXPECT_EQ(view->recentColumn()->rowCount(), 1);
+        EXPECT_EQ(builds, 0);
+        view.reset();
+    }
+}
 
 // Counts and sizes come in one folder at a time: each card takes its own where it stands,
 // and the page's views are not built again for them.
