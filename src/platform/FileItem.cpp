@@ -153,8 +153,8 @@ bool FileItem::operator==(const FileItem &other) const
 
 namespace {
 
-template <typename T>
-size_t hashOptional(const std::optional<T> &value, size_t seed)
+template <typename Optional>
+size_t hashOptional(const Optional &value, size_t seed)
 {
     seed = qHash(value.has_value(), seed);
     return value ? qHash(*value, seed) : seed;

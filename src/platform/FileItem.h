@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CompactOptional.h"
 #include "platform/FileCategory.h"
 #include "platform/FolderContents.h"
 
@@ -51,17 +52,18 @@ struct FileItem {
     QString linkedFolder;                    // a symbolic link to a folder: the folder's canonical path; empty otherwise
     QString kind;                            // the localized type description, else "Folder" / "Document"
     QString contentType;                     // MIME type name; empty when unknown
-    std::optional<QDateTime> modified;
-    std::optional<QDateTime> created;
-    std::optional<QDateTime> added;
-    std::optional<qint64> size;              // files: logical bytes (never absent); folders: measured total
-    std::optional<int> itemCount;            // folders: entries inside (not hidden); set by the pane model
-    std::optional<QDateTime> lastAdded;      // folders: newest date added inside; set by the pane model
-    std::optional<FolderContents> contents;  // folders: kinds inside; set by the pane model
+    // Optional values kept compact: a listing holds 100,000 of these.
+    CompactOptional<QDateTime> modified;
+    CompactOptional<QDateTime> created;
+    CompactOptional<QDateTime> added;
+    CompactOptional<qint64> size;            // files: logical bytes (never absent); folders: measured total
+    CompactOptional<int> itemCount;          // folders: entries inside (not hidden); set by the pane model
+    CompactOptional<quint32, CompactNoneColour> pickedColour; // folders: 0xRRGGBB the user picked
+    CompactOptional<QDateTime> lastAdded;    // folders: newest date added inside; set by the pane model
+    BoxedOptional<FolderContents> contents;  // folders: kinds inside; set by the pane model
     QString pickedSymbol;                    // folders: the symbol the user picked; empty when none
-    std::optional<quint32> pickedColour;     // folders: 0xRRGGBB the user picked
-    std::optional<qint64> allocated;         // files: bytes on disk (blocks × 512)
-    std::optional<qint64> onThisMac;         // folders: bytes the tree takes on this computer; set by the pane model
+    CompactOptional<qint64> allocated;       // files: bytes on disk (blocks × 512)
+    CompactOptional<qint64> onThisMac;       // folders: bytes the tree takes on this computer; set by the pane model
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
     // derived from `name`, so it takes no part in equality.

@@ -296,7 +296,17 @@ PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent,
     : QWidget(parent), m_player(player), m_radius(cornerRadius)
 {
     setAccessibleName(barText("Video"));
-    // The sink is the first use of Qt Multimedia in a window that has not played yet.
+    if (m_player)
+        connect(m_player, &PreviewPlayer::changed, this, &PreviewVideoSurface::follow);
+    follow();
+}
+
+QVideoSink *PreviewVideoSurface::sink()
+{
+    if (m_sink)
+        return m_sink;
+    // The sink is the first use of Qt Multimedia in a window that has not played yet; made
+    // only then, a window that never plays never loads the media libraries.
     MediaBackend::choose();
     m_sink = new QVideoSink(this);
     // Frames may come from the decoder's thread; the connection queues them here, and a
@@ -305,15 +315,13 @@ PreviewVideoSurface::PreviewVideoSurface(PreviewPlayer *player, QWidget *parent,
         m_frame = frame;
         update();
     });
-    if (m_player)
-        connect(m_player, &PreviewPlayer::changed, this, &PreviewVideoSurface::follow);
-    follow();
+    return m_sink;
 }
 
 PreviewVideoSurface::~PreviewVideoSurface()
 {
     // The engine no longer sends its picture to a view that is going.
-    if (m_player && m_player->engine() && m_player->engine()->videoOutput() == m_sink)
+    if (m_sink && m_player && m_player->engine() && m_player->engine()->videoOutput() == m_sink)
         m_player->engine()->setVideoOutput(nullptr);
 }
 
@@ -335,7 +343,7 @@ void PreviewVideoSurface::follow()
     m_frame = QVideoFrame();
     update();
     if (engine)
-        engine->setVideoOutput(m_sink);
+        engine->setVideoOutput(sink());
 }
 
 void PreviewVideoSurface::paintEvent(QPaintEvent *)

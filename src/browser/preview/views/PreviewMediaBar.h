@@ -71,8 +71,8 @@ public:
     explicit PreviewVideoSurface(PreviewPlayer *player, QWidget *parent = nullptr, qreal cornerRadius = 0);
     ~PreviewVideoSurface() override;
 
-    // Where the engine sends its frames.
-    QVideoSink *sink() const { return m_sink; }
+    // Where the engine sends its frames; made on first use, as it loads Qt Multimedia.
+    QVideoSink *sink();
     // The frame shown, empty before the first one and after a change of engine.
     const QVideoFrame &frame() const { return m_frame; }
     void setCornerRadius(qreal radius);
