@@ -71,12 +71,7 @@ void WorkspaceGrid::buildAll()
     for (int i = 0; i < m_items.size(); ++i) {
         if (m_items.at(i) || !m_makers.at(i))
             continue;
-        QWidget *item = m_makers.at(i)();
-        m_makers[i] = {};
-        item->setParent(this);
-        m_items[i] = item;
-        item->setGeometry(rects.at(i));
-        item->show();
+        buildAt(i, rects.at(i));
     }
 }
 
@@ -112,13 +107,18 @@ void WorkspaceGrid::buildNear(const QList<QRect> &rects)
             scheduleAhead();
             return;
         }
-        QWidget *item = m_makers.at(i)();
-        m_makers[i] = {};
-        item->setParent(this);
-        m_items[i] = item;
-        item->setGeometry(rects.at(i));
-        item->show();
+        buildAt(i, rects.at(i));
     }
+}
+
+void WorkspaceGrid::buildAt(int index, const QRect &rect)
+{
+    QWidget *item = m_makers.at(index)();
+    m_makers[index] = {};
+    item->setParent(this);
+    m_items[index] = item;
+    item->setGeometry(rect);
+    item->show();
 }
 
 void WorkspaceGrid::scheduleAhead()

@@ -50,6 +50,8 @@ private:
     void relayout();
     // Builds the items whose cells meet the visible part (and the screenful after it).
     void buildNear(const QList<QRect> &rects);
+    // Makes the item at `index` from its maker and places it.
+    void buildAt(int index, const QRect &rect);
     void buildVisible();
     void scheduleAhead();
 
