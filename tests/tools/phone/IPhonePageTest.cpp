@@ -176,6 +176,14 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     auto *sidebar = window.findChild<SidebarView *>();
     ASSERT_TRUE(sidebar);
     sidebar->model().insertFolders({home.folder(QStringLiteral("Shots")), home.folder(QStringLiteral("Desktop"))}, 0);
+    // The sidebar adds folders a moment later; the menu reads them as they are then.
+    const auto favouriteShots = [] {
+        for (const SavedFolders::Favorite &favourite : SavedFolders::sidebar().favorites())
+            if (favourite.resolvedPath().endsWith(QLatin1String("/Shots")))
+                return true;
+        return false;
+    };
+    ASSERT_EVENTUALLY(favouriteShots());
     IPhoneView *page = nullptr;
     ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
     EXPECT_EQ(page->target(), PhoneCopyTarget::ofFolder(pictures));
