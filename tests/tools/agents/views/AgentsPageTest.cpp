@@ -258,7 +258,8 @@ TEST_F(AgentsPage, PaintedTilesAndCardsAnswerClicksAndKeysWhereTheyAreDrawn)
     ASSERT_TRUE(view);
     auto *grid = view->findChild<ProjectGrid *>();
     ASSERT_TRUE(grid);
-    const auto tileNamed = [grid](const QString &name) {
+    // By reference: closing the project may make the grid anew, and the test looks it up again.
+    const auto tileNamed = [&grid](const QString &name) {
         for (int i = 0; i < grid->items().size(); ++i)
             if (grid->items()[i].name == name)
                 return i;
@@ -286,7 +287,9 @@ TEST_F(AgentsPage, PaintedTilesAndCardsAnswerClicksAndKeysWhereTheyAreDrawn)
     QTest::qWait(10);
 
     // The docs card's button, found by its place on screen, offers docs to more agents.
-    auto *cards = view->findChild<MCPGrid *>()->ownCards();
+    auto *servers = view->findChild<MCPGrid *>();
+    ASSERT_TRUE(servers);
+    auto *cards = servers->ownCards();
     ASSERT_TRUE(cards);
     int card = -1, give = -1;
     for (int i = 0; i < cards->items().size(); ++i) {
