@@ -47,19 +47,6 @@ QByteArray movie()
     return box("ftyp", "qt  \0\0\0\0qt  ") + box("moov", box("mvhd", header)) + box("mdat", QByteArray(2000, 'v'));
 }
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 // One action and the events it queued, as one main-thread turn.
 double turn(const std::function<void()> &action)
 {
@@ -100,7 +87,7 @@ int main(int argc, char **argv)
     Defaults defaults(dir.path() + "/defaults.json");
     IPhoneBrowser browser(defaults);
     browser.start();
-    if (!waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
+    if (!BenchFixtures::waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
         std::printf("phone-20k: the fake phone was not seen\n");
         return 1;
     }
@@ -112,12 +99,12 @@ int main(int argc, char **argv)
     IPhoneView view(browser, id, [] { return nullptr; });
     view.resize(1100, 800);
     view.show();
-    if (!waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
+    if (!BenchFixtures::waitFor([&] { return state() == IPhoneBrowser::Phone::State::ready; }, 120'000)) {
         std::printf("phone-20k: the catalogue was not read\n");
         return 1;
     }
     const double catalogue = timer.nsecsElapsed() / 1e6;
-    waitFor([&] { return view.list()->topLevelItemCount() > 0; }, 10'000);
+    BenchFixtures::waitFor([&] { return view.list()->topLevelItemCount() > 0; }, 10'000);
     QCoreApplication::processEvents();
     const double firstRows = timer.nsecsElapsed() / 1e6;
     std::printf("phone-20k: %lld items on the phone; catalogue read %.0f ms, first rows drawn %.0f ms (goal 1000 ms)\n",

@@ -30,18 +30,6 @@ int envInt(const char *name, int fallback)
     return ok && n > 0 ? n : fallback;
 }
 
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -64,13 +52,13 @@ int main(int argc, char **argv)
     Defaults defaults(dir.path() + "/defaults.json");
     IPhoneBrowser browser(defaults);
     browser.start();
-    if (!waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
+    if (!BenchFixtures::waitFor([&] { return !browser.phones().isEmpty(); }, 10'000)) {
         std::printf("phone-copy: the fake phone was not seen\n");
         return 1;
     }
     const QString id = browser.phones().constFirst().id;
     browser.open(id);
-    if (!waitFor([&] { return browser.phones().constFirst().state == IPhoneBrowser::Phone::State::ready; }, 60'000)) {
+    if (!BenchFixtures::waitFor([&] { return browser.phones().constFirst().state == IPhoneBrowser::Phone::State::ready; }, 60'000)) {
         std::printf("phone-copy: the catalogue was not read\n");
         return 1;
     }
@@ -80,7 +68,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     browser.copy(browser.items(id), id, into, [&](const IPhoneBrowser::CopyResult &r) { result = r; });
-    if (!waitFor([&] { return result.has_value(); }, 600'000)) {
+    if (!BenchFixtures::waitFor([&] { return result.has_value(); }, 600'000)) {
         std::printf("phone-copy: the copy did not end\n");
         return 1;
     }

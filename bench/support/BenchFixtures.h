@@ -28,6 +28,9 @@ double timedMs(const std::function<void()> &work);
 // The median of `runs` timings of `work` in milliseconds.
 double medianMs(int runs, const std::function<void()> &work);
 
+// Runs the event loop until `done` holds; false when `timeoutMs` passed first.
+bool waitFor(const std::function<bool()> &done, int timeoutMs);
+
 // Bytes the allocator has handed out (malloc arenas and mapped blocks).
 qint64 heapInUse();
 
