@@ -16,7 +16,8 @@ TEST(ProcessFacts, AChildInAKnownFolderWithKnownArguments)
     QProcess child;
     child.setWorkingDirectory(folder);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-2);
-    child.start("/bin/sleep", {"30", "extra"});
+    // Every argument must be a valid interval: sleep leaves at once on a bad one.
+    child.start("/bin/sleep", {"30", "1"});
     ASSERT_TRUE(child.waitForStarted());
     const qint64 pid = child.processId();
     // The child may still be between its fork and its exec when it counts as started.
@@ -25,7 +26,7 @@ TEST(ProcessFacts, AChildInAKnownFolderWithKnownArguments)
     const auto args = ProcessFacts::arguments(pid);
     ASSERT_TRUE(args);
     EXPECT_TRUE(args->first.endsWith("sleep")) << args->first.toStdString();
-    EXPECT_EQ(args->second, QStringList({"/bin/sleep", "30", "extra"}));
+    EXPECT_EQ(args->second, QStringList({"/bin/sleep", "30", "1"}));
     const std::optional<QDateTime> started = ProcessFacts::startDate(pid);
     ASSERT_TRUE(started);
     EXPECT_GE(*started, before);
