@@ -44,7 +44,7 @@ Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults, Content
     Figures figures;
     QElapsedTimer clock;
     clock.start();
-    auto page = std::make_unique<WorkspacePage>(id, store, defaults, WorkspaceSpotlight::none());
+    auto page = std::make_unique<WorkspacePage>(id, store, defaults, WorkspaceDesktopSearch::none());
     WorkspacePage *model = page.get();
     page->refresh();
     WorkspaceView view(window, std::move(page));

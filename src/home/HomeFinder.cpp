@@ -29,12 +29,12 @@ QThreadPool *homeFinderPool()
     return pool;
 }
 
-QList<FindOnMac::Hit> homeWalkNames(const QString &text, const QString &home, const std::atomic_bool &cancelled)
+QList<ComputerSearch::Hit> homeWalkNames(const QString &text, const QString &home, const std::atomic_bool &cancelled)
 {
     LiveWalk::Options walk;
     walk.root = home;
     walk.home = home;
-    walk.words = FindOnMac::words(text);
+    walk.words = ComputerSearch::words(text);
     walk.kinds = LiveWalk::Kinds::files;
     walk.limit = kHits;
     walk.greatestDepth = SwitcherSearch::kWalkDepth;
@@ -46,9 +46,9 @@ QList<FindOnMac::Hit> homeWalkNames(const QString &text, const QString &home, co
 } // namespace
 
 QList<QuickSwitchItem> fileRows(const QString &text, const QString &home,
-                                const std::optional<QList<FindOnMac::Hit>> &names, const std::atomic_bool &cancelled)
+                                const std::optional<QList<ComputerSearch::Hit>> &names, const std::atomic_bool &cancelled)
 {
-    const QList<FindOnMac::Hit> nameHits = names ? *names : homeWalkNames(text, home, cancelled);
+    const QList<ComputerSearch::Hit> nameHits = names ? *names : homeWalkNames(text, home, cancelled);
     if (cancelled.load())
         return {};
     ContentScan::Options scan;
@@ -61,13 +61,13 @@ QList<QuickSwitchItem> fileRows(const QString &text, const QString &home,
     const ContentScan::Result contents = ContentScan::run(scan);
     if (cancelled.load())
         return {};
-    QList<FindOnMac::Hit> hits = FindOnMac::mergeHits(nameHits, contents.hits, text, kHits);
-    hits.removeIf([](const FindOnMac::Hit &hit) { return hit.isFolder; });
+    QList<ComputerSearch::Hit> hits = ComputerSearch::mergeHits(nameHits, contents.hits, text, kHits);
+    hits.removeIf([](const ComputerSearch::Hit &hit) { return hit.isFolder; });
     if (hits.size() > kFiles)
         hits.resize(kFiles);
     QHash<QString, QString> snippets;
     QHash<QString, FileCategory> categories;
-    for (const FindOnMac::Hit &hit : hits) {
+    for (const ComputerSearch::Hit &hit : hits) {
         if (cancelled.load())
             return {};
         const QString name = hit.path.mid(hit.path.lastIndexOf(u'/') + 1);
@@ -76,7 +76,7 @@ QList<QuickSwitchItem> fileRows(const QString &text, const QString &home,
         if (category == FileCategory::images && Screenshots::isScreenshotPath(hit.path))
             category = FileCategory::screenshots;
         categories.insert(hit.path, category);
-        if (const std::optional<QString> snippet = FindOnMac::contentSnippet(hit.path, text))
+        if (const std::optional<QString> snippet = ComputerSearch::contentSnippet(hit.path, text))
             snippets.insert(hit.path, *snippet);
     }
     return QuickSwitch::fileItems(hits, snippets, categories, home);
@@ -115,16 +115,16 @@ bool passes(const IndexFilter &filter, const QString &path, const FolderEntries:
     case IndexFilter::Kind::bornSince: return status.bornMs >= filter.number;
     case IndexFilter::Kind::largerThan: return status.size > filter.number;
     case IndexFilter::Kind::extension:
-        return FindOnMac::folded(path.mid(path.lastIndexOf(u'/') + 1)).endsWith(u'.' + FindOnMac::folded(filter.texts.value(0)));
+        return ComputerSearch::folded(path.mid(path.lastIndexOf(u'/') + 1)).endsWith(u'.' + ComputerSearch::folded(filter.texts.value(0)));
     case IndexFilter::Kind::screenshot:
         return Screenshots::isScreenshotPath(path, filter.under.isEmpty() ? QString() : QDir::cleanPath(filter.under) + u'/');
     }
     return false;
 }
 
-QList<FindOnMac::Hit> walkFiltered(const IndexFilter &filter, const QString &home, const std::atomic_bool &cancelled)
+QList<ComputerSearch::Hit> walkFiltered(const IndexFilter &filter, const QString &home, const std::atomic_bool &cancelled)
 {
-    QList<FindOnMac::Hit> hits;
+    QList<ComputerSearch::Hit> hits;
     QElapsedTimer clock;
     clock.start();
     QList<std::pair<QByteArray, int>> folders{{PathText::encode(home), 0}};
@@ -146,7 +146,7 @@ QList<FindOnMac::Hit> walkFiltered(const IndexFilter &filter, const QString &hom
                 hits.append({shown, QDateTime::fromMSecsSinceEpoch(entry.status.modifiedMs, Qt::UTC), std::nullopt, false});
         }, true, depth == 0 ? FolderEntries::Link::followed : FolderEntries::Link::notFollowed);
     }
-    std::stable_sort(hits.begin(), hits.end(), FindOnMac::newestFirst);
+    std::stable_sort(hits.begin(), hits.end(), ComputerSearch::newestFirst);
     if (hits.size() > filter.limit)
         hits.resize(filter.limit);
     return hits;
@@ -174,12 +174,12 @@ HomeSearch::Sources sources(SearchIndex *index)
     sources.findFiles = [guardedIndex](const QString &text, HomeSearch::Cancel cancelled, HomeSearch::Done done) {
         const QString home = QDir::homePath();
         // The index is read on the main thread (it answers in milliseconds); the rest on a worker.
-        std::optional<QList<FindOnMac::Hit>> names;
+        std::optional<QList<ComputerSearch::Hit>> names;
         if (guardedIndex && guardedIndex->covers(home)) {
             IndexQuery query;
             query.text = text;
             query.kinds = LiveWalk::Kinds::files;
-            const QStringList words = FindOnMac::words(text);
+            const QStringList words = ComputerSearch::words(text);
             if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < SwitcherSearch::kTrigram; }))
                 query.match = IndexQuery::Match::prefix;
             query.limit = kHits;
@@ -204,7 +204,7 @@ HomeSearch::Sources sources(SearchIndex *index)
             return;
         }
         (void)QtConcurrent::run(homeFinderPool(), [look, home, cancelled, done] {
-            const QList<FindOnMac::Hit> hits = walkFiltered(look, home, *cancelled);
+            const QList<ComputerSearch::Hit> hits = walkFiltered(look, home, *cancelled);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [done, hits, home, cancelled] {
                 if (!cancelled->load())
                     done(QuickSwitch::fileItems(hits, {}, {}, home));

@@ -25,7 +25,7 @@ inline constexpr int kWeekDays = 7;
 // first, each path once, folders left out, at most kFiles rows with snippet and kind.
 // Blocking: runs on a worker. `names` are the index's name hits when it could answer.
 QList<QuickSwitchItem> fileRows(const QString &text, const QString &home,
-                                const std::optional<QList<FindOnMac::Hit>> &names, const std::atomic_bool &cancelled);
+                                const std::optional<QList<ComputerSearch::Hit>> &names, const std::atomic_bool &cancelled);
 
 // The index's fixed look-up behind a quick chip, `now` giving the start of today.
 IndexFilter indexFilter(HomeFilter filter, const QDateTime &now);
@@ -34,7 +34,7 @@ IndexFilter indexFilter(HomeFilter filter, const QDateTime &now);
 bool passes(const IndexFilter &filter, const QString &path, const FolderEntries::Status &status);
 // A chip's files from a bounded walk of `home`, newest first, at most the filter's limit.
 // Blocking: runs on a worker.
-QList<FindOnMac::Hit> walkFiltered(const IndexFilter &filter, const QString &home, const std::atomic_bool &cancelled);
+QList<ComputerSearch::Hit> walkFiltered(const IndexFilter &filter, const QString &home, const std::atomic_bool &cancelled);
 
 HomeSearch::Sources sources(SearchIndex *index);
 

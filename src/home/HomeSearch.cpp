@@ -32,7 +32,7 @@ void HomeSearch::setQuery(const QString &query)
 
 QString HomeSearch::trimmedQuery() const
 {
-    return FindOnMac::trimmedSpacesAndTabs(m_query);
+    return ComputerSearch::trimmedSpacesAndTabs(m_query);
 }
 
 bool HomeSearch::filesPending() const
@@ -223,6 +223,6 @@ QSet<QString> HomeSearch::folderPaths(const QList<Item> &items)
     QSet<QString> paths;
     for (const Item &item : items)
         if (item.kind == Item::Kind::folder)
-            paths.insert(FindOnMac::standardized(item.path));
+            paths.insert(ComputerSearch::standardized(item.path));
     return paths;
 }

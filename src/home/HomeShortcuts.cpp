@@ -1,7 +1,7 @@
 #include "home/HomeShortcuts.h"
 
 #include "browser/model/ViewChoices.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Defaults.h"
 #include "platform/FileBookmark.h"
 #include "platform/PlatformWords.h"
@@ -165,7 +165,7 @@ bool HomeShortcut::sameTarget(const HomeShortcut &a, const HomeShortcut &b)
     case Type::folder: return cleanedPath(a.kind.path) == cleanedPath(b.kind.path);
     case Type::workspace: return a.kind.workspace == b.kind.workspace;
     case Type::action: return a.kind.action == b.kind.action;
-    case Type::search: return FindOnMac::folded(a.kind.search) == FindOnMac::folded(b.kind.search);
+    case Type::search: return ComputerSearch::folded(a.kind.search) == ComputerSearch::folded(b.kind.search);
     }
     return false;
 }

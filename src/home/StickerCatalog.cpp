@@ -1,6 +1,6 @@
 #include "home/StickerCatalog.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -165,7 +165,7 @@ QString stickerPackName(const QString &id)
 
 QString stickerFoldedTrimmed(const QString &text)
 {
-    return FindOnMac::folded(text).trimmed();
+    return ComputerSearch::folded(text).trimmed();
 }
 
 

@@ -234,14 +234,14 @@ void AppActions::openFolder(const QString &path, QObject *context, std::function
     });
 }
 
-ActionOutcome AppActions::open(const SpotlightItem &item)
+ActionOutcome AppActions::open(const DesktopSearchItem &item)
 {
     if (ActionOutcome closed = gate())
         return closed;
     switch (item.kind) {
-    case SpotlightItem::Kind::workspace: return showWorkspace(item.id);
-    case SpotlightItem::Kind::collection: return showCollection(item.id);
-    case SpotlightItem::Kind::link: break;
+    case DesktopSearchItem::Kind::workspace: return showWorkspace(item.id);
+    case DesktopSearchItem::Kind::collection: return showCollection(item.id);
+    case DesktopSearchItem::Kind::link: break;
     }
     return showLink(item.id);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchItem.h"
 
 #include <QList>
 #include <QObject>
@@ -65,7 +65,7 @@ public:
     // the main thread unless `context` is gone first.
     void openFolder(const QString &path, QObject *context, std::function<void(const ActionOutcome &)> done);
     // A result of the desktop's search was picked.
-    ActionOutcome open(const SpotlightItem &item);
+    ActionOutcome open(const DesktopSearchItem &item);
 
     // The answers of addLink.
     static QString savedAnswer();

@@ -2,7 +2,7 @@
 
 #include "bookmarks/LinkInbox.h"
 #include "integration/AppEntities.h"
-#include "integration/SpotlightPictures.h"
+#include "integration/DesktopSearchPictures.h"
 #include "platform/AppBus.h"
 #include "platform/DesktopSearch.h"
 
@@ -94,7 +94,7 @@ void EntitiesBus::query(const QString &kindText, Selection selection, const QStr
         done(ActionRefusal{AppBus::kRefused, busText("Quendo is not ready yet: finish its welcome first.")}, {});
         return;
     }
-    const std::optional<SpotlightItem::Kind> kind = SpotlightItem::kindOf(kindText);
+    const std::optional<DesktopSearchItem::Kind> kind = DesktopSearchItem::kindOf(kindText);
     if (!kind) {
         done(ActionRefusal{AppBus::kInvalidArgs, busText("The kind is one of workspace, collection and link.")}, {});
         return;
@@ -118,7 +118,7 @@ void EntitiesBus::query(const QString &kindText, Selection selection, const QStr
         done(ActionRefusal{AppBus::kInvalidArgs, busText("The text is too long.")}, {});
         return;
     }
-    QList<SpotlightItem> items = EntityQueries::entityItems(m_hooks.source(), *kind);
+    QList<DesktopSearchItem> items = EntityQueries::entityItems(m_hooks.source(), *kind);
     if (selection == Selection::byIds)
         items = EntityQueries::itemsFor(items, uuids);
     else if (selection == Selection::byText)
@@ -129,17 +129,17 @@ void EntitiesBus::query(const QString &kindText, Selection selection, const QStr
 
     // Drawn pictures here; links' site icons on a worker, the link tile where none is read.
     QList<std::optional<QByteArray>> pictures;
-    for (const SpotlightItem &item : std::as_const(items))
-        pictures.append(SpotlightPictures::picture(item));
+    for (const DesktopSearchItem &item : std::as_const(items))
+        pictures.append(DesktopSearchPictures::picture(item));
     const QString folder = m_hooks.iconFolder;
     QPointer<EntitiesBus> guard(this);
     QThreadPool::globalInstance()->start([guard, items, pictures, folder, done]() mutable {
         if (!folder.isEmpty()) {
             for (int i = 0; i < items.size(); ++i) {
-                if (items.at(i).kind != SpotlightItem::Kind::link)
+                if (items.at(i).kind != DesktopSearchItem::Kind::link)
                     continue;
-                const QString file = QDir(folder).filePath(SpotlightItem::idText(items.at(i).id) + "-icon.png");
-                if (const std::optional<QByteArray> icon = SpotlightPictures::linkIcon(file))
+                const QString file = QDir(folder).filePath(DesktopSearchItem::idText(items.at(i).id) + "-icon.png");
+                if (const std::optional<QByteArray> icon = DesktopSearchPictures::linkIcon(file))
                     pictures[i] = icon;
             }
         }

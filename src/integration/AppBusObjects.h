@@ -1,7 +1,7 @@
 #pragma once
 
 #include "integration/AppActions.h"
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 
 #include <QDBusContext>
 #include <QObject>
@@ -40,7 +40,7 @@ class EntitiesBus : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "com.quendoapp.Quendo.Entities")
 public:
     struct Hooks {
-        SpotlightIndex::Source source;
+        DesktopSearchIndex::Source source;
         std::function<bool()> mayRun; // unset: the link intake's welcome gate
         QString iconFolder;           // where links' site icons are saved
     };

@@ -2,17 +2,17 @@
 
 #include <QSet>
 
-WorkspaceEntity WorkspaceEntity::from(const SpotlightItem &item, const std::optional<QByteArray> &picture)
+WorkspaceEntity WorkspaceEntity::from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture)
 {
     return {item.id, item.title, item.detail, item.line(), item.keywords, picture};
 }
 
-CollectionEntity CollectionEntity::from(const SpotlightItem &item, const std::optional<QByteArray> &picture)
+CollectionEntity CollectionEntity::from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture)
 {
     return {item.id, item.title, item.detail, item.line(), picture};
 }
 
-std::optional<LinkEntity> LinkEntity::from(const SpotlightItem &item, const std::optional<QByteArray> &picture)
+std::optional<LinkEntity> LinkEntity::from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture)
 {
     if (!item.url)
         return std::nullopt;
@@ -21,26 +21,26 @@ std::optional<LinkEntity> LinkEntity::from(const SpotlightItem &item, const std:
 
 namespace AppEntities {
 
-QString iconName(SpotlightItem::Kind kind)
+QString iconName(DesktopSearchItem::Kind kind)
 {
     switch (kind) {
-    case SpotlightItem::Kind::workspace: return QStringLiteral("folder");
-    case SpotlightItem::Kind::collection: return QStringLiteral("bookmarks");
-    case SpotlightItem::Kind::link: break;
+    case DesktopSearchItem::Kind::workspace: return QStringLiteral("folder");
+    case DesktopSearchItem::Kind::collection: return QStringLiteral("bookmarks");
+    case DesktopSearchItem::Kind::link: break;
     }
     return QStringLiteral("link");
 }
 
-std::optional<QVariantMap> describe(const SpotlightItem &item, const std::optional<QByteArray> &picture)
+std::optional<QVariantMap> describe(const DesktopSearchItem &item, const std::optional<QByteArray> &picture)
 {
     QVariantMap map;
-    map.insert(QStringLiteral("id"), SpotlightItem::idText(item.id));
-    map.insert(QStringLiteral("kind"), SpotlightItem::rawValue(item.kind));
+    map.insert(QStringLiteral("id"), DesktopSearchItem::idText(item.id));
+    map.insert(QStringLiteral("kind"), DesktopSearchItem::rawValue(item.kind));
     map.insert(QStringLiteral("icon"), iconName(item.kind));
     if (picture)
         map.insert(QStringLiteral("picture"), *picture);
     switch (item.kind) {
-    case SpotlightItem::Kind::workspace: {
+    case DesktopSearchItem::Kind::workspace: {
         const WorkspaceEntity entity = WorkspaceEntity::from(item, picture);
         map.insert(QStringLiteral("title"), entity.name);
         if (!entity.detail.isEmpty())
@@ -49,7 +49,7 @@ std::optional<QVariantMap> describe(const SpotlightItem &item, const std::option
         map.insert(QStringLiteral("keywords"), entity.keywords);
         break;
     }
-    case SpotlightItem::Kind::collection: {
+    case DesktopSearchItem::Kind::collection: {
         const CollectionEntity entity = CollectionEntity::from(item, picture);
         map.insert(QStringLiteral("title"), entity.name);
         map.insert(QStringLiteral("subtitle"), entity.detail);
@@ -57,7 +57,7 @@ std::optional<QVariantMap> describe(const SpotlightItem &item, const std::option
         map.insert(QStringLiteral("keywords"), QStringList{QStringLiteral("Collection"), QStringLiteral("Bookmarks")});
         break;
     }
-    case SpotlightItem::Kind::link: {
+    case DesktopSearchItem::Kind::link: {
         const std::optional<LinkEntity> entity = LinkEntity::from(item, picture);
         if (!entity)
             return std::nullopt;
@@ -90,28 +90,28 @@ QString comparable(const QString &text)
 
 }
 
-QList<SpotlightItem> entityItems(const SpotlightIndex::Contents &contents, SpotlightItem::Kind kind)
+QList<DesktopSearchItem> entityItems(const DesktopSearchIndex::Contents &contents, DesktopSearchItem::Kind kind)
 {
-    QList<SpotlightItem> items;
-    for (const SpotlightItem &item : SpotlightItems::make(contents.workspaces, contents.collections, contents.links,
+    QList<DesktopSearchItem> items;
+    for (const DesktopSearchItem &item : DesktopSearchItems::make(contents.workspaces, contents.collections, contents.links,
                                                           {kind})) {
         items.append(item);
     }
     return items;
 }
 
-QList<SpotlightItem> itemsFor(const QList<SpotlightItem> &items, const QList<QUuid> &ids)
+QList<DesktopSearchItem> itemsFor(const QList<DesktopSearchItem> &items, const QList<QUuid> &ids)
 {
     const QSet<QUuid> wanted(ids.cbegin(), ids.cend());
-    QList<SpotlightItem> kept;
-    for (const SpotlightItem &item : items) {
+    QList<DesktopSearchItem> kept;
+    for (const DesktopSearchItem &item : items) {
         if (wanted.contains(item.id))
             kept.append(item);
     }
     return kept;
 }
 
-QList<SpotlightItem> matchItems(const QList<SpotlightItem> &items, const QString &text)
+QList<DesktopSearchItem> matchItems(const QList<DesktopSearchItem> &items, const QString &text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
@@ -122,8 +122,8 @@ QList<SpotlightItem> matchItems(const QList<SpotlightItem> &items, const QString
     const QString needle = comparable(text.mid(start, end - start));
     if (needle.isEmpty())
         return items;
-    QList<SpotlightItem> kept;
-    for (const SpotlightItem &item : items) {
+    QList<DesktopSearchItem> kept;
+    for (const DesktopSearchItem &item : items) {
         bool found = comparable(item.title).contains(needle) || comparable(item.detail).contains(needle);
         for (qsizetype i = 0; !found && i < item.keywords.size(); ++i)
             found = comparable(item.keywords.at(i)).contains(needle);

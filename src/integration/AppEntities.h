@@ -1,7 +1,7 @@
 #pragma once
 
-#include "integration/SpotlightIndex.h"
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchIndex.h"
+#include "integration/DesktopSearchItem.h"
 
 #include <QByteArray>
 #include <QVariantMap>
@@ -17,7 +17,7 @@ struct WorkspaceEntity {
     QString line;
     QStringList keywords;
     std::optional<QByteArray> picture;
-    static WorkspaceEntity from(const SpotlightItem &item, const std::optional<QByteArray> &picture);
+    static WorkspaceEntity from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture);
     bool operator==(const WorkspaceEntity &) const = default;
 };
 
@@ -27,7 +27,7 @@ struct CollectionEntity {
     QString detail;
     QString line;
     std::optional<QByteArray> picture;
-    static CollectionEntity from(const SpotlightItem &item, const std::optional<QByteArray> &picture);
+    static CollectionEntity from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture);
     bool operator==(const CollectionEntity &) const = default;
 };
 
@@ -40,20 +40,20 @@ struct LinkEntity {
     QStringList keywords;
     std::optional<QByteArray> picture;
     // None for an item without a URL.
-    static std::optional<LinkEntity> from(const SpotlightItem &item, const std::optional<QByteArray> &picture);
+    static std::optional<LinkEntity> from(const DesktopSearchItem &item, const std::optional<QByteArray> &picture);
     bool operator==(const LinkEntity &) const = default;
 };
 
 namespace AppEntities {
 
 // The theme icon shown for an entity without a picture.
-QString iconName(SpotlightItem::Kind kind);
+QString iconName(DesktopSearchItem::Kind kind);
 
 // One entity as the bus hands it (a{sv}): "id" (the upper-case UUID), "kind", "title",
 // "subtitle" (only when the entity shows one), "line", "keywords", "url" (links), "icon"
 // (a theme icon name) and "picture" (PNG bytes) when there is one. None for a link item
 // without a URL.
-std::optional<QVariantMap> describe(const SpotlightItem &item, const std::optional<QByteArray> &picture);
+std::optional<QVariantMap> describe(const DesktopSearchItem &item, const std::optional<QByteArray> &picture);
 
 }
 
@@ -62,12 +62,12 @@ std::optional<QVariantMap> describe(const SpotlightItem &item, const std::option
 namespace EntityQueries {
 
 // Every item of one kind, in store order.
-QList<SpotlightItem> entityItems(const SpotlightIndex::Contents &contents, SpotlightItem::Kind kind);
+QList<DesktopSearchItem> entityItems(const DesktopSearchIndex::Contents &contents, DesktopSearchItem::Kind kind);
 // The items whose id is among `ids`, in item order, each once.
-QList<SpotlightItem> itemsFor(const QList<SpotlightItem> &items, const QList<QUuid> &ids);
+QList<DesktopSearchItem> itemsFor(const QList<DesktopSearchItem> &items, const QList<QUuid> &ids);
 // Spaces and tabs trimmed from both ends (line breaks stay), lower-cased: the items whose
 // title, detail or one keyword contains it, in order; all items for empty text. Accents
 // must match; composed and decomposed accents count as equal.
-QList<SpotlightItem> matchItems(const QList<SpotlightItem> &items, const QString &text);
+QList<DesktopSearchItem> matchItems(const QList<DesktopSearchItem> &items, const QString &text);
 
 }

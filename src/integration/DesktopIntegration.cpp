@@ -7,7 +7,7 @@
 #include "integration/AppActions.h"
 #include "integration/AppBusObjects.h"
 #include "integration/SearchProviderWriter.h"
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 #include "platform/AppBus.h"
 #include "settings/AppSettings.h"
 #include "workspaces/Workspaces.h"
@@ -28,7 +28,7 @@ void start(Hooks hooks)
     QObject::connect(owner, &QObject::destroyed, [actions] { delete actions; });
 
     SearchProviderWriter::Hooks writerHooks;
-    writerHooks.open = [actions](const SpotlightItem &item) { actions->open(item); };
+    writerHooks.open = [actions](const DesktopSearchItem &item) { actions->open(item); };
     writerHooks.showProgram = hooks.showMainWindow;
     // The desktop's "search in Quendo": the window's own search of the home for the words.
     writerHooks.launchSearch = [showMainWindow = hooks.showMainWindow](const QString &text) {
@@ -44,7 +44,7 @@ void start(Hooks hooks)
         auto *actionsBus = new ActionsBus(*actions, owner);
         auto *entitiesBus = new EntitiesBus(
             {[] {
-                 return SpotlightIndex::Contents{Workspaces::shared().all(), Bookmarks::shared().collections(),
+                 return DesktopSearchIndex::Contents{Workspaces::shared().all(), Bookmarks::shared().collections(),
                                                  Bookmarks::shared().links()};
              },
              {}, BookmarkPictures::shared().folder()},
@@ -64,7 +64,7 @@ void start(Hooks hooks)
     }
 
     // The index runs with or without a bus, from the end of the welcome on.
-    auto startIndex = [writer] { SpotlightIndex::shared().start(writer); };
+    auto startIndex = [writer] { DesktopSearchIndex::shared().start(writer); };
     const std::function<bool()> &gate = LinkIntake::welcomeGate();
     if (gate && !gate())
         AppSettings::shared().whenWelcomeDone(startIndex);

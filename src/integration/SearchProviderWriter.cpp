@@ -1,8 +1,8 @@
 #include "integration/SearchProviderWriter.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "integration/AppEntities.h"
-#include "integration/SpotlightPictures.h"
+#include "integration/DesktopSearchPictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,17 +21,17 @@ void SearchProviderWriter::removeAll(Done done)
     done(true);
 }
 
-void SearchProviderWriter::remove(const QList<SpotlightItem> &items, Done done)
+void SearchProviderWriter::remove(const QList<DesktopSearchItem> &items, Done done)
 {
     const quint64 ticket = ++m_ticket;
-    for (const SpotlightItem &item : items) {
+    for (const DesktopSearchItem &item : items) {
         m_items.remove(item.identifier());
         m_removedAt.insert(item.identifier(), ticket);
     }
     done(true);
 }
 
-void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
+void SearchProviderWriter::index(const QList<DesktopSearchItem> &items, Done done)
 {
     const quint64 ticket = ++m_ticket;
     // Drawn pictures here (the drawing and its cache are the main thread's), link icons on a
@@ -40,10 +40,10 @@ void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
     QList<std::pair<int, QString>> iconFiles;
     pictures.reserve(items.size());
     for (int i = 0; i < items.size(); ++i) {
-        const SpotlightItem &item = items.at(i);
-        pictures.append(SpotlightPictures::picture(item).value_or(QByteArray()));
-        if (item.kind == SpotlightItem::Kind::link && !m_hooks.iconFolder.isEmpty())
-            iconFiles.append({i, QDir(m_hooks.iconFolder).filePath(SpotlightItem::idText(item.id) + "-icon.png")});
+        const DesktopSearchItem &item = items.at(i);
+        pictures.append(DesktopSearchPictures::picture(item).value_or(QByteArray()));
+        if (item.kind == DesktopSearchItem::Kind::link && !m_hooks.iconFolder.isEmpty())
+            iconFiles.append({i, QDir(m_hooks.iconFolder).filePath(DesktopSearchItem::idText(item.id) + "-icon.png")});
     }
     QPointer<SearchProviderWriter> guard(this);
     auto land = [guard, ticket, items, done](QList<QByteArray> pictures) {
@@ -67,7 +67,7 @@ void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
     }
     QThreadPool::globalInstance()->start([pictures, iconFiles, land]() mutable {
         for (const auto &[index, file] : std::as_const(iconFiles)) {
-            if (const std::optional<QByteArray> icon = SpotlightPictures::linkIcon(file))
+            if (const std::optional<QByteArray> icon = DesktopSearchPictures::linkIcon(file))
                 pictures[index] = *icon;
         }
         QMetaObject::invokeMethod(
@@ -75,13 +75,13 @@ void SearchProviderWriter::index(const QList<SpotlightItem> &items, Done done)
     });
 }
 
-void SearchProviderWriter::publish(const SpotlightItem &item, const QByteArray &picture)
+void SearchProviderWriter::publish(const DesktopSearchItem &item, const QByteArray &picture)
 {
     Published published;
     published.item = item;
     published.picture = picture;
-    published.foldedTitle = FindOnMac::folded(item.title);
-    published.folded = FindOnMac::folded(QStringList{item.title, item.detail, item.keywords.join(QLatin1Char(' '))}
+    published.foldedTitle = ComputerSearch::folded(item.title);
+    published.folded = ComputerSearch::folded(QStringList{item.title, item.detail, item.keywords.join(QLatin1Char(' '))}
                                              .join(QLatin1Char('\n')));
     m_items.insert(item.identifier(), published);
 }
@@ -90,7 +90,7 @@ QStringList SearchProviderWriter::find(const QStringList &words)
 {
     QStringList folded;
     for (const QString &word : words) {
-        const QString f = FindOnMac::folded(word);
+        const QString f = ComputerSearch::folded(word);
         if (!f.isEmpty())
             folded.append(f);
     }
@@ -103,7 +103,7 @@ QStringList SearchProviderWriter::find(const QStringList &words)
     };
     QList<Found> found;
     for (const Published &published : std::as_const(m_items)) {
-        if (!FindOnMac::matchesAll(published.folded, folded))
+        if (!ComputerSearch::matchesAll(published.folded, folded))
             continue;
         // The name as typed, then names that begin with it, then the rest.
         const int rank = published.foldedTitle == typed ? 0 : published.foldedTitle.startsWith(folded.first()) ? 1 : 2;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 #include "platform/DesktopSearch.h"
 
 #include <QHash>
@@ -13,12 +13,12 @@
 // ones on the main thread, a link's site icon read and encoded again on a worker. A removal
 // that arrives while an item's picture is still being read wins over the late result.
 // Main thread.
-class SearchProviderWriter : public QObject, public SpotlightWriting, public DesktopSearchSource {
+class SearchProviderWriter : public QObject, public DesktopSearchWriting, public DesktopSearchSource {
     Q_OBJECT
 public:
     struct Hooks {
         // The user picked a result; `item` is the published one.
-        std::function<void(const SpotlightItem &item)> open;
+        std::function<void(const DesktopSearchItem &item)> open;
         // The user asked for the program from its results.
         std::function<void()> showProgram;
         // The user asked for the program's search of these words.
@@ -28,10 +28,10 @@ public:
     };
     explicit SearchProviderWriter(Hooks hooks, QObject *parent = nullptr);
 
-    // SpotlightWriting
+    // DesktopSearchWriting
     void removeAll(Done done) override;
-    void remove(const QList<SpotlightItem> &items, Done done) override;
-    void index(const QList<SpotlightItem> &items, Done done) override;
+    void remove(const QList<DesktopSearchItem> &items, Done done) override;
+    void index(const QList<DesktopSearchItem> &items, Done done) override;
 
     // DesktopSearchSource
     QStringList find(const QStringList &words) override;
@@ -49,12 +49,12 @@ Q_SIGNALS:
 
 private:
     struct Published {
-        SpotlightItem item;
+        DesktopSearchItem item;
         QByteArray picture;
         QString folded; // title, detail and keywords, folded for matching
         QString foldedTitle;
     };
-    void publish(const SpotlightItem &item, const QByteArray &picture);
+    void publish(const DesktopSearchItem &item, const QByteArray &picture);
 
     Hooks m_hooks;
     QHash<QString, Published> m_items;

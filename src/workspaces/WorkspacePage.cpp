@@ -1,7 +1,7 @@
 #include "workspaces/WorkspacePage.h"
 
 #include "browser/model/FolderStatistics.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/FolderAttributes.h"
 #include "platform/PathProbe.h"
@@ -55,7 +55,7 @@ QDateTime modifiedOf(const QString &path)
 
 // Adds the index's hits to the name walk's: once each, never from a hidden folder or from
 // outside the workspace's folders; newest first, at most `limit`.
-QList<WorkspaceScan::Found> mergeSpotlight(const QList<WorkspaceScan::Found> &walked, const QStringList &paths,
+QList<WorkspaceScan::Found> mergeDesktopSearch(const QList<WorkspaceScan::Found> &walked, const QStringList &paths,
                                            const QStringList &folders, int limit)
 {
     QSet<QString> seen;
@@ -148,7 +148,7 @@ WorkspacePage::Loader WorkspacePage::Loader::standard()
 }
 
 WorkspacePage::WorkspacePage(const QUuid &workspace, Workspaces &store, Defaults &tabDefaults,
-                             WorkspaceSpotlight spotlight, Loader loader, QObject *parent)
+                             WorkspaceDesktopSearch spotlight, Loader loader, QObject *parent)
     : QObject(parent)
     , m_workspaceID(workspace)
     , m_store(store)
@@ -616,10 +616,10 @@ void WorkspacePage::runSearch()
         if (card.folder.state.isFound())
             folders.append(card.folder.path());
     }
-    const QString wanted = FindOnMac::folded(text);
+    const QString wanted = ComputerSearch::folded(text);
     QList<FileEntry> matches;
     for (const FileEntry &entry : std::as_const(m_files)) {
-        if (FindOnMac::folded(entry.file.path().section(QLatin1Char('/'), -1)).contains(wanted))
+        if (ComputerSearch::folded(entry.file.path().section(QLatin1Char('/'), -1)).contains(wanted))
             matches.append(entry);
     }
     const QList<Row> matchRows = fileRows(matches);
@@ -627,7 +627,7 @@ void WorkspacePage::runSearch()
     m_search = task;
     QPointer<WorkspacePage> self(this);
     const auto search = m_loader.search;
-    const WorkspaceSpotlight spotlight = m_spotlight;
+    const WorkspaceDesktopSearch spotlight = m_spotlight;
     // A pause first, so fast typing starts no walk.
     Clock::shared().after(kSearchPause, this, [self, task, text, folders, matchRows, search, spotlight] {
         if (task->isCancelled())
@@ -647,7 +647,7 @@ void WorkspacePage::runSearch()
                                 return;
                             // The index's hits are dated off the main thread.
                             WorkspaceReaders::pool()->start([self, task, folders, matchRows, walked, paths] {
-                                const QList<WorkspaceScan::Found> merged = mergeSpotlight(walked, paths, folders, kResultRows);
+                                const QList<WorkspaceScan::Found> merged = mergeDesktopSearch(walked, paths, folders, kResultRows);
                                 QMetaObject::invokeMethod(
                                     QCoreApplication::instance(),
                                     [self, task, matchRows, merged] {

@@ -4,7 +4,7 @@
 #include "workspaces/Workspace.h"
 #include "workspaces/WorkspacePlace.h"
 #include "workspaces/WorkspaceScan.h"
-#include "workspaces/WorkspaceSpotlight.h"
+#include "workspaces/WorkspaceDesktopSearch.h"
 #include "workspaces/WorkspaceTab.h"
 
 #include <QDateTime>
@@ -87,7 +87,7 @@ public:
     };
 
     WorkspacePage(const QUuid &workspace, Workspaces &store, Defaults &tabDefaults,
-                  WorkspaceSpotlight spotlight = WorkspaceSpotlight::standard(), Loader loader = Loader::standard(),
+                  WorkspaceDesktopSearch spotlight = WorkspaceDesktopSearch::standard(), Loader loader = Loader::standard(),
                   QObject *parent = nullptr);
     ~WorkspacePage() override;
 
@@ -161,7 +161,7 @@ private:
     QUuid m_workspaceID;
     Workspaces &m_store;
     Defaults &m_tabDefaults;
-    WorkspaceSpotlight m_spotlight;
+    WorkspaceDesktopSearch m_spotlight;
     Loader m_loader;
     QString m_home;
     QList<Card> m_cards;

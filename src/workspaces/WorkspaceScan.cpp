@@ -1,7 +1,7 @@
 #include "workspaces/WorkspaceScan.h"
 
 #include "browser/panes/GitInfo.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <QFile>
 #include <QSet>
@@ -164,14 +164,14 @@ QList<WorkspaceScan::Found> WorkspaceScan::search(const QString &text, const QSt
         trimmed.chop(1);
     if (trimmed.size() < 2)
         return {};
-    const QString wanted = FindOnMac::folded(trimmed);
+    const QString wanted = ComputerSearch::folded(trimmed);
     QList<Found> found;
     for (const QString &folder : folders) {
         Walk walk(depth, maxItemsPerFolder, cancelled);
         walk.run(
             folder, [](const Item &item) { return !alwaysSkipped().contains(item.name.toLower()); },
             [&](const Item &item) {
-                if (FindOnMac::folded(item.name).contains(wanted))
+                if (ComputerSearch::folded(item.name).contains(wanted))
                     offerNewest(found, {item.path, folder, item.modified.value_or(QDateTime::fromMSecsSinceEpoch(0))},
                                 limit);
             });

@@ -40,10 +40,10 @@ protected:
         home.folder("Empty folder");
     }
 
-    QStringList relative(const QList<FindOnMac::Hit> &hits) const
+    QStringList relative(const QList<ComputerSearch::Hit> &hits) const
     {
         QStringList out;
-        for (const FindOnMac::Hit &hit : hits)
+        for (const ComputerSearch::Hit &hit : hits)
             out.append(hit.path.mid(home.path().size() + 1));
         out.sort();
         return out;
@@ -109,7 +109,7 @@ TEST_F(HomeChipsTest, ManyMatchesComeNewestFirstUpToTheLimit)
     }
     auto index = started();
     const IndexFilter look = HomeFinder::indexFilter(HomeFilter::pdfs, QDateTime::currentDateTime());
-    const QList<FindOnMac::Hit> hits = index->find(look);
+    const QList<ComputerSearch::Hit> hits = index->find(look);
     ASSERT_EQ(hits.size(), HomeFinder::kHits);
     EXPECT_EQ(hits.first().path, home.path("Papers/p4099.pdf"));
     EXPECT_EQ(hits.last().path, home.path(QString("Papers/p%1.pdf").arg(4100 - HomeFinder::kHits)));

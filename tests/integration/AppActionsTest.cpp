@@ -92,7 +92,7 @@ TEST_F(AppActionsTest, OpeningPostsToTheWindowAndBringsItForward)
     const QUuid collection = bookmarks->addCollection(QStringLiteral("Reading"), std::nullopt);
     AppActions actions = makeActions();
 
-    EXPECT_EQ(actions.openWorkspace(SpotlightItem::idText(workspace)), std::nullopt);
+    EXPECT_EQ(actions.openWorkspace(DesktopSearchItem::idText(workspace)), std::nullopt);
     EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), workspace);
     EXPECT_EQ(actions.openCollection(collection.toString()), std::nullopt);
     EXPECT_EQ(WindowRequests::shared().pending(),
@@ -218,14 +218,14 @@ TEST_F(AppActionsTest, APickedSearchResultOpensByItsKind)
     const QUuid workspace = newWorkspace(QStringLiteral("Thesis"));
     const QUuid link = newLink(QStringLiteral("https://example.org"));
     AppActions actions = makeActions();
-    EXPECT_EQ(actions.open(SpotlightItem::of(*workspaces->find(workspace))), std::nullopt);
+    EXPECT_EQ(actions.open(DesktopSearchItem::of(*workspaces->find(workspace))), std::nullopt);
     EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), workspace);
-    EXPECT_EQ(actions.open(SpotlightItem::of(*bookmarks->link(link))), std::nullopt);
+    EXPECT_EQ(actions.open(DesktopSearchItem::of(*bookmarks->link(link))), std::nullopt);
     EXPECT_EQ(opened.size(), 1);
     // An item deleted since it was published opens nothing.
     workspaces->remove(workspace);
     ShelfModel::shared().setPendingWorkspace(std::nullopt);
-    SpotlightItem gone;
+    DesktopSearchItem gone;
     gone.id = workspace;
     EXPECT_EQ(error(actions.open(gone)), AppBus::kRefused);
     EXPECT_EQ(ShelfModel::shared().pendingWorkspace(), std::nullopt);

@@ -5,10 +5,10 @@
 
 namespace {
 
-SpotlightItem item(const QString &title, const QString &detail = {}, const QStringList &keywords = {})
+DesktopSearchItem item(const QString &title, const QString &detail = {}, const QStringList &keywords = {})
 {
-    SpotlightItem i;
-    i.kind = SpotlightItem::Kind::workspace;
+    DesktopSearchItem i;
+    i.kind = DesktopSearchItem::Kind::workspace;
     i.id = QUuid::createUuid();
     i.title = title;
     i.detail = detail;
@@ -16,17 +16,17 @@ SpotlightItem item(const QString &title, const QString &detail = {}, const QStri
     return i;
 }
 
-QStringList titles(const QList<SpotlightItem> &items)
+QStringList titles(const QList<DesktopSearchItem> &items)
 {
     QStringList list;
-    for (const SpotlightItem &i : items)
+    for (const DesktopSearchItem &i : items)
         list.append(i.title);
     return list;
 }
 
 TEST(EntityQueries, MatchItemsFoldsCaseButNotAccents)
 {
-    const QList<SpotlightItem> items = {
+    const QList<DesktopSearchItem> items = {
         item(QStringLiteral("Café notes")),
         item(QStringLiteral("Cafe plan")),
         item(QStringLiteral("Zurich"), QStringLiteral("two\nlines")),
@@ -58,25 +58,25 @@ TEST_F(EntityQueriesStores, ItemsForFollowStoreOrderAndSeeArchivedOnes)
     const QUuid a = newWorkspace(QStringLiteral("A"));
     const QUuid b = newWorkspace(QStringLiteral("B"));
     workspaces->archive(b, QDateTime::currentDateTimeUtc());
-    const QList<SpotlightItem> items = EntityQueries::entityItems(source()(), SpotlightItem::Kind::workspace);
+    const QList<DesktopSearchItem> items = EntityQueries::entityItems(source()(), DesktopSearchItem::Kind::workspace);
     EXPECT_EQ(titles(EntityQueries::itemsFor(items, {b, a, b})), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_EQ(titles(EntityQueries::itemsFor(items, {QUuid::createUuid()})), QStringList());
     // The switches do not limit the queries.
     defaults.setBoolean(QStringLiteral("spotlightWorkspaces"), false);
-    EXPECT_EQ(EntityQueries::entityItems(source()(), SpotlightItem::Kind::workspace).size(), 2);
+    EXPECT_EQ(EntityQueries::entityItems(source()(), DesktopSearchItem::Kind::workspace).size(), 2);
 }
 
 TEST(AppEntities, DescribeShowsEachKindsSubtitleAndKeywords)
 {
-    SpotlightItem blank = item(QStringLiteral("Thesis"));
+    DesktopSearchItem blank = item(QStringLiteral("Thesis"));
     const QVariantMap workspace = *AppEntities::describe(blank, std::nullopt);
     EXPECT_FALSE(workspace.contains(QStringLiteral("subtitle")));
     EXPECT_FALSE(workspace.contains(QStringLiteral("picture")));
     EXPECT_EQ(workspace.value(QStringLiteral("line")).toString(), QStringLiteral("Workspace"));
-    EXPECT_EQ(workspace.value(QStringLiteral("id")).toString(), SpotlightItem::idText(blank.id));
+    EXPECT_EQ(workspace.value(QStringLiteral("id")).toString(), DesktopSearchItem::idText(blank.id));
 
-    const SpotlightItem collection =
-        SpotlightItem::of(BookmarkCollection{QUuid::createUuid(), QStringLiteral("Keywords"), std::nullopt}, {});
+    const DesktopSearchItem collection =
+        DesktopSearchItem::of(BookmarkCollection{QUuid::createUuid(), QStringLiteral("Keywords"), std::nullopt}, {});
     const QVariantMap c = *AppEntities::describe(collection, QByteArray("png"));
     EXPECT_EQ(c.value(QStringLiteral("subtitle")).toString(), QStringLiteral("No links"));
     EXPECT_EQ(c.value(QStringLiteral("line")).toString(), QStringLiteral("Bookmarks collection \u00B7 No links"));
@@ -87,7 +87,7 @@ TEST(AppEntities, DescribeShowsEachKindsSubtitleAndKeywords)
     Bookmark b;
     b.id = QUuid::createUuid();
     b.url = QUrl(QStringLiteral("https://www.example.org/page"));
-    SpotlightItem link = SpotlightItem::of(b);
+    DesktopSearchItem link = DesktopSearchItem::of(b);
     const QVariantMap l = *AppEntities::describe(link, std::nullopt);
     EXPECT_EQ(l.value(QStringLiteral("subtitle")).toString(), QStringLiteral("example.org"));
     EXPECT_EQ(l.value(QStringLiteral("url")).toString(), QStringLiteral("https://www.example.org/page"));

@@ -3,7 +3,7 @@
 #include "support/TempHome.h"
 
 #include "bookmarks/Bookmarks.h"
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "workspaces/Workspaces.h"
@@ -17,24 +17,24 @@
 #include <memory>
 
 // A writer that records every call and finishes each at once, failing while told to.
-class RecordingWriter : public SpotlightWriting {
+class RecordingWriter : public DesktopSearchWriting {
 public:
     bool failing = false;
     struct Call {
         QString operation; // "removeAll", "remove", "index"
-        QList<SpotlightItem> items;
+        QList<DesktopSearchItem> items;
     };
     void removeAll(Done done) override
     {
         calls.append({QStringLiteral("removeAll"), {}});
         done(!failing);
     }
-    void remove(const QList<SpotlightItem> &items, Done done) override
+    void remove(const QList<DesktopSearchItem> &items, Done done) override
     {
         calls.append({QStringLiteral("remove"), items});
         done(!failing);
     }
-    void index(const QList<SpotlightItem> &items, Done done) override
+    void index(const QList<DesktopSearchItem> &items, Done done) override
     {
         calls.append({QStringLiteral("index"), items});
         done(!failing);
@@ -63,10 +63,10 @@ protected:
     }
     ~IntegrationFixture() override { Clock::setShared(nullptr); }
 
-    SpotlightIndex::Source source()
+    DesktopSearchIndex::Source source()
     {
         return [this] {
-            return SpotlightIndex::Contents{workspaces->all(), bookmarks->collections(), bookmarks->links()};
+            return DesktopSearchIndex::Contents{workspaces->all(), bookmarks->collections(), bookmarks->links()};
         };
     }
     QUuid newWorkspace(const QString &name, const QString &description = {})

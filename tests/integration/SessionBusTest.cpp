@@ -80,13 +80,13 @@ protected:
         actions = std::make_unique<AppActions>(*workspaces, *bookmarks,
                                                AppActions::Hooks{[] { return true; }, [this] { ++windowsShown; }, {}, {}});
         SearchProviderWriter::Hooks hooks;
-        hooks.open = [this](const SpotlightItem &item) { actions->open(item); };
+        hooks.open = [this](const DesktopSearchItem &item) { actions->open(item); };
         hooks.showProgram = [this] { ++windowsShown; };
         hooks.launchSearch = [this](const QString &text) { launched.append(text); };
         writer = std::make_unique<SearchProviderWriter>(hooks);
         bool indexed = false;
-        writer->index(SpotlightItems::make(workspaces->all(), bookmarks->collections(), bookmarks->links(),
-                                           {SpotlightItem::Kind::workspace, SpotlightItem::Kind::link}),
+        writer->index(DesktopSearchItems::make(workspaces->all(), bookmarks->collections(), bookmarks->links(),
+                                           {DesktopSearchItem::Kind::workspace, DesktopSearchItem::Kind::link}),
                       [&](bool ok) { indexed = ok; });
         ASSERT_TRUE(waitFor([&] { return indexed; }));
         actionsBus = std::make_unique<ActionsBus>(*actions);
@@ -134,7 +134,7 @@ TEST_F(SessionBusTest, GnomeShellFindsAndDescribesResultsWithPngIcons)
     ASSERT_EQ(found.type(), QDBusMessage::ReplyMessage) << qPrintable(found.errorMessage());
     const QStringList ids = found.arguments().value(0).toStringList();
     ASSERT_EQ(ids.size(), 2);
-    EXPECT_EQ(ids.first(), QStringLiteral("workspace:") + SpotlightItem::idText(workspace));
+    EXPECT_EQ(ids.first(), QStringLiteral("workspace:") + DesktopSearchItem::idText(workspace));
 
     const QDBusMessage metas = call(AppBus::kSearchProviderPath, gnome, QStringLiteral("GetResultMetas"),
                                     {QStringList{ids.first(), QStringLiteral("workspace:unknown")}});
@@ -231,7 +231,7 @@ TEST_F(SessionBusTest, EntitiesAnswerByTextAndRefuseUnknownKinds)
     QList<QVariantMap> maps;
     found.arguments().value(0).value<QDBusArgument>() >> maps;
     ASSERT_EQ(maps.size(), 1);
-    EXPECT_EQ(maps.first().value(QStringLiteral("id")).toString(), SpotlightItem::idText(workspace));
+    EXPECT_EQ(maps.first().value(QStringLiteral("id")).toString(), DesktopSearchItem::idText(workspace));
     EXPECT_EQ(maps.first().value(QStringLiteral("subtitle")).toString(), QStringLiteral("Chapter two"));
 
     const QDBusMessage links = call(AppBus::kEntitiesPath, interface, QStringLiteral("Suggest"), {QStringLiteral("link")});

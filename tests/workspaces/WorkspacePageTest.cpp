@@ -107,7 +107,7 @@ protected:
         w.files = files;
         store->setAll({w});
     }
-    std::unique_ptr<WorkspacePage> makePage(WorkspaceSpotlight spotlight = WorkspaceSpotlight::none())
+    std::unique_ptr<WorkspacePage> makePage(WorkspaceDesktopSearch spotlight = WorkspaceDesktopSearch::none())
     {
         return std::make_unique<WorkspacePage>(id, *store, defaults, spotlight, disk.loader());
     }
@@ -282,9 +282,9 @@ TEST_F(WorkspacePageTest, SearchWaitsForTypingThenMergesTheNameWalkAndTheIndex)
     disk.values.insert(loose.path(), {10, at(5), {}});
     disk.named = {{QStringLiteral("/w/site/plans"), site.path(), at(9)}};
     QStringList askedFolders;
-    WorkspaceSpotlight spotlight;
+    WorkspaceDesktopSearch spotlight;
     spotlight.search = [&askedFolders](const QString &, const QStringList &folders, int, QObject *,
-                                       std::shared_ptr<std::atomic_bool>, WorkspaceSpotlight::Done done) {
+                                       std::shared_ptr<std::atomic_bool>, WorkspaceDesktopSearch::Done done) {
         askedFolders = folders;
         done({QStringLiteral("/w/site/docs/contents-match.txt"), QStringLiteral("/w/site/.cache/plan.txt"),
               QStringLiteral("/outside/plan.txt"), QStringLiteral("/w/site/plans")});
@@ -369,7 +369,7 @@ TEST_F(WorkspacePageTest, PinsAreToldFromKeysReadOffTheMainThread)
         QString key = path;
         return key.replace(QStringLiteral("/w/link/"), QStringLiteral("/w/real/"));
     };
-    WorkspacePage page(id, *store, defaults, WorkspaceSpotlight::none(), loader);
+    WorkspacePage page(id, *store, defaults, WorkspaceDesktopSearch::none(), loader);
     QSignalSpy keys(&page, &WorkspacePage::pinKeysChanged);
     page.refresh();
     // Until the keys are in, paths are compared as they stand.
@@ -448,7 +448,7 @@ TEST_F(WorkspacePageTest, AFilesSizeAndDateAreReadWithTheLoadNeverAtPageOpen)
             ++onMain;
         return disk.values.value(file);
     };
-    WorkspacePage page(id, *store, defaults, WorkspaceSpotlight::none(), loader);
+    WorkspacePage page(id, *store, defaults, WorkspaceDesktopSearch::none(), loader);
     QSignalSpy finished(&page, &WorkspacePage::loadFinished);
     page.refresh();
     ASSERT_EQ(page.files().size(), 2);

@@ -1,6 +1,6 @@
 #include "browser/panes/PathField.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/WorkerPools.h"
 
@@ -215,8 +215,8 @@ void PathField::go()
 
 void PathField::startNamedSearch()
 {
-    const QString query = FindOnMac::trimmedSpacesAndTabs(m_text);
-    if (!FindOnMac::looksLikeSearch(query) || !namedSearchHook())
+    const QString query = ComputerSearch::trimmedSpacesAndTabs(m_text);
+    if (!ComputerSearch::looksLikeSearch(query) || !namedSearchHook())
         return;
     const quint64 generation = m_generation;
     QPointer<PathField> self(this);
@@ -227,7 +227,7 @@ void PathField::startNamedSearch()
         QSet<QString> excluded;
         for (const PathBarRow &row : std::as_const(self->m_rows))
             if (row.kind == PathBarRow::Kind::path)
-                excluded.insert(FindOnMac::standardized(row.suggestion.path));
+                excluded.insert(ComputerSearch::standardized(row.suggestion.path));
         namedSearchHook()(query, excluded, [self, generation, query](const QStringList &folders) {
             if (self)
                 self->addNamed(generation, query, folders);
@@ -237,7 +237,7 @@ void PathField::startNamedSearch()
 
 void PathField::addNamed(quint64 generation, const QString &query, const QStringList &folders)
 {
-    if (generation != m_generation || FindOnMac::trimmedSpacesAndTabs(m_text) != query)
+    if (generation != m_generation || ComputerSearch::trimmedSpacesAndTabs(m_text) != query)
         return;
     for (const QString &folder : folders.mid(0, kNamedLimit)) {
         PathBarRow row;

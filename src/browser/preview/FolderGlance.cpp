@@ -1,6 +1,6 @@
 #include "browser/preview/FolderGlance.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/Listing.h"
 #include "platform/SortKeys.h"
@@ -49,10 +49,10 @@ QList<FolderGlance::File> FolderGlance::matching(const QString &filter) const
     const QString text = filter.trimmed();
     if (text.isEmpty())
         return files.mid(0, kShown);
-    const QStringList words{FindOnMac::folded(text)};
+    const QStringList words{ComputerSearch::folded(text)};
     QList<File> out;
     for (const File &file : files) {
-        if (FindOnMac::matchesAll(FindOnMac::folded(file.name), words)) {
+        if (ComputerSearch::matchesAll(ComputerSearch::folded(file.name), words)) {
             out.append(file);
             if (out.size() == kShownFiltered)
                 break;
@@ -69,7 +69,7 @@ FolderGlances &FolderGlances::shared()
 
 void FolderGlances::glance(const QString &folder, QObject *context, Done done)
 {
-    const QString key = FindOnMac::standardized(folder);
+    const QString key = ComputerSearch::standardized(folder);
     const auto kept = m_kept.constFind(key);
     if (kept != m_kept.cend() && Clock::shared().monotonic() - kept->at < kKeptSeconds) {
         done(kept->glance);

@@ -86,15 +86,15 @@ bool holdsAll(const QByteArray &bytes, const QStringList &foldedWords)
     QString text = utf8(bytes);
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
-    return FindOnMac::matchesAll(FindOnMac::folded(text), foldedWords);
+    return ComputerSearch::matchesAll(ComputerSearch::folded(text), foldedWords);
 }
 
 Result run(const Options &options)
 {
     Result result;
     QStringList words;
-    for (const QString &word : FindOnMac::words(options.words.join(u' ')))
-        words.append(FindOnMac::folded(word));
+    for (const QString &word : ComputerSearch::words(options.words.join(u' ')))
+        words.append(ComputerSearch::folded(word));
     if (words.isEmpty())
         return result;
     const auto stopped = [&] { return options.cancelled && options.cancelled->load(); };
@@ -157,7 +157,7 @@ Result run(const Options &options)
         if (file.matched)
             result.hits.append({PathText::decode(file.path), QDateTime::fromMSecsSinceEpoch(file.modifiedMs, Qt::UTC),
                                 std::nullopt, false});
-    std::stable_sort(result.hits.begin(), result.hits.end(), FindOnMac::newestFirst);
+    std::stable_sort(result.hits.begin(), result.hits.end(), ComputerSearch::newestFirst);
     if (result.hits.size() > options.limit)
         result.hits.resize(options.limit);
     return result;

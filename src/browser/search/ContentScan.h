@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <QStringList>
 
@@ -25,7 +25,7 @@ struct Options {
 };
 
 struct Result {
-    QList<FindOnMac::Hit> hits;   // newest first
+    QList<ComputerSearch::Hit> hits;   // newest first
     int filesRead = 0;
     bool cancelled = false;
 };

@@ -1,6 +1,6 @@
 #include "browser/search/IndexWorker.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/FolderEntries.h"
 #include "browser/search/ScanFilter.h"
 #include "platform/LogText.h"
@@ -470,7 +470,7 @@ void IndexWorker::loadFolders()
 qint64 IndexWorker::insert(qint64 parent, const QByteArray &path, const QByteArray &name, int kind, qint64 size,
                            qint64 modified, qint64 born)
 {
-    const QByteArray folded = FindOnMac::folded(PathText::decode(name)).toUtf8();
+    const QByteArray folded = ComputerSearch::folded(PathText::decode(name)).toUtf8();
     sqlite3_reset(m_insert);
     sqlite3_bind_int64(m_insert, 1, parent);
     sqlite3_bind_blob(m_insert, 2, path.constData(), int(path.size()), SQLITE_TRANSIENT);

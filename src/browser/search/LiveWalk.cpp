@@ -14,8 +14,8 @@ Result run(const Options &options)
 {
     Result result;
     QStringList words;
-    for (const QString &word : FindOnMac::words(options.words.join(u' ')))
-        words.append(FindOnMac::folded(word));
+    for (const QString &word : ComputerSearch::words(options.words.join(u' ')))
+        words.append(ComputerSearch::folded(word));
     if (words.isEmpty())
         return result;
     QElapsedTimer clock;
@@ -39,8 +39,8 @@ Result run(const Options &options)
                 return;
             const bool isFolder = entry.type == FolderEntries::Type::folder;
             const bool wanted = options.kinds == Kinds::any || (isFolder == (options.kinds == Kinds::folders));
-            if (wanted && FindOnMac::matchesAll(FindOnMac::folded(QFile::decodeName(entry.name)), words)) {
-                FindOnMac::Hit hit;
+            if (wanted && ComputerSearch::matchesAll(ComputerSearch::folded(QFile::decodeName(entry.name)), words)) {
+                ComputerSearch::Hit hit;
                 hit.path = decoded;
                 hit.isFolder = isFolder;
                 FolderEntries::Status status;

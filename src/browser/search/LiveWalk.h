@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <QStringList>
 
@@ -27,7 +27,7 @@ struct Options {
 };
 
 struct Result {
-    QList<FindOnMac::Hit> hits;
+    QList<ComputerSearch::Hit> hits;
     int foldersListed = 0;
     bool complete = false;       // the whole tree within the depth was walked
 };

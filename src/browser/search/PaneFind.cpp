@@ -2,7 +2,7 @@
 
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/ContentScan.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/LiveWalk.h"
 #include "browser/search/SearchIndex.h"
 #include "platform/Clock.h"
@@ -27,7 +27,7 @@ QString paneFindTrimmedQuery(const QString &text)
 
 QString paneFindParentOf(const QString &path)
 {
-    return FindOnMac::standardized(QFileInfo(path).path());
+    return ComputerSearch::standardized(QFileInfo(path).path());
 }
 
 struct Built {
@@ -36,16 +36,16 @@ struct Built {
 };
 
 // Off the main thread: the found files as items, ordered by folder, with their lines.
-Built build(const QList<FindOnMac::Hit> &hits, const QString &words)
+Built build(const QList<ComputerSearch::Hit> &hits, const QString &words)
 {
     Built built;
     QList<FileItem> items;
-    for (const FindOnMac::Hit &hit : hits)
+    for (const ComputerSearch::Hit &hit : hits)
         items.append(FileItem::fromPath(hit.path));
     built.items = PaneFind::groupedByFolder(items);
     for (const FileItem &item : std::as_const(built.items))
         if (!item.isDirectoryOnDisk)
-            if (const std::optional<QString> line = FindOnMac::contentSnippet(item.path(), words))
+            if (const std::optional<QString> line = ComputerSearch::contentSnippet(item.path(), words))
                 built.lines.insert(item.path(), *line);
     return built;
 }
@@ -142,7 +142,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
         return;
     }
     cancelFind();
-    m_findScope = scope ? std::optional<QString>(FindOnMac::standardized(*scope)) : std::nullopt;
+    m_findScope = scope ? std::optional<QString>(ComputerSearch::standardized(*scope)) : std::nullopt;
     m_pane->setFound({});
     m_foundLines.clear();
     m_pane->setFinding(true);
@@ -161,7 +161,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     const QString home = QDir::homePath();
     const QString root = m_findScope.value_or(home);
     // Names come from the index when it holds the folder; otherwise the worker walks it.
-    std::optional<QList<FindOnMac::Hit>> nameHits;
+    std::optional<QList<ComputerSearch::Hit>> nameHits;
     if (g_index && g_index->covers(root)) {
         IndexQuery names;
         names.text = words;
@@ -174,7 +174,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
     m_cancelled = cancelled;
     QPointer<PaneFind> self = this;
     (void)QtConcurrent::run([self, generation, words, root, home, nameHits, cancelled] {
-        QList<FindOnMac::Hit> names;
+        QList<ComputerSearch::Hit> names;
         if (nameHits) {
             names = *nameHits;
         } else {
@@ -198,7 +198,7 @@ void PaneFind::findInContents(const QString &query, const std::optional<QString>
         const ContentScan::Result contents = ContentScan::run(scan);
         if (cancelled->load())
             return;
-        const Built built = build(FindOnMac::mergeHits(names, contents.hits, words, kLimit), words);
+        const Built built = build(ComputerSearch::mergeHits(names, contents.hits, words, kLimit), words);
         QMetaObject::invokeMethod(
             qApp,
             [self, generation, words, built] {

@@ -136,8 +136,8 @@ std::optional<QColor> dotColour(Chip chip)
 
 QString shortPath(const QString &path, const QString &home)
 {
-    const QString p = FindOnMac::standardized(path);
-    const QString h = FindOnMac::standardized(home);
+    const QString p = ComputerSearch::standardized(path);
+    const QString h = ComputerSearch::standardized(home);
     if (p == h)
         return QStringLiteral("~");
     if (p.startsWith(h) && p.size() > h.size() && p.at(h.size()) == u'/' && h != QLatin1String("/"))
@@ -201,10 +201,10 @@ QList<Item> ranked(const QList<Item> &rows, const QStringList &foldedWords, cons
     QList<std::pair<int, int>> kept; // (score, position)
     for (int p = 0; p < rows.size(); ++p) {
         const Item &row = rows.at(p);
-        const QString title = FindOnMac::folded(row.title);
-        const QString haystack = title + u' ' + FindOnMac::folded(row.detail) + u' '
-            + (p < extra.size() ? FindOnMac::folded(extra.at(p)) : QString());
-        if (!FindOnMac::matchesAll(haystack, foldedWords))
+        const QString title = ComputerSearch::folded(row.title);
+        const QString haystack = title + u' ' + ComputerSearch::folded(row.detail) + u' '
+            + (p < extra.size() ? ComputerSearch::folded(extra.at(p)) : QString());
+        if (!ComputerSearch::matchesAll(haystack, foldedWords))
             continue;
         int score = 3;
         if (title.startsWith(joined))
@@ -228,8 +228,8 @@ namespace {
 QStringList switchQueryWords(const QString &query)
 {
     QStringList words;
-    for (const QString &word : FindOnMac::words(query))
-        words.append(FindOnMac::folded(word));
+    for (const QString &word : ComputerSearch::words(query))
+        words.append(ComputerSearch::folded(word));
     words.removeAll(QString());
     return words;
 }
@@ -269,7 +269,7 @@ WorkspaceRows workspaceItems(const QString &query, const QList<StoreLookups::Wor
             item.kind = Item::Kind::folder;
             item.path = pin.url.toLocalFile();
             item.workspace = workspace.id;
-            item.title = switchFolderName(FindOnMac::standardized(item.path));
+            item.title = switchFolderName(ComputerSearch::standardized(item.path));
             item.detail = workspace.name + QStringLiteral(" · ") + shortPath(item.path, home);
             item.colour = workspace.colour;
             rows.folders.append(item);
@@ -287,9 +287,9 @@ WorkspaceRows workspaceItems(const QString &query, const QList<StoreLookups::Wor
                 folders.append(item);
     } else {
         for (const QString &recent : recentFolders) {
-            const QString wanted = FindOnMac::standardized(recent);
+            const QString wanted = ComputerSearch::standardized(recent);
             for (const Item &item : rows.folders)
-                if (FindOnMac::standardized(item.path) == wanted) {
+                if (ComputerSearch::standardized(item.path) == wanted) {
                     folders.append(item);
                     break;
                 }
@@ -353,14 +353,14 @@ QList<Item> layoutItems(const QString &query, const QList<SavedLayout> &layouts)
     return ranked(rows, words);
 }
 
-QList<Item> placeItems(const QList<FindOnMac::Hit> &hits, const QString &home)
+QList<Item> placeItems(const QList<ComputerSearch::Hit> &hits, const QString &home)
 {
     QList<Item> rows;
-    for (const FindOnMac::Hit &hit : hits) {
+    for (const ComputerSearch::Hit &hit : hits) {
         Item item;
         item.kind = Item::Kind::place;
         item.path = hit.path; // the disk's bytes, acted on as they are
-        item.title = PathText::shown(switchFolderName(FindOnMac::standardized(hit.path)));
+        item.title = PathText::shown(switchFolderName(ComputerSearch::standardized(hit.path)));
         item.detail = PathText::shown(shortPath(hit.path, home));
         item.colour = kFoundColour;
         rows.append(item);
@@ -368,16 +368,16 @@ QList<Item> placeItems(const QList<FindOnMac::Hit> &hits, const QString &home)
     return rows;
 }
 
-QList<Item> fileItems(const QList<FindOnMac::Hit> &hits, const QHash<QString, QString> &snippets,
+QList<Item> fileItems(const QList<ComputerSearch::Hit> &hits, const QHash<QString, QString> &snippets,
                       const QHash<QString, FileCategory> &categories, const QString &home)
 {
     QList<Item> rows;
-    for (const FindOnMac::Hit &hit : hits) {
+    for (const ComputerSearch::Hit &hit : hits) {
         Item item;
         item.kind = Item::Kind::file;
         item.path = hit.path; // the disk's bytes, acted on as they are
         item.title = PathText::shown(switchFolderName(hit.path));
-        item.detail = PathText::shown(shortPath(switchParentOf(FindOnMac::standardized(hit.path)), home));
+        item.detail = PathText::shown(shortPath(switchParentOf(ComputerSearch::standardized(hit.path)), home));
         item.colour = kFoundColour;
         if (const auto snippet = snippets.constFind(hit.path); snippet != snippets.cend())
             item.snippet = *snippet;

@@ -2,7 +2,7 @@
 
 #include "browser/panes/SavedLayouts.h"
 #include "browser/panes/StoreLookups.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/FileCategory.h"
 
 #include <QColor>
@@ -97,8 +97,8 @@ WorkspaceRows workspaceItems(const QString &query, const QList<StoreLookups::Wor
 Item linkItem(const StoreLookups::LinkInfo &link);
 QList<Item> linkItems(const QString &query, const QList<StoreLookups::LinkInfo> &links);
 QList<Item> layoutItems(const QString &query, const QList<SavedLayout> &layouts);
-QList<Item> placeItems(const QList<FindOnMac::Hit> &hits, const QString &home);
-QList<Item> fileItems(const QList<FindOnMac::Hit> &hits, const QHash<QString, QString> &snippets,
+QList<Item> placeItems(const QList<ComputerSearch::Hit> &hits, const QString &home);
+QList<Item> fileItems(const QList<ComputerSearch::Hit> &hits, const QHash<QString, QString> &snippets,
                       const QHash<QString, FileCategory> &categories, const QString &home);
 // Images, screenshots, videos, audio, PDFs, documents, archives, installers, then the rest;
 // each group in its incoming order.

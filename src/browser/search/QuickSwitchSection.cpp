@@ -52,10 +52,10 @@ void add(Defaults &defaults, const QString &text, qint64 found)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    const QString key = FindOnMac::folded(trimmed);
+    const QString key = ComputerSearch::folded(trimmed);
     QList<Entry> entries{{trimmed, found}};
     for (const Entry &entry : load(defaults))
-        if (FindOnMac::folded(entry.text) != key)
+        if (ComputerSearch::folded(entry.text) != key)
             entries.append(entry);
     save(defaults, entries.mid(0, kLimit));
 }
@@ -134,7 +134,7 @@ QList<QuickSwitchSection> sections(const SectionInputs &in)
     append(QStringLiteral("documents"), all ? switchHeading(QT_TRANSLATE_NOOP("QuickSwitcher", "Documents and music")) : title(chip),
            S::rows, cut(documents, kDocumentRows));
     if (chip != Chip::workspaces && chip != Chip::folders && chip != Chip::bookmarks)
-        append(QStringLiteral("show-all"), QString(), S::rows, {showAllFiles(FindOnMac::trimmedSpacesAndTabs(in.query))});
+        append(QStringLiteral("show-all"), QString(), S::rows, {showAllFiles(ComputerSearch::trimmedSpacesAndTabs(in.query))});
     return out;
 }
 

@@ -64,7 +64,7 @@ void QuickSwitcherModel::startPlaces()
         return;
     QSet<QString> offered;
     for (const Item &folder : workspaceRows().folders)
-        offered.insert(FindOnMac::standardized(folder.path));
+        offered.insert(ComputerSearch::standardized(folder.path));
     const QPointer<QuickSwitcherModel> self(this);
     m_sources.findPlaces(text, offered, m_inputs, [self, text](const QList<Item> &places) {
         if (!self || self->trimmedQuery() != text || self->m_placeTimer->isActive())
@@ -113,7 +113,7 @@ void QuickSwitcherModel::pickChip(Chip chip)
 
 QString QuickSwitcherModel::trimmedQuery() const
 {
-    return FindOnMac::trimmedSpacesAndTabs(m_query);
+    return ComputerSearch::trimmedSpacesAndTabs(m_query);
 }
 
 QuickSwitch::WorkspaceRows QuickSwitcherModel::workspaceRows() const

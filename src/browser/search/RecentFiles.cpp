@@ -41,7 +41,7 @@ void RecentFiles::load()
     const QPointer<RecentFiles> self(this);
     const Source source = m_source;
     (void)QtConcurrent::run([self, source, home, since] {
-        const QList<FindOnMac::Hit> hits = source(home, since, kAsked);
+        const QList<ComputerSearch::Hit> hits = source(home, since, kAsked);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, hits] {
             if (self)
                 self->apply(hits);
@@ -49,7 +49,7 @@ void RecentFiles::load()
     });
 }
 
-void RecentFiles::apply(const QList<FindOnMac::Hit> &hits)
+void RecentFiles::apply(const QList<ComputerSearch::Hit> &hits)
 {
     const QList<File> next = latest(hits, kShown);
     if (next != m_files) {
@@ -63,16 +63,16 @@ void RecentFiles::apply(const QList<FindOnMac::Hit> &hits)
     m_isReading = false;
 }
 
-QList<RecentFiles::File> RecentFiles::latest(const QList<FindOnMac::Hit> &hits, int count)
+QList<RecentFiles::File> RecentFiles::latest(const QList<ComputerSearch::Hit> &hits, int count)
 {
-    QList<FindOnMac::Hit> sorted = hits;
-    std::stable_sort(sorted.begin(), sorted.end(), &FindOnMac::newestFirst);
+    QList<ComputerSearch::Hit> sorted = hits;
+    std::stable_sort(sorted.begin(), sorted.end(), &ComputerSearch::newestFirst);
     QList<File> files;
     QSet<QString> seen;
-    for (const FindOnMac::Hit &hit : sorted) {
+    for (const ComputerSearch::Hit &hit : sorted) {
         if (files.size() >= count)
             break;
-        const QString path = FindOnMac::standardized(hit.path);
+        const QString path = ComputerSearch::standardized(hit.path);
         if (seen.contains(path))
             continue;
         seen.insert(path);
@@ -81,10 +81,10 @@ QList<RecentFiles::File> RecentFiles::latest(const QList<FindOnMac::Hit> &hits, 
     return files;
 }
 
-QList<FindOnMac::Hit> RecentFiles::recentlyUsed(const QString &home, const QDateTime &since, int limit)
+QList<ComputerSearch::Hit> RecentFiles::recentlyUsed(const QString &home, const QDateTime &since, int limit)
 {
-    const QString homePrefix = FindOnMac::standardized(home) + u'/';
-    QList<FindOnMac::Hit> hits;
+    const QString homePrefix = ComputerSearch::standardized(home) + u'/';
+    QList<ComputerSearch::Hit> hits;
     for (const RecentlyUsed::Entry &entry : RecentlyUsed::readAll()) {
         const std::optional<QDateTime> used = entry.lastUsed();
         if (!used || *used < since || !entry.path.startsWith(homePrefix))
@@ -97,7 +97,7 @@ QList<FindOnMac::Hit> RecentFiles::recentlyUsed(const QString &home, const QDate
             continue;
         hits.append({entry.path, QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec), used, false});
     }
-    std::stable_sort(hits.begin(), hits.end(), &FindOnMac::newestFirst);
+    std::stable_sort(hits.begin(), hits.end(), &ComputerSearch::newestFirst);
     if (hits.size() > limit)
         hits.resize(limit);
     return hits;

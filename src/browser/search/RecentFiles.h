@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,7 +23,7 @@ public:
         bool operator==(const File &) const = default;
     };
     // The hits a read gives: files in `home` used on or after `since`, at most `limit`.
-    using Source = std::function<QList<FindOnMac::Hit>(const QString &home, const QDateTime &since, int limit)>;
+    using Source = std::function<QList<ComputerSearch::Hit>(const QString &home, const QDateTime &since, int limit)>;
 
     static constexpr int kDays = 14;
     static constexpr int kAsked = 40;
@@ -41,10 +41,10 @@ public:
 
     // The newest distinct files among hits: stable newest-first order, the first hit of each
     // standardized path kept, the first `count` of them.
-    static QList<File> latest(const QList<FindOnMac::Hit> &hits, int count);
+    static QList<File> latest(const QList<ComputerSearch::Hit> &hits, int count);
     // The recently used files of the desktop's and the program's lists below `home`, used on
     // or after `since`: regular files only, newest first, at most `limit`. Reads the disk.
-    static QList<FindOnMac::Hit> recentlyUsed(const QString &home, const QDateTime &since, int limit);
+    static QList<ComputerSearch::Hit> recentlyUsed(const QString &home, const QDateTime &since, int limit);
     // Records that the program opened a file (on a worker).
     static void noteOpened(const QString &path);
 
@@ -53,7 +53,7 @@ Q_SIGNALS:
     void hasLookedChanged();
 
 private:
-    void apply(const QList<FindOnMac::Hit> &hits);
+    void apply(const QList<ComputerSearch::Hit> &hits);
 
     Source m_source;
     QList<File> m_files;

@@ -247,12 +247,12 @@ QString SearchIndex::globPattern(const QString &foldedWord)
     return pattern;
 }
 
-QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
+QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
 {
-    QList<FindOnMac::Hit> hits;
+    QList<ComputerSearch::Hit> hits;
     QStringList words;
-    for (const QString &word : FindOnMac::words(query.text))
-        words.append(FindOnMac::folded(word));
+    for (const QString &word : ComputerSearch::words(query.text))
+        words.append(ComputerSearch::folded(word));
     sqlite3 *db = m_state == State::off || words.isEmpty() || query.limit <= 0 ? nullptr : reader();
     if (!db)
         return hits;
@@ -342,7 +342,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexQuery &query) const
             if (seen.contains(path))
                 continue;
             seen.insert(path);
-            FindOnMac::Hit hit;
+            ComputerSearch::Hit hit;
             hit.path = PathText::decode(path); // the name's own bytes, not a look-alike
 
             hit.isFolder = sqlite3_column_int(statement, 1) == 1;
@@ -384,7 +384,7 @@ QString indexSuffixPattern(const QString &suffix)
 } // namespace
 
 bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                          QList<FindOnMac::Hit> &hits) const
+                          QList<ComputerSearch::Hit> &hits) const
 {
     sqlite3_stmt *statement = nullptr;
     if (const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr); code != SQLITE_OK) {
@@ -396,7 +396,7 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
     bindAll(statement, values);
     int code = SQLITE_ROW;
     while (hits.size() < limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
-        FindOnMac::Hit hit;
+        ComputerSearch::Hit hit;
         hit.path = PathText::decode(blobOf(statement, 0));
         hit.isFolder = sqlite3_column_int(statement, 1) == 1;
         hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
@@ -411,9 +411,9 @@ bool SearchIndex::collect(sqlite3 *db, const QByteArray &sql, const QList<QVaria
     return true;
 }
 
-QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
+QList<ComputerSearch::Hit> SearchIndex::find(const IndexFilter &filter) const
 {
-    QList<FindOnMac::Hit> hits;
+    QList<ComputerSearch::Hit> hits;
     sqlite3 *db = m_state == State::off || filter.limit <= 0 ? nullptr : reader();
     if (!db)
         return hits;
@@ -432,7 +432,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
         condition = "e.size > " + bound.next(filter.number);
         break;
     case IndexFilter::Kind::extension: {
-        const QString extension = FindOnMac::folded(filter.texts.value(0));
+        const QString extension = ComputerSearch::folded(filter.texts.value(0));
         if (extension.isEmpty())
             return hits;
         const QByteArray pattern = bound.next(indexSuffixPattern(u'.' + extension));
@@ -446,7 +446,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
         // name and its insides through the parent index, so no statement reads every row.
         QByteArrayList ranges;
         for (const QString &name : Screenshots::names()) {
-            const QString folded = FindOnMac::folded(name);
+            const QString folded = ComputerSearch::folded(name);
             ranges.append("(e.folded >= " + bound.next(folded) + " AND e.folded < "
                           + bound.next(QString(folded + kPastEveryCharacter)) + ")");
         }
@@ -456,7 +456,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
             unions.append("SELECT e.id FROM entries e WHERE " + range);
         if (!filter.under.isEmpty()) {
             const QByteArray base = PathText::encode(QDir::cleanPath(filter.under));
-            const QString baseName = FindOnMac::folded(PathText::decode(base.mid(base.lastIndexOf('/') + 1)));
+            const QString baseName = ComputerSearch::folded(PathText::decode(base.mid(base.lastIndexOf('/') + 1)));
             unions.append("SELECT id FROM below");
             from = "entries e";
             condition = "WITH RECURSIVE below(id) AS (SELECT id FROM entries WHERE folded = " + bound.next(baseName)
@@ -477,13 +477,13 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
     const bool checked = filter.kind == IndexFilter::Kind::screenshot;
     const int wanted = checked ? kSparseCandidates : filter.limit;
 
-    QList<FindOnMac::Hit> candidates;
+    QList<ComputerSearch::Hit> candidates;
     if (!collect(db, prelude + "SELECT e.path, e.kind, e.modified FROM " + from + " WHERE " + condition + files + " LIMIT "
                          + QByteArray::number(kSparseCandidates + 1),
                  bound.values, kSparseCandidates + 1, candidates))
         return hits;
     if (candidates.size() <= kSparseCandidates) {
-        std::stable_sort(candidates.begin(), candidates.end(), FindOnMac::newestFirst);
+        std::stable_sort(candidates.begin(), candidates.end(), ComputerSearch::newestFirst);
         hits = candidates.mid(0, wanted);
     } else if (!collect(db, "SELECT e.path, e.kind, e.modified FROM entries e INDEXED BY entries_recent WHERE " + test + files
                                 + " ORDER BY e.modified DESC LIMIT " + QByteArray::number(wanted),
@@ -492,7 +492,7 @@ QList<FindOnMac::Hit> SearchIndex::find(const IndexFilter &filter) const
     }
     if (checked) {
         const QString below = filter.under.isEmpty() ? QString() : QDir::cleanPath(filter.under) + u'/';
-        hits.removeIf([&below](const FindOnMac::Hit &hit) {
+        hits.removeIf([&below](const ComputerSearch::Hit &hit) {
             return !Screenshots::isScreenshotPath(hit.path, below);
         });
         if (hits.size() > filter.limit)

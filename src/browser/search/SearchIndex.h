@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/LiveWalk.h"
 
 #include <QObject>
@@ -98,8 +98,8 @@ public:
     QString movedAside() const { return m_movedAside; }
     QString databasePath() const { return m_options.databasePath; }
 
-    QList<FindOnMac::Hit> find(const IndexQuery &query) const;
-    QList<FindOnMac::Hit> find(const IndexFilter &filter) const;
+    QList<ComputerSearch::Hit> find(const IndexQuery &query) const;
+    QList<ComputerSearch::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
 
     // The trigram table's pattern for a folded word anywhere in a name: the word's own
@@ -117,7 +117,7 @@ private:
     sqlite3 *reader() const;
     // Runs one bound statement, appending up to `limit` hits; false when the read failed.
     bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
-                 QList<FindOnMac::Hit> &hits) const;
+                 QList<ComputerSearch::Hit> &hits) const;
     void closeReader() const;
 
     Options m_options;

@@ -99,9 +99,9 @@ void open(Panes &panes, const QuickSwitchItem &item, QuickSwitchAction action, c
 
 void revealFoundItem(DirectoryModel &pane, const QString &path)
 {
-    const QString clean = FindOnMac::standardized(path);
+    const QString clean = ComputerSearch::standardized(path);
     const QString parent = clean.left(std::max<qsizetype>(clean.lastIndexOf(u'/'), 1));
-    if (parent == FindOnMac::standardized(pane.currentFolder())) {
+    if (parent == ComputerSearch::standardized(pane.currentFolder())) {
         pane.closeOpened();
         pane.showInEnclosingFolder(clean);
         if (!pane.selection().contains(clean))

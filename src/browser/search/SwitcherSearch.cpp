@@ -24,12 +24,12 @@ void switcherOffMain(Work work, const QuickSwitcherModel::Done &done)
     });
 }
 
-QList<FindOnMac::Hit> switcherWalk(const QString &text, const QString &home, LiveWalk::Kinds kinds, int limit)
+QList<ComputerSearch::Hit> switcherWalk(const QString &text, const QString &home, LiveWalk::Kinds kinds, int limit)
 {
     LiveWalk::Options options;
     options.root = home;
     options.home = home;
-    options.words = FindOnMac::words(text);
+    options.words = ComputerSearch::words(text);
     options.kinds = kinds;
     options.limit = limit;
     options.greatestDepth = kWalkDepth;
@@ -42,14 +42,14 @@ bool switcherIndexAnswers(SearchIndex *index, const QString &home)
     return index && index->covers(home);
 }
 
-QList<FindOnMac::Hit> switcherFromIndex(SearchIndex *index, const QString &text, LiveWalk::Kinds kinds, int limit)
+QList<ComputerSearch::Hit> switcherFromIndex(SearchIndex *index, const QString &text, LiveWalk::Kinds kinds, int limit)
 {
     IndexQuery query;
     query.text = text;
     query.kinds = kinds;
     // Words of one or two letters have no trigram: looking for them anywhere in a name reads
     // every name, too slow for a keystroke, so they are looked for at the start of names.
-    const QStringList words = FindOnMac::words(text);
+    const QStringList words = ComputerSearch::words(text);
     if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < kTrigram; }))
         query.match = IndexQuery::Match::prefix;
     query.limit = limit;
@@ -61,7 +61,7 @@ QList<FindOnMac::Hit> switcherFromIndex(SearchIndex *index, const QString &text,
 void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &offered,
                 const QuickSwitcherModel::Inputs &inputs, const QuickSwitcherModel::Done &done)
 {
-    FindOnMac::RankPlaces places;
+    ComputerSearch::RankPlaces places;
     // Found folders inside a workspace's own folders come first.
     const StoreLookups &stores = StoreLookups::shared();
     for (const StoreLookups::WorkspaceInfo &workspace : inputs.workspaces)
@@ -71,8 +71,8 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
     places.favourites = inputs.favourites;
     places.recents = inputs.recentFolders;
     const QString home = inputs.home;
-    const auto rank = [text, places, offered, home](const QList<FindOnMac::Hit> &hits) {
-        return QuickSwitch::placeItems(FindOnMac::rankHits(hits, text, places, offered, kPlaces), home);
+    const auto rank = [text, places, offered, home](const QList<ComputerSearch::Hit> &hits) {
+        return QuickSwitch::placeItems(ComputerSearch::rankHits(hits, text, places, offered, kPlaces), home);
     };
     if (switcherIndexAnswers(index, home)) {
         done(rank(switcherFromIndex(index, text, LiveWalk::Kinds::folders, kPlacesAsked)));
@@ -81,14 +81,14 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
     switcherOffMain([text, home, rank] { return rank(switcherWalk(text, home, LiveWalk::Kinds::folders, kPlacesAsked)); }, done);
 }
 
-QList<QuickSwitchItem> fileRows(const QList<FindOnMac::Hit> &hits, const QString &text, const QString &home)
+QList<QuickSwitchItem> fileRows(const QList<ComputerSearch::Hit> &hits, const QString &text, const QString &home)
 {
     QHash<QString, QString> snippets;
     QHash<QString, FileCategory> categories;
-    for (const FindOnMac::Hit &hit : hits) {
+    for (const ComputerSearch::Hit &hit : hits) {
         const QString name = hit.path.mid(hit.path.lastIndexOf(u'/') + 1);
         categories.insert(hit.path, FileCategories::classify(name, QString(), false));
-        if (const std::optional<QString> snippet = FindOnMac::contentSnippet(hit.path, text))
+        if (const std::optional<QString> snippet = ComputerSearch::contentSnippet(hit.path, text))
             snippets.insert(hit.path, *snippet);
     }
     return QuickSwitch::fileItems(hits, snippets, categories, home);
@@ -98,12 +98,12 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
                const std::shared_ptr<std::atomic_bool> &cancelled)
 {
     const QString home = QDir::homePath();
-    std::optional<QList<FindOnMac::Hit>> indexed;
+    std::optional<QList<ComputerSearch::Hit>> indexed;
     if (switcherIndexAnswers(index, home))
         indexed = switcherFromIndex(index, text, LiveWalk::Kinds::files, kFilesAsked);
     // The user who turned the index off has asked that the files not be read; words too short
     // for the index would match nearly every text.
-    const QStringList words = FindOnMac::words(text);
+    const QStringList words = ComputerSearch::words(text);
     const bool readsText = !(index && index->state() == SearchIndex::State::off)
         && std::any_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() >= kTrigram; });
     QObject *app = QCoreApplication::instance();
@@ -111,8 +111,8 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
         const auto answer = [&](const QList<QuickSwitchItem> &rows) {
             QMetaObject::invokeMethod(app, [done, rows] { done(rows); }, Qt::QueuedConnection);
         };
-        const QList<FindOnMac::Hit> names = indexed ? *indexed : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
-        const QList<FindOnMac::Hit> named = FindOnMac::mergeHits(names, {}, text, kFilesAsked).mid(0, kFiles);
+        const QList<ComputerSearch::Hit> names = indexed ? *indexed : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
+        const QList<ComputerSearch::Hit> named = ComputerSearch::mergeHits(names, {}, text, kFilesAsked).mid(0, kFiles);
         // No names found: the switcher keeps saying it is searching until the text is read.
         if (!named.isEmpty() || !readsText)
             answer(fileRows(named, text, home));
@@ -121,7 +121,7 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
         ContentScan::Options scan;
         scan.root = home;
         scan.home = home;
-        scan.words = FindOnMac::words(text);
+        scan.words = ComputerSearch::words(text);
         scan.limit = kFilesAsked;
         scan.maxFiles = kScanFiles;
         scan.bytesPerFile = kScanBytesPerFile;
@@ -129,7 +129,7 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
         const ContentScan::Result inside = ContentScan::run(scan);
         if (inside.cancelled || (cancelled && cancelled->load()))
             return;
-        const QList<FindOnMac::Hit> merged = FindOnMac::mergeHits(names, inside.hits, text, kFilesAsked).mid(0, kFiles);
+        const QList<ComputerSearch::Hit> merged = ComputerSearch::mergeHits(names, inside.hits, text, kFilesAsked).mid(0, kFiles);
         if (merged != named || named.isEmpty())
             answer(fileRows(merged, text, home));
     });

@@ -36,7 +36,7 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
                const std::shared_ptr<std::atomic_bool> &cancelled = {});
 
 // The rows of found files: kinds from the names, snippets read from the files. Blocking.
-QList<QuickSwitchItem> fileRows(const QList<FindOnMac::Hit> &hits, const QString &text, const QString &home);
+QList<QuickSwitchItem> fileRows(const QList<ComputerSearch::Hit> &hits, const QString &text, const QString &home);
 
 // Sources over the index (nullptr: walks only), the stores and the saved layouts.
 QuickSwitcherModel::Sources sources(SearchIndex *index);

@@ -1,6 +1,6 @@
 #include "integration/views/DesktopSearchSettings.h"
 
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 #include "platform/AppBus.h"
 #include "platform/Symbols.h"
 #include "settings/SettingsSearch.h"
@@ -23,17 +23,17 @@ QString searchPageTr(const char *text)
 }
 
 struct SearchKindRow {
-    SpotlightItem::Kind kind;
+    DesktopSearchItem::Kind kind;
     const char *title;
     const char *detail;
 };
 
 constexpr SearchKindRow kSearchKindRows[] = {
-    {SpotlightItem::Kind::workspace, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Workspaces"),
+    {DesktopSearchItem::Kind::workspace, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Workspaces"),
      QT_TRANSLATE_NOOP("DesktopSearchSettings", "Open in Quendo")},
-    {SpotlightItem::Kind::collection, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Collections"),
+    {DesktopSearchItem::Kind::collection, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Collections"),
      QT_TRANSLATE_NOOP("DesktopSearchSettings", "Open on Quendo’s Bookmarks")},
-    {SpotlightItem::Kind::link, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Saved links"),
+    {DesktopSearchItem::Kind::link, QT_TRANSLATE_NOOP("DesktopSearchSettings", "Saved links"),
      QT_TRANSLATE_NOOP("DesktopSearchSettings", "Open in your browser")},
 };
 
@@ -67,7 +67,7 @@ QList<DesktopSearchSettings::Action> DesktopSearchSettings::actions()
     };
 }
 
-DesktopSearchSettings::DesktopSearchSettings(SpotlightIndex &index, QWidget *parent)
+DesktopSearchSettings::DesktopSearchSettings(DesktopSearchIndex &index, QWidget *parent)
     : SettingsForm(SettingsPages::title(SettingsPage::spotlight),
                    searchPageTr("Your workspaces and links in the desktop's search."), parent),
       m_index(index)
@@ -75,13 +75,13 @@ DesktopSearchSettings::DesktopSearchSettings(SpotlightIndex &index, QWidget *par
     setObjectName(QStringLiteral("desktopSearchSettings"));
     auto *items = new SettingsGroup(itemsHeading(), this);
     for (const SearchKindRow &row : kSearchKindRows) {
-        const SpotlightItem::Kind kind = row.kind;
+        const DesktopSearchItem::Kind kind = row.kind;
         auto *toggle = new SettingsSwitch(searchPageTr(row.title), searchPageTr(row.detail), index.kinds().contains(kind),
                                           [this, kind](bool on) {
                                               // Carried out after the click; the switch then follows the index.
                                               QTimer::singleShot(0, this, [this, kind, on] { m_index.setKind(kind, on); });
                                           });
-        toggle->setObjectName(QStringLiteral("searchKind:") + SpotlightItem::rawValue(kind));
+        toggle->setObjectName(QStringLiteral("searchKind:") + DesktopSearchItem::rawValue(kind));
         m_switches.insert(int(kind), toggle);
         items->addRow(toggle);
     }
@@ -89,7 +89,7 @@ DesktopSearchSettings::DesktopSearchSettings(SpotlightIndex &index, QWidget *par
         "Type a name in your desktop's search (GNOME Shell or KRunner) while Quendo runs. Their names, descriptions "
         "and links go only to your desktop's search on this computer; nothing is sent. Turning one off takes them out.")));
     addGroup(items);
-    connect(&index, &SpotlightIndex::kindsChanged, this, &DesktopSearchSettings::syncSwitches);
+    connect(&index, &DesktopSearchIndex::kindsChanged, this, &DesktopSearchSettings::syncSwitches);
 
     auto *actionsGroup = new SettingsGroup(actionsHeading(), this);
     for (const Action &action : actions()) {
@@ -132,14 +132,14 @@ void DesktopSearchSettings::syncSwitches()
 {
     for (auto it = m_switches.constBegin(); it != m_switches.constEnd(); ++it) {
         const QSignalBlocker quiet(it.value()->toggle());
-        it.value()->toggle()->setChecked(m_index.kinds().contains(SpotlightItem::Kind(it.key())));
+        it.value()->toggle()->setChecked(m_index.kinds().contains(DesktopSearchItem::Kind(it.key())));
     }
 }
 
 void DesktopSearchSettings::registerPage()
 {
     SettingsWindow::registerPage(SettingsPage::spotlight,
-                                 [](QWidget *parent) { return new DesktopSearchSettings(SpotlightIndex::shared(), parent); });
+                                 [](QWidget *parent) { return new DesktopSearchSettings(DesktopSearchIndex::shared(), parent); });
     SettingsSearch::registerEntries(SettingsPage::spotlight, [] {
         using E = SettingsSearch::Entry;
         return QList<E>{

@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-class SpotlightIndex;
+class DesktopSearchIndex;
 class SettingsSwitch;
 
 // The Desktop Search page: which of the program's items (workspaces, collections, saved
@@ -14,7 +14,7 @@ class SettingsSwitch;
 class DesktopSearchSettings : public SettingsForm {
     Q_OBJECT
 public:
-    explicit DesktopSearchSettings(SpotlightIndex &index, QWidget *parent = nullptr);
+    explicit DesktopSearchSettings(DesktopSearchIndex &index, QWidget *parent = nullptr);
 
     static QString itemsHeading();
     static QString actionsHeading();
@@ -31,6 +31,6 @@ public:
 private:
     void syncSwitches();
 
-    SpotlightIndex &m_index;
+    DesktopSearchIndex &m_index;
     QHash<int, SettingsSwitch *> m_switches;
 };

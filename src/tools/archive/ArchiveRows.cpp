@@ -1,6 +1,6 @@
 #include "tools/archive/ArchiveRows.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ void archiveRowsIndex(const QList<Archive::Node> &nodes, const std::optional<QSt
                       QList<ArchiveRows::Index::Entry> &out)
 {
     for (const Archive::Node &node : nodes) {
-        out.append({&node, FindOnMac::folded(node.name), place});
+        out.append({&node, ComputerSearch::folded(node.name), place});
         if (node.isFolder && !node.children.isEmpty()) {
             const QString shown = ArchiveRows::shownName(node.name);
             archiveRowsIndex(node.children, place ? *place + archiveRowsPlaceSeparator() + shown : shown, out);
@@ -81,7 +81,7 @@ QList<ArchiveRows::Row> ArchiveRows::rows(const QList<Archive::Node> &nodes, con
         archiveRowsTree(nodes, open, 0, out);
         return out;
     }
-    const QString needle = FindOnMac::folded(trimmed);
+    const QString needle = ComputerSearch::folded(trimmed);
     std::shared_ptr<const Index> own;
     if (!index) {
         own = ArchiveRows::index(nodes);

@@ -1,14 +1,14 @@
 #include "workspaces/picker/PickerItem.h"
 
 #include "bookmarks/Bookmark.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/SortKeys.h"
 
 #include <QCoreApplication>
 
 QString PickerItem::path() const
 {
-    return FindOnMac::standardized(url.toLocalFile());
+    return ComputerSearch::standardized(url.toLocalFile());
 }
 
 QString PickerItem::id() const

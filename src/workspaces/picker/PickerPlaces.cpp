@@ -1,7 +1,7 @@
 #include "workspaces/picker/PickerPlaces.h"
 
 #include "browser/model/ViewChoices.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/sidebar/LocationsStore.h"
 #include "platform/FileCategory.h"
 #include "platform/Listing.h"
@@ -339,7 +339,7 @@ QList<PickerPlaceRow> placeRows(const QList<SidebarLocation> &locations)
                                            : UserDirs::folder(key);
         if (path.isEmpty())
             continue;
-        rows.append({PickerPlace::folderAt(FindOnMac::standardized(path)),
+        rows.append({PickerPlace::folderAt(ComputerSearch::standardized(path)),
                      QCoreApplication::translate("PickerPlaces", standard.title, standard.comment), QString(), false});
     }
     // Drives only: the home, the system disk, network shares and the Trash are not offered.
@@ -352,7 +352,7 @@ QList<PickerPlaceRow> placeRows(const QList<SidebarLocation> &locations)
     return rows;
 }
 
-PickerItem fromHit(const FindOnMac::Hit &hit)
+PickerItem fromHit(const ComputerSearch::Hit &hit)
 {
     PickerItem item;
     item.url = QUrl::fromLocalFile(hit.path);
@@ -405,7 +405,7 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
     char real[PATH_MAX];
     const QByteArray realFolder = ::realpath(folderBytes.constData(), real) ? QByteArray(real) : QByteArray();
     const auto resolve = [&](const PickerItem &item, const ListedEntry &entry) {
-        const QString key = FindOnMac::standardized(item.url.toLocalFile());
+        const QString key = ComputerSearch::standardized(item.url.toLocalFile());
         QString resolved;
         if (entry.link || realFolder.isEmpty()) {
             resolved = listedResolved(key);
@@ -426,7 +426,7 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
         PickerFolder run;
         run.items = result.items.mid(handed);
         for (const PickerItem &item : std::as_const(run.items)) {
-            const QString key = FindOnMac::standardized(item.url.toLocalFile());
+            const QString key = ComputerSearch::standardized(item.url.toLocalFile());
             run.resolved.insert(key, result.resolved.value(key));
         }
         run.total = int(std::count_if(entries.cbegin(), entries.cend(), [](const ListedEntry &e) { return e.read >= 0; }));

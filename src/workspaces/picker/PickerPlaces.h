@@ -9,7 +9,7 @@
 #include <optional>
 
 struct SidebarLocation;
-namespace FindOnMac {
+namespace ComputerSearch {
 struct Hit;
 }
 
@@ -33,6 +33,6 @@ std::optional<PickerFolder> listing(const QString &folder, int limit, const std:
 inline constexpr int kFirstRun = 100;
 
 // An item for one found path.
-PickerItem fromHit(const FindOnMac::Hit &hit);
+PickerItem fromHit(const ComputerSearch::Hit &hit);
 
 }

@@ -1,6 +1,6 @@
 #include "workspaces/picker/PickerSource.h"
 
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/LiveWalk.h"
 #include "browser/search/RecentFiles.h"
 #include "browser/search/ScanFilter.h"
@@ -20,11 +20,11 @@ namespace {
 
 // Found files and folders as items, each path once, what searches leave out dropped; at
 // most `limit`, in the order found.
-QList<PickerItem> pickerItemsOf(const QList<FindOnMac::Hit> &hits, const QString &home, int limit)
+QList<PickerItem> pickerItemsOf(const QList<ComputerSearch::Hit> &hits, const QString &home, int limit)
 {
     QList<PickerItem> items;
     QSet<QString> seen;
-    for (const FindOnMac::Hit &hit : hits) {
+    for (const ComputerSearch::Hit &hit : hits) {
         if (items.size() >= limit)
             break;
         if (skipsWhenScanning(hit.path, home) || seen.contains(hit.path))
@@ -53,11 +53,11 @@ void searchNames(const QString &text, int limit, PickerSource::Items done)
         IndexQuery query;
         query.text = text;
         query.limit = asked;
-        const QStringList words = FindOnMac::words(text);
+        const QStringList words = ComputerSearch::words(text);
         if (std::all_of(words.cbegin(), words.cend(), [](const QString &w) { return w.size() < PickerSearch::kTrigram; }))
             query.match = IndexQuery::Match::prefix;
-        QList<FindOnMac::Hit> hits = index.find(query);
-        std::stable_sort(hits.begin(), hits.end(), [](const FindOnMac::Hit &a, const FindOnMac::Hit &b) {
+        QList<ComputerSearch::Hit> hits = index.find(query);
+        std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
             return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
         });
         done(pickerItemsOf(hits, home, asked));
@@ -68,12 +68,12 @@ void searchNames(const QString &text, int limit, PickerSource::Items done)
             LiveWalk::Options options;
             options.root = home;
             options.home = home;
-            options.words = FindOnMac::words(text);
+            options.words = ComputerSearch::words(text);
             options.limit = asked;
             options.greatestDepth = PickerSearch::kWalkDepth;
             options.budgetSeconds = PickerSearch::kWalkSeconds;
-            QList<FindOnMac::Hit> hits = LiveWalk::run(options).hits;
-            std::stable_sort(hits.begin(), hits.end(), [](const FindOnMac::Hit &a, const FindOnMac::Hit &b) {
+            QList<ComputerSearch::Hit> hits = LiveWalk::run(options).hits;
+            std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
                 return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
             });
             return pickerItemsOf(hits, home, asked);
@@ -99,7 +99,7 @@ int pickerScore(const QString &name, const QString &phrase, const QString &first
     for (QChar &c : spaced)
         if (separators.contains(c))
             c = u' ';
-    const QStringList pieces = FindOnMac::words(spaced);
+    const QStringList pieces = ComputerSearch::words(spaced);
     if (std::any_of(pieces.cbegin(), pieces.cend(), [&first](const QString &piece) { return piece.startsWith(first); }))
         return 1;
     if (name.contains(first))
@@ -123,7 +123,7 @@ PickerSource PickerSource::standard()
 
 QList<PickerItem> PickerSearch::rankMatches(const QList<PickerItem> &items, const QString &query)
 {
-    const QStringList words = FindOnMac::words(FindOnMac::folded(query));
+    const QStringList words = ComputerSearch::words(ComputerSearch::folded(query));
     if (words.isEmpty())
         return items;
     const QString phrase = words.join(u' ');
@@ -134,11 +134,11 @@ QList<PickerItem> PickerSearch::rankMatches(const QList<PickerItem> &items, cons
     };
     QList<Scored> kept;
     for (const PickerItem &item : items) {
-        const QString name = FindOnMac::folded(item.name);
+        const QString name = ComputerSearch::folded(item.name);
         QString searched = name;
         if (item.kind == PickerItem::Kind::link)
-            searched += u' ' + FindOnMac::folded(item.site) + u' ' + FindOnMac::folded(item.url.toString());
-        if (!FindOnMac::matchesAll(searched, words))
+            searched += u' ' + ComputerSearch::folded(item.site) + u' ' + ComputerSearch::folded(item.url.toString());
+        if (!ComputerSearch::matchesAll(searched, words))
             continue;
         kept.append({pickerScore(name, phrase, first), &item});
     }

@@ -2,7 +2,7 @@
 
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/PaneUndo.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Counts.h"
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/Workspaces.h"
@@ -99,7 +99,7 @@ QSet<QUuid> idsOf(const QList<WorkspaceItem> &items)
 
 QString WorkspacePickerModel::resolvedPath(const QUrl &url) const
 {
-    const QString key = FindOnMac::standardized(url.toLocalFile());
+    const QString key = ComputerSearch::standardized(url.toLocalFile());
     const auto it = m_resolved.constFind(key);
     if (it != m_resolved.cend())
         return *it;

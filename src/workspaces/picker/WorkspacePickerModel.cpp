@@ -1,7 +1,7 @@
 #include "workspaces/picker/WorkspacePickerModel.h"
 
 #include "bookmarks/Bookmarks.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "workspaces/Workspaces.h"
@@ -148,9 +148,9 @@ QList<PickerPlaceRow> WorkspacePickerModel::sideRows() const
 
 std::optional<PickerPlaceRow> WorkspacePickerModel::owningRow(const QString &folder) const
 {
-    const QString path = FindOnMac::standardized(folder);
+    const QString path = ComputerSearch::standardized(folder);
     for (const PickerPlaceRow &row : m_folders)
-        if (row.place.isFolder() && pickerInside(path, FindOnMac::standardized(row.place.folder)))
+        if (row.place.isFolder() && pickerInside(path, ComputerSearch::standardized(row.place.folder)))
             return row;
     return std::nullopt;
 }
@@ -165,14 +165,14 @@ QList<PickerCrumb> WorkspacePickerModel::crumbs() const
     case Place::Type::links: return {{linksTitle(), m_place}};
     case Place::Type::folder: break;
     }
-    const QString path = FindOnMac::standardized(m_place.folder);
+    const QString path = ComputerSearch::standardized(m_place.folder);
     const std::optional<PickerPlaceRow> row = owningRow(path);
     if (!row) {
         const QString name = path == QLatin1String("/") ? path : path.mid(path.lastIndexOf(u'/') + 1);
         return {{name, m_place}};
     }
     QList<PickerCrumb> crumbs{{row->title, row->place}};
-    QString built = FindOnMac::standardized(row->place.folder);
+    QString built = ComputerSearch::standardized(row->place.folder);
     const QString rest = path.mid(built.size());
     for (const QString &component : rest.split(u'/', Qt::SkipEmptyParts)) {
         built += (built.endsWith(u'/') ? QString() : QStringLiteral("/")) + component;
@@ -365,7 +365,7 @@ QStringList WorkspacePickerModel::unresolvedWorkspacePaths() const
         return wanted;
     for (const QList<WorkspaceItem> *entries : {&workspace->folders, &workspace->files})
         for (const WorkspaceItem &entry : *entries) {
-            const QString key = FindOnMac::standardized(entry.url.toLocalFile());
+            const QString key = ComputerSearch::standardized(entry.url.toLocalFile());
             if (!key.isEmpty() && !m_resolved.contains(key) && !wanted.contains(key))
                 wanted.append(key);
         }
@@ -381,7 +381,7 @@ void WorkspacePickerModel::settle(quint64 generation, const QString &query, cons
     m_resolved.insert(result.resolved);
     QStringList wanted;
     const auto want = [this, &wanted](const QUrl &url) {
-        const QString key = FindOnMac::standardized(url.toLocalFile());
+        const QString key = ComputerSearch::standardized(url.toLocalFile());
         if (!key.isEmpty() && !m_resolved.contains(key) && !wanted.contains(key))
             wanted.append(key);
     };

@@ -13,7 +13,7 @@
 #include "app/window/BrowserParts.h"
 #include "app/ContentState.h"
 #include "app/window/MainWindow.h"
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 #include "integration/views/DesktopSearchSettings.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/DownloadsMissingView.h"
@@ -613,7 +613,7 @@ TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
     auto *page = qobject_cast<DesktopSearchSettings *>(settings->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(SettingsPages::title(SettingsPage::spotlight), QStringLiteral("Desktop Search"));
-    SpotlightIndex &index = SpotlightIndex::shared();
+    DesktopSearchIndex &index = DesktopSearchIndex::shared();
     const auto toggle = [page](const char *kind) {
         auto *row = page->findChild<SettingsSwitch *>(QStringLiteral("searchKind:") + QLatin1String(kind));
         return row ? row->toggle() : nullptr;
@@ -624,12 +624,12 @@ TEST(SettingsPagesTest, TheDesktopSearchSwitchesChooseWhatTheIndexOffers)
     }
     // Collections off: written, taken out of the index; the others stay on.
     toggle("collection")->click();
-    ASSERT_EVENTUALLY(!index.kinds().contains(SpotlightItem::Kind::collection));
+    ASSERT_EVENTUALLY(!index.kinds().contains(DesktopSearchItem::Kind::collection));
     EXPECT_EQ(Defaults::shared().boolean(QStringLiteral("spotlightCollections")), false);
-    EXPECT_TRUE(index.kinds().contains(SpotlightItem::Kind::workspace));
-    EXPECT_TRUE(index.kinds().contains(SpotlightItem::Kind::link));
+    EXPECT_TRUE(index.kinds().contains(DesktopSearchItem::Kind::workspace));
+    EXPECT_TRUE(index.kinds().contains(DesktopSearchItem::Kind::link));
     // A change made elsewhere shows on the switch.
-    index.setKind(SpotlightItem::Kind::collection, true);
+    index.setKind(DesktopSearchItem::Kind::collection, true);
     EXPECT_TRUE(toggle("collection")->isChecked());
     // The actions the bus answers, each one row with a name for a screen reader.
     const QList<QWidget *> actions = page->findChildren<QWidget *>(QStringLiteral("searchAction"));

@@ -11,7 +11,7 @@ namespace {
 QStringList names(const ContentScan::Result &result, const QString &root)
 {
     QStringList out;
-    for (const FindOnMac::Hit &hit : result.hits)
+    for (const ComputerSearch::Hit &hit : result.hits)
         out.append(hit.path.mid(root.size() + 1));
     out.sort();
     return out;

@@ -29,8 +29,8 @@ QStringList quickSwitchItemTitles(const QList<Item> &items)
 QStringList folded(const QString &text)
 {
     QStringList out;
-    for (const QString &word : FindOnMac::words(text))
-        out.append(FindOnMac::folded(word));
+    for (const QString &word : ComputerSearch::words(text))
+        out.append(ComputerSearch::folded(word));
     return out;
 }
 
@@ -193,7 +193,7 @@ TEST(QuickSwitchItem, WorkspaceRowsCarryCountsKeysAndFoundFoldersOnly)
 
 TEST(QuickSwitchItem, FileRowsGroupByCategoryAndCarryTheirFolder)
 {
-    const QList<FindOnMac::Hit> hits{{QStringLiteral("/h/song.mp3"), {}, {}, false},
+    const QList<ComputerSearch::Hit> hits{{QStringLiteral("/h/song.mp3"), {}, {}, false},
                                      {QStringLiteral("/h/pic.png"), {}, {}, false},
                                      {QStringLiteral("/h/doc.pdf"), {}, {}, false},
                                      {QStringLiteral("/h/Clips/clip.mp4"), {}, {}, false}};

@@ -1,10 +1,10 @@
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using FindOnMac::Hit;
+using ComputerSearch::Hit;
 
 QDateTime day(int d)
 {
@@ -44,12 +44,12 @@ TEST(RankHits, TiersPutTheUsersOwnPlacesFirst)
         {QStringLiteral("/elsewhere"), 3},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FindOnMac::tier(c.path, folders, favourites, recents), c.tier) << c.path.toStdString();
+        EXPECT_EQ(ComputerSearch::tier(c.path, folders, favourites, recents), c.tier) << c.path.toStdString();
 }
 
 TEST(RankHits, OrdersByTierExactNameRecentPositionDateAndPath)
 {
-    FindOnMac::RankPlaces places;
+    ComputerSearch::RankPlaces places;
     places.recents = {QStringLiteral("/h/B"), QStringLiteral("/h/A"), QStringLiteral("/h/B")};
     const struct {
         const char *name;
@@ -70,9 +70,9 @@ TEST(RankHits, OrdersByTierExactNameRecentPositionDateAndPath)
          {QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(paths(FindOnMac::rankHits(c.hits, c.text, places, {}, 10)), c.expected) << c.name;
+        EXPECT_EQ(paths(ComputerSearch::rankHits(c.hits, c.text, places, {}, 10)), c.expected) << c.name;
         QList<Hit> reversed(c.hits.crbegin(), c.hits.crend());
-        EXPECT_EQ(paths(FindOnMac::rankHits(reversed, c.text, places, {}, 10)), c.expected)
+        EXPECT_EQ(paths(ComputerSearch::rankHits(reversed, c.text, places, {}, 10)), c.expected)
             << c.name << ": the incoming order does not matter";
     }
 }
@@ -82,12 +82,12 @@ TEST(RankHits, DropsExcludedAndRepeatedPathsAndCuts)
     QList<Hit> hits;
     for (int i = 0; i < 40; ++i)
         hits.append(hit(QStringLiteral("/h/f%1").arg(i, 2, 10, QLatin1Char('0')), day(1)));
-    EXPECT_EQ(FindOnMac::rankHits(hits, QStringLiteral("f"), {}, {}, 8).size(), 8);
-    EXPECT_TRUE(FindOnMac::rankHits(hits, QStringLiteral("f"), {}, {}, 0).isEmpty());
+    EXPECT_EQ(ComputerSearch::rankHits(hits, QStringLiteral("f"), {}, {}, 8).size(), 8);
+    EXPECT_TRUE(ComputerSearch::rankHits(hits, QStringLiteral("f"), {}, {}, 0).isEmpty());
 
     const QList<Hit> twice{hit(QStringLiteral("/h/a/../dup"), day(1)), hit(QStringLiteral("/h/dup"), day(5)),
                            hit(QStringLiteral("/h/shown"), day(3))};
-    const QList<Hit> ranked = FindOnMac::rankHits(twice, QStringLiteral("d"), {}, {QStringLiteral("/h/shown")}, 8);
+    const QList<Hit> ranked = ComputerSearch::rankHits(twice, QStringLiteral("d"), {}, {QStringLiteral("/h/shown")}, 8);
     ASSERT_EQ(ranked.size(), 1);
     EXPECT_EQ(ranked.first().path, QStringLiteral("/h/a/../dup")) << "the first of two hits of one path stays";
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using FindOnMac::Hit;
+using ComputerSearch::Hit;
 
 QDateTime at(int day, int hour = 12)
 {

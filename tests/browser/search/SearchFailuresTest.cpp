@@ -49,10 +49,10 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return index->state() == wanted; }, 60000));
         return index;
     }
-    static QStringList paths(const QList<FindOnMac::Hit> &hits)
+    static QStringList paths(const QList<ComputerSearch::Hit> &hits)
     {
         QStringList out;
-        for (const FindOnMac::Hit &hit : hits)
+        for (const ComputerSearch::Hit &hit : hits)
             out << hit.path;
         return out;
     }
@@ -110,7 +110,7 @@ TEST_F(SearchFailures, HitsKeepTheBytesOfNamesThatAreNotUtf8)
     scan.home = home.path();
     scan.words = {QStringLiteral("zebra")};
     query.under = folder;
-    const std::pair<const char *, QList<FindOnMac::Hit>> roads[] = {
+    const std::pair<const char *, QList<ComputerSearch::Hit>> roads[] = {
         {"index", index->find(query)},
         {"walk", LiveWalk::run(walk).hits},
         {"contents", ContentScan::run(scan).hits},
@@ -131,7 +131,7 @@ TEST_F(SearchFailures, HitsKeepTheBytesOfNamesThatAreNotUtf8)
             ::close(fd);
             EXPECT_TRUE(QByteArray(buffer, int(std::max<ssize_t>(read, 0))).startsWith(content.value(path))) << road;
             // …and the snippet is read from that file, not its look-alike.
-            const std::optional<QString> snippet = FindOnMac::contentSnippet(path, QStringLiteral("zebra"));
+            const std::optional<QString> snippet = ComputerSearch::contentSnippet(path, QStringLiteral("zebra"));
             ASSERT_TRUE(snippet) << road;
             EXPECT_TRUE(snippet->startsWith(QString::fromLatin1(content.value(path)))) << road;
         }

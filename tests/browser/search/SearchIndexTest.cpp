@@ -41,7 +41,7 @@ protected:
     QStringList names(const SearchIndex &index, IndexQuery query) const
     {
         QStringList out;
-        for (const FindOnMac::Hit &hit : index.find(query))
+        for (const ComputerSearch::Hit &hit : index.find(query))
             out.append(hit.path.mid(home.path().size() + 1));
         out.sort();
         return out;

@@ -125,7 +125,7 @@ protected:
             return StoreLookups::WorkspaceInfo{w->id, w->name, w->colour, {}};
         };
         window->panes().setOpenWorkspace(id);
-        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceSpotlight::none(), fakeLoader());
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceDesktopSearch::none(), fakeLoader());
         page->refresh();
         view = std::make_unique<WorkspaceView>(*window, std::move(page));
         view->resize(700, 800);
@@ -826,7 +826,7 @@ TEST_F(WorkspaceViewTest, FileFactsAndChangedLatelyArriveWithoutBuildingThePageA
             return WorkspaceScan::Recent{};
         };
         window->panes().setOpenWorkspace(id);
-        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceSpotlight::none(), loader);
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceDesktopSearch::none(), loader);
         page->refresh();
         view = std::make_unique<WorkspaceView>(*window, std::move(page));
         view->resize(width.width, 800);
@@ -905,7 +905,7 @@ TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
             return WorkspaceScan::Recent{};
         };
         window->panes().setOpenWorkspace(id);
-        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceSpotlight::none(), loader);
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceDesktopSearch::none(), loader);
         page->refresh();
         view = std::make_unique<WorkspaceView>(*window, std::move(page));
         view->resize(700, 800);

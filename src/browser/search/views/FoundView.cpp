@@ -3,7 +3,7 @@
 #include "platform/PathText.h"
 
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "browser/views/NotePage.h"
@@ -166,7 +166,7 @@ private:
         // The line cut at its end, with every occurrence of every word bold in the primary colour.
         const QString shown = QFontMetrics(lineFont).elidedText(line, Qt::ElideRight, width);
         QList<QTextLayout::FormatRange> formats;
-        for (const auto &[start, length] : FindOnMac::occurrences(shown, m_words())) {
+        for (const auto &[start, length] : ComputerSearch::occurrences(shown, m_words())) {
             QTextLayout::FormatRange range;
             range.start = start;
             range.length = length;

@@ -62,7 +62,7 @@ void drawEmphasised(QPainter &painter, const QRectF &rect, const QString &text, 
     const QString elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
     QTextLayout layout(elided, font);
     QList<QTextLayout::FormatRange> ranges;
-    for (const auto &[start, length] : FindOnMac::occurrences(elided, query)) {
+    for (const auto &[start, length] : ComputerSearch::occurrences(elided, query)) {
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         format.setForeground(strong);

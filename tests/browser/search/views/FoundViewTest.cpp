@@ -1,5 +1,5 @@
 #include "browser/model/DirectoryModel.h"
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/PaneFind.h"
 #include "browser/search/SearchIndex.h"
 #include "browser/search/views/FoundView.h"
@@ -148,7 +148,7 @@ TEST_F(FoundViewTest, SaysWhenSomeFoldersAreOnlyLookedAtNowAndThen)
 TEST(FoundViewWords, PicksOutEveryOccurrenceOfEveryWord)
 {
     const QString line = QStringLiteral("Budget: the budget, BÚDGET and plan");
-    const QList<std::pair<int, int>> runs = FindOnMac::occurrences(line, QStringLiteral("budget plan"));
+    const QList<std::pair<int, int>> runs = ComputerSearch::occurrences(line, QStringLiteral("budget plan"));
     EXPECT_EQ(runs, (QList<std::pair<int, int>>{{0, 6}, {12, 6}, {20, 6}, {31, 4}}));
 }
 

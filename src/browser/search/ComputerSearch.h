@@ -12,7 +12,7 @@
 // The whole-computer search's shared vocabulary: one found file or folder (`Hit`), the word
 // splitter every search and highlighter shares, the folding that makes matching case- and
 // diacritic-insensitive, and the orders hits are listed in. Pure; any thread.
-namespace FindOnMac {
+namespace ComputerSearch {
 
 struct Hit {
     QString path;                       // absolute, as the disk gave it (decoded)
@@ -84,4 +84,4 @@ std::optional<QString> contentSnippet(const QString &path, const QString &text);
 // Only files up to this size are read for a snippet (bytes).
 inline constexpr qint64 kSnippetFileCap = 2 * 1024 * 1024;
 
-} // namespace FindOnMac
+} // namespace ComputerSearch

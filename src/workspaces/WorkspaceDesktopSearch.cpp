@@ -1,4 +1,4 @@
-#include "workspaces/WorkspaceSpotlight.h"
+#include "workspaces/WorkspaceDesktopSearch.h"
 
 #include "browser/search/ContentScan.h"
 #include "browser/search/SearchIndex.h"
@@ -18,17 +18,17 @@ constexpr qint64 kBytesPerFile = 512 * 1024;
 
 }
 
-WorkspaceSpotlight WorkspaceSpotlight::none()
+WorkspaceDesktopSearch WorkspaceDesktopSearch::none()
 {
-    WorkspaceSpotlight spotlight;
+    WorkspaceDesktopSearch spotlight;
     spotlight.search = [](const QString &, const QStringList &, int, QObject *, std::shared_ptr<std::atomic_bool>,
                           Done done) { done({}); };
     return spotlight;
 }
 
-WorkspaceSpotlight WorkspaceSpotlight::standard()
+WorkspaceDesktopSearch WorkspaceDesktopSearch::standard()
 {
-    WorkspaceSpotlight spotlight;
+    WorkspaceDesktopSearch spotlight;
     spotlight.search = [](const QString &words, const QStringList &folders, int limit, QObject *context,
                           std::shared_ptr<std::atomic_bool> cancelled, Done done) {
         if (folders.isEmpty() || words.trimmed().isEmpty()) {
@@ -36,7 +36,7 @@ WorkspaceSpotlight WorkspaceSpotlight::standard()
             return;
         }
         // Names from the index, where it covers the folder (a read of its snapshot, quick).
-        QList<FindOnMac::Hit> nameHits;
+        QList<ComputerSearch::Hit> nameHits;
         SearchIndex &index = SearchIndex::shared();
         for (const QString &folder : folders) {
             if (!index.covers(folder))
@@ -50,13 +50,13 @@ WorkspaceSpotlight WorkspaceSpotlight::standard()
         // The files' text on a worker.
         QPointer<QObject> guard(context);
         WorkspaceReaders::pool()->start([guard, words, folders, limit, cancelled, nameHits, done] {
-            QList<FindOnMac::Hit> hits = nameHits;
+            QList<ComputerSearch::Hit> hits = nameHits;
             for (const QString &folder : folders) {
                 if (cancelled && cancelled->load())
                     break;
                 ContentScan::Options options;
                 options.root = folder;
-                options.words = FindOnMac::words(words);
+                options.words = ComputerSearch::words(words);
                 options.home = QDir::homePath();
                 options.limit = limit;
                 options.maxFiles = kMaxFilesRead;
@@ -64,12 +64,12 @@ WorkspaceSpotlight WorkspaceSpotlight::standard()
                 options.cancelled = cancelled.get();
                 hits += ContentScan::run(options).hits;
             }
-            std::stable_sort(hits.begin(), hits.end(), [](const FindOnMac::Hit &a, const FindOnMac::Hit &b) {
+            std::stable_sort(hits.begin(), hits.end(), [](const ComputerSearch::Hit &a, const ComputerSearch::Hit &b) {
                 return a.changed.value_or(QDateTime()) > b.changed.value_or(QDateTime());
             });
             QStringList paths;
             QSet<QString> seen;
-            for (const FindOnMac::Hit &hit : std::as_const(hits)) {
+            for (const ComputerSearch::Hit &hit : std::as_const(hits)) {
                 if (paths.size() >= limit)
                     break;
                 if (!seen.contains(hit.path)) {

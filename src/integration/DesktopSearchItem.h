@@ -16,7 +16,7 @@
 // One of the program's own things as the desktop's search sees it: a workspace, a bookmark
 // collection or a saved link, flattened to a title, a second line and the words it is found
 // by. A plain value, equal when all eight fields are.
-struct SpotlightItem {
+struct DesktopSearchItem {
     enum class Kind : quint8 { workspace, collection, link };
 
     Kind kind = Kind::workspace;
@@ -28,7 +28,7 @@ struct SpotlightItem {
     std::optional<quint32> colour;  // workspaces only, 0xRRGGBB
     std::optional<QString> symbol;  // collections only
 
-    bool operator==(const SpotlightItem &) const = default;
+    bool operator==(const DesktopSearchItem &) const = default;
 
     // "workspace", "collection", "link"; kindOf() reads them back (anything else: none).
     static QString rawValue(Kind kind);
@@ -42,10 +42,10 @@ struct SpotlightItem {
     QString line() const;
     static QString label(Kind kind);
 
-    static SpotlightItem of(const Workspace &workspace);
+    static DesktopSearchItem of(const Workspace &workspace);
     // `links`: every saved link, to count the collection's.
-    static SpotlightItem of(const BookmarkCollection &collection, const QList<Bookmark> &links);
-    static SpotlightItem of(const Bookmark &link);
+    static DesktopSearchItem of(const BookmarkCollection &collection, const QList<Bookmark> &links);
+    static DesktopSearchItem of(const Bookmark &link);
     // The host the desktop's search shows for a link: the host, or the whole URL text
     // without one, less one leading "www.".
     static QString hostText(const QUrl &url);
@@ -53,24 +53,24 @@ struct SpotlightItem {
     static QString idText(const QUuid &id);
 };
 
-uint qHash(SpotlightItem::Kind kind, uint seed = 0);
+uint qHash(DesktopSearchItem::Kind kind, uint seed = 0);
 
-namespace SpotlightItems {
+namespace DesktopSearchItems {
 
 // One item per workspace, then per collection, then per link, for the kinds in `kinds`,
 // each group in its input order.
-QList<SpotlightItem> make(const QList<Workspace> &workspaces, const QList<BookmarkCollection> &collections,
-                          const QList<Bookmark> &links, const QSet<SpotlightItem::Kind> &kinds);
+QList<DesktopSearchItem> make(const QList<Workspace> &workspaces, const QList<BookmarkCollection> &collections,
+                          const QList<Bookmark> &links, const QSet<DesktopSearchItem::Kind> &kinds);
 
 // What a refresh hands on: the new or altered items in list order, and the items no longer
 // wanted, by identifier. On a shared identifier the first item wins.
 struct Changes {
-    QList<SpotlightItem> changed;
-    QList<SpotlightItem> removed;
+    QList<DesktopSearchItem> changed;
+    QList<DesktopSearchItem> removed;
     bool isEmpty() const { return changed.isEmpty() && removed.isEmpty(); }
 };
-Changes changes(const QHash<QString, SpotlightItem> &from, const QList<SpotlightItem> &to);
+Changes changes(const QHash<QString, DesktopSearchItem> &from, const QList<DesktopSearchItem> &to);
 // The items by identifier, the first one winning.
-QHash<QString, SpotlightItem> byIdentifier(const QList<SpotlightItem> &items);
+QHash<QString, DesktopSearchItem> byIdentifier(const QList<DesktopSearchItem> &items);
 
 }

@@ -1,4 +1,4 @@
-#include "integration/SpotlightIndex.h"
+#include "integration/DesktopSearchIndex.h"
 
 #include "bookmarks/Bookmarks.h"
 #include "platform/Clock.h"
@@ -8,24 +8,24 @@
 
 namespace {
 
-SpotlightIndex *g_sharedIndex = nullptr;
+DesktopSearchIndex *g_sharedIndex = nullptr;
 
 struct SwitchRow {
-    SpotlightItem::Kind kind;
+    DesktopSearchItem::Kind kind;
     const char *key;
 };
 constexpr SwitchRow kSwitchRows[] = {
-    {SpotlightItem::Kind::workspace, "spotlightWorkspaces"},
-    {SpotlightItem::Kind::collection, "spotlightCollections"},
-    {SpotlightItem::Kind::link, "spotlightLinks"},
+    {DesktopSearchItem::Kind::workspace, "spotlightWorkspaces"},
+    {DesktopSearchItem::Kind::collection, "spotlightCollections"},
+    {DesktopSearchItem::Kind::link, "spotlightLinks"},
 };
 
 }
 
-SpotlightIndex &SpotlightIndex::shared()
+DesktopSearchIndex &DesktopSearchIndex::shared()
 {
     if (!g_sharedIndex) {
-        g_sharedIndex = new SpotlightIndex(Defaults::shared(), [] {
+        g_sharedIndex = new DesktopSearchIndex(Defaults::shared(), [] {
             return Contents{Workspaces::shared().all(), Bookmarks::shared().collections(),
                             Bookmarks::shared().links()};
         });
@@ -38,7 +38,7 @@ SpotlightIndex &SpotlightIndex::shared()
     return *g_sharedIndex;
 }
 
-QString SpotlightIndex::defaultsKey(SpotlightItem::Kind kind)
+QString DesktopSearchIndex::defaultsKey(DesktopSearchItem::Kind kind)
 {
     for (const SwitchRow &row : kSwitchRows) {
         if (row.kind == kind)
@@ -47,7 +47,7 @@ QString SpotlightIndex::defaultsKey(SpotlightItem::Kind kind)
     return {};
 }
 
-SpotlightIndex::SpotlightIndex(Defaults &defaults, Source source, QObject *parent)
+DesktopSearchIndex::DesktopSearchIndex(Defaults &defaults, Source source, QObject *parent)
     : QObject(parent), m_defaults(defaults), m_source(std::move(source)), m_waiting(new ClockTimer(this)),
       m_retry(new ClockTimer(this))
 {
@@ -57,16 +57,16 @@ SpotlightIndex::SpotlightIndex(Defaults &defaults, Source source, QObject *paren
             m_kinds.insert(row.kind);
     }
     m_waiting->setInterval(kCoalesceSeconds);
-    connect(m_waiting, &ClockTimer::timeout, this, &SpotlightIndex::refresh);
+    connect(m_waiting, &ClockTimer::timeout, this, &DesktopSearchIndex::refresh);
     m_retry->setInterval(kRetrySeconds);
-    connect(m_retry, &ClockTimer::timeout, this, &SpotlightIndex::refresh);
+    connect(m_retry, &ClockTimer::timeout, this, &DesktopSearchIndex::refresh);
 }
 
-SpotlightIndex::~SpotlightIndex() = default;
+DesktopSearchIndex::~DesktopSearchIndex() = default;
 
-void SpotlightIndex::setKind(SpotlightItem::Kind kind, bool on)
+void DesktopSearchIndex::setKind(DesktopSearchItem::Kind kind, bool on)
 {
-    QSet<SpotlightItem::Kind> kinds = m_kinds;
+    QSet<DesktopSearchItem::Kind> kinds = m_kinds;
     if (on)
         kinds.insert(kind);
     else
@@ -79,12 +79,12 @@ void SpotlightIndex::setKind(SpotlightItem::Kind kind, bool on)
     refresh();
 }
 
-bool SpotlightIndex::start(std::shared_ptr<SpotlightWriting> writer)
+bool DesktopSearchIndex::start(std::shared_ptr<DesktopSearchWriting> writer)
 {
     if (m_writer || !writer)
         return false;
     m_writer = std::move(writer);
-    QPointer<SpotlightIndex> guard(this);
+    QPointer<DesktopSearchIndex> guard(this);
     // Whatever the clearing gave, the items of this run are handed on.
     m_writer->removeAll([guard](bool) {
         if (guard)
@@ -93,53 +93,53 @@ bool SpotlightIndex::start(std::shared_ptr<SpotlightWriting> writer)
     return true;
 }
 
-void SpotlightIndex::watch(Workspaces &workspaces, Bookmarks &bookmarks)
+void DesktopSearchIndex::watch(Workspaces &workspaces, Bookmarks &bookmarks)
 {
     if (m_watching)
         return;
     m_watching = true;
-    connect(&workspaces, &Workspaces::changed, this, &SpotlightIndex::scheduleRefresh);
-    connect(&bookmarks, &Bookmarks::linksChanged, this, &SpotlightIndex::scheduleRefresh);
-    connect(&bookmarks, &Bookmarks::collectionsChanged, this, &SpotlightIndex::scheduleRefresh);
+    connect(&workspaces, &Workspaces::changed, this, &DesktopSearchIndex::scheduleRefresh);
+    connect(&bookmarks, &Bookmarks::linksChanged, this, &DesktopSearchIndex::scheduleRefresh);
+    connect(&bookmarks, &Bookmarks::collectionsChanged, this, &DesktopSearchIndex::scheduleRefresh);
 }
 
-void SpotlightIndex::scheduleRefresh()
+void DesktopSearchIndex::scheduleRefresh()
 {
     // Every noticed change restarts the quiet second.
     m_waiting->start();
 }
 
-void SpotlightIndex::keepDue(const QList<SpotlightItem> &notIndexed, const QList<SpotlightItem> &notRemoved)
+void DesktopSearchIndex::keepDue(const QList<DesktopSearchItem> &notIndexed, const QList<DesktopSearchItem> &notRemoved)
 {
-    for (const SpotlightItem &item : notIndexed) {
+    for (const DesktopSearchItem &item : notIndexed) {
         // Only while it is still the item last handed on: a newer one is sent anyway.
         const auto held = m_indexed.constFind(item.identifier());
         if (held != m_indexed.constEnd() && *held == item)
             m_indexed.erase(held);
     }
-    for (const SpotlightItem &item : notRemoved) {
+    for (const DesktopSearchItem &item : notRemoved) {
         if (!m_indexed.contains(item.identifier()))
             m_indexed.insert(item.identifier(), item);
     }
     m_retry->start();
 }
 
-void SpotlightIndex::refresh()
+void DesktopSearchIndex::refresh()
 {
     m_waiting->stop();
     m_retry->stop();
     if (!m_writer)
         return;
     const Contents contents = m_source();
-    const QList<SpotlightItem> fresh =
-        SpotlightItems::make(contents.workspaces, contents.collections, contents.links, m_kinds);
-    SpotlightItems::Changes changes = SpotlightItems::changes(m_indexed, fresh);
+    const QList<DesktopSearchItem> fresh =
+        DesktopSearchItems::make(contents.workspaces, contents.collections, contents.links, m_kinds);
+    DesktopSearchItems::Changes changes = DesktopSearchItems::changes(m_indexed, fresh);
     if (changes.isEmpty())
         return;
     // Recorded as handed on before the writer runs: a refresh meanwhile compares with it.
-    m_indexed = SpotlightItems::byIdentifier(fresh);
-    std::shared_ptr<SpotlightWriting> writer = m_writer;
-    QPointer<SpotlightIndex> guard(this);
+    m_indexed = DesktopSearchItems::byIdentifier(fresh);
+    std::shared_ptr<DesktopSearchWriting> writer = m_writer;
+    QPointer<DesktopSearchIndex> guard(this);
     auto index = [guard, writer, changed = std::move(changes.changed)] {
         if (changed.isEmpty())
             return;

@@ -1,4 +1,4 @@
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 #include "browser/search/ScanFilter.h"
 #include "support/TempHome.h"
 
@@ -6,9 +6,9 @@
 
 namespace {
 
-using FindOnMac::Hit;
+using ComputerSearch::Hit;
 
-TEST(FindOnMac, SplitsWordsAtAnyWhiteSpaceOnly)
+TEST(ComputerSearch, SplitsWordsAtAnyWhiteSpaceOnly)
 {
     const struct {
         QString text;
@@ -23,10 +23,10 @@ TEST(FindOnMac, SplitsWordsAtAnyWhiteSpaceOnly)
         {QStringLiteral("a*b \"q\""), {QStringLiteral("a*b"), QStringLiteral("\"q\"")}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FindOnMac::words(c.text), c.words) << c.text.toStdString();
+        EXPECT_EQ(ComputerSearch::words(c.text), c.words) << c.text.toStdString();
 }
 
-TEST(FindOnMac, FoldsCaseAndDiacritics)
+TEST(ComputerSearch, FoldsCaseAndDiacritics)
 {
     const struct {
         QString text;
@@ -40,10 +40,10 @@ TEST(FindOnMac, FoldsCaseAndDiacritics)
         {QStringLiteral("plain-ascii_42"), QStringLiteral("plain-ascii_42")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FindOnMac::folded(c.text), c.folded) << c.text.toStdString();
+        EXPECT_EQ(ComputerSearch::folded(c.text), c.folded) << c.text.toStdString();
 }
 
-TEST(FindOnMac, TellsSearchesFromPaths)
+TEST(ComputerSearch, TellsSearchesFromPaths)
 {
     const std::pair<QString, bool> cases[] = {
         {QStringLiteral("report"), true},    {QStringLiteral(" report "), true}, {QStringLiteral("~/Documents"), false},
@@ -51,22 +51,22 @@ TEST(FindOnMac, TellsSearchesFromPaths)
         {QString(), false},                  {QStringLiteral("   "), false},
     };
     for (const auto &[text, search] : cases)
-        EXPECT_EQ(FindOnMac::looksLikeSearch(text), search) << text.toStdString();
+        EXPECT_EQ(ComputerSearch::looksLikeSearch(text), search) << text.toStdString();
 }
 
-TEST(FindOnMac, OrdersByLastUseThenChangeThenNothing)
+TEST(ComputerSearch, OrdersByLastUseThenChangeThenNothing)
 {
     const QDateTime now(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
     const Hit usedYesterday{QStringLiteral("/a"), now.addYears(-1), now.addDays(-1)};
     const Hit changedLastWeek{QStringLiteral("/b"), now.addDays(-7), std::nullopt};
     const Hit undated{QStringLiteral("/c"), std::nullopt, std::nullopt};
-    EXPECT_TRUE(FindOnMac::newestFirst(usedYesterday, changedLastWeek));
-    EXPECT_FALSE(FindOnMac::newestFirst(changedLastWeek, usedYesterday));
-    EXPECT_TRUE(FindOnMac::newestFirst(changedLastWeek, undated));
-    EXPECT_FALSE(FindOnMac::newestFirst(undated, undated));
+    EXPECT_TRUE(ComputerSearch::newestFirst(usedYesterday, changedLastWeek));
+    EXPECT_FALSE(ComputerSearch::newestFirst(changedLastWeek, usedYesterday));
+    EXPECT_TRUE(ComputerSearch::newestFirst(changedLastWeek, undated));
+    EXPECT_FALSE(ComputerSearch::newestFirst(undated, undated));
 }
 
-TEST(FindOnMac, MergesNamesFirstAndEachPathOnce)
+TEST(ComputerSearch, MergesNamesFirstAndEachPathOnce)
 {
     const QDateTime now(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
     const Hit oldBudget{QStringLiteral("/d/old budget.txt"), now, std::nullopt};
@@ -74,7 +74,7 @@ TEST(FindOnMac, MergesNamesFirstAndEachPathOnce)
     const Hit notes{QStringLiteral("/d/notes.txt"), now.addDays(-2), std::nullopt};
     const Hit plan{QStringLiteral("/d/plan.txt"), now.addDays(-1), std::nullopt};
     const Hit budgetAgain{QStringLiteral("/d/./Budget.xlsx"), now, std::nullopt};
-    const QList<Hit> merged = FindOnMac::mergeHits({oldBudget, budget}, {notes, budgetAgain, plan},
+    const QList<Hit> merged = ComputerSearch::mergeHits({oldBudget, budget}, {notes, budgetAgain, plan},
                                                    QStringLiteral(" budget "), 10);
     ASSERT_EQ(merged.size(), 4);
     EXPECT_EQ(merged.at(0).path, budget.path) << "a name beginning with the text comes before a newer one";
@@ -87,13 +87,13 @@ TEST(FindOnMac, MergesNamesFirstAndEachPathOnce)
         names.append({QStringLiteral("/n/%1").arg(i), now, std::nullopt});
         contents.append({QStringLiteral("/c/%1").arg(i), now.addSecs(i), std::nullopt});
     }
-    const QList<Hit> capped = FindOnMac::mergeHits(names, contents, QStringLiteral("x"), 60);
+    const QList<Hit> capped = ComputerSearch::mergeHits(names, contents, QStringLiteral("x"), 60);
     ASSERT_EQ(capped.size(), 60);
     EXPECT_EQ(capped.at(49).path, QStringLiteral("/n/49"));
     EXPECT_EQ(capped.at(50).path, QStringLiteral("/c/49")) << "the newest content hits follow the names";
 }
 
-TEST(FindOnMac, SnippetsShowTheLineAroundTheFirstWord)
+TEST(ComputerSearch, SnippetsShowTheLineAroundTheFirstWord)
 {
     TempHome home;
     const QString longLine = QString(100, u'a') + QStringLiteral("needle") + QString(200, u'b');
@@ -120,9 +120,9 @@ TEST(FindOnMac, SnippetsShowTheLineAroundTheFirstWord)
     };
     for (const auto &c : cases) {
         const QString path = home.file(QStringLiteral("s/") + c.name, c.content);
-        EXPECT_EQ(FindOnMac::contentSnippet(path, c.text), c.snippet) << c.name.toStdString();
+        EXPECT_EQ(ComputerSearch::contentSnippet(path, c.text), c.snippet) << c.name.toStdString();
     }
-    EXPECT_EQ(FindOnMac::contentSnippet(home.folder(QStringLiteral("s/folder.txt")), QStringLiteral("x")),
+    EXPECT_EQ(ComputerSearch::contentSnippet(home.folder(QStringLiteral("s/folder.txt")), QStringLiteral("x")),
               std::nullopt);
 }
 

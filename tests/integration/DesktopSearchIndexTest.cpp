@@ -2,29 +2,29 @@
 
 namespace {
 
-class SpotlightIndexTest : public IntegrationFixture {
+class DesktopSearchIndexTest : public IntegrationFixture {
 protected:
-    std::unique_ptr<SpotlightIndex> makeIndex()
+    std::unique_ptr<DesktopSearchIndex> makeIndex()
     {
-        auto index = std::make_unique<SpotlightIndex>(defaults, source());
+        auto index = std::make_unique<DesktopSearchIndex>(defaults, source());
         index->watch(*workspaces, *bookmarks);
         return index;
     }
     std::shared_ptr<RecordingWriter> writer = std::make_shared<RecordingWriter>();
 };
 
-TEST_F(SpotlightIndexTest, SwitchesReadOnUnlessStoredFalse)
+TEST_F(DesktopSearchIndexTest, SwitchesReadOnUnlessStoredFalse)
 {
     EXPECT_EQ(makeIndex()->kinds().size(), 3);
     defaults.setBoolean(QStringLiteral("spotlightLinks"), false);
     defaults.setText(QStringLiteral("spotlightWorkspaces"), QStringLiteral("no"));
     const auto index = makeIndex();
-    EXPECT_FALSE(index->kinds().contains(SpotlightItem::Kind::link));
-    EXPECT_TRUE(index->kinds().contains(SpotlightItem::Kind::workspace));
-    EXPECT_TRUE(index->kinds().contains(SpotlightItem::Kind::collection));
+    EXPECT_FALSE(index->kinds().contains(DesktopSearchItem::Kind::link));
+    EXPECT_TRUE(index->kinds().contains(DesktopSearchItem::Kind::workspace));
+    EXPECT_TRUE(index->kinds().contains(DesktopSearchItem::Kind::collection));
 }
 
-TEST_F(SpotlightIndexTest, StartClearsThenHandsOnEverythingOnce)
+TEST_F(DesktopSearchIndexTest, StartClearsThenHandsOnEverythingOnce)
 {
     newWorkspace(QStringLiteral("Thesis"));
     newLink(QStringLiteral("https://example.org"));
@@ -40,16 +40,16 @@ TEST_F(SpotlightIndexTest, StartClearsThenHandsOnEverythingOnce)
     EXPECT_EQ(writer->calls.size(), 2);
 }
 
-TEST_F(SpotlightIndexTest, SwitchingLinksOffRemovesThemAndOnBringsThemBack)
+TEST_F(DesktopSearchIndexTest, SwitchingLinksOffRemovesThemAndOnBringsThemBack)
 {
     for (int i = 0; i < 5; ++i)
         newLink(QStringLiteral("https://example.org/%1").arg(i));
     const auto index = makeIndex();
     index->start(writer);
     writer->calls.clear();
-    QSignalSpy kindsChanged(index.get(), &SpotlightIndex::kindsChanged);
+    QSignalSpy kindsChanged(index.get(), &DesktopSearchIndex::kindsChanged);
 
-    index->setKind(SpotlightItem::Kind::link, false);
+    index->setKind(DesktopSearchItem::Kind::link, false);
     EXPECT_EQ(defaults.boolean(QStringLiteral("spotlightLinks")), false);
     EXPECT_EQ(kindsChanged.count(), 1);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("remove")});
@@ -57,21 +57,21 @@ TEST_F(SpotlightIndexTest, SwitchingLinksOffRemovesThemAndOnBringsThemBack)
     EXPECT_TRUE(index->indexed().isEmpty());
 
     writer->calls.clear();
-    index->setKind(SpotlightItem::Kind::link, true);
+    index->setKind(DesktopSearchItem::Kind::link, true);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("index")});
     EXPECT_EQ(writer->calls.first().items.size(), 5);
 }
 
-TEST_F(SpotlightIndexTest, WithoutWriterSwitchesStillChange)
+TEST_F(DesktopSearchIndexTest, WithoutWriterSwitchesStillChange)
 {
     const auto index = makeIndex();
-    index->setKind(SpotlightItem::Kind::workspace, false);
-    EXPECT_FALSE(index->kinds().contains(SpotlightItem::Kind::workspace));
+    index->setKind(DesktopSearchItem::Kind::workspace, false);
+    EXPECT_FALSE(index->kinds().contains(DesktopSearchItem::Kind::workspace));
     EXPECT_EQ(defaults.boolean(QStringLiteral("spotlightWorkspaces")), false);
     EXPECT_TRUE(index->indexed().isEmpty());
 }
 
-TEST_F(SpotlightIndexTest, EditsWithinTheQuietSecondAreWrittenOnce)
+TEST_F(DesktopSearchIndexTest, EditsWithinTheQuietSecondAreWrittenOnce)
 {
     const QUuid id = newWorkspace(QStringLiteral("Thesis"));
     const auto index = makeIndex();
@@ -90,7 +90,7 @@ TEST_F(SpotlightIndexTest, EditsWithinTheQuietSecondAreWrittenOnce)
     EXPECT_EQ(writer->calls.first().items.first().detail, QStringLiteral("Chapter two"));
 }
 
-TEST_F(SpotlightIndexTest, PuttingALinkInACollectionHandsOnOnlyTheCollection)
+TEST_F(DesktopSearchIndexTest, PuttingALinkInACollectionHandsOnOnlyTheCollection)
 {
     const QUuid link = newLink(QStringLiteral("https://example.org"));
     const QUuid collection = bookmarks->addCollection(QStringLiteral("Reading"), std::nullopt);
@@ -99,14 +99,14 @@ TEST_F(SpotlightIndexTest, PuttingALinkInACollectionHandsOnOnlyTheCollection)
     writer->calls.clear();
 
     bookmarks->setCollection(link, collection, true);
-    clock.advance(SpotlightIndex::kCoalesceSeconds + 0.1);
+    clock.advance(DesktopSearchIndex::kCoalesceSeconds + 0.1);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("index")});
     ASSERT_EQ(writer->calls.first().items.size(), 1);
-    EXPECT_EQ(writer->calls.first().items.first().kind, SpotlightItem::Kind::collection);
+    EXPECT_EQ(writer->calls.first().items.first().kind, DesktopSearchItem::Kind::collection);
     EXPECT_EQ(writer->calls.first().items.first().detail, QStringLiteral("1 link"));
 }
 
-TEST_F(SpotlightIndexTest, RemovingAWorkspaceRemovesExactlyItsItem)
+TEST_F(DesktopSearchIndexTest, RemovingAWorkspaceRemovesExactlyItsItem)
 {
     const QUuid keep = newWorkspace(QStringLiteral("Keep"));
     const QUuid gone = newWorkspace(QStringLiteral("Gone"));
@@ -115,15 +115,15 @@ TEST_F(SpotlightIndexTest, RemovingAWorkspaceRemovesExactlyItsItem)
     writer->calls.clear();
 
     workspaces->remove(gone);
-    clock.advance(SpotlightIndex::kCoalesceSeconds + 0.1);
+    clock.advance(DesktopSearchIndex::kCoalesceSeconds + 0.1);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("remove")});
     ASSERT_EQ(writer->calls.first().items.size(), 1);
     EXPECT_EQ(writer->calls.first().items.first().id, gone);
     EXPECT_EQ(index->indexed().size(), 1);
-    EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + SpotlightItem::idText(keep)));
+    EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + DesktopSearchItem::idText(keep)));
 }
 
-TEST_F(SpotlightIndexTest, FailedWritesStayDueAndAreTriedAgain)
+TEST_F(DesktopSearchIndexTest, FailedWritesStayDueAndAreTriedAgain)
 {
     const QUuid keep = newWorkspace(QStringLiteral("Keep"));
     const QUuid gone = newWorkspace(QStringLiteral("Gone"));
@@ -136,7 +136,7 @@ TEST_F(SpotlightIndexTest, FailedWritesStayDueAndAreTriedAgain)
     // The failed items are sent again after the retry wait, not before.
     writer->calls.clear();
     writer->failing = false;
-    clock.advance(SpotlightIndex::kRetrySeconds - 1);
+    clock.advance(DesktopSearchIndex::kRetrySeconds - 1);
     EXPECT_TRUE(writer->calls.isEmpty());
     clock.advance(1.1);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("index")});
@@ -147,17 +147,17 @@ TEST_F(SpotlightIndexTest, FailedWritesStayDueAndAreTriedAgain)
     writer->calls.clear();
     writer->failing = true;
     workspaces->remove(gone);
-    clock.advance(SpotlightIndex::kCoalesceSeconds + 0.1);
+    clock.advance(DesktopSearchIndex::kCoalesceSeconds + 0.1);
     ASSERT_EQ(writer->operations(), QStringList{QStringLiteral("remove")});
     EXPECT_EQ(index->indexed().size(), 2);
     writer->failing = false;
-    clock.advance(SpotlightIndex::kRetrySeconds + 0.1);
+    clock.advance(DesktopSearchIndex::kRetrySeconds + 0.1);
     ASSERT_EQ(writer->operations(), (QStringList{QStringLiteral("remove"), QStringLiteral("remove")}));
     EXPECT_EQ(writer->calls.last().items.first().id, gone);
     EXPECT_EQ(index->indexed().size(), 1);
-    EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + SpotlightItem::idText(keep)));
+    EXPECT_TRUE(index->indexed().contains(QStringLiteral("workspace:") + DesktopSearchItem::idText(keep)));
     // Once written, nothing more is sent.
-    clock.advance(SpotlightIndex::kRetrySeconds * 2);
+    clock.advance(DesktopSearchIndex::kRetrySeconds * 2);
     EXPECT_EQ(writer->calls.size(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "integration/SpotlightPictures.h"
+#include "integration/DesktopSearchPictures.h"
 
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -45,7 +45,7 @@ std::optional<QByteArray> png(const QImage &image)
 
 QImage canvas()
 {
-    QImage image(SpotlightPictures::kSide, SpotlightPictures::kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage image(DesktopSearchPictures::kSide, DesktopSearchPictures::kSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
@@ -106,7 +106,7 @@ QImage drawFolder(quint32 colour)
 
 }
 
-namespace SpotlightPictures {
+namespace DesktopSearchPictures {
 
 std::optional<QByteArray> folderPicture(quint32 colour)
 {
@@ -118,16 +118,16 @@ std::optional<QByteArray> tilePicture(const QString &symbol, const QString &key)
     return cached(key, [symbol] { return drawTile(symbol); });
 }
 
-std::optional<QByteArray> picture(const SpotlightItem &item)
+std::optional<QByteArray> picture(const DesktopSearchItem &item)
 {
     switch (item.kind) {
-    case SpotlightItem::Kind::workspace:
+    case DesktopSearchItem::Kind::workspace:
         return folderPicture(item.colour.value_or(kDefaultFolderColour));
-    case SpotlightItem::Kind::collection: {
+    case DesktopSearchItem::Kind::collection: {
         const QString symbol = item.symbol.value_or(BookmarkCollection::defaultSymbol());
         return tilePicture(symbol, QStringLiteral("tile-") + symbol);
     }
-    case SpotlightItem::Kind::link:
+    case DesktopSearchItem::Kind::link:
         break;
     }
     return tilePicture(QStringLiteral("link"), QStringLiteral("tile-link"));

@@ -1,7 +1,7 @@
 #include "IntegrationFixture.h"
 
 #include "integration/SearchProviderWriter.h"
-#include "integration/SpotlightPictures.h"
+#include "integration/DesktopSearchPictures.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,28 +24,28 @@ QByteArray encoded(const QImage &image, const char *format)
     return bytes;
 }
 
-class SpotlightPicturesTest : public IntegrationFixture {
+class DesktopSearchPicturesTest : public IntegrationFixture {
 protected:
-    SpotlightPicturesTest() { SpotlightPictures::clearCache(); }
-    ~SpotlightPicturesTest() override { SpotlightPictures::clearCache(); }
+    DesktopSearchPicturesTest() { DesktopSearchPictures::clearCache(); }
+    ~DesktopSearchPicturesTest() override { DesktopSearchPictures::clearCache(); }
 };
 
-TEST_F(SpotlightPicturesTest, DrawnPicturesAreSquarePngsCachedPerColourAndSymbol)
+TEST_F(DesktopSearchPicturesTest, DrawnPicturesAreSquarePngsCachedPerColourAndSymbol)
 {
-    SpotlightItem purple;
-    purple.kind = SpotlightItem::Kind::workspace;
+    DesktopSearchItem purple;
+    purple.kind = DesktopSearchItem::Kind::workspace;
     purple.colour = 0x6B56DC;
-    SpotlightItem plain = purple;
+    DesktopSearchItem plain = purple;
     plain.colour.reset();
-    const std::optional<QByteArray> a = SpotlightPictures::picture(purple);
-    const std::optional<QByteArray> b = SpotlightPictures::picture(plain);
+    const std::optional<QByteArray> a = DesktopSearchPictures::picture(purple);
+    const std::optional<QByteArray> b = DesktopSearchPictures::picture(plain);
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
     EXPECT_EQ(decoded(*a).size(), QSize(256, 256));
 
-    SpotlightItem collection;
-    collection.kind = SpotlightItem::Kind::collection;
-    const std::optional<QByteArray> tile = SpotlightPictures::picture(collection);
+    DesktopSearchItem collection;
+    collection.kind = DesktopSearchItem::Kind::collection;
+    const std::optional<QByteArray> tile = DesktopSearchPictures::picture(collection);
     ASSERT_TRUE(tile);
     const QImage image = decoded(*tile);
     ASSERT_EQ(image.size(), QSize(256, 256));
@@ -54,36 +54,36 @@ TEST_F(SpotlightPicturesTest, DrawnPicturesAreSquarePngsCachedPerColourAndSymbol
     EXPECT_EQ(qAlpha(image.pixel(128, 8)), 0);
     EXPECT_EQ(qAlpha(image.pixel(247, 128)), 0);
     EXPECT_EQ(qAlpha(image.pixel(20, 128)), 255);
-    EXPECT_EQ(SpotlightPictures::cachedKeys(),
+    EXPECT_EQ(DesktopSearchPictures::cachedKeys(),
               (QStringList{QStringLiteral("folder-7034588"), QStringLiteral("tile-rectangle.stack")}));
 }
 
-TEST_F(SpotlightPicturesTest, PicturesFromDiskAreDecodedBoundedAndEncodedAgain)
+TEST_F(DesktopSearchPicturesTest, PicturesFromDiskAreDecodedBoundedAndEncodedAgain)
 {
     QImage big(1000, 500, QImage::Format_RGB32);
     big.fill(Qt::red);
-    const std::optional<QByteArray> scaled = SpotlightPictures::reencoded(encoded(big, "JPG"));
+    const std::optional<QByteArray> scaled = DesktopSearchPictures::reencoded(encoded(big, "JPG"));
     ASSERT_TRUE(scaled);
     EXPECT_TRUE(scaled->startsWith("\x89PNG"));
     EXPECT_EQ(decoded(*scaled).size(), QSize(256, 128));
 
-    QImage huge(SpotlightPictures::kMaxSourceSide + 1, 4, QImage::Format_RGB32);
+    QImage huge(DesktopSearchPictures::kMaxSourceSide + 1, 4, QImage::Format_RGB32);
     huge.fill(Qt::blue);
-    EXPECT_EQ(SpotlightPictures::reencoded(encoded(huge, "PNG")), std::nullopt);
-    EXPECT_EQ(SpotlightPictures::reencoded(QByteArray("<svg onload='x'/>")), std::nullopt);
-    EXPECT_EQ(SpotlightPictures::reencoded(QByteArray()), std::nullopt);
+    EXPECT_EQ(DesktopSearchPictures::reencoded(encoded(huge, "PNG")), std::nullopt);
+    EXPECT_EQ(DesktopSearchPictures::reencoded(QByteArray("<svg onload='x'/>")), std::nullopt);
+    EXPECT_EQ(DesktopSearchPictures::reencoded(QByteArray()), std::nullopt);
 
     // A site icon file: re-encoded, never handed on as its bytes.
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::green);
     const QByteArray gif = encoded(icon, "BMP");
     const QString file = home.file(QStringLiteral("icons/icon.png"), gif);
-    const std::optional<QByteArray> read = SpotlightPictures::linkIcon(file);
+    const std::optional<QByteArray> read = DesktopSearchPictures::linkIcon(file);
     ASSERT_TRUE(read);
     EXPECT_NE(*read, gif);
     EXPECT_EQ(decoded(*read).size(), QSize(32, 32));
-    EXPECT_EQ(SpotlightPictures::linkIcon(home.path(QStringLiteral("icons/missing.png"))), std::nullopt);
-    EXPECT_EQ(SpotlightPictures::linkIcon(home.folder(QStringLiteral("icons/folder.png"))), std::nullopt);
+    EXPECT_EQ(DesktopSearchPictures::linkIcon(home.path(QStringLiteral("icons/missing.png"))), std::nullopt);
+    EXPECT_EQ(DesktopSearchPictures::linkIcon(home.folder(QStringLiteral("icons/folder.png"))), std::nullopt);
 }
 
 class SearchProviderWriterTest : public IntegrationFixture {
@@ -91,18 +91,18 @@ protected:
     SearchProviderWriter::Hooks hooks()
     {
         SearchProviderWriter::Hooks h;
-        h.open = [this](const SpotlightItem &item) { picked.append(item); };
+        h.open = [this](const DesktopSearchItem &item) { picked.append(item); };
         h.showProgram = [this] { ++shown; };
         h.iconFolder = home.folder(QStringLiteral("icons"));
         return h;
     }
-    void indexAndWait(SearchProviderWriter &writer, const QList<SpotlightItem> &items)
+    void indexAndWait(SearchProviderWriter &writer, const QList<DesktopSearchItem> &items)
     {
         bool done = false;
         writer.index(items, [&](bool ok) { done = ok; });
         EXPECT_TRUE(waitFor([&] { return done; }));
     }
-    QList<SpotlightItem> picked;
+    QList<DesktopSearchItem> picked;
     int shown = 0;
 };
 
@@ -112,8 +112,8 @@ TEST_F(SearchProviderWriterTest, FindsPublishedItemsByEveryWordFolded)
     newWorkspace(QStringLiteral("Zurich"));
     newLink(QStringLiteral("https://www.zurich.example/tickets"));
     SearchProviderWriter writer(hooks());
-    indexAndWait(writer, SpotlightItems::make(workspaces->all(), {}, bookmarks->links(),
-                                             {SpotlightItem::Kind::workspace, SpotlightItem::Kind::link}));
+    indexAndWait(writer, DesktopSearchItems::make(workspaces->all(), {}, bookmarks->links(),
+                                             {DesktopSearchItem::Kind::workspace, DesktopSearchItem::Kind::link}));
     ASSERT_EQ(writer.count(), 3);
 
     QStringList names;
@@ -134,7 +134,7 @@ TEST_F(SearchProviderWriterTest, FindsPublishedItemsByEveryWordFolded)
     writer.activate(id);
     writer.activate(QStringLiteral("link:0A1B2C3D-0000-4000-8000-00000000000A"));
     ASSERT_EQ(picked.size(), 1);
-    EXPECT_EQ(picked.first().kind, SpotlightItem::Kind::link);
+    EXPECT_EQ(picked.first().kind, DesktopSearchItem::Kind::link);
 }
 
 TEST_F(SearchProviderWriterTest, ARemovalWinsOverAnIconStillBeingRead)
@@ -142,9 +142,9 @@ TEST_F(SearchProviderWriterTest, ARemovalWinsOverAnIconStillBeingRead)
     const QUuid id = newLink(QStringLiteral("https://example.org"));
     QImage icon(16, 16, QImage::Format_ARGB32);
     icon.fill(Qt::green);
-    home.file(QStringLiteral("icons/") + SpotlightItem::idText(id) + QStringLiteral("-icon.png"), encoded(icon, "PNG"));
+    home.file(QStringLiteral("icons/") + DesktopSearchItem::idText(id) + QStringLiteral("-icon.png"), encoded(icon, "PNG"));
     SearchProviderWriter writer(hooks());
-    const QList<SpotlightItem> items = SpotlightItems::make({}, {}, bookmarks->links(), {SpotlightItem::Kind::link});
+    const QList<DesktopSearchItem> items = DesktopSearchItems::make({}, {}, bookmarks->links(), {DesktopSearchItem::Kind::link});
 
     bool indexed = false;
     writer.index(items, [&](bool) { indexed = true; });

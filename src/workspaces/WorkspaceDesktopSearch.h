@@ -12,7 +12,7 @@
 // The search of the program's index (names) and of the files' text, inside given folders,
 // for a workspace page's search. The words are passed as they were typed; the index binds
 // them as parameters and matches every character literally.
-struct WorkspaceSpotlight {
+struct WorkspaceDesktopSearch {
     using Done = std::function<void(const QStringList &paths)>;
     // Runs the search for `words` in `folders`, at most `limit` paths, newest change first;
     // `done` runs once on the main thread unless `context` is gone. Setting `cancelled`
@@ -22,7 +22,7 @@ struct WorkspaceSpotlight {
         search;
 
     // The index of the running program and a bounded scan of the folders' text files.
-    static WorkspaceSpotlight standard();
+    static WorkspaceDesktopSearch standard();
     // Finds nothing (tests, or a program without the index).
-    static WorkspaceSpotlight none();
+    static WorkspaceDesktopSearch none();
 };

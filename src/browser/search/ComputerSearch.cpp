@@ -1,4 +1,4 @@
-#include "browser/search/FindOnMac.h"
+#include "browser/search/ComputerSearch.h"
 
 #include "platform/PathText.h"
 
@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace FindOnMac {
+namespace ComputerSearch {
 
 namespace {
 
@@ -311,7 +311,7 @@ QList<std::pair<int, int>> occurrences(const QString &text, const QString &words
     QList<int> map;
     const QString foldedText = foldedWithMap(text, map);
     QList<std::pair<int, int>> runs;
-    for (const QString &word : FindOnMac::words(words)) {
+    for (const QString &word : ComputerSearch::words(words)) {
         const QString w = folded(word);
         if (w.isEmpty())
             continue;
@@ -384,4 +384,4 @@ std::optional<QString> contentSnippet(const QString &path, const QString &text)
     return std::nullopt;
 }
 
-} // namespace FindOnMac
+} // namespace ComputerSearch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchItem.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,13 +17,13 @@ class Workspaces;
 // Where the index hands its items: the desktop's search provider in the program, a test's
 // recorder in tests. Each operation calls `done` once on the main thread, saying whether it
 // reached the desktop; the lists passed are never empty.
-class SpotlightWriting {
+class DesktopSearchWriting {
 public:
     using Done = std::function<void(bool ok)>;
-    virtual ~SpotlightWriting() = default;
+    virtual ~DesktopSearchWriting() = default;
     virtual void removeAll(Done done) = 0;
-    virtual void remove(const QList<SpotlightItem> &items, Done done) = 0;
-    virtual void index(const QList<SpotlightItem> &items, Done done) = 0;
+    virtual void remove(const QList<DesktopSearchItem> &items, Done done) = 0;
+    virtual void index(const QList<DesktopSearchItem> &items, Done done) = 0;
 };
 
 // Decides which of the program's workspaces, collections and links the desktop's search
@@ -33,7 +33,7 @@ public:
 // due and is tried again kRetrySeconds later. Each kind has a switch in the settings
 // ("spotlightWorkspaces", "spotlightCollections", "spotlightLinks"; missing or not a Bool
 // means on). Keeps nothing on disk but the switches. Main thread.
-class SpotlightIndex : public QObject {
+class DesktopSearchIndex : public QObject {
     Q_OBJECT
 public:
     struct Contents {
@@ -44,9 +44,9 @@ public:
     using Source = std::function<Contents()>;
 
     // The index of the running program, over the shared settings and stores.
-    static SpotlightIndex &shared();
-    SpotlightIndex(Defaults &defaults, Source source, QObject *parent = nullptr);
-    ~SpotlightIndex() override;
+    static DesktopSearchIndex &shared();
+    DesktopSearchIndex(Defaults &defaults, Source source, QObject *parent = nullptr);
+    ~DesktopSearchIndex() override;
 
     // A quiet second after the last noticed change before a refresh.
     static constexpr double kCoalesceSeconds = 1.0;
@@ -54,16 +54,16 @@ public:
     // asked again at once.
     static constexpr double kRetrySeconds = 30.0;
 
-    static QString defaultsKey(SpotlightItem::Kind kind);
+    static QString defaultsKey(DesktopSearchItem::Kind kind);
 
-    const QSet<SpotlightItem::Kind> &kinds() const { return m_kinds; }
+    const QSet<DesktopSearchItem::Kind> &kinds() const { return m_kinds; }
     // Switches a kind on or off, writes its switch and refreshes at once.
-    void setKind(SpotlightItem::Kind kind, bool on);
+    void setKind(DesktopSearchItem::Kind kind, bool on);
 
     // Takes the writer for good: clears what the desktop held, hands on every item of the
     // switched-on kinds, then follows the stores. False (nothing done) when started before
     // or with no writer.
-    bool start(std::shared_ptr<SpotlightWriting> writer);
+    bool start(std::shared_ptr<DesktopSearchWriting> writer);
     bool isStarted() const { return m_writer != nullptr; }
     // Follows these stores' change signals (once per store pair).
     void watch(Workspaces &workspaces, Bookmarks &bookmarks);
@@ -73,7 +73,7 @@ public:
     void refresh();
 
     // What was last handed to the writer, by identifier.
-    const QHash<QString, SpotlightItem> &indexed() const { return m_indexed; }
+    const QHash<QString, DesktopSearchItem> &indexed() const { return m_indexed; }
 
 Q_SIGNALS:
     void kindsChanged();
@@ -82,13 +82,13 @@ private:
     // Items whose write failed count as not handed on (failed indexing) or as still held
     // (failed removal), so the next refresh sends them again; that refresh comes after
     // kRetrySeconds.
-    void keepDue(const QList<SpotlightItem> &notIndexed, const QList<SpotlightItem> &notRemoved);
+    void keepDue(const QList<DesktopSearchItem> &notIndexed, const QList<DesktopSearchItem> &notRemoved);
 
     Defaults &m_defaults;
     Source m_source;
-    QSet<SpotlightItem::Kind> m_kinds;
-    std::shared_ptr<SpotlightWriting> m_writer;
-    QHash<QString, SpotlightItem> m_indexed;
+    QSet<DesktopSearchItem::Kind> m_kinds;
+    std::shared_ptr<DesktopSearchWriting> m_writer;
+    QHash<QString, DesktopSearchItem> m_indexed;
     ClockTimer *m_waiting = nullptr;
     ClockTimer *m_retry = nullptr;
     bool m_watching = false;

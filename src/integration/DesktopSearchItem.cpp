@@ -1,4 +1,4 @@
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchItem.h"
 
 #include "platform/Counts.h"
 
@@ -9,21 +9,21 @@ namespace {
 
 QString itemText(const char *text)
 {
-    return QCoreApplication::translate("SpotlightItem", text);
+    return QCoreApplication::translate("DesktopSearchItem", text);
 }
 
 struct KindRow {
-    SpotlightItem::Kind kind;
+    DesktopSearchItem::Kind kind;
     const char *raw;
     const char *label; // first on the result's line: what the result is
 };
 constexpr KindRow kKindRows[] = {
-    {SpotlightItem::Kind::workspace, "workspace", QT_TRANSLATE_NOOP("SpotlightItem", "Workspace")},
-    {SpotlightItem::Kind::collection, "collection", QT_TRANSLATE_NOOP("SpotlightItem", "Bookmarks collection")},
-    {SpotlightItem::Kind::link, "link", QT_TRANSLATE_NOOP("SpotlightItem", "Bookmark")},
+    {DesktopSearchItem::Kind::workspace, "workspace", QT_TRANSLATE_NOOP("DesktopSearchItem", "Workspace")},
+    {DesktopSearchItem::Kind::collection, "collection", QT_TRANSLATE_NOOP("DesktopSearchItem", "Bookmarks collection")},
+    {DesktopSearchItem::Kind::link, "link", QT_TRANSLATE_NOOP("DesktopSearchItem", "Bookmark")},
 };
 
-const KindRow &rowOf(SpotlightItem::Kind kind)
+const KindRow &rowOf(DesktopSearchItem::Kind kind)
 {
     return kKindRows[int(kind)];
 }
@@ -38,17 +38,17 @@ QString folderName(const QUrl &url)
 
 }
 
-uint qHash(SpotlightItem::Kind kind, uint seed)
+uint qHash(DesktopSearchItem::Kind kind, uint seed)
 {
     return ::qHash(int(kind), seed);
 }
 
-QString SpotlightItem::rawValue(Kind kind)
+QString DesktopSearchItem::rawValue(Kind kind)
 {
     return QString::fromLatin1(rowOf(kind).raw);
 }
 
-std::optional<SpotlightItem::Kind> SpotlightItem::kindOf(const QString &raw)
+std::optional<DesktopSearchItem::Kind> DesktopSearchItem::kindOf(const QString &raw)
 {
     for (const KindRow &row : kKindRows) {
         if (raw == QLatin1String(row.raw))
@@ -57,35 +57,35 @@ std::optional<SpotlightItem::Kind> SpotlightItem::kindOf(const QString &raw)
     return std::nullopt;
 }
 
-const QList<SpotlightItem::Kind> &SpotlightItem::allKinds()
+const QList<DesktopSearchItem::Kind> &DesktopSearchItem::allKinds()
 {
     static const QList<Kind> kinds = {Kind::workspace, Kind::collection, Kind::link};
     return kinds;
 }
 
-QString SpotlightItem::idText(const QUuid &id)
+QString DesktopSearchItem::idText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString SpotlightItem::identifier() const
+QString DesktopSearchItem::identifier() const
 {
     return rawValue(kind) + QLatin1Char(':') + idText(id);
 }
 
-QString SpotlightItem::label(Kind kind)
+QString DesktopSearchItem::label(Kind kind)
 {
     return itemText(rowOf(kind).label);
 }
 
-QString SpotlightItem::line() const
+QString DesktopSearchItem::line() const
 {
     if (detail.isEmpty())
         return label(kind);
     return label(kind) + QStringLiteral(" \u00B7 ") + detail;
 }
 
-QString SpotlightItem::hostText(const QUrl &url)
+QString DesktopSearchItem::hostText(const QUrl &url)
 {
     QString host = url.host();
     if (host.isEmpty())
@@ -95,12 +95,12 @@ QString SpotlightItem::hostText(const QUrl &url)
     return host;
 }
 
-SpotlightItem SpotlightItem::of(const Workspace &workspace)
+DesktopSearchItem DesktopSearchItem::of(const Workspace &workspace)
 {
     QStringList names;
     for (const WorkspaceFolder &folder : workspace.folders)
         names.append(folderName(folder.url));
-    SpotlightItem item;
+    DesktopSearchItem item;
     item.kind = Kind::workspace;
     item.id = workspace.id;
     item.title = workspace.name;
@@ -112,14 +112,14 @@ SpotlightItem SpotlightItem::of(const Workspace &workspace)
     return item;
 }
 
-SpotlightItem SpotlightItem::of(const BookmarkCollection &collection, const QList<Bookmark> &links)
+DesktopSearchItem DesktopSearchItem::of(const BookmarkCollection &collection, const QList<Bookmark> &links)
 {
     qint64 count = 0;
     for (const Bookmark &link : links) {
         if (link.collections.contains(collection.id))
             ++count;
     }
-    SpotlightItem item;
+    DesktopSearchItem item;
     item.kind = Kind::collection;
     item.id = collection.id;
     item.title = collection.name;
@@ -129,10 +129,10 @@ SpotlightItem SpotlightItem::of(const BookmarkCollection &collection, const QLis
     return item;
 }
 
-SpotlightItem SpotlightItem::of(const Bookmark &link)
+DesktopSearchItem DesktopSearchItem::of(const Bookmark &link)
 {
     const QString host = hostText(link.url);
-    SpotlightItem item;
+    DesktopSearchItem item;
     item.kind = Kind::link;
     item.id = link.id;
     // Presence, not emptiness: an empty custom title stands.
@@ -143,32 +143,32 @@ SpotlightItem SpotlightItem::of(const Bookmark &link)
     return item;
 }
 
-namespace SpotlightItems {
+namespace DesktopSearchItems {
 
-QList<SpotlightItem> make(const QList<Workspace> &workspaces, const QList<BookmarkCollection> &collections,
-                          const QList<Bookmark> &links, const QSet<SpotlightItem::Kind> &kinds)
+QList<DesktopSearchItem> make(const QList<Workspace> &workspaces, const QList<BookmarkCollection> &collections,
+                          const QList<Bookmark> &links, const QSet<DesktopSearchItem::Kind> &kinds)
 {
-    QList<SpotlightItem> items;
-    if (kinds.contains(SpotlightItem::Kind::workspace)) {
+    QList<DesktopSearchItem> items;
+    if (kinds.contains(DesktopSearchItem::Kind::workspace)) {
         for (const Workspace &workspace : workspaces)
-            items.append(SpotlightItem::of(workspace));
+            items.append(DesktopSearchItem::of(workspace));
     }
-    if (kinds.contains(SpotlightItem::Kind::collection)) {
+    if (kinds.contains(DesktopSearchItem::Kind::collection)) {
         for (const BookmarkCollection &collection : collections)
-            items.append(SpotlightItem::of(collection, links));
+            items.append(DesktopSearchItem::of(collection, links));
     }
-    if (kinds.contains(SpotlightItem::Kind::link)) {
+    if (kinds.contains(DesktopSearchItem::Kind::link)) {
         for (const Bookmark &link : links)
-            items.append(SpotlightItem::of(link));
+            items.append(DesktopSearchItem::of(link));
     }
     return items;
 }
 
-QHash<QString, SpotlightItem> byIdentifier(const QList<SpotlightItem> &items)
+QHash<QString, DesktopSearchItem> byIdentifier(const QList<DesktopSearchItem> &items)
 {
-    QHash<QString, SpotlightItem> map;
+    QHash<QString, DesktopSearchItem> map;
     map.reserve(items.size());
-    for (const SpotlightItem &item : items) {
+    for (const DesktopSearchItem &item : items) {
         const QString key = item.identifier();
         if (!map.contains(key))
             map.insert(key, item);
@@ -176,11 +176,11 @@ QHash<QString, SpotlightItem> byIdentifier(const QList<SpotlightItem> &items)
     return map;
 }
 
-Changes changes(const QHash<QString, SpotlightItem> &from, const QList<SpotlightItem> &to)
+Changes changes(const QHash<QString, DesktopSearchItem> &from, const QList<DesktopSearchItem> &to)
 {
-    const QHash<QString, SpotlightItem> wanted = byIdentifier(to);
+    const QHash<QString, DesktopSearchItem> wanted = byIdentifier(to);
     Changes result;
-    for (const SpotlightItem &item : to) {
+    for (const DesktopSearchItem &item : to) {
         const auto held = from.constFind(item.identifier());
         if (held == from.constEnd() || !(*held == item))
             result.changed.append(item);

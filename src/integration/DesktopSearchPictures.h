@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchItem.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,7 +14,7 @@
 // kSide × kSide pixels: a site icon read from disk is decoded with a size cap and encoded
 // again, never passed on as its bytes. Drawn pictures are kept per colour and symbol for
 // the life of the process. Main thread, except reencoded(), which any thread may call.
-namespace SpotlightPictures {
+namespace DesktopSearchPictures {
 
 constexpr int kSide = 256;       // pixels: a 128-point canvas at scale 2
 constexpr int kMaxSourceSide = 2048;  // a larger site icon is not decoded at all
@@ -22,7 +22,7 @@ constexpr qint64 kMaxSourceBytes = 4 * 1024 * 1024;
 
 // The drawn picture of an item: workspaces and collections; links get the link tile here
 // (their site icon is read by linkPicture on a worker). None when drawing failed.
-std::optional<QByteArray> picture(const SpotlightItem &item);
+std::optional<QByteArray> picture(const DesktopSearchItem &item);
 std::optional<QByteArray> folderPicture(quint32 colour);
 std::optional<QByteArray> tilePicture(const QString &symbol, const QString &key);
 

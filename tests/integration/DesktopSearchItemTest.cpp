@@ -1,4 +1,4 @@
-#include "integration/SpotlightItem.h"
+#include "integration/DesktopSearchItem.h"
 
 #include <gtest/gtest.h>
 
@@ -30,53 +30,53 @@ Bookmark link(const QUuid &id, const QString &url)
 
 }
 
-TEST(SpotlightItem, IdentifierIsTheKindAndTheUpperCaseId)
+TEST(DesktopSearchItem, IdentifierIsTheKindAndTheUpperCaseId)
 {
-    SpotlightItem item = SpotlightItem::of(workspace(kA, QStringLiteral("Thesis"), {}, {}));
+    DesktopSearchItem item = DesktopSearchItem::of(workspace(kA, QStringLiteral("Thesis"), {}, {}));
     EXPECT_EQ(item.identifier(), QStringLiteral("workspace:0A1B2C3D-0000-4000-8000-00000000000A"));
-    EXPECT_EQ(SpotlightItem::kindOf(QStringLiteral("collection")), SpotlightItem::Kind::collection);
-    EXPECT_EQ(SpotlightItem::kindOf(QStringLiteral("Link")), std::nullopt);
+    EXPECT_EQ(DesktopSearchItem::kindOf(QStringLiteral("collection")), DesktopSearchItem::Kind::collection);
+    EXPECT_EQ(DesktopSearchItem::kindOf(QStringLiteral("Link")), std::nullopt);
 }
 
-TEST(SpotlightItem, WorkspaceDetailFallsBackToItsFolderNames)
+TEST(DesktopSearchItem, WorkspaceDetailFallsBackToItsFolderNames)
 {
     // Description of spaces and line breaks only: the folder names, whatever their state.
-    const SpotlightItem blank = SpotlightItem::of(
+    const DesktopSearchItem blank = DesktopSearchItem::of(
         workspace(kA, QStringLiteral("Thesis"), QStringLiteral("  \n\t "), {QStringLiteral("/x/Drafts"), QStringLiteral("/y/Data")}));
     EXPECT_EQ(blank.detail, QStringLiteral("Drafts, Data"));
     EXPECT_EQ(blank.keywords, (QStringList{QStringLiteral("Workspace"), QStringLiteral("Drafts"), QStringLiteral("Data")}));
     EXPECT_EQ(blank.colour, 0x2F6FDBu);
     EXPECT_EQ(blank.url, std::nullopt);
 
-    const SpotlightItem empty = SpotlightItem::of(workspace(kA, QStringLiteral("Thesis"), {}, {}));
+    const DesktopSearchItem empty = DesktopSearchItem::of(workspace(kA, QStringLiteral("Thesis"), {}, {}));
     EXPECT_EQ(empty.detail, QString());
     EXPECT_EQ(empty.keywords, QStringList{QStringLiteral("Workspace")});
     EXPECT_EQ(empty.line(), QStringLiteral("Workspace"));
 
-    const SpotlightItem described = SpotlightItem::of(
+    const DesktopSearchItem described = DesktopSearchItem::of(
         workspace(kA, QStringLiteral("Thesis"), QStringLiteral("  Chapter two \n"), {QStringLiteral("/x/Drafts")}));
     EXPECT_EQ(described.detail, QStringLiteral("Chapter two"));
     EXPECT_EQ(described.line(), QStringLiteral("Workspace \u00B7 Chapter two"));
 }
 
-TEST(SpotlightItem, CollectionCountsItsLinksInWords)
+TEST(DesktopSearchItem, CollectionCountsItsLinksInWords)
 {
     BookmarkCollection reading{kA, QStringLiteral("Reading"), std::nullopt};
     QList<Bookmark> links = {link(kB, QStringLiteral("https://a.example")), link(kC, QStringLiteral("https://b.example"))};
-    EXPECT_EQ(SpotlightItem::of(reading, links).detail, QStringLiteral("No links"));
-    EXPECT_EQ(SpotlightItem::of(reading, links).symbol, QStringLiteral("rectangle.stack"));
-    EXPECT_EQ(SpotlightItem::of(reading, links).line(), QStringLiteral("Bookmarks collection \u00B7 No links"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).detail, QStringLiteral("No links"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).symbol, QStringLiteral("rectangle.stack"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).line(), QStringLiteral("Bookmarks collection \u00B7 No links"));
     links[0].collections = {kA};
-    EXPECT_EQ(SpotlightItem::of(reading, links).detail, QStringLiteral("1 link"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).detail, QStringLiteral("1 link"));
     links[1].collections = {kB, kA};
-    EXPECT_EQ(SpotlightItem::of(reading, links).detail, QStringLiteral("2 links"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).detail, QStringLiteral("2 links"));
     reading.symbol = QStringLiteral("book");
-    EXPECT_EQ(SpotlightItem::of(reading, links).symbol, QStringLiteral("book"));
-    EXPECT_EQ(SpotlightItem::of(reading, links).keywords,
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).symbol, QStringLiteral("book"));
+    EXPECT_EQ(DesktopSearchItem::of(reading, links).keywords,
               (QStringList{QStringLiteral("Collection"), QStringLiteral("Bookmarks")}));
 }
 
-TEST(SpotlightItem, LinkTitleAndHost)
+TEST(DesktopSearchItem, LinkTitleAndHost)
 {
     struct Case {
         const char *url;
@@ -96,7 +96,7 @@ TEST(SpotlightItem, LinkTitleAndHost)
         b.customTitle = c.custom;
         b.pageTitle = c.page;
         b.siteName = c.site;
-        const SpotlightItem item = SpotlightItem::of(b);
+        const DesktopSearchItem item = DesktopSearchItem::of(b);
         EXPECT_EQ(item.title, QString::fromUtf8(c.title)) << c.url;
         EXPECT_EQ(item.detail, QString::fromUtf8(c.detail)) << c.url;
         EXPECT_EQ(item.keywords, (QStringList{QStringLiteral("Link"), QStringLiteral("Bookmark"), QString::fromUtf8(c.host)}))
@@ -105,35 +105,35 @@ TEST(SpotlightItem, LinkTitleAndHost)
     }
 }
 
-TEST(SpotlightItems, MakeKeepsKindOrderAndSkipsSwitchedOffKinds)
+TEST(DesktopSearchItems, MakeKeepsKindOrderAndSkipsSwitchedOffKinds)
 {
     const QList<Workspace> workspaces = {workspace(kB, QStringLiteral("B"), {}, {}), workspace(kA, QStringLiteral("A"), {}, {})};
     const QList<BookmarkCollection> collections = {{kC, QStringLiteral("C"), std::nullopt}};
     const QList<Bookmark> links = {link(kA, QStringLiteral("https://a.example"))};
-    const QList<SpotlightItem> all = SpotlightItems::make(workspaces, collections, links,
-                                                          {SpotlightItem::Kind::link, SpotlightItem::Kind::workspace,
-                                                           SpotlightItem::Kind::collection});
+    const QList<DesktopSearchItem> all = DesktopSearchItems::make(workspaces, collections, links,
+                                                          {DesktopSearchItem::Kind::link, DesktopSearchItem::Kind::workspace,
+                                                           DesktopSearchItem::Kind::collection});
     QStringList titles;
-    for (const SpotlightItem &item : all)
+    for (const DesktopSearchItem &item : all)
         titles.append(item.title);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("a.example")}));
-    const QList<SpotlightItem> linksOnly = SpotlightItems::make(workspaces, collections, links, {SpotlightItem::Kind::link});
+    const QList<DesktopSearchItem> linksOnly = DesktopSearchItems::make(workspaces, collections, links, {DesktopSearchItem::Kind::link});
     ASSERT_EQ(linksOnly.size(), 1);
-    EXPECT_EQ(linksOnly.first().kind, SpotlightItem::Kind::link);
+    EXPECT_EQ(linksOnly.first().kind, DesktopSearchItem::Kind::link);
 }
 
-TEST(SpotlightItems, ChangesListNewAlteredAndGoneItems)
+TEST(DesktopSearchItems, ChangesListNewAlteredAndGoneItems)
 {
-    const SpotlightItem a = SpotlightItem::of(workspace(kA, QStringLiteral("A"), {}, {}));
-    const SpotlightItem b = SpotlightItem::of(workspace(kB, QStringLiteral("B"), {}, {}));
-    const SpotlightItem linkC = SpotlightItem::of(link(kC, QStringLiteral("https://c.example")));
-    const SpotlightItem collectionC = SpotlightItem::of(BookmarkCollection{kC, QStringLiteral("C"), std::nullopt}, {});
-    const QHash<QString, SpotlightItem> held = SpotlightItems::byIdentifier({a, b, linkC, collectionC});
+    const DesktopSearchItem a = DesktopSearchItem::of(workspace(kA, QStringLiteral("A"), {}, {}));
+    const DesktopSearchItem b = DesktopSearchItem::of(workspace(kB, QStringLiteral("B"), {}, {}));
+    const DesktopSearchItem linkC = DesktopSearchItem::of(link(kC, QStringLiteral("https://c.example")));
+    const DesktopSearchItem collectionC = DesktopSearchItem::of(BookmarkCollection{kC, QStringLiteral("C"), std::nullopt}, {});
+    const QHash<QString, DesktopSearchItem> held = DesktopSearchItems::byIdentifier({a, b, linkC, collectionC});
 
-    SpotlightItem renamedB = b;
+    DesktopSearchItem renamedB = b;
     renamedB.title = QStringLiteral("B2");
-    const SpotlightItem newA = SpotlightItem::of(workspace(QUuid::createUuid(), QStringLiteral("New"), {}, {}));
-    const SpotlightItems::Changes changes = SpotlightItems::changes(held, {renamedB, a, newA});
+    const DesktopSearchItem newA = DesktopSearchItem::of(workspace(QUuid::createUuid(), QStringLiteral("New"), {}, {}));
+    const DesktopSearchItems::Changes changes = DesktopSearchItems::changes(held, {renamedB, a, newA});
     ASSERT_EQ(changes.changed.size(), 2);
     EXPECT_EQ(changes.changed.at(0), renamedB);
     EXPECT_EQ(changes.changed.at(1), newA);
@@ -142,14 +142,14 @@ TEST(SpotlightItems, ChangesListNewAlteredAndGoneItems)
     EXPECT_EQ(changes.removed.at(0), collectionC);
     EXPECT_EQ(changes.removed.at(1), linkC);
 
-    EXPECT_TRUE(SpotlightItems::changes(held, {a, b, linkC, collectionC}).isEmpty());
+    EXPECT_TRUE(DesktopSearchItems::changes(held, {a, b, linkC, collectionC}).isEmpty());
 }
 
-TEST(SpotlightItems, SharedIdentifierKeepsTheFirst)
+TEST(DesktopSearchItems, SharedIdentifierKeepsTheFirst)
 {
-    const SpotlightItem first = SpotlightItem::of(workspace(kA, QStringLiteral("First"), {}, {}));
-    const SpotlightItem second = SpotlightItem::of(workspace(kA, QStringLiteral("Second"), {}, {}));
-    const QHash<QString, SpotlightItem> map = SpotlightItems::byIdentifier({first, second});
+    const DesktopSearchItem first = DesktopSearchItem::of(workspace(kA, QStringLiteral("First"), {}, {}));
+    const DesktopSearchItem second = DesktopSearchItem::of(workspace(kA, QStringLiteral("Second"), {}, {}));
+    const QHash<QString, DesktopSearchItem> map = DesktopSearchItems::byIdentifier({first, second});
     ASSERT_EQ(map.size(), 1);
     EXPECT_EQ(map.value(first.identifier()).title, QStringLiteral("First"));
 }
