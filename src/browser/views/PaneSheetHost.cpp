@@ -22,22 +22,25 @@ void PaneSheetHost::present(QDialog *sheet)
 {
     if (!sheet || holds(sheet))
         return;
-    const QPointer<QDialog> guarded(sheet);
+    QObject *const object = sheet;
     // Closed (finished, or closed before its turn) or gone: the next one's turn.
-    const auto ended = [this, guarded] {
-        if (m_shown == guarded || !m_shown) {
+    const auto ended = [this, object] {
+        if (m_shown == object || !m_shown) {
             m_shown = nullptr;
             QMetaObject::invokeMethod(this, &PaneSheetHost::showNext, Qt::QueuedConnection);
         }
-        m_waiting.removeAll(guarded);
+        m_waiting.removeAll(object);
     };
     connect(sheet, &QDialog::finished, this, ended);
-    connect(sheet, &QObject::destroyed, this, [this] {
+    connect(sheet, &QObject::destroyed, this, [this, object] {
+        m_waiting.removeAll(object);
         m_waiting.removeAll(nullptr);
+        if (m_shown == object)
+            m_shown = nullptr;
         if (!m_shown)
             QMetaObject::invokeMethod(this, &PaneSheetHost::showNext, Qt::QueuedConnection);
     });
-    m_waiting.append(guarded);
+    m_waiting.append(object);
     if (!m_shown)
         showNext();
 }
@@ -47,34 +50,41 @@ bool PaneSheetHost::holds(const QDialog *sheet) const
     if (!sheet)
         return false;
     if (m_shown == sheet)
-        return m_shown->isVisible();
-    for (const QPointer<QDialog> &waiting : m_waiting)
+        return sheet->isVisible();
+    for (const QPointer<QObject> &waiting : m_waiting)
         if (waiting == sheet)
             return true;
     return false;
 }
 
+QDialog *PaneSheetHost::shown() const
+{
+    // Only live sheets are held (a destroyed one leaves at once), so the cast is sound.
+    return static_cast<QDialog *>(m_shown.data());
+}
+
 int PaneSheetHost::waiting() const
 {
     int count = 0;
-    for (const QPointer<QDialog> &sheet : m_waiting)
+    for (const QPointer<QObject> &sheet : m_waiting)
         count += sheet ? 1 : 0;
     return count;
 }
 
 void PaneSheetHost::showNext()
 {
-    if (m_shown && m_shown->isVisible())
+    if (shown() && shown()->isVisible())
         return;
     m_shown = nullptr;
     while (!m_waiting.isEmpty() && !m_shown) {
-        QPointer<QDialog> next = m_waiting.takeFirst();
+        QPointer<QObject> next = m_waiting.takeFirst();
         if (next)
             m_shown = next;
     }
-    if (!m_shown)
+    QDialog *const sheet = shown();
+    if (!sheet)
         return;
     // Modal to the pane's window, over it: the sheets of a pane never stack.
-    m_shown->setWindowModality(Qt::WindowModal);
-    m_shown->open();
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
 }

@@ -22,13 +22,15 @@ public:
     // Whether `sheet` shows or waits its turn: a presenter asks before it makes another.
     bool holds(const QDialog *sheet) const;
     // The sheet on show, and how many wait behind it.
-    QDialog *shown() const { return m_shown; }
+    QDialog *shown() const;
     int waiting() const;
 
 private:
     explicit PaneSheetHost(DirectoryModel *pane);
     void showNext();
 
-    QPointer<QDialog> m_shown;
-    QList<QPointer<QDialog>> m_waiting;
+    // Held as QObject: a sheet is still asked about while it is being destroyed, when it is
+    // no longer a QDialog.
+    QPointer<QObject> m_shown;
+    QList<QPointer<QObject>> m_waiting;
 };

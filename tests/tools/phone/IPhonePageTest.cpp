@@ -251,7 +251,8 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     ASSERT_EVENTUALLY(QDir(pictures).entryList(QDir::Files).size() == 2);
     ASSERT_EVENTUALLY(Workspaces::shared().workspace(*taxes)->files.size() == 2);
     QStringList joined;
-    for (const WorkspaceFile &file : Workspaces::shared().workspace(*taxes)->files)
+    const auto taxesNow = Workspaces::shared().workspace(*taxes);
+    for (const WorkspaceFile &file : taxesNow->files)
         joined << file.path();
     joined.sort();
     EXPECT_EQ(joined, (QStringList{pictures + QStringLiteral("/IMG_0002.PNG"), pictures + QStringLiteral("/IMG_0005.JPG")}));

@@ -173,6 +173,8 @@ PanesGrid::PanesGrid(Panes &panes, BodyFactory body, QWidget *parent)
 PanesGrid::~PanesGrid()
 {
     qApp->removeEventFilter(this);
+    // The focus still moves while the widgets below close, after this grid is gone.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 QList<PaneColumn *> PanesGrid::columns() const

@@ -176,6 +176,12 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     rebuild();
 }
 
+SidebarView::~SidebarView()
+{
+    // Closing the window below moves the focus while this view is already half gone.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 double SidebarView::scale() const
 {
     return SidebarSizes::scale(m_model.settings().sidebarSize());

@@ -40,6 +40,7 @@ public:
     static const QString kWorkspaceMime;
 
     SidebarView(SidebarModel &model, QWidget *parent = nullptr);
+    ~SidebarView() override;
 
     SidebarModel &model() { return m_model; }
     // The rows now shown (tests and screenshots).
