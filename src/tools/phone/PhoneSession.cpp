@@ -56,26 +56,38 @@ std::optional<QDateTime> nanosecondsDate(const QHash<QString, QString> &facts, c
 
 }
 
+QByteArray AfcClient::frame(quint64 operation, const QByteArray &header, const QByteArray &data)
+{
+    QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
+    packet.reserve(qsizetype(kAfcHeader) + header.size() + data.size());
+    packet += u64(kAfcHeader + quint64(header.size() + data.size()));
+    packet += u64(kAfcHeader + quint64(header.size()));
+    packet += u64(m_packet++);
+    packet += u64(operation);
+    return packet + header + data;
+}
+
+AfcClient::Reply AfcClient::receive()
+{
+    const QByteArray head = m_socket.read(qint64(kAfcHeader));
+    if (QByteArrayView(head).first(8) != kAfcMagic)
+        throw MuxSocket::Failure();
+    const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
+    if (entire < kAfcHeader || entire > kAfcMaxPacket)
+        throw MuxSocket::Failure();
+    Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
+    if (reply.operation == afcStatus)
+        reply.refused = reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0;
+    return reply;
+}
+
 std::optional<AfcClient::Reply> AfcClient::request(quint64 operation, const QByteArray &header, const QByteArray &data)
 {
     try {
-        QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
-        packet += u64(kAfcHeader + quint64(header.size() + data.size()));
-        packet += u64(kAfcHeader + quint64(header.size()));
-        packet += u64(m_packet++);
-        packet += u64(operation);
-        m_socket.send(packet + header + data);
-        const QByteArray head = m_socket.read(qint64(kAfcHeader));
-        if (QByteArrayView(head).first(8) != kAfcMagic)
+        m_socket.send(frame(operation, header, data));
+        Reply reply = receive();
+        if (reply.refused)
             return std::nullopt;
-        const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
-        if (entire < kAfcHeader || entire > kAfcMaxPacket)
-            return std::nullopt;
-        Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
-        if (reply.operation == afcStatus) {
-            if (reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0)
-                return std::nullopt;
-        }
         return reply;
     } catch (const MuxSocket::Failure &) {
         return std::nullopt;
@@ -94,16 +106,60 @@ std::optional<QStringList> AfcClient::list(const QString &path)
     return names;
 }
 
+namespace {
+QHash<QString, QString> factsOf(const QByteArray &payload)
+{
+    QHash<QString, QString> facts;
+    // Pairs of zero-ended texts; only the names and values read here are kept as texts.
+    qsizetype at = 0;
+    while (at < payload.size()) {
+        const qsizetype keyEnd = payload.indexOf('\0', at);
+        if (keyEnd < 0)
+            break;
+        const qsizetype valueEnd = payload.indexOf('\0', keyEnd + 1);
+        if (valueEnd < 0)
+            break;
+        facts.insert(QString::fromUtf8(payload.constData() + at, keyEnd - at),
+                     QString::fromUtf8(payload.constData() + keyEnd + 1, valueEnd - keyEnd - 1));
+        at = valueEnd + 1;
+    }
+    return facts;
+}
+// Answers asked for before the first is read: few enough that neither side's buffers fill.
+constexpr qsizetype kAfcWindow = 64;
+}
+
 std::optional<QHash<QString, QString>> AfcClient::info(const QString &path)
 {
     const std::optional<Reply> reply = request(afcFileInfo, afcPath(path));
     if (!reply || reply->operation != afcData)
         return std::nullopt;
-    const QStringList parts = zeroSeparated(reply->payload);
-    QHash<QString, QString> facts;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        facts.insert(parts.at(i), parts.at(i + 1));
-    return facts;
+    return factsOf(reply->payload);
+}
+
+std::optional<QList<std::optional<QHash<QString, QString>>>> AfcClient::infos(const QStringList &paths)
+{
+    QList<std::optional<QHash<QString, QString>>> all;
+    all.reserve(paths.size());
+    try {
+        for (qsizetype start = 0; start < paths.size(); start += kAfcWindow) {
+            const qsizetype end = std::min(paths.size(), start + kAfcWindow);
+            QByteArray batch;
+            for (qsizetype i = start; i < end; ++i)
+                batch += frame(afcFileInfo, afcPath(paths.at(i)));
+            m_socket.send(batch);
+            for (qsizetype i = start; i < end; ++i) {
+                const Reply reply = receive();
+                if (reply.refused || reply.operation != afcData)
+                    all << std::nullopt;
+                else
+                    all << factsOf(reply.payload);
+            }
+        }
+    } catch (const MuxSocket::Failure &) {
+        return std::nullopt;
+    }
+    return all;
 }
 
 std::optional<quint64> AfcClient::openForReading(const QString &path)
@@ -130,6 +186,25 @@ bool AfcClient::seek(quint64 handle, quint64 offset)
 {
     const std::optional<Reply> reply = request(afcFileSeek, u64(handle) + u64(0) + u64(offset)); // from the start
     return reply && reply->operation == afcStatus;
+}
+
+std::optional<QByteArray> AfcClient::readAt(quint64 handle, quint64 offset, quint64 count)
+{
+    try {
+        m_socket.send(frame(afcFileSeek, u64(handle) + u64(0) + u64(offset))
+                      + frame(afcFileRead, u64(handle) + u64(count)));
+        const Reply seeked = receive();
+        const Reply read = receive();
+        if (seeked.operation != afcStatus || seeked.refused || read.refused)
+            return std::nullopt;
+        if (read.operation == afcStatus)
+            return QByteArray();
+        if (read.operation != afcData || quint64(read.payload.size()) > count)
+            return std::nullopt;
+        return read.payload;
+    } catch (const MuxSocket::Failure &) {
+        return std::nullopt;
+    }
 }
 
 void AfcClient::close(quint64 handle)
@@ -237,17 +312,26 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
             }
             continue;
         }
-        for (const QString &name : *names) {
-            const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name);
-            if (!kind)
-                continue;
-            const QString path = folder + u'/' + name;
-            const std::optional<QHash<QString, QString>> facts = files.info(path);
-            if (!facts) {
-                catalogue.outcome = Outcome::gone;
-                return catalogue;
+        QStringList wanted, paths;
+        QList<PhoneItem::Kind> kinds;
+        for (const QString &name : *names)
+            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name)) {
+                wanted << name;
+                paths << folder + u'/' + name;
+                kinds << *kind;
             }
-            if (facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+        // The folder's facts at once; a file gone since the listing is left out.
+        const std::optional<QList<std::optional<QHash<QString, QString>>>> known = files.infos(paths);
+        if (!known) {
+            catalogue.outcome = Outcome::gone;
+            return catalogue;
+        }
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            const QString &name = wanted.at(i);
+            const QString &path = paths.at(i);
+            const std::optional<PhoneItem::Kind> kind = kinds.at(i);
+            const std::optional<QHash<QString, QString>> &facts = known->at(i);
+            if (!facts || facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
                 continue;
             PhoneItem item;
             item.name = name;
@@ -275,20 +359,22 @@ std::optional<double> PhoneSession::videoLength(AfcClient &files, const QString 
     const std::optional<quint64> handle = files.openForReading(phonePath);
     if (!handle)
         return std::nullopt;
-    // Only box headers and the movie header's first bytes are asked for.
+    // Only box headers and the movie header's first bytes are asked for, a small window at a
+    // time: the boxes at the file's start, and the movie box with its header, each come in one.
+    constexpr qint64 kWindow = 4096;
+    qint64 windowStart = -1;
+    QByteArray window;
     const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
-        if (offset < 0 || count <= 0 || count > 64 || !files.seek(*handle, quint64(offset)))
+        if (offset < 0 || count <= 0 || count > 64)
             return std::nullopt;
-        QByteArray bytes;
-        while (bytes.size() < count) {
-            const std::optional<QByteArray> part = files.read(*handle, quint64(count - bytes.size()));
-            if (!part)
+        if (windowStart < 0 || offset < windowStart || offset + count > windowStart + window.size()) {
+            const std::optional<QByteArray> bytes = files.readAt(*handle, quint64(offset), quint64(kWindow));
+            if (!bytes)
                 return std::nullopt;
-            if (part->isEmpty())
-                break;
-            bytes += *part;
+            windowStart = offset;
+            window = *bytes;
         }
-        return bytes;
+        return window.mid(offset - windowStart, count);
     };
     const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
     files.close(*handle);
@@ -333,4 +419,29 @@ bool PhoneSession::download(const QString &phonePath, int fd)
     }
     m_files->close(*handle);
     return ok;
+}
+
+std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint64 count)
+{
+    if (!m_files || count <= 0)
+        return std::nullopt;
+    const std::optional<quint64> handle = m_files->openForReading(phonePath);
+    if (!handle)
+        return std::nullopt;
+    QByteArray bytes;
+    bool ok = true;
+    while (bytes.size() < count) {
+        const std::optional<QByteArray> chunk = m_files->read(*handle, std::min<quint64>(kAfcChunk, quint64(count - bytes.size())));
+        if (!chunk) {
+            ok = false;
+            break;
+        }
+        if (chunk->isEmpty())
+            break;
+        bytes += *chunk;
+    }
+    m_files->close(*handle);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
 }

@@ -22,19 +22,27 @@ public:
     std::optional<QStringList> list(const QString &path);
     // The file's facts as the service names them (st_size, st_ifmt, st_birthtime, …).
     std::optional<QHash<QString, QString>> info(const QString &path);
+    // The facts of many files, asked a window at a time without waiting for each answer;
+    // a file the service does not know has none. None when the connection failed.
+    std::optional<QList<std::optional<QHash<QString, QString>>>> infos(const QStringList &paths);
     std::optional<quint64> openForReading(const QString &path);
     // Up to `count` bytes; an empty result at the end; none on failure.
     std::optional<QByteArray> read(quint64 handle, quint64 count);
     // Moves the handle's position to `offset` from the file's start.
     bool seek(quint64 handle, quint64 offset);
+    // A seek and a read sent together: up to `count` bytes at `offset`.
+    std::optional<QByteArray> readAt(quint64 handle, quint64 offset, quint64 count);
     void close(quint64 handle);
 
 private:
     struct Reply {
         quint64 operation = 0;
         QByteArray payload;
+        bool refused = false; // a status other than success
     };
     std::optional<Reply> request(quint64 operation, const QByteArray &header, const QByteArray &data = {});
+    QByteArray frame(quint64 operation, const QByteArray &header, const QByteArray &data = {});
+    Reply receive(); // throws MuxSocket::Failure
 
     MuxSocket &m_socket;
     quint64 m_packet = 0;
@@ -69,6 +77,8 @@ public:
 
     // Copies one file of the phone into an open descriptor; false on any failure.
     bool download(const QString &phonePath, int fd);
+    // The first `count` bytes of a file of the phone (all of a shorter one); none on failure.
+    std::optional<QByteArray> readStart(const QString &phonePath, qint64 count);
 
 private:
     Outcome m_outcome = Outcome::gone;

@@ -2,6 +2,7 @@
 
 #include "tools/phone/PhonePlist.h"
 
+#include <QSet>
 #include <QtEndian>
 
 #include <cerrno>
@@ -358,15 +359,18 @@ void FakePhone::serveFiles(int fd)
             if (listingsBeforeHangUp >= 0 && listings++ >= listingsBeforeHangUp)
                 return;
             QStringList names{QStringLiteral("."), QStringLiteral("..")};
+            QSet<QString> seen;
             bool exists = false;
-            for (auto it = files.cbegin(); it != files.cend(); ++it)
-                if (it.key().startsWith(path + u'/')) {
-                    exists = true;
-                    const QString rest = it.key().mid(path.size() + 1);
-                    const QString first = rest.section(u'/', 0, 0);
-                    if (!names.contains(first))
-                        names << first;
+            // The paths under the folder sort together: from the first one on, while they match.
+            const QString prefix = path + u'/';
+            for (auto it = files.lowerBound(prefix); it != files.cend() && it.key().startsWith(prefix); ++it) {
+                exists = true;
+                const QString first = it.key().mid(prefix.size()).section(u'/', 0, 0);
+                if (!seen.contains(first)) {
+                    seen.insert(first);
+                    names << first;
                 }
+            }
             reply = exists ? afcFrame(2, names.join(QChar(0)).toUtf8() + '\0', packet) : afcFrame(1, notFound, packet);
         } else if (operation == 0x0A) { // facts
             QStringList facts;
@@ -376,11 +380,8 @@ void FakePhone::serveFiles(int fd)
                 facts = QStringList{QStringLiteral("st_size"), QString::number(file.bytes.size()),
                                     QStringLiteral("st_ifmt"), QStringLiteral("S_IFREG"),
                                     QStringLiteral("st_birthtime"), ns, QStringLiteral("st_mtime"), ns};
-            } else {
-                for (auto it = files.cbegin(); it != files.cend(); ++it)
-                    if (it.key().startsWith(path + u'/'))
-                        facts = QStringList{QStringLiteral("st_size"), QStringLiteral("0"),
-                                            QStringLiteral("st_ifmt"), QStringLiteral("S_IFDIR")};
+            } else if (const auto it = files.lowerBound(path + u'/'); it != files.cend() && it.key().startsWith(path + u'/')) {
+                facts = QStringList{QStringLiteral("st_size"), QStringLiteral("0"), QStringLiteral("st_ifmt"), QStringLiteral("S_IFDIR")};
             }
             reply = facts.isEmpty() ? afcFrame(1, notFound, packet)
                                     : afcFrame(2, facts.join(QChar(0)).toUtf8() + '\0', packet);

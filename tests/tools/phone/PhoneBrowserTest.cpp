@@ -10,13 +10,13 @@
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/views/IPhoneView.h"
+#include "tools/phone/views/PhoneTileGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QtEndian>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QUndoStack>
 
 namespace {
@@ -139,10 +139,10 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
             EXPECT_EQ(video->kind, PhoneItem::Kind::video);
             EXPECT_EQ(video->size, 700'000);
             EXPECT_TRUE(video->id.startsWith(u"IMG_0003.MOV|") && video->id.endsWith(u"|700000")) << video->id.toStdString();
-            // Its length comes from the movie header, read by seeks over a few bytes.
+            // Its length comes from the movie header, read by seeks: a small window of the file.
             EXPECT_EQ(video->lengthText(), QStringLiteral("1:15"));
             std::lock_guard guard(f.fake.lock);
-            EXPECT_LT(f.fake.bytesServed.value(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV")), 200);
+            EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV")), 8192);
             for (const PhoneItem &item : items)
                 EXPECT_EQ(item.length.has_value(), item.kind == PhoneItem::Kind::video) << item.name.toStdString();
         }
@@ -206,7 +206,7 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     view.show();
     // Shown, the page opens the phone and reads it.
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
-    ASSERT_EVENTUALLY(view.list()->topLevelItemCount() > 0);
+    ASSERT_EVENTUALLY(view.list()->model()->rowCount() > 0);
     view.setTarget(folder);
     QPushButton *button = nullptr;
     for (QPushButton *candidate : view.findChildren<QPushButton *>())
