@@ -3,6 +3,7 @@
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhonePlist.h"
 
+#include <QMap>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -188,23 +189,44 @@ bool AfcClient::seek(quint64 handle, quint64 offset)
     return reply && reply->operation == afcStatus;
 }
 
-std::optional<QByteArray> AfcClient::readAt(quint64 handle, quint64 offset, quint64 count)
+std::optional<QList<AfcClient::Reply>> AfcClient::exchange(const QList<Request> &requests)
 {
+    QList<Reply> replies;
+    replies.reserve(requests.size());
     try {
-        m_socket.send(frame(afcFileSeek, u64(handle) + u64(0) + u64(offset))
-                      + frame(afcFileRead, u64(handle) + u64(count)));
-        const Reply seeked = receive();
-        const Reply read = receive();
-        if (seeked.operation != afcStatus || seeked.refused || read.refused)
-            return std::nullopt;
-        if (read.operation == afcStatus)
-            return QByteArray();
-        if (read.operation != afcData || quint64(read.payload.size()) > count)
-            return std::nullopt;
-        return read.payload;
+        for (qsizetype start = 0; start < requests.size(); start += kAfcWindow) {
+            const qsizetype end = std::min(requests.size(), start + kAfcWindow);
+            QByteArray batch;
+            for (qsizetype i = start; i < end; ++i)
+                batch += frame(requests.at(i).operation, requests.at(i).header);
+            m_socket.send(batch);
+            for (qsizetype i = start; i < end; ++i)
+                replies << receive();
+        }
     } catch (const MuxSocket::Failure &) {
         return std::nullopt;
     }
+    return replies;
+}
+
+AfcClient::Request AfcClient::openRequest(const QString &path)
+{
+    return {afcFileOpen, u64(1) + afcPath(path)};
+}
+
+AfcClient::Request AfcClient::seekRequest(quint64 handle, quint64 offset)
+{
+    return {afcFileSeek, u64(handle) + u64(0) + u64(offset)};
+}
+
+AfcClient::Request AfcClient::readRequest(quint64 handle, quint64 count)
+{
+    return {afcFileRead, u64(handle) + u64(count)};
+}
+
+AfcClient::Request AfcClient::closeRequest(quint64 handle)
+{
+    return {afcFileClose, u64(handle)};
 }
 
 void AfcClient::close(quint64 handle)
@@ -326,6 +348,9 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
             catalogue.outcome = Outcome::gone;
             return catalogue;
         }
+        QList<qsizetype> videos;
+        QStringList videoPaths;
+        QList<qint64> videoSizes;
         for (qsizetype i = 0; i < wanted.size(); ++i) {
             const QString &name = wanted.at(i);
             const QString &path = paths.at(i);
@@ -341,11 +366,18 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
                                                  nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
                                                 now);
             item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
-            if (item.kind == PhoneItem::Kind::video)
-                item.length = videoLength(files, path, item.size);
+            if (item.kind == PhoneItem::Kind::video) {
+                videos << catalogue.items.size();
+                videoPaths << path;
+                videoSizes << item.size;
+            }
             catalogue.paths.insert(item.id, path);
             catalogue.items << item;
         }
+        // The folder's videos' lengths, many movies at a time.
+        const QList<std::optional<double>> lengths = videoLengths(files, videoPaths, videoSizes);
+        for (qsizetype v = 0; v < videos.size(); ++v)
+            catalogue.items[videos.at(v)].length = lengths.value(v);
         ++walked;
         if (progress)
             progress(int(walked * 100 / std::max<qsizetype>(1, top->size())));
@@ -354,31 +386,93 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
     return catalogue;
 }
 
-std::optional<double> PhoneSession::videoLength(AfcClient &files, const QString &phonePath, qint64 size)
+QList<std::optional<double>> PhoneSession::videoLengths(AfcClient &files, const QStringList &phonePaths, const QList<qint64> &sizes)
 {
-    const std::optional<quint64> handle = files.openForReading(phonePath);
-    if (!handle)
-        return std::nullopt;
-    // Only box headers and the movie header's first bytes are asked for, a small window at a
-    // time: the boxes at the file's start, and the movie box with its header, each come in one.
+    const qsizetype count = phonePaths.size();
+    QList<std::optional<double>> lengths(count);
+    QList<AfcClient::Request> opens;
+    for (const QString &path : phonePaths)
+        opens << AfcClient::openRequest(path);
+    const std::optional<QList<AfcClient::Reply>> opened = files.exchange(opens);
+    if (!opened)
+        return lengths;
     constexpr qint64 kWindow = 4096;
-    qint64 windowStart = -1;
-    QByteArray window;
-    const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
-        if (offset < 0 || count <= 0 || count > 64)
-            return std::nullopt;
-        if (windowStart < 0 || offset < windowStart || offset + count > windowStart + window.size()) {
-            const std::optional<QByteArray> bytes = files.readAt(*handle, quint64(offset), quint64(kWindow));
-            if (!bytes)
-                return std::nullopt;
-            windowStart = offset;
-            window = *bytes;
-        }
-        return window.mid(offset - windowStart, count);
+    struct Movie {
+        std::optional<quint64> handle;
+        QMap<qint64, QByteArray> windows; // offset -> bytes read there
+        std::optional<qint64> wanted;     // the offset of the window it needs next
+        bool done = false;
     };
-    const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
-    files.close(*handle);
-    return length;
+    QList<Movie> movies(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const AfcClient::Reply &reply = opened->at(i);
+        if (reply.operation == afcFileOpenResult && reply.payload.size() >= 8) {
+            movies[i].handle = qFromLittleEndian<quint64>(reply.payload.constData());
+            movies[i].wanted = 0;
+        } else {
+            movies[i].done = true;
+        }
+    }
+    // Each round reads every window still wanted, then walks each movie's boxes again over
+    // the windows it has; a movie that needs another window waits for the next round.
+    for (int round = 0; round < 8; ++round) {
+        QList<AfcClient::Request> reads;
+        QList<qsizetype> whose;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!movies[i].done && movies[i].wanted) {
+                reads << AfcClient::seekRequest(*movies[i].handle, quint64(*movies[i].wanted))
+                      << AfcClient::readRequest(*movies[i].handle, quint64(kWindow));
+                whose << i;
+            }
+        if (reads.isEmpty())
+            break;
+        const std::optional<QList<AfcClient::Reply>> read = files.exchange(reads);
+        if (!read)
+            break;
+        for (qsizetype n = 0; n < whose.size(); ++n) {
+            Movie &movie = movies[whose.at(n)];
+            const AfcClient::Reply &seeked = read->at(2 * n);
+            const AfcClient::Reply &bytes = read->at(2 * n + 1);
+            if (seeked.refused || bytes.refused || (bytes.operation != afcData && bytes.operation != afcStatus)
+                || bytes.payload.size() > kWindow) {
+                movie.done = true;
+                continue;
+            }
+            movie.windows.insert(*movie.wanted, bytes.operation == afcData ? bytes.payload : QByteArray());
+            movie.wanted.reset();
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            Movie &movie = movies[i];
+            if (movie.done || movie.wanted)
+                continue;
+            const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 size) -> std::optional<QByteArray> {
+                if (offset < 0 || size <= 0 || size > 64)
+                    return std::nullopt;
+                // The window that holds these bytes; a short window ends at the file's end.
+                auto it = movie.windows.upperBound(offset);
+                if (it != movie.windows.begin()) {
+                    --it;
+                    const bool atEnd = it.value().size() < kWindow;
+                    if (offset + size <= it.key() + it.value().size() || (atEnd && offset >= it.key()))
+                        return it.value().mid(offset - it.key(), size);
+                }
+                if (!movie.wanted)
+                    movie.wanted = offset;
+                return std::nullopt;
+            };
+            const std::optional<double> length = PhoneLibrary::movieLength(sizes.value(i), readAt);
+            if (!movie.wanted) {
+                lengths[i] = length;
+                movie.done = true;
+            }
+        }
+    }
+    QList<AfcClient::Request> closes;
+    for (const Movie &movie : std::as_const(movies))
+        if (movie.handle)
+            closes << AfcClient::closeRequest(*movie.handle);
+    files.exchange(closes);
+    return lengths;
 }
 
 bool PhoneSession::download(const QString &phonePath, int fd)

@@ -30,16 +30,26 @@ public:
     std::optional<QByteArray> read(quint64 handle, quint64 count);
     // Moves the handle's position to `offset` from the file's start.
     bool seek(quint64 handle, quint64 offset);
-    // A seek and a read sent together: up to `count` bytes at `offset`.
-    std::optional<QByteArray> readAt(quint64 handle, quint64 offset, quint64 count);
     void close(quint64 handle);
 
-private:
     struct Reply {
         quint64 operation = 0;
         QByteArray payload;
         bool refused = false; // a status other than success
     };
+    struct Request {
+        quint64 operation = 0;
+        QByteArray header;
+    };
+    // Sends the requests a window at a time and reads their answers, in order; none when
+    // the connection failed.
+    std::optional<QList<Reply>> exchange(const QList<Request> &requests);
+    static Request openRequest(const QString &path);
+    static Request seekRequest(quint64 handle, quint64 offset);
+    static Request readRequest(quint64 handle, quint64 count);
+    static Request closeRequest(quint64 handle);
+
+private:
     std::optional<Reply> request(quint64 operation, const QByteArray &header, const QByteArray &data = {});
     QByteArray frame(quint64 operation, const QByteArray &header, const QByteArray &data = {});
     Reply receive(); // throws MuxSocket::Failure
@@ -72,8 +82,9 @@ public:
     static Catalogue readCatalogue(qint64 deviceID, const QString &serial, const QDateTime &now,
                                    const std::function<void(int)> &progress, const std::atomic<bool> &cancel);
 
-    // A video's length from its movie header, read by seeks; none when it has none.
-    static std::optional<double> videoLength(AfcClient &files, const QString &phonePath, qint64 size);
+    // The lengths of many videos at once: opened, read and closed many at a time, each
+    // round reading the window every movie still needs.
+    static QList<std::optional<double>> videoLengths(AfcClient &files, const QStringList &phonePaths, const QList<qint64> &sizes);
 
     // Copies one file of the phone into an open descriptor; false on any failure.
     bool download(const QString &phonePath, int fd);

@@ -234,9 +234,9 @@ QMimeData *IPhoneView::dragData(const QStringList &ids) const
 {
     const QSet<QString> wanted(ids.cbegin(), ids.cend());
     Dragged drag{m_phoneID, {}};
-    for (const PhoneItem &item : m_tiles->items())
-        if (wanted.contains(item.id))
-            drag.items << item;
+    for (int row = 0; row < m_tiles->size(); ++row)
+        if (wanted.contains(m_tiles->item(row).id))
+            drag.items << m_tiles->item(row);
     if (drag.items.isEmpty())
         return nullptr;
     QStringList order;
@@ -377,7 +377,9 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     m_grid->picture = [this](const PhoneItem &item) { return m_browser.picture(m_phoneID, item, IPhoneBrowser::kTilePixels); };
     m_grid->clicked = [this](int row, bool shift) { click(row, shift); };
     m_grid->doubleClicked = [this](int row) {
-        const PhoneItem item = m_tiles->items().value(row);
+        if (row < 0 || row >= m_tiles->size())
+            return;
+        const PhoneItem item = m_tiles->item(row);
         // The double-click's first click toggled the item: put it back as it was.
         if (m_lastToggled == item.id) {
             const QModelIndex index = m_tiles->index(row, 0);
@@ -404,10 +406,10 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
                     return;
                 for (const QItemSelectionRange &range : unpicked)
                     for (int row = range.top(); row <= range.bottom(); ++row)
-                        m_selected.remove(m_tiles->items().at(row).id);
+                        m_selected.remove(m_tiles->item(row).id);
                 for (const QItemSelectionRange &range : picked)
                     for (int row = range.top(); row <= range.bottom(); ++row)
-                        m_selected.insert(m_tiles->items().at(row).id);
+                        m_selected.insert(m_tiles->item(row).id);
                 m_grid->updateHeaders();
                 updateCopyBar();
             });
@@ -657,36 +659,41 @@ void IPhoneView::rebuildList()
     recomputeLists();
     for (int i = 0; i < m_chips.size(); ++i)
         static_cast<PhoneChip *>(m_chips.at(i))->setCount(m_counts[i]);
-    QList<PhoneItem> shown;
-    shown.reserve(m_shown.size());
     QList<PhoneTileGrid::DaySpan> days;
     const QDate today = QDate::currentDate();
     const QLocale locale;
     for (int row = 0; row < m_shown.size(); ++row) {
-        const int at = m_shown.at(row);
-        shown << m_sorted.at(at);
-        const qint64 day = m_dayOf.at(at);
+        const qint64 day = m_dayOf.at(m_shown.at(row));
         if (days.isEmpty() || days.constLast().date.toJulianDay() != day) {
             const QDate date = QDate::fromJulianDay(day);
-            QString title;
-            if (date == today)
-                title = phonePageText("Today");
-            else if (date == today.addDays(-1))
-                title = phonePageText("Yesterday");
-            else
-                title = locale.toString(date, date.year() == today.year() ? QStringLiteral("ddd d MMM") : QStringLiteral("ddd d MMM yyyy"));
-            days << PhoneTileGrid::DaySpan{date, title, row, 0};
+            // Titles are kept for the day they were made on.
+            if (m_titlesMadeOn != today) {
+                m_titles.clear();
+                m_titlesMadeOn = today;
+            }
+            auto title = m_titles.constFind(day);
+            if (title == m_titles.cend()) {
+                QString text;
+                if (date == today)
+                    text = phonePageText("Today");
+                else if (date == today.addDays(-1))
+                    text = phonePageText("Yesterday");
+                else
+                    text = locale.toString(date, date.year() == today.year() ? QStringLiteral("ddd d MMM") : QStringLiteral("ddd d MMM yyyy"));
+                title = m_titles.insert(day, text);
+            }
+            days << PhoneTileGrid::DaySpan{date, *title, row, 0};
         }
         ++days.last().count;
     }
     m_syncing = true;
-    m_tiles->setItems(std::move(shown), m_onMacNow);
+    m_tiles->setItems(m_sorted, m_shown, m_onMacNow);
     // The picks among the shown items, as runs of rows.
     QItemSelection picks;
     int runStart = -1;
-    const QList<PhoneItem> &rows = m_tiles->items();
-    for (int row = 0; row <= rows.size(); ++row) {
-        const bool picked = row < rows.size() && m_selected.contains(rows.at(row).id);
+    const int count = m_tiles->size();
+    for (int row = 0; !m_selected.isEmpty() && row <= count; ++row) {
+        const bool picked = row < count && m_selected.contains(m_tiles->item(row).id);
         if (picked && runStart < 0)
             runStart = row;
         if (!picked && runStart >= 0) {
@@ -698,7 +705,7 @@ void IPhoneView::rebuildList()
         m_grid->selectionModel()->select(picks, QItemSelectionModel::Select);
     m_syncing = false;
     m_grid->setDays(std::move(days));
-    const bool none = rows.isEmpty();
+    const bool none = count == 0;
     m_listStack->setCurrentIndex(none ? 1 : 0);
     if (none) {
         if (m_spanCount == 0)
@@ -713,10 +720,9 @@ void IPhoneView::rebuildList()
 
 void IPhoneView::click(int row, bool shift)
 {
-    const QList<PhoneItem> &rows = m_tiles->items();
-    if (row < 0 || row >= rows.size())
+    if (row < 0 || row >= m_tiles->size())
         return;
-    const QString id = rows.at(row).id;
+    const QString id = m_tiles->item(row).id;
     const int anchor = shift && m_lastClicked ? m_tiles->rowOf(*m_lastClicked) : -1;
     QItemSelectionModel *selection = m_grid->selectionModel();
     if (anchor >= 0) {
@@ -738,10 +744,9 @@ void IPhoneView::pickDay(int day)
     if (day < 0 || day >= days.size())
         return;
     const PhoneTileGrid::DaySpan &span = days.at(day);
-    const QList<PhoneItem> &rows = m_tiles->items();
     bool all = true;
     for (int row = span.first; all && row < span.first + span.count; ++row)
-        all = m_selected.contains(rows.at(row).id);
+        all = m_selected.contains(m_tiles->item(row).id);
     m_grid->selectionModel()->select(QItemSelection(m_tiles->index(span.first, 0), m_tiles->index(span.first + span.count - 1, 0)),
                                      all ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
 }
@@ -759,9 +764,9 @@ void IPhoneView::openLook(const PhoneItem &item)
 QList<PhoneItem> IPhoneView::picked() const
 {
     QList<PhoneItem> list;
-    for (const PhoneItem &item : m_tiles->items())
-        if (m_selected.contains(item.id))
-            list << item;
+    for (int row = 0; row < m_tiles->size(); ++row)
+        if (m_selected.contains(m_tiles->item(row).id))
+            list << m_tiles->item(row);
     return list;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -97,6 +99,8 @@ private:
     QList<qint64> m_dayOf;      // the local day (Julian) of each sorted item
     qsizetype m_spanCount = 0;  // the span's items: the first of the sorted ones
     QList<int> m_shown;         // indexes of the shown items among the sorted ones
+    QHash<qint64, QString> m_titles; // day titles by Julian day, made on m_titlesMadeOn
+    QDate m_titlesMadeOn;
     QSet<QString> m_onMacNow;
     int m_counts[5] = {0, 0, 0, 0, 0};
     bool m_copying = false;

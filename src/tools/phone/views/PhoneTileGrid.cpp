@@ -37,10 +37,11 @@ QString gridText(const char *text)
 
 // ---- model
 
-void PhoneTileModel::setItems(QList<PhoneItem> items, QSet<QString> onMac)
+void PhoneTileModel::setItems(QList<PhoneItem> all, QList<int> rows, QSet<QString> onMac)
 {
     beginResetModel();
-    m_items = std::move(items);
+    m_all = std::move(all);
+    m_rowsOf = std::move(rows);
     m_onMac = std::move(onMac);
     m_rows.clear();
     endResetModel();
@@ -48,24 +49,24 @@ void PhoneTileModel::setItems(QList<PhoneItem> items, QSet<QString> onMac)
 
 int PhoneTileModel::rowOf(const QString &id) const
 {
-    if (m_rows.isEmpty() && !m_items.isEmpty()) {
-        m_rows.reserve(m_items.size());
-        for (int row = 0; row < m_items.size(); ++row)
-            m_rows.insert(m_items.at(row).id, row);
+    if (m_rows.isEmpty() && !m_rowsOf.isEmpty()) {
+        m_rows.reserve(m_rowsOf.size());
+        for (int row = 0; row < size(); ++row)
+            m_rows.insert(item(row).id, row);
     }
     return m_rows.value(id, -1);
 }
 
 int PhoneTileModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    return parent.isValid() ? 0 : size();
 }
 
 QVariant PhoneTileModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_items.size())
+    if (!index.isValid() || index.row() >= size())
         return {};
-    const PhoneItem &item = m_items.at(index.row());
+    const PhoneItem &item = this->item(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return item.name;
@@ -96,13 +97,13 @@ QMimeData *PhoneTileModel::mimeData(const QModelIndexList &indexes) const
 {
     QList<int> rows;
     for (const QModelIndex &index : indexes)
-        if (index.isValid() && index.row() < m_items.size())
+        if (index.isValid() && index.row() < size())
             rows << index.row();
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QStringList ids;
     for (int row : std::as_const(rows))
-        ids << m_items.at(row).id;
+        ids << item(row).id;
     return ids.isEmpty() || !dragData ? nullptr : dragData(ids);
 }
 
@@ -435,7 +436,7 @@ void PhoneTileGrid::paintEvent(QPaintEvent *event)
 void PhoneTileGrid::paintTile(QPainter &painter, const QRect &rect, int row, bool picked) const
 {
     const PhoneTileModel *tiles = this->tiles();
-    const PhoneItem &item = tiles->items().at(row);
+    const PhoneItem &item = tiles->item(row);
     const bool onMac = tiles->isOnMac(row);
     const QColor primary = palette().color(QPalette::Text);
     const QColor accent = ThemePalette::current().accent.color();

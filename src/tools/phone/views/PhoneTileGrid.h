@@ -23,9 +23,11 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setItems(QList<PhoneItem> items, QSet<QString> onMac);
-    const QList<PhoneItem> &items() const { return m_items; }
-    bool isOnMac(int row) const { return m_onMac.contains(m_items.at(row).id); }
+    // The rows are the given items of `all` (shared, not copied), in order.
+    void setItems(QList<PhoneItem> all, QList<int> rows, QSet<QString> onMac);
+    const PhoneItem &item(int row) const { return m_all.at(m_rowsOf.at(row)); }
+    int size() const { return int(m_rowsOf.size()); }
+    bool isOnMac(int row) const { return m_onMac.contains(item(row).id); }
     // The row of an item id, or -1.
     int rowOf(const QString &id) const;
 
@@ -40,7 +42,8 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
-    QList<PhoneItem> m_items;
+    QList<PhoneItem> m_all;
+    QList<int> m_rowsOf;
     QSet<QString> m_onMac;
     mutable QHash<QString, int> m_rows; // made on first look-up after a change
 };
