@@ -3,6 +3,7 @@
 #include "browser/sidebar/SidebarPhones.h"
 #include "browser/views/ListRows.h"
 #include "platform/Counts.h"
+#include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
@@ -30,7 +31,7 @@ constexpr int kHeaderGap = 8;
 
 QString gridText(const char *text)
 {
-    return QCoreApplication::translate("IPhoneView", text);
+    return PlatformWords::adapt(QCoreApplication::translate("IPhoneView", text));
 }
 
 }
