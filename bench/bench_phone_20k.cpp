@@ -21,9 +21,11 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <time.h>
 
 namespace {
 int envInt(const char *name, int fallback)
@@ -48,13 +50,27 @@ QByteArray movie()
     return box("ftyp", "qt  \0\0\0\0qt  ") + box("moov", box("mvhd", header)) + box("mdat", QByteArray(2000, 'v'));
 }
 
+// The main thread's own processor time so far, in milliseconds: on a busy machine the
+// wall-clock turn also counts the time other programs held the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double cpuMax = 0; // the longest turn in processor time, of the kind being measured
+
 // One action and the events it queued, as one main-thread turn.
 double turn(const std::function<void()> &action)
 {
-    return BenchFixtures::timedMs([&] {
+    const double cpuStart = threadCpuMs();
+    const double wall = BenchFixtures::timedMs([&] {
         action();
         QCoreApplication::processEvents();
     });
+    cpuMax = std::max(cpuMax, threadCpuMs() - cpuStart);
+    return wall;
 }
 } // namespace
 
@@ -116,12 +132,15 @@ int main(int argc, char **argv)
                                           PhoneLibrary::Filter::screenshots, PhoneLibrary::Filter::notOnMac};
     QComboBox *spans = view.spanBox();
     double chipMax = 0, spanMax = 0, clickMax = 0, dayMax = 0;
+    double chipCpu = 0, spanCpu = 0, clickCpu = 0, dayCpu = 0;
     for (int round = 0; round < 2; ++round)
         for (PhoneLibrary::Filter chip : chips)
             chipMax = std::max(chipMax, turn([&view, chip] { view.chip(chip)->click(); }));
+    chipCpu = std::exchange(cpuMax, 0);
     for (int round = 0; round < 2; ++round)
         for (int i : {2, 1, 0})
             spanMax = std::max(spanMax, turn([spans, i] { spans->setCurrentIndex(i); }));
+    spanCpu = std::exchange(cpuMax, 0);
     spans->setCurrentIndex(2); // everything: the whole phone on the page
     view.chip(PhoneLibrary::Filter::all)->click();
     QCoreApplication::processEvents();
@@ -138,6 +157,7 @@ int main(int argc, char **argv)
                                 grid->viewport()->repaint();
                             }));
     }
+    clickCpu = std::exchange(cpuMax, 0);
     // A day's Select on a large day, then on the whole list: every tile of the phone picked.
     for (int round = 0; round < 4; ++round)
         for (QPushButton *button : grid->viewport()->findChildren<QPushButton *>())
@@ -146,8 +166,12 @@ int main(int argc, char **argv)
                                       button->click();
                                       grid->viewport()->repaint();
                                   }));
+    dayCpu = std::exchange(cpuMax, 0);
     std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms, day select %.1f ms "
                 "(goal 16 ms); search keystroke not measured (the page has no search in this build)\n",
                 chipMax, spanMax, clickMax, dayMax);
+    std::printf("phone-20k: the same turns in the main thread's processor time: chip %.1f ms, span %.1f ms, click %.1f ms, "
+                "day select %.1f ms\n",
+                chipCpu, spanCpu, clickCpu, dayCpu);
     return 0;
 }
