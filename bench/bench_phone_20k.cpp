@@ -1,13 +1,14 @@
 // The iPhone page over a fake phone (a multiplexer, lockdown and file service in this
 // process, the phone tests' fake) holding 20,000 items: how long until the catalogue is
-// read and the page's first rows are drawn, and the longest main-thread turn for a click,
-// a filter chip and a span. QUENDO_BENCH_PHONE_ITEMS scales the phone.
+// read and the page's first tiles are drawn, and the longest main-thread turn for a click,
+// a filter chip, a span and a day's Select. QUENDO_BENCH_PHONE_ITEMS scales the phone.
 #include "support/BenchFixtures.h"
 #include "tools/phone/FakePhone.h"
 
 #include "platform/Defaults.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/views/IPhoneView.h"
+#include "tools/phone/views/PhoneTileGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,14 +16,16 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QThread>
-#include <QTreeWidget>
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <time.h>
 
 namespace {
 int envInt(const char *name, int fallback)
@@ -47,13 +50,27 @@ QByteArray movie()
     return box("ftyp", "qt  \0\0\0\0qt  ") + box("moov", box("mvhd", header)) + box("mdat", QByteArray(2000, 'v'));
 }
 
+// The main thread's own processor time so far, in milliseconds: on a busy machine the
+// wall-clock turn also counts the time other programs held the processor.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double cpuMax = 0; // the longest turn in processor time, of the kind being measured
+
 // One action and the events it queued, as one main-thread turn.
 double turn(const std::function<void()> &action)
 {
-    return BenchFixtures::timedMs([&] {
+    const double cpuStart = threadCpuMs();
+    const double wall = BenchFixtures::timedMs([&] {
         action();
         QCoreApplication::processEvents();
     });
+    cpuMax = std::max(cpuMax, threadCpuMs() - cpuStart);
+    return wall;
 }
 } // namespace
 
@@ -104,42 +121,57 @@ int main(int argc, char **argv)
         return 1;
     }
     const double catalogue = timer.nsecsElapsed() / 1e6;
-    BenchFixtures::waitFor([&] { return view.list()->topLevelItemCount() > 0; }, 10'000);
-    QCoreApplication::processEvents();
+    BenchFixtures::waitFor([&] { return view.list()->model()->rowCount() > 0; }, 10'000);
+    view.list()->viewport()->repaint();
     const double firstRows = timer.nsecsElapsed() / 1e6;
-    std::printf("phone-20k: %lld items on the phone; catalogue read %.0f ms, first rows drawn %.0f ms (goal 1000 ms)\n",
+    std::printf("phone-20k: %lld items on the phone; catalogue read %.0f ms, first tiles drawn %.0f ms (goal 1000 ms)\n",
                 qlonglong(browser.items(id).size()), catalogue, firstRows);
 
     // Chips, spans and clicks, each a turn of its own; the longest of each kind.
-    QList<QPushButton *> chips;
-    for (QPushButton *button : view.findChildren<QPushButton *>())
-        if (button->isCheckable())
-            chips << button;
-    QComboBox *spans = view.findChild<QComboBox *>();
-    double chipMax = 0, spanMax = 0, clickMax = 0;
+    const PhoneLibrary::Filter chips[] = {PhoneLibrary::Filter::all, PhoneLibrary::Filter::photos, PhoneLibrary::Filter::videos,
+                                          PhoneLibrary::Filter::screenshots, PhoneLibrary::Filter::notOnMac};
+    QComboBox *spans = view.spanBox();
+    double chipMax = 0, spanMax = 0, clickMax = 0, dayMax = 0;
+    double chipCpu = 0, spanCpu = 0, clickCpu = 0, dayCpu = 0;
     for (int round = 0; round < 2; ++round)
-        for (QPushButton *chip : chips)
-            chipMax = std::max(chipMax, turn([chip] { chip->click(); }));
-    if (spans)
-        for (int round = 0; round < 2; ++round)
-            for (int i = 0; i < spans->count(); ++i)
-                spanMax = std::max(spanMax, turn([spans, i] {
-                                       spans->setCurrentIndex(i);
-                                       Q_EMIT spans->activated(i);
-                                   }));
-    QTreeWidget *list = view.list();
-    for (int i = 0; i < std::min(20, list->topLevelItemCount()); ++i) {
-        QTreeWidgetItem *day = list->topLevelItem(i);
-        QTreeWidgetItem *row = day->childCount() > 0 ? day->child(0) : day;
-        clickMax = std::max(clickMax, turn([list, row] {
-                                list->clearSelection();
-                                row->setSelected(true);
+        for (PhoneLibrary::Filter chip : chips)
+            chipMax = std::max(chipMax, turn([&view, chip] { view.chip(chip)->click(); }));
+    chipCpu = std::exchange(cpuMax, 0);
+    for (int round = 0; round < 2; ++round)
+        for (int i : {2, 1, 0})
+            spanMax = std::max(spanMax, turn([spans, i] { spans->setCurrentIndex(i); }));
+    spanCpu = std::exchange(cpuMax, 0);
+    spans->setCurrentIndex(2); // everything: the whole phone on the page
+    view.chip(PhoneLibrary::Filter::all)->click();
+    QCoreApplication::processEvents();
+    PhoneTileGrid *grid = view.list();
+    const auto press = [grid](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+    };
+    for (int i = 0; i < 20; ++i) {
+        const QPoint at = grid->visualRect(grid->model()->index(i * 3 % 30, 0)).center();
+        clickMax = std::max(clickMax, turn([&] {
+                                press(QEvent::MouseButtonPress, at, Qt::LeftButton);
+                                press(QEvent::MouseButtonRelease, at, Qt::NoButton);
+                                grid->viewport()->repaint();
                             }));
     }
-    std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms (goal 16 ms); "
-                "search keystroke not measured (the page has no search in this build)\n",
-                chipMax, spanMax, clickMax);
-    // The figures are out; the fake phone's connection threads are not taken down one by one.
-    std::fflush(stdout);
-    std::_Exit(0);
+    clickCpu = std::exchange(cpuMax, 0);
+    // A day's Select on a large day, then on the whole list: every tile of the phone picked.
+    for (int round = 0; round < 4; ++round)
+        for (QPushButton *button : grid->viewport()->findChildren<QPushButton *>())
+            if (button->isVisible())
+                dayMax = std::max(dayMax, turn([button, grid] {
+                                      button->click();
+                                      grid->viewport()->repaint();
+                                  }));
+    dayCpu = std::exchange(cpuMax, 0);
+    std::printf("phone-20k: longest main-thread turn: chip %.1f ms, span %.1f ms, click %.1f ms, day select %.1f ms "
+                "(goal 16 ms); search keystroke not measured (the page has no search in this build)\n",
+                chipMax, spanMax, clickMax, dayMax);
+    std::printf("phone-20k: the same turns in the main thread's processor time: chip %.1f ms, span %.1f ms, click %.1f ms, "
+                "day select %.1f ms\n",
+                chipCpu, spanCpu, clickCpu, dayCpu);
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/WorkerPools.h"
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
+#include "tools/phone/PhonePictures.h"
 #include "tools/phone/PhoneSession.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +40,89 @@ void onMainOf(QObject *object, F work)
 
 }
 
+struct IPhoneBrowser::Mailbox {
+    std::mutex lock;
+    IPhoneBrowser *browser = nullptr;
+
+    // Runs `work` with the browser on the main thread, unless the browser went first.
+    template<typename F>
+    void post(F work)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!browser)
+            return;
+        IPhoneBrowser *to = browser;
+        QMetaObject::invokeMethod(to, [to, work = std::move(work)]() mutable { work(to); }, Qt::QueuedConnection);
+    }
+};
+
+struct IPhoneBrowser::PictureWork {
+    struct Request {
+        QString key;
+        QString item;
+        int pixels = 0;
+        qint64 device = 0;
+        QString serial;
+        QString path;
+        PhoneItem::Kind kind = PhoneItem::Kind::photo;
+    };
+    std::mutex lock;
+    std::condition_variable idle;
+    std::deque<Request> queue; // the newest at the back
+    bool running = false;
+    bool closed = false;
+
+    static constexpr std::size_t kMostWaiting = 256;
+
+    static QImage fetch(PhoneSession &session, const Request &request, bool &failed)
+    {
+        failed = false;
+        const bool whole = request.kind == PhoneItem::Kind::screenshot || request.pixels > kTilePixels;
+        const std::optional<QByteArray> bytes =
+            session.readStart(request.path, whole ? PhonePictures::kWholeCap + 1 : PhonePictures::kHeadBytes);
+        if (!bytes) {
+            failed = true;
+            return {};
+        }
+        if (whole)
+            return bytes->size() > PhonePictures::kWholeCap ? QImage() : PhonePictures::decode(*bytes, request.pixels);
+        const std::optional<QByteArray> thumbnail = PhonePictures::exifThumbnail(*bytes);
+        return thumbnail ? PhonePictures::decode(*thumbnail, request.pixels) : QImage();
+    }
+
+    // Serves the waiting requests, newest first, over one session per phone, until none is
+    // left or the browser goes.
+    static void drain(const std::shared_ptr<PictureWork> &work, const std::shared_ptr<Mailbox> &mailbox)
+    {
+        std::unique_ptr<PhoneSession> session;
+        qint64 sessionDevice = -1;
+        for (;;) {
+            Request request;
+            {
+                std::unique_lock<std::mutex> guard(work->lock);
+                if (work->closed || work->queue.empty()) {
+                    work->running = false;
+                    work->idle.notify_all();
+                    return;
+                }
+                request = std::move(work->queue.back());
+                work->queue.pop_back();
+            }
+            if (!session || sessionDevice != request.device || session->outcome() != PhoneSession::Outcome::ok) {
+                session = std::make_unique<PhoneSession>(request.device, request.serial);
+                sessionDevice = request.device;
+            }
+            bool failed = false;
+            const QImage image = session->outcome() == PhoneSession::Outcome::ok ? fetch(*session, request, failed) : QImage();
+            if (failed)
+                session.reset(); // a read cut off leaves the connection unusable
+            mailbox->post([request, image](IPhoneBrowser *browser) {
+                browser->pictureArrived(request.key, request.item, request.pixels, image);
+            });
+        }
+    }
+};
+
 IPhoneBrowser &IPhoneBrowser::shared()
 {
     // Made again after a reset of the shared objects, so it never keeps settings that went.
@@ -55,11 +140,25 @@ IPhoneBrowser &IPhoneBrowser::shared()
 IPhoneBrowser::IPhoneBrowser(Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_mailbox(std::make_shared<Mailbox>())
+    , m_pictureWork(std::make_shared<PictureWork>())
 {
+    m_mailbox->browser = this;
 }
 
 IPhoneBrowser::~IPhoneBrowser()
 {
+    {
+        const std::lock_guard<std::mutex> guard(m_mailbox->lock);
+        m_mailbox->browser = nullptr;
+    }
+    {
+        // The picture worker ends after the request in hand; it never outlives the browser.
+        std::unique_lock<std::mutex> guard(m_pictureWork->lock);
+        m_pictureWork->closed = true;
+        m_pictureWork->queue.clear();
+        m_pictureWork->idle.wait(guard, [this] { return !m_pictureWork->running; });
+    }
     {
         const std::lock_guard<std::mutex> lock(m_waitLock);
         m_stopping = true;
@@ -165,14 +264,11 @@ void IPhoneBrowser::attached(qint64 deviceID, const QString &serial)
     phone.serial = serial;
     m_phones << phone;
     Q_EMIT phonesChanged();
-    QPointer<IPhoneBrowser> self(this);
-    (void)QtConcurrent::run(phonePool(), [self, deviceID, id] {
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, deviceID, id] {
         const std::optional<PhoneLockdown::Info> info = PhoneLockdown::info(deviceID);
-        if (!info || !self)
+        if (!info)
             return;
-        onMainOf(self.data(), [self, id, info] {
-            if (!self)
-                return;
+        mailbox->post([id, info](IPhoneBrowser *self) {
             std::optional<Phone> phone = self->phone(id);
             if (!phone)
                 return;
@@ -222,13 +318,12 @@ void IPhoneBrowser::open(const QString &id)
         *old = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_reads.insert(id, cancel);
-    QPointer<IPhoneBrowser> self(this);
     const qint64 device = phone->deviceID;
     const QString serial = phone->serial;
-    (void)QtConcurrent::run(phonePool(), [self, id, device, serial, cancel] {
-        const auto progress = [self, id, cancel](int percent) {
-            onMainOf(self.data(), [self, id, percent, cancel] {
-                if (!self || *cancel)
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, device, serial, cancel] {
+        const auto progress = [mailbox, id, cancel](int percent) {
+            mailbox->post([id, percent, cancel](IPhoneBrowser *self) {
+                if (*cancel)
                     return;
                 if (std::optional<Phone> phone = self->phone(id); phone && phone->state == Phone::State::reading) {
                     phone->percent = percent;
@@ -238,10 +333,8 @@ void IPhoneBrowser::open(const QString &id)
         };
         PhoneSession::Catalogue catalogue =
             PhoneSession::readCatalogue(device, serial, QDateTime::currentDateTimeUtc(), progress, *cancel);
-        if (!self)
-            return;
-        onMainOf(self.data(), [self, id, cancel, catalogue = std::move(catalogue)] {
-            if (!self || *cancel)
+        mailbox->post([id, cancel, catalogue = std::move(catalogue)](IPhoneBrowser *self) {
+            if (*cancel)
                 return;
             std::optional<Phone> phone = self->phone(id);
             if (!phone)
@@ -251,6 +344,7 @@ void IPhoneBrowser::open(const QString &id)
             case PhoneSession::Outcome::ok:
                 self->m_items.insert(id, catalogue.items);
                 self->m_paths.insert(id, catalogue.paths);
+                self->m_pictureAsked.clear(); // pictures that gave nothing are asked again
                 phone->state = Phone::State::ready;
                 break;
             case PhoneSession::Outcome::restricted:
@@ -271,14 +365,13 @@ void IPhoneBrowser::refreshOnMac(const QString &id)
 {
     const QList<PhoneItem> items = m_items.value(id);
     const QHash<QString, QString> copied = PhoneMemory(m_defaults).copied(id);
-    QPointer<IPhoneBrowser> self(this);
-    (void)QtConcurrent::run(phonePool(), [self, id, items, copied] {
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, items, copied] {
         QSet<QString> present;
         for (const PhoneItem &item : items)
             if (const auto path = copied.constFind(item.id); path != copied.cend() && QFileInfo::exists(*path))
                 present.insert(item.id);
-        onMainOf(self.data(), [self, id, present] {
-            if (!self || !self->phone(id) || self->m_onMac.value(id) == present)
+        mailbox->post([id, present](IPhoneBrowser *self) {
+            if (!self->phone(id) || self->m_onMac.value(id) == present)
                 return;
             self->m_onMac.insert(id, present);
             Q_EMIT self->onMacChanged(id);
@@ -367,16 +460,13 @@ void IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, 
     job.serial = phone ? phone->serial : QString();
     job.paths = phone ? m_paths.value(phoneID) : QHash<QString, QString>();
     job.folder = QDir::cleanPath(folder);
-    QPointer<IPhoneBrowser> self(this);
-    (void)QtConcurrent::run(phonePool(), [self, items, onMacNow, job, phoneID, done]() mutable {
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, onMacNow, job, phoneID, done]() mutable {
         job.taken = takenNames(job.folder);
         const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onMacNow, job.taken);
         job.copies = plan.copies;
         CopyResult result = copyFiles(job);
         result.skipped = plan.skipped;
-        onMainOf(self.data(), [self, result, phoneID, onMacNow, done] {
-            if (!self)
-                return;
+        mailbox->post([result, phoneID, onMacNow, done](IPhoneBrowser *self) {
             QHash<QString, QString> pairs;
             for (qsizetype i = 0; i < result.ids.size(); ++i)
                 pairs.insert(result.ids.at(i), result.copied.at(i));
@@ -394,4 +484,43 @@ void IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneID, 
                 done(result);
         });
     });
+}
+
+QImage IPhoneBrowser::picture(const QString &phoneID, const PhoneItem &item, int pixels)
+{
+    const QString key = item.id + u'@' + QString::number(pixels);
+    if (const QImage *cached = m_pictures.object(key))
+        return *cached;
+    if (item.kind == PhoneItem::Kind::video || m_pictureAsked.contains(key))
+        return {};
+    const std::optional<Phone> phone = this->phone(phoneID);
+    const QString path = m_paths.value(phoneID).value(item.id);
+    if (!phone || path.isEmpty())
+        return {};
+    m_pictureAsked.insert(key);
+    PictureWork &work = *m_pictureWork;
+    bool start = false;
+    {
+        const std::lock_guard<std::mutex> guard(work.lock);
+        work.queue.push_back({key, item.id, pixels, phone->deviceID, phone->serial, path, item.kind});
+        // Tiles scrolled past long ago wait no more; they ask again when shown.
+        while (work.queue.size() > PictureWork::kMostWaiting) {
+            m_pictureAsked.remove(work.queue.front().key);
+            work.queue.pop_front();
+        }
+        start = !work.running;
+        work.running = true;
+    }
+    if (start)
+        (void)QtConcurrent::run(phonePool(), [work = m_pictureWork, mailbox = m_mailbox] { PictureWork::drain(work, mailbox); });
+    return {};
+}
+
+void IPhoneBrowser::pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image)
+{
+    if (image.isNull())
+        return; // kept as asked: not asked again until the catalogue is read again
+    m_pictureAsked.remove(key);
+    m_pictures.insert(key, new QImage(image));
+    Q_EMIT pictureReady(itemId, pixels);
 }

@@ -2,7 +2,9 @@
 
 #include "tools/phone/PhoneLibrary.h"
 
+#include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -60,6 +62,15 @@ public:
     QString query() const { return m_query; }
     void setQuery(const QString &query);
 
+    // A picture of the item no larger than `pixels` on its longer side: from the cache at
+    // once, else null now and `pictureReady` once it came. Tiles read only a JPEG's embedded
+    // thumbnail; screenshots, and every picture of the look, read the whole file; a video,
+    // or a picture without a thumbnail, gives none. One request at a time off the main
+    // thread, the newest first. Main thread.
+    QImage picture(const QString &phone, const PhoneItem &item, int pixels);
+    static constexpr int kTilePixels = 300;
+    static constexpr int kLookPixels = 1600;
+
     // Opens a session and reads the catalogue (again).
     void open(const QString &id);
     void refreshOnMac(const QString &id);
@@ -86,12 +97,15 @@ Q_SIGNALS:
     void itemsChanged(const QString &id);
     void onMacChanged(const QString &id);
     void queryChanged();
+    void pictureReady(const QString &itemId, int pixels);
 
 private:
     void attached(qint64 deviceID, const QString &serial);
     void detached(qint64 deviceID);
     void setPhone(const Phone &phone);
     void listen();
+    void pictureArrived(const QString &key, const QString &itemId, int pixels, const QImage &image);
+
 
     Defaults &m_defaults;
     QList<Phone> m_phones;
@@ -104,5 +118,12 @@ private:
     std::mutex m_waitLock;
     std::condition_variable m_wake; // ends the listener's pause at once when stopping
     std::unique_ptr<std::thread> m_listener;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Hands work done on other threads to the main thread while the browser lives; the
+    // destructor closes it, so a late result never reaches a browser that went.
+    struct Mailbox;
+    std::shared_ptr<Mailbox> m_mailbox;
+    struct PictureWork;
+    std::shared_ptr<PictureWork> m_pictureWork;
+    QCache<QString, QImage> m_pictures{400};
+    QSet<QString> m_pictureAsked; // asked and not answered, or answered with nothing
 };

@@ -90,8 +90,42 @@ QByteArray MuxSocket::read(qint64 count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
     qint64 done = 0;
+    // What an earlier receive brought beyond what was asked for comes first.
+    const qint64 held = std::min<qint64>(count, m_buffer.size() - m_bufferAt);
+    if (held > 0) {
+        std::memcpy(bytes.data(), m_buffer.constData() + m_bufferAt, size_t(held));
+        m_bufferAt += held;
+        done = held;
+    }
+    if (m_bufferAt == m_buffer.size()) {
+        m_buffer.clear();
+        m_bufferAt = 0;
+    }
     while (done < count) {
-        const ssize_t n = ::recv(m_handle, bytes.data() + done, size_t(count - done), 0);
+        const qint64 wanted = count - done;
+        // Small reads take whatever has arrived, up to a buffer's worth, so a run of short
+        // answers costs one receive rather than two each.
+        if (wanted < kReceiveBuffer) {
+            m_buffer.resize(kReceiveBuffer);
+            const ssize_t n = ::recv(m_handle, m_buffer.data(), size_t(kReceiveBuffer), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_buffer.clear();
+                throw Failure();
+            }
+            m_buffer.resize(n);
+            const qint64 take = std::min<qint64>(wanted, n);
+            std::memcpy(bytes.data() + done, m_buffer.constData(), size_t(take));
+            done += take;
+            m_bufferAt = take;
+            if (m_bufferAt == m_buffer.size()) {
+                m_buffer.clear();
+                m_bufferAt = 0;
+            }
+            continue;
+        }
+        const ssize_t n = ::recv(m_handle, bytes.data() + done, size_t(wanted), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -103,6 +137,8 @@ QByteArray MuxSocket::read(qint64 count)
 
 bool MuxSocket::waitReadable(int milliseconds) const
 {
+    if (m_bufferAt < m_buffer.size())
+        return true;
     pollfd one{m_handle, POLLIN, 0};
     const int n = ::poll(&one, 1, milliseconds);
     return n > 0;

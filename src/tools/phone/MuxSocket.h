@@ -44,7 +44,10 @@ public:
     bool waitReadable(int milliseconds) const;
 
 private:
+    static constexpr qint64 kReceiveBuffer = 64 * 1024;
     int m_handle = -1;
+    QByteArray m_buffer; // received and not yet read
+    qint64 m_bufferAt = 0;
 };
 
 // Naming the phones attached by cable through the daemon and each phone's lockdown service.

@@ -3,6 +3,7 @@
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhonePlist.h"
 
+#include <QMap>
 #include <QTimeZone>
 #include <QtEndian>
 
@@ -56,26 +57,38 @@ std::optional<QDateTime> nanosecondsDate(const QHash<QString, QString> &facts, c
 
 }
 
+QByteArray AfcClient::frame(quint64 operation, const QByteArray &header, const QByteArray &data)
+{
+    QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
+    packet.reserve(qsizetype(kAfcHeader) + header.size() + data.size());
+    packet += u64(kAfcHeader + quint64(header.size() + data.size()));
+    packet += u64(kAfcHeader + quint64(header.size()));
+    packet += u64(m_packet++);
+    packet += u64(operation);
+    return packet + header + data;
+}
+
+AfcClient::Reply AfcClient::receive()
+{
+    const QByteArray head = m_socket.read(qint64(kAfcHeader));
+    if (QByteArrayView(head).first(8) != kAfcMagic)
+        throw MuxSocket::Failure();
+    const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
+    if (entire < kAfcHeader || entire > kAfcMaxPacket)
+        throw MuxSocket::Failure();
+    Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
+    if (reply.operation == afcStatus)
+        reply.refused = reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0;
+    return reply;
+}
+
 std::optional<AfcClient::Reply> AfcClient::request(quint64 operation, const QByteArray &header, const QByteArray &data)
 {
     try {
-        QByteArray packet(kAfcMagic.data(), kAfcMagic.size());
-        packet += u64(kAfcHeader + quint64(header.size() + data.size()));
-        packet += u64(kAfcHeader + quint64(header.size()));
-        packet += u64(m_packet++);
-        packet += u64(operation);
-        m_socket.send(packet + header + data);
-        const QByteArray head = m_socket.read(qint64(kAfcHeader));
-        if (QByteArrayView(head).first(8) != kAfcMagic)
+        m_socket.send(frame(operation, header, data));
+        Reply reply = receive();
+        if (reply.refused)
             return std::nullopt;
-        const quint64 entire = qFromLittleEndian<quint64>(head.constData() + 8);
-        if (entire < kAfcHeader || entire > kAfcMaxPacket)
-            return std::nullopt;
-        Reply reply{qFromLittleEndian<quint64>(head.constData() + 32), m_socket.read(qint64(entire - kAfcHeader))};
-        if (reply.operation == afcStatus) {
-            if (reply.payload.size() < 8 || qFromLittleEndian<quint64>(reply.payload.constData()) != 0)
-                return std::nullopt;
-        }
         return reply;
     } catch (const MuxSocket::Failure &) {
         return std::nullopt;
@@ -94,16 +107,60 @@ std::optional<QStringList> AfcClient::list(const QString &path)
     return names;
 }
 
+namespace {
+QHash<QString, QString> factsOf(const QByteArray &payload)
+{
+    QHash<QString, QString> facts;
+    // Pairs of zero-ended texts; only the names and values read here are kept as texts.
+    qsizetype at = 0;
+    while (at < payload.size()) {
+        const qsizetype keyEnd = payload.indexOf('\0', at);
+        if (keyEnd < 0)
+            break;
+        const qsizetype valueEnd = payload.indexOf('\0', keyEnd + 1);
+        if (valueEnd < 0)
+            break;
+        facts.insert(QString::fromUtf8(payload.constData() + at, keyEnd - at),
+                     QString::fromUtf8(payload.constData() + keyEnd + 1, valueEnd - keyEnd - 1));
+        at = valueEnd + 1;
+    }
+    return facts;
+}
+// Answers asked for before the first is read: few enough that neither side's buffers fill.
+constexpr qsizetype kAfcWindow = 64;
+}
+
 std::optional<QHash<QString, QString>> AfcClient::info(const QString &path)
 {
     const std::optional<Reply> reply = request(afcFileInfo, afcPath(path));
     if (!reply || reply->operation != afcData)
         return std::nullopt;
-    const QStringList parts = zeroSeparated(reply->payload);
-    QHash<QString, QString> facts;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        facts.insert(parts.at(i), parts.at(i + 1));
-    return facts;
+    return factsOf(reply->payload);
+}
+
+std::optional<QList<std::optional<QHash<QString, QString>>>> AfcClient::infos(const QStringList &paths)
+{
+    QList<std::optional<QHash<QString, QString>>> all;
+    all.reserve(paths.size());
+    try {
+        for (qsizetype start = 0; start < paths.size(); start += kAfcWindow) {
+            const qsizetype end = std::min(paths.size(), start + kAfcWindow);
+            QByteArray batch;
+            for (qsizetype i = start; i < end; ++i)
+                batch += frame(afcFileInfo, afcPath(paths.at(i)));
+            m_socket.send(batch);
+            for (qsizetype i = start; i < end; ++i) {
+                const Reply reply = receive();
+                if (reply.refused || reply.operation != afcData)
+                    all << std::nullopt;
+                else
+                    all << factsOf(reply.payload);
+            }
+        }
+    } catch (const MuxSocket::Failure &) {
+        return std::nullopt;
+    }
+    return all;
 }
 
 std::optional<quint64> AfcClient::openForReading(const QString &path)
@@ -130,6 +187,46 @@ bool AfcClient::seek(quint64 handle, quint64 offset)
 {
     const std::optional<Reply> reply = request(afcFileSeek, u64(handle) + u64(0) + u64(offset)); // from the start
     return reply && reply->operation == afcStatus;
+}
+
+std::optional<QList<AfcClient::Reply>> AfcClient::exchange(const QList<Request> &requests)
+{
+    QList<Reply> replies;
+    replies.reserve(requests.size());
+    try {
+        for (qsizetype start = 0; start < requests.size(); start += kAfcWindow) {
+            const qsizetype end = std::min(requests.size(), start + kAfcWindow);
+            QByteArray batch;
+            for (qsizetype i = start; i < end; ++i)
+                batch += frame(requests.at(i).operation, requests.at(i).header);
+            m_socket.send(batch);
+            for (qsizetype i = start; i < end; ++i)
+                replies << receive();
+        }
+    } catch (const MuxSocket::Failure &) {
+        return std::nullopt;
+    }
+    return replies;
+}
+
+AfcClient::Request AfcClient::openRequest(const QString &path)
+{
+    return {afcFileOpen, u64(1) + afcPath(path)};
+}
+
+AfcClient::Request AfcClient::seekRequest(quint64 handle, quint64 offset)
+{
+    return {afcFileSeek, u64(handle) + u64(0) + u64(offset)};
+}
+
+AfcClient::Request AfcClient::readRequest(quint64 handle, quint64 count)
+{
+    return {afcFileRead, u64(handle) + u64(count)};
+}
+
+AfcClient::Request AfcClient::closeRequest(quint64 handle)
+{
+    return {afcFileClose, u64(handle)};
 }
 
 void AfcClient::close(quint64 handle)
@@ -237,17 +334,29 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
             }
             continue;
         }
-        for (const QString &name : *names) {
-            const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name);
-            if (!kind)
-                continue;
-            const QString path = folder + u'/' + name;
-            const std::optional<QHash<QString, QString>> facts = files.info(path);
-            if (!facts) {
-                catalogue.outcome = Outcome::gone;
-                return catalogue;
+        QStringList wanted, paths;
+        QList<PhoneItem::Kind> kinds;
+        for (const QString &name : *names)
+            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name)) {
+                wanted << name;
+                paths << folder + u'/' + name;
+                kinds << *kind;
             }
-            if (facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+        // The folder's facts at once; a file gone since the listing is left out.
+        const std::optional<QList<std::optional<QHash<QString, QString>>>> known = files.infos(paths);
+        if (!known) {
+            catalogue.outcome = Outcome::gone;
+            return catalogue;
+        }
+        QList<qsizetype> videos;
+        QStringList videoPaths;
+        QList<qint64> videoSizes;
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            const QString &name = wanted.at(i);
+            const QString &path = paths.at(i);
+            const std::optional<PhoneItem::Kind> kind = kinds.at(i);
+            const std::optional<QHash<QString, QString>> &facts = known->at(i);
+            if (!facts || facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
                 continue;
             PhoneItem item;
             item.name = name;
@@ -257,11 +366,18 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
                                                  nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
                                                 now);
             item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
-            if (item.kind == PhoneItem::Kind::video)
-                item.length = videoLength(files, path, item.size);
+            if (item.kind == PhoneItem::Kind::video) {
+                videos << catalogue.items.size();
+                videoPaths << path;
+                videoSizes << item.size;
+            }
             catalogue.paths.insert(item.id, path);
             catalogue.items << item;
         }
+        // The folder's videos' lengths, many movies at a time.
+        const QList<std::optional<double>> lengths = videoLengths(files, videoPaths, videoSizes);
+        for (qsizetype v = 0; v < videos.size(); ++v)
+            catalogue.items[videos.at(v)].length = lengths.value(v);
         ++walked;
         if (progress)
             progress(int(walked * 100 / std::max<qsizetype>(1, top->size())));
@@ -270,29 +386,93 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(qint64 deviceID, const QStri
     return catalogue;
 }
 
-std::optional<double> PhoneSession::videoLength(AfcClient &files, const QString &phonePath, qint64 size)
+QList<std::optional<double>> PhoneSession::videoLengths(AfcClient &files, const QStringList &phonePaths, const QList<qint64> &sizes)
 {
-    const std::optional<quint64> handle = files.openForReading(phonePath);
-    if (!handle)
-        return std::nullopt;
-    // Only box headers and the movie header's first bytes are asked for.
-    const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 count) -> std::optional<QByteArray> {
-        if (offset < 0 || count <= 0 || count > 64 || !files.seek(*handle, quint64(offset)))
-            return std::nullopt;
-        QByteArray bytes;
-        while (bytes.size() < count) {
-            const std::optional<QByteArray> part = files.read(*handle, quint64(count - bytes.size()));
-            if (!part)
-                return std::nullopt;
-            if (part->isEmpty())
-                break;
-            bytes += *part;
-        }
-        return bytes;
+    const qsizetype count = phonePaths.size();
+    QList<std::optional<double>> lengths(count);
+    QList<AfcClient::Request> opens;
+    for (const QString &path : phonePaths)
+        opens << AfcClient::openRequest(path);
+    const std::optional<QList<AfcClient::Reply>> opened = files.exchange(opens);
+    if (!opened)
+        return lengths;
+    constexpr qint64 kWindow = 4096;
+    struct Movie {
+        std::optional<quint64> handle;
+        QMap<qint64, QByteArray> windows; // offset -> bytes read there
+        std::optional<qint64> wanted;     // the offset of the window it needs next
+        bool done = false;
     };
-    const std::optional<double> length = PhoneLibrary::movieLength(size, readAt);
-    files.close(*handle);
-    return length;
+    QList<Movie> movies(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const AfcClient::Reply &reply = opened->at(i);
+        if (reply.operation == afcFileOpenResult && reply.payload.size() >= 8) {
+            movies[i].handle = qFromLittleEndian<quint64>(reply.payload.constData());
+            movies[i].wanted = 0;
+        } else {
+            movies[i].done = true;
+        }
+    }
+    // Each round reads every window still wanted, then walks each movie's boxes again over
+    // the windows it has; a movie that needs another window waits for the next round.
+    for (int round = 0; round < 8; ++round) {
+        QList<AfcClient::Request> reads;
+        QList<qsizetype> whose;
+        for (qsizetype i = 0; i < count; ++i)
+            if (!movies[i].done && movies[i].wanted) {
+                reads << AfcClient::seekRequest(*movies[i].handle, quint64(*movies[i].wanted))
+                      << AfcClient::readRequest(*movies[i].handle, quint64(kWindow));
+                whose << i;
+            }
+        if (reads.isEmpty())
+            break;
+        const std::optional<QList<AfcClient::Reply>> read = files.exchange(reads);
+        if (!read)
+            break;
+        for (qsizetype n = 0; n < whose.size(); ++n) {
+            Movie &movie = movies[whose.at(n)];
+            const AfcClient::Reply &seeked = read->at(2 * n);
+            const AfcClient::Reply &bytes = read->at(2 * n + 1);
+            if (seeked.refused || bytes.refused || (bytes.operation != afcData && bytes.operation != afcStatus)
+                || bytes.payload.size() > kWindow) {
+                movie.done = true;
+                continue;
+            }
+            movie.windows.insert(*movie.wanted, bytes.operation == afcData ? bytes.payload : QByteArray());
+            movie.wanted.reset();
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            Movie &movie = movies[i];
+            if (movie.done || movie.wanted)
+                continue;
+            const PhoneLibrary::ReadAt readAt = [&](qint64 offset, qint64 size) -> std::optional<QByteArray> {
+                if (offset < 0 || size <= 0 || size > 64)
+                    return std::nullopt;
+                // The window that holds these bytes; a short window ends at the file's end.
+                auto it = movie.windows.upperBound(offset);
+                if (it != movie.windows.begin()) {
+                    --it;
+                    const bool atEnd = it.value().size() < kWindow;
+                    if (offset + size <= it.key() + it.value().size() || (atEnd && offset >= it.key()))
+                        return it.value().mid(offset - it.key(), size);
+                }
+                if (!movie.wanted)
+                    movie.wanted = offset;
+                return std::nullopt;
+            };
+            const std::optional<double> length = PhoneLibrary::movieLength(sizes.value(i), readAt);
+            if (!movie.wanted) {
+                lengths[i] = length;
+                movie.done = true;
+            }
+        }
+    }
+    QList<AfcClient::Request> closes;
+    for (const Movie &movie : std::as_const(movies))
+        if (movie.handle)
+            closes << AfcClient::closeRequest(*movie.handle);
+    files.exchange(closes);
+    return lengths;
 }
 
 bool PhoneSession::download(const QString &phonePath, int fd)
@@ -333,4 +513,29 @@ bool PhoneSession::download(const QString &phonePath, int fd)
     }
     m_files->close(*handle);
     return ok;
+}
+
+std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint64 count)
+{
+    if (!m_files || count <= 0)
+        return std::nullopt;
+    const std::optional<quint64> handle = m_files->openForReading(phonePath);
+    if (!handle)
+        return std::nullopt;
+    QByteArray bytes;
+    bool ok = true;
+    while (bytes.size() < count) {
+        const std::optional<QByteArray> chunk = m_files->read(*handle, std::min<quint64>(kAfcChunk, quint64(count - bytes.size())));
+        if (!chunk) {
+            ok = false;
+            break;
+        }
+        if (chunk->isEmpty())
+            break;
+        bytes += *chunk;
+    }
+    m_files->close(*handle);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
 }

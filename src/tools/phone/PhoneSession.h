@@ -22,6 +22,9 @@ public:
     std::optional<QStringList> list(const QString &path);
     // The file's facts as the service names them (st_size, st_ifmt, st_birthtime, …).
     std::optional<QHash<QString, QString>> info(const QString &path);
+    // The facts of many files, asked a window at a time without waiting for each answer;
+    // a file the service does not know has none. None when the connection failed.
+    std::optional<QList<std::optional<QHash<QString, QString>>>> infos(const QStringList &paths);
     std::optional<quint64> openForReading(const QString &path);
     // Up to `count` bytes; an empty result at the end; none on failure.
     std::optional<QByteArray> read(quint64 handle, quint64 count);
@@ -29,12 +32,27 @@ public:
     bool seek(quint64 handle, quint64 offset);
     void close(quint64 handle);
 
-private:
     struct Reply {
         quint64 operation = 0;
         QByteArray payload;
+        bool refused = false; // a status other than success
     };
+    struct Request {
+        quint64 operation = 0;
+        QByteArray header;
+    };
+    // Sends the requests a window at a time and reads their answers, in order; none when
+    // the connection failed.
+    std::optional<QList<Reply>> exchange(const QList<Request> &requests);
+    static Request openRequest(const QString &path);
+    static Request seekRequest(quint64 handle, quint64 offset);
+    static Request readRequest(quint64 handle, quint64 count);
+    static Request closeRequest(quint64 handle);
+
+private:
     std::optional<Reply> request(quint64 operation, const QByteArray &header, const QByteArray &data = {});
+    QByteArray frame(quint64 operation, const QByteArray &header, const QByteArray &data = {});
+    Reply receive(); // throws MuxSocket::Failure
 
     MuxSocket &m_socket;
     quint64 m_packet = 0;
@@ -64,11 +82,14 @@ public:
     static Catalogue readCatalogue(qint64 deviceID, const QString &serial, const QDateTime &now,
                                    const std::function<void(int)> &progress, const std::atomic<bool> &cancel);
 
-    // A video's length from its movie header, read by seeks; none when it has none.
-    static std::optional<double> videoLength(AfcClient &files, const QString &phonePath, qint64 size);
+    // The lengths of many videos at once: opened, read and closed many at a time, each
+    // round reading the window every movie still needs.
+    static QList<std::optional<double>> videoLengths(AfcClient &files, const QStringList &phonePaths, const QList<qint64> &sizes);
 
     // Copies one file of the phone into an open descriptor; false on any failure.
     bool download(const QString &phonePath, int fd);
+    // The first `count` bytes of a file of the phone (all of a shorter one); none on failure.
+    std::optional<QByteArray> readStart(const QString &phonePath, qint64 count);
 
 private:
     Outcome m_outcome = Outcome::gone;

@@ -2,6 +2,7 @@
 
 #include "tools/phone/PhonePlist.h"
 
+#include <QSet>
 #include <QtEndian>
 
 #include <cerrno>
@@ -338,16 +339,46 @@ void FakePhone::serveFiles(int fd)
     QHash<quint64, QPair<QString, qint64>> open; // handle -> path, offset
     quint64 nextHandle = 1;
     int listings = 0;
+    // Requests are taken from what arrived in one receive, and the answers to a run of them
+    // go out together, as a device's bulk transfers do.
+    QByteArray received;
+    QByteArray answers;
+    const auto take = [&](qsizetype count) -> std::optional<QByteArray> {
+        while (received.size() < count) {
+            if (!answers.isEmpty()) {
+                if (!fakeWriteAll(fd, answers))
+                    return std::nullopt;
+                answers.clear();
+            }
+            char chunk[65536];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                return std::nullopt;
+            received.append(chunk, n);
+        }
+        QByteArray part = received.left(count);
+        received.remove(0, count);
+        return part;
+    };
+    const auto flush = [&] {
+        if (!answers.isEmpty())
+            fakeWriteAll(fd, answers);
+        answers.clear();
+    };
     while (!m_stop) {
-        char header[40];
-        if (!fakeReadAll(fd, header, 40) || std::memcmp(header, "CFA6LPAA", 8) != 0)
-            return;
+        const std::optional<QByteArray> head = take(40);
+        if (!head || !head->startsWith("CFA6LPAA"))
+            return flush();
+        const char *header = head->constData();
         const quint64 entire = qFromLittleEndian<quint64>(header + 8);
         const quint64 packet = qFromLittleEndian<quint64>(header + 24);
         const quint64 operation = qFromLittleEndian<quint64>(header + 32);
-        QByteArray payload(qsizetype(entire - 40), '\0');
-        if (entire > 1'000'000 || !fakeReadAll(fd, payload.data(), size_t(payload.size())))
-            return;
+        if (entire < 40 || entire > 1'000'000)
+            return flush();
+        const std::optional<QByteArray> body = take(qsizetype(entire - 40));
+        if (!body)
+            return flush();
+        const QByteArray &payload = *body;
         const QString path = QString::fromUtf8(payload.constData() + (operation == 0x0D ? 8 : 0));
         std::unique_lock guard(lock);
         QByteArray reply;
@@ -355,18 +386,23 @@ void FakePhone::serveFiles(int fd)
         QByteArray notFound(8, '\0');
         qToLittleEndian<quint64>(8, notFound.data());
         if (operation == 3) { // read a folder
-            if (listingsBeforeHangUp >= 0 && listings++ >= listingsBeforeHangUp)
-                return;
+            if (listingsBeforeHangUp >= 0 && listings++ >= listingsBeforeHangUp) {
+                guard.unlock();
+                return flush();
+            }
             QStringList names{QStringLiteral("."), QStringLiteral("..")};
+            QSet<QString> seen;
             bool exists = false;
-            for (auto it = files.cbegin(); it != files.cend(); ++it)
-                if (it.key().startsWith(path + u'/')) {
-                    exists = true;
-                    const QString rest = it.key().mid(path.size() + 1);
-                    const QString first = rest.section(u'/', 0, 0);
-                    if (!names.contains(first))
-                        names << first;
+            // The paths under the folder sort together: from the first one on, while they match.
+            const QString prefix = path + u'/';
+            for (auto it = files.lowerBound(prefix); it != files.cend() && it.key().startsWith(prefix); ++it) {
+                exists = true;
+                const QString first = it.key().mid(prefix.size()).section(u'/', 0, 0);
+                if (!seen.contains(first)) {
+                    seen.insert(first);
+                    names << first;
                 }
+            }
             reply = exists ? afcFrame(2, names.join(QChar(0)).toUtf8() + '\0', packet) : afcFrame(1, notFound, packet);
         } else if (operation == 0x0A) { // facts
             QStringList facts;
@@ -376,11 +412,8 @@ void FakePhone::serveFiles(int fd)
                 facts = QStringList{QStringLiteral("st_size"), QString::number(file.bytes.size()),
                                     QStringLiteral("st_ifmt"), QStringLiteral("S_IFREG"),
                                     QStringLiteral("st_birthtime"), ns, QStringLiteral("st_mtime"), ns};
-            } else {
-                for (auto it = files.cbegin(); it != files.cend(); ++it)
-                    if (it.key().startsWith(path + u'/'))
-                        facts = QStringList{QStringLiteral("st_size"), QStringLiteral("0"),
-                                            QStringLiteral("st_ifmt"), QStringLiteral("S_IFDIR")};
+            } else if (const auto it = files.lowerBound(path + u'/'); it != files.cend() && it.key().startsWith(path + u'/')) {
+                facts = QStringList{QStringLiteral("st_size"), QStringLiteral("0"), QStringLiteral("st_ifmt"), QStringLiteral("S_IFDIR")};
             }
             reply = facts.isEmpty() ? afcFrame(1, notFound, packet)
                                     : afcFrame(2, facts.join(QChar(0)).toUtf8() + '\0', packet);
@@ -403,6 +436,7 @@ void FakePhone::serveFiles(int fd)
                 const QByteArray &bytes = files[name].bytes;
                 if (name == dropMidFile && offset + qint64(count) > bytes.size() / 2) {
                     guard.unlock();
+                    flush();
                     fakeWriteAll(fd, afcFrame(2, bytes.mid(offset, bytes.size() / 2 - offset), packet).left(60));
                     return;
                 }
@@ -428,7 +462,11 @@ void FakePhone::serveFiles(int fd)
             reply = afcFrame(1, notFound, packet);
         }
         guard.unlock();
-        if (!fakeWriteAll(fd, reply))
-            return;
+        answers += reply;
+        if (received.size() < 40) { // nothing more asked for yet: answer now
+            if (!fakeWriteAll(fd, answers))
+                return;
+            answers.clear();
+        }
     }
 }

@@ -19,6 +19,7 @@
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/views/IPhoneView.h"
 #include "tools/phone/views/PhoneParts.h"
+#include "tools/phone/views/PhoneTileGrid.h"
 #include "platform/Defaults.h"
 #include "workspaces/WorkspaceParts.h"
 #include "workspaces/Workspaces.h"
@@ -31,7 +32,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -117,7 +117,7 @@ TEST(IPhonePage, PhoneItemsDroppedOnAFavouriteAreCopiedThere)
 
     window.state().panes().setPage(PanesPage::iPhone(phone));
     IPhoneView *page = nullptr;
-    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->model()->rowCount() > 0);
     QAbstractItemModel *rows = page->list()->model();
     const QModelIndexList jpeg = rows->match(rows->index(0, 0), Qt::DisplayRole, QStringLiteral("IMG_0001.JPG"), 1,
                                              Qt::MatchRecursive | Qt::MatchExactly);
@@ -185,7 +185,7 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
     };
     ASSERT_EVENTUALLY(favouriteShots());
     IPhoneView *page = nullptr;
-    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->topLevelItemCount() > 0);
+    ASSERT_EVENTUALLY((page = qobject_cast<IPhoneView *>(window.content()->detail())) && page->list()->model()->rowCount() > 0);
     EXPECT_EQ(page->target(), PhoneCopyTarget::ofFolder(pictures));
 
     // Copy to lists the folders, then the workspaces under their heading.
@@ -260,9 +260,7 @@ TEST(IPhonePage, CopiesForAWorkspaceFromCopyToAndFromItsSidebarRow)
                       && window.state().active()->toast()->message.contains(u"to Taxes"));
 
     // Taxes is gone by the time of the next copy: nothing copied, an error notice, the picks kept.
-    for (QPushButton *chip : page->findChildren<QPushButton *>())
-        if (chip->isCheckable() && chip->text() == u"All")
-            chip->click(); // the copies are on this computer now
+    page->chip(PhoneLibrary::Filter::all)->click(); // the copies are on this computer now
     rows = page->list()->model();
     page->list()->selectionModel()->select(rowOf("IMG_0002.PNG"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(page->toCopy().size(), 1);

@@ -10,13 +10,13 @@
 #include "tools/phone/MuxSocket.h"
 #include "tools/phone/PhoneMemory.h"
 #include "tools/phone/views/IPhoneView.h"
+#include "tools/phone/views/PhoneTileGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QtEndian>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QUndoStack>
 
 namespace {
@@ -139,10 +139,10 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
             EXPECT_EQ(video->kind, PhoneItem::Kind::video);
             EXPECT_EQ(video->size, 700'000);
             EXPECT_TRUE(video->id.startsWith(u"IMG_0003.MOV|") && video->id.endsWith(u"|700000")) << video->id.toStdString();
-            // Its length comes from the movie header, read by seeks over a few bytes.
+            // Its length comes from the movie header, read by seeks: a small window of the file.
             EXPECT_EQ(video->lengthText(), QStringLiteral("1:15"));
             std::lock_guard guard(f.fake.lock);
-            EXPECT_LT(f.fake.bytesServed.value(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV")), 200);
+            EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/101APPLE/IMG_0003.MOV")), 8192);
             for (const PhoneItem &item : items)
                 EXPECT_EQ(item.length.has_value(), item.kind == PhoneItem::Kind::video) << item.name.toStdString();
         }
@@ -206,7 +206,7 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     view.show();
     // Shown, the page opens the phone and reads it.
     ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
-    ASSERT_EVENTUALLY(view.list()->topLevelItemCount() > 0);
+    ASSERT_EVENTUALLY(view.list()->model()->rowCount() > 0);
     view.setTarget(folder);
     QPushButton *button = nullptr;
     for (QPushButton *candidate : view.findChildren<QPushButton *>())
@@ -257,4 +257,47 @@ TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)
     EXPECT_TRUE(pane.toast()->detail->startsWith(u"Couldn't copy: IMG_"));
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(visibleNames(folder).isEmpty()); // no partial file left behind
+}
+
+// Lengths come from the movie header wherever the movie box lies: at the start, after the
+// media data, or not at all; a box that claims more than the file gives none.
+TEST(IPhoneBrowser, VideoLengthsComeFromTheMovieHeaderWhereverItLies)
+{
+    BrowserFixture f;
+    const qint64 day = QDateTime::currentSecsSinceEpoch() - kRecent;
+    QByteArray header(100, '\0');
+    qToBigEndian<quint32>(600, header.data() + 12);
+    qToBigEndian<quint32>(45'000, header.data() + 16);
+    const QByteArray ftyp = box("ftyp", "qt  \0\0\0\0qt  ");
+    const QByteArray moov = box("moov", box("mvhd", header));
+    QByteArray overlong = box("mdat", QByteArray(100, 'v'));
+    qToBigEndian<quint32>(900'000, overlong.data());
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::optional<QString> length;
+    };
+    const Case cases[] = {
+        {"FIRST.MOV", ftyp + moov + box("mdat", QByteArray(30'000, 'v')), QStringLiteral("1:15")},
+        {"LAST.MOV", ftyp + box("mdat", QByteArray(30'000, 'v')) + moov, QStringLiteral("1:15")},
+        {"FAR.MOV", ftyp + box("mdat", QByteArray(5000, 'v')) + box("free", QByteArray(9000, 'f')) + moov, QStringLiteral("1:15")},
+        {"NONE.MOV", ftyp + box("mdat", QByteArray(30'000, 'v')), std::nullopt},
+        {"BROKEN.MOV", ftyp + overlong, std::nullopt},
+    };
+    for (const Case &c : cases)
+        f.fake.files.insert(QStringLiteral("/DCIM/100APPLE/") + QLatin1String(c.name), {c.bytes, day});
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
+    f.browser->open(f.onlyPhone());
+    ASSERT_EVENTUALLY(f.state() == IPhoneBrowser::Phone::State::ready);
+    const QList<PhoneItem> items = f.browser->items(f.onlyPhone());
+    ASSERT_EQ(items.size(), 5);
+    for (const Case &c : cases) {
+        const auto item = std::find_if(items.begin(), items.end(), [&](const PhoneItem &i) { return i.name == QLatin1String(c.name); });
+        ASSERT_NE(item, items.end()) << c.name;
+        EXPECT_EQ(item->lengthText(), c.length) << c.name;
+        std::lock_guard guard(f.fake.lock);
+        EXPECT_LE(f.fake.bytesServed.value(QStringLiteral("/DCIM/100APPLE/") + QLatin1String(c.name)), 3 * 4096) << c.name;
+    }
 }

@@ -3,7 +3,10 @@
 #include "tools/phone/PhoneCopyTarget.h"
 #include "tools/phone/PhoneLibrary.h"
 
+#include <QDialog>
 #include <QPointer>
+#include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -12,15 +15,14 @@
 
 class DirectoryModel;
 class IPhoneBrowser;
-class QButtonGroup;
+class PhoneTileGrid;
+class PhoneTileModel;
 class QComboBox;
 class QLabel;
 class QMimeData;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QTreeWidget;
 
 // The page of one attached phone: its state, its items by day with filters, and the copy
 // bar. It reads everything from the browser and owns nothing but what is picked.
@@ -44,7 +46,6 @@ public:
     // What the copy button copies now: the picked items shown, else the new ones.
     QList<PhoneItem> toCopy() const;
     void startCopy();
-    QTreeWidget *list() const { return m_list; }
 
     // The pending drag of phone items: one for the whole program, replaced at each drag
     // start and taken by a drop on a sidebar row.
@@ -60,44 +61,69 @@ public:
                           const PhoneCopyTarget &target, std::function<DirectoryModel *()> pane,
                           std::function<void(bool ran)> done = {});
 
+    // The page's parts, for the window and its tests.
+    PhoneTileGrid *list() const { return m_grid; }
+    QPushButton *chip(PhoneLibrary::Filter filter) const;
+    QComboBox *spanBox() const { return m_spanBox; }
+    // The look at one item, while it is open.
+    QDialog *look() const { return m_look; }
+    QSet<QString> selected() const { return m_selected; }
+
 private:
     void refresh();
     void rebuildList();
     void updateCopyBar();
-    QList<PhoneItem> shownItems() const;
-    // The page's lists for the phone's items, span, filter and on-this-computer set, made
-    // again only when one of them changes.
+    // Sorted items and their days, made again only when the phone's items change.
+    void sortItems();
+    // The span's items (a start of the sorted items), the chip counts and the shown items.
     void recomputeLists();
     // Records the drag of the rows' items and gives its data: their ids, one a line.
     QMimeData *dragData(const QStringList &ids) const;
     QList<PhoneItem> picked() const;
+    qsizetype pickedCount() const;
+    void click(int row, bool shift);
+    void pickDay(int day);
+    void openLook(const PhoneItem &item);
 
     IPhoneBrowser &m_browser;
     QString m_phoneID;
     std::function<DirectoryModel *()> m_pane;
     QSet<QString> m_selected;
+    std::optional<QString> m_lastClicked;
+    std::optional<QString> m_lastToggled; // undone by a double-click on the same item
+    std::optional<QString> m_clickedBefore;
     PhoneLibrary::Filter m_filter = PhoneLibrary::Filter::notOnMac;
     PhoneLibrary::Span m_span = PhoneLibrary::Span::month;
     PhoneCopyTarget m_target;
-    QList<PhoneItem> m_shown; // of the span and filter
-    QList<PhoneItem> m_fresh; // of the span, not on this computer
+    QList<PhoneItem> m_sorted;  // all items, newest first
+    QList<qint64> m_dayOf;      // the local day (Julian) of each sorted item
+    qsizetype m_spanCount = 0;  // the span's items: the first of the sorted ones
+    QList<int> m_shown;         // indexes of the shown items among the sorted ones
+    QHash<qint64, QString> m_titles; // day titles by Julian day, made on m_titlesMadeOn
+    QDate m_titlesMadeOn;
+    QSet<QString> m_onMacNow;
+    int m_counts[5] = {0, 0, 0, 0, 0};
     bool m_copying = false;
     bool m_opened = false;
-    bool m_rebuilding = false;
+    bool m_syncing = false;
 
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_messageSymbol = nullptr;
+    QLabel *m_messageTitle = nullptr;
+    QLabel *m_messageDetail = nullptr;
+    QLabel *m_readingText = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_line = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QLabel *m_stateTitle = nullptr;
-    QLabel *m_stateDetail = nullptr;
-    QProgressBar *m_progress = nullptr;
     QComboBox *m_spanBox = nullptr;
-    QButtonGroup *m_chips = nullptr;
-    QTreeWidget *m_list = nullptr;
+    QList<QPushButton *> m_chips;
+    QStackedWidget *m_listStack = nullptr;
+    PhoneTileModel *m_tiles = nullptr;
+    PhoneTileGrid *m_grid = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_pickedText = nullptr;
     QPushButton *m_clear = nullptr;
     QToolButton *m_targetButton = nullptr;
     QPushButton *m_copy = nullptr;
-    QProgressBar *m_spinner = nullptr;
+    QWidget *m_spinner = nullptr;
+    QPointer<QDialog> m_look;
 };
