@@ -238,6 +238,66 @@ TEST_F(HomeMotionTest, NewResultsMakeTheirEntrance)
     EXPECT_FALSE(cellFor(QStringLiteral("memo 2.txt"))->graphicsEffect()) << "at rest it is drawn as it is";
 }
 
+// Results that stay while others arrive ahead of them slide from their old place to their new
+// one with the motion style and come to rest there; under Reduce Motion they are placed at once.
+TEST_F(HomeMotionTest, ResultsThatMoveSlideToTheirNewPlace)
+{
+    for (const QString name : {QStringLiteral("memo 1.txt"), QStringLiteral("memo 2.txt"), QStringLiteral("memo 3.txt")})
+        home.file(QStringLiteral("Documents/") + name, "x");
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        look.setReduceMotion(reduce);
+        open();
+        ASSERT_TRUE(page());
+        auto places = [this] {
+            QHash<QString, QPoint> places;
+            for (SwitcherCell *cell : page()->results()->cells())
+                places.insert(cell->item().path, cell->mapTo(page()->results()->scrollArea()->widget(), QPoint()));
+            return places;
+        };
+        auto sliding = [](QWidget *cell) {
+            auto *move = cell->findChild<HomeTween *>(QStringLiteral("slide"));
+            return move && move->isRunning() ? move : nullptr;
+        };
+        // One result first, then the three: the first one's row moves down the list.
+        QTest::keyClicks(page()->field(), QStringLiteral("memo 3"));
+        clock.advance(HomeSearch::kPause);
+        ASSERT_EVENTUALLY(page()->results()->cells().size() >= 1 && !homeSearchOf(window->state()).filesPending());
+        settle();
+        const QHash<QString, QPoint> before = places();
+        QTest::keyClick(page()->field(), Qt::Key_Backspace);
+        clock.advance(HomeSearch::kPause);
+        ASSERT_EVENTUALLY(places().size() > before.size() && !homeSearchOf(window->state()).filesPending());
+        const QHash<QString, QPoint> after = places();
+        int moved = 0;
+        for (SwitcherCell *cell : page()->results()->cells()) {
+            const QString path = cell->item().path;
+            SCOPED_TRACE(path.toStdString());
+            if (!before.contains(path) || before.value(path) == after.value(path)) {
+                EXPECT_FALSE(sliding(cell));
+                continue;
+            }
+            ++moved;
+            if (reduce) {
+                EXPECT_FALSE(sliding(cell)) << "placed at once";
+                continue;
+            }
+            ASSERT_TRUE(sliding(cell));
+            auto *look = qobject_cast<HomeMotionEffect *>(cell->graphicsEffect());
+            ASSERT_TRUE(look);
+            EXPECT_EQ(look->offset(), QPointF(before.value(path) - after.value(path))) << "drawn at its old place first";
+        }
+        ASSERT_GT(moved, 0) << "no result kept its row while moving";
+        settle();
+        for (SwitcherCell *cell : page()->results()->cells()) {
+            EXPECT_FALSE(sliding(cell));
+            EXPECT_FALSE(cell->graphicsEffect()) << "at rest it is drawn as it is";
+        }
+        window.reset();
+    }
+}
+
 // The example behind the empty field moves on every 2.8 s while the window is active, goes
 // through the four examples twice and rests on the first; it starts afresh when it shows again.
 TEST_F(HomeMotionTest, FieldExampleGoesTwiceThroughThenRests)
