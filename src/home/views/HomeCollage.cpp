@@ -227,7 +227,7 @@ void HomeCollageLayer::place()
             region += tile->geometry();
         // The handle and the button reach a little past the hover region.
         region += m_handle->geometry();
-        region += m_add->geometry();
+        region += m_add->geometry().adjusted(-kHandleRoomSide, -kHandleRoomTop, kHandleRoomSide, kHandleRoomBelow);
         setMask(region);
     }
     update();
@@ -278,6 +278,11 @@ void HomeCollageLayer::paintEvent(QPaintEvent *)
         }
     }
     const QRectF box = area();
+    // The ＋ Sticker button's shadow, as the Move handle's (the button draws over it).
+    if (m_add->isVisible()) {
+        const QRectF button = QRectF(m_add->geometry());
+        HomeShadow::paintRoundedRect(painter, button, button.height() / 2, 6, QColor(0, 0, 0, int(0.18 * 255)), QPointF(0, 2));
+    }
     if (m_hovering || m_pick) {
         QColor outline = look.secondary;
         outline.setAlphaF(0.55f);

@@ -66,7 +66,14 @@ HomeFilmTile::HomeFilmTile(const QString &path, const std::optional<QDateTime> &
     setToolTip(path);
     setAccessibleName(path.mid(path.lastIndexOf(u'/') + 1));
     setAttribute(Qt::WA_Hover);
+    for (QToolButton *button : {m_openButton, m_showButton})
+        button->setGraphicsEffect(new HomeMotionEffect(button));
     connect(m_hover, &HomeTween::changed, this, [this] {
+        // The buttons fade with the pointer's ease and go once it is over.
+        for (QToolButton *button : {m_openButton, m_showButton}) {
+            static_cast<HomeMotionEffect *>(button->graphicsEffect())->setOpacity(m_hover->value());
+            button->setVisible(m_hover->value() > 0);
+        }
         resizeEvent(nullptr);
         update();
         if (QWidget *under = parentWidget())
@@ -124,8 +131,6 @@ void HomeFilmTile::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_openButton->setVisible(hovering);
-    m_showButton->setVisible(hovering);
     m_hover->animateTo(hovering ? 1 : 0, HomeMotion::easeOut(kFilmHoverSeconds));
 }
 
