@@ -114,3 +114,35 @@ TEST(HomeShadow, PaintedUnderTheShapeByItsOffset)
     // Left and right alike.
     EXPECT_NEAR(qAlpha(canvas.pixel(48, 100)), qAlpha(canvas.pixel(151, 100)), 3);
 }
+
+// A large shadow painted upright is drawn part by part from the corner piece, turned or
+// scaled it is the whole kept picture: both look the same as the picture put in place.
+TEST(HomeShadow, PaintedPartByPartAsTheWholePicture)
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QRectF shape(40.5, 30, 600, 300); // large enough to be painted part by part
+        const QColor colour(0x6B56DC);
+        auto canvas = [dpr] {
+            QImage image(QSize(720, 400) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage painted = canvas();
+        {
+            QPainter painter(&painted);
+            painter.translate(3, 2);
+            HomeShadow::paintRoundedRect(painter, shape, 16, 12, colour, QPointF(0, 6));
+        }
+        QImage placed = canvas();
+        {
+            const QImage whole = HomeShadow::roundedRect(shape.size(), 16, 12, colour, dpr);
+            const qreal margin = (whole.width() / dpr - shape.width()) / 2;
+            QPainter painter(&placed);
+            painter.drawImage(QPointF(std::round((shape.left() + 3 - margin) * dpr) / dpr, shape.top() + 2 + 6 - margin), whole);
+        }
+        EXPECT_LE(largestAlphaDifference(painted, placed), 2);
+        EXPECT_EQ(QColor(painted.pixel(painted.width() / 2, painted.height() / 2)).rgb(), colour.rgb());
+    }
+}
