@@ -334,6 +334,7 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
             // The field keeps the focus while a result is clicked.
             cell->setFocusPolicy(Qt::NoFocus);
             connect(cell, &QAbstractButton::clicked, this, [this, item] { Q_EMIT openRequested(item); });
+            cell->installEventFilter(this);
             grid->addWidget(cell, i / columns, i % columns);
             m_cells.append(cell);
         }
@@ -372,6 +373,16 @@ void HomeResults::slide(QWidget *cell, QPoint from)
             cell->setGraphicsEffect(nullptr);
     });
     move->animateTo(0, MotionStyles::arrivalAnimation());
+}
+
+bool HomeResults::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        const qsizetype index = m_cells.indexOf(static_cast<SwitcherCell *>(watched));
+        if (index >= 0)
+            Q_EMIT pointedAt(int(index));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomeResults::paintEvent(QPaintEvent *)

@@ -40,8 +40,11 @@ public:
 
 Q_SIGNALS:
     void openRequested(const QuickSwitchItem &item);
+    // The pointer came onto the result at `index` of the result list (leaving says nothing).
+    void pointedAt(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -368,6 +368,13 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     });
     m_example->lower();
     connect(m_results, &HomeResults::openRequested, this, [this](const QuickSwitchItem &item) { openResult(item, false); });
+    // Pointing at a result highlights it; the pointer leaving keeps it highlighted.
+    connect(m_results, &HomeResults::pointedAt, this, [this](int index) {
+        if (index == m_highlighted)
+            return;
+        m_highlighted = index;
+        updateResults();
+    });
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_search.setQuery(QString());
         setFieldFocused(true);

@@ -144,6 +144,17 @@ TEST_F(HomePageTest, FindsFilesByNameAndContentsAndOpensThemAsADoubleClick)
     EXPECT_EQ(page()->highlighted(), list.size() - 1);
     QTest::keyClick(page()->field(), Qt::Key_Up);
     EXPECT_EQ(page()->highlighted(), list.size() - 2);
+    // Pointing at a result highlights it; the pointer leaving keeps the highlight there.
+    const QList<SwitcherCell *> cells = page()->results()->cells();
+    ASSERT_EQ(cells.size(), list.size());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), cells.at(1)->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(cells.at(1), &enter);
+    EXPECT_EQ(page()->highlighted(), 1);
+    EXPECT_TRUE(cells.at(1)->isHighlighted());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cells.at(1), &leave);
+    EXPECT_EQ(page()->highlighted(), 1);
+    EXPECT_EQ(std::count_if(cells.cbegin(), cells.cend(), [](const SwitcherCell *cell) { return cell->isHighlighted(); }), 1);
 
     // A script found on Home is not run: the window asks first, over the Home page.
     QuickSwitchItem found;
