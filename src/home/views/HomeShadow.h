@@ -7,10 +7,11 @@
 
 class QPainter;
 
-// The soft drop shadows of the Home page. A shadow is a Gaussian blur of the shape,
-// made once per shape, size, softness and resolution and kept, so a frame that moves or
-// fades a shadow only draws a picture. Large rounded rectangles are stretched from one
-// small blurred corner piece instead of being blurred whole. Main thread.
+// The soft drop shadows of the Home page. A shadow is a Gaussian blur of the shape, made
+// once and kept, so a frame that moves or fades a shadow only draws pictures. A rounded
+// rectangle large enough is made from one small blurred corner piece per corner size and
+// softness, its middle stretched: upright and large, it is painted straight from that
+// piece, part by part; otherwise it is kept whole per size. Main thread.
 namespace HomeShadow {
 
 // Room the blur of `radius` points spreads past the shape, in points.
