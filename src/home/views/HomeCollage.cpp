@@ -5,6 +5,7 @@
 #include "browser/views/ViewLook.h"
 #include "home/StickerPictures.h"
 #include "home/views/HomeMotion.h"
+#include "home/views/HomeShadow.h"
 #include "home/views/StickerDrawing.h"
 #include "home/views/StickerPicker.h"
 #include "platform/Symbols.h"
@@ -79,13 +80,16 @@ void collageDashedRounded(QPainter &painter, const QRectF &rect, const QColor &c
     painter.drawRoundedRect(rect.adjusted(width / 2, width / 2, -width / 2, -width / 2), 16, 16);
 }
 
+// Room around the Move handle's capsule for its shadow (6 points soft, 2 down).
+constexpr int kHandleRoomSide = 10;
+constexpr int kHandleRoomTop = 8;
+constexpr int kHandleRoomBelow = 12;
+
 void collagePaintCapsule(QPainter &painter, const QRectF &rect, const ViewLook &look)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor shadow(0, 0, 0, int(0.18 * 255));
+    HomeShadow::paintRoundedRect(painter, rect, rect.height() / 2, 6, QColor(0, 0, 0, int(0.18 * 255)), QPointF(0, 2));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(shadow);
-    painter.drawRoundedRect(rect.translated(0, 2), rect.height() / 2, rect.height() / 2);
     painter.setBrush(look.window.lighter(look.dark ? 130 : 103));
     QColor border = look.primary;
     border.setAlphaF(0.12f);
@@ -208,7 +212,8 @@ void HomeCollageLayer::place()
     }
     m_handle->resize(m_handle->sizeHint());
     // Above the area, but never cut by the page's top edge.
-    m_handle->move(int(box.center().x() - m_handle->width() / 2.0), std::max(2, int(box.top() - kCollageHandleOffset - 12)));
+    m_handle->move(int(box.center().x() - m_handle->width() / 2.0),
+                   std::max(2, int(box.top() - kCollageHandleOffset - 12)) - kHandleRoomTop);
     m_add->adjustSize();
     m_add->move(int(box.center().x() - m_add->width() / 2.0), int(box.bottom() + kCollageHandleOffset - 12));
     m_handle->raise();
@@ -222,7 +227,7 @@ void HomeCollageLayer::place()
             region += tile->geometry();
         // The handle and the button reach a little past the hover region.
         region += m_handle->geometry();
-        region += m_add->geometry();
+        region += m_add->geometry().adjusted(-kHandleRoomSide, -kHandleRoomTop, kHandleRoomSide, kHandleRoomBelow);
         setMask(region);
     }
     update();
@@ -273,6 +278,11 @@ void HomeCollageLayer::paintEvent(QPaintEvent *)
         }
     }
     const QRectF box = area();
+    // The ＋ Sticker button's shadow, as the Move handle's (the button draws over it).
+    if (m_add->isVisible()) {
+        const QRectF button = QRectF(m_add->geometry());
+        HomeShadow::paintRoundedRect(painter, button, button.height() / 2, 6, QColor(0, 0, 0, int(0.18 * 255)), QPointF(0, 2));
+    }
     if (m_hovering || m_pick) {
         QColor outline = look.secondary;
         outline.setAlphaF(0.55f);
@@ -501,13 +511,9 @@ void HomeCollageTile::paintEvent(QPaintEvent *)
     painter.scale(scale, scale);
     const double half = HomeStickers::kSide / 2;
     if (lift > 0) {
-        // The lifted sticker's shadow: black at 0.25, soft, 8 points down.
-        painter.setPen(Qt::NoPen);
-        for (int ring = 5; ring >= 1; --ring) {
-            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 * lift / 5)));
-            const QRectF shadow = QRectF(-half, -half, 2 * half, 2 * half).translated(0, 8 / scale).adjusted(-ring, -ring, ring, ring);
-            painter.drawRoundedRect(shadow, 10 + ring, 10 + ring);
-        }
+        // The lifted sticker's shadow: black at 0.25, 10 points soft, 8 points down.
+        HomeShadow::paintRoundedRect(painter, QRectF(-half, -half, 2 * half, 2 * half), 10, 10,
+                                     QColor(0, 0, 0, int(255 * 0.25 * lift)), QPointF(0, 8 / scale));
     }
     painter.drawImage(QRectF(-half, -half, 2 * half, 2 * half),
                       StickerDrawing::image(m_sticker.kind, HomeStickers::kSide, 8, devicePixelRatioF(), this));
@@ -608,14 +614,14 @@ HomeCollageHandle::HomeCollageHandle(HomeCollageLayer &layer)
 
 QSize HomeCollageHandle::sizeHint() const
 {
-    return QSize(fontMetrics().horizontalAdvance(tr("Move")) + 14 + 4 + 18 + 4, 24 + 4);
+    return QSize(fontMetrics().horizontalAdvance(tr("Move")) + 14 + 18 + 2 * kHandleRoomSide, 24 + kHandleRoomTop + kHandleRoomBelow);
 }
 
 void HomeCollageHandle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const ViewLook look = ViewLook::current(this);
-    const QRectF capsule = QRectF(rect()).adjusted(2, 0, -2, -4);
+    const QRectF capsule = QRectF(rect()).adjusted(kHandleRoomSide, kHandleRoomTop, -kHandleRoomSide, -kHandleRoomBelow);
     collagePaintCapsule(painter, capsule, look);
     const QPixmap symbol = Symbols::pixmap(QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), 12, look.primary, devicePixelRatioF());
     painter.drawPixmap(QPointF(capsule.left() + 9, capsule.center().y() - 6), symbol);

@@ -3,6 +3,8 @@
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "home/RecentTimeText.h"
+#include "home/views/HomeMotion.h"
+#include "home/views/HomeShadow.h"
 #include "platform/Clock.h"
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
@@ -14,11 +16,18 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 constexpr qreal kFilmWellHeight = 104;
 constexpr qreal kFilmRadius = 12;
 constexpr int kFilmButton = 26;
+// The well's shadow at rest and under the pointer: strength, softness, drop.
+constexpr qreal kFilmRestShadow[3] = {0.18, 8, 5};
+constexpr qreal kFilmHoverShadow[3] = {0.32, 14, 9};
+constexpr double kFilmHoverSeconds = 0.18;
 // One size for every showing, so the cache entry is shared.
 constexpr QSize kFilmThumbnail(240, 160);
 
@@ -50,12 +59,26 @@ HomeFilmTile::HomeFilmTile(const QString &path, const std::optional<QDateTime> &
       m_path(path),
       m_used(used),
       m_openButton(filmButton(QStringLiteral("arrow.up.forward.app"), tr("Open"), this)),
-      m_showButton(filmButton(QStringLiteral("folder"), tr("Show in Folder"), this))
+      m_showButton(filmButton(QStringLiteral("folder"), tr("Show in Folder"), this)),
+      m_hover(new HomeTween(0, this))
 {
     setObjectName(QStringLiteral("homeFilmTile"));
     setToolTip(path);
     setAccessibleName(path.mid(path.lastIndexOf(u'/') + 1));
     setAttribute(Qt::WA_Hover);
+    for (QToolButton *button : {m_openButton, m_showButton})
+        button->setGraphicsEffect(new HomeMotionEffect(button));
+    connect(m_hover, &HomeTween::changed, this, [this] {
+        // The buttons fade with the pointer's ease and go once it is over.
+        for (QToolButton *button : {m_openButton, m_showButton}) {
+            static_cast<HomeMotionEffect *>(button->graphicsEffect())->setOpacity(m_hover->value());
+            button->setVisible(m_hover->value() > 0);
+        }
+        resizeEvent(nullptr);
+        update();
+        if (QWidget *under = parentWidget())
+            under->update(geometry().adjusted(-kShadowReach, -kShadowReach, kShadowReach, kShadowReach));
+    });
     connect(m_openButton, &QToolButton::clicked, this, [this] {
         if (open)
             open();
@@ -92,7 +115,7 @@ QSize HomeFilmTile::minimumSizeHint() const
 
 QRectF HomeFilmTile::well() const
 {
-    return QRectF(0.5, (m_hovering ? 2.5 : 4.5), width() - 1, kFilmWellHeight);
+    return QRectF(0.5, 4.5 - 2 * m_hover->value(), width() - 1, kFilmWellHeight);
 }
 
 void HomeFilmTile::resizeEvent(QResizeEvent *event)
@@ -108,10 +131,19 @@ void HomeFilmTile::setHovering(bool hovering)
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_openButton->setVisible(hovering);
-    m_showButton->setVisible(hovering);
-    resizeEvent(nullptr);
-    update();
+    m_hover->animateTo(hovering ? 1 : 0, HomeMotion::easeOut(kFilmHoverSeconds));
+}
+
+void HomeFilmTile::paintShadow(QPainter &painter) const
+{
+    // The rest shadow gives way to the deeper one as the pointer's ease runs.
+    const QRectF box = well().translated(pos());
+    const double hover = std::clamp(m_hover->value(), 0.0, 1.0);
+    for (const auto &[shadow, share] : {std::pair{kFilmRestShadow, 1 - hover}, std::pair{kFilmHoverShadow, hover}}) {
+        if (share > 0)
+            HomeShadow::paintRoundedRect(painter, box, kFilmRadius, shadow[1], QColor(0, 0, 0, int(255 * shadow[0] * share)),
+                                         QPointF(0, shadow[2]));
+    }
 }
 
 void HomeFilmTile::enterEvent(QEnterEvent *)
@@ -153,8 +185,6 @@ void HomeFilmTile::paintEvent(QPaintEvent *)
     const QRectF box = well();
     QPainterPath clip;
     clip.addRoundedRect(box, kFilmRadius, kFilmRadius);
-    // The shadow deepens while the pointer is over the tile.
-    painter.fillPath(clip.translated(0, m_hovering ? 4 : 2), filmAlpha(Qt::black, m_hovering ? 0.14 : 0.07));
     painter.save();
     painter.setClipPath(clip);
     painter.fillRect(box, look.window);

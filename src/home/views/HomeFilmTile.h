@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class HomeTween;
+class QPainter;
 class QToolButton;
 
 // One recent file on the Home page: its thumbnail (or type icon) in a rounded well, its name
@@ -23,6 +25,14 @@ public:
     std::function<void()> show;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // 1 while the pointer is over the tile (the well raised, its shadow deeper), 0 at rest;
+    // eases over 0.18 s.
+    HomeTween *hover() const { return m_hover; }
+    // Paints the well's shadow in the parent's coordinates: the parent draws it under the
+    // tile, so that the blur may reach past the tile's own rectangle.
+    void paintShadow(QPainter &painter) const;
+    // How far past the tile the shadow may reach.
+    static constexpr int kShadowReach = 32;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +49,7 @@ private:
     QString m_path;
     std::optional<QDateTime> m_used;
     bool m_hovering = false;
+    HomeTween *m_hover;
     QToolButton *m_openButton;
     QToolButton *m_showButton;
 };

@@ -1,5 +1,7 @@
 #include "home/views/HomeMotion.h"
 
+#include "home/views/HomeShadow.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -164,7 +166,7 @@ void HomeMotionEffect::setShadow(const QColor &colour, double radius, QPointF of
 
 QRectF HomeMotionEffect::boundingRectFor(const QRectF &rect) const
 {
-    const double shadow = m_shadow.isValid() ? m_shadowRadius + std::max(std::abs(m_shadowOffset.x()), std::abs(m_shadowOffset.y())) : 0;
+    const double shadow = m_shadow.isValid() ? HomeShadow::spread(m_shadowRadius) + std::max(std::abs(m_shadowOffset.x()), std::abs(m_shadowOffset.y())) : 0;
     const double reach = std::max<double>(m_reach, shadow) + (m_shadow.isValid() ? m_reach : 0);
     return rect.adjusted(-reach, -reach, reach, reach);
 }
@@ -175,23 +177,14 @@ void HomeMotionEffect::draw(QPainter *painter)
         return;
     const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
     if (m_shadow.isValid() && m_shadowRadius > 0) {
-        // Rings of falling strength around the shape, moved and scaled with it.
+        // The blurred shape, moved and scaled with the widget, fading with it.
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
         painter->translate(m_offset + source.center());
         painter->scale(m_scale, m_scale);
         painter->translate(-source.center());
-        const int rings = std::max(1, int(m_shadowRadius / 2));
-        const QRectF shape = source.translated(m_shadowOffset);
-        for (int i = rings; i >= 1; --i) {
-            const double spread = m_shadowRadius * i / (rings + 1);
-            const double fade = 1.0 - double(i) / (rings + 1);
-            QColor ring = m_shadow;
-            ring.setAlphaF(std::clamp(m_shadow.alphaF() * m_opacity * fade * fade * 3.0 / rings, 0.0, 1.0));
-            painter->setBrush(ring);
-            painter->drawRoundedRect(shape.adjusted(-spread, -spread, spread, spread), m_corner + spread, m_corner + spread);
-        }
+        QColor shadow = m_shadow;
+        shadow.setAlphaF(std::clamp(m_shadow.alphaF() * m_opacity, 0.0, 1.0));
+        HomeShadow::paintRoundedRect(*painter, source, m_corner, m_shadowRadius, shadow, m_shadowOffset);
         painter->restore();
     }
     if (m_opacity >= 1 && m_offset.isNull() && m_scale == 1) {

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -19,6 +20,22 @@ namespace {
 
 constexpr int kRecentColumns = 6;
 constexpr int kRecentGap = 16;
+
+// The tiles' grid: draws each tile's shadow under it.
+class HomeFilmGrid : public QWidget {
+public:
+    explicit HomeFilmGrid(QWidget *parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        for (const HomeFilmTile *tile : findChildren<HomeFilmTile *>(Qt::FindDirectChildrenOnly)) {
+            if (tile->isVisible())
+                tile->paintShadow(painter);
+        }
+    }
+};
 
 } // namespace
 
@@ -41,7 +58,7 @@ QWidget *HomeRecentSection::heading(const QString &title, QWidget *parent)
 }
 
 HomeRecentSection::HomeRecentSection(ContentState &window, RecentFiles &recent, QWidget *parent)
-    : QWidget(parent), m_window(window), m_recent(recent), m_grid(new QWidget(this)),
+    : QWidget(parent), m_window(window), m_recent(recent), m_grid(new HomeFilmGrid(this)),
       m_gridLayout(new QGridLayout(m_grid)), m_empty(new QLabel(this))
 {
     setObjectName(QStringLiteral("homeRecent"));
@@ -80,8 +97,10 @@ QString HomeRecentSection::emptyText() const
 void HomeRecentSection::rebuild()
 {
     while (QLayoutItem *child = m_gridLayout->takeAt(0)) {
-        if (QWidget *widget = child->widget())
+        if (QWidget *widget = child->widget()) {
+            widget->hide(); // its shadow goes with it now
             widget->deleteLater();
+        }
         delete child;
     }
     const QList<RecentFiles::File> files = m_recent.files();

@@ -2,15 +2,21 @@
 
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
+#include "home/HomeFilter.h"
 #include "home/HomeSearch.h"
+#include "home/HomeShortcuts.h"
+#include "platform/PlatformWords.h"
 #include "home/views/HomeMotion.h"
 #include "settings/views/WrappingLayout.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -33,6 +39,8 @@ constexpr qreal kHomeResultsRadius = 18;
 HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
     : QWidget(parent),
       m_search(search),
+      m_header(new QLabel(this)),
+      m_addSearch(new QPushButton(this)),
       m_chipsRow(new QWidget(this)),
       m_state(new QLabel(this)),
       m_scroll(new QScrollArea(this)),
@@ -47,6 +55,30 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
+    // The header line: what the panel lists, and the link that keeps the search on Home.
+    const ViewLook look = ViewLook::current(this);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(6, 0, 6, 0);
+    header->setSpacing(8);
+    m_header->setObjectName(QStringLiteral("homeResultsHeader"));
+    m_header->setFont(ViewLook::font(11.5));
+    m_header->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
+    m_header->setTextFormat(Qt::PlainText);
+    header->addWidget(m_header, 1);
+    m_addSearch->setObjectName(QStringLiteral("homeAddSearch"));
+    m_addSearch->setText(tr("Add Search to Home"));
+    m_addSearch->setAccessibleName(tr("Add Search to Home"));
+    m_addSearch->setFlat(true);
+    m_addSearch->setCursor(Qt::PointingHandCursor);
+    m_addSearch->setFocusPolicy(Qt::NoFocus); // the field keeps the focus
+    m_addSearch->setFont(ViewLook::font(11.5));
+    m_addSearch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; background: transparent; }"
+                                              "QPushButton:hover { text-decoration: underline; }")
+                                   .arg(look.accent.name(QColor::HexArgb)));
+    connect(m_addSearch, &QPushButton::clicked, this, &HomeResults::addSearch);
+    header->addWidget(m_addSearch);
+    layout->addLayout(header);
+    connect(&HomeShortcuts::shared(), &HomeShortcuts::allChanged, this, [this] { updateHeader(-1); });
     // The eight chips wrap onto a second line rather than be cut.
     auto *chips = new WrappingLayout(6, 6, m_chipsRow);
     chips->setContentsMargins(4, 0, 4, 0);
@@ -59,10 +91,20 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
         m_chips.append(button);
     }
     layout->addWidget(m_chipsRow);
+    auto *divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("homeResultsDivider"));
+    divider->setFixedHeight(1);
+    QColor line = look.primary;
+    line.setAlphaF(0.1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(line.name(QColor::HexArgb)));
+    layout->addWidget(divider);
     m_state->setObjectName(QStringLiteral("homeResultsState"));
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setFont(ViewLook::font(13));
-    m_state->setContentsMargins(0, 18, 0, 18);
+    m_state->setContentsMargins(22, 22, 22, 22);
+    m_state->setWordWrap(true);
+    m_state->setTextFormat(Qt::PlainText);
+    m_state->setStyleSheet(QStringLiteral("color: %1;").arg(look.secondary.name(QColor::HexArgb)));
     layout->addWidget(m_state);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -102,9 +144,13 @@ void HomeResults::refresh(int highlighted)
     for (const QuickSwitchSection &section : sections)
         shown += int(section.items.size());
     const bool loading = filtering ? m_search.isFiltering() : m_search.filesPending();
+    updateHeader(shown);
+    // Nothing found, once the search for what is asked has finished; while it runs the
+    // header says so over an empty list.
     QString state;
-    if (shown == 0 || (filtering && loading))
-        state = loading ? tr("Searching…") : tr("No results");
+    if (shown == 0 && !loading)
+        state = filtering ? PlatformWords::adapt(tr("None found on this Mac."))
+                          : tr("Nothing matches \u201C%1\u201D. Try other words.").arg(m_search.trimmedQuery());
     m_state->setText(state);
     m_state->setVisible(!state.isEmpty());
     for (int i = 0; i < m_cells.size(); ++i)
@@ -133,10 +179,48 @@ void HomeResults::refresh(int highlighted)
     m_shown = true;
     // As tall as the results need, no taller than the page allows.
     m_listLayout->invalidate();
-    const int chrome = 20 + (!filtering ? m_chipsRow->height() + 6 : 0)
+    const int chrome = 20 + m_header->sizeHint().height() + 6 + 1 + 6 + (!filtering ? m_chipsRow->height() + 6 : 0)
         + (!state.isEmpty() ? m_state->sizeHint().height() + 6 : 0);
     const int wanted = chrome + (shown ? m_listLayout->sizeHint().height() + 6 : 0);
     setFixedHeight(std::min(wanted, std::max(m_greatestHeight, 120)));
+}
+
+QString HomeResults::headerText() const
+{
+    return m_header->text();
+}
+
+void HomeResults::updateHeader(int shown)
+{
+    const std::optional<HomeFilter> filter = m_search.filter();
+    if (shown >= 0) {
+        if (!filter)
+            m_header->setText(m_search.filesPending() ? PlatformWords::adapt(tr("Searching this Mac…"))
+                                                      : PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")));
+        else if (m_search.isFiltering())
+            m_header->setText(PlatformWords::adapt(tr("Looking on this Mac…")));
+        else
+            m_header->setText(PlatformWords::adapt(tr("%1 on this Mac · %2", "A quick chip's results: its title and how many"))
+                                  .arg(HomeFilters::title(*filter))
+                                  .arg(shown));
+    }
+    const QString text = m_search.trimmedQuery();
+    const HomeShortcuts &store = HomeShortcuts::shared();
+    m_addSearch->setVisible(!filter && !text.isEmpty() && store.all().size() <= HomeShortcuts::kLimit - 1
+                            && !store.hasSameTarget(HomeShortcut::make(HomeShortcut::Kind::ofSearch(text), text)));
+}
+
+void HomeResults::addSearch()
+{
+    const QString text = m_search.trimmedQuery();
+    if (text.isEmpty() || m_search.filter())
+        return;
+    HomeShortcuts &store = HomeShortcuts::shared();
+    // A store that refuses it (full, or the same search added meanwhile) changes nothing.
+    if (const std::optional<QList<HomeShortcut>> list =
+            HomeShortcuts::adding(HomeShortcut::make(HomeShortcut::Kind::ofSearch(text), text), store.all()))
+        store.save(*list);
+    updateHeader(-1);
 }
 
 void HomeResults::enter(QWidget *cell)
@@ -168,6 +252,8 @@ void HomeResults::settleEntrances()
 {
     for (HomeTween *entrance : m_list->findChildren<HomeTween *>(QStringLiteral("entrance")))
         entrance->finish();
+    for (HomeTween *move : m_list->findChildren<HomeTween *>(QStringLiteral("slide")))
+        move->finish();
 }
 
 void HomeResults::hideEvent(QHideEvent *event)
@@ -192,6 +278,12 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
     // Results new to a panel already showing enter with the motion style's arrival.
     const QStringList before = m_shownIds;
     const bool entering = m_shown && !before.isEmpty();
+    // Where each shown result lies, for those that stay but move.
+    QHash<QString, QPoint> placesBefore;
+    if (entering) {
+        for (SwitcherCell *cell : std::as_const(m_cells))
+            placesBefore.insert(identity(cell->item()), cell->mapTo(m_list, QPoint()));
+    }
     m_shownIds = ids;
     m_cells.clear();
     while (QLayoutItem *child = m_listLayout->takeAt(0)) {
@@ -202,7 +294,20 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
     const ViewLook look = ViewLook::current(this);
     const QString query = m_search.trimmedQuery();
     for (const QuickSwitchSection &section : sections) {
-        if (!section.title.isEmpty()) {
+        if (section.id == QLatin1String("show-all")) {
+            // The closing row sits under a divider instead of a heading.
+            auto *gap = new QWidget(m_list);
+            auto *gapLayout = new QVBoxLayout(gap);
+            gapLayout->setContentsMargins(6, 4, 6, 4);
+            auto *divider = new QFrame(gap);
+            divider->setFixedHeight(1);
+            QColor line = look.primary;
+            line.setAlphaF(0.1);
+            divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(line.name(QColor::HexArgb)));
+            gapLayout->addWidget(divider);
+            m_listLayout->addWidget(gap);
+            gap->show();
+        } else if (!section.title.isEmpty()) {
             auto *title = new QLabel(section.title.toUpper(), m_list);
             title->setFont(ViewLook::font(11, QFont::Bold));
             title->setStyleSheet(QStringLiteral("color: %1;").arg(look.tertiary.name(QColor::HexArgb)));
@@ -229,6 +334,7 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
             // The field keeps the focus while a result is clicked.
             cell->setFocusPolicy(Qt::NoFocus);
             connect(cell, &QAbstractButton::clicked, this, [this, item] { Q_EMIT openRequested(item); });
+            cell->installEventFilter(this);
             grid->addWidget(cell, i / columns, i % columns);
             m_cells.append(cell);
         }
@@ -236,6 +342,47 @@ void HomeResults::rebuild(const QList<QuickSwitchSection> &sections)
         body->show();
     }
     m_listLayout->addStretch(1);
+    if (placesBefore.isEmpty() || !MotionStyles::arrivalAnimation() || MotionStyles::reduceMotion())
+        return;
+    // Lay the new list out now (its bodies too) to learn where the staying results went.
+    m_list->resize(m_list->width(), std::max(m_list->height(), m_listLayout->totalSizeHint().height()));
+    m_listLayout->activate();
+    for (QWidget *body : m_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (body->layout())
+            body->layout()->activate();
+    }
+    for (SwitcherCell *cell : std::as_const(m_cells)) {
+        const auto was = placesBefore.constFind(identity(cell->item()));
+        if (was != placesBefore.cend() && *was != cell->mapTo(m_list, QPoint()))
+            slide(cell, *was);
+    }
+}
+
+void HomeResults::slide(QWidget *cell, QPoint from)
+{
+    const QPoint distance = from - cell->mapTo(m_list, QPoint());
+    auto *look = new HomeMotionEffect(cell);
+    look->setReach(std::max(std::abs(distance.x()), std::abs(distance.y())));
+    look->setOffset(distance);
+    cell->setGraphicsEffect(look);
+    auto *move = new HomeTween(1, cell);
+    move->setObjectName(QStringLiteral("slide"));
+    connect(move, &HomeTween::changed, cell, [look, move, distance] { look->setOffset(QPointF(distance) * move->value()); });
+    connect(move, &HomeTween::arrived, cell, [cell, move] {
+        if (move->target() <= 0)
+            cell->setGraphicsEffect(nullptr);
+    });
+    move->animateTo(0, MotionStyles::arrivalAnimation());
+}
+
+bool HomeResults::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        const qsizetype index = m_cells.indexOf(static_cast<SwitcherCell *>(watched));
+        if (index >= 0)
+            Q_EMIT pointedAt(int(index));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomeResults::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 class HomeSearch;
 class HomeTween;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class SwitcherCell;
@@ -26,7 +27,11 @@ public:
     // The greatest height the panel may take.
     void setGreatestHeight(int height);
     const QList<SwitcherCell *> &cells() const { return m_cells; }
+    // The empty-state line, when it shows.
     QString stateText() const;
+    // The header line's text, and the "Add Search to Home" link when it is offered.
+    QString headerText() const;
+    QPushButton *addSearchLink() const { return m_addSearch; }
     // Where the list is scrolled, and the ease that follows the highlight there.
     QScrollArea *scrollArea() const { return m_scroll; }
     HomeTween *follow() const { return m_follow; }
@@ -35,16 +40,25 @@ public:
 
 Q_SIGNALS:
     void openRequested(const QuickSwitchItem &item);
+    // The pointer came onto the result at `index` of the result list (leaving says nothing).
+    void pointedAt(int index);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void rebuild(const QList<QuickSwitchSection> &sections);
+    void updateHeader(int shown);
+    void addSearch();
     void enter(QWidget *cell);
+    // Draws a result that only moved at its old place, then slides it to its new one.
+    void slide(QWidget *cell, QPoint from);
 
     HomeSearch &m_search;
+    QLabel *m_header;
+    QPushButton *m_addSearch;
     QWidget *m_chipsRow;
     QList<SwitcherChip *> m_chips;
     QLabel *m_state;

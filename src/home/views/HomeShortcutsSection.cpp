@@ -1,6 +1,7 @@
 #include "home/views/HomeShortcutsSection.h"
 
 #include "home/views/HomeMotion.h"
+#include "home/views/HomeShadow.h"
 
 #include "app/ContentState.h"
 #include "app/DetailRouting.h"
@@ -118,14 +119,8 @@ void HomeDockItem::paintEvent(QPaintEvent *)
         painter.scale(1 + 0.06 * hover, 1 + 0.06 * hover);
         painter.translate(-iconBox.center());
         const double strength = std::clamp(hover, 0.0, 1.0);
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        const QRectF shade = iconBox.adjusted(8, 10, -8, 0).translated(0, 7);
-        for (int ring = 5; ring >= 1; --ring) {
-            painter.setBrush(QColor(0, 0, 0, int(255 * 0.25 * strength / 5)));
-            painter.drawRoundedRect(shade.adjusted(-ring, -ring, ring, ring), 10 + ring, 10 + ring);
-        }
-        painter.restore();
+        HomeShadow::paintRoundedRect(painter, iconBox.adjusted(8, 10, -8, 0), 10, 10, QColor(0, 0, 0, int(255 * 0.25 * strength)),
+                                     QPointF(0, 7));
     }
     if (m_shortcut.kind.type == HomeShortcut::Type::folder || m_shortcut.kind.type == HomeShortcut::Type::workspace) {
         FolderIcon icon;

@@ -1,6 +1,7 @@
 #include "home/views/HomeToolTile.h"
 
 #include "browser/views/ViewLook.h"
+#include "home/views/HomeShadow.h"
 #include "platform/Symbols.h"
 
 #include <QLinearGradient>
@@ -55,9 +56,9 @@ void paint(QPainter &painter, const QRectF &rect, const QString &symbol, const s
     const qreal radius = cornerRadius(size);
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);
-    // A soft shadow a little below the tile.
+    // A soft shadow a little below the tile, in the tint when there is one.
     const QColor shadow = tint ? withAlpha(*tint, dark ? 0.45 : 0.35) : withAlpha(Qt::black, dark ? 0.3 : 0.12);
-    painter.fillPath(shape.translated(0, 0.05 * size), withAlpha(shadow, shadow.alphaF() * 0.6));
+    HomeShadow::paintRoundedRect(painter, rect, radius, (tint ? 0.14 : 0.09) * size, shadow, QPointF(0, 0.05 * size));
     QLinearGradient fill(rect.topLeft(), rect.bottomLeft());
     QLinearGradient edge(rect.topLeft(), rect.bottomLeft());
     QColor glyph;

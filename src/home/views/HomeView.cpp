@@ -13,6 +13,7 @@
 #include "home/views/HomeGlass.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeRecentSection.h"
+#include "home/views/HomeShadow.h"
 #include "home/views/HomeShortcutsSection.h"
 #include "home/HomeShortcuts.h"
 #include "home/HomeStickers.h"
@@ -78,6 +79,11 @@ void homeOpenFile(DirectoryModel *pane, const QString &path)
 } // namespace
 
 // The soft shadow under the results panel: black at 0.2, 22 points soft, 12 points down.
+constexpr double kResultsShadowRadius = 22;
+constexpr double kResultsShadowDrop = 12;
+// The plate's room around the panel for the blur and the drop.
+constexpr int kResultsShadowRoom = 36;
+
 class HomeResultsShadow : public QWidget {
 public:
     explicit HomeResultsShadow(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("homeResultsShadow")); }
@@ -86,17 +92,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const double strength = property("strength").toDouble();
-        const QRectF panel = QRectF(rect()).adjusted(24, 24, -24, -36).translated(0, 12);
-        constexpr int kRings = 11;
-        for (int i = kRings; i >= 1; --i) {
-            const double spread = 22.0 * i / (kRings + 1);
-            const double fade = 1.0 - double(i) / (kRings + 1);
-            painter.setBrush(QColor(0, 0, 0, int(255 * std::clamp(0.2 * strength * fade * fade * 3.0 / kRings, 0.0, 1.0))));
-            painter.drawRoundedRect(panel.adjusted(-spread, -spread, spread, spread), 18 + spread, 18 + spread);
-        }
+        const double strength = std::clamp(property("strength").toDouble(), 0.0, 1.0);
+        const QRectF panel = QRectF(rect()).adjusted(kResultsShadowRoom, kResultsShadowRoom, -kResultsShadowRoom,
+                                                     -kResultsShadowRoom - kResultsShadowDrop);
+        HomeShadow::paintRoundedRect(painter, panel, 18, kResultsShadowRadius, QColor(0, 0, 0, int(255 * 0.2 * strength)),
+                                     QPointF(0, kResultsShadowDrop));
     }
 };
 
@@ -368,6 +368,13 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     });
     m_example->lower();
     connect(m_results, &HomeResults::openRequested, this, [this](const QuickSwitchItem &item) { openResult(item, false); });
+    // Pointing at a result highlights it; the pointer leaving keeps it highlighted.
+    connect(m_results, &HomeResults::pointedAt, this, [this](int index) {
+        if (index == m_highlighted)
+            return;
+        m_highlighted = index;
+        updateResults();
+    });
     connect(m_clear, &QToolButton::clicked, this, [this] {
         m_search.setQuery(QString());
         setFieldFocused(true);
@@ -840,7 +847,8 @@ void HomeView::placeResultsShadow()
     if (!shown)
         return;
     const QRect panel = m_results->geometry().translated(0, int(std::lround(-6 * (1 - m_resultsShown->value()))));
-    m_resultsShadow->setGeometry(panel.adjusted(-24, -24, 24, 36));
+    m_resultsShadow->setGeometry(panel.adjusted(-kResultsShadowRoom, -kResultsShadowRoom, kResultsShadowRoom,
+                                                kResultsShadowRoom + int(kResultsShadowDrop)));
     m_resultsShadow->setProperty("strength", m_resultsShown->value());
     m_resultsShadow->stackUnder(m_results);
     m_resultsShadow->update();

@@ -2,6 +2,7 @@
 
 #include "browser/views/ViewLook.h"
 #include "home/WorldCities.h"
+#include "home/views/HomeShadow.h"
 #include "home/views/HomeWidgetViews.h"
 
 #include <QApplication>
@@ -142,15 +143,8 @@ void HomeWidgetCard::paintUnder(QPainter &painter) const
         painter.rotate(angle);
         painter.translate(-card.center());
     }
-    // A soft shadow from rings of falling strength.
-    const int rings = int(kCardShadowRadius);
-    painter.setPen(Qt::NoPen);
-    for (int i = rings; i >= 1; --i) {
-        const qreal fade = 1.0 - qreal(i) / (rings + 1);
-        painter.setBrush(QColor(0, 0, 0, int(255 * kCardShadowOpacity * fade * fade / rings * 3)));
-        const QRectF ring = card.translated(0, kCardShadowDrop).adjusted(-i, -i, i, i);
-        painter.drawRoundedRect(ring, kRadius + i, kRadius + i);
-    }
+    HomeShadow::paintRoundedRect(painter, card, kRadius, kCardShadowRadius, QColor(0, 0, 0, int(255 * kCardShadowOpacity)),
+                                 QPointF(0, kCardShadowDrop));
     if (m_wobbling && !m_snapshot.isNull())
         painter.drawPixmap(card.topLeft(), m_snapshot);
     painter.restore();

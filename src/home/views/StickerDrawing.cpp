@@ -4,6 +4,7 @@
 #include "home/StampPath.h"
 #include "home/StickerCatalog.h"
 #include "home/StickerPictures.h"
+#include "home/views/HomeShadow.h"
 #include "platform/Symbols.h"
 
 #include <QCache>
@@ -152,13 +153,9 @@ QImage image(const HomeSticker::Kind &kind, double side, int edges, qreal device
     if (const QImage *cached = cache.object(key))
         return *cached;
     const QImage content = stickerContent(kind, side, edges, devicePixelRatio, look);
-    // The shadow: the silhouette in black at 0.32, softened by a scaled round trip, moved down.
-    QImage shadow = stickerSilhouette(content, QColor(0, 0, 0, int(0.32 * 255)));
+    // The shadow: the silhouette in black at 0.32, blurred, moved down.
     const double radius = std::max(0.05 * side, 1.0) * devicePixelRatio;
-    const int small = std::max(1, int(shadow.width() / std::max(2.0, radius)));
-    shadow = shadow.scaled(small, small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                 .scaled(content.width(), content.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    shadow.setDevicePixelRatio(devicePixelRatio);
+    const QImage shadow = HomeShadow::blurredSilhouette(content, QColor(0, 0, 0, int(0.32 * 255)), radius);
     QImage result = stickerBlank(side, devicePixelRatio);
     {
         QPainter painter(&result);

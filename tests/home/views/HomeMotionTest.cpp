@@ -12,6 +12,7 @@
 #include "home/HomeWidgets.h"
 #include "home/views/HomeCollage.h"
 #include "home/views/HomeFieldExample.h"
+#include "home/views/HomeFilmTile.h"
 #include "home/views/HomeGlass.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeParts.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,66 @@ TEST_F(HomeMotionTest, NewResultsMakeTheirEntrance)
     EXPECT_FALSE(cellFor(QStringLiteral("memo 2.txt"))->graphicsEffect()) << "at rest it is drawn as it is";
 }
 
+// Results that stay while others arrive ahead of them slide from their old place to their new
+// one with the motion style and come to rest there; under Reduce Motion they are placed at once.
+TEST_F(HomeMotionTest, ResultsThatMoveSlideToTheirNewPlace)
+{
+    for (const QString name : {QStringLiteral("memo 1.txt"), QStringLiteral("memo 2.txt"), QStringLiteral("memo 3.txt")})
+        home.file(QStringLiteral("Documents/") + name, "x");
+    AppSettings::shared().setMotion(MotionStyle::glide);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        look.setReduceMotion(reduce);
+        open();
+        ASSERT_TRUE(page());
+        auto places = [this] {
+            QHash<QString, QPoint> places;
+            for (SwitcherCell *cell : page()->results()->cells())
+                places.insert(cell->item().path, cell->mapTo(page()->results()->scrollArea()->widget(), QPoint()));
+            return places;
+        };
+        auto sliding = [](QWidget *cell) {
+            auto *move = cell->findChild<HomeTween *>(QStringLiteral("slide"));
+            return move && move->isRunning() ? move : nullptr;
+        };
+        // One result first, then the three: the first one's row moves down the list.
+        QTest::keyClicks(page()->field(), QStringLiteral("memo 3"));
+        clock.advance(HomeSearch::kPause);
+        ASSERT_EVENTUALLY(page()->results()->cells().size() >= 1 && !homeSearchOf(window->state()).filesPending());
+        settle();
+        const QHash<QString, QPoint> before = places();
+        QTest::keyClick(page()->field(), Qt::Key_Backspace);
+        clock.advance(HomeSearch::kPause);
+        ASSERT_EVENTUALLY(places().size() > before.size() && !homeSearchOf(window->state()).filesPending());
+        const QHash<QString, QPoint> after = places();
+        int moved = 0;
+        for (SwitcherCell *cell : page()->results()->cells()) {
+            const QString path = cell->item().path;
+            SCOPED_TRACE(path.toStdString());
+            if (!before.contains(path) || before.value(path) == after.value(path)) {
+                EXPECT_FALSE(sliding(cell));
+                continue;
+            }
+            ++moved;
+            if (reduce) {
+                EXPECT_FALSE(sliding(cell)) << "placed at once";
+                continue;
+            }
+            ASSERT_TRUE(sliding(cell));
+            auto *look = qobject_cast<HomeMotionEffect *>(cell->graphicsEffect());
+            ASSERT_TRUE(look);
+            EXPECT_EQ(look->offset(), QPointF(before.value(path) - after.value(path))) << "drawn at its old place first";
+        }
+        ASSERT_GT(moved, 0) << "no result kept its row while moving";
+        settle();
+        for (SwitcherCell *cell : page()->results()->cells()) {
+            EXPECT_FALSE(sliding(cell));
+            EXPECT_FALSE(cell->graphicsEffect()) << "at rest it is drawn as it is";
+        }
+        window.reset();
+    }
+}
+
 // The example behind the empty field moves on every 2.8 s while the window is active, goes
 // through the four examples twice and rests on the first; it starts afresh when it shows again.
 TEST_F(HomeMotionTest, FieldExampleGoesTwiceThroughThenRests)
@@ -378,6 +440,64 @@ TEST_F(HomeMotionTest, StickersComeAndGoAndTheCollageSprings)
         EXPECT_EQ(collage->area().topLeft(), corner);
         window.reset();
     }
+}
+
+// Under the pointer a recent file's well rises, its shadow (drawn by the grid under it, past
+// the tile's own rectangle) deepens and its buttons fade in; leaving reverses all of it.
+TEST_F(HomeMotionTest, RecentTileDeepensItsShadowAndFadesItsButtons)
+{
+    const QString plan = home.file(QStringLiteral("Notes/plan.txt"), "plan");
+    home.file(QStringLiteral(".local/share/recently-used.xbel"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n<bookmark href=\""
+                  + QUrl::fromLocalFile(plan).toEncoded()
+                  + "\" added=\"2026-12-17T09:00:00Z\" modified=\"2026-12-17T09:00:00Z\" visited=\"2026-12-17T09:00:00Z\">"
+                    "</bookmark>\n</xbel>\n");
+    open();
+    auto *recent = page()->findChild<HomeRecentSection *>();
+    ASSERT_TRUE(recent);
+    ASSERT_EVENTUALLY(recent->tiles().size() == 1);
+    settle();
+    HomeFilmTile *tile = recent->tiles().first();
+    QWidget *grid = tile->parentWidget();
+    // The shadow's strength just below the well and just left of it, in the grid's drawing.
+    auto shadowAt = [&](QPoint inTile) {
+        QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        grid->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return qAlpha(image.pixel(tile->mapTo(grid, inTile)));
+    };
+    const QPoint below(tile->width() / 2, 4 + 104 + 4);
+    const QPoint beside(tile->width() + 3, 60);
+    QList<QToolButton *> buttons = tile->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    const int restBelow = shadowAt(below);
+    EXPECT_GT(restBelow, 0) << "a shadow at rest";
+    EXPECT_GT(shadowAt(beside), 0) << "the blur reaches past the tile";
+    for (QToolButton *button : buttons)
+        EXPECT_FALSE(button->isVisible());
+
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), tile->mapToGlobal(QPointF(20, 20)));
+    QApplication::sendEvent(tile, &enter);
+    EXPECT_TRUE(tile->hover()->isRunning());
+    tile->hover()->jumpTo(0.5);
+    for (QToolButton *button : buttons) {
+        EXPECT_TRUE(button->isVisible()) << "fading in";
+        auto *look = qobject_cast<HomeMotionEffect *>(button->graphicsEffect());
+        ASSERT_TRUE(look);
+        EXPECT_DOUBLE_EQ(look->opacity(), 0.5);
+    }
+    settle();
+    EXPECT_GT(shadowAt(below), restBelow + 10) << "deeper under the pointer";
+    for (QToolButton *button : buttons)
+        EXPECT_TRUE(button->isVisible());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(tile, &leave);
+    EXPECT_TRUE(tile->hover()->isRunning()) << "eases back";
+    settle();
+    EXPECT_EQ(shadowAt(below), restBelow);
+    for (QToolButton *button : buttons)
+        EXPECT_FALSE(button->isVisible());
 }
 
 // Turning off the last of Shortcuts and Recent folds the page up with an ease-out; a switch

@@ -8,7 +8,9 @@
 #include "app/window/MenuBar.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/views/SwitcherCells.h"
+#include "home/HomeFilter.h"
 #include "home/HomeSearch.h"
+#include "home/HomeShortcuts.h"
 #include "home/views/HomeMotion.h"
 #include "home/views/HomeParts.h"
 #include "home/views/HomeFilmTile.h"
@@ -142,6 +144,17 @@ TEST_F(HomePageTest, FindsFilesByNameAndContentsAndOpensThemAsADoubleClick)
     EXPECT_EQ(page()->highlighted(), list.size() - 1);
     QTest::keyClick(page()->field(), Qt::Key_Up);
     EXPECT_EQ(page()->highlighted(), list.size() - 2);
+    // Pointing at a result highlights it; the pointer leaving keeps the highlight there.
+    const QList<SwitcherCell *> cells = page()->results()->cells();
+    ASSERT_EQ(cells.size(), list.size());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), cells.at(1)->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(cells.at(1), &enter);
+    EXPECT_EQ(page()->highlighted(), 1);
+    EXPECT_TRUE(cells.at(1)->isHighlighted());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cells.at(1), &leave);
+    EXPECT_EQ(page()->highlighted(), 1);
+    EXPECT_EQ(std::count_if(cells.cbegin(), cells.cend(), [](const SwitcherCell *cell) { return cell->isHighlighted(); }), 1);
 
     // A script found on Home is not run: the window asks first, over the Home page.
     QuickSwitchItem found;
@@ -243,4 +256,71 @@ TEST_F(HomePageTest, NothingUsedLatelySaysSo)
     ASSERT_TRUE(recent);
     ASSERT_EVENTUALLY(recent->emptyText() == "Files you open will show here.");
     EXPECT_TRUE(recent->tiles().isEmpty());
+}
+
+// The results' header says what is listed and whether a search still runs; "Add Search to
+// Home" keeps the typed text as a shortcut once, and is not offered for the same text in
+// another case nor while a quick chip is picked; nothing found says so in the chip's words
+// or with the typed text.
+TEST_F(HomePageTest, ResultsHeaderEmptyLinesAndAddSearchToHome)
+{
+    home.file("Documents/budget 2026.txt", "numbers");
+    home.file("Documents/report.pdf", "%PDF-1.4");
+    HomeShortcuts::shared().save({});
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    HomeResults *results = page()->results();
+    type(QStringLiteral("budget"));
+    EXPECT_EQ(results->headerText(), "Searching this computer…");
+    EXPECT_TRUE(results->stateText().isEmpty()) << "no empty line while the search runs";
+    ASSERT_EVENTUALLY(results->headerText() == "Folders, files and the words inside them, on this computer");
+    EXPECT_TRUE(results->stateText().isEmpty());
+
+    ASSERT_TRUE(results->addSearchLink()->isVisible());
+    QTest::mouseClick(results->addSearchLink(), Qt::LeftButton);
+    ASSERT_EQ(HomeShortcuts::shared().all().size(), 1);
+    EXPECT_EQ(HomeShortcuts::shared().all().first().kind.search, "budget");
+    EXPECT_FALSE(results->addSearchLink()->isVisible()) << "kept once";
+    EXPECT_TRUE(page()->isFieldFocused());
+
+    page()->field()->clear();
+    type(QStringLiteral("BUDGET"));
+    EXPECT_FALSE(results->addSearchLink()->isVisible()) << "the same search in capitals";
+
+    page()->field()->clear();
+    type(QStringLiteral("zzqx"));
+    ASSERT_EVENTUALLY(!homeSearchOf(window->state()).filesPending());
+    EXPECT_TRUE(results->stateText().isEmpty()) << "the closing row still searches the words inside files";
+    // A kind chip that finds nothing has no closing row.
+    for (SwitcherChip *kind : results->findChildren<SwitcherChip *>()) {
+        if (kind->chip() == QuickSwitchItem::Chip::folders)
+            kind->click();
+    }
+    ASSERT_EQ(homeSearchOf(window->state()).chip(), QuickSwitchItem::Chip::folders);
+    EXPECT_EQ(results->stateText(), "Nothing matches \u201Czzqx\u201D. Try other words.");
+    EXPECT_TRUE(results->cells().isEmpty());
+    EXPECT_TRUE(results->addSearchLink()->isVisible());
+
+    // Quick chips: none of the large files, one PDF.
+    page()->field()->clear();
+    const struct {
+        HomeFilter filter;
+        int found;
+        const char *state;
+    } chips[] = {
+        {HomeFilter::largeFiles, 0, "None found on this computer."},
+        {HomeFilter::pdfs, 1, ""},
+    };
+    for (const auto &c : chips) {
+        SCOPED_TRACE(HomeFilters::rawValue(c.filter).toStdString());
+        auto *chip = window->findChild<QAbstractButton *>(QStringLiteral("homeChip.") + HomeFilters::rawValue(c.filter));
+        ASSERT_TRUE(chip);
+        chip->click();
+        ASSERT_EVENTUALLY(!homeSearchOf(window->state()).isFiltering());
+        EXPECT_EQ(results->headerText(), HomeFilters::title(c.filter) + " on this computer · " + QString::number(c.found));
+        EXPECT_EQ(results->stateText(), c.state);
+        EXPECT_EQ(results->cells().size(), c.found);
+        EXPECT_FALSE(results->addSearchLink()->isVisible());
+    }
 }

@@ -1,0 +1,78 @@
+// What the Home page's blurred shadows cost on the main thread: a results panel (760 points
+// wide, 18-point corners, 22 points soft) at 40 heights, as a search that lists more or
+// fewer results gives it, and a widget card's shadow painted for a frame once it is kept.
+// Each new height is painted from one blurred corner piece, its parts stretched; the peer
+// blurs the whole padded shape for every height, as a shadow made without the piece would. Goals:
+// a new height within 2 ms (a keystroke's turn is 16 ms), a kept shadow painted within
+// 0.2 ms (a 60 Hz frame shares its 16 ms with everything else).
+//
+// Prints e.g. "home-shadows: new height 0.4 ms (whole blur 9.1 ms, ratio 0.04), kept paint 0.05 ms".
+
+#include "home/views/HomeShadow.h"
+#include "settings/ImageEffects.h"
+#include "support/BenchFixtures.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kHeights = 40;
+constexpr double kNewHeightGoalMs = 2;
+constexpr double kKeptPaintGoalMs = 0.2;
+
+QImage wholeBlur(int width, int height, qreal corner, qreal radius)
+{
+    const int margin = int(1.5 * radius) + 2;
+    QImage image(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(margin, margin, width, height), corner, corner);
+    }
+    return ImageEffects::blurred(image, radius / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (const qreal dpr : {1.0, 2.0}) {
+        // The results panel's plate: the shadow painted afresh at each new height.
+        QImage plate(QSize(860, 800) * dpr, QImage::Format_ARGB32_Premultiplied);
+        plate.setDevicePixelRatio(dpr);
+        plate.fill(Qt::white);
+        double stretched = 0;
+        double whole = 0;
+        for (int i = 0; i < kHeights; ++i) {
+            const int height = 160 + 11 * i;
+            stretched += BenchFixtures::timedMs([&] {
+                QPainter painter(&plate);
+                HomeShadow::paintRoundedRect(painter, QRectF(36, 36, 760, height), 18, 22, QColor(0, 0, 0, 51), QPointF(0, 12));
+            });
+            whole += BenchFixtures::timedMs([&] { (void)wholeBlur(int(760 * dpr), int(height * dpr), 18 * dpr, 22 * dpr); });
+        }
+        stretched /= kHeights;
+        whole /= kHeights;
+        // A widget card's shadow, kept, painted for one frame.
+        QImage frame(QSize(420, 260) * dpr, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::white);
+        const double kept = BenchFixtures::medianMs(200, [&] {
+            QPainter painter(&frame);
+            HomeShadow::paintRoundedRect(painter, QRectF(30, 30, 346, 150), 18, 12, QColor(0, 0, 0, 36), QPointF(0, 5));
+        });
+        std::printf("home-shadows @%gx: new height %.2f ms (whole blur %.2f ms, ratio %.2f), kept paint %.3f ms; goals %g / %g ms: %s\n",
+                    dpr, stretched, whole, stretched / whole, kept, kNewHeightGoalMs, kKeptPaintGoalMs,
+                    stretched <= kNewHeightGoalMs && kept <= kKeptPaintGoalMs ? "met" : "not met");
+    }
+    return 0;
+}
