@@ -103,9 +103,12 @@ public:
     {
         if (pills.size() != m_pills.size())
             return false;
+        const int height = arrange(width(), false);
         for (qsizetype i = 0; i < pills.size(); ++i)
             static_cast<MacPillView *>(m_pills.at(i))->setValue(pills.at(i).value, pills.at(i).help);
-        arrange(width(), true);
+        // Only pills that move to another line change the page's layout.
+        if (arrange(width(), true) != height)
+            updateGeometry();
         return true;
     }
     bool hasHeightForWidth() const override { return true; }

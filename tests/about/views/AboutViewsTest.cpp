@@ -5,6 +5,7 @@
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
 #include "about/views/MacGroupView.h"
+#include "about/views/SteadyLabel.h"
 #include "about/views/WhatsNewArt.h"
 #include "about/views/WhatsNewSheet.h"
 #include "app/WhatsNewState.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QFontMetricsF>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -359,8 +361,29 @@ const MacGroup *groupOf(const MacGroups::Columns &columns, MacGroup::Kind kind)
 
 }
 
+// Counts the layouts done again (layout requests to widgets that have a layout) under a widget.
+class RelayoutCounter : public QObject {
+public:
+    explicit RelayoutCounter(QWidget *under) : m_under(under) { qApp->installEventFilter(this); }
+    ~RelayoutCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            if (widget->layout() && (widget == m_under || m_under->isAncestorOf(widget)))
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_under;
+};
+
 // A refresh every few seconds moves figures (memory in use, free space): the page updates
-// its labels in place instead of making its groups again.
+// its labels in place instead of making its groups again, and lays nothing out again once
+// its figures have had the widest of their texts.
 TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
 {
     ManualClock clock;
@@ -380,10 +403,20 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
         const QList<MacGroupView *> views = page.findChildren<MacGroupView *>();
         const QList<QLabel *> labels = page.findChildren<QLabel *>();
         const QStringList before = page.texts();
+        const auto refresh = [&](qint64 to) {
+            const QStringList shown = page.texts();
+            used = to;
+            clock.advance(AboutMacModel::kRefreshSeconds);
+            ASSERT_EVENTUALLY(page.texts() != shown) << to;
+            // A layout done again asks its parent's next: let the whole chain run.
+            for (int pass = 0; pass < 20; ++pass) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
 
-        used = 11LL << 30;
-        clock.advance(AboutMacModel::kRefreshSeconds);
-        ASSERT_EVENTUALLY(page.texts() != before);
+        refresh(11LL << 30);
+        EXPECT_NE(page.texts(), before);
         EXPECT_EQ(page.findChildren<MacGroupView *>(), views) << "no group was made again";
         EXPECT_EQ(page.findChildren<QLabel *>(), labels) << "no label was made again";
         MacDetails expected = fixtureDetails(false);
@@ -396,8 +429,60 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
                 EXPECT_EQ(view->group().stats, memory->stats);
             }
         }
+
+        // Back and forth between figures already shown: drawn again, never laid out again.
+        const QList<QRect> places = [&] {
+            QList<QRect> list;
+            for (QLabel *label : labels)
+                list << QRect(label->mapTo(&page, QPoint(0, 0)), label->size());
+            return list;
+        }();
+        RelayoutCounter relayouts(&page);
+        refresh(6LL << 30);
+        refresh(11LL << 30);
+        EXPECT_EQ(relayouts.count, 0);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(QRect(labels.at(i)->mapTo(&page, QPoint(0, 0)), labels.at(i)->size()), places.at(i)) << qPrintable(labels.at(i)->text());
     }
     Clock::setShared(nullptr);
+}
+
+// A steady label asks its layout for room only when a new text needs it: more width than it
+// has had, or another line at its width.
+TEST(AboutMacPage, ASteadyLabelAsksForRoomOnlyWhenItsTextNeedsIt)
+{
+    QWidget box;
+    auto *column = new QVBoxLayout(&box);
+    auto *label = new QLabel(QStringLiteral("16 GB"));
+    label->setWordWrap(true);
+    auto *steady = new SteadyLabel(label);
+    column->addWidget(steady);
+    column->addStretch(1);
+    box.setFixedWidth(140);
+    box.resize(140, 300);
+    box.show();
+    QCoreApplication::processEvents();
+    const int oneLine = steady->height();
+    const QString wrapping = QStringLiteral("a text far too long to stand on one line of this narrow box");
+    const struct {
+        QString text;
+        bool asks;
+        bool taller;
+    } steps[] = {
+        {QStringLiteral("61 GB"), false, false}, // the same letters: the same room
+        {wrapping, true, true},
+        {QStringLiteral("61 GB"), true, false}, // one line again: the layout hears of it
+        {QStringLiteral("16 GB"), false, false},
+    };
+    for (const auto &step : steps) {
+        const int requests = steady->geometryRequests();
+        steady->setText(step.text);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->text(), step.text);
+        EXPECT_EQ(steady->geometryRequests() > requests, step.asks) << qPrintable(step.text);
+        EXPECT_EQ(steady->height() > oneLine, step.taller) << qPrintable(step.text);
+        EXPECT_EQ(label->geometry(), steady->rect()) << qPrintable(step.text);
+    }
 }
 
 // A group takes a refresh in place only when its shape stays; otherwise it is made anew.
