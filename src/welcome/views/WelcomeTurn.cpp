@@ -273,6 +273,9 @@ void WelcomeTurn::refreshControls()
     static_cast<QGraphicsOpacityEffect *>(m_turnButton->graphicsEffect())->setOpacity(intro);
     m_turnButton->setVisible(intro > 0);
     m_turnButton->setEnabled(time <= -1);
+    // The prominent look goes with the button Return presses.
+    m_turnButton->setDefault(time <= -1);
+    m_startButton->setDefault(time > TurnTimeline::kButtonFrom);
     m_turnButton->adjustSize();
     m_turnButton->move((width() - m_turnButton->width()) / 2, 486 + 80);
     const auto [opacity, scale] = TurnFrame::startButton(time);

@@ -194,6 +194,8 @@ TEST_F(WelcomeViewsTest, TheTurnsButtonsStandOnTheWindowsMiddle)
         return box.left() + box.right() + 1;
     };
     EXPECT_NEAR(middle(turn->turnButton()), welcome->width(), 1);
+    EXPECT_TRUE(turn->turnButton()->isDefault()) << "the prominent button is the one Return presses";
+    EXPECT_FALSE(turn->startButton()->isDefault());
     turn->turnButton()->click();
     const double end = turn->timeline().end;
     double at = 0;
@@ -211,6 +213,8 @@ TEST_F(WelcomeViewsTest, TheTurnsButtonsStandOnTheWindowsMiddle)
         EXPECT_NEAR(middle(start), welcome->width(), 1) << moment.name << ": x " << start->x() << ", width " << start->width();
         EXPECT_GT(start->y(), TurnFrame::kHeadingTop) << moment.name << ": under the heading";
         EXPECT_LE(start->geometry().bottom(), welcome->height() - 14) << moment.name;
+        EXPECT_TRUE(start->isDefault()) << moment.name;
+        EXPECT_FALSE(turn->turnButton()->isDefault()) << moment.name;
     }
     QPushButton *again = turn->againButton();
     ASSERT_TRUE(again->isVisible());
