@@ -1,9 +1,13 @@
 // About This Computer left open: the process CPU time a stretch of seconds costs with only the
-// shared model watching (its reads), then with the page shown as well; the difference is the
-// page's own. Also counts the page's relayouts over the stretch.
+// shared model watching (its reads), then with the page shown as well (the difference is the
+// page's own), then with the sidebar's computer card open beside it: one loop of reads for
+// both, the whole under 0.1 s a minute. Also counts the relayouts over the stretch.
 //   bench_about_idle [seconds]   (60 by default)
 #include "about/views/AboutMacView.h"
 #include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/views/SidebarMacSummary.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -76,9 +80,22 @@ int main(int argc, char **argv)
     app.installEventFilter(&counter);
     const double withPage = idle(seconds);
     app.removeEventFilter(&counter);
-    model.stopWatching();
+    model.stopWatching(); // the page and the card keep it going from here
+
+    // The sidebar's card open over the computer row, beside the page.
+    SidebarMacHover hover(model, nullptr);
+    SidebarMacSummary card(hover, SidebarMacFacts::shared());
+    card.resize(260, 220);
+    hover.setOverSummary(true);
+    card.show();
+    idle(6);
+    const int readsBefore = model.readsStarted();
+    const double both = idle(seconds);
+    const int reads2 = model.readsStarted() - readsBefore;
     std::printf("about-idle-%ds: model reads %.3f s of CPU, with the page shown %.3f s, the page's own %.3f s "
-                "(%d layouts done again, %d resizes)\n",
-                seconds, reads, withPage, withPage - reads, counter.requests, counter.resizes);
+                "(%d layouts done again, %d resizes); page and card %.3f s, %d reads (one loop: %d)\n",
+                seconds, reads, withPage, withPage - reads, counter.requests, counter.resizes, both, reads2,
+                int(seconds / AboutMacModel::kRefreshSeconds));
+    hover.close();
     return 0;
 }

@@ -333,14 +333,17 @@ bool MacGroupView::take(const MacGroup &group)
 {
     if (!sameShape(m_group, group))
         return false;
+    // Only what changed is set again: most refreshes move one or two figures.
     for (qsizetype i = 0; i < group.stats.size(); ++i)
-        showStat(m_stats.at(i), group.stats.at(i));
+        if (!(group.stats.at(i) == m_group.stats.at(i)))
+            showStat(m_stats.at(i), group.stats.at(i));
     if (group.bar) {
         static_cast<BarTrack *>(m_bar)->setFraction(group.bar->fraction);
         setLabelText(m_caption, group.bar->caption);
     }
     for (qsizetype i = 0; i < group.rows.size(); ++i)
-        showRow(m_rows.at(i), group.rows.at(i));
+        if (!(group.rows.at(i) == m_group.rows.at(i)))
+            showRow(m_rows.at(i), group.rows.at(i));
     if (group.note)
         setLabelText(m_note, *group.note);
     m_group = group;

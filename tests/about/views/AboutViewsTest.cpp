@@ -1,6 +1,7 @@
 #include "app/routing/RoutingFixture.h"
 
 #include "about/AboutWindow.h"
+#include "app/Feedback.h"
 #include "about/views/AboutMacView.h"
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
@@ -529,4 +530,53 @@ TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
             EXPECT_EQ(view.group().stats, memory->stats) << c.name << ": nothing changed";
         }
     }
+}
+
+// A mail is written only when a mail program is set up: without one every mail button of the
+// About page is greyed and says why, while the web links stay; with one a tile writes its mail.
+TEST_F(AboutViews, MailButtonsWaitForAMailProgram)
+{
+    QList<QUrl> opened;
+    const auto buttonNamed = [](QWidget *page, const QString &name) -> QPushButton * {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->accessibleName() == name || button->text() == name || button->objectName() == name)
+                return button;
+        return nullptr;
+    };
+    const struct {
+        int stars;
+        QString button;
+        bool mail;
+    } buttons[] = {
+        {0, QStringLiteral("reportBug"), true},
+        {0, QStringLiteral("suggestFeature"), true},
+        {0, Feedback::supportAddress(), true},
+        {0, AboutTexts::webSite(), false},
+        {2, QStringLiteral("Tell %1 What to Fix…").arg(AboutTexts::makerName()), true},
+        {5, QStringLiteral("Write a Short Review…"), true},
+        {5, QStringLiteral("Post on X"), false},
+    };
+    for (const bool canMail : {false, true}) {
+        AboutActions actions;
+        actions.openUrl = [&opened](const QUrl &url) { opened << url; };
+        actions.canMail = [canMail] { return canMail; };
+        for (const auto &c : buttons) {
+            AboutWindow::shared().setStars(c.stars);
+            AboutQuendoPage page(AboutWindow::shared(), actions, true);
+            QPushButton *button = buttonNamed(&page, c.button);
+            ASSERT_NE(button, nullptr) << qPrintable(c.button);
+            const bool enabled = !c.mail || canMail;
+            EXPECT_EQ(button->isEnabled(), enabled) << qPrintable(c.button) << " mail program " << canMail;
+            EXPECT_EQ(button->toolTip().isEmpty(), enabled) << qPrintable(c.button) << " mail program " << canMail;
+            opened.clear();
+            button->click();
+            EXPECT_EQ(opened.size(), enabled ? 1 : 0) << qPrintable(c.button);
+            if (enabled && c.mail) {
+                ASSERT_EQ(opened.size(), 1);
+                EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto")) << qPrintable(c.button);
+                EXPECT_TRUE(opened.first().toString().contains(Feedback::supportAddress())) << qPrintable(c.button);
+            }
+        }
+    }
+    AboutWindow::shared().setStars(0);
 }
