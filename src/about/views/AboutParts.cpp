@@ -140,7 +140,7 @@ void registerAboutParts()
                 state->panes().setPage(std::nullopt);
                 state->openSmartClean();
             },
-            parent);
+            parent, true);
     });
     MainToolbar::registerPageItem(PanesPage::Kind::aboutMac, QStringLiteral("aboutMac"),
                                   [](ContentState &, QToolBar *toolbar) -> QAction * {

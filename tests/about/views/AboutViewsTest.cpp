@@ -7,6 +7,8 @@
 #include "about/views/AboutWindowView.h"
 #include "about/views/MacGroupView.h"
 #include "about/views/SteadyLabel.h"
+#include "browser/views/Spinner.h"
+#include "platform/SystemLook.h"
 #include "about/views/WhatsNewArt.h"
 #include "about/views/WhatsNewSheet.h"
 #include "app/WhatsNewState.h"
@@ -33,6 +35,7 @@
 #include <QFontMetricsF>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 
@@ -579,4 +582,53 @@ TEST_F(AboutViews, MailButtonsWaitForAMailProgram)
         }
     }
     AboutWindow::shared().setStars(0);
+}
+
+// The page's picture eases in once, when the details first show, unless reduce motion is on
+// or the page is not asked to; a later remake of the top (names hidden) shows it at rest.
+// Before the details, a spinner turns beside "Reading this Mac…".
+TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
+{
+    FixedSystemLook look;
+    SystemLook::setShared(&look);
+    const auto restore = qScopeGuard([] { SystemLook::setShared(nullptr); });
+    const struct {
+        bool easesIn;
+        bool reduceMotion;
+        bool eases;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto &c : cases) {
+        look.setReduceMotion(c.reduceMotion);
+        AboutMacModel model(std::nullopt, false);
+        AboutMacView page(model, [] {}, nullptr, c.easesIn);
+        page.resize(1100, 800);
+        page.show();
+        const auto spinners = [](QWidget *under) {
+            int count = 0;
+            for (QWidget *child : under->findChildren<QWidget *>())
+                count += dynamic_cast<Spinner *>(child) && child->isVisibleTo(under) ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(spinners(&page), 1) << "a spinner while the details are read";
+        EXPECT_TRUE(page.texts().contains(QStringLiteral("Reading this computer…")));
+        MacDetails details = fixtureDetails(false);
+        details.modelName = details.hostName; // no firmware tables: named by the host, which hiding names hides
+        AboutMacModel filled(details, false);
+        AboutMacView shown(filled, [] {}, nullptr, c.easesIn);
+        shown.resize(1100, 800);
+        shown.show();
+        QWidget *picture = shown.findChild<QWidget *>(QStringLiteral("macPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(spinners(&shown), 0);
+        EXPECT_EQ(picture->property("shown").toDouble() < 1, c.eases) << c.easesIn << c.reduceMotion;
+        if (c.eases) {
+            ASSERT_EVENTUALLY(picture->property("shown").toDouble() > 0.5);
+            ASSERT_EVENTUALLY(std::abs(picture->property("shown").toDouble() - 1) < 1e-6);
+        }
+        filled.setHidesNames(true);
+        QWidget *again = shown.findChild<QWidget *>(QStringLiteral("macPicture"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, picture) << "the top was made again";
+        EXPECT_DOUBLE_EQ(again->property("shown").toDouble(), 1.0) << "eased in once only";
+    }
 }
