@@ -4,10 +4,12 @@
 #include "about/views/MacGroupView.h"
 #include "browser/sidebar/AboutMacModel.h"
 #include "browser/sidebar/MacTexts.h"
+#include "browser/views/Spinner.h"
 #include "platform/Clock.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
+#include "settings/MotionStyle.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
 
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -88,6 +91,109 @@ private:
     QString m_label;
 };
 
+// The computer's picture: its symbol in a 220 × 160 frame, shaded from the accent colour at
+// the top to 60 % of it at the bottom, over a soft shadow; it may ease in (grow from 94 %,
+// rise 6 points and fade in) on a spring.
+class MacPictureView : public QWidget {
+public:
+    MacPictureView(const QString &symbol, const QString &name, bool easesIn, QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+        , m_shown(easesIn ? 0 : 1)
+    {
+        setProperty("shown", m_shown);
+        setFixedHeight(160);
+        setMinimumWidth(220);
+        setAccessibleName(name);
+        if (easesIn) {
+            m_ease = new QVariantAnimation(this);
+            const MotionAnimation spring = MotionAnimation::spring(0.8, 0.78);
+            m_ease->setDuration(spring.durationMs());
+            m_ease->setEasingCurve(spring.easingCurve());
+            m_ease->setStartValue(0.0);
+            m_ease->setEndValue(1.0);
+            connect(m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+                m_shown = value.toDouble();
+                setProperty("shown", m_shown); // how far it has eased in (tests)
+                update();
+            });
+        }
+    }
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (m_ease && m_ease->state() == QAbstractAnimation::Stopped && m_shown < 1)
+            m_ease->start();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const double ratio = devicePixelRatioF();
+        const bool dark = SystemLook::shared().isDark();
+        const QColor accent = ViewColours::accent();
+        const QString key = m_symbol + u'|' + QString::number(ratio) + u'|' + QString::number(dark) + u'|' + accent.name();
+        if (key != m_key) {
+            m_key = key;
+            makeLayers(ratio, dark, accent);
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double opacity = std::clamp(m_shown, 0.0, 1.0);
+        const double scale = 0.94 + 0.06 * m_shown;
+        painter.setOpacity(opacity);
+        painter.translate(width() / 2.0, height() / 2.0 + 6 * (1 - m_shown));
+        painter.scale(scale, scale);
+        const QSizeF size = QSizeF(m_picture.size()) / ratio;
+        const QRectF place(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        painter.drawImage(place.translated(0, 12), m_shadow);
+        painter.drawImage(place, m_picture);
+    }
+
+private:
+    void makeLayers(double ratio, bool dark, const QColor &accent)
+    {
+        // The symbol fits the frame less an inset of 18 on every side.
+        const QPixmap mask = Symbols::pixmap(m_symbol, 124, Qt::black, ratio);
+        const QSizeF logical = mask.deviceIndependentSize();
+        m_picture = QImage(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        {
+            QPainter painter(&m_picture);
+            painter.drawPixmap(0, 0, mask);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            QLinearGradient shade(0, 0, 0, logical.height());
+            QColor bottom = accent;
+            bottom.setAlphaF(0.6f);
+            shade.setColorAt(0, accent);
+            shade.setColorAt(1, bottom);
+            painter.fillRect(QRectF(QPointF(0, 0), logical), shade);
+        }
+        // The shadow: the symbol's shape in black, blurred by shrinking and growing it again.
+        QImage shape(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(ratio);
+        shape.fill(Qt::transparent);
+        {
+            QPainter painter(&shape);
+            painter.drawPixmap(0, 0, mask);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(QRectF(QPointF(0, 0), logical), QColor(0, 0, 0, dark ? 102 : 46));
+        }
+        const int radius = std::max(1, int(18 * ratio));
+        const QImage small = shape.scaled(std::max(1, shape.width() * 2 / radius), std::max(1, shape.height() * 2 / radius),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shadow = small.scaled(shape.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_shadow.setDevicePixelRatio(ratio);
+    }
+
+    QString m_symbol;
+    double m_shown;
+    QVariantAnimation *m_ease = nullptr;
+    QString m_key;
+    QImage m_picture;
+    QImage m_shadow;
+};
+
 // The pills on one row, else uptime and set-up over the battery, else one per line.
 class PillsBox : public QWidget {
 public:
@@ -103,9 +209,12 @@ public:
     {
         if (pills.size() != m_pills.size())
             return false;
+        const int height = arrange(width(), false);
         for (qsizetype i = 0; i < pills.size(); ++i)
             static_cast<MacPillView *>(m_pills.at(i))->setValue(pills.at(i).value, pills.at(i).help);
-        arrange(width(), true);
+        // Only pills that move to another line change the page's layout.
+        if (arrange(width(), true) != height)
+            updateGeometry();
         return true;
     }
     bool hasHeightForWidth() const override { return true; }
@@ -152,11 +261,12 @@ private:
 
 }
 
-AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent)
+AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent, bool easesIn)
     : QWidget(parent)
     , m_model(model)
     , m_freeUpSpace(std::move(freeUpSpace))
     , m_scroll(new QScrollArea(this))
+    , m_easesIn(easesIn && !SystemLook::shared().reduceMotion())
 {
     setAccessibleName(PlatformWords::adapt(tr("About This Mac")));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -287,19 +397,28 @@ void AboutMacView::fill()
 
     const std::optional<MacDetails> &details = m_model.details();
     if (!details) {
-        QLabel *reading = pageLabel(PlatformWords::adapt(tr("Reading this Mac…")), 12.5, QFont::Normal, ViewColours::secondary(this), m_content);
-        reading->setAlignment(Qt::AlignCenter);
-        reading->setMinimumHeight(300);
-        stack->addWidget(reading);
+        // A spinner and, 8 after it, the line, centred in at least 300 points.
+        auto *line = new QWidget(m_content);
+        line->setMinimumHeight(300);
+        auto *row = new QHBoxLayout(line);
+        row->setSpacing(8);
+        row->addStretch(1);
+        auto *spinner = new Spinner(line, 12, 2);
+        spinner->setFixedSize(16, 16);
+        row->addWidget(spinner);
+        QLabel *reading = pageLabel(PlatformWords::adapt(tr("Reading this Mac…")), 12.5, QFont::Normal, ViewColours::secondary(this), line);
+        reading->setWordWrap(false);
+        row->addWidget(reading);
+        row->addStretch(1);
+        stack->addWidget(line);
     } else {
         auto *top = new QVBoxLayout;
         top->setSpacing(0);
-        auto *picture = new QLabel(m_content);
         const QString symbol = details->isPortable ? QStringLiteral("laptopcomputer") : QStringLiteral("desktopcomputer");
-        picture->setPixmap(Symbols::pixmap(symbol, 124, ViewColours::accent(), devicePixelRatioF()));
-        picture->setFixedHeight(160);
-        picture->setAlignment(Qt::AlignCenter);
-        picture->setAccessibleName(MacTexts::modelNameText(*details, m_model.hidesNames()));
+        // The picture eases in once, when the details first show; a later remake of the top shows it at rest.
+        auto *picture = new MacPictureView(symbol, MacTexts::modelNameText(*details, m_model.hidesNames()), m_easesIn, m_content);
+        picture->setObjectName(QStringLiteral("macPicture"));
+        m_easesIn = false;
         top->addWidget(picture);
         top->addSpacing(14);
         QLabel *name = pageLabel(MacTexts::modelNameText(*details, m_model.hidesNames()), 26, QFont::Bold, {}, m_content);

@@ -17,7 +17,9 @@ class QVBoxLayout;
 class AboutMacView : public QWidget {
     Q_OBJECT
 public:
-    AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent = nullptr);
+    // With `easesIn` the computer's picture eases in the first time the details show (never
+    // under reduce motion).
+    AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpace, QWidget *parent = nullptr, bool easesIn = false);
     ~AboutMacView() override;
 
     // The titles of the groups shown, in reading order, and whether they stand in two columns (tests).
@@ -48,6 +50,7 @@ private:
     QList<QWidget *> m_right;
     bool m_twoColumns = true;
     bool m_watching = false;
+    bool m_easesIn = false; // the picture has yet to ease in
     QString m_signature;
 };
 

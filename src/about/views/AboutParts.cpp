@@ -14,11 +14,14 @@
 #include "browser/model/ViewChoices.h"
 #include "browser/panes/Panes.h"
 #include "browser/sidebar/AboutMacModel.h"
+#include "platform/Opener.h"
 #include "settings/window/SettingsWindow.h"
 #include "shelf/ShelfModel.h"
 #include "tools/packages/PackagesModel.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 #include <QToolBar>
@@ -76,7 +79,18 @@ void AboutParts::performShowMe(ShowMe action)
 AboutActions AboutParts::actions()
 {
     AboutActions actions;
-    actions.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    actions.openUrl = [](const QUrl &url) {
+        if (QDesktopServices::openUrl(url))
+            return;
+        // What the launch returns is looked at: a failure is said over the window asked.
+        auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("About", "Quendo"),
+                                    QCoreApplication::translate("About", "No application could open “%1”.")
+                                        .arg(url.toDisplayString().left(200)),
+                                    QMessageBox::Ok, QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
+    actions.canMail = [] { return Opener::shared().defaultApplication(QStringLiteral("x-scheme-handler/mailto")).has_value(); };
     actions.showMe = &AboutParts::performShowMe;
     actions.seeWhatsNew = [] {
         if (AboutWindowView *window = aboutWindow())
@@ -126,7 +140,7 @@ void registerAboutParts()
                 state->panes().setPage(std::nullopt);
                 state->openSmartClean();
             },
-            parent);
+            parent, true);
     });
     MainToolbar::registerPageItem(PanesPage::Kind::aboutMac, QStringLiteral("aboutMac"),
                                   [](ContentState &, QToolBar *toolbar) -> QAction * {

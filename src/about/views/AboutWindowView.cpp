@@ -30,6 +30,20 @@
 
 namespace {
 
+// A mail is written only when something can open it and a mail program is set up; a mail
+// button is greyed otherwise, saying why.
+void enableForMail(QPushButton *button, const AboutActions &actions)
+{
+    const bool ready = actions.openUrl && (!actions.canMail || actions.canMail());
+    button->setEnabled(ready);
+    if (!ready && actions.openUrl)
+        button->setToolTip(QCoreApplication::translate("About", "No mail program is set up to write the email."));
+}
+
+}
+
+namespace {
+
 // A flat button in the accent colour that reads as a link.
 QPushButton *accentLink(const QString &text, QWidget *parent)
 {
@@ -357,7 +371,8 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     };
     for (const auto &tile : kTiles) {
         auto *button = new TileButton(QLatin1String(tile.symbol), tile.colour, Feedback::menuTitle(tile.kind), tile.line, this);
-        button->setEnabled(bool(m_actions.openUrl));
+        button->setObjectName(tile.kind == Feedback::Kind::bug ? QStringLiteral("reportBug") : QStringLiteral("suggestFeature"));
+        enableForMail(button, m_actions);
         const Feedback::Kind kind = tile.kind;
         connect(button, &QPushButton::clicked, this, [this, kind] {
             if (m_actions.openUrl)
@@ -384,7 +399,10 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     const auto link = [this](const QString &text, const QUrl &url) {
         QPushButton *button = accentLink(text, this);
         button->setFont(themedFont(12));
-        button->setEnabled(bool(m_actions.openUrl));
+        if (url.scheme() == QLatin1String("mailto"))
+            enableForMail(button, m_actions);
+        else
+            button->setEnabled(bool(m_actions.openUrl));
         connect(button, &QPushButton::clicked, this, [this, url] {
             if (m_actions.openUrl)
                 m_actions.openUrl(url);
@@ -463,7 +481,10 @@ void AboutQuendoPage::fillCard()
         auto *b = new QPushButton(text, body);
         b->setDefault(prominent);
         b->setAccessibleName(text);
-        b->setEnabled(bool(m_actions.openUrl));
+        if (url().scheme() == QLatin1String("mailto"))
+            enableForMail(b, m_actions);
+        else
+            b->setEnabled(bool(m_actions.openUrl));
         connect(b, &QPushButton::clicked, this, [this, url] {
             if (m_actions.openUrl)
                 m_actions.openUrl(url());

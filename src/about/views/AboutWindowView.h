@@ -19,6 +19,7 @@ struct AboutActions {
     std::function<void()> openKeyboardSettings;        // Settings at its Keyboard page
     std::function<void(AboutSection)> openAboutWindow; // the Settings page's section buttons
     std::function<QString()> versionLine;              // the feedback mails' version line
+    std::function<bool()> canMail;                     // a mail program is set up (unset: one is)
 };
 
 // The About page: icon, name and version, the feedback tiles, the star card and the footer

@@ -1,5 +1,7 @@
 #include "about/views/MacGroupView.h"
 
+#include "about/views/SteadyLabel.h"
+
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
 #include "settings/ThemePalette.h"
@@ -115,6 +117,12 @@ void setLabelText(QLabel *label, const QString &text)
         label->setText(text);
 }
 
+void setLabelText(SteadyLabel *label, const QString &text)
+{
+    if (label)
+        label->setText(text);
+}
+
 void setAccessible(QWidget *widget, const QString &name)
 {
     if (widget && widget->accessibleName() != name)
@@ -203,9 +211,10 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
                 parts.dot = new MacStatusDot(*stat.status, cell);
                 figure->addWidget(parts.dot, 0, Qt::AlignVCenter);
             }
-            parts.value = new QLabel(cell);
-            parts.value->setTextFormat(Qt::RichText);
-            parts.value->setObjectName(QStringLiteral("figure"));
+            auto *value = new QLabel;
+            value->setTextFormat(Qt::RichText);
+            value->setObjectName(QStringLiteral("figure"));
+            parts.value = new SteadyLabel(value, cell);
             showStat(parts, stat);
             m_stats << parts;
             figure->addWidget(parts.value);
@@ -224,7 +233,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         m_bar = new BarTrack(group.bar->fraction, card);
         section->addWidget(m_bar);
         auto *captionLine = new QHBoxLayout;
-        m_caption = macLabel(group.bar->caption, 12, QFont::Normal, secondary, card);
+        m_caption = new SteadyLabel(macLabel(group.bar->caption, 12, QFont::Normal, secondary, nullptr), card);
         captionLine->addWidget(m_caption, 1);
         if (!group.bar->actionTitle.isEmpty() && barAction) {
             auto *button = new QPushButton(group.bar->actionTitle, card);
@@ -255,17 +264,17 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(label);
         layout->addStretch(1);
-        QLabel *value = macLabel(QString(), 13, QFont::Normal, secondary, line);
+        QLabel *value = macLabel(QString(), 13, QFont::Normal, secondary, nullptr);
         if (row.status)
             value->setTextFormat(Qt::RichText);
-        const RowParts parts{line, value};
-        showRow(parts, row);
-        m_rows << parts;
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setWordWrap(true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setObjectName(QStringLiteral("value"));
-        layout->addWidget(value, 2);
+        const RowParts parts{line, new SteadyLabel(value, line)};
+        showRow(parts, row);
+        m_rows << parts;
+        layout->addWidget(parts.value, 2);
         inside->addWidget(line);
     }
     column->addWidget(card);
@@ -324,14 +333,17 @@ bool MacGroupView::take(const MacGroup &group)
 {
     if (!sameShape(m_group, group))
         return false;
+    // Only what changed is set again: most refreshes move one or two figures.
     for (qsizetype i = 0; i < group.stats.size(); ++i)
-        showStat(m_stats.at(i), group.stats.at(i));
+        if (!(group.stats.at(i) == m_group.stats.at(i)))
+            showStat(m_stats.at(i), group.stats.at(i));
     if (group.bar) {
         static_cast<BarTrack *>(m_bar)->setFraction(group.bar->fraction);
         setLabelText(m_caption, group.bar->caption);
     }
     for (qsizetype i = 0; i < group.rows.size(); ++i)
-        showRow(m_rows.at(i), group.rows.at(i));
+        if (!(group.rows.at(i) == m_group.rows.at(i)))
+            showRow(m_rows.at(i), group.rows.at(i));
     if (group.note)
         setLabelText(m_note, *group.note);
     m_group = group;

@@ -8,6 +8,7 @@
 
 class MacStatusDot;
 class QLabel;
+class SteadyLabel;
 
 // One fact group of About This Computer: its heading, a card with the stats strip, the bar
 // with its caption and button, and the rows, and the note under the card.
@@ -28,12 +29,12 @@ private:
     // The parts a refresh may change.
     struct StatParts {
         QWidget *cell = nullptr;
-        QLabel *value = nullptr;
+        SteadyLabel *value = nullptr;
         MacStatusDot *dot = nullptr;
     };
     struct RowParts {
         QWidget *line = nullptr;
-        QLabel *value = nullptr;
+        SteadyLabel *value = nullptr;
     };
     static bool sameShape(const MacGroup &a, const MacGroup &b);
     void showStat(const StatParts &parts, const MacStat &stat);
@@ -42,7 +43,7 @@ private:
     MacGroup m_group;
     QList<StatParts> m_stats;
     QWidget *m_bar = nullptr;
-    QLabel *m_caption = nullptr;
+    SteadyLabel *m_caption = nullptr;
     QList<RowParts> m_rows;
     QLabel *m_note = nullptr;
 };

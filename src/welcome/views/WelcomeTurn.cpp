@@ -273,16 +273,18 @@ void WelcomeTurn::refreshControls()
     static_cast<QGraphicsOpacityEffect *>(m_turnButton->graphicsEffect())->setOpacity(intro);
     m_turnButton->setVisible(intro > 0);
     m_turnButton->setEnabled(time <= -1);
+    // The prominent look goes with the button Return presses.
+    m_turnButton->setDefault(time <= -1);
+    m_startButton->setDefault(time > TurnTimeline::kButtonFrom);
     m_turnButton->adjustSize();
     m_turnButton->move((width() - m_turnButton->width()) / 2, 486 + 80);
     const auto [opacity, scale] = TurnFrame::startButton(time);
     const bool iconShown = time > -1 && TurnFrame::iconPop(time).second > 0;
     fade(m_startButton, iconShown ? opacity : 0);
     m_startButton->setEnabled(time > TurnTimeline::kButtonFrom);
+    // Centred by the size it has: the minimum size makes it wider than its size hint.
     m_startButton->adjustSize();
-    const QSize size = m_startButton->sizeHint();
-    m_startButton->resize(size);
-    m_startButton->move((width() - size.width()) / 2, int(TurnFrame::kHeadingTop + 34 + 16 + (1 - scale) * 10));
+    m_startButton->move((width() - m_startButton->width()) / 2, int(TurnFrame::kHeadingTop + 34 + 16 + (1 - scale) * 10));
     fade(m_againButton, time > -1 ? TurnFrame::againOpacity(time) : 0);
     m_againButton->adjustSize();
     m_againButton->move(width() - 18 - m_againButton->width(), height() - 14 - m_againButton->height());

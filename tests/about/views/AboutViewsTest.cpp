@@ -1,10 +1,14 @@
 #include "app/routing/RoutingFixture.h"
 
 #include "about/AboutWindow.h"
+#include "app/Feedback.h"
 #include "about/views/AboutMacView.h"
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
 #include "about/views/MacGroupView.h"
+#include "about/views/SteadyLabel.h"
+#include "browser/views/Spinner.h"
+#include "platform/SystemLook.h"
 #include "about/views/WhatsNewArt.h"
 #include "about/views/WhatsNewSheet.h"
 #include "app/WhatsNewState.h"
@@ -30,6 +34,8 @@
 #include <QPushButton>
 #include <QFontMetricsF>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QScopeGuard>
 
 namespace {
 
@@ -359,8 +365,29 @@ const MacGroup *groupOf(const MacGroups::Columns &columns, MacGroup::Kind kind)
 
 }
 
+// Counts the layouts done again (layout requests to widgets that have a layout) under a widget.
+class RelayoutCounter : public QObject {
+public:
+    explicit RelayoutCounter(QWidget *under) : m_under(under) { qApp->installEventFilter(this); }
+    ~RelayoutCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && object->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(object);
+            if (widget->layout() && (widget == m_under || m_under->isAncestorOf(widget)))
+                ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_under;
+};
+
 // A refresh every few seconds moves figures (memory in use, free space): the page updates
-// its labels in place instead of making its groups again.
+// its labels in place instead of making its groups again, and lays nothing out again once
+// its figures have had the widest of their texts.
 TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
 {
     ManualClock clock;
@@ -380,10 +407,20 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
         const QList<MacGroupView *> views = page.findChildren<MacGroupView *>();
         const QList<QLabel *> labels = page.findChildren<QLabel *>();
         const QStringList before = page.texts();
+        const auto refresh = [&](qint64 to) {
+            const QStringList shown = page.texts();
+            used = to;
+            clock.advance(AboutMacModel::kRefreshSeconds);
+            ASSERT_EVENTUALLY(page.texts() != shown) << to;
+            // A layout done again asks its parent's next: let the whole chain run.
+            for (int pass = 0; pass < 20; ++pass) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
 
-        used = 11LL << 30;
-        clock.advance(AboutMacModel::kRefreshSeconds);
-        ASSERT_EVENTUALLY(page.texts() != before);
+        refresh(11LL << 30);
+        EXPECT_NE(page.texts(), before);
         EXPECT_EQ(page.findChildren<MacGroupView *>(), views) << "no group was made again";
         EXPECT_EQ(page.findChildren<QLabel *>(), labels) << "no label was made again";
         MacDetails expected = fixtureDetails(false);
@@ -396,8 +433,60 @@ TEST(AboutMacPage, ARefreshChangesFiguresInPlace)
                 EXPECT_EQ(view->group().stats, memory->stats);
             }
         }
+
+        // Back and forth between figures already shown: drawn again, never laid out again.
+        const QList<QRect> places = [&] {
+            QList<QRect> list;
+            for (QLabel *label : labels)
+                list << QRect(label->mapTo(&page, QPoint(0, 0)), label->size());
+            return list;
+        }();
+        RelayoutCounter relayouts(&page);
+        refresh(6LL << 30);
+        refresh(11LL << 30);
+        EXPECT_EQ(relayouts.count, 0);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(QRect(labels.at(i)->mapTo(&page, QPoint(0, 0)), labels.at(i)->size()), places.at(i)) << qPrintable(labels.at(i)->text());
     }
     Clock::setShared(nullptr);
+}
+
+// A steady label asks its layout for room only when a new text needs it: more width than it
+// has had, or another line at its width.
+TEST(AboutMacPage, ASteadyLabelAsksForRoomOnlyWhenItsTextNeedsIt)
+{
+    QWidget box;
+    auto *column = new QVBoxLayout(&box);
+    auto *label = new QLabel(QStringLiteral("16 GB"));
+    label->setWordWrap(true);
+    auto *steady = new SteadyLabel(label);
+    column->addWidget(steady);
+    column->addStretch(1);
+    box.setFixedWidth(140);
+    box.resize(140, 300);
+    box.show();
+    QCoreApplication::processEvents();
+    const int oneLine = steady->height();
+    const QString wrapping = QStringLiteral("a text far too long to stand on one line of this narrow box");
+    const struct {
+        QString text;
+        bool asks;
+        bool taller;
+    } steps[] = {
+        {QStringLiteral("61 GB"), false, false}, // the same letters: the same room
+        {wrapping, true, true},
+        {QStringLiteral("61 GB"), true, false}, // one line again: the layout hears of it
+        {QStringLiteral("16 GB"), false, false},
+    };
+    for (const auto &step : steps) {
+        const int requests = steady->geometryRequests();
+        steady->setText(step.text);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(label->text(), step.text);
+        EXPECT_EQ(steady->geometryRequests() > requests, step.asks) << qPrintable(step.text);
+        EXPECT_EQ(steady->height() > oneLine, step.taller) << qPrintable(step.text);
+        EXPECT_EQ(label->geometry(), steady->rect()) << qPrintable(step.text);
+    }
 }
 
 // A group takes a refresh in place only when its shape stays; otherwise it is made anew.
@@ -443,5 +532,103 @@ TEST(AboutMacPage, AGroupTakesOnlyARefreshOfTheSameShape)
         } else {
             EXPECT_EQ(view.group().stats, memory->stats) << c.name << ": nothing changed";
         }
+    }
+}
+
+// A mail is written only when a mail program is set up: without one every mail button of the
+// About page is greyed and says why, while the web links stay; with one a tile writes its mail.
+TEST_F(AboutViews, MailButtonsWaitForAMailProgram)
+{
+    QList<QUrl> opened;
+    const auto buttonNamed = [](QWidget *page, const QString &name) -> QPushButton * {
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->accessibleName() == name || button->text() == name || button->objectName() == name)
+                return button;
+        return nullptr;
+    };
+    const struct {
+        int stars;
+        QString button;
+        bool mail;
+    } buttons[] = {
+        {0, QStringLiteral("reportBug"), true},
+        {0, QStringLiteral("suggestFeature"), true},
+        {0, Feedback::supportAddress(), true},
+        {0, AboutTexts::webSite(), false},
+        {2, QStringLiteral("Tell %1 What to Fix…").arg(AboutTexts::makerName()), true},
+        {5, QStringLiteral("Write a Short Review…"), true},
+        {5, QStringLiteral("Post on X"), false},
+    };
+    for (const bool canMail : {false, true}) {
+        AboutActions actions;
+        actions.openUrl = [&opened](const QUrl &url) { opened << url; };
+        actions.canMail = [canMail] { return canMail; };
+        for (const auto &c : buttons) {
+            AboutWindow::shared().setStars(c.stars);
+            AboutQuendoPage page(AboutWindow::shared(), actions, true);
+            QPushButton *button = buttonNamed(&page, c.button);
+            ASSERT_NE(button, nullptr) << qPrintable(c.button);
+            const bool enabled = !c.mail || canMail;
+            EXPECT_EQ(button->isEnabled(), enabled) << qPrintable(c.button) << " mail program " << canMail;
+            EXPECT_EQ(button->toolTip().isEmpty(), enabled) << qPrintable(c.button) << " mail program " << canMail;
+            opened.clear();
+            button->click();
+            EXPECT_EQ(opened.size(), enabled ? 1 : 0) << qPrintable(c.button);
+            if (enabled && c.mail) {
+                ASSERT_EQ(opened.size(), 1);
+                EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto")) << qPrintable(c.button);
+                EXPECT_TRUE(opened.first().toString().contains(Feedback::supportAddress())) << qPrintable(c.button);
+            }
+        }
+    }
+    AboutWindow::shared().setStars(0);
+}
+
+// The page's picture eases in once, when the details first show, unless reduce motion is on
+// or the page is not asked to; a later remake of the top (names hidden) shows it at rest.
+// Before the details, a spinner turns beside "Reading this Mac…".
+TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
+{
+    FixedSystemLook look;
+    SystemLook::setShared(&look);
+    const auto restore = qScopeGuard([] { SystemLook::setShared(nullptr); });
+    const struct {
+        bool easesIn;
+        bool reduceMotion;
+        bool eases;
+    } cases[] = {{true, false, true}, {true, true, false}, {false, false, false}};
+    for (const auto &c : cases) {
+        look.setReduceMotion(c.reduceMotion);
+        AboutMacModel model(std::nullopt, false);
+        AboutMacView page(model, [] {}, nullptr, c.easesIn);
+        page.resize(1100, 800);
+        page.show();
+        const auto spinners = [](QWidget *under) {
+            int count = 0;
+            for (QWidget *child : under->findChildren<QWidget *>())
+                count += dynamic_cast<Spinner *>(child) && child->isVisibleTo(under) ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(spinners(&page), 1) << "a spinner while the details are read";
+        EXPECT_TRUE(page.texts().contains(QStringLiteral("Reading this computer…")));
+        MacDetails details = fixtureDetails(false);
+        details.modelName = details.hostName; // no firmware tables: named by the host, which hiding names hides
+        AboutMacModel filled(details, false);
+        AboutMacView shown(filled, [] {}, nullptr, c.easesIn);
+        shown.resize(1100, 800);
+        shown.show();
+        QWidget *picture = shown.findChild<QWidget *>(QStringLiteral("macPicture"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(spinners(&shown), 0);
+        EXPECT_EQ(picture->property("shown").toDouble() < 1, c.eases) << c.easesIn << c.reduceMotion;
+        if (c.eases) {
+            ASSERT_EVENTUALLY(picture->property("shown").toDouble() > 0.5);
+            ASSERT_EVENTUALLY(std::abs(picture->property("shown").toDouble() - 1) < 1e-6);
+        }
+        filled.setHidesNames(true);
+        QWidget *again = shown.findChild<QWidget *>(QStringLiteral("macPicture"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, picture) << "the top was made again";
+        EXPECT_DOUBLE_EQ(again->property("shown").toDouble(), 1.0) << "eased in once only";
     }
 }

@@ -14,6 +14,7 @@
 #include "tour/views/TourFrame.h"
 #include "tour/views/TourPill.h"
 #include "welcome/CreatorNoteText.h"
+#include "welcome/TurnFrame.h"
 #include "welcome/views/AccessSteps.h"
 #include "welcome/views/CreatorNote.h"
 #include "welcome/views/MakeYoursPage.h"
@@ -172,6 +173,54 @@ TEST_F(WelcomeViewsTest, UnderReduceMotionTheTurnAndTheStepsCrossFade)
     turn->startButton()->click();
     EXPECT_NE(qobject_cast<OnboardingTour *>(welcome->page()), nullptr);
     EXPECT_TRUE(fading());
+}
+
+// The turn's buttons stand where the frame draws its column: Turn and Get Started on the
+// window's middle (under the icon and the heading), from their first frame on, and Play
+// again 18 from the right edge and 14 from the bottom.
+TEST_F(WelcomeViewsTest, TheTurnsButtonsStandOnTheWindowsMiddle)
+{
+    look.setReduceMotion(false);
+    ManualClock clock;
+    Clock::setShared(&clock);
+    const auto restore = qScopeGuard([] { Clock::setShared(nullptr); });
+    WelcomeWindow *welcome = WelcomeWindow::open();
+    auto *turn = qobject_cast<WelcomeTurn *>(welcome->page());
+    ASSERT_NE(turn, nullptr);
+    ASSERT_EQ(welcome->size(), WelcomeWindow::kFullSize);
+    // Twice the distance from the window's left edge to the button's middle.
+    const auto middle = [welcome](QWidget *button) {
+        const QRect box(button->mapTo(welcome, QPoint(0, 0)), button->size());
+        return box.left() + box.right() + 1;
+    };
+    EXPECT_NEAR(middle(turn->turnButton()), welcome->width(), 1);
+    EXPECT_TRUE(turn->turnButton()->isDefault()) << "the prominent button is the one Return presses";
+    EXPECT_FALSE(turn->startButton()->isDefault());
+    turn->turnButton()->click();
+    const double end = turn->timeline().end;
+    double at = 0;
+    const struct {
+        double time;
+        const char *name;
+    } moments[] = {{2.05, "springing in"}, {2.4, "settled"}, {end + 0.1, "ended"}};
+    for (const auto &moment : moments) {
+        clock.advance(moment.time - at);
+        at = moment.time;
+        ASSERT_EVENTUALLY(turn->startButton()->isVisible()) << moment.name;
+        QCoreApplication::processEvents();
+        QPushButton *start = turn->startButton();
+        EXPECT_GE(start->width(), start->minimumWidth()) << moment.name;
+        EXPECT_NEAR(middle(start), welcome->width(), 1) << moment.name << ": x " << start->x() << ", width " << start->width();
+        EXPECT_GT(start->y(), TurnFrame::kHeadingTop) << moment.name << ": under the heading";
+        EXPECT_LE(start->geometry().bottom(), welcome->height() - 14) << moment.name;
+        EXPECT_TRUE(start->isDefault()) << moment.name;
+        EXPECT_FALSE(turn->turnButton()->isDefault()) << moment.name;
+    }
+    QPushButton *again = turn->againButton();
+    ASSERT_TRUE(again->isVisible());
+    const QRect placed(again->mapTo(welcome, QPoint(0, 0)), again->size());
+    EXPECT_EQ(welcome->width() - placed.right() - 1, 18);
+    EXPECT_EQ(welcome->height() - placed.bottom() - 1, 14);
 }
 
 TEST_F(WelcomeViewsTest, SkipLeavesTheTourAndARelaunchStartsPastIt)
