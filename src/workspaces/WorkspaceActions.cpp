@@ -262,7 +262,6 @@ void WorkspaceActions::addLinkToWorkspace(const QUuid &workspace, ContentState &
     DirectoryModel *pane = window.panes().active();
     if (BookmarksUI::shared().pasteLink(std::nullopt, workspace, pane ? pane->undoStack() : nullptr))
         return;
-    // The add-link bar lives on the Bookmarks page: it opens there, saving into the workspace.
-    window.panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
+    // No link copied: the key window's add-link bar opens over the page, saving into the workspace.
     BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), std::nullopt, workspace});
 }

@@ -19,7 +19,7 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
       m_split(new QSplitter(Qt::Horizontal, this)),
       m_sidebar(nullptr),
       m_detailColumn(new QWidget(this)),
-      m_detailStack(new QStackedLayout(m_detailColumn))
+      m_detailStack(new QStackedLayout)
 {
     setObjectName(QStringLiteral("contentView"));
     auto *layout = new QVBoxLayout(this);
@@ -53,6 +53,15 @@ ContentView::ContentView(ContentState &window, QWidget *parent)
     m_sidebar->setMinimumWidth(kSidebarMinimum);
     m_sidebar->setMaximumWidth(kSidebarMaximum);
     m_detailColumn->setObjectName(QStringLiteral("detailColumn"));
+    // The detail column stacks the add-link bar (while the window asks for a link) above
+    // the routed page.
+    auto *detailLayout = new QVBoxLayout(m_detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    if (const WindowParts::WindowFactory bar = WindowParts::windowPart(WindowParts::WindowPart::addLinkBar))
+        if (QWidget *widget = bar(window, m_detailColumn))
+            detailLayout->addWidget(widget);
+    detailLayout->addLayout(m_detailStack, 1);
     m_split->addWidget(m_sidebar);
     m_split->addWidget(m_detailColumn);
     m_split->setCollapsible(0, false);

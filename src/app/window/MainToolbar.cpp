@@ -4,6 +4,7 @@
 #include "app/FileCommands.h"
 #include "app/ToolbarKeeper.h"
 #include "app/window/SortToolbarMenu.h"
+#include "app/window/ToolbarFocusRing.h"
 #include "app/window/ToolbarCustomizeDialog.h"
 #include "app/window/ToolbarSearchItem.h"
 #include "browser/model/DirectoryModel.h"
@@ -78,6 +79,51 @@ protected:
     }
 };
 
+// The keys of a segmented control, which is one stop of the Tab chain (its chosen
+// segment): the arrows, Home and End choose a neighbouring segment and keep the keyboard
+// on it, as in a group of option buttons.
+class SegmentKeys : public QObject {
+public:
+    SegmentKeys(QList<QToolButton *> buttons, QObject *parent) : QObject(parent), m_buttons(std::move(buttons))
+    {
+        for (QToolButton *button : std::as_const(m_buttons))
+            button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const qsizetype at = m_buttons.indexOf(static_cast<QToolButton *>(watched));
+        if (at < 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const bool rightToLeft = m_buttons.at(at)->layoutDirection() == Qt::RightToLeft;
+        qsizetype to = at;
+        switch (key->key()) {
+        case Qt::Key_Left: to = rightToLeft ? at + 1 : at - 1; break;
+        case Qt::Key_Right: to = rightToLeft ? at - 1 : at + 1; break;
+        case Qt::Key_Up: to = at - 1; break;
+        case Qt::Key_Down: to = at + 1; break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = m_buttons.size() - 1; break;
+        default: return false;
+        }
+        to = std::clamp<qsizetype>(to, 0, m_buttons.size() - 1);
+        QToolButton *next = m_buttons.at(to);
+        if (to != at && next->isEnabled()) {
+            next->setFocusPolicy(Qt::TabFocus);
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+        }
+        return true;
+    }
+
+private:
+    QList<QToolButton *> m_buttons;
+};
+
 // Escape in the search field clears its text; a second one leaves the field for the pane,
 // which closes it back into the button.
 class SearchEscape : public QObject {
@@ -130,6 +176,7 @@ MainToolbar::MainToolbar(ContentState &window, Defaults &defaults, QWidget *pare
     if (auto *more = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         more->setAccessibleName(tr("More toolbar items"));
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &) { runCustomization(); });
+    new ToolbarFocusRing(this);
     m_keeper = new ToolbarKeeper(*this, m_defaults, this);
     m_keeper->setOn(true);
     m_shown = defaultIdentifiers();
@@ -243,6 +290,7 @@ QWidget *MainToolbar::segmented(const QString &identifier, const QList<std::pair
         buttons << button;
     }
     m_segments.insert(identifier, buttons);
+    new SegmentKeys(buttons, box);
     connect(group, &QButtonGroup::idClicked, this, [this, identifier](int index) {
         DirectoryModel *pane = m_window.commandPane();
         if (!pane) {
@@ -304,6 +352,7 @@ QAction *MainToolbar::makeItem(const QString &id)
         auto *widget = new QWidgetAction(this);
         widget->setDefaultWidget(segmented(id, {{tr("None"), {}}, {tr("Kind"), {}}, {tr("Date"), {}}}));
         widget->setText(tr("Group by"));
+        widget->defaultWidget()->setAccessibleName(widget->text());
         action = widget;
     } else if (id == QLatin1String("view")) {
         auto *widget = new QWidgetAction(this);
@@ -311,6 +360,7 @@ QAction *MainToolbar::makeItem(const QString &id)
                                                 {tr("Icons"), QStringLiteral("square.grid.2x2")},
                                                 {tr("Columns"), QStringLiteral("rectangle.split.3x1")}}));
         widget->setText(tr("View"));
+        widget->defaultWidget()->setAccessibleName(widget->text());
         action = widget;
     } else if (id == QLatin1String("sort")) {
         auto *widget = new QWidgetAction(this);
@@ -401,6 +451,59 @@ void MainToolbar::rebuild()
             addAction(action);
     }
     updateStates();
+    linkKeyboard();
+}
+
+void MainToolbar::linkKeyboard()
+{
+    // The toolkit's toolbar buttons take no keyboard focus; here every control is reached
+    // by Tab, in the order the toolbar shows them, each named for a screen reader.
+    QList<QWidget *> chain;
+    for (QAction *action : actions()) {
+        QWidget *widget = widgetForAction(action);
+        if (!widget || action->isSeparator())
+            continue;
+        bool isGroup = false;
+        for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it) {
+            if (!it.value().isEmpty() && it.value().first()->parentWidget() == widget) {
+                for (QToolButton *segment : it.value())
+                    chain << segment;
+                isGroup = true;
+            }
+        }
+        if (isGroup)
+            continue;
+        if (auto *button = qobject_cast<QToolButton *>(widget)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            if (button->accessibleName().isEmpty())
+                button->setAccessibleName(action->text());
+            chain << button;
+            continue;
+        }
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain << widget;
+        for (QWidget *inner : widget->findChildren<QWidget *>())
+            if (inner->focusPolicy() & Qt::TabFocus)
+                chain << inner;
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    updateSegmentStops();
+}
+
+void MainToolbar::updateSegmentStops()
+{
+    // One stop per segmented control: its chosen segment.
+    for (const QList<QToolButton *> &buttons : std::as_const(m_segments)) {
+        const bool anyChecked = std::any_of(buttons.cbegin(), buttons.cend(), [](QToolButton *b) { return b->isChecked(); });
+        for (int i = 0; i < buttons.size(); ++i) {
+            QToolButton *button = buttons.at(i);
+            const bool stop = anyChecked ? button->isChecked() : i == 0;
+            if (!stop && button->hasFocus())
+                continue; // the keyboard stays where it is until it leaves
+            button->setFocusPolicy(stop ? Qt::TabFocus : Qt::NoFocus);
+        }
+    }
 }
 
 void MainToolbar::setDisplayMode(int mode)
@@ -539,4 +642,5 @@ void MainToolbar::updateStates()
         m_search->button()->setToolTip(usable ? ShortcutActions::withShortcut(tr("Search"), ShortcutAction::search)
                                               : tr("Searching a phone's screenshots isn't available"));
     }
+    updateSegmentStops();
 }

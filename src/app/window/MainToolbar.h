@@ -62,6 +62,8 @@ private:
     QWidget *segmented(const QString &identifier, const QList<std::pair<QString, QString>> &segments);
     void rebuild();
     void updateStates();
+    void linkKeyboard();
+    void updateSegmentStops();
     void goBack();
 
     ContentState &m_window;

@@ -10,6 +10,8 @@
 #include "app/window/AppLook.h"
 #include "app/window/BrowserWindows.h"
 #include "app/window/ContentView.h"
+#include "app/window/ExplorerTop.h"
+#include "app/window/MenuRow.h"
 #include "app/window/DriveEjectAlerts.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MenuBar.h"
@@ -192,6 +194,13 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
     });
     m_menus = new MenuBar(*this, context, this);
     m_menus->setWindowActions(makeWindowActions());
+    // F10 takes the keyboard to the menus, as in this desktop's other programs.
+    auto *menuKey = new QAction(tr("Open the Menus"), this);
+    menuKey->setObjectName(QStringLiteral("openFirstMenu"));
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    connect(menuKey, &QAction::triggered, this, &MainWindow::openFirstMenu);
+    addAction(menuKey);
 
     m_content = new ContentView(*m_state, this);
     setCentralWidget(m_content);
@@ -226,6 +235,30 @@ MainWindow::MainWindow(AppSettings &settings, const QString &startFolder, QWidge
         switcher(*m_state, this);
     BrowserWindows::add(this);
     stateChanged();
+}
+
+void MainWindow::openFirstMenu()
+{
+    if (ExplorerTop *top = m_content ? m_content->explorerTop() : nullptr) {
+        if (auto *first = top->menuRow() ? top->menuRow()->findChild<MenuTitleButton *>() : nullptr) {
+            first->setFocus(Qt::ShortcutFocusReason);
+            first->openMenu();
+        }
+        return;
+    }
+    for (QAction *action : menuBar()->actions()) {
+        if (action->menu() && action->isVisible() && action->isEnabled()) {
+            menuBar()->setActiveAction(action);
+            // The first item is lit, so the arrows and Return work at once.
+            for (QAction *item : action->menu()->actions()) {
+                if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                    action->menu()->setActiveAction(item);
+                    break;
+                }
+            }
+            return;
+        }
+    }
 }
 
 MainWindow::~MainWindow()

@@ -30,6 +30,8 @@ public:
     ContentView *content() const { return m_content; }
     SettingsNotice *settingsNotice() const { return m_settingsNotice; }
     QUndoStack *undoStack() const { return m_undo; }
+    // Opens the first menu for the keyboard (F10): the menu bar's, or the retro menu row's.
+    void openFirstMenu();
 
 protected:
     void changeEvent(QEvent *event) override;

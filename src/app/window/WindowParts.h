@@ -26,7 +26,7 @@ using PaneFactory = std::function<QWidget *(ContentState &window, DirectoryModel
 using WindowFactory = std::function<QWidget *(ContentState &window, QWidget *parent)>;
 
 enum class PanePart { browserContent, statusBar, pathBar, previewPane, insightsPanel };
-enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftCard, quickAccessBar, whatsNewSheet };
+enum class WindowPart { sidebar, quickSwitcher, paneGrid, workspaceSheet, draftCard, quickAccessBar, whatsNewSheet, addLinkBar };
 
 // Prepares the uninstall of an application from its file (Uninstall… of the item menu); the
 // window then shows the Applications page. Unset: that command stays disabled.

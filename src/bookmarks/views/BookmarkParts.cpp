@@ -12,6 +12,7 @@
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/LinkHandOffs.h"
 #include "bookmarks/LinkInbox.h"
+#include "bookmarks/views/AddLinkBar.h"
 #include "bookmarks/views/BookmarkSheets.h"
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/LinkKey.h"
@@ -115,19 +116,24 @@ void registerBookmarkParts()
         return new BookmarksPage(window, parent);
     });
 
-    // Add Link shows the add-link bar on the window's Bookmarks page (All Bookmarks when
-    // another page shows); New Collection asks for the collection sheet.
+    // The window's add-link bar, at the top of its detail column.
+    WindowParts::registerWindowPart(WindowParts::WindowPart::addLinkBar, [](ContentState &window, QWidget *parent) -> QWidget * {
+        return new AddLinkBarHost(window, parent);
+    });
+    // Add Link asks for the add-link bar, which the key window shows over what it shows:
+    // into the collection of a Bookmarks page showing one, into the workspace shown.
     CommandHandlers::install(QStringLiteral("addLink"), {{}, [](DirectoryModel &pane) {
         Panes *panes = panesOf(pane);
         if (!panes)
             return;
         std::optional<QUuid> collection;
+        std::optional<QUuid> workspace;
         const auto page = panes->page();
-        if (!page || page->kind != PanesPage::Kind::bookmarks)
-            panes->setPage(PanesPage::bookmarks(BookmarkScope::all()));
-        else if (page->scope.kind == BookmarkScope::Kind::collection)
+        if (page && page->kind == PanesPage::Kind::bookmarks && page->scope.kind == BookmarkScope::Kind::collection)
             collection = page->scope.collection;
-        BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), collection, std::nullopt});
+        if (MainWindow *window = windowOf(panes); window && !page)
+            workspace = window->state().workspacePage();
+        BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), collection, workspace});
     }});
     // New Collection opens the window's New Collection card.
     CommandHandlers::install(QStringLiteral("newCollection"), {{}, [](DirectoryModel &pane) {

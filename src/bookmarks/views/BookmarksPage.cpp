@@ -266,40 +266,6 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     filterRow->addStretch();
     outer->addWidget(m_filters);
 
-    // The add-link bar.
-    m_addBar = new QWidget(this);
-    auto *addRow = new QHBoxLayout(m_addBar);
-    addRow->setContentsMargins(0, 0, 0, 0);
-    m_addField = new QLineEdit(m_addBar);
-    m_addField->setPlaceholderText(QStringLiteral("https://…"));
-    m_addField->setAccessibleName(tr("Link to save"));
-    auto *save = new QPushButton(tr("Save"), m_addBar);
-    auto *cancel = new QPushButton(tr("Cancel"), m_addBar);
-    m_addProblem = new QLabel(m_addBar);
-    m_addProblem->setStyleSheet(QStringLiteral("color: #C62828;"));
-    addRow->addWidget(m_addField, 1);
-    addRow->addWidget(m_addProblem);
-    addRow->addWidget(cancel);
-    addRow->addWidget(save);
-    auto saveTyped = [this] {
-        const QString text = m_addField->text().trimmed();
-        std::optional<QUrl> link = Bookmarks::webLink(text);
-        if (!link && !text.contains(QLatin1Char(' ')))
-            link = LinkIntake::linkFromText(text);
-        if (!link) {
-            m_addProblem->setText(tr("Type a web link (https://…)"));
-            return;
-        }
-        const auto request = m_ui.adding();
-        m_ui.saveLink(*link, request ? request->collection : pageCollection(), request ? request->workspace : std::nullopt,
-                      undoStack());
-        m_ui.setAdding(std::nullopt);
-    };
-    connect(save, &QPushButton::clicked, this, saveTyped);
-    connect(m_addField, &QLineEdit::returnPressed, this, saveTyped);
-    connect(cancel, &QPushButton::clicked, this, [this] { m_ui.setAdding(std::nullopt); });
-    outer->addWidget(m_addBar);
-
     m_noMatch = new QLabel(this);
     m_noMatch->setFont(themedFont(13));
     m_noMatch->setContentsMargins(0, 24, 0, 0);
@@ -368,12 +334,10 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
                         &BookmarksUI::queryChanged})
         connect(&m_ui, signal, this, &BookmarksPage::refresh);
     connect(&m_ui, &BookmarksUI::toastChanged, this, &BookmarksPage::refreshToast);
-    connect(&m_ui, &BookmarksUI::requestsChanged, this, &BookmarksPage::refreshAdding);
     connect(m_wall, &LinkWall::hoveredLinkChanged, this, &BookmarksPage::updatePreview);
     connect(&m_window, &ContentState::stateChanged, this, &BookmarksPage::refresh);
     refresh();
     refreshToast();
-    refreshAdding();
 }
 
 BookmarksPage::~BookmarksPage()
@@ -565,18 +529,6 @@ void BookmarksPage::refreshToast()
     m_toast->adjustSize();
     placeOverlays();
     m_toast->raise();
-}
-
-void BookmarksPage::refreshAdding()
-{
-    const bool adding = bool(m_ui.adding());
-    if (adding && !m_addBar->isVisible()) {
-        m_addField->clear();
-        m_addProblem->clear();
-    }
-    m_addBar->setVisible(adding);
-    if (adding)
-        m_addField->setFocus();
 }
 
 void BookmarksPage::placeOverlays()

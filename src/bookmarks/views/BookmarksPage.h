@@ -45,7 +45,6 @@ private:
     void refresh();
     void refreshHeader(int shown, int inScope);
     void refreshToast();
-    void refreshAdding();
     void placeOverlays();
     void updatePreview();
     std::optional<QUuid> pageCollection() const;
@@ -65,9 +64,6 @@ private:
     QPushButton *m_addLink;
     QWidget *m_filters;
     QList<QPushButton *> m_filterChips;
-    QWidget *m_addBar;
-    QLineEdit *m_addField;
-    QLabel *m_addProblem;
     QLabel *m_noMatch;
     QStackedWidget *m_stack;
     LinkWall *m_wall;

@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-using namespace Columns;
 
 namespace {
 const QString kGroupKey = QStringLiteral("group:");
@@ -121,22 +120,22 @@ void ColumnsView::setColumnWidth(const QString &key, qreal width)
 
 // ---- Building ----
 
-Column *ColumnsView::column(const QString &key) const
+Columns::Column *ColumnsView::column(const QString &key) const
 {
-    for (Column *panel : m_panels) {
+    for (Columns::Column *panel : m_panels) {
         if (panel->key() == key)
             return panel;
     }
     return nullptr;
 }
 
-Column *ColumnsView::takePanel(Column::Role role, const QString &key)
+Columns::Column *ColumnsView::takePanel(Columns::Column::Role role, const QString &key)
 {
-    Column *found = column(key);
+    Columns::Column *found = column(key);
     if (!found) {
-        found = new Column(role, key, m_strip);
+        found = new Columns::Column(role, key, m_strip);
         found->setCallbacks(callbacksFor(found));
-        QPointer<Column> guard(found);
+        QPointer<Columns::Column> guard(found);
         found->setDropHandler([this, guard](QDropEvent *event, const QString &folder) {
             ItemDrag::drop(m_pane, event, folder);
         });
@@ -153,12 +152,12 @@ void ColumnsView::refresh()
     m_refreshing = true;
     syncListings();
     const QStringList chain = m_columns.chain();
-    QList<Column *> wanted;
+    QList<Columns::Column *> wanted;
     // The folders of the chain; the last is the current folder.
     for (int i = 0; i < chain.size(); ++i) {
         const QString &folder = chain.at(i);
         const bool current = i == chain.size() - 1;
-        Column *panel = takePanel(current ? Column::Role::current : Column::Role::listing, folder);
+        Columns::Column *panel = takePanel(current ? Columns::Column::Role::current : Columns::Column::Role::listing, folder);
         panel->setFolder(folder);
         if (current) {
             if (m_pane->showsGroups()) {
@@ -194,7 +193,7 @@ void ColumnsView::refresh()
     // The column right of the current one: a selected folder's listing, or an opened group.
     if (const auto folder = m_columns.selectedFolder()) {
         const QString path = folder->path();
-        Column *panel = takePanel(Column::Role::listing, path);
+        Columns::Column *panel = takePanel(Columns::Column::Role::listing, path);
         panel->setFolder(path);
         const std::optional<QList<FileItem>> listing = m_listings->listing(path);
         panel->setRows(listing.value_or(QList<FileItem>()));
@@ -211,7 +210,7 @@ void ColumnsView::refresh()
         wanted.append(panel);
     } else if (const auto group = m_columns.openFileGroup()) {
         const QString key = kGroupKey + group->id;
-        Column *panel = takePanel(Column::Role::group, key);
+        Columns::Column *panel = takePanel(Columns::Column::Role::group, key);
         panel->setFolder(m_pane->currentFolder());
         const QList<FileItem> items = m_columns.groupColumnItems();
         panel->setRows(items);
@@ -226,7 +225,7 @@ void ColumnsView::refresh()
     }
 
     // Panels no longer wanted go; the rest stand in order.
-    for (Column *panel : std::as_const(m_panels)) {
+    for (Columns::Column *panel : std::as_const(m_panels)) {
         if (!wanted.contains(panel)) {
             m_layout->removeWidget(panel);
             panel->hide();
@@ -242,7 +241,7 @@ void ColumnsView::refresh()
     const std::optional<FileItem> file = m_columns.selectedFile();
     if (file) {
         if (!m_preview)
-            m_preview = new PreviewColumn(m_strip);
+            m_preview = new Columns::PreviewColumn(m_strip);
         m_preview->setItem(*file);
         m_layout->insertWidget(int(m_panels.size()), m_preview);
         m_preview->show();
@@ -301,78 +300,78 @@ void ColumnsView::resizeEvent(QResizeEvent *event)
 
 // ---- Rows ----
 
-Highlight ColumnsView::highlightFor(const Column *panel, const Row &row) const
+Columns::Highlight ColumnsView::highlightFor(const Columns::Column *panel, const Columns::Row &row) const
 {
     if (!m_pane)
-        return Highlight::none;
-    if (row.kind == Row::Kind::group) {
+        return Columns::Highlight::none;
+    if (row.kind == Columns::Row::Kind::group) {
         const auto open = m_columns.openFileGroup();
         if (!open || open->id != row.group().id)
-            return Highlight::none;
+            return Columns::Highlight::none;
         for (const FileItem &item : row.group().items) {
             if (m_pane->selection().contains(item.path()))
-                return Highlight::onPath;
+                return Columns::Highlight::onPath;
         }
-        return Highlight::selected;
+        return Columns::Highlight::selected;
     }
-    if (row.kind != Row::Kind::item)
-        return Highlight::none;
+    if (row.kind != Columns::Row::Kind::item)
+        return Columns::Highlight::none;
     const QString path = row.item().path();
-    if (panel->role() == Column::Role::listing) {
+    if (panel->role() == Columns::Column::Role::listing) {
         const QStringList chain = m_columns.chain();
         const int index = int(chain.indexOf(panel->folder()));
         if (index >= 0 && index + 1 < chain.size() && chain.at(index + 1) == path)
-            return Highlight::onPath;
-        return Highlight::none;
+            return Columns::Highlight::onPath;
+        return Columns::Highlight::none;
     }
-    return m_pane->selection().contains(path) ? Highlight::selected : Highlight::none;
+    return m_pane->selection().contains(path) ? Columns::Highlight::selected : Columns::Highlight::none;
 }
 
-ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
+Columns::ColumnCallbacks ColumnsView::callbacksFor(Columns::Column *panel)
 {
-    ColumnCallbacks callbacks;
-    callbacks.highlight = [this, panel](const Row &row) { return highlightFor(panel, row); };
-    callbacks.isRenaming = [this](const Row &row) {
-        return m_pane && row.kind == Row::Kind::item && !m_pane->renamesInPane()
+    Columns::ColumnCallbacks callbacks;
+    callbacks.highlight = [this, panel](const Columns::Row &row) { return highlightFor(panel, row); };
+    callbacks.isRenaming = [this](const Columns::Row &row) {
+        return m_pane && row.kind == Columns::Row::Kind::item && !m_pane->renamesInPane()
             && m_pane->renaming() == row.item().path();
     };
-    callbacks.clickRow = [this, panel](const Row &row, int clickCount, Qt::KeyboardModifiers modifiers) {
+    callbacks.clickRow = [this, panel](const Columns::Row &row, int clickCount, Qt::KeyboardModifiers modifiers) {
         if (!m_pane)
             return;
-        if (row.kind == Row::Kind::group) {
+        if (row.kind == Columns::Row::Kind::group) {
             m_columns.clickGroup(row.group().id);
             refresh();
             return;
         }
-        if (row.kind != Row::Kind::item)
+        if (row.kind != Columns::Row::Kind::item)
             return;
         const FileItem item = row.item();
         switch (panel->role()) {
-        case Column::Role::listing:
+        case Columns::Column::Role::listing:
             m_columns.clickListingRow(item, panel->folder(), clickCount);
             break;
-        case Column::Role::current:
+        case Columns::Column::Role::current:
             m_controller.click(item, clickCount, modifiers,
                                m_pane->showsGroups() ? m_columns.groupedFolders() : m_columns.currentItems());
             break;
-        case Column::Role::group:
+        case Columns::Column::Role::group:
             m_controller.click(item, clickCount, modifiers, m_columns.groupColumnItems());
             break;
         }
     };
     callbacks.clickEmpty = [this, panel] {
-        if (panel->role() == Column::Role::current)
+        if (panel->role() == Columns::Column::Role::current)
             m_controller.emptyClick();
     };
     callbacks.beginBand = [this](bool keep) { m_controller.beginBand(keep); };
     callbacks.updateBand = [this](const QSet<QString> &touched) { m_controller.updateBand(touched); };
     callbacks.endBand = [this] { m_controller.endBand(); };
-    callbacks.dragRow = [this, panel](const Row &row) {
+    callbacks.dragRow = [this, panel](const Columns::Row &row) {
         if (!m_pane)
             return;
         const QString path = row.item().path();
         QStringList shown;
-        if (panel->role() != Column::Role::listing) {
+        if (panel->role() != Columns::Column::Role::listing) {
             for (int i = 0; i < panel->rowsModel()->itemCount(); ++i)
                 shown.append(panel->rowsModel()->itemAt(i).path());
             ItemDrag::start(this, DragUrls::forPress(path, m_pane->selection(), shown));
@@ -380,26 +379,26 @@ ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
             ItemDrag::start(this, {path});
         }
     };
-    callbacks.dropFolder = [this, panel](const std::optional<Row> &row) -> QString {
-        if (row && row->kind == Row::Kind::item && row->item().isFolder)
+    callbacks.dropFolder = [this, panel](const std::optional<Columns::Row> &row) -> QString {
+        if (row && row->kind == Columns::Row::Kind::item && row->item().isFolder)
             return row->item().path();
         // Only folder rows take drops in the other columns; the current column's space
         // takes them into the pane's folder.
-        if (panel->role() == Column::Role::listing || !m_pane)
+        if (panel->role() == Columns::Column::Role::listing || !m_pane)
             return {};
         return m_pane->currentFolder();
     };
-    callbacks.contextMenu = [this, panel](const std::optional<Row> &row, const QPoint &globalPos) {
+    callbacks.contextMenu = [this, panel](const std::optional<Columns::Row> &row, const QPoint &globalPos) {
         const auto &filler = BrowserHooks::menuFiller();
         if (!filler || !m_pane)
             return;
         QSet<QString> paths;
         if (row) {
-            if (row->kind != Row::Kind::item)
+            if (row->kind != Columns::Row::Kind::item)
                 return;
             const QString path = row->item().path();
             paths = m_pane->selection().contains(path) ? m_pane->selection() : QSet<QString>{path};
-        } else if (panel->role() != Column::Role::current) {
+        } else if (panel->role() != Columns::Column::Role::current) {
             return;
         }
         QMenu menu(this);
@@ -419,7 +418,7 @@ ColumnCallbacks ColumnsView::callbacksFor(Column *panel)
 
 QRect ColumnsView::rowRect(const QString &panelKey, const QString &path) const
 {
-    Column *found = column(panelKey);
+    Columns::Column *found = column(panelKey);
     if (!found)
         return {};
     const int row = found->rowsModel()->rowOfPath(path);
@@ -436,11 +435,11 @@ void ColumnsView::syncRenameField()
     if (m_refreshing)
         return;
     const QString renaming = m_pane && !m_pane->renamesInPane() ? m_pane->renaming() : QString();
-    Column *host = nullptr;
+    Columns::Column *host = nullptr;
     int row = -1;
     if (!renaming.isEmpty()) {
-        for (Column *panel : std::as_const(m_panels)) {
-            if (panel->role() == Column::Role::listing)
+        for (Columns::Column *panel : std::as_const(m_panels)) {
+            if (panel->role() == Columns::Column::Role::listing)
                 continue;
             row = panel->rowsModel()->rowOfPath(renaming);
             if (row >= 0) {
@@ -460,7 +459,7 @@ void ColumnsView::syncRenameField()
     }
     if (!m_renameField) {
         host->list()->scrollTo(host->rowsModel()->index(row, 0));
-        const std::optional<Row> item = host->rowsModel()->rowAt(row);
+        const std::optional<Columns::Row> item = host->rowsModel()->rowAt(row);
         m_renameField = new RenameField(m_pane, item->item(), 13, false, host);
         m_renameField->show();
         m_renameField->setFocus(Qt::OtherFocusReason);
@@ -481,8 +480,8 @@ void ColumnsView::syncAccessibility()
         return;
     // Each column's list is named by the folder (or group) it lists.
     const auto group = m_columns.openFileGroup();
-    for (Column *panel : std::as_const(m_panels)) {
-        const QString name = panel->role() == Column::Role::group && group
+    for (Columns::Column *panel : std::as_const(m_panels)) {
+        const QString name = panel->role() == Columns::Column::Role::group && group
             ? group->title
             : ViewAccessibility::folderName(panel->folder());
         if (panel->list()->accessibleName() != name)
@@ -493,21 +492,21 @@ void ColumnsView::syncAccessibility()
     // The columns draw their highlights themselves and leave the lists' selections empty;
     // readers learn a row's highlight from that selection, so it is kept while one listens.
     const QStringList chain = m_columns.chain();
-    for (Column *panel : std::as_const(m_panels)) {
-        RowsModel *rows = panel->rowsModel();
+    for (Columns::Column *panel : std::as_const(m_panels)) {
+        Columns::RowsModel *rows = panel->rowsModel();
         QItemSelection lit;
         const auto light = [&](int r) {
             if (r >= 0)
                 lit.select(rows->index(r, 0), rows->index(r, 0));
         };
-        if (panel->role() == Column::Role::listing) {
+        if (panel->role() == Columns::Column::Role::listing) {
             const int at = int(chain.indexOf(panel->folder()));
             if (at >= 0 && at + 1 < chain.size())
                 light(rows->rowOfPath(chain.at(at + 1)));
         } else {
             for (int r = 0, count = rows->rowCount(); r < count; ++r) {
-                const std::optional<Row> row = rows->rowAt(r);
-                if (row && highlightFor(panel, *row) != Highlight::none)
+                const std::optional<Columns::Row> row = rows->rowAt(r);
+                if (row && highlightFor(panel, *row) != Columns::Highlight::none)
                     light(r);
             }
         }
@@ -520,8 +519,8 @@ void ColumnsView::syncAccessibility()
     if (cursor == m_announcedCursor)
         return;
     m_announcedCursor = cursor;
-    for (Column *panel : std::as_const(m_panels)) {
-        const int row = panel->role() == Column::Role::listing ? -1 : panel->rowsModel()->rowOfPath(cursor);
+    for (Columns::Column *panel : std::as_const(m_panels)) {
+        const int row = panel->role() == Columns::Column::Role::listing ? -1 : panel->rowsModel()->rowOfPath(cursor);
         if (row >= 0) {
             QAccessibleEvent focus(panel->list(), QAccessible::Focus);
             focus.setChild(row);

@@ -78,11 +78,15 @@ TEST_F(NewWorkspaceStarts, PasteLinkWithoutACopiedLinkOpensTheAddLinkBarForTheNe
     const int before = BookmarksUI::shared().store().links().size();
     const QUuid made = createWithPasteLink(QStringLiteral("Reading List"));
     ASSERT_FALSE(made.isNull());
-    ASSERT_EVENTUALLY(BookmarksUI::shared().adding().has_value());
-    EXPECT_EQ(BookmarksUI::shared().adding()->workspace, made);
-    ASSERT_TRUE(state().panes().page());
+    // The key window takes the request: its add-link bar opens over the new workspace's page.
+    window->activateWindow();
+    ASSERT_EVENTUALLY(state().panes().addingLink().has_value());
+    EXPECT_EQ(state().panes().addingLink()->workspace, made);
+    EXPECT_FALSE(BookmarksUI::shared().adding()) << "taken once";
+    EXPECT_FALSE(state().panes().page());
+    EXPECT_EQ(state().workspacePage(), made);
     EXPECT_EQ(BookmarksUI::shared().store().links().size(), before); // nothing saved
-    BookmarksUI::shared().setAdding(std::nullopt);
+    state().panes().setAddingLink(std::nullopt);
 }
 
 }

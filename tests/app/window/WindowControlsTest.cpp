@@ -2,7 +2,10 @@
 #include "support/TempHome.h"
 
 #include "app/window/BrowserParts.h"
+#include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
+#include "app/window/MenuBar.h"
+#include "app/window/ToolbarFocusRing.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/Panes.h"
 #include "browser/panes/views/LayoutPicker.h"
@@ -30,6 +33,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -399,6 +403,113 @@ TEST_F(WindowControlsTest, TabIntoTheGridRingsTheCurrentItem)
     const QRect ringed = grid->tileRect(home.path(QStringLiteral("Downloads/Sub/a.txt")));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, ringed.center());
     EXPECT_FALSE(grid->showsKeyCursor());
+}
+
+
+// The toolbar item (by its identifier) that holds a widget, or an empty text.
+QString toolbarItemOf(MainToolbar *bar, QWidget *widget)
+{
+    for (QAction *action : bar->actions()) {
+        QWidget *item = bar->widgetForAction(action);
+        if (item && widget && (item == widget || item->isAncestorOf(widget)))
+            return action->objectName();
+    }
+    return {};
+}
+
+TEST_F(WindowControlsTest, TabReachesEveryToolbarControlOnceInItsOrderNamedAndRinged)
+{
+    MainToolbar *bar = window->toolbar();
+    auto *ring = bar->findChild<ToolbarFocusRing *>();
+    ASSERT_TRUE(ring);
+    // What the toolbar offers now, in its order: each enabled item once.
+    QStringList expected;
+    for (QAction *action : bar->actions()) {
+        QWidget *item = bar->widgetForAction(action);
+        // Spaces are no controls.
+        if (item && item->isVisible() && item->isEnabled() && action->isEnabled() && !action->objectName().isEmpty()
+            && !item->objectName().startsWith(QLatin1String("NSToolbar")))
+            expected << action->objectName();
+    }
+    ASSERT_GE(expected.size(), 6) << expected.join(QStringLiteral(" ")).toStdString();
+
+    window->state().active()->wantKeys();
+    QStringList visited;
+    QWidget *firstStop = nullptr;
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == firstStop)
+            break;
+        firstStop = firstStop ? firstStop : now;
+        const QString item = toolbarItemOf(bar, now);
+        if (item.isEmpty())
+            continue;
+        visited << item;
+        EXPECT_FALSE(now->accessibleName().isEmpty()) << item.toStdString();
+        if (!qobject_cast<QLineEdit *>(now)) {
+            EXPECT_EQ(ring->target(), now) << item.toStdString();
+            EXPECT_TRUE(ring->isVisible()) << item.toStdString();
+            EXPECT_TRUE(ring->geometry().contains(now->mapTo(bar, now->rect().center()))) << item.toStdString();
+        }
+    }
+    EXPECT_EQ(visited, expected);
+    // Out of the toolbar, the ring goes.
+    window->state().active()->wantKeys();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ring->isVisible());
+}
+
+TEST_F(WindowControlsTest, ArrowsChooseInsideAToolbarGroupAndTabLeavesIt)
+{
+    DirectoryModel *pane = window->state().active();
+    pane->setGroupMode(GroupMode::off);
+    MainToolbar *bar = window->toolbar();
+    auto segment = [&](int i) { return bar->findChild<QToolButton *>(QStringLiteral("groupBy.%1").arg(i)); };
+    ASSERT_TRUE(segment(0) && segment(2));
+    ASSERT_EVENTUALLY(segment(0)->isChecked());
+    segment(0)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), segment(0));
+    struct Step {
+        Qt::Key key;
+        int focused;
+        GroupMode mode;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, 1, GroupMode::kind},     {Qt::Key_Right, 2, GroupMode::dateAdded},
+        {Qt::Key_Right, 2, GroupMode::dateAdded}, // the end of the group
+        {Qt::Key_Home, 0, GroupMode::off},       {Qt::Key_End, 2, GroupMode::dateAdded},
+        {Qt::Key_Left, 1, GroupMode::kind},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(QApplication::focusWidget(), segment(step.focused)) << "after key " << step.key;
+        EXPECT_EQ(pane->groupMode(), step.mode) << "after key " << step.key;
+        EXPECT_TRUE(segment(step.focused)->isChecked());
+    }
+    // One stop: Tab leaves the group, Shift+Tab comes back to its chosen segment.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(toolbarItemOf(bar, QApplication::focusWidget()), QStringLiteral("groupBy"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), segment(1));
+    int stops = 0;
+    for (int i = 0; i < 3; ++i)
+        stops += (segment(i)->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(WindowControlsTest, F10OpensTheFirstMenuForTheKeyboard)
+{
+    window->state().active()->wantKeys();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    ASSERT_EVENTUALLY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_FALSE(window->menus()->menus().isEmpty());
+    EXPECT_EQ(menu, window->menus()->menus().first());
+    ASSERT_TRUE(menu->activeAction()) << "the first item is lit for the arrows";
+    EXPECT_FALSE(menu->activeAction()->isSeparator());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
 }
 
 }

@@ -5,6 +5,7 @@
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/BookmarksUI.h"
 #include "bookmarks/LinkInbox.h"
+#include "bookmarks/views/AddLinkBar.h"
 #include "bookmarks/views/BookmarkMenu.h"
 #include "bookmarks/views/BookmarkSheets.h"
 #include "bookmarks/views/BookmarksPage.h"
@@ -20,6 +21,7 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -248,13 +250,13 @@ TEST_P(EmptyPages, OfferTheDashedPasteTileOnlyWhereALinkCanLand)
     const auto request = BookmarksUI::shared().adding();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->collection, GetParam().collection ? std::optional<QUuid>(reading) : std::nullopt);
-    QLineEdit *field = nullptr;
-    for (QLineEdit *e : p->findChildren<QLineEdit *>())
-        if (e->isVisible())
-            field = e;
-    ASSERT_NE(field, nullptr);
-    QTest::keyClicks(field, QStringLiteral("https://first.example/page"));
-    QTest::keyClick(field, Qt::Key_Return);
+    // The window's add-link bar, made for that request, saves where the tile asked.
+    bool closed = false;
+    AddLinkBar bar(*request, BookmarksUI::shared(), {}, [&closed] { closed = true; });
+    EXPECT_EQ(bar.collectionMenu()->currentData().toUuid(), GetParam().collection ? reading : QUuid());
+    QTest::keyClicks(bar.field(), QStringLiteral("https://first.example/page"));
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    EXPECT_TRUE(closed);
     const QList<Bookmark> links = Bookmarks::shared().links();
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.first().url, QUrl(QStringLiteral("https://first.example/page")));

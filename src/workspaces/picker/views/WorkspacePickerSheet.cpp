@@ -275,10 +275,9 @@ void WorkspacePickerSheet::newLink()
     newLinkFor(workspace);
 }
 
-// The add-link bar lives on the Bookmarks page: it opens there, saving into the workspace.
+// The key window's add-link bar opens over the page, saving into the workspace.
 void WorkspacePickerSheet::newLinkFor(const QUuid &workspace)
 {
-    m_window.panes().setPage(PanesPage::bookmarks(BookmarkScope::all()));
     BookmarksUI::shared().setAdding(AddLinkRequest{QUuid::createUuid(), std::nullopt, workspace});
 }
 
