@@ -222,6 +222,14 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
         connect(action, &QAction::triggered, this, [this, sort] { m_ui.setSort(sort); });
     }
     m_sort->setMenu(sortMenu);
+    // As wide as its longest label, with room for the menu's arrow, so the buttons beside it
+    // stay put when the order changes.
+    int sortWidth = 0;
+    for (BookmarkSort sort : BookmarkSorts::all()) {
+        m_sort->setText(tr("Sort: %1").arg(BookmarkSorts::title(sort)));
+        sortWidth = std::max(sortWidth, m_sort->sizeHint().width());
+    }
+    m_sort->setFixedWidth(sortWidth + 14);
     header->addWidget(m_sort);
 
     m_addLink = new QPushButton(Symbols::icon(QStringLiteral("plus"), QColor(Qt::white)), tr("Add Link"), this);
@@ -253,8 +261,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
         chip->setFixedHeight(26);
         chip->setFont(themedFont(12, QFont::DemiBold));
         chip->setCursor(Qt::PointingHandCursor);
-        if (const char *symbol = kFilterSymbols[int(filter)])
-            chip->setIcon(Symbols::icon(QLatin1String(symbol)));
+        chip->setIconSize(QSize(12, 12));
         // A second click on the selected chip keeps it selected.
         connect(chip, &QPushButton::clicked, this, [this, filter] {
             m_ui.setFilter(filter);
@@ -454,8 +461,13 @@ void BookmarksPage::refresh()
         chip->setStyleSheet(selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
                                            .arg(accent.name(), onAccent.name())
                                      : QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:rgba(128,128,128,18);}"));
-        if (BookmarkFilters::all().at(i) == BookmarkFilter::favourites)
-            chip->setIcon(Symbols::icon(selected ? QStringLiteral("star.fill") : QStringLiteral("star"), selected ? onAccent : QColor()));
+        // The symbol takes the chip's own foreground: white on the accent, else the text's colour.
+        const BookmarkFilter filter = BookmarkFilters::all().at(i);
+        QString symbol = kFilterSymbols[i] ? QString::fromLatin1(kFilterSymbols[i]) : QString();
+        if (filter == BookmarkFilter::favourites && selected)
+            symbol = QStringLiteral("star.fill");
+        if (!symbol.isEmpty())
+            chip->setIcon(Symbols::icon(symbol, selected ? onAccent : ViewColours::primary(this)));
     }
     if (inScope.isEmpty()) {
         m_noMatch->hide();
