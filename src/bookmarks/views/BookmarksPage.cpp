@@ -16,6 +16,8 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeySequence>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -133,10 +136,30 @@ protected:
 
 const char *const kFilterSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
 
-// The toast's capsule.
+// The toast's capsule. It stays while the pointer rests on it.
 class ToastCapsule : public QWidget {
 public:
-    using QWidget::QWidget;
+    ToastCapsule(BookmarksUI &ui, QWidget *parent) : QWidget(parent), m_ui(&ui) {}
+    ~ToastCapsule() override { hold(false); }
+    // A new text resizes the capsule: it holds only while the pointer is still on it.
+    void recheck()
+    {
+        if (isVisible())
+            hold(rect().contains(mapFromGlobal(QCursor::pos())));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { hold(true); }
+    void leaveEvent(QEvent *) override { hold(false); }
+    void hideEvent(QHideEvent *) override { hold(false); }
+
+private:
+    void hold(bool held)
+    {
+        if (m_ui)
+            m_ui->holdToast(this, held);
+    }
+    QPointer<BookmarksUI> m_ui;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -339,7 +362,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     outer->addStretch(0);
 
     // The toast and the list's picture preview float over the page.
-    m_toast = new ToastCapsule(this);
+    m_toast = new ToastCapsule(m_ui, this);
     m_toast->setAccessibleName(tr("Notice"));
     auto *toastRow = new QHBoxLayout(m_toast);
     toastRow->setContentsMargins(16, 10, 16, 10);
@@ -577,6 +600,7 @@ void BookmarksPage::refreshToast()
     m_toast->adjustSize();
     placeOverlays();
     m_toast->raise();
+    static_cast<ToastCapsule *>(m_toast)->recheck();
 }
 
 void BookmarksPage::refreshAdding()

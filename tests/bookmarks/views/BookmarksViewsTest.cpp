@@ -10,6 +10,7 @@
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/views/LinkNotice.h"
 #include "bookmarks/views/LinkWall.h"
+#include "workspaces/views/WorkspaceLinkViews.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
@@ -22,6 +23,7 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -459,6 +461,25 @@ TEST_F(BookmarkViews, TheNoticeNamesTheArrivalAndHidesOnItsOwn)
     EXPECT_FALSE(LinkInbox::shared().delivery());
 }
 
+TEST_F(BookmarkViews, TheNoticeStaysWhileThePointerRestsOnItAndGoesAfterItLeaves)
+{
+    AppSettings::shared().setWelcomeFinishedInMemory(true);
+    LinkNoticeController &notice = LinkNoticeController::shared();
+    notice.start();
+    LinkIntake::receive({}, {QUrl(QStringLiteral("https://held.example/page"))}, LinkIntake::Source::selection);
+    ASSERT_TRUE(notice.isShown());
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(notice.window(), &enter);
+    clock.advance(LinkNoticeController::kShowSeconds + 10);
+    EXPECT_TRUE(notice.isShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(notice.window(), &leave);
+    clock.advance(LinkNoticeController::kAfterLeaveSeconds - 0.1);
+    EXPECT_TRUE(notice.isShown());
+    clock.advance(0.2);
+    EXPECT_FALSE(notice.isShown());
+}
+
 TEST_F(BookmarkViews, PickingACollectionInTheNoticeMovesTheLinksAndCloses)
 {
     AppSettings::shared().setWelcomeFinishedInMemory(true);
@@ -634,5 +655,79 @@ TEST_F(BookmarkViews, TheHeaderHoldsStillWhateverTheSortAndChipSymbolsTakeTheChi
             << chips.at(i)->text().toStdString() << " drawn in " << inkOf(chips.at(i)->icon()).name().toStdString();
     }
 }
+
+}
+
+namespace {
+
+// The toast of the Bookmarks page and the one the workspace page shows for its links.
+enum class ToastHost { bookmarksPage, workspacePage };
+
+class ToastTimes : public BookmarkViews, public ::testing::WithParamInterface<ToastHost> {};
+
+TEST_P(ToastTimes, StayTheirTimeAndWhileThePointerRestsOnThem)
+{
+    auto p = page(BookmarkScope::all());
+    QWidget host;
+    QWidget *capsule = nullptr;
+    BookmarksUI &ui = BookmarksUI::shared();
+    if (GetParam() == ToastHost::bookmarksPage) {
+        for (QWidget *w : p->findChildren<QWidget *>())
+            if (w->accessibleName() == QStringLiteral("Notice"))
+                capsule = w;
+    } else {
+        host.resize(600, 400);
+        host.show();
+        capsule = new LinkToast(ui, &host);
+    }
+    ASSERT_TRUE(capsule);
+    const auto enter = [&] {
+        QEnterEvent event(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(capsule, &event);
+    };
+    const auto leave = [&] {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(capsule, &event);
+    };
+
+    // Left alone: its time, then gone.
+    ui.showToast(QStringLiteral("Link copied"));
+    EXPECT_TRUE(capsule->isVisible());
+    clock.advance(BookmarksUI::kToastSeconds - 0.1);
+    EXPECT_TRUE(ui.toast());
+    clock.advance(0.2);
+    EXPECT_FALSE(ui.toast());
+    EXPECT_FALSE(capsule->isVisible());
+
+    // Under the pointer it outlives its time, and goes a moment after the pointer leaves.
+    ui.showToast(QStringLiteral("Saved example.net"));
+    enter();
+    clock.advance(BookmarksUI::kToastUndoSeconds + 3);
+    EXPECT_TRUE(ui.toast());
+    EXPECT_TRUE(capsule->isVisible());
+    leave();
+    clock.advance(BookmarksUI::kToastAfterLeaveSeconds - 0.1);
+    EXPECT_TRUE(ui.toast());
+    clock.advance(0.2);
+    EXPECT_FALSE(ui.toast());
+    EXPECT_FALSE(capsule->isVisible());
+
+    // The pointer passing over it within its time changes nothing; a hidden toast holds nothing.
+    ui.showToast(QStringLiteral("Link copied"));
+    enter();
+    leave();
+    clock.advance(BookmarksUI::kToastSeconds + 0.1);
+    EXPECT_FALSE(ui.toast());
+    ui.showToast(QStringLiteral("Link copied"));
+    enter();
+    capsule->hide();
+    clock.advance(BookmarksUI::kToastSeconds + 0.1);
+    EXPECT_FALSE(ui.toast());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ToastTimes, ::testing::Values(ToastHost::bookmarksPage, ToastHost::workspacePage),
+                         [](const auto &info) {
+                             return std::string(info.param == ToastHost::bookmarksPage ? "bookmarksPage" : "workspacePage");
+                         });
 
 }
