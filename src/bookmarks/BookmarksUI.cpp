@@ -170,12 +170,36 @@ void BookmarksUI::showToast(const QString &text, const std::shared_ptr<PaneUndoE
 {
     Clock::shared().cancel(m_toastTimer);
     m_toast = Toast{text, undo, redo};
+    m_toastDue = false;
     Q_EMIT toastChanged();
-    m_toastTimer = Clock::shared().after(undo || redo ? kToastUndoSeconds : kToastSeconds, this, [this] {
+    hideToastAfter(undo || redo ? kToastUndoSeconds : kToastSeconds);
+}
+
+void BookmarksUI::hideToastAfter(double seconds)
+{
+    Clock::shared().cancel(m_toastTimer);
+    m_toastTimer = Clock::shared().after(seconds, this, [this] {
         m_toastTimer = 0;
+        if (!m_toastHolders.isEmpty()) {
+            m_toastDue = true;
+            return;
+        }
         m_toast.reset();
         Q_EMIT toastChanged();
     });
+}
+
+void BookmarksUI::holdToast(const QObject *holder, bool held)
+{
+    if (held) {
+        m_toastHolders.insert(holder);
+        return;
+    }
+    if (!m_toastHolders.remove(holder) || !m_toastHolders.isEmpty() || !m_toastDue)
+        return;
+    m_toastDue = false;
+    if (m_toast)
+        hideToastAfter(kToastAfterLeaveSeconds);
 }
 
 void BookmarksUI::tryAgain(QUuid id)

@@ -60,6 +60,8 @@ public:
     static constexpr double kToastSeconds = 2.6;
     static constexpr double kToastUndoSeconds = 5.0;
     static constexpr double kHighlightSeconds = 1.6;
+    // A toast whose time ran out under the pointer goes this long after the pointer leaves.
+    static constexpr double kToastAfterLeaveSeconds = 2;
 
     static const QList<Layout> &layouts();
     static QString rawValue(Layout layout);
@@ -84,6 +86,9 @@ public:
                    const std::shared_ptr<PaneUndoEntry> &redo = {});
     // The toast's button: Undo, or Redo after an undo.
     void undoToast();
+    // While the pointer rests on a toast (any window's) it stays past its time, so its
+    // button is never pulled from under a click.
+    void holdToast(const QObject *holder, bool held);
     // Reads the page of a link that could not be reached once more; when it still cannot be
     // reached, a toast says so (an offline machine fails at once, with nothing else to see).
     void tryAgain(QUuid id); // by value: the caller's copy may go as the page redraws
@@ -126,6 +131,7 @@ private:
     void finish(const QString &text, const BookmarksSnapshot &before, const QString &action, QUndoStack *undo);
     void putBack(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
     void makeAgain(const Change &change, const std::shared_ptr<PaneUndoEntry> &step);
+    void hideToastAfter(double seconds);
 
     Bookmarks &m_bookmarks;
     Defaults &m_defaults;
@@ -141,6 +147,8 @@ private:
     std::optional<CollectionNaming> m_naming;
     std::optional<Bookmark> m_tagging;
     quint64 m_toastTimer = 0;
+    QSet<const QObject *> m_toastHolders;
+    bool m_toastDue = false; // its time ran out while it was held
     quint64 m_highlightTimer = 0;
     QSet<QUuid> m_retrying;
 };

@@ -16,6 +16,8 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QKeySequence>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -133,10 +136,30 @@ protected:
 
 const char *const kFilterSymbols[] = {nullptr, "doc.text", "play.rectangle", "photo", "doc", "star"};
 
-// The toast's capsule.
+// The toast's capsule. It stays while the pointer rests on it.
 class ToastCapsule : public QWidget {
 public:
-    using QWidget::QWidget;
+    ToastCapsule(BookmarksUI &ui, QWidget *parent) : QWidget(parent), m_ui(&ui) {}
+    ~ToastCapsule() override { hold(false); }
+    // A new text resizes the capsule: it holds only while the pointer is still on it.
+    void recheck()
+    {
+        if (isVisible())
+            hold(rect().contains(mapFromGlobal(QCursor::pos())));
+    }
+
+protected:
+    void enterEvent(QEnterEvent *) override { hold(true); }
+    void leaveEvent(QEvent *) override { hold(false); }
+    void hideEvent(QHideEvent *) override { hold(false); }
+
+private:
+    void hold(bool held)
+    {
+        if (m_ui)
+            m_ui->holdToast(this, held);
+    }
+    QPointer<BookmarksUI> m_ui;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -222,6 +245,14 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
         connect(action, &QAction::triggered, this, [this, sort] { m_ui.setSort(sort); });
     }
     m_sort->setMenu(sortMenu);
+    // As wide as its longest label, with room for the menu's arrow, so the buttons beside it
+    // stay put when the order changes.
+    int sortWidth = 0;
+    for (BookmarkSort sort : BookmarkSorts::all()) {
+        m_sort->setText(tr("Sort: %1").arg(BookmarkSorts::title(sort)));
+        sortWidth = std::max(sortWidth, m_sort->sizeHint().width());
+    }
+    m_sort->setFixedWidth(sortWidth + 14);
     header->addWidget(m_sort);
 
     m_addLink = new QPushButton(Symbols::icon(QStringLiteral("plus"), QColor(Qt::white)), tr("Add Link"), this);
@@ -253,8 +284,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
         chip->setFixedHeight(26);
         chip->setFont(themedFont(12, QFont::DemiBold));
         chip->setCursor(Qt::PointingHandCursor);
-        if (const char *symbol = kFilterSymbols[int(filter)])
-            chip->setIcon(Symbols::icon(QLatin1String(symbol)));
+        chip->setIconSize(QSize(12, 12));
         // A second click on the selected chip keeps it selected.
         connect(chip, &QPushButton::clicked, this, [this, filter] {
             m_ui.setFilter(filter);
@@ -298,7 +328,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     outer->addStretch(0);
 
     // The toast and the list's picture preview float over the page.
-    m_toast = new ToastCapsule(this);
+    m_toast = new ToastCapsule(m_ui, this);
     m_toast->setAccessibleName(tr("Notice"));
     auto *toastRow = new QHBoxLayout(m_toast);
     toastRow->setContentsMargins(16, 10, 16, 10);
@@ -418,8 +448,13 @@ void BookmarksPage::refresh()
         chip->setStyleSheet(selected ? QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:%1;color:%2;}")
                                            .arg(accent.name(), onAccent.name())
                                      : QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 11px;background:rgba(128,128,128,18);}"));
-        if (BookmarkFilters::all().at(i) == BookmarkFilter::favourites)
-            chip->setIcon(Symbols::icon(selected ? QStringLiteral("star.fill") : QStringLiteral("star"), selected ? onAccent : QColor()));
+        // The symbol takes the chip's own foreground: white on the accent, else the text's colour.
+        const BookmarkFilter filter = BookmarkFilters::all().at(i);
+        QString symbol = kFilterSymbols[i] ? QString::fromLatin1(kFilterSymbols[i]) : QString();
+        if (filter == BookmarkFilter::favourites && selected)
+            symbol = QStringLiteral("star.fill");
+        if (!symbol.isEmpty())
+            chip->setIcon(Symbols::icon(symbol, selected ? onAccent : ViewColours::primary(this)));
     }
     if (inScope.isEmpty()) {
         m_noMatch->hide();
@@ -529,6 +564,7 @@ void BookmarksPage::refreshToast()
     m_toast->adjustSize();
     placeOverlays();
     m_toast->raise();
+    static_cast<ToastCapsule *>(m_toast)->recheck();
 }
 
 void BookmarksPage::placeOverlays()

@@ -72,6 +72,15 @@ QString siteText(const Bookmark &link)
     return link.siteName ? *link.siteName : link.bareHost();
 }
 
+// The site as headlines and list rows show it beside the title: nothing when the title is
+// made from the link's own address, which already starts with the host.
+QString siteBesideTitle(const Bookmark &link)
+{
+    if (!(link.read && link.unreachable) && !link.customTitle && !link.pageTitle && !link.siteName)
+        return {};
+    return siteText(link);
+}
+
 QString tryAgainText()
 {
     return QObject::tr("Try Again");
@@ -205,7 +214,8 @@ public:
         if (t == QAccessible::Name)
             return link.title();
         if (t == QAccessible::Description)
-            return siteText(link);
+            return item.part == LinkWall::Part::headline || item.part == LinkWall::Part::row ? siteBesideTitle(link)
+                                                                                            : siteText(link);
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -807,7 +817,9 @@ void LinkWall::paintHeadline(QPainter &p, const Item &item, const Bookmark &link
     const double titleWidth = std::min(QFontMetricsF(titleFont).horizontalAdvance(link.title()), right - x - tagWidth - 20);
     drawText(p, QRectF(x, r.top(), titleWidth, r.height()), link.title(), titleFont, ViewColours::primary(this));
     x += titleWidth + 10;
-    const QString detail = tr("%1 · %2").arg(siteText(link), BookmarkQueries::savedText(link.saved, Clock::shared().now().toLocalTime()));
+    const QString site = siteBesideTitle(link);
+    const QString savedOn = BookmarkQueries::savedText(link.saved, Clock::shared().now().toLocalTime());
+    const QString detail = site.isEmpty() ? savedOn : tr("%1 · %2").arg(site, savedOn);
     drawText(p, QRectF(x, r.top(), std::max(0.0, right - x - tagWidth - 8), r.height()), detail, themedFont(12),
              ViewColours::secondary(this), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
     if (!tags.isEmpty())
@@ -857,11 +869,15 @@ void LinkWall::paintRow(QPainter &p, const Item &item, const Bookmark &link, boo
     const double x = inner.left() + 30;
     const QFont titleFont = themedFont(13, QFont::Medium);
     double titleWidth = std::min(QFontMetricsF(titleFont).horizontalAdvance(link.title()), titleRight - x - (link.isFavourite ? 16 : 0));
-    drawText(p, QRectF(x, inner.top(), titleWidth, 17), link.title(), titleFont, ViewColours::primary(this));
+    const QString site = siteBesideTitle(link);
+    // Without a second line the title sits in the row's middle.
+    const double titleTop = site.isEmpty() ? inner.center().y() - 8.5 : inner.top();
+    drawText(p, QRectF(x, titleTop, titleWidth, 17), link.title(), titleFont, ViewColours::primary(this));
     if (link.isFavourite)
-        p.drawPixmap(QRectF(x + titleWidth + 5, inner.top() + 3, 10, 10).toRect(),
+        p.drawPixmap(QRectF(x + titleWidth + 5, titleTop + 3, 10, 10).toRect(),
                      Symbols::pixmap(QStringLiteral("star.fill"), 10, favouriteColour(), devicePixelRatioF()));
-    drawText(p, QRectF(x, inner.top() + 18, titleRight - x, 14), siteText(link), themedFont(11), ViewColours::secondary(this));
+    if (!site.isEmpty())
+        drawText(p, QRectF(x, inner.top() + 18, titleRight - x, 14), site, themedFont(11), ViewColours::secondary(this));
     drawChips(p, QPointF(right - 28 - 12 - 96 - 12 - 240, inner.center().y() - 9), 240, link, this, m_ui.store());
     QFont saved = themedFont(12);
     drawText(p, QRectF(right - 28 - 12 - 96, inner.top(), 96, inner.height()),

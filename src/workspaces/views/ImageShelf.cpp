@@ -48,8 +48,9 @@ ImageTile::ImageTile(const WorkspacePage::FileEntry &entry, bool selected, std::
     const QString name = QFileInfo(entry.file.path()).fileName();
     setAccessibleName(name + QStringLiteral(", ") + subtitle());
     setAccessibleDescription(selected ? tr("Selected", "Accessibility: the chosen image") : QString());
+    // Only a shown tile holds a picture; one taken while hidden would widen it unseen.
     connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
-        if (path == m_entry.file.path())
+        if (path == m_entry.file.path() && isVisible())
             loadThumbnail();
     });
 }

@@ -155,6 +155,9 @@ void WorkspaceGrid::showEvent(QShowEvent *event)
             }
         }
     }
+    // A strip's items may have changed their width while it was hidden.
+    if (m_mode == Mode::strip && size() != sizeHint())
+        resize(sizeHint());
     buildVisible();
 }
 

@@ -12,6 +12,7 @@
 #include "workspaces/views/WorkspaceLook.h"
 
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
@@ -373,6 +374,29 @@ LinkToast::LinkToast(BookmarksUI &ui, QWidget *parent)
     refresh();
 }
 
+LinkToast::~LinkToast()
+{
+    m_ui.holdToast(this, false);
+}
+
+void LinkToast::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_ui.holdToast(this, true);
+}
+
+void LinkToast::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_ui.holdToast(this, false);
+}
+
+void LinkToast::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_ui.holdToast(this, false);
+}
+
 QString LinkToast::text() const
 {
     return m_ui.toast() ? m_text->text() : QString();
@@ -392,6 +416,9 @@ void LinkToast::refresh()
                               .arg(ViewColours::accent().name(), ThemePalette::current().onAccent.color().name()));
     place();
     raise();
+    // A new text resizes it: it holds only while the pointer is still on it.
+    if (isVisible())
+        m_ui.holdToast(this, rect().contains(mapFromGlobal(QCursor::pos())));
 }
 
 void LinkToast::place()

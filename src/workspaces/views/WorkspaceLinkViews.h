@@ -131,6 +131,7 @@ class LinkToast : public QWidget {
     Q_OBJECT
 public:
     LinkToast(BookmarksUI &ui, QWidget *parent);
+    ~LinkToast() override;
     QString text() const;
     QPushButton *undoButton() const { return m_undo; }
     // Places it over the bottom of its parent.
@@ -138,6 +139,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // It stays while the pointer rests on it.
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void refresh();

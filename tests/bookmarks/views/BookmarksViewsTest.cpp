@@ -11,10 +11,13 @@
 #include "bookmarks/views/BookmarksPage.h"
 #include "bookmarks/views/LinkNotice.h"
 #include "bookmarks/views/LinkWall.h"
+#include "workspaces/views/WorkspaceLinkViews.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
+#include "settings/views/ViewColours.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -22,11 +25,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -458,6 +463,25 @@ TEST_F(BookmarkViews, TheNoticeNamesTheArrivalAndHidesOnItsOwn)
     EXPECT_FALSE(LinkInbox::shared().delivery());
 }
 
+TEST_F(BookmarkViews, TheNoticeStaysWhileThePointerRestsOnItAndGoesAfterItLeaves)
+{
+    AppSettings::shared().setWelcomeFinishedInMemory(true);
+    LinkNoticeController &notice = LinkNoticeController::shared();
+    notice.start();
+    LinkIntake::receive({}, {QUrl(QStringLiteral("https://held.example/page"))}, LinkIntake::Source::selection);
+    ASSERT_TRUE(notice.isShown());
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QApplication::sendEvent(notice.window(), &enter);
+    clock.advance(LinkNoticeController::kShowSeconds + 10);
+    EXPECT_TRUE(notice.isShown());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(notice.window(), &leave);
+    clock.advance(LinkNoticeController::kAfterLeaveSeconds - 0.1);
+    EXPECT_TRUE(notice.isShown());
+    clock.advance(0.2);
+    EXPECT_FALSE(notice.isShown());
+}
+
 TEST_F(BookmarkViews, PickingACollectionInTheNoticeMovesTheLinksAndCloses)
 {
     AppSettings::shared().setWelcomeFinishedInMemory(true);
@@ -510,9 +534,11 @@ TEST_F(BookmarkViews, ALinkWhosePageWasNotReachedSaysSoInEachLookAndItsCardReads
 {
     const QUuid gone = save(QStringLiteral("https://offline.example/a/b"));
     const QUuid found = save(QStringLiteral("https://quiet.example/"));
+    const QUuid titled = save(QStringLiteral("https://titled.example/post"));
     Bookmarks &store = Bookmarks::shared();
     store.applyPage(gone, std::nullopt, std::nullopt, false, false, std::nullopt, true);
     store.applyPage(found, std::nullopt, std::nullopt, false, false, std::nullopt);
+    store.applyPage(titled, QStringLiteral("A titled page"), std::nullopt, false, false, std::nullopt);
     QList<QUuid> readAgain;
     const auto hook = store.readPage;
     store.readPage = [&](const Bookmark &link) { readAgain << link.id; };
@@ -527,11 +553,16 @@ TEST_F(BookmarkViews, ALinkWhosePageWasNotReachedSaysSoInEachLookAndItsCardReads
         ui.setLayout(layout);
         QStringList descriptions;
         for (int i = 0; i < wall->childCount(); ++i)
-            if (wall->child(i)->text(QAccessible::Name).contains(QLatin1String("example")))
+            if (wall->child(i)->role() == QAccessible::ListItem)
                 descriptions << wall->child(i)->text(QAccessible::Name) + " | " + wall->child(i)->text(QAccessible::Description);
         descriptions.sort();
-        EXPECT_EQ(descriptions, (QStringList{QString::fromUtf8("offline.example/a/b | Couldn’t reach this page"),
-                                             QStringLiteral("quiet.example | quiet.example")}))
+        // Headlines and rows put the site beside the title: a title made of the address
+        // already says the host, so the site is not said again.
+        const bool besideTitle = layout == BookmarksUI::Layout::headlines || layout == BookmarksUI::Layout::list;
+        EXPECT_EQ(descriptions, (QStringList{QStringLiteral("A titled page | titled.example"),
+                                             QString::fromUtf8("offline.example/a/b | Couldn’t reach this page"),
+                                             besideTitle ? QStringLiteral("quiet.example | ")
+                                                         : QStringLiteral("quiet.example | quiet.example")}))
             << int(layout);
     }
     // Only the unreached link's menu offers to try again.
@@ -559,5 +590,146 @@ TEST_F(BookmarkViews, ALinkWhosePageWasNotReachedSaysSoInEachLookAndItsCardReads
     EXPECT_EQ(ui.toast()->text, QString::fromUtf8("Still couldn’t reach offline.example/a/b"));
     store.readPage = hook;
 }
+
+}
+
+namespace {
+
+// The mean colour of an icon's drawn pixels.
+QColor inkOf(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+    double r = 0, g = 0, b = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 200)
+                continue;
+            r += c.red(), g += c.green(), b += c.blue(), n += 1;
+        }
+    return n ? QColor(int(r / n), int(g / n), int(b / n)) : QColor();
+}
+
+bool near(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+TEST_F(BookmarkViews, TheHeaderHoldsStillWhateverTheSortAndChipSymbolsTakeTheChipsForeground)
+{
+    save(QStringLiteral("https://one.example/"));
+    auto p = page(BookmarkScope::all());
+    QWidget *picker = nullptr;
+    QToolButton *sort = nullptr;
+    for (QWidget *w : p->findChildren<QWidget *>()) {
+        if (w->accessibleName() == QStringLiteral("View"))
+            picker = w;
+        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu())
+            sort = b;
+    }
+    ASSERT_TRUE(picker && sort);
+    BookmarksUI &ui = BookmarksUI::shared();
+    QList<int> pickerAt;
+    for (BookmarkSort order : BookmarkSorts::all()) {
+        ui.setSort(order);
+        QApplication::processEvents();
+        pickerAt << picker->mapTo(p.get(), QPoint(0, 0)).x();
+        // Room for the label and, past it, the menu's arrow.
+        EXPECT_GE(sort->width(), sort->sizeHint().width() + 10) << sort->text().toStdString();
+    }
+    EXPECT_EQ(pickerAt, QList<int>(pickerAt.size(), pickerAt.first())) << "the layout buttons moved";
+
+    QWidget *filters = nullptr;
+    for (QWidget *w : p->findChildren<QWidget *>())
+        if (w->accessibleName() == QStringLiteral("Filters"))
+            filters = w;
+    ASSERT_TRUE(filters);
+    const QList<QPushButton *> chips = filters->findChildren<QPushButton *>();
+    ASSERT_EQ(chips.size(), BookmarkFilters::all().size());
+    chips.at(int(BookmarkFilter::article))->click();
+    const QColor onAccent = ThemePalette::current().onAccent.color();
+    const QColor text = ViewColours::primary(p.get());
+    for (int i = 0; i < chips.size(); ++i) {
+        if (chips.at(i)->icon().isNull())
+            continue;
+        const bool selected = BookmarkFilters::all().at(i) == BookmarkFilter::article;
+        EXPECT_TRUE(near(inkOf(chips.at(i)->icon()), selected ? onAccent : text))
+            << chips.at(i)->text().toStdString() << " drawn in " << inkOf(chips.at(i)->icon()).name().toStdString();
+    }
+}
+
+}
+
+namespace {
+
+// The toast of the Bookmarks page and the one the workspace page shows for its links.
+enum class ToastHost { bookmarksPage, workspacePage };
+
+class ToastTimes : public BookmarkViews, public ::testing::WithParamInterface<ToastHost> {};
+
+TEST_P(ToastTimes, StayTheirTimeAndWhileThePointerRestsOnThem)
+{
+    auto p = page(BookmarkScope::all());
+    QWidget host;
+    QWidget *capsule = nullptr;
+    BookmarksUI &ui = BookmarksUI::shared();
+    if (GetParam() == ToastHost::bookmarksPage) {
+        for (QWidget *w : p->findChildren<QWidget *>())
+            if (w->accessibleName() == QStringLiteral("Notice"))
+                capsule = w;
+    } else {
+        host.resize(600, 400);
+        host.show();
+        capsule = new LinkToast(ui, &host);
+    }
+    ASSERT_TRUE(capsule);
+    const auto enter = [&] {
+        QEnterEvent event(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(capsule, &event);
+    };
+    const auto leave = [&] {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(capsule, &event);
+    };
+
+    // Left alone: its time, then gone.
+    ui.showToast(QStringLiteral("Link copied"));
+    EXPECT_TRUE(capsule->isVisible());
+    clock.advance(BookmarksUI::kToastSeconds - 0.1);
+    EXPECT_TRUE(ui.toast());
+    clock.advance(0.2);
+    EXPECT_FALSE(ui.toast());
+    EXPECT_FALSE(capsule->isVisible());
+
+    // Under the pointer it outlives its time, and goes a moment after the pointer leaves.
+    ui.showToast(QStringLiteral("Saved example.net"));
+    enter();
+    clock.advance(BookmarksUI::kToastUndoSeconds + 3);
+    EXPECT_TRUE(ui.toast());
+    EXPECT_TRUE(capsule->isVisible());
+    leave();
+    clock.advance(BookmarksUI::kToastAfterLeaveSeconds - 0.1);
+    EXPECT_TRUE(ui.toast());
+    clock.advance(0.2);
+    EXPECT_FALSE(ui.toast());
+    EXPECT_FALSE(capsule->isVisible());
+
+    // The pointer passing over it within its time changes nothing; a hidden toast holds nothing.
+    ui.showToast(QStringLiteral("Link copied"));
+    enter();
+    leave();
+    clock.advance(BookmarksUI::kToastSeconds + 0.1);
+    EXPECT_FALSE(ui.toast());
+    ui.showToast(QStringLiteral("Link copied"));
+    enter();
+    capsule->hide();
+    clock.advance(BookmarksUI::kToastSeconds + 0.1);
+    EXPECT_FALSE(ui.toast());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ToastTimes, ::testing::Values(ToastHost::bookmarksPage, ToastHost::workspacePage),
+                         [](const auto &info) {
+                             return std::string(info.param == ToastHost::bookmarksPage ? "bookmarksPage" : "workspacePage");
+                         });
 
 }

@@ -2,6 +2,7 @@
 
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Clock.h"
 #include "platform/Symbols.h"
 
 #include <QApplication>
@@ -63,6 +64,14 @@ protected:
         NameText::strokeRoundedInside(painter, box, kPanelRadius, 1, border);
     }
 };
+
+// The switcher's fade in and out, as the overlay plays it.
+constexpr double kFadeSeconds = 0.12;
+// The panel's arrival: from 96 % of its size, 12 points higher and clear.
+constexpr double kArrivalScale = 0.96;
+constexpr double kArrivalLift = 12;
+// Frames of the motion.
+constexpr double kMotionFrame = 1.0 / 60;
 
 QFrame *quickSwitcherViewDivider(QWidget *parent)
 {
@@ -236,9 +245,9 @@ void QuickSwitcherView::setShown(bool shown)
         // Hiding may come from inside the model's own key handling: it goes once that returns.
         disconnect(m_model.get(), nullptr, this, nullptr);
         m_model.release()->deleteLater();
-        hide();
         if (parentWidget())
             parentWidget()->setFocus();
+        startMotion(false);
         return;
     }
     m_model = m_makeModel(this);
@@ -256,6 +265,96 @@ void QuickSwitcherView::setShown(bool shown)
     qApp->installEventFilter(this);
     m_model->appear();
     m_field->setFocus(Qt::OtherFocusReason);
+    // Within this turn, before anything is painted: the panel starts from its first look.
+    startMotion(true);
+}
+
+void QuickSwitcherView::startMotion(bool in)
+{
+    Clock::shared().cancel(m_motionTick);
+    m_motionTick = 0;
+    m_leaving = !in;
+    // A leaving switcher no longer takes clicks: they reach the window beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_leaving);
+    const std::optional<MotionStyle> style = MotionStyles::effective();
+    m_quiet = MotionStyles::reduceMotion();
+    m_fadeCurve = style ? std::optional(MotionAnimation::easeOut(kFadeSeconds)) : std::nullopt;
+    m_arrivalCurve.reset();
+    if (in && style)
+        m_arrivalCurve = m_quiet ? MotionAnimation::easeOut(0.15) : MotionAnimation::spring(0.28, 0.82);
+    if (in) {
+        m_fade = m_fadeCurve ? 0 : 1;
+        m_arrival = m_arrivalCurve ? 0 : 1;
+    }
+    m_motionStart = Clock::shared().monotonic();
+    if (!m_fadeCurve && !m_arrivalCurve) {
+        m_fade = 1;
+        m_arrival = 1;
+        stepMotion();
+        return;
+    }
+    // While it moves the panel is drawn from a picture of itself: a widget tree with scroll
+    // areas cannot be faded or scaled as it paints.
+    if (!m_moving || m_panel->isVisible()) {
+        m_picture = m_panel->grab();
+        m_moving = true;
+        m_panel->hide();
+    }
+    stepMotion();
+    m_motionTick = Clock::shared().every(kMotionFrame, this, [this] { stepMotion(); });
+}
+
+void QuickSwitcherView::stepMotion()
+{
+    const double elapsed = Clock::shared().monotonic() - m_motionStart;
+    const auto progress = [elapsed](const std::optional<MotionAnimation> &curve) {
+        if (!curve || curve->duration <= 0 || elapsed >= curve->duration)
+            return 1.0;
+        return curve->valueAt(std::max(0.0, elapsed) / curve->duration);
+    };
+    const double fade = progress(m_fadeCurve);
+    m_fade = m_leaving ? std::min(m_fade, 1 - fade) : fade;
+    if (!m_leaving)
+        m_arrival = progress(m_arrivalCurve);
+    update();
+    const bool done = (!m_fadeCurve || elapsed >= m_fadeCurve->duration) &&
+                      (m_leaving || !m_arrivalCurve || elapsed >= m_arrivalCurve->duration);
+    if (done)
+        settle();
+}
+
+void QuickSwitcherView::settle()
+{
+    Clock::shared().cancel(m_motionTick);
+    m_motionTick = 0;
+    const bool leaving = m_leaving;
+    m_leaving = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (m_moving) {
+        m_moving = false;
+        m_picture = QPixmap();
+        m_panel->show();
+    }
+    if (leaving) {
+        hide();
+        return;
+    }
+    m_fade = 1;
+    m_arrival = 1;
+    update();
+    if (isShown())
+        m_field->setFocus(Qt::OtherFocusReason);
+}
+
+QRectF QuickSwitcherView::drawnPanel() const
+{
+    const QRectF panel(m_panel->geometry());
+    if (m_quiet || m_arrival >= 1)
+        return panel;
+    const double scale = kArrivalScale + (1 - kArrivalScale) * m_arrival;
+    const double lift = kArrivalLift * (1 - m_arrival);
+    const double width = panel.width() * scale;
+    return QRectF(panel.center().x() - width / 2, panel.top() - lift, width, panel.height() * scale);
 }
 
 bool QuickSwitcherView::isHintShown() const
@@ -450,6 +549,14 @@ bool QuickSwitcherView::eventFilter(QObject *watched, QEvent *event)
     }
     if (!isShown() || !isOwnWindowEvent(watched))
         return false;
+    // A key during the arrival brings the panel to rest at once and goes to its field.
+    if (m_moving && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)) {
+        settle();
+        if (watched != m_field) {
+            QApplication::sendEvent(m_field, event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Keep the window's shortcuts from taking the switcher's own keys.
@@ -485,13 +592,19 @@ void QuickSwitcherView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ViewLook look = ViewLook::current(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, look.dark ? 77 : 31));
-    // The panel's shadow.
-    const QRectF panel = QRectF(m_panel->geometry());
+    painter.fillRect(rect(), QColor(0, 0, 0, int((look.dark ? 77 : 31) * m_fade)));
+    const double shown = m_fade * std::clamp(m_arrival, 0.0, 1.0);
+    // The panel's shadow, faded and placed as the panel is drawn.
+    const QRectF panel = drawnPanel();
     for (int i = 1; i <= 10; ++i) {
         QPainterPath path;
         path.addRoundedRect(panel.adjusted(-i * 2, -i * 2 + 8, i * 2, i * 2 + 8), kPanelRadius + i * 2, kPanelRadius + i * 2);
-        painter.fillPath(path, QColor(0, 0, 0, int((look.dark ? 0.40 : 0.16) * 255 / 14)));
+        painter.fillPath(path, QColor(0, 0, 0, int((look.dark ? 0.40 : 0.16) * 255 / 14 * shown)));
+    }
+    if (m_moving && !m_picture.isNull()) {
+        painter.setOpacity(shown);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(panel, m_picture, QRectF(QPointF(0, 0), QSizeF(m_picture.size())));
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "browser/search/QuickSwitcherModel.h"
+#include "settings/MotionStyle.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,6 +42,11 @@ public:
     QList<SwitcherChip *> chips() const { return m_chips; }
     // Whether "Tab switches" shows beside the chips (only when they all fit).
     bool isHintShown() const;
+    // The panel's arrival and the whole switcher's fade, each 0 at the start and 1 at rest.
+    double arrival() const { return m_arrival; }
+    double fade() const { return m_fade; }
+    // The panel's rectangle as drawn now: scaled about its top edge and lifted while it arrives.
+    QRectF drawnPanel() const;
 
 Q_SIGNALS:
     void openRequested(const QuickSwitchItem &item, QuickSwitchAction action);
@@ -58,6 +65,11 @@ private:
     void placePanel();
     bool handleKeyEvent(QKeyEvent *event);
     bool isOwnWindowEvent(QObject *watched) const;
+    // Comes in (the switcher fades in, the panel arrives) or fades out and then hides.
+    void startMotion(bool in);
+    void stepMotion();
+    // Ends the motion: the panel at rest and in the field's hands, or the switcher hidden.
+    void settle();
 
     ModelFactory m_makeModel;
     std::unique_ptr<QuickSwitcherModel> m_model;
@@ -80,4 +92,14 @@ private:
     QStringList m_shownIds;
     std::optional<int> m_lastShown;
     bool m_composing = false;
+    QPixmap m_picture; // the panel, drawn in its place while it moves
+    bool m_moving = false;
+    quint64 m_motionTick = 0;
+    double m_motionStart = 0; // Clock::monotonic() when the motion began
+    bool m_leaving = false;
+    bool m_quiet = false; // Reduce Motion: the panel only fades
+    std::optional<MotionAnimation> m_arrivalCurve;
+    std::optional<MotionAnimation> m_fadeCurve;
+    double m_arrival = 1;
+    double m_fade = 1;
 };

@@ -2,6 +2,8 @@
 #include "browser/search/views/SwitcherCells.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
+#include "platform/SystemLook.h"
+#include "settings/AppSettings.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,7 @@ TEST_F(QuickSwitcherViewTest, TheWindowDimsBehindThePanelAndAClickThereCloses)
     window.setStyleSheet(QStringLiteral("background: white;"));
     const QImage before = window.grab().toImage();
     view->setShown(true);
+    clock.advance(0.2); // the switcher fades in
     const QImage after = window.grab().toImage();
     const QPoint outside(20, window.height() - 20);
     EXPECT_LT(qGray(after.pixel(outside)), qGray(before.pixel(outside))) << "the backdrop dims the window";
@@ -238,5 +241,73 @@ TEST_F(QuickSwitcherViewTest, ThePanelHidesWhatIsBehindIt)
         }
     EXPECT_EQ(reddish, 0);
 }
+
+}
+
+namespace {
+
+// How the switcher comes and goes: with motion, the switcher fades in over 0.12 s while the
+// panel arrives from 96 % of its size and 12 points higher; Reduce Motion keeps only the fades;
+// with motion off it is there and gone at once.
+enum class Motion { plays, reduced, off };
+
+class SwitcherMotion : public QuickSwitcherViewTest, public ::testing::WithParamInterface<Motion> {};
+
+TEST_P(SwitcherMotion, ArrivesAndFadesAsTheMotionSettingsSay)
+{
+    FixedSystemLook look;
+    look.setReduceMotion(GetParam() == Motion::reduced);
+    SystemLook::setShared(&look);
+    const MotionStyle before = AppSettings::shared().motion();
+    AppSettings::shared().setMotionInMemory(GetParam() == Motion::off ? MotionStyle::none : MotionStyle::glide);
+
+    view->setShown(true);
+    const QRectF rest(view->panel()->geometry());
+    if (GetParam() == Motion::off) {
+        EXPECT_EQ(view->fade(), 1);
+        EXPECT_EQ(view->arrival(), 1);
+    } else {
+        EXPECT_EQ(view->fade(), 0);
+        EXPECT_EQ(view->arrival(), 0);
+        if (GetParam() == Motion::plays) {
+            EXPECT_DOUBLE_EQ(view->drawnPanel().width(), rest.width() * 0.96);
+            EXPECT_DOUBLE_EQ(view->drawnPanel().top(), rest.top() - 12);
+            EXPECT_DOUBLE_EQ(view->drawnPanel().center().x(), rest.center().x());
+        } else {
+            EXPECT_EQ(view->drawnPanel(), rest) << "under Reduce Motion the panel neither grows nor slides";
+        }
+        clock.advance(0.06);
+        EXPECT_GT(view->fade(), 0);
+        EXPECT_LT(view->fade(), 1);
+        EXPECT_GT(view->arrival(), 0);
+    }
+    clock.advance(1);
+    EXPECT_EQ(view->fade(), 1);
+    EXPECT_EQ(view->arrival(), 1);
+    EXPECT_EQ(view->drawnPanel(), rest);
+
+    // Closing: a fading switcher lets clicks through to the window, then goes.
+    view->setShown(false);
+    if (GetParam() != Motion::off) {
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+        clock.advance(0.2);
+    }
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(view->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    AppSettings::shared().setMotionInMemory(before);
+    SystemLook::setShared(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SwitcherMotion, ::testing::Values(Motion::plays, Motion::reduced, Motion::off),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Motion::plays: return std::string("plays");
+                             case Motion::reduced: return std::string("reduced");
+                             case Motion::off: return std::string("off");
+                             }
+                             return std::string();
+                         });
 
 }
