@@ -351,9 +351,15 @@ public:
     {
         folders = 0;
         makeKeys();
-        QString noId;
         m_handsOver = last;
-        return childNodes(0, noId, folders);
+        buildBelowInParallel();
+        std::vector<int> order;
+        QList<Archive::Node> top = childNodes(0, QString(), folders, order);
+        for (const Built &built : m_built)
+            folders += built.folders;
+        m_built.clear();
+        m_builtAt.clear();
+        return top;
     }
 
 private:
@@ -365,6 +371,7 @@ private:
         int firstChild = -1;
         int nextSibling = -1;
         int childCount = 0;
+        bool decoded = false; // `name` is made
         bool isFolder = true;
         bool isLocked = false;
         std::optional<qint64> size = 0;
@@ -412,8 +419,7 @@ private:
         }
         const std::string_view kept = keep(name);
         const int index = int(m_items.size());
-        Item item;
-        item.name = PathText::decode(kept.data(), qsizetype(kept.size()));
+        Item item; // its name is made text later, on the threads that sort and make nodes
         item.parent = parent;
         item.bytes = kept.data();
         item.length = kept.size();
@@ -455,7 +461,7 @@ private:
         const auto work = [this, &wanted](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 const int at = wanted[i];
-                m_keys[size_t(at)].emplace(SortKeys::key(m_items[size_t(at)].name));
+                m_keys[size_t(at)].emplace(SortKeys::key(nameOf(m_items[size_t(at)])));
             }
         };
         const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -474,16 +480,16 @@ private:
 
     // Folders first, then by name as SortKeys::compareTexts orders names: each name's
     // collation key made once, texts that collate equal by code units.
-    QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders)
+    // `order` is the thread's scratch array: this folder's part goes at its end (the folders
+    // below add theirs after it and take them away again).
+    QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders, std::vector<int> &order)
     {
-        // The children's order in one shared scratch array, this folder's part at its end
-        // (the folders below add theirs after it and take them away again).
-        const size_t from = m_order.size();
+        const size_t from = order.size();
         for (int at = m_items[size_t(parent)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
-            m_order.push_back(at);
-        const size_t count = m_order.size() - from;
+            order.push_back(at);
+        const size_t count = order.size() - from;
         if (count > 1) {
-            std::sort(m_order.begin() + qsizetype(from), m_order.end(), [this](int a, int b) {
+            std::sort(order.begin() + qsizetype(from), order.end(), [this](int a, int b) {
                 const Item &first = m_items[size_t(a)];
                 const Item &second = m_items[size_t(b)];
                 if (first.isFolder != second.isFolder)
@@ -495,9 +501,10 @@ private:
         QList<Archive::Node> list;
         list.reserve(qsizetype(count));
         for (size_t i = from; i < from + count; ++i) {
-            const int at = m_order[i];
+            const int at = order[i];
             Item &item = m_items[size_t(at)];
             Archive::Node node;
+            nameOf(item);
             node.name = m_handsOver ? std::move(item.name) : item.name;
             node.id = parentId.isEmpty() ? node.name : parentId + QLatin1Char('/') + node.name;
             node.isFolder = item.isFolder;
@@ -509,7 +516,11 @@ private:
                 node.fileCount = 1;
             } else {
                 ++folders;
-                node.children = childNodes(at, node.id, folders);
+                const auto built = m_builtAt.find(at);
+                if (built != m_builtAt.end())
+                    node.children = std::move(m_built[built->second].children);
+                else
+                    node.children = childNodes(at, node.id, folders, order);
                 node.size = totalSize(node.children);
                 for (const Archive::Node &child : std::as_const(node.children)) {
                     node.isLocked = node.isLocked || child.isLocked;
@@ -518,8 +529,70 @@ private:
             }
             list.append(std::move(node));
         }
-        m_order.resize(from);
+        order.resize(from);
         return list;
+    }
+
+    // The item's name as text, made once.
+    const QString &nameOf(Item &item)
+    {
+        if (!item.decoded) {
+            item.name = PathText::decode(item.bytes, qsizetype(item.length));
+            item.decoded = true;
+        }
+        return item.name;
+    }
+
+    // The item's id: its path's parts as text joined by "/".
+    QString idOf(int at)
+    {
+        QStringList parts;
+        for (; at > 0; at = m_items[size_t(at)].parent)
+            parts.prepend(nameOf(m_items[size_t(at)]));
+        return parts.join(QLatin1Char('/'));
+    }
+
+    // Makes the nodes below a few folders near the top, each on a thread of its own: a big
+    // archive's nodes cost about as much as reading it. childNodes then takes them as made.
+    void buildBelowInParallel()
+    {
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        if (threads == 1 || m_items.size() < 20000)
+            return;
+        // Folders level by level from the top, until there are enough to share out.
+        std::vector<int> frontier{0};
+        for (int depth = 0; depth < 4 && frontier.size() < threads * 4; ++depth) {
+            std::vector<int> next;
+            for (const int folder : frontier)
+                for (int at = m_items[size_t(folder)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
+                    if (m_items[size_t(at)].isFolder)
+                        next.push_back(at);
+            if (next.empty())
+                break;
+            frontier = std::move(next);
+        }
+        if (frontier.size() < 2 || frontier.front() == 0)
+            return;
+        m_built.resize(frontier.size());
+        for (size_t i = 0; i < frontier.size(); ++i) {
+            m_built[i].item = frontier[i];
+            m_built[i].id = idOf(frontier[i]);
+            m_builtAt.emplace(frontier[i], int(i));
+        }
+        std::atomic<size_t> next{0};
+        const auto work = [this, &next] {
+            std::vector<int> order;
+            for (size_t i = next++; i < m_built.size(); i = next++) {
+                Built &built = m_built[i];
+                built.children = childNodes(built.item, built.id, built.folders, order);
+            }
+        };
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < std::min(threads, frontier.size()); ++t)
+            workers.emplace_back(work);
+        work();
+        for (std::thread &worker : workers)
+            worker.join();
     }
 
 public:
@@ -540,8 +613,16 @@ private:
     std::unordered_map<std::string_view, int> m_folders; // a folder's path as written: its item
     std::string_view m_lastFolder; // the last entry's folder, kept in m_folders
     int m_lastFolderItem = 0;
-    std::vector<int> m_order;
     bool m_handsOver = false;
+    // Children made ahead by buildBelowInParallel, by folder item.
+    struct Built {
+        int item = 0;
+        QString id;
+        QList<Archive::Node> children;
+        int folders = 0;
+    };
+    std::vector<Built> m_built;
+    std::unordered_map<int, int> m_builtAt;
     struct Slot {
         quint64 hash = 0;
         int item = -1;

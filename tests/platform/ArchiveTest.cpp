@@ -546,6 +546,35 @@ TEST_F(ArchiveTest, ListingMatchesThePlainWayOverEveryKindOfArchive)
     }
 }
 
+// A listing big enough that its nodes are made on several threads, folder by folder near
+// the top: it is still the listing the plain way gives, whole and cut.
+TEST_F(ArchiveTest, ABigTreeListsAsThePlainWayDoes)
+{
+    QList<Entry> entries = referenceEntries();
+    for (int i = 0; i < 24'000; ++i) {
+        QByteArray path = "top/" + QByteArray::number(i % 3) + "/m" + QByteArray::number(i % 11);
+        if (i % 5 == 0)
+            path += "/deeper";
+        path += (i % 2 ? "/File " : "/file ") + QByteArray::number(i) + ".txt";
+        entries.append(Entry::file(path, QByteArray(i % 3, 'x')));
+    }
+    entries.append(Entry::file("top/1/m2/file 7.txt", "repeated, longer"));
+    entries.append(Entry::folder("top/2"));
+    entries.append(Entry::file("top/0/m0/caf\xe9.txt"));
+    entries.append(Entry::file("top/0/m0/caf\xe8.txt"));
+    entries.append(Entry::file("top/loose.txt"));
+    const QString path = home.path(QStringLiteral("big.tar"));
+    ASSERT_TRUE(ArchiveFixture::write(path, Format::pax, entries));
+    for (const qint64 limit : {qint64(1'000'000), qint64(21'000)}) {
+        SCOPED_TRACE(limit);
+        const std::optional<Archive::Listing> expected = referenceListing(path, limit);
+        ASSERT_TRUE(expected.has_value());
+        const Archive::Listing listing = listed(path, limit);
+        expectSameListing(listing, *expected);
+        EXPECT_EQ(listing.isCut, limit < 1'000'000);
+    }
+}
+
 TEST_F(ArchiveTest, ADamagedArchiveOfAnyKindIsUnreadableNeverACrash)
 {
     const QList<Entry> entries = referenceEntries();
