@@ -324,15 +324,19 @@ public:
             if (folder == m_lastFolder) {
                 at = m_lastFolderItem;
             } else {
-                const auto known = m_folders.find(folder);
-                if (known != m_folders.end()) {
-                    at = known->second;
-                    m_lastFolder = known->first;
+                const quint64 hash = quint64(std::hash<std::string_view>()(folder));
+                FolderSlot *slot = folderSlot(hash, folder);
+                if (slot->item >= 0) {
+                    at = slot->item;
                 } else {
                     for (size_t i = 0; i + 1 < parts.size(); ++i)
                         at = child(at, parts[i]);
-                    m_lastFolder = m_folders.emplace(keep(folder), at).first->first;
+                    *slot = {hash, at, keep(folder)};
+                    if (++m_foldersUsed * 2 > m_folderSlots.size())
+                        growFolders();
+                    slot = folderSlot(hash, folder);
                 }
+                m_lastFolder = slot->path;
                 m_lastFolderItem = at;
             }
         }
@@ -610,8 +614,34 @@ public:
 private:
     std::vector<Item> m_items;
     std::vector<std::optional<QCollatorSortKey>> m_keys; // by item, made once all are read
-    std::unordered_map<std::string_view, int> m_folders; // a folder's path as written: its item
-    std::string_view m_lastFolder; // the last entry's folder, kept in m_folders
+    // A folder's path as written, to its item: one open-addressed table, as for children.
+    struct FolderSlot {
+        quint64 hash = 0;
+        int item = -1;
+        std::string_view path;
+    };
+    std::vector<FolderSlot> m_folderSlots = std::vector<FolderSlot>(1024);
+    size_t m_foldersUsed = 0;
+
+    FolderSlot *folderSlot(quint64 hash, std::string_view path)
+    {
+        const size_t mask = m_folderSlots.size() - 1;
+        for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+            FolderSlot &slot = m_folderSlots[at];
+            if (slot.item < 0 || (slot.hash == hash && slot.path == path))
+                return &slot;
+        }
+    }
+
+    void growFolders()
+    {
+        std::vector<FolderSlot> old(m_folderSlots.size() * 2);
+        old.swap(m_folderSlots);
+        for (const FolderSlot &slot : old)
+            if (slot.item >= 0)
+                *folderSlot(slot.hash, slot.path) = slot;
+    }
+    std::string_view m_lastFolder; // the last entry's folder, kept with the folders
     int m_lastFolderItem = 0;
     bool m_handsOver = false;
     // Children made ahead by buildBelowInParallel, by folder item.
