@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -25,6 +26,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -872,10 +874,136 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
     return listing(archivePath, limit, cancel, ListingBatches{});
 }
 
+namespace {
+
+// Headers read but not yet in the tree: their paths' bytes and facts, in order.
+struct HeaderChunk {
+    struct Entry {
+        size_t offset = 0;
+        size_t length = 0;
+        HeaderKind kind = HeaderKind::other;
+        std::optional<qint64> size;
+        std::optional<qint64> seconds;
+        bool isLocked = false;
+    };
+    std::vector<char> bytes;
+    std::vector<Entry> entries;
+};
+
+// Chunks from the thread that reads to the thread that builds, a few at a time.
+class HeaderChunks {
+public:
+    void push(HeaderChunk &&chunk)
+    {
+        QMutexLocker locker(&m_lock);
+        while (m_chunks.size() >= kAhead)
+            m_changed.wait(&m_lock);
+        m_chunks.push_back(std::move(chunk));
+        m_changed.wakeAll();
+    }
+    void close()
+    {
+        QMutexLocker locker(&m_lock);
+        m_closed = true;
+        m_changed.wakeAll();
+    }
+    // False once closed and empty.
+    bool pop(HeaderChunk &chunk)
+    {
+        QMutexLocker locker(&m_lock);
+        while (m_chunks.empty() && !m_closed)
+            m_changed.wait(&m_lock);
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_changed.wakeAll();
+        return true;
+    }
+
+private:
+    static constexpr size_t kAhead = 8;
+    QMutex m_lock;
+    QWaitCondition m_changed;
+    std::deque<HeaderChunk> m_chunks;
+    bool m_closed = false;
+};
+
+// Listings of more entries than this build their tree on a second thread while the
+// headers are read: the reading (the decompression above all) and the tree then take
+// turns no longer. The views' capped listings stay on one thread.
+constexpr qint64 kArchiveTwoThreadsFrom = 100'000;
+constexpr size_t kArchiveChunkEntries = 4096;
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel, const ListingBatches &batches)
 {
     const qint64 cap = std::max<qint64>(limit, 0);
+    if (cap > kArchiveTwoThreadsFrom) {
+        ListingBuilder builder;
+        HeaderChunks chunks;
+        // The tree's thread: the entries in order, and the batches as the one-thread way
+        // hands them on.
+        bool builtLocked = false;
+        std::thread building([&] {
+            qint64 inserted = 0;
+            qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();
+            std::vector<std::string_view> parts;
+            HeaderChunk chunk;
+            while (chunks.pop(chunk)) {
+                for (const HeaderChunk::Entry &each : chunk.entries) {
+                    RawHeader entry;
+                    entry.path = chunk.bytes.data() + each.offset;
+                    entry.length = each.length;
+                    entry.kind = each.kind;
+                    entry.size = each.size;
+                    entry.seconds = each.seconds;
+                    entry.isLocked = each.isLocked;
+                    bytePathParts(entry.path, entry.length, parts);
+                    builtLocked = builtLocked || entry.isLocked;
+                    builder.insert(parts, entry);
+                    if (++inserted == nextBatch && inserted < cap) {
+                        Listing soFar;
+                        soFar.hasLocked = builtLocked;
+                        batches.heard(finishedListing(builder, std::move(soFar), false));
+                        nextBatch = inserted > std::numeric_limits<qint64>::max() / std::max(batches.growth, 2)
+                                        ? std::numeric_limits<qint64>::max()
+                                        : inserted * std::max(batches.growth, 2);
+                    }
+                }
+            }
+        });
+        qint64 accepted = 0;
+        Listing result;
+        HeaderChunk chunk;
+        std::vector<std::string_view> parts;
+        const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
+            if (entry.kind == HeaderKind::other)
+                return true;
+            if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
+                return true;
+            if (accepted == cap) {
+                result.isCut = true;
+                return false;
+            }
+            result.hasLocked = result.hasLocked || entry.isLocked;
+            ++accepted;
+            chunk.entries.push_back({chunk.bytes.size(), entry.length, entry.kind, entry.size, entry.seconds, entry.isLocked});
+            chunk.bytes.insert(chunk.bytes.end(), entry.path, entry.path + entry.length);
+            if (chunk.entries.size() == kArchiveChunkEntries)
+                chunks.push(std::exchange(chunk, HeaderChunk()));
+            return true;
+        });
+        if (!failed && !chunk.entries.empty())
+            chunks.push(std::move(chunk));
+        chunks.close();
+        building.join();
+        if (failed)
+            return *failed;
+        return finishedListing(builder, std::move(result), true);
+    }
     ListingBuilder builder;
     qint64 accepted = 0;
     qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();

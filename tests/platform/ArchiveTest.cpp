@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -573,6 +575,23 @@ TEST_F(ArchiveTest, ABigTreeListsAsThePlainWayDoes)
         expectSameListing(listing, *expected);
         EXPECT_EQ(listing.isCut, limit < 1'000'000);
     }
+
+    // Stopped, or cut off after many good entries: a failure, and nothing waits forever.
+    const std::atomic_bool stopped{true};
+    const auto cancelled = Archive::listing(path, 1'000'000, &stopped);
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(cancelled));
+    EXPECT_EQ(std::get<Archive::Failure>(cancelled).kind, Archive::Failure::Kind::cancelled);
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = home.path(QStringLiteral("cut.tar"));
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2 + 100)); // partway through an entry
+    half.close();
+    const auto damaged = Archive::listing(cut, 1'000'000);
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(damaged));
+    EXPECT_EQ(std::get<Archive::Failure>(damaged).kind, Archive::Failure::Kind::unreadable);
 }
 
 TEST_F(ArchiveTest, ADamagedArchiveOfAnyKindIsUnreadableNeverACrash)
