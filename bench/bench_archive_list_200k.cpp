@@ -1,6 +1,6 @@
 // archive-list-200k: a zip and a tar.gz of 200,000 entries in deep and wide folders,
 // generated here. Listed whole (unpacking reads the totals, the views the tree) against
-// bsdtar -tvf on the same files in the same run; capped at 20,000 as the views read it; and
+// bsdtar -tvf and -tf (-tzf) on the same files in the same run; capped at 20,000 as the views read it; and
 // one search keystroke over the 20,000 names. The views' first rows are the first batch the
 // loader hands to the main thread. Goals: whole listing ratio at most 1.0, the views' first
 // rows within 200 ms, a keystroke under 16 ms. QUENDO_BENCH_ARCHIVES names a folder where the
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
                 std::printf("%.0f ms\n", BenchFixtures::timedMs([&] { (void)Archive::listing(path, std::numeric_limits<qint64>::max()); }));
             continue;
         }
-        double whole = 1e18, freeing = 1e18, totals = 1e18, peer = 1e18, capped = 1e18, first = 1e18, loaded = 1e18;
+        double whole = 1e18, freeing = 1e18, totals = 1e18, peer = 1e18, plainPeer = 1e18, capped = 1e18, first = 1e18, loaded = 1e18;
         QList<double> keys(9, 1e18); // the best of each keystroke
         for (int run = 0; run < kRuns; ++run) {
             // The listing is a value its caller keeps: freeing it is timed on its own.
@@ -151,8 +151,11 @@ int main(int argc, char **argv)
                 if (!std::holds_alternative<Archive::Totals>(Archive::totals(path)))
                     std::fprintf(stderr, "archive-list-200k: the totals failed\n");
             }));
-            if (!bsdtar.isEmpty())
+            if (!bsdtar.isEmpty()) {
                 peer = std::min(peer, BenchFixtures::runPeer(bsdtar, {QStringLiteral("-tvf"), path}));
+                // Names only, as "bsdtar -tzf" lists a tar.gz.
+                plainPeer = std::min(plainPeer, BenchFixtures::runPeer(bsdtar, {zip ? QStringLiteral("-tf") : QStringLiteral("-tzf"), path}));
+            }
             FileItem item = FileItem::fromPath(path);
             ArchiveState state;
             capped = std::min(capped, BenchFixtures::timedMs([&] { state = ArchiveState::load(item); }));
@@ -175,6 +178,8 @@ int main(int argc, char **argv)
         std::printf("archive-list-200k %s: tree %.0f ms (freeing it later %.0f ms), totals %.0f ms, bsdtar -tvf %.0f ms, "
                     "ratio %.2f (with freeing %.2f, totals %.2f)\n",
                     kind, whole, freeing, totals, peer, whole / peer, (whole + freeing) / peer, totals / peer);
+        std::printf("archive-list-200k %s: tree %.0f ms, bsdtar %s %.0f ms, ratio %.2f\n", kind, whole,
+                    zip ? "-tf" : "-tzf", plainPeer, whole / plainPeer);
         std::printf("archive-list-200k %s: views' first rows %.0f ms (all 20,000 through the loader %.0f ms, read "
                     "alone %.0f ms), search keystroke %.2f ms\n",
                     kind, first, loaded, capped, keystroke);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -25,6 +26,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -324,15 +326,19 @@ public:
             if (folder == m_lastFolder) {
                 at = m_lastFolderItem;
             } else {
-                const auto known = m_folders.find(folder);
-                if (known != m_folders.end()) {
-                    at = known->second;
-                    m_lastFolder = known->first;
+                const quint64 hash = quint64(std::hash<std::string_view>()(folder));
+                FolderSlot *slot = folderSlot(hash, folder);
+                if (slot->item >= 0) {
+                    at = slot->item;
                 } else {
                     for (size_t i = 0; i + 1 < parts.size(); ++i)
                         at = child(at, parts[i]);
-                    m_lastFolder = m_folders.emplace(keep(folder), at).first->first;
+                    *slot = {hash, at, keep(folder)};
+                    if (++m_foldersUsed * 2 > m_folderSlots.size())
+                        growFolders();
+                    slot = folderSlot(hash, folder);
                 }
+                m_lastFolder = slot->path;
                 m_lastFolderItem = at;
             }
         }
@@ -351,9 +357,15 @@ public:
     {
         folders = 0;
         makeKeys();
-        QString noId;
         m_handsOver = last;
-        return childNodes(0, noId, folders);
+        buildBelowInParallel();
+        std::vector<int> order;
+        QList<Archive::Node> top = childNodes(0, QString(), folders, order);
+        for (const Built &built : m_built)
+            folders += built.folders;
+        m_built.clear();
+        m_builtAt.clear();
+        return top;
     }
 
 private:
@@ -365,6 +377,7 @@ private:
         int firstChild = -1;
         int nextSibling = -1;
         int childCount = 0;
+        bool decoded = false; // `name` is made
         bool isFolder = true;
         bool isLocked = false;
         std::optional<qint64> size = 0;
@@ -412,8 +425,7 @@ private:
         }
         const std::string_view kept = keep(name);
         const int index = int(m_items.size());
-        Item item;
-        item.name = PathText::decode(kept.data(), qsizetype(kept.size()));
+        Item item; // its name is made text later, on the threads that sort and make nodes
         item.parent = parent;
         item.bytes = kept.data();
         item.length = kept.size();
@@ -455,7 +467,7 @@ private:
         const auto work = [this, &wanted](size_t begin, size_t end) {
             for (size_t i = begin; i < end; ++i) {
                 const int at = wanted[i];
-                m_keys[size_t(at)].emplace(SortKeys::key(m_items[size_t(at)].name));
+                m_keys[size_t(at)].emplace(SortKeys::key(nameOf(m_items[size_t(at)])));
             }
         };
         const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -474,16 +486,16 @@ private:
 
     // Folders first, then by name as SortKeys::compareTexts orders names: each name's
     // collation key made once, texts that collate equal by code units.
-    QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders)
+    // `order` is the thread's scratch array: this folder's part goes at its end (the folders
+    // below add theirs after it and take them away again).
+    QList<Archive::Node> childNodes(int parent, const QString &parentId, int &folders, std::vector<int> &order)
     {
-        // The children's order in one shared scratch array, this folder's part at its end
-        // (the folders below add theirs after it and take them away again).
-        const size_t from = m_order.size();
+        const size_t from = order.size();
         for (int at = m_items[size_t(parent)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
-            m_order.push_back(at);
-        const size_t count = m_order.size() - from;
+            order.push_back(at);
+        const size_t count = order.size() - from;
         if (count > 1) {
-            std::sort(m_order.begin() + qsizetype(from), m_order.end(), [this](int a, int b) {
+            std::sort(order.begin() + qsizetype(from), order.end(), [this](int a, int b) {
                 const Item &first = m_items[size_t(a)];
                 const Item &second = m_items[size_t(b)];
                 if (first.isFolder != second.isFolder)
@@ -495,9 +507,10 @@ private:
         QList<Archive::Node> list;
         list.reserve(qsizetype(count));
         for (size_t i = from; i < from + count; ++i) {
-            const int at = m_order[i];
+            const int at = order[i];
             Item &item = m_items[size_t(at)];
             Archive::Node node;
+            nameOf(item);
             node.name = m_handsOver ? std::move(item.name) : item.name;
             node.id = parentId.isEmpty() ? node.name : parentId + QLatin1Char('/') + node.name;
             node.isFolder = item.isFolder;
@@ -509,7 +522,11 @@ private:
                 node.fileCount = 1;
             } else {
                 ++folders;
-                node.children = childNodes(at, node.id, folders);
+                const auto built = m_builtAt.find(at);
+                if (built != m_builtAt.end())
+                    node.children = std::move(m_built[built->second].children);
+                else
+                    node.children = childNodes(at, node.id, folders, order);
                 node.size = totalSize(node.children);
                 for (const Archive::Node &child : std::as_const(node.children)) {
                     node.isLocked = node.isLocked || child.isLocked;
@@ -518,8 +535,70 @@ private:
             }
             list.append(std::move(node));
         }
-        m_order.resize(from);
+        order.resize(from);
         return list;
+    }
+
+    // The item's name as text, made once.
+    const QString &nameOf(Item &item)
+    {
+        if (!item.decoded) {
+            item.name = PathText::decode(item.bytes, qsizetype(item.length));
+            item.decoded = true;
+        }
+        return item.name;
+    }
+
+    // The item's id: its path's parts as text joined by "/".
+    QString idOf(int at)
+    {
+        QStringList parts;
+        for (; at > 0; at = m_items[size_t(at)].parent)
+            parts.prepend(nameOf(m_items[size_t(at)]));
+        return parts.join(QLatin1Char('/'));
+    }
+
+    // Makes the nodes below a few folders near the top, each on a thread of its own: a big
+    // archive's nodes cost about as much as reading it. childNodes then takes them as made.
+    void buildBelowInParallel()
+    {
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        if (threads == 1 || m_items.size() < 20000)
+            return;
+        // Folders level by level from the top, until there are enough to share out.
+        std::vector<int> frontier{0};
+        for (int depth = 0; depth < 4 && frontier.size() < threads * 4; ++depth) {
+            std::vector<int> next;
+            for (const int folder : frontier)
+                for (int at = m_items[size_t(folder)].firstChild; at >= 0; at = m_items[size_t(at)].nextSibling)
+                    if (m_items[size_t(at)].isFolder)
+                        next.push_back(at);
+            if (next.empty())
+                break;
+            frontier = std::move(next);
+        }
+        if (frontier.size() < 2 || frontier.front() == 0)
+            return;
+        m_built.resize(frontier.size());
+        for (size_t i = 0; i < frontier.size(); ++i) {
+            m_built[i].item = frontier[i];
+            m_built[i].id = idOf(frontier[i]);
+            m_builtAt.emplace(frontier[i], int(i));
+        }
+        std::atomic<size_t> next{0};
+        const auto work = [this, &next] {
+            std::vector<int> order;
+            for (size_t i = next++; i < m_built.size(); i = next++) {
+                Built &built = m_built[i];
+                built.children = childNodes(built.item, built.id, built.folders, order);
+            }
+        };
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < std::min(threads, frontier.size()); ++t)
+            workers.emplace_back(work);
+        work();
+        for (std::thread &worker : workers)
+            worker.join();
     }
 
 public:
@@ -537,11 +616,45 @@ public:
 private:
     std::vector<Item> m_items;
     std::vector<std::optional<QCollatorSortKey>> m_keys; // by item, made once all are read
-    std::unordered_map<std::string_view, int> m_folders; // a folder's path as written: its item
-    std::string_view m_lastFolder; // the last entry's folder, kept in m_folders
+    // A folder's path as written, to its item: one open-addressed table, as for children.
+    struct FolderSlot {
+        quint64 hash = 0;
+        int item = -1;
+        std::string_view path;
+    };
+    std::vector<FolderSlot> m_folderSlots = std::vector<FolderSlot>(1024);
+    size_t m_foldersUsed = 0;
+
+    FolderSlot *folderSlot(quint64 hash, std::string_view path)
+    {
+        const size_t mask = m_folderSlots.size() - 1;
+        for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+            FolderSlot &slot = m_folderSlots[at];
+            if (slot.item < 0 || (slot.hash == hash && slot.path == path))
+                return &slot;
+        }
+    }
+
+    void growFolders()
+    {
+        std::vector<FolderSlot> old(m_folderSlots.size() * 2);
+        old.swap(m_folderSlots);
+        for (const FolderSlot &slot : old)
+            if (slot.item >= 0)
+                *folderSlot(slot.hash, slot.path) = slot;
+    }
+    std::string_view m_lastFolder; // the last entry's folder, kept with the folders
     int m_lastFolderItem = 0;
-    std::vector<int> m_order;
     bool m_handsOver = false;
+    // Children made ahead by buildBelowInParallel, by folder item.
+    struct Built {
+        int item = 0;
+        QString id;
+        QList<Archive::Node> children;
+        int folders = 0;
+    };
+    std::vector<Built> m_built;
+    std::unordered_map<int, int> m_builtAt;
     struct Slot {
         quint64 hash = 0;
         int item = -1;
@@ -761,10 +874,136 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
     return listing(archivePath, limit, cancel, ListingBatches{});
 }
 
+namespace {
+
+// Headers read but not yet in the tree: their paths' bytes and facts, in order.
+struct HeaderChunk {
+    struct Entry {
+        size_t offset = 0;
+        size_t length = 0;
+        HeaderKind kind = HeaderKind::other;
+        std::optional<qint64> size;
+        std::optional<qint64> seconds;
+        bool isLocked = false;
+    };
+    std::vector<char> bytes;
+    std::vector<Entry> entries;
+};
+
+// Chunks from the thread that reads to the thread that builds, a few at a time.
+class HeaderChunks {
+public:
+    void push(HeaderChunk &&chunk)
+    {
+        QMutexLocker locker(&m_lock);
+        while (m_chunks.size() >= kAhead)
+            m_changed.wait(&m_lock);
+        m_chunks.push_back(std::move(chunk));
+        m_changed.wakeAll();
+    }
+    void close()
+    {
+        QMutexLocker locker(&m_lock);
+        m_closed = true;
+        m_changed.wakeAll();
+    }
+    // False once closed and empty.
+    bool pop(HeaderChunk &chunk)
+    {
+        QMutexLocker locker(&m_lock);
+        while (m_chunks.empty() && !m_closed)
+            m_changed.wait(&m_lock);
+        if (m_chunks.empty())
+            return false;
+        chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_changed.wakeAll();
+        return true;
+    }
+
+private:
+    static constexpr size_t kAhead = 8;
+    QMutex m_lock;
+    QWaitCondition m_changed;
+    std::deque<HeaderChunk> m_chunks;
+    bool m_closed = false;
+};
+
+// Listings of more entries than this build their tree on a second thread while the
+// headers are read: the reading (the decompression above all) and the tree then take
+// turns no longer. The views' capped listings stay on one thread.
+constexpr qint64 kArchiveTwoThreadsFrom = 100'000;
+constexpr size_t kArchiveChunkEntries = 4096;
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel, const ListingBatches &batches)
 {
     const qint64 cap = std::max<qint64>(limit, 0);
+    if (cap > kArchiveTwoThreadsFrom) {
+        ListingBuilder builder;
+        HeaderChunks chunks;
+        // The tree's thread: the entries in order, and the batches as the one-thread way
+        // hands them on.
+        bool builtLocked = false;
+        std::thread building([&] {
+            qint64 inserted = 0;
+            qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();
+            std::vector<std::string_view> parts;
+            HeaderChunk chunk;
+            while (chunks.pop(chunk)) {
+                for (const HeaderChunk::Entry &each : chunk.entries) {
+                    RawHeader entry;
+                    entry.path = chunk.bytes.data() + each.offset;
+                    entry.length = each.length;
+                    entry.kind = each.kind;
+                    entry.size = each.size;
+                    entry.seconds = each.seconds;
+                    entry.isLocked = each.isLocked;
+                    bytePathParts(entry.path, entry.length, parts);
+                    builtLocked = builtLocked || entry.isLocked;
+                    builder.insert(parts, entry);
+                    if (++inserted == nextBatch && inserted < cap) {
+                        Listing soFar;
+                        soFar.hasLocked = builtLocked;
+                        batches.heard(finishedListing(builder, std::move(soFar), false));
+                        nextBatch = inserted > std::numeric_limits<qint64>::max() / std::max(batches.growth, 2)
+                                        ? std::numeric_limits<qint64>::max()
+                                        : inserted * std::max(batches.growth, 2);
+                    }
+                }
+            }
+        });
+        qint64 accepted = 0;
+        Listing result;
+        HeaderChunk chunk;
+        std::vector<std::string_view> parts;
+        const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
+            if (entry.kind == HeaderKind::other)
+                return true;
+            if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
+                return true;
+            if (accepted == cap) {
+                result.isCut = true;
+                return false;
+            }
+            result.hasLocked = result.hasLocked || entry.isLocked;
+            ++accepted;
+            chunk.entries.push_back({chunk.bytes.size(), entry.length, entry.kind, entry.size, entry.seconds, entry.isLocked});
+            chunk.bytes.insert(chunk.bytes.end(), entry.path, entry.path + entry.length);
+            if (chunk.entries.size() == kArchiveChunkEntries)
+                chunks.push(std::exchange(chunk, HeaderChunk()));
+            return true;
+        });
+        if (!failed && !chunk.entries.empty())
+            chunks.push(std::move(chunk));
+        chunks.close();
+        building.join();
+        if (failed)
+            return *failed;
+        return finishedListing(builder, std::move(result), true);
+    }
     ListingBuilder builder;
     qint64 accepted = 0;
     qint64 nextBatch = batches.heard ? std::max<qint64>(batches.first, 1) : std::numeric_limits<qint64>::max();

@@ -81,7 +81,7 @@ Result<Listing> listing(const QString &archive, qint64 limit, const std::atomic_
 // show its first rows at once: the first when `first` entries are accepted, then each
 // time their number has grown `growth`-fold. Each is sorted and counted as a whole listing
 // of those entries is (never cut); the whole listing is still the result. `heard` runs on
-// the reading thread.
+// a thread of the listing's own, never the caller's, one call at a time.
 struct ListingBatches {
     qint64 first = 1000;
     int growth = 4;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -544,6 +546,52 @@ TEST_F(ArchiveTest, ListingMatchesThePlainWayOverEveryKindOfArchive)
         EXPECT_EQ(std::get<Archive::Totals>(totals).entries, accepted);
         EXPECT_GT(accepted, 300);
     }
+}
+
+// A listing big enough that its nodes are made on several threads, folder by folder near
+// the top: it is still the listing the plain way gives, whole and cut.
+TEST_F(ArchiveTest, ABigTreeListsAsThePlainWayDoes)
+{
+    QList<Entry> entries = referenceEntries();
+    for (int i = 0; i < 24'000; ++i) {
+        QByteArray path = "top/" + QByteArray::number(i % 3) + "/m" + QByteArray::number(i % 11);
+        if (i % 5 == 0)
+            path += "/deeper";
+        path += (i % 2 ? "/File " : "/file ") + QByteArray::number(i) + ".txt";
+        entries.append(Entry::file(path, QByteArray(i % 3, 'x')));
+    }
+    entries.append(Entry::file("top/1/m2/file 7.txt", "repeated, longer"));
+    entries.append(Entry::folder("top/2"));
+    entries.append(Entry::file("top/0/m0/caf\xe9.txt"));
+    entries.append(Entry::file("top/0/m0/caf\xe8.txt"));
+    entries.append(Entry::file("top/loose.txt"));
+    const QString path = home.path(QStringLiteral("big.tar"));
+    ASSERT_TRUE(ArchiveFixture::write(path, Format::pax, entries));
+    for (const qint64 limit : {qint64(1'000'000), qint64(21'000)}) {
+        SCOPED_TRACE(limit);
+        const std::optional<Archive::Listing> expected = referenceListing(path, limit);
+        ASSERT_TRUE(expected.has_value());
+        const Archive::Listing listing = listed(path, limit);
+        expectSameListing(listing, *expected);
+        EXPECT_EQ(listing.isCut, limit < 1'000'000);
+    }
+
+    // Stopped, or cut off after many good entries: a failure, and nothing waits forever.
+    const std::atomic_bool stopped{true};
+    const auto cancelled = Archive::listing(path, 1'000'000, &stopped);
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(cancelled));
+    EXPECT_EQ(std::get<Archive::Failure>(cancelled).kind, Archive::Failure::Kind::cancelled);
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = home.path(QStringLiteral("cut.tar"));
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2 + 100)); // partway through an entry
+    half.close();
+    const auto damaged = Archive::listing(cut, 1'000'000);
+    ASSERT_TRUE(std::holds_alternative<Archive::Failure>(damaged));
+    EXPECT_EQ(std::get<Archive::Failure>(damaged).kind, Archive::Failure::Kind::unreadable);
 }
 
 TEST_F(ArchiveTest, ADamagedArchiveOfAnyKindIsUnreadableNeverACrash)

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -62,6 +64,7 @@ MarkdownEditorFeed::MarkdownEditorFeed(QPlainTextEdit *editor) : QObject(editor)
     m_fill->setInterval(0);
     connect(m_fill, &QTimer::timeout, this, &MarkdownEditorFeed::fillStep);
     connect(m_editor->document(), &QTextDocument::contentsChange, this, &MarkdownEditorFeed::follow);
+    m_editor->installEventFilter(this);
 }
 
 MarkdownEditorFeed::~MarkdownEditorFeed()
@@ -97,11 +100,18 @@ void MarkdownEditorFeed::follow(int position, int removed, int added)
     const qsizetype at = std::clamp<qsizetype>(position, 0, m_size);
     const qsizetype gone = std::clamp<qsizetype>(removed, 0, m_size - at);
     const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, length - at));
+    const bool typed = m_filling && !m_typedUndoing;
     if (m_size - gone + come == length + rest) {
         QTextCursor piece(document);
         piece.setPosition(int(at));
         piece.setPosition(int(at + come), QTextCursor::KeepAnchor);
         QString text = editorForm(piece.selectedText());
+        if (typed) {
+            // Kept with what it took away, so that it can be taken back.
+            settle();
+            m_typed.push_back({at, m_text.mid(at, gone), text});
+            m_undone.clear();
+        }
         if (m_copying)
             m_waiting.push_back({at, gone, std::move(text)});
         else
@@ -109,6 +119,11 @@ void MarkdownEditorFeed::follow(int position, int removed, int added)
         m_size += come - gone;
     } else {
         // Out of step: the editor's whole text, then what a fill has still to put in.
+        if (typed) {
+            settle();
+            m_typed.push_back({0, m_text.left(m_size - rest), editorForm(document->toRawText())});
+            m_undone.clear();
+        }
         ++m_ticket;
         m_copying = false;
         m_waiting.clear();
@@ -235,6 +250,8 @@ void MarkdownEditorFeed::startFill(const QString &text)
     m_syncing = false;
     m_source = text;
     m_at = 0;
+    m_typed.clear(); // the text from outside wins over what was typed into the old one
+    m_undone.clear();
     feedDrop(std::exchange(m_text, text));
     m_size = m_text.size();
     m_filling = true;
@@ -282,8 +299,97 @@ void MarkdownEditorFeed::fillStep()
     m_fill->stop();
     m_source = QString();
     m_at = 0;
-    document->setUndoRedoEnabled(true);
+    handTypedToUndo();
     Q_EMIT filled();
+}
+
+void MarkdownEditorFeed::replace(qsizetype at, qsizetype removedSize, const QString &added)
+{
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(int(at));
+    cursor.setPosition(int(at + removedSize), QTextCursor::KeepAnchor);
+    cursor.insertText(added);
+}
+
+void MarkdownEditorFeed::undoTyped()
+{
+    if (m_typed.empty())
+        return;
+    Typed edit = std::move(m_typed.back());
+    m_typed.pop_back();
+    m_typedUndoing = true;
+    replace(edit.at, edit.added.size(), edit.removed);
+    m_typedUndoing = false;
+    QTextCursor caret(m_editor->document());
+    caret.setPosition(int(edit.at + edit.removed.size()));
+    m_editor->setTextCursor(caret);
+    m_undone.push_back(std::move(edit));
+}
+
+void MarkdownEditorFeed::redoTyped()
+{
+    if (m_undone.empty())
+        return;
+    Typed edit = std::move(m_undone.back());
+    m_undone.pop_back();
+    m_typedUndoing = true;
+    replace(edit.at, edit.removed.size(), edit.added);
+    m_typedUndoing = false;
+    QTextCursor caret(m_editor->document());
+    caret.setPosition(int(edit.at + edit.added.size()));
+    m_editor->setTextCursor(caret);
+    m_typed.push_back(std::move(edit));
+}
+
+void MarkdownEditorFeed::handTypedToUndo()
+{
+    QTextDocument *document = m_editor->document();
+    if (m_typed.empty()) {
+        m_undone.clear();
+        document->setUndoRedoEnabled(true);
+        return;
+    }
+    // Taken back while undo is still off, then made again with it on: the text ends as it
+    // was, and each edit is now one the editor can undo.
+    const QTextCursor before = m_editor->textCursor();
+    const int anchor = before.anchor(), position = before.position();
+    const int scrolled = m_editor->verticalScrollBar()->value();
+    m_syncing = true;
+    for (auto edit = m_typed.rbegin(); edit != m_typed.rend(); ++edit)
+        replace(edit->at, edit->added.size(), edit->removed);
+    document->setUndoRedoEnabled(true);
+    for (const Typed &edit : m_typed)
+        replace(edit.at, edit.removed.size(), edit.added);
+    m_syncing = false;
+    m_typed.clear();
+    m_undone.clear();
+    QTextCursor caret(document);
+    caret.setPosition(anchor);
+    caret.setPosition(position, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(caret);
+    m_editor->verticalScrollBar()->setValue(scrolled);
+}
+
+bool MarkdownEditorFeed::eventFilter(QObject *watched, QEvent *event)
+{
+    // While the editor fills its own undo is off: Undo and Redo are the feed's.
+    if (m_filling && watched == m_editor
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = !undo && key->matches(QKeySequence::Redo);
+        if (undo || redo) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept(); // the key comes to the editor, not to a shortcut of the window
+            } else if (undo) {
+                undoTyped();
+            } else {
+                redoTyped();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MarkdownEditorFeed::finishFill()

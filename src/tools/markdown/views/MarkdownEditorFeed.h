@@ -16,6 +16,9 @@ class QTimer;
 // - a text from outside goes in as one undoable edit of the span that differs, when that
 //   span is small; otherwise the editor is filled a piece per turn of the event loop, and
 //   typing already works in the part shown.
+// A fill is no step to undo, so the editor's own undo is off while it lasts: the feed keeps
+// the person's edits meanwhile, takes Undo and Redo for them itself, and once the text is
+// all in hands them to the editor's undo as edits of its own.
 // Line ends are "\n" in the copy, as the editor makes them. Main thread.
 class MarkdownEditorFeed : public QObject {
     Q_OBJECT
@@ -43,10 +46,19 @@ Q_SIGNALS:
     // A fill put its last piece in.
     void filled();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Edit {
         qsizetype at = 0;
         qsizetype gone = 0;
+        QString added;
+    };
+    // An edit the person made while the editor filled, with what it took away.
+    struct Typed {
+        qsizetype at = 0;
+        QString removed;
         QString added;
     };
 
@@ -55,6 +67,11 @@ private:
     void startFill(const QString &text);
     void ownCopy();
     void settle(); // applies the waiting keystrokes to the text, copying it if shared
+    // Puts `added` in place of the `removed.size()` characters at `at`, as the feed's own edit.
+    void replace(qsizetype at, qsizetype removedSize, const QString &added);
+    void undoTyped();
+    void redoTyped();
+    void handTypedToUndo(); // the fill is over: the edits made meanwhile become undoable
     qsizetype remainder() const { return m_filling ? m_source.size() - m_at : 0; }
 
     QPlainTextEdit *m_editor;
@@ -67,5 +84,8 @@ private:
     bool m_filling = false;
     QString m_source;            // the text a fill puts in
     qsizetype m_at = 0;          // how much of m_source is in the editor
+    std::vector<Typed> m_typed;  // the person's edits while filling, oldest first
+    std::vector<Typed> m_undone; // those taken back by Undo meanwhile, the last one last
+    bool m_typedUndoing = false; // the feed itself takes back or redoes a typed edit
     QTimer *m_fill;
 };

@@ -109,6 +109,62 @@ TEST(MarkdownEditorFeed, FollowsEveryKindOfEditWhileItsCopyIsRenewed)
     }
 }
 
+// Every edit made while the editor fills is kept and can be taken back, then and after:
+// the feed takes Undo and Redo while the editor's own undo is off, and at the end of the
+// fill hands the edits to it; the fill itself is never a step to undo.
+TEST(MarkdownEditorFeed, EditsWhileTheEditorFillsAreKeptAndCanBeUndone)
+{
+    QPlainTextEdit editor;
+    editor.resize(500, 400);
+    editor.show();
+    MarkdownEditorFeed feed(&editor);
+    const QString text = bigText();
+    feed.show(text);
+    ASSERT_TRUE(feed.isFilling());
+    const auto undoKey = [&editor] { press(&editor, Qt::Key_Z, Qt::ControlModifier); };
+    const auto redoKey = [&editor] { press(&editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+
+    undoKey(); // nothing typed yet: the text shown so far stays
+    EXPECT_TRUE(text.startsWith(shown(editor)));
+    EXPECT_GT(shown(editor).size(), 0);
+
+    caretAt(editor, 0);
+    type(&editor, QStringLiteral("Hi "));
+    const int shownEnd = editor.document()->characterCount() - 1;
+    caretAt(editor, shownEnd);
+    type(&editor, QStringLiteral("!"));
+    caretAt(editor, 40, 10);
+    press(&editor, Qt::Key_Backspace);
+    QString expected = text;
+    expected.insert(shownEnd - 3, QLatin1Char('!'));
+    expected.insert(0, QStringLiteral("Hi "));
+    QString deleted = expected;
+    deleted.remove(10, 30);
+    ASSERT_TRUE(feed.isFilling()) << "the edits are to be made while the editor fills";
+    EXPECT_EQ(feed.text(), deleted);
+
+    // Undo and Redo while it fills: the deletion comes back, goes again, comes back.
+    undoKey();
+    EXPECT_EQ(feed.text(), expected);
+    EXPECT_TRUE(expected.startsWith(shown(editor)));
+    redoKey();
+    EXPECT_EQ(feed.text(), deleted);
+    undoKey();
+    EXPECT_EQ(feed.text(), expected);
+
+    ASSERT_EVENTUALLY(!feed.isFilling());
+    EXPECT_EQ(shown(editor), expected) << "nothing typed while it filled is lost";
+    EXPECT_EQ(feed.text(), expected);
+
+    // Now the editor's own undo takes back every edit, and stops at the text as read.
+    ASSERT_TRUE(editor.document()->isUndoAvailable());
+    for (int step = 0; step < 10 && editor.document()->isUndoAvailable(); ++step)
+        undoKey();
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_EQ(shown(editor), text);
+    EXPECT_EQ(feed.text(), text);
+}
+
 TEST(MarkdownEditorFeed, AChangeFromOutsideIsOneEditOrAFill)
 {
     QPlainTextEdit editor;
