@@ -171,6 +171,11 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
 
 void TourFrame::display(TourPage page, double time, bool reduceMotion)
 {
+    // On the same page with its texts already written out, only the picture above them moves:
+    // the texts, Continue, the dots and Skip are not painted again.
+    const QString lineBefore = lineText();
+    const int stepBefore = stepNumber();
+    const bool textsStill = page == m_page && reduceMotion == m_reduceMotion && textsWritten();
     m_page = page;
     m_time = time;
     m_reduceMotion = reduceMotion;
@@ -196,7 +201,17 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
         m_pill->hide();
     }
     place();
-    update();
+    if (textsStill && textsWritten() && lineText() == lineBefore && stepNumber() == stepBefore)
+        update(0, 0, width(), qCeil(height() - 54 - textBlockHeight()));
+    else
+        update();
+}
+
+bool TourFrame::textsWritten() const
+{
+    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
+    return pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
+        && lineLetter(lastLetter(lineText())) >= 1;
 }
 
 double TourFrame::pillOpacity() const
@@ -329,9 +344,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
 
     const double textTop = height() - 54 - textBlockHeight();
     const QString line = lineText();
-    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
-    if (pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
-        && lineLetter(lastLetter(line)) >= 1) {
+    if (textsWritten()) {
         // Once written out, the texts stand still: kept as one picture per page and look.
         static QHash<QString, Inked> kept;
         const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
