@@ -122,6 +122,8 @@ int main(int argc, char **argv)
             b += v;
         std::printf("tour-frames: quendo %.2f ms, QSvgGenerator + rsvg-convert %.2f ms per frame, ratio %.3f\n",
                     a / oursSampled.size(), b / theirs.size(), a / b);
+    } else if (qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER")) {
+        std::printf("tour-frames: peer left out (TOUR_FRAMES_NO_PEER)\n");
     } else {
         std::printf("tour-frames: rsvg-convert is not installed (scripts/install-deps --bench), no peer figure\n");
     }
