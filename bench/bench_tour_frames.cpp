@@ -1,7 +1,8 @@
 // Every tour page drawn offscreen over one cycle of its clock at 60 steps a second, at
 // device-pixel ratios 1 and 2: the 95th-percentile frame on the software raster path. The
 // peer draws a sample of the same frames the other way: written by QSvgGenerator and drawn
-// by rsvg-convert, in the same run.
+// by rsvg-convert, in the same run. Each frame's processor time (all threads) is shown beside
+// its wall time, so a figure taken on a busy machine can be read for what the drawing costs.
 #include "tour/DevTour.h"
 #include "tour/TourPage.h"
 #include "tour/WorkspacesDemo.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +31,13 @@ double cycleOf(TourPage page)
     case TourPage::developer: return DevTour::kSlot * DevTour::pages().size();
     default: return 4;
     }
+}
+
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double percentile(QList<double> values, double q)
@@ -51,22 +60,29 @@ int main(int argc, char **argv)
     const bool peer = QFile::exists(QStringLiteral("/usr/bin/rsvg-convert")) && !qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER");
     QList<double> ours, theirs, oursSampled;
     QElapsedTimer timer;
-    for (const qreal dpr : {1.0, 2.0}) {
-        QList<double> frames;
+    QList<qreal> ratios{1.0, 2.0};
+    if (qEnvironmentVariableIsSet("TOUR_FRAMES_DPR")) // one ratio only, for a quick look
+        ratios = {qEnvironmentVariable("TOUR_FRAMES_DPR").toDouble()};
+    for (const qreal dpr : ratios) {
+        QList<double> frames, cpu;
         QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         for (TourPage page : TourPages::all()) {
-            QList<double> pageFrames;
+            QList<double> pageFrames, pageCpu;
             const int steps = int(cycleOf(page) * 60);
             for (int i = 0; i < steps; ++i) {
                 const double t = i / 60.0;
                 timer.start();
+                const double cpuStart = cpuMs();
                 frame.display(page, t, false);
                 image.fill(Qt::white);
                 QPainter p(&image);
                 frame.render(&p);
                 p.end();
                 const double ms = double(timer.nsecsElapsed()) / 1e6;
+                const double cpuSpent = cpuMs() - cpuStart;
+                cpu << cpuSpent;
+                pageCpu << cpuSpent;
                 frames << ms;
                 pageFrames << ms;
                 ours << ms;
@@ -87,11 +103,14 @@ int main(int argc, char **argv)
                     theirs << double(timer.nsecsElapsed()) / 1e6;
                 }
             }
-            std::printf("tour-frames dpr %.0f %s: p95 %.2f ms, median %.2f ms\n", dpr,
-                        qPrintable(TourPages::name(page)), percentile(pageFrames, 0.95), percentile(pageFrames, 0.5));
+            std::printf("tour-frames dpr %.0f %s: p95 %.2f ms, median %.2f ms; processor p95 %.2f ms, median %.2f ms\n",
+                        dpr, qPrintable(TourPages::name(page)), percentile(pageFrames, 0.95),
+                        percentile(pageFrames, 0.5), percentile(pageCpu, 0.95), percentile(pageCpu, 0.5));
         }
-        std::printf("tour-frames dpr %.0f: %lld frames, p95 %.2f ms, median %.2f ms, max %.2f ms\n", dpr,
-                    qlonglong(frames.size()), percentile(frames, 0.95), percentile(frames, 0.5), percentile(frames, 1.0));
+        std::printf("tour-frames dpr %.0f: %lld frames, p95 %.2f ms, median %.2f ms, max %.2f ms; processor p95 %.2f ms, "
+                    "median %.2f ms\n",
+                    dpr, qlonglong(frames.size()), percentile(frames, 0.95), percentile(frames, 0.5),
+                    percentile(frames, 1.0), percentile(cpu, 0.95), percentile(cpu, 0.5));
     }
     std::printf("tour-frames: quendo p95 %.2f ms over %lld frames (goal under 16 ms)\n", percentile(ours, 0.95),
                 qlonglong(ours.size()));
@@ -103,6 +122,8 @@ int main(int argc, char **argv)
             b += v;
         std::printf("tour-frames: quendo %.2f ms, QSvgGenerator + rsvg-convert %.2f ms per frame, ratio %.3f\n",
                     a / oursSampled.size(), b / theirs.size(), a / b);
+    } else if (qEnvironmentVariableIsSet("TOUR_FRAMES_NO_PEER")) {
+        std::printf("tour-frames: peer left out (TOUR_FRAMES_NO_PEER)\n");
     } else {
         std::printf("tour-frames: rsvg-convert is not installed (scripts/install-deps --bench), no peer figure\n");
     }

@@ -306,3 +306,77 @@ TEST_F(TourTest, StickersAreDrawnWithTheColourEmojiFont)
 }
 
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+}
+
+// The frame paints every pixel of itself (nothing under it is painted for its frames), at any
+// screen ratio, with or without the kept window.
+TEST_F(TourTest, FramePaintsAllOfItselfInItsHostsGround)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const TourPage page : {TourPage::home, TourPage::developer, TourPage::shelf, TourPage::more}) {
+            TourFrame frame;
+            frame.resize(1000, 760);
+            QPalette palette = frame.palette();
+            palette.setColor(QPalette::Window, QColor(0x33, 0x66, 0x99));
+            frame.setPalette(palette);
+            EXPECT_TRUE(frame.testAttribute(Qt::WA_OpaquePaintEvent));
+            frame.display(page, 3.0, false);
+            QImage image(QSize(1000, 760) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::magenta);
+            QPainter p(&image);
+            frame.render(&p);
+            p.end();
+            int magenta = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    magenta += image.pixel(x, y) == qRgb(255, 0, 255);
+            EXPECT_EQ(magenta, 0) << "page " << int(page) << " ratio " << ratio;
+            // The corners are the host's ground, the shadow included in the kept window or not.
+            for (const QPoint corner : {QPoint(2, 2), QPoint(image.width() - 3, image.height() - 3)})
+                EXPECT_EQ(image.pixel(corner), qRgb(0x33, 0x66, 0x99)) << "page " << int(page) << " ratio " << ratio;
+        }
+    }
+}
+
+// Once the texts are written out, a frame repaints only the picture above them: Continue and
+// the dots are not painted again until the page or its caption changes.
+TEST_F(TourTest, LaterFramesRepaintOnlyThePictureAboveTheTexts)
+{
+    TourFrame frame;
+    frame.resize(1000, 760);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.display(TourPage::clean, 3.0, false);
+    QCoreApplication::processEvents();
+    PaintCounter continuePaints, dotPaints;
+    frame.continueButton()->installEventFilter(&continuePaints);
+    frame.dots().at(0)->installEventFilter(&dotPaints);
+    frame.display(TourPage::clean, 3.1, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(continuePaints.count, 0);
+    EXPECT_EQ(dotPaints.count, 0);
+    // A new page, and a headline still being written, repaint the texts.
+    frame.display(TourPage::bookmarks, 0.2, false);
+    QCoreApplication::processEvents();
+    EXPECT_GT(continuePaints.count, 0);
+    const int before = continuePaints.count;
+    frame.display(TourPage::bookmarks, 0.3, false); // the headline is still being written
+    QCoreApplication::processEvents();
+    EXPECT_GT(continuePaints.count, before);
+}

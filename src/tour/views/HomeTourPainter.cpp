@@ -295,10 +295,9 @@ void quickChips(QPainter &p, double centreX, double y, bool dark)
 void widgetCard(QPainter &outer, const QRectF &r, HomeWidgetKind kind, const QString &key, bool dark,
                 const std::function<void(QPainter &, QRectF)> &face)
 {
-    shadow(outer, r, HomeWidgetCard::kRadius, 10, 4, 0.12);
     const ViewLook look = ViewLook::current();
-    layer(outer, QStringLiteral("widget|%1|%2|%3|%4|%5").arg(int(kind)).arg(key).arg(dark).arg(look.window.rgba()).arg(look.primary.rgba()),
-          r, [&](QPainter &p, const QRectF &) {
+    shadowedLayer(outer, QStringLiteral("widget|%1|%2|%3|%4|%5").arg(int(kind)).arg(key).arg(dark).arg(look.window.rgba()).arg(look.primary.rgba()),
+          r, HomeWidgetCard::kRadius, 10, 4, 0.12, [&](QPainter &p, const QRectF &) {
         p.translate(-r.topLeft());
         HomeWidgetCard::paintFrame(p, r, look);
         const QFont titleFont = HomeWidgetCard::titleFont();
@@ -402,8 +401,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
             if (photo) {
                 const double s = 0.8 + 0.2 * TourCurves::easeOutBack(swap);
                 transformed(p, r, std::min(1.0, 1.6 * swap), s, 0, [&] {
-                    shadow(p, r, 16, 10, 4, 0.12);
-                    layer(p, QStringLiteral("photoframe"), r, [&](QPainter &p, const QRectF &) {
+                    shadowedLayer(p, QStringLiteral("photoframe"), r, 16, 10, 4, 0.12, [&](QPainter &p, const QRectF &) {
                     p.translate(-r.topLeft());
                     p.save();
                     QPainterPath clip;

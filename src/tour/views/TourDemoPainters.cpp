@@ -382,10 +382,9 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
     for (int i = 0; i < features.size(); ++i) {
         const QRectF tile((i % 4) * (w + 10), (i / 4) * (h + 10), w, h);
         popIn(p, tile, TourTimelines::gridTile(i, t), [&] {
-            shadow(p, tile, 13, 8, 4, 0.1);
             const QString key = featureKey(features[i]);
-            layer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
-                  [&](QPainter &p, const QRectF &) {
+            shadowedLayer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
+                          13, 8, 4, 0.1, [&](QPainter &p, const QRectF &) {
             p.translate(-tile.topLeft());
             roundRect(p, tile, 13, dark ? rgb(0x252525) : rgb(0xFFFFFF), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
             const QRectF well(tile.left() + 8, tile.top() + 8, w - 16, 64);

@@ -11,6 +11,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QHash>
 #include <QPushButton>
@@ -70,6 +71,34 @@ const LetterPlaces &placesOf(const QString &text, const QFont &font)
     if (cache.size() > 200)
         cache.clear();
     return *cache.insert(key, places);
+}
+
+// The part of a transparent image that holds anything, and where it lay.
+struct Inked {
+    QImage image;
+    QPoint at;
+};
+
+Inked inkedPart(const QImage &image)
+{
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (bottom < 0)
+        return {QImage(), QPoint()};
+    const QRect inked(QPoint(left, top), QPoint(right, bottom));
+    QImage part = image.copy(inked);
+    part.setDevicePixelRatio(image.devicePixelRatio());
+    return {part, inked.topLeft()};
 }
 
 // Writes `text` centred on `centreX`, letter k at the opacity `opacity(k)`.
@@ -135,11 +164,18 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
         Q_EMIT seek(m_page == TourPage::developer ? DevTour::pickTime(i) : WorkspacesDemo::pickTime(i));
     });
     m_pill->hide();
+    // Every pixel is painted here, so nothing under the frame is painted for its frames.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     display(TourPage::home, 0, false);
 }
 
 void TourFrame::display(TourPage page, double time, bool reduceMotion)
 {
+    // On the same page with its texts already written out, only the picture above them moves:
+    // the texts, Continue, the dots and Skip are not painted again.
+    const QString lineBefore = lineText();
+    const int stepBefore = stepNumber();
+    const bool textsStill = page == m_page && reduceMotion == m_reduceMotion && textsWritten();
     m_page = page;
     m_time = time;
     m_reduceMotion = reduceMotion;
@@ -165,7 +201,17 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
         m_pill->hide();
     }
     place();
-    update();
+    if (textsStill && textsWritten() && lineText() == lineBefore && stepNumber() == stepBefore)
+        update(0, 0, width(), qCeil(height() - 54 - textBlockHeight()));
+    else
+        update();
+}
+
+bool TourFrame::textsWritten() const
+{
+    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
+    return pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
+        && lineLetter(lastLetter(lineText())) >= 1;
 }
 
 double TourFrame::pillOpacity() const
@@ -262,7 +308,7 @@ void TourFrame::resizeEvent(QResizeEvent *)
     place();
 }
 
-void TourFrame::paintEvent(QPaintEvent *)
+void TourFrame::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -272,22 +318,35 @@ void TourFrame::paintEvent(QPaintEvent *)
     const QRectF picture = pictureRect();
     const double scale = picture.width() / (m_page == TourPage::more ? TourPictures::kGridSize.width()
                                                                         : TourPictures::kWindowSize.width());
+    // The frame paints all of itself (it is opaque): its host's ground, except where the kept
+    // window, which brings that ground under its shadow, is copied over it.
+    const QColor ground = palette().color(backgroundRole());
+    QRegion bare = event->region();
+    if (m_page != TourPage::more && ground.alpha() == 255) {
+        const QRectF kept = TourPictures::keptWindowRect();
+        const QRectF covered(picture.topLeft() + kept.topLeft() * scale, kept.size() * scale);
+        bare -= covered.adjusted(1, 1, -1, -1).toAlignedRect();
+    }
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : bare)
+        p.fillRect(r, ground);
+    p.restore();
+
     p.save();
     p.translate(picture.topLeft());
     p.scale(scale, scale);
     if (m_page == TourPage::more)
         TourPictures::paintMoreGrid(p, m_time, dark);
     else
-        TourPictures::paintWindow(p, m_page, m_time, m_reduceMotion, dark);
+        TourPictures::paintWindow(p, m_page, m_time, m_reduceMotion, dark, ground);
     p.restore();
 
     const double textTop = height() - 54 - textBlockHeight();
     const QString line = lineText();
-    const auto lastLetter = [](const QString &text) { return int(std::max<qsizetype>(1, text.size())) - 1; };
-    if (pillOpacity() >= 1 && headlineLetter(lastLetter(TourPages::headline(m_page))) >= 1
-        && lineLetter(lastLetter(line)) >= 1) {
+    if (textsWritten()) {
         // Once written out, the texts stand still: kept as one picture per page and look.
-        static QHash<QString, QPixmap> kept;
+        static QHash<QString, Inked> kept;
         const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
         const QString key = QString::number(int(m_page)) + u'|' + line + u'|' + QString::number(stepNumber()) + u'|'
             + QString::number(width()) + u'|' + QString::number(ratio) + u'|'
@@ -296,7 +355,7 @@ void TourFrame::paintEvent(QPaintEvent *)
             + QString::number(ThemePalette::current().sidebarIcon.color().rgba()) + u'|' + pillFont().key();
         auto it = kept.constFind(key);
         if (it == kept.constEnd()) {
-            QPixmap block(QSize(qCeil(width() * ratio), qCeil(textBlockHeight() * ratio)));
+            QImage block(QSize(qCeil(width() * ratio), qCeil(textBlockHeight() * ratio)), QImage::Format_ARGB32_Premultiplied);
             block.setDevicePixelRatio(ratio);
             block.fill(Qt::transparent);
             QPainter bp(&block);
@@ -304,23 +363,24 @@ void TourFrame::paintEvent(QPaintEvent *)
             bp.setRenderHint(QPainter::TextAntialiasing);
             paintTexts(bp, 0);
             bp.end();
+            // Only the written part is kept, so each frame copies no more than the texts.
             if (kept.size() > 40)
                 kept.clear();
-            it = kept.insert(key, block);
+            it = kept.insert(key, inkedPart(block));
         }
         const QTransform &world = p.worldTransform();
         if (world.type() <= QTransform::TxTranslate) {
-            const QPointF at = world.map(QPointF(0, textTop)) * ratio;
+            const QPointF at = world.map(QPointF(0, textTop)) * ratio + QPointF(it->at);
             // No transform left at all, the screen's ratio undone too: a straight copy.
             p.save();
             p.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
             p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            QPixmap pixels = *it;
+            QImage pixels = it->image;
             pixels.setDevicePixelRatio(1);
-            p.drawPixmap(QPointF(std::round(at.x()), std::round(at.y())), pixels);
+            p.drawImage(QPointF(std::round(at.x()), std::round(at.y())), pixels);
             p.restore();
         } else {
-            p.drawPixmap(QPointF(0, textTop), *it);
+            p.drawImage(QPointF(0, textTop) + QPointF(it->at) / ratio, it->image);
         }
     } else {
         paintTexts(p, textTop);

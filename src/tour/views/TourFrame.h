@@ -50,6 +50,7 @@ private:
     void place();
     void paintTexts(QPainter &p, double top);
     double textBlockHeight() const;
+    bool textsWritten() const; // the pill, headline and line all shown in full
 
     TourPage m_page = TourPage::home;
     double m_time = 0;

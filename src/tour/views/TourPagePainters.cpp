@@ -225,8 +225,7 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         const auto &pic = contents.pictures[i];
         const QRectF tile(x, y, pic.width, 150);
         popIn(p, tile, TourTimelines::workspaceItem(i + 2, local), [&] {
-            shadow(p, tile, 14, 8, 4, 0.16);
-            layer(p, QStringLiteral("wspic|") + pic.name, tile, [&](QPainter &p, const QRectF &) {
+            shadowedLayer(p, QStringLiteral("wspic|") + pic.name, tile, 14, 8, 4, 0.16, [&](QPainter &p, const QRectF &) {
             p.translate(-tile.topLeft());
             p.save();
             QPainterPath clip;
@@ -352,9 +351,8 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double cw = (width - 3 * 16) / 4;
     const double ch = 148 + 12 + 15 + 6 + 34 + 6 + 18 + 12;
     auto linkCard = [&](const TourSamples::TourLink &link, const QRectF &c, bool highlighted) {
-        shadow(p, c, 14, 10, 4, 0.06);
         const QString key = QStringLiteral("bookmark|%1|%2|%3|%4").arg(link.title).arg(dark).arg(highlighted).arg(accent().rgb());
-        layer(p, key, c, [&](QPainter &p, const QRectF &) {
+        shadowedLayer(p, key, c, 14, 10, 4, 0.06, [&](QPainter &p, const QRectF &) {
         p.translate(-c.topLeft());
         p.save();
         QPainterPath clip;

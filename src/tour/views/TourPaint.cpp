@@ -203,7 +203,7 @@ QImage blurredShape(int w, int h, double radius, double blur)
 
 }
 
-void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed)
+void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed, QPoint shift)
 {
     // At whole device pixels and without smoothing the image is copied row by row; any
     // scaling or smoothing sends it through the slow sampled path.
@@ -219,7 +219,7 @@ void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransforme
     if (qFuzzyCompare(ratio, deviceRatio)) {
         QImage pixels = image;
         pixels.setDevicePixelRatio(1);
-        p.drawImage(QPointF(std::round(device.x()), std::round(device.y())), pixels);
+        p.drawImage(QPointF(std::round(device.x()) + shift.x(), std::round(device.y()) + shift.y()), pixels);
     } else {
         p.drawImage(QRectF(std::round(device.x()), std::round(device.y()), image.width() * deviceRatio / ratio,
                            image.height() * deviceRatio / ratio),
@@ -285,7 +285,14 @@ QPalette widgetPalette(bool dark)
     return palette;
 }
 
-void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
+namespace {
+
+struct ShadowSpec {
+    double radius, blur, dy, opacity;
+};
+
+void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowSpec *under,
+               const std::function<void(QPainter &, const QRectF &)> &draw)
 {
     static QHash<QString, QImage> cache;
     // A layer at rest is kept at the exact scale it lands at and copied pixel for pixel; one
@@ -294,13 +301,17 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
     const QTransform &world = p.worldTransform();
     const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
     const double exact = std::round(dpr * world.m11() * 1000) / 1000;
-    const QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
+    QString base = key + u'@' + QString::number(box.width()) + u'x' + QString::number(box.height()) + u'@';
+    if (under)
+        base += QStringLiteral("shadow %1 %2 %3 %4@").arg(under->radius).arg(under->blur).arg(under->dy).arg(under->opacity);
     const bool atRest = plain && g_scaling == 0 && exact >= 0.25 && exact <= 6;
     const double scale = atRest ? exact : layerScale(p);
+    // The shadow's room around the box, in whole pixels, so the box lands where it would alone.
+    const int pad = under ? qCeil((2 * under->blur + std::abs(under->dy) + 1) * scale) : 0;
     const QString full = base + QString::number(scale);
     auto it = cache.find(full);
     if (it == cache.end()) {
-        const QSize pixels(std::max(1, qCeil(box.width() * scale)), std::max(1, qCeil(box.height() * scale)));
+        const QSize pixels(std::max(1, qCeil(box.width() * scale)) + 2 * pad, std::max(1, qCeil(box.height() * scale)) + 2 * pad);
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
@@ -308,7 +319,10 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
             ip.setRenderHint(QPainter::Antialiasing);
             ip.setRenderHint(QPainter::TextAntialiasing);
             ip.setRenderHint(QPainter::SmoothPixmapTransform);
+            ip.translate(pad, pad);
             ip.scale(scale, scale);
+            if (under)
+                shadow(ip, QRectF(QPointF(0, 0), box.size()), under->radius, under->blur, under->dy, under->opacity);
             draw(ip, QRectF(QPointF(0, 0), box.size()));
         }
         if (cache.size() > 600)
@@ -318,13 +332,28 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
     if (atRest) {
         QImage pixels = *it;
         pixels.setDevicePixelRatio(dpr);
-        blit(p, box.topLeft(), pixels, false);
+        blit(p, box.topLeft(), pixels, false, QPoint(-pad, -pad));
         return;
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(box, *it);
+    const double margin = pad / scale;
+    p.drawImage(box.adjusted(-margin, -margin, margin, margin), *it);
     p.restore();
+}
+
+}
+
+void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    keptLayer(p, key, box, nullptr, draw);
+}
+
+void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double radius, double blur, double dy,
+                   double opacity, const std::function<void(QPainter &, const QRectF &)> &draw)
+{
+    const ShadowSpec under{radius, blur, dy, opacity};
+    keptLayer(p, key, box, &under, draw);
 }
 
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,

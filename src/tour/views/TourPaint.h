@@ -46,13 +46,18 @@ void capsule(QPainter &p, const QRectF &r, const QColor &fill, const QColor &bor
 // Draws `image` (marked with the device's pixel ratio) with its top left at `at`, rounded to
 // whole device pixels and unscaled: the fast copy for kept layers. `at` is in the painter's
 // coordinates, or in device-independent pixels of the device when `untransformed`.
-void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed);
+// `shift` moves it by whole device pixels after the rounding.
+void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransformed, QPoint shift = QPoint());
 // A soft shadow under a rounded rectangle, drawn once per size and kept.
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity);
 // Draws `draw` (given a painter and the box in its own coordinates) into a cached image of
 // `box`'s size at the painter's resolution, then that image at `box`. For parts that do not
 // change from frame to frame: their key names everything they show.
 void layer(QPainter &p, const QString &key, const QRectF &box, const std::function<void(QPainter &, const QRectF &)> &draw);
+// The same with shadow(…, radius, blur, dy, opacity) under `box` kept in the same picture: one
+// copy a frame for both.
+void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double radius, double blur, double dy,
+                   double opacity, const std::function<void(QPainter &, const QRectF &)> &draw);
 
 // Text in a box; elided on the right (or in the middle) when it does not fit.
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,

@@ -2,6 +2,8 @@
 
 #include "tour/TourPage.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -11,8 +13,12 @@ class QPainter;
 namespace TourPictures {
 
 // The drawn program window with the page's picture, 800 × 419 points (every page but `more`).
+// Given the opaque colour it lies on, `ground`, the window and its shadow are copied as one
+// opaque picture over everything under keptWindowRect().
 inline constexpr QSizeF kWindowSize{800, 419};
-void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool dark);
+void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool dark, const QColor &ground = QColor());
+// What paintWindow covers, its shadow included, in window points.
+QRectF keptWindowRect();
 
 // The grid of twelve features, 840 × 426 points.
 inline constexpr QSizeF kGridSize{840, 426};

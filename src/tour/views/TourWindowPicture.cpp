@@ -89,44 +89,115 @@ QuendoWindowPicture windowFor(TourPage page, double t)
     return picture;
 }
 
-// The window's static layers (for the Downloads pages the page too), drawn once per look,
-// appearance, accent, locale and pixel density.
-// `dpr` is pixels per point; the pixmap is marked with the device's own ratio `deviceRatio`.
-const QPixmap &chrome(const QuendoWindowPicture &picture, bool dark, qreal dpr, qreal deviceRatio)
+// The window's static layers (for the Downloads pages the page too) with its shadow and its
+// hairline edge, drawn once per look, appearance, accent, locale, pixel density and ground.
+// Where the page draws up to the window's right and bottom edges, those parts of the edge
+// are kept apart, to be laid over the page afterwards.
+struct KeptWindow {
+    QImage image;      // marked with the device's own ratio
+    QImage right, bottom; // the edge over the page area, transparent elsewhere
+    QPoint rightAt, bottomAt; // their places in the image's pixels
+};
+
+// The page area's edge bands, in window points: the right edge from under the title bar down,
+// the bottom edge from the sidebar across.
+QRectF rightBand()
 {
-    static QHash<QString, QPixmap> cache;
+    return QRectF(kWindowSize.width() - 14, 52 * kDisplayScale, 14, kWindowSize.height() - 52 * kDisplayScale);
+}
+
+QRectF bottomBand()
+{
+    return QRectF(228 * kDisplayScale, kWindowSize.height() - 14, kWindowSize.width() - 14 - 228 * kDisplayScale, 14);
+}
+
+void paintEdge(QPainter &p, bool dark)
+{
+    // The hairline edge: white at 16 % in the dark appearance, 60 % in the light one.
+    roundRect(p, QRectF(QPointF(0, 0), kWindowSize), 12, Qt::transparent, rgb(0xFFFFFF, dark ? 0.16 : 0.6));
+}
+
+// `dpr` is pixels per point; the image is marked with the device's own ratio `deviceRatio`.
+// With a valid opaque `ground` the image is opaque: the frame's own ground lies under the shadow.
+const KeptWindow &chrome(const QuendoWindowPicture &picture, bool dark, qreal dpr, qreal deviceRatio, bool pageOver,
+                         const QColor &ground)
+{
+    static QHash<QString, KeptWindow> cache;
     QStringList names;
     for (const auto &w : picture.workspaces)
         names << w.first;
     for (const auto &c : picture.collections)
         names << c.first;
+    const bool opaque = ground.isValid() && ground.alpha() == 255;
     const QString key = QString::number(int(picture.lit)) + u'|' + picture.litWorkspace + u'|' + picture.title + u'|'
         + QString::number(int(picture.tools)) + u'|' + QString::number(picture.crumbs.has_value()) + u'|'
         + names.join(u'/') + u'|' + picture.status.value_or(QStringLiteral("-")) + u'|' + QString::number(dark) + u'|'
         + QString::number(dpr) + u'/' + QString::number(deviceRatio) + u'|' + QString::number(ThemePalette::current().accent.rgb(dark)) + u'|'
-        + QLocale().name() + u'|' + QString::number(bool(picture.page));
+        + QLocale().name() + u'|' + QString::number(bool(picture.page)) + u'|' + QString::number(pageOver) + u'|'
+        + QString::number(opaque ? ground.rgba() : 0);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        // The window's shadow is part of the kept picture: one blit per frame for both.
-        QPixmap pixmap(QSize(qCeil((kWindowSize.width() + 2 * kShadowPad) * dpr),
-                             qCeil((kWindowSize.height() + 2 * kShadowPad) * dpr)));
-        pixmap.setDevicePixelRatio(deviceRatio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.scale(dpr / deviceRatio, dpr / deviceRatio);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(kShadowPad, kShadowPad);
-        shadow(p, QRectF(QPointF(0, 0), kWindowSize), 12, 22, 18, 0.3);
-        QPainterPath corners;
-        corners.addRoundedRect(QRectF(0, 0, kWindowSize.width(), kWindowSize.height()), 12, 12);
-        p.setClipPath(corners);
-        p.scale(kDisplayScale, kDisplayScale);
-        picture.paint(p, dark);
-        p.end();
+        KeptWindow kept;
+        const QSize size(qCeil((kWindowSize.width() + 2 * kShadowPad) * dpr), qCeil((kWindowSize.height() + 2 * kShadowPad) * dpr));
+        kept.image = QImage(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        kept.image.fill(opaque ? ground : QColor(Qt::transparent));
+        // Painted at the device's own ratio, as the frame would paint it.
+        kept.image.setDevicePixelRatio(deviceRatio);
+        // The bands in whole pixels of the image.
+        const auto pixels = [&](const QRectF &r) {
+            return QRectF((r.topLeft() + QPointF(kShadowPad, kShadowPad)) * dpr, r.size() * dpr).toAlignedRect();
+        };
+        const QRect right = pageOver ? pixels(rightBand()) : QRect();
+        const QRect bottom = pageOver ? pixels(bottomBand()).adjusted(0, 0, -std::max(0, pixels(bottomBand()).right() - right.left() + 1), 0) : QRect();
+        {
+            QPainter p(&kept.image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(dpr / deviceRatio, dpr / deviceRatio);
+            p.translate(kShadowPad, kShadowPad);
+            // The window's shadow is part of the kept picture: one copy per frame for both.
+            shadow(p, QRectF(QPointF(0, 0), kWindowSize), 12, 22, 18, 0.3);
+            p.save();
+            QPainterPath corners;
+            corners.addRoundedRect(QRectF(0, 0, kWindowSize.width(), kWindowSize.height()), 12, 12);
+            p.setClipPath(corners);
+            p.scale(kDisplayScale, kDisplayScale);
+            picture.paint(p, dark);
+            p.restore();
+            QRegion outside(QRect(QPoint(0, 0), size));
+            outside -= right;
+            outside -= bottom;
+            p.save();
+            p.resetTransform();
+            p.scale(1 / deviceRatio, 1 / deviceRatio);
+            p.setClipRegion(outside);
+            p.scale(dpr, dpr);
+            p.translate(kShadowPad, kShadowPad);
+            paintEdge(p, dark);
+            p.restore();
+        }
+        // The edge over the page, drawn on its own in the same pixels.
+        if (pageOver) {
+            QImage edge(size, QImage::Format_ARGB32_Premultiplied);
+            edge.fill(Qt::transparent);
+            edge.setDevicePixelRatio(deviceRatio);
+            QPainter p(&edge);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(dpr / deviceRatio, dpr / deviceRatio);
+            p.translate(kShadowPad, kShadowPad);
+            paintEdge(p, dark);
+            p.end();
+            kept.right = edge.copy(right);
+            kept.bottom = edge.copy(bottom);
+            kept.rightAt = right.topLeft();
+            kept.bottomAt = bottom.topLeft();
+            kept.right.setDevicePixelRatio(deviceRatio);
+            kept.bottom.setDevicePixelRatio(deviceRatio);
+        }
         if (cache.size() > 64)
             cache.clear();
-        it = cache.insert(key, pixmap);
+        it = cache.insert(key, kept);
     }
     return *it;
 }
@@ -172,27 +243,40 @@ void paintToast(QPainter &p, double t, bool dark)
 
 }
 
-void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool dark)
+QRectF keptWindowRect()
+{
+    return QRectF(QPointF(0, 0), kWindowSize).adjusted(-kShadowPad, -kShadowPad, kShadowPad, kShadowPad);
+}
+
+void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool dark, const QColor &ground)
 {
     const QuendoWindowPicture picture = windowFor(page, t);
     const QRectF frame(0, 0, kWindowSize.width(), kWindowSize.height());
-    const QRectF kept = frame.adjusted(-kShadowPad, -kShadowPad, kShadowPad, kShadowPad);
+    const QRectF kept = keptWindowRect();
+    // Pages that draw over their page area get the edge laid over them afterwards.
+    const bool pageOver = page != TourPage::shelf && page != TourPage::menuBar && page != TourPage::more;
     const qreal deviceRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QTransform &world = p.worldTransform();
-    if (world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22())) {
+    const QTransform world = p.worldTransform();
+    const KeptWindow *window = nullptr;
+    QPointF windowAt; // in the device's pixels when copied straight
+    const bool plain = world.type() <= QTransform::TxScale && world.m11() > 0 && qFuzzyCompare(world.m11(), world.m22());
+    if (plain) {
         // Kept at the exact pixels it lands on, so each frame copies it without scaling.
         const double pixels = std::round(deviceRatio * world.m11() * 1000) / 1000;
-        const QPixmap &window = chrome(picture, dark, pixels, deviceRatio);
+        window = &chrome(picture, dark, pixels, deviceRatio, pageOver, ground);
         const QPointF at = world.map(kept.topLeft()) * deviceRatio;
+        windowAt = QPointF(std::round(at.x()), std::round(at.y()));
         p.save();
         p.resetTransform();
         p.setRenderHint(QPainter::SmoothPixmapTransform, false); // a straight copy, no sampling
-        p.drawPixmap(QPointF(std::round(at.x()) / deviceRatio, std::round(at.y()) / deviceRatio), window);
+        if (window->image.format() == QImage::Format_RGB32)
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(windowAt / deviceRatio, window->image);
         p.restore();
     } else {
         const qreal dpr = deviceRatio * std::max(1.0, world.m11());
-        const QPixmap &window = chrome(picture, dark, std::min<qreal>(std::ceil(dpr * 2) / 2, 3), 1.0);
-        p.drawPixmap(kept, window, QRectF(QPointF(0, 0), window.size()));
+        window = &chrome(picture, dark, std::min<qreal>(std::ceil(dpr * 2) / 2, 3), 1.0, pageOver, ground);
+        p.drawImage(kept, window->image, QRectF(QPointF(0, 0), window->image.size()));
     }
     p.save();
     // The corners are rounded in the kept window; the page stays inside its own area.
@@ -232,8 +316,21 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
     case TourPage::more: break; // the kept window holds its Downloads page
     }
     p.restore();
-    // The hairline edge: white at 16 % in the dark appearance, 60 % in the light one.
-    roundRect(p, frame, 12, Qt::transparent, rgb(0xFFFFFF, dark ? 0.16 : 0.6));
+    if (!pageOver)
+        return;
+    // The edge over the page area, from the same kept pixels.
+    if (plain) {
+        p.save();
+        p.resetTransform();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage((windowAt + QPointF(window->rightAt)) / deviceRatio, window->right);
+        p.drawImage((windowAt + QPointF(window->bottomAt)) / deviceRatio, window->bottom);
+        p.restore();
+    } else {
+        const double scale = window->image.width() / kept.width();
+        for (const auto &[image, at] : {std::pair{&window->right, window->rightAt}, std::pair{&window->bottom, window->bottomAt}})
+            p.drawImage(QRectF(kept.topLeft() + QPointF(at) / scale, QSizeF(image->size()) / scale), *image);
+    }
 }
 
 void paintMarker(QPainter &p, const QPointF &centre, int number, double local, int marks)
