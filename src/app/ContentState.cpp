@@ -680,7 +680,20 @@ QString ContentState::searchFieldText() const
     }
     if (m_workspacePage)
         return m_workspaceQuery;
+    if (const QString words = computerSearchWords(); !words.isNull())
+        return words;
     return active()->searchText();
+}
+
+QString ContentState::computerSearchWords() const
+{
+    // The page of a whole-computer search ("Show all files for …") is its words: the field
+    // shows them and edits that search, not a filter of the folder behind it.
+    const DirectoryModel *pane = active();
+    if (pane->searchText().isEmpty() && pane->opened() && pane->opened()->kind == OpenedPlace::Kind::search
+        && pane->opened()->everywhere)
+        return pane->opened()->text;
+    return {};
 }
 
 bool ContentState::searchFieldUsable() const
@@ -710,6 +723,11 @@ void ContentState::setSearchFieldText(const QString &text)
     }
     if (m_workspacePage)
         return store(m_workspaceQuery);
+    if (const QString words = computerSearchWords(); !words.isNull()) {
+        if (text != words)
+            PaneFind::of(active())->findInContents(text, std::nullopt);
+        return;
+    }
     active()->setSearchText(text);
 }
 

@@ -182,6 +182,7 @@ Q_SIGNALS:
     void fullScreenWanted(bool on);
 
 private:
+    QString computerSearchWords() const;
     void watchActivePane();
     void watchPaneFolders();
     void paneFoldersChanged();

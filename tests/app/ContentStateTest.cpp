@@ -213,6 +213,31 @@ TEST_F(ContentStateTest, TheSearchFieldEditsWhatTheWindowShows)
     EXPECT_EQ(changes.count(), 0);
 }
 
+TEST_F(ContentStateTest, AWholeComputerSearchPageIsItsWordsInTheSearchField)
+{
+    auto state = window();
+    DirectoryModel *pane = state->active();
+    pane->setOpened(OpenedPlace::search(QStringLiteral("plan"), true));
+    EXPECT_EQ(state->searchFieldText(), QStringLiteral("plan"));
+
+    // Typing searches the whole computer again; the folder behind is not filtered.
+    state->setSearchFieldText(QStringLiteral("plans"));
+    ASSERT_TRUE(pane->opened());
+    EXPECT_EQ(pane->opened()->text, QStringLiteral("plans"));
+    EXPECT_TRUE(pane->opened()->everywhere);
+    EXPECT_TRUE(pane->searchText().isEmpty());
+    EXPECT_EQ(state->searchFieldText(), QStringLiteral("plans"));
+
+    // Clearing the field leaves the page.
+    state->setSearchFieldText(QString());
+    EXPECT_FALSE(pane->opened());
+
+    // A search of the folder alone keeps the field as the pane's own text.
+    pane->setOpened(OpenedPlace::search(QStringLiteral("tax"), false));
+    EXPECT_EQ(state->searchFieldText(), QString());
+    pane->closeOpened();
+}
+
 TEST_F(ContentStateTest, ThePreviewWaitsPastADoubleClickAfterAPick)
 {
     ManualClock clock;

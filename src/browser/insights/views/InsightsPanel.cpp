@@ -197,7 +197,9 @@ void InsightsPanel::restyle()
     // The prominent button: the accent colour filled.
     m_tidy->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
                                          " padding: 6px 12px; font-weight: 600; }"
-                                         "QPushButton:pressed { background: %4; }")
+                                         "QPushButton:pressed { background: %4; }"
+                                         // Filled with the accent, so the keyboard's ring is drawn inside it.
+                                         "QPushButton:focus { border: 2px solid %2; padding: 4px 10px; }")
                               .arg(look.accent.name(), look.onAccent.name())
                               .arg(int(6 * look.roundness))
                               .arg(look.accent.darker(115).name()));
