@@ -21,7 +21,7 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +309,10 @@ TEST_F(WorkspacePickerViewTest, BrowseStartsAtHomeAndAddsFoldersWithFiles)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(home.path()).canonicalPath());
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Add"));
+    auto *message = dialog->findChild<QLabel *>(QStringLiteral("pickerBrowseMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), QStringLiteral("Choose folders and files to add to “%1”. They stay where they are.")
+                                   .arg(Workspaces::shared().find(workspace)->name));
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     ASSERT_TRUE(name);
     name->setText(QStringLiteral("\"Taxes\" \"Budget.xlsx\""));

@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QImageReader>
 
 namespace {
@@ -43,6 +45,17 @@ public:
             for (QAbstractItemView *view : findChildren<QAbstractItemView *>())
                 view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         }
+    }
+    // The line that says where the picks go and that they are not moved, under the list.
+    void setMessage(const QString &text)
+    {
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        if (!grid)
+            return;
+        auto *label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("pickerBrowseMessage"));
+        label->setWordWrap(true);
+        grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
     }
     // What Add hands on: the selected files, and folders too when they may be added.
     QList<QUrl> picked() const
@@ -234,10 +247,18 @@ void WorkspacePickerSheet::browse()
     const bool images = picker->kind() == PickerItem::Kind::image;
     const QUuid workspace = picker->workspaceID();
     close();
-    if (!Workspaces::shared().find(workspace))
+    const Workspace *target = Workspaces::shared().find(workspace);
+    if (!target)
         return;
     auto *dialog = new PickerBrowseDialog(window(), images ? tr("Add Images") : tr("Add Folders and Files"), images);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setMessage(images ? tr("Choose images to add to “%1”. They stay where they are.",
+                                   "Open panel's message when adding images to a workspace; the value is the workspace's name")
+                                    .arg(target->name)
+                              : tr("Choose folders and files to add to “%1”. They stay where they are.",
+                                   "Open panel's message when adding folders and files to a workspace; the value is the "
+                                   "workspace's name")
+                                    .arg(target->name));
     dialog->setLabelText(QFileDialog::Accept, tr("Add", "The button of the file dialog that adds to a workspace"));
     if (images) {
         QStringList patterns;
