@@ -97,6 +97,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start(program, {folder});
+        // Under load the start itself can take a while; settling is measured from a running program.
+        m_process.waitForStarted(30000);
     }
     ~Run()
     {
@@ -116,13 +118,18 @@ public:
         timer.start();
         QList<qint64> samples;
         while (timer.elapsed() < 180000) {
-            if (m_process.state() != QProcess::Running)
+            if (m_process.state() != QProcess::Running) {
+                std::fprintf(stderr, "window-memory-idle: the program ended (exit %d) after %.1f s\n", m_process.exitCode(),
+                             timer.elapsed() / 1000.0);
                 return false;
+            }
             samples << usageOf(pid()).ticks;
             if (samples.size() > 8 && timer.elapsed() > 3000 && samples.last() - samples.at(samples.size() - 9) <= 6)
                 return true;
             QThread::msleep(250);
         }
+        std::fprintf(stderr, "window-memory-idle: still busy after %.0f s (%lld ticks in the last two seconds)\n",
+                     timer.elapsed() / 1000.0, samples.size() > 8 ? samples.last() - samples.at(samples.size() - 9) : -1LL);
         return false;
     }
 

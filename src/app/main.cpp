@@ -25,6 +25,7 @@
 #include "browser/views/ViewAccessibility.h"
 #include "integration/DesktopIntegration.h"
 #include "integration/views/DesktopSearchSettings.h"
+#include "platform/MemoryUse.h"
 #include "platform/Archive.h"
 #include "platform/ProcessInfo.h"
 #include "platform/QuitSignals.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    MemoryUse::returnLargeBlocks();
     MediaBackend::choose();
     Archive::keepTimeZone();
     QApplication app(argc, argv);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QDateTime>
+#include <QSharedData>
+#include <QString>
 
 #include <compare>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -152,4 +157,103 @@ public:
 
 private:
     std::shared_ptr<const T> m_value;
+};
+
+// A text most records leave empty (a link's target folder, a picked symbol): one pointer,
+// which copies of the record share; an empty text holds nothing at all. Reads as a QString.
+class RareText {
+public:
+    RareText() = default;
+    explicit RareText(const QString &text)
+    {
+        if (!text.isEmpty())
+            m_box = new Box(text);
+    }
+    RareText &operator=(const QString &text)
+    {
+        *this = RareText(text);
+        return *this;
+    }
+
+    const QString &text() const { return m_box ? m_box->text : empty(); }
+    operator const QString &() const { return text(); }
+    bool isEmpty() const { return !m_box; }
+
+    friend bool operator==(const RareText &a, const RareText &b) { return a.text() == b.text(); }
+    friend bool operator==(const RareText &a, const QString &b) { return a.text() == b; }
+    friend size_t qHash(const RareText &text, size_t seed = 0) { return qHash(text.text(), seed); }
+
+private:
+    struct Box : QSharedData {
+        explicit Box(const QString &value) : text(value) { }
+        QString text;
+    };
+    static const QString &empty()
+    {
+        static const QString none;
+        return none;
+    }
+    QExplicitlySharedDataPointer<const Box> m_box;
+};
+
+// A collation key or none, in the key's own pointer: a made key always holds its data, so a
+// null pointer means none. Half the size of std::optional<QCollatorSortKey>.
+class OptionalSortKey {
+public:
+    OptionalSortKey() = default;
+    OptionalSortKey(std::nullopt_t) { }
+    OptionalSortKey(const QCollatorSortKey &key) { new (m_bytes) QCollatorSortKey(key); }
+    OptionalSortKey(const OptionalSortKey &other)
+    {
+        if (other.has_value())
+            new (m_bytes) QCollatorSortKey(*other);
+    }
+    // The key is one shared pointer: its bytes may be moved as they are.
+    OptionalSortKey(OptionalSortKey &&other) noexcept
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memset(other.m_bytes, 0, sizeof m_bytes);
+    }
+    OptionalSortKey &operator=(const OptionalSortKey &other)
+    {
+        if (this != &other) {
+            OptionalSortKey copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    OptionalSortKey &operator=(OptionalSortKey &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ~OptionalSortKey() { reset(); }
+
+    bool has_value() const
+    {
+        quintptr bits = 0;
+        std::memcpy(&bits, m_bytes, sizeof bits);
+        return bits != 0;
+    }
+    explicit operator bool() const { return has_value(); }
+    const QCollatorSortKey &operator*() const { return *std::launder(reinterpret_cast<const QCollatorSortKey *>(m_bytes)); }
+    const QCollatorSortKey *operator->() const { return &**this; }
+    void reset()
+    {
+        if (!has_value())
+            return;
+        std::launder(reinterpret_cast<QCollatorSortKey *>(m_bytes))->~QCollatorSortKey();
+        std::memset(m_bytes, 0, sizeof m_bytes);
+    }
+    void swap(OptionalSortKey &other) noexcept
+    {
+        unsigned char bytes[sizeof m_bytes];
+        std::memcpy(bytes, m_bytes, sizeof m_bytes);
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memcpy(other.m_bytes, bytes, sizeof m_bytes);
+    }
+
+private:
+    static_assert(sizeof(QCollatorSortKey) == sizeof(quintptr), "a collation key is one pointer");
+    alignas(QCollatorSortKey) unsigned char m_bytes[sizeof(QCollatorSortKey)] = {};
 };

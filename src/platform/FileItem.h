@@ -49,7 +49,7 @@ struct FileItem {
     bool isScreenshot = false;               // a picture that is a screen capture; category stays images
     bool isSymbolicLink = false;             // shown with a link mark; kind and size are its target's
     FileCategory category = FileCategory::other;
-    QString linkedFolder;                    // a symbolic link to a folder: the folder's canonical path; empty otherwise
+    RareText linkedFolder;                   // a symbolic link to a folder: the folder's canonical path; empty otherwise
     QString kind;                            // the localized type description, else "Folder" / "Document"
     QString contentType;                     // MIME type name; empty when unknown
     // Optional values kept compact: a listing holds 100,000 of these.
@@ -61,13 +61,13 @@ struct FileItem {
     CompactOptional<quint32, CompactNoneColour> pickedColour; // folders: 0xRRGGBB the user picked
     CompactOptional<QDateTime> lastAdded;    // folders: newest date added inside; set by the pane model
     BoxedOptional<FolderContents> contents;  // folders: kinds inside; set by the pane model
-    QString pickedSymbol;                    // folders: the symbol the user picked; empty when none
+    RareText pickedSymbol;                   // folders: the symbol the user picked; empty when none
     CompactOptional<qint64> allocated;       // files: bytes on disk (blocks × 512)
     CompactOptional<qint64> onThisMac;       // folders: bytes the tree takes on this computer; set by the pane model
 
     // Collation key of `name` (SortKeys), filled by the listing or SortKeys::ensureNameKeys;
     // derived from `name`, so it takes no part in equality.
-    std::optional<QCollatorSortKey> nameKey;
+    OptionalSortKey nameKey;
 
     // Builds the record from the values a listing read. Never fails.
     static FileItem make(const QString &folder, const QString &fileName, const FileResourceValues &values);

@@ -82,8 +82,10 @@ void ShelfWatch::refresh(bool fromTick)
 {
     const PointerState s = pointerState();
     applyWatches(s.hoverActive);
+    // Without a view of the desktop a tick could see no drag and no pointer: a program left
+    // in front would wake for nothing.
     const bool needed = s.shown || s.dragging
-        || ((s.atNotch || s.hoverActive)
+        || (m_pointer && (s.atNotch || s.hoverActive)
             && (s.appActive || (s.buttonDown && s.atNotch) || (s.nearZone && s.hoverActive)));
     if (!needed) {
         if (m_timer->isActive()) {

@@ -207,3 +207,38 @@ TEST(SortKeys, SortFieldRawValues)
 }
 
 }
+
+TEST(FileItem, CompactFieldsKeepTheirValuesThroughCopiesMovesAndResets)
+{
+    FileItem item;
+    EXPECT_FALSE(item.nameKey.has_value());
+    EXPECT_TRUE(item.linkedFolder.isEmpty());
+    item.name = QStringLiteral("file 10");
+    item.nameKey = SortKeys::key(item.name);
+    item.linkedFolder = QStringLiteral("/data/Photos");
+    item.pickedSymbol = QString(); // an empty text holds nothing
+    EXPECT_TRUE(item.pickedSymbol.isEmpty());
+
+    FileItem other;
+    other.name = QStringLiteral("file 2");
+    other.nameKey = SortKeys::key(other.name);
+    const FileItem copy = item;
+    FileItem moved = std::move(other);
+    EXPECT_TRUE(copy.nameKey.has_value());
+    EXPECT_EQ(copy.linkedFolder, QStringLiteral("/data/Photos"));
+    EXPECT_GT(SortKeys::compareNames(copy, moved), 0); // "file 2" before "file 10"
+
+    moved = copy; // the key it had is released, the copy's taken
+    EXPECT_EQ(SortKeys::compareNames(copy, moved), 0);
+    item.nameKey.reset();
+    item.linkedFolder = QString();
+    EXPECT_FALSE(item.nameKey.has_value());
+    EXPECT_TRUE(item.linkedFolder.isEmpty());
+    EXPECT_TRUE(copy.nameKey.has_value()); // copies do not share a reset
+    EXPECT_EQ(copy.linkedFolder.text(), QStringLiteral("/data/Photos"));
+
+    QList<FileItem> list{copy, moved, item};
+    list.removeFirst(); // moves the records down
+    EXPECT_TRUE(list.first().nameKey.has_value());
+    EXPECT_FALSE(list.last().nameKey.has_value());
+}

@@ -52,7 +52,6 @@ protected:
     void SetUp() override
     {
         Clock::setShared(&clock);
-        ShelfWatch::Host host;
         host.hoverZones = [this] {
             QList<ShelfWatch::Zone> zones;
             if (!held.items().isEmpty())
@@ -88,6 +87,7 @@ protected:
     HeldFiles held{defaults};
     ShelfModel model{settings, &held};
     ScriptedPointer pointer;
+    ShelfWatch::Host host;
     std::unique_ptr<ShelfWatch> watch;
     bool appActive = false;
     bool catchersTake = false;
@@ -227,6 +227,22 @@ TEST_F(ShelfWatchTest, TheTickRunsOnlyWhileSomethingNeedsWatching)
     ticks(1);
     EXPECT_FALSE(watch->isTicking());
     EXPECT_FALSE(pointer.pointerRead);
+}
+
+TEST_F(ShelfWatchTest, WithoutAViewOfTheDesktopOnlyAShownShelfTicks)
+{
+    watch.reset();
+    ShelfWatch blind(model, settings, nullptr, host);
+    holdOne();
+    appActive = true;
+    blind.refresh();
+    EXPECT_FALSE(blind.isTicking()); // the program in front, catcher on: nothing to see
+    model.show(Opening::shortcut);
+    blind.refresh();
+    EXPECT_TRUE(blind.isTicking());
+    model.hide();
+    ticks(1);
+    EXPECT_FALSE(blind.isTicking());
 }
 
 TEST_F(ShelfWatchTest, FilesDroppedOnACatcherAreHeldAndEnteringOneOpensTheShelfThere)

@@ -203,9 +203,9 @@ void DirectoryModel::applyListing(const QList<FileItem> &listing, int error, con
 
     if (positions.isEmpty() && !listing.isEmpty())
         positions = PaneModel::positionsByName(listing);
-    rememberListing(listing, folder, positions);
-
     const QList<FileItem> merged = mergeStats(listing, m_statsCache);
+    // Remembered as shown: one list of the items, which later measurements keep following.
+    rememberListing(merged, folder, positions);
 
     // Positions first (untracked), so that Peek's check on the new items can look them up.
     m_listedFolder = folder;
@@ -330,7 +330,9 @@ bool DirectoryModel::sameListing(const QList<FileItem> &shown, const QList<FileI
     if (shown.size() != fresh.size())
         return false;
     auto matches = [](const FileItem &a, const FileItem &b) {
-        return a.folder == b.folder && a.name == b.name && a.modified == b.modified && a.size == b.size
+        // A folder's size is the one this model measured, which a fresh listing lacks.
+        const bool sizesMatch = (a.isDirectoryOnDisk && b.isDirectoryOnDisk) || a.size == b.size;
+        return a.folder == b.folder && a.name == b.name && a.modified == b.modified && sizesMatch
                && a.isHidden == b.isHidden;
     };
     qsizetype i = 0;

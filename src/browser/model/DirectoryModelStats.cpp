@@ -278,6 +278,12 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
     if (changed)
         Q_EMIT itemsChanged();
     endPatches();
+    // The listing remembered for coming back is this one, not a second copy of its items.
+    if (before) {
+        const auto remembered = m_remembered.find(m_listedFolder);
+        if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
+            *remembered = m_items;
+    }
     // The views have taken the changed lists: the previous one is freed off this thread.
     if (before)
         PaneModel::releaseInBackground(std::move(*before), m_items.size());

@@ -1,0 +1,13 @@
+#pragma once
+
+// How the program's allocator gives memory back.
+namespace MemoryUse {
+
+// Large blocks (a long folder's item list, pictures) are mapped on their own and returned
+// to the system when freed. Left alone, the allocator raises that limit after the first
+// such block is freed and keeps later ones in per-thread pools it rarely shrinks, so a
+// long listing copied a few times by workers stays resident long after it is gone.
+// Call once, first thing in main.
+void returnLargeBlocks();
+
+}
