@@ -158,14 +158,34 @@ int main(int argc, char **argv)
                       + ",\"output_tokens\":" + QByteArray::number(e * 50) + ",\"total_tokens\":" + QByteArray::number(e * 1050)
                       + "}}}}\n");
     }
+    // Gemini CLI chats, one JSON document per session, with cached, tool and thought counts.
+    for (int s = 0; s < 30; ++s) {
+        QFile out(home + "/.gemini/tmp/h" + QString::number(s % 5) + "/chats/session-" + QString::number(s) + ".json");
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        out.open(QIODevice::WriteOnly);
+        QByteArray doc = "{\"sessionId\":\"g" + QByteArray::number(s) + "\",\"messages\":[";
+        for (int m = 0; m < 50; ++m)
+            doc += QByteArray(m ? "," : "") + "{\"id\":\"g" + QByteArray::number(s) + "_" + QByteArray::number(m)
+                + "\",\"timestamp\":\"" + now.addDays(-s).addSecs(-m * 30).toUTC().toString(Qt::ISODateWithMs).toLatin1()
+                + "\",\"type\":\"gemini\",\"content\":\"x\",\"model\":\"gemini-2.5-pro\",\"tokens\":{\"input\":"
+                + QByteArray::number(1000 + m) + ",\"output\":40,\"cached\":800,\"thoughts\":" + QByteArray::number(m % 4 * 100)
+                + ",\"tool\":" + QByteArray::number(m % 3 * 25) + ",\"total\":2000}}";
+        out.write(doc + "]}");
+    }
     QDir().mkpath(home + "/.local/share/opencode");
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(home + "/.local/share/opencode/opencode.db").constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE message(id TEXT, session_id TEXT, data TEXT); BEGIN;", nullptr, nullptr, nullptr);
+    // OpenCode's own table shape (the creation time also as a column) and message rows with
+    // reasoning and cache counts.
+    sqlite3_exec(db, "CREATE TABLE message(id TEXT, session_id TEXT, time_created INTEGER, time_updated INTEGER, data TEXT); BEGIN;",
+                 nullptr, nullptr, nullptr);
     for (int m = 0; m < 20000; ++m) {
-        const QByteArray sql = "INSERT INTO message VALUES('m" + QByteArray::number(m) + "','s','{\"role\":\"assistant\",\"modelID\":\"gpt-5\","
-                               "\"time\":{\"created\":"
-            + QByteArray::number(now.addSecs(-m * 60).toMSecsSinceEpoch()) + "},\"tokens\":{\"input\":10,\"output\":5}}')";
+        const QByteArray created = QByteArray::number(now.addSecs(-m * 60).toMSecsSinceEpoch());
+        const QByteArray sql = "INSERT INTO message VALUES('m" + QByteArray::number(m) + "','s'," + created + "," + created
+            + ",'{\"id\":\"m" + QByteArray::number(m) + "\",\"sessionID\":\"s\",\"role\":\"assistant\",\"modelID\":\"gpt-5\","
+              "\"providerID\":\"openai\",\"time\":{\"created\":"
+            + created + "},\"tokens\":{\"input\":10,\"output\":5,\"reasoning\":" + QByteArray::number(m % 3)
+            + ",\"cache\":{\"read\":" + QByteArray::number(m % 7 * 100) + ",\"write\":" + QByteArray::number(m % 5 * 10) + "}}}')";
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
