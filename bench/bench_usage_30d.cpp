@@ -113,6 +113,9 @@ void compareWithCcusage(const QString &home, const QDateTime &now, const UsageRe
         std::printf("usage-30d: %s: %lld days ours, %lld days ccusage, %d differing\n", qPrintable(agent), qlonglong(mine.size()),
                     qlonglong(peer.size()), differing);
     }
+    // Rules kept on purpose where ccusage counts otherwise (the reader tests show them).
+    std::printf("usage-30d: kept on purpose: Gemini input leaves out the cached tokens (counted once, as cache reads) and its "
+                "output holds the thoughts; OpenCode output holds the reasoning tokens\n");
 }
 } // namespace
 
