@@ -48,10 +48,20 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# ccusage, the peer of the usage bench, goes into the build tree (never a global install);
+# pinned to a release whose native linux-x64 program is published.
+CCUSAGE_VERSION := 20.0.24
+CCUSAGE := $(BUILD_DIR)/bench-tools/node_modules/.bin/ccusage
+
 bench: configure
 	@scripts/install-deps --bench
+	@if [ "$$($(CCUSAGE) --version 2>/dev/null)" != "ccusage $(CCUSAGE_VERSION)" ]; then \
+	  npm install --prefix $(BUILD_DIR)/bench-tools --no-audit --no-fund ccusage@$(CCUSAGE_VERSION) >/dev/null \
+	    || echo "bench: ccusage could not be installed; the usage bench runs without its comparison"; \
+	fi
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@if [ -x $(CCUSAGE) ]; then export QUENDO_BENCH_CCUSAGE=$(abspath $(CCUSAGE)); fi; \
+	for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -47,8 +47,9 @@ QByteArray claudeLine(int file, int line, const QDateTime &time, bool sidechain)
         + QByteArray::number(line % 2 ? 900 : 0) + ",\"ephemeral_1h_input_tokens\":" + QByteArray::number(line % 2 ? 0 : 900)
         + "},\"cache_read_input_tokens\":20000}}}\n";
 }
-// Claude Code's totals per local day and kind against `ccusage daily --json --offline` on
-// the same home in the same run, when QUENDO_BENCH_CCUSAGE names its program.
+// Every agent's totals per local day and kind against `ccusage daily --json --offline
+// --by-agent` on the same home in the same run, when QUENDO_BENCH_CCUSAGE names its program;
+// cache writes are compared as the sum of both rates.
 void compareWithCcusage(const QString &home, const QDateTime &now, const UsageReport &report, double firstMs)
 {
     const QString program = QString::fromLocal8Bit(qgetenv("QUENDO_BENCH_CCUSAGE"));
@@ -56,15 +57,16 @@ void compareWithCcusage(const QString &home, const QDateTime &now, const UsageRe
         std::printf("usage-30d: ccusage comparison skipped (QUENDO_BENCH_CCUSAGE names no ccusage program)\n");
         return;
     }
-    QMap<QString, std::array<qint64, 4>> ours;
-    for (const UsageEntry &e : report.entries)
-        if (e.source == UsageSource::claude) {
-            auto &day = ours[e.time.toLocalTime().date().toString(Qt::ISODate)];
-            day[0] += e.input;
-            day[1] += e.output;
-            day[2] += e.cacheWrite + e.cacheWriteLong;
-            day[3] += e.cacheRead;
-        }
+    using Totals = std::array<qint64, 4>;
+    // agent -> day -> input, output, cache write, cache read
+    QMap<QString, QMap<QString, Totals>> ours, theirs;
+    for (const UsageEntry &e : report.entries) {
+        auto &day = ours[usageSourceRaw(e.source)][e.time.toLocalTime().date().toString(Qt::ISODate)];
+        day[0] += e.input;
+        day[1] += e.output;
+        day[2] += e.cacheWrite + e.cacheWriteLong;
+        day[3] += e.cacheRead;
+    }
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -74,31 +76,46 @@ void compareWithCcusage(const QString &home, const QDateTime &now, const UsageRe
     const QString until = now.date().toString(QStringLiteral("yyyyMMdd"));
     QElapsedTimer timer;
     timer.start();
-    run.start(program, {QStringLiteral("daily"), QStringLiteral("--json"), QStringLiteral("--offline"), QStringLiteral("--since"),
-                        since, QStringLiteral("--until"), until});
+    run.start(program, {QStringLiteral("daily"), QStringLiteral("--json"), QStringLiteral("--offline"), QStringLiteral("--by-agent"),
+                        QStringLiteral("--since"), since, QStringLiteral("--until"), until});
     if (!run.waitForFinished(600'000) || run.exitCode() != 0) {
         std::printf("usage-30d: ccusage failed: %s\n", run.readAllStandardError().left(300).constData());
         return;
     }
     const double theirsMs = timer.nsecsElapsed() / 1e6;
-    QMap<QString, std::array<qint64, 4>> theirs;
+    const auto totals = [](const QJsonObject &o) {
+        return Totals{qint64(o.value("inputTokens").toDouble()), qint64(o.value("outputTokens").toDouble()),
+                      qint64(o.value("cacheCreationTokens").toDouble()), qint64(o.value("cacheReadTokens").toDouble())};
+    };
     for (const QJsonValue &v : QJsonDocument::fromJson(run.readAllStandardOutput()).object().value("daily").toArray()) {
         const QJsonObject d = v.toObject();
-        theirs[d.value("date").toString()] = {qint64(d.value("inputTokens").toDouble()), qint64(d.value("outputTokens").toDouble()),
-                                              qint64(d.value("cacheCreationTokens").toDouble()),
-                                              qint64(d.value("cacheReadTokens").toDouble())};
+        // Older releases name the day `date`, newer ones `period`.
+        const QString date = d.contains("period") ? d.value("period").toString() : d.value("date").toString();
+        const QJsonArray agents = d.value("agents").toArray();
+        if (agents.isEmpty())
+            theirs[QStringLiteral("claude")][date] = totals(d);
+        for (const QJsonValue &a : agents)
+            theirs[a.toObject().value("agent").toString()][date] = totals(a.toObject());
     }
-    int differing = 0;
-    for (auto it = ours.cbegin(); it != ours.cend(); ++it)
-        if (theirs.value(it.key()) != it.value()) {
-            if (++differing <= 3)
-                std::printf("usage-30d: %s differs: ours %lld/%lld/%lld/%lld, ccusage %lld/%lld/%lld/%lld\n",
-                            qPrintable(it.key()), it.value()[0], it.value()[1], it.value()[2], it.value()[3],
-                            theirs.value(it.key())[0], theirs.value(it.key())[1], theirs.value(it.key())[2],
-                            theirs.value(it.key())[3]);
-        }
-    std::printf("usage-30d: ccusage daily %.0f ms, first pass / ccusage %.2f; %lld days ours, %lld days ccusage, %d differing\n", theirsMs, firstMs / theirsMs,
-                qlonglong(ours.size()), qlonglong(theirs.size()), differing);
+    std::printf("usage-30d: ccusage daily %.0f ms, first pass / ccusage %.2f (goal at most 0.25)\n", theirsMs, firstMs / theirsMs);
+    QStringList agents = ours.keys() + theirs.keys();
+    agents.removeDuplicates();
+    for (const QString &agent : std::as_const(agents)) {
+        const auto &mine = ours.value(agent), &peer = theirs.value(agent);
+        QStringList days = mine.keys() + peer.keys();
+        days.removeDuplicates();
+        int differing = 0;
+        for (const QString &day : std::as_const(days))
+            if (mine.value(day) != peer.value(day) && ++differing <= 2)
+                std::printf("usage-30d: %s %s differs: ours %lld/%lld/%lld/%lld, ccusage %lld/%lld/%lld/%lld\n", qPrintable(agent),
+                            qPrintable(day), mine.value(day)[0], mine.value(day)[1], mine.value(day)[2], mine.value(day)[3],
+                            peer.value(day)[0], peer.value(day)[1], peer.value(day)[2], peer.value(day)[3]);
+        std::printf("usage-30d: %s: %lld days ours, %lld days ccusage, %d differing\n", qPrintable(agent), qlonglong(mine.size()),
+                    qlonglong(peer.size()), differing);
+    }
+    // Rules kept on purpose where ccusage counts otherwise (the reader tests show them).
+    std::printf("usage-30d: kept on purpose: Gemini input leaves out the cached tokens (counted once, as cache reads) and its "
+                "output holds the thoughts; OpenCode output holds the reasoning tokens\n");
 }
 } // namespace
 
@@ -144,14 +161,34 @@ int main(int argc, char **argv)
                       + ",\"output_tokens\":" + QByteArray::number(e * 50) + ",\"total_tokens\":" + QByteArray::number(e * 1050)
                       + "}}}}\n");
     }
+    // Gemini CLI chats, one JSON document per session, with cached, tool and thought counts.
+    for (int s = 0; s < 30; ++s) {
+        QFile out(home + "/.gemini/tmp/h" + QString::number(s % 5) + "/chats/session-" + QString::number(s) + ".json");
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        out.open(QIODevice::WriteOnly);
+        QByteArray doc = "{\"sessionId\":\"g" + QByteArray::number(s) + "\",\"messages\":[";
+        for (int m = 0; m < 50; ++m)
+            doc += QByteArray(m ? "," : "") + "{\"id\":\"g" + QByteArray::number(s) + "_" + QByteArray::number(m)
+                + "\",\"timestamp\":\"" + now.addDays(-s).addSecs(-m * 30).toUTC().toString(Qt::ISODateWithMs).toLatin1()
+                + "\",\"type\":\"gemini\",\"content\":\"x\",\"model\":\"gemini-2.5-pro\",\"tokens\":{\"input\":"
+                + QByteArray::number(1000 + m) + ",\"output\":40,\"cached\":800,\"thoughts\":" + QByteArray::number(m % 4 * 100)
+                + ",\"tool\":" + QByteArray::number(m % 3 * 25) + ",\"total\":2000}}";
+        out.write(doc + "]}");
+    }
     QDir().mkpath(home + "/.local/share/opencode");
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(home + "/.local/share/opencode/opencode.db").constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE message(id TEXT, session_id TEXT, data TEXT); BEGIN;", nullptr, nullptr, nullptr);
+    // OpenCode's own table shape (the creation time also as a column) and message rows with
+    // reasoning and cache counts.
+    sqlite3_exec(db, "CREATE TABLE message(id TEXT, session_id TEXT, time_created INTEGER, time_updated INTEGER, data TEXT); BEGIN;",
+                 nullptr, nullptr, nullptr);
     for (int m = 0; m < 20000; ++m) {
-        const QByteArray sql = "INSERT INTO message VALUES('m" + QByteArray::number(m) + "','s','{\"role\":\"assistant\",\"modelID\":\"gpt-5\","
-                               "\"time\":{\"created\":"
-            + QByteArray::number(now.addSecs(-m * 60).toMSecsSinceEpoch()) + "},\"tokens\":{\"input\":10,\"output\":5}}')";
+        const QByteArray created = QByteArray::number(now.addSecs(-m * 60).toMSecsSinceEpoch());
+        const QByteArray sql = "INSERT INTO message VALUES('m" + QByteArray::number(m) + "','s'," + created + "," + created
+            + ",'{\"id\":\"m" + QByteArray::number(m) + "\",\"sessionID\":\"s\",\"role\":\"assistant\",\"modelID\":\"gpt-5\","
+              "\"providerID\":\"openai\",\"time\":{\"created\":"
+            + created + "},\"tokens\":{\"input\":10,\"output\":5,\"reasoning\":" + QByteArray::number(m % 3)
+            + ",\"cache\":{\"read\":" + QByteArray::number(m % 7 * 100) + ",\"write\":" + QByteArray::number(m % 5 * 10) + "}}}')";
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);

@@ -186,6 +186,9 @@ TEST(GeminiAndCopilotReaders, Cases)
     writeFile(project + "/chats/two.json", "{\"sessionId\":\"S\",\"messages\":[" + reply + "]}");
     const QList<UsageEntry> gemini = UsageReader::readGemini({home.filePath(".gemini/tmp")}, utc("2020-01-01T00:00:00Z"));
     ASSERT_EQ(gemini.size(), 1);
+    // Gemini's input count already holds the cached tokens: they are counted once, as cache
+    // reads, and thoughts are billed as output (a reader counting input 1,050 and output 40
+    // would overstate the prompt and drop the thinking).
     EXPECT_EQ(gemini[0].input, 250);
     EXPECT_EQ(gemini[0].output, 340);
     EXPECT_EQ(gemini[0].cacheRead, 800);
@@ -251,6 +254,7 @@ TEST(OpenCodeReader, LayoutsRolesAndFirstDatabaseWins)
     EXPECT_EQ(got[1].model, QStringLiteral("claude-opus-4-8"));
     EXPECT_FALSE(got[1].folder);
     EXPECT_EQ(got[2].input, 10);
+    // Reasoning tokens are billed as output, so they count as output (2 + 3), not left out.
     EXPECT_EQ(got[2].output, 5);
     EXPECT_EQ(got[2].cacheWrite, 4);
     EXPECT_EQ(got[2].cacheRead, 5);
