@@ -4,7 +4,11 @@
 #include "browser/fileops/FileClipboard.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
+#include "workspaces/views/FolderList.h"
 #include "workspaces/views/ImageShelf.h"
+#include "workspaces/views/SideCard.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
+#include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QAction>
 #include <QImage>
@@ -23,6 +27,37 @@ protected:
         return path;
     }
     AddItemsCard *addTile() const { return window->findChild<AddItemsCard *>(QStringLiteral("addImagesTile")); }
+    AddItemsCard *addFolderCard() const
+    {
+        for (auto *card : window->findChildren<AddItemsCard *>(QStringLiteral("addFolderCard")))
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    }
+    WorkspaceTabButton *tabButton(WorkspaceTab tab) const
+    {
+        for (auto *bar : window->findChildren<WorkspaceTabBar *>())
+            if (bar->isVisible())
+                if (WorkspaceTabButton *button = bar->button(tab))
+                    return button;
+        return nullptr;
+    }
+    // The lowest edge of the folders the page shows, in window coordinates.
+    int foldersBottom() const
+    {
+        int bottom = -1;
+        const auto take = [&](QWidget *w) {
+            if (w->isVisible())
+                bottom = std::max(bottom, w->mapTo(window.get(), QPoint(0, w->height())).y());
+        };
+        for (auto *w : window->findChildren<SideCard *>())
+            take(w);
+        for (auto *w : window->findChildren<WorkspaceFolderCard *>())
+            take(w);
+        for (auto *w : window->findChildren<FolderRow *>())
+            take(w);
+        return bottom;
+    }
     ImageTile *imageTile(const QString &path) const
     {
         for (ImageTile *tile : window->findChildren<ImageTile *>())
@@ -78,4 +113,60 @@ TEST_F(WorkspacePageInWindow, TheAddImagesTileStaysWholeWhenThePageOpensAndAfter
     expectWholeAfter(wide, 300, "after a paste");
 }
 
+}
+
+// The folders tab ends with the card that adds items, in each look of the folders; a click
+// on it opens the Add to Workspace picker for any kind.
+TEST_F(WorkspacePageInWindow, TheFoldersTabEndsWithItsAddCardInEveryLook)
+{
+    struct Look {
+        const char *name;
+        bool tiles;
+        bool cards;
+    };
+    const Look looks[] = {{"side cards", true, true}, {"folder tiles", true, false}, {"folder list", false, true}};
+    const QString picture = this->picture(QStringLiteral("one.png"), QSize(200, 200));
+    const QString other = home.folder(QStringLiteral("Projects"));
+    const auto id = Workspaces::shared().create(
+        QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+        {QUrl::fromLocalFile(documents), QUrl::fromLocalFile(other), QUrl::fromLocalFile(picture)});
+    ASSERT_TRUE(id);
+    open(documents);
+    window->resize(1400, 900);
+    for (const Look &look : looks) {
+        SCOPED_TRACE(look.name);
+        AppSettings::shared().setWorkspaceDocumentsAsTiles(look.tiles);
+        AppSettings::shared().setWorkspaceTilesAsCards(look.cards);
+        state().panes().setOpenWorkspace(std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tabButton(WorkspaceTab::overview); }, 5000));
+        state().panes().setOpenWorkspace(*id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabButton(WorkspaceTab::overview) && foldersBottom() > 0; }, 5000));
+
+        // The overview of a workspace that holds items has no add card, nor has the images tab.
+        tabButton(WorkspaceTab::overview)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !addFolderCard() && foldersBottom() > 0; }, 5000)) << "on the overview";
+        tabButton(WorkspaceTab::images)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return addTile() && addTile()->isVisible() && !addFolderCard(); }, 5000))
+            << "on the images tab";
+
+        tabButton(WorkspaceTab::folders)->click();
+        const auto whole = [&] {
+            AddItemsCard *card = addFolderCard();
+            return card && foldersBottom() > 0 && card->visibleRegion().boundingRect() == card->rect();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(whole, 5000)) << "the card is shown whole";
+        AddItemsCard *card = addFolderCard();
+        EXPECT_TRUE(card->isEnabled());
+        EXPECT_GE(card->mapTo(window.get(), QPoint(0, 0)).y(), foldersBottom()) << "the card comes after the folders";
+        EXPECT_FALSE(card->accessibleName().isEmpty());
+
+        ASSERT_FALSE(state().panes().workspacePicker().has_value());
+        QTest::mouseClick(card, Qt::LeftButton);
+        const auto picker = state().panes().workspacePicker();
+        ASSERT_TRUE(picker.has_value());
+        EXPECT_EQ(picker->workspace, *id);
+        EXPECT_FALSE(picker->kind.has_value()) << "the picker offers every kind";
+        state().panes().setWorkspacePicker(std::nullopt);
+        QApplication::processEvents();
+    }
 }
