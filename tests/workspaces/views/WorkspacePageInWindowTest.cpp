@@ -4,14 +4,23 @@
 #include "browser/fileops/FileClipboard.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
+#include "app/window/ContentView.h"
+#include "settings/views/ToastView.h"
 #include "workspaces/views/FolderList.h"
+#include "workspaces/views/NewWorkspaceCard.h"
 #include "workspaces/views/ImageShelf.h"
 #include "workspaces/views/SideCard.h"
 #include "workspaces/views/WorkspaceFolderCard.h"
+#include "workspaces/views/WorkspaceView.h"
 #include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -169,4 +178,104 @@ TEST_F(WorkspacePageInWindow, TheFoldersTabEndsWithItsAddCardInEveryLook)
         state().panes().setWorkspacePicker(std::nullopt);
         QApplication::processEvents();
     }
+}
+
+namespace {
+
+// The toast the window shows with `prefix` at the start of its message, if one is up.
+ToastView *toastSaying(QWidget *window, const QString &prefix)
+{
+    for (ToastView *view : window->findChildren<ToastView *>())
+        if (view->isVisible() && view->toast().message.startsWith(prefix))
+            return view;
+    return nullptr;
+}
+
+}
+
+// Deleting from the page's More menu, then Undo in the toast: the workspace is back and the
+// toast goes with its Undo at once, not when its time runs out.
+TEST_F(WorkspacePageInWindow, TheDeleteToastGoesWhenItsUndoIsUsed)
+{
+    const auto id = Workspaces::shared().create(QStringLiteral("Launch"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(documents)});
+    ASSERT_TRUE(id);
+    open(documents);
+    state().panes().setOpenWorkspace(*id);
+    QToolButton *more = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        more = window->findChild<QToolButton *>(QStringLiteral("moreButton"));
+        return more && more->isVisible();
+    }, 5000));
+    QMenu *menu = more->menu();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Delete Workspace…"))
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    bool confirmed = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QStringLiteral("Delete Workspace")) {
+                confirmed = true;
+                button->click();
+            }
+    });
+    remove->trigger();
+    ASSERT_TRUE(confirmed);
+    ASSERT_FALSE(Workspaces::shared().workspace(*id));
+
+    const QString deleted = QStringLiteral("Deleted the workspace");
+    ToastView *toast = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (toast = toastSaying(window.get(), deleted)) != nullptr; }, 5000));
+    QPushButton *undo = nullptr;
+    for (QPushButton *button : toast->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("Undo"))
+            undo = button;
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(Workspaces::shared().workspace(*id)) << "Undo brings the workspace back";
+    EXPECT_FALSE(pane()->toast() && pane()->toast()->message.startsWith(deleted)) << "the pane drops the toast";
+    // The toast's own time is several seconds; it leaves well before that.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toastSaying(window.get(), deleted); }, 2000)) << "the toast is still up";
+}
+
+// Create on the New Workspace card opens the new workspace's page in place of the folder
+// that held the keyboard: the page takes it, not the sidebar's search or nothing.
+TEST_F(WorkspacePageInWindow, TheNewWorkspacesPageTakesTheKeyboardAfterCreate)
+{
+    open(documents);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto visibleCard = [&]() -> NewWorkspaceCard * {
+        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    };
+    window->menus()->action(QStringLiteral("newWorkspace"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() != nullptr; }, 5000));
+    NewWorkspaceCard *card = visibleCard();
+    ASSERT_EQ(QApplication::focusWidget(), card->nameField());
+    QTest::keyClicks(card->nameField(), QStringLiteral("Plans"));
+    card->createButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() == nullptr && state().workspacePage().has_value(); }, 5000));
+    WorkspaceView *page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (WorkspaceView *view : window->findChildren<WorkspaceView *>())
+            if (view->isVisible())
+                page = view;
+        return page != nullptr;
+    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == page || page->isAncestorOf(focus));
+    }, 2000)) << "the new workspace's page takes the keyboard";
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && focus->accessibleName() == QStringLiteral("Search everything"));
 }
