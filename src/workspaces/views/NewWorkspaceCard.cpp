@@ -1,6 +1,7 @@
 #include "workspaces/views/NewWorkspaceCard.h"
 
 #include "app/ContentState.h"
+#include "browser/panes/Panes.h"
 #include "browser/sidebar/SidebarDrafts.h"
 #include "platform/Symbols.h"
 #include "settings/views/ViewColours.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -199,6 +201,39 @@ NewWorkspaceCardHost::NewWorkspaceCardHost(ContentState &window, QWidget *host)
     : DraftCardHost(
           window, host, SidebarDraft::Kind::workspace,
           [](ContentState &w, const SidebarDraft &draft, QWidget *parent) { return new NewWorkspaceCard(w, draft, parent); },
-          false)
+          false),
+      m_window(window), m_host(host)
 {
+    // Connected after the base host's own, so the card has already come or gone here.
+    connect(&window, &ContentState::stateChanged, this, &NewWorkspaceCardHost::follow);
+    connect(&window.panes(), &Panes::sidebarDraftChanged, this, &NewWorkspaceCardHost::follow);
+    follow();
+}
+
+void NewWorkspaceCardHost::follow()
+{
+    DraftCard *now = draftCard();
+    if (now && now != m_shown)
+        m_pageBefore = m_window.workspacePage();
+    const bool closed = m_shown && now != m_shown;
+    m_shown = now;
+    if (!closed)
+        return;
+    // Create opens the new workspace's page in place of what held the keyboard (the window
+    // opens it just after the card goes): the page takes the keyboard, rather than
+    // whatever field came next.
+    QPointer<NewWorkspaceCardHost> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_host || !self->m_window.workspacePage() ||
+            self->m_window.workspacePage() == self->m_pageBefore)
+            return;
+        for (WorkspaceView *page : self->m_host->window()->findChildren<WorkspaceView *>()) {
+            if (!page->isVisible())
+                continue;
+            QWidget *focus = QApplication::focusWidget();
+            if (focus != page && !page->isAncestorOf(focus))
+                page->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    });
 }

@@ -2,6 +2,11 @@
 
 #include "app/window/DraftCard.h"
 
+#include <QPointer>
+#include <QUuid>
+
+#include <optional>
+
 class ContentState;
 class CoverBand;
 class QLabel;
@@ -46,4 +51,12 @@ class NewWorkspaceCardHost : public DraftCardHost {
 public:
     NewWorkspaceCardHost(ContentState &window, QWidget *host);
     NewWorkspaceCard *card() const { return static_cast<NewWorkspaceCard *>(draftCard()); }
+
+private:
+    void follow();
+
+    ContentState &m_window;
+    QWidget *m_host;
+    QPointer<DraftCard> m_shown;
+    std::optional<QUuid> m_pageBefore;
 };

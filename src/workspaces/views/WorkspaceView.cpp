@@ -771,6 +771,16 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
                              : nullptr;
         QWidget *folders = folderView(workspace);
         m_ringTargets[0] = folders;
+        if (tab == WorkspaceTab::folders && !workspace.folders.isEmpty()) {
+            // The folders tab ends with its add card, as the images tab ends with its add tile.
+            auto *box = new QWidget(m_content);
+            auto *layout = new QVBoxLayout(box);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(16);
+            layout->addWidget(folders);
+            layout->addWidget(addFolderCard(), 0, Qt::AlignLeft);
+            folders = box;
+        }
         section(title, folders);
     }
     const QList<WorkspacePage::FileEntry> images = m_page->images();
@@ -810,17 +820,21 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
         addChangedLately(column);
 }
 
+AddItemsCard *WorkspaceView::addFolderCard()
+{
+    auto *card = AddItemsCard::folders(m_content);
+    card->setEnabled(pickerInstalled());
+    connect(card, &QAbstractButton::clicked, this, [this] { openPicker(); });
+    return card;
+}
+
 QWidget *WorkspaceView::folderView(const Workspace &workspace)
 {
     AppSettings &settings = m_window.settings();
     const IconSize size = settings.workspaceFolderSize();
     const QDateTime now = QDateTime::currentDateTime();
-    if (workspace.folders.isEmpty() && workspace.files.isEmpty()) {
-        auto *card = AddItemsCard::folders(m_content);
-        card->setEnabled(pickerInstalled());
-        connect(card, &QAbstractButton::clicked, this, [this] { openPicker(); });
-        return card;
-    }
+    if (workspace.folders.isEmpty() && workspace.files.isEmpty())
+        return addFolderCard();
     const QList<WorkspacePage::Card> cards = m_page->cards();
     if (settings.workspaceDocumentsAsTiles() && settings.workspaceTilesAsCards()) {
         auto *grid = new WorkspaceGrid(WorkspaceGrid::Mode::columns, SideCard::columnMinimum(size), 100000, 16, 16, m_content);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AddItemsCard;
 class Bookmarks;
 class BookmarksUI;
 class ContentState;
@@ -157,6 +158,7 @@ private:
     void addSearchResults(QVBoxLayout *column, const Workspace &workspace, WorkspaceTab tab);
     void addChangedLately(QVBoxLayout *column);
     QWidget *folderView(const Workspace &workspace);
+    AddItemsCard *addFolderCard();
     QWidget *documentsView(const QList<WorkspacePage::FileEntry> &documents);
     QWidget *linksView(const QList<Bookmark> &links);
     void updateRings(bool sample);

@@ -4,10 +4,23 @@
 #include "browser/fileops/FileClipboard.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/AddItemsCard.h"
+#include "app/window/ContentView.h"
+#include "settings/views/ToastView.h"
+#include "workspaces/views/FolderList.h"
+#include "workspaces/views/NewWorkspaceCard.h"
 #include "workspaces/views/ImageShelf.h"
+#include "workspaces/views/SideCard.h"
+#include "workspaces/views/WorkspaceFolderCard.h"
+#include "workspaces/views/WorkspaceView.h"
+#include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QAction>
 #include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -23,6 +36,37 @@ protected:
         return path;
     }
     AddItemsCard *addTile() const { return window->findChild<AddItemsCard *>(QStringLiteral("addImagesTile")); }
+    AddItemsCard *addFolderCard() const
+    {
+        for (auto *card : window->findChildren<AddItemsCard *>(QStringLiteral("addFolderCard")))
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    }
+    WorkspaceTabButton *tabButton(WorkspaceTab tab) const
+    {
+        for (auto *bar : window->findChildren<WorkspaceTabBar *>())
+            if (bar->isVisible())
+                if (WorkspaceTabButton *button = bar->button(tab))
+                    return button;
+        return nullptr;
+    }
+    // The lowest edge of the folders the page shows, in window coordinates.
+    int foldersBottom() const
+    {
+        int bottom = -1;
+        const auto take = [&](QWidget *w) {
+            if (w->isVisible())
+                bottom = std::max(bottom, w->mapTo(window.get(), QPoint(0, w->height())).y());
+        };
+        for (auto *w : window->findChildren<SideCard *>())
+            take(w);
+        for (auto *w : window->findChildren<WorkspaceFolderCard *>())
+            take(w);
+        for (auto *w : window->findChildren<FolderRow *>())
+            take(w);
+        return bottom;
+    }
     ImageTile *imageTile(const QString &path) const
     {
         for (ImageTile *tile : window->findChildren<ImageTile *>())
@@ -78,4 +122,160 @@ TEST_F(WorkspacePageInWindow, TheAddImagesTileStaysWholeWhenThePageOpensAndAfter
     expectWholeAfter(wide, 300, "after a paste");
 }
 
+}
+
+// The folders tab ends with the card that adds items, in each look of the folders; a click
+// on it opens the Add to Workspace picker for any kind.
+TEST_F(WorkspacePageInWindow, TheFoldersTabEndsWithItsAddCardInEveryLook)
+{
+    struct Look {
+        const char *name;
+        bool tiles;
+        bool cards;
+    };
+    const Look looks[] = {{"side cards", true, true}, {"folder tiles", true, false}, {"folder list", false, true}};
+    const QString picture = this->picture(QStringLiteral("one.png"), QSize(200, 200));
+    const QString other = home.folder(QStringLiteral("Projects"));
+    const auto id = Workspaces::shared().create(
+        QStringLiteral("Trip"), {}, Workspaces::shared().nextColour(),
+        {QUrl::fromLocalFile(documents), QUrl::fromLocalFile(other), QUrl::fromLocalFile(picture)});
+    ASSERT_TRUE(id);
+    open(documents);
+    window->resize(1400, 900);
+    for (const Look &look : looks) {
+        SCOPED_TRACE(look.name);
+        AppSettings::shared().setWorkspaceDocumentsAsTiles(look.tiles);
+        AppSettings::shared().setWorkspaceTilesAsCards(look.cards);
+        state().panes().setOpenWorkspace(std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tabButton(WorkspaceTab::overview); }, 5000));
+        state().panes().setOpenWorkspace(*id);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabButton(WorkspaceTab::overview) && foldersBottom() > 0; }, 5000));
+
+        // The overview of a workspace that holds items has no add card, nor has the images tab.
+        tabButton(WorkspaceTab::overview)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !addFolderCard() && foldersBottom() > 0; }, 5000)) << "on the overview";
+        tabButton(WorkspaceTab::images)->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return addTile() && addTile()->isVisible() && !addFolderCard(); }, 5000))
+            << "on the images tab";
+
+        tabButton(WorkspaceTab::folders)->click();
+        const auto whole = [&] {
+            AddItemsCard *card = addFolderCard();
+            return card && foldersBottom() > 0 && card->visibleRegion().boundingRect() == card->rect();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(whole, 5000)) << "the card is shown whole";
+        AddItemsCard *card = addFolderCard();
+        EXPECT_TRUE(card->isEnabled());
+        EXPECT_GE(card->mapTo(window.get(), QPoint(0, 0)).y(), foldersBottom()) << "the card comes after the folders";
+        EXPECT_FALSE(card->accessibleName().isEmpty());
+
+        ASSERT_FALSE(state().panes().workspacePicker().has_value());
+        QTest::mouseClick(card, Qt::LeftButton);
+        const auto picker = state().panes().workspacePicker();
+        ASSERT_TRUE(picker.has_value());
+        EXPECT_EQ(picker->workspace, *id);
+        EXPECT_FALSE(picker->kind.has_value()) << "the picker offers every kind";
+        state().panes().setWorkspacePicker(std::nullopt);
+        QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// The toast the window shows with `prefix` at the start of its message, if one is up.
+ToastView *toastSaying(QWidget *window, const QString &prefix)
+{
+    for (ToastView *view : window->findChildren<ToastView *>())
+        if (view->isVisible() && view->toast().message.startsWith(prefix))
+            return view;
+    return nullptr;
+}
+
+}
+
+// Deleting from the page's More menu, then Undo in the toast: the workspace is back and the
+// toast goes with its Undo at once, not when its time runs out.
+TEST_F(WorkspacePageInWindow, TheDeleteToastGoesWhenItsUndoIsUsed)
+{
+    const auto id = Workspaces::shared().create(QStringLiteral("Launch"), {}, Workspaces::shared().nextColour(),
+                                                {QUrl::fromLocalFile(documents)});
+    ASSERT_TRUE(id);
+    open(documents);
+    state().panes().setOpenWorkspace(*id);
+    QToolButton *more = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        more = window->findChild<QToolButton *>(QStringLiteral("moreButton"));
+        return more && more->isVisible();
+    }, 5000));
+    QMenu *menu = more->menu();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Delete Workspace…"))
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    bool confirmed = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == QStringLiteral("Delete Workspace")) {
+                confirmed = true;
+                button->click();
+            }
+    });
+    remove->trigger();
+    ASSERT_TRUE(confirmed);
+    ASSERT_FALSE(Workspaces::shared().workspace(*id));
+
+    const QString deleted = QStringLiteral("Deleted the workspace");
+    ToastView *toast = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (toast = toastSaying(window.get(), deleted)) != nullptr; }, 5000));
+    QPushButton *undo = nullptr;
+    for (QPushButton *button : toast->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("Undo"))
+            undo = button;
+    ASSERT_NE(undo, nullptr);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(Workspaces::shared().workspace(*id)) << "Undo brings the workspace back";
+    EXPECT_FALSE(pane()->toast() && pane()->toast()->message.startsWith(deleted)) << "the pane drops the toast";
+    // The toast's own time is several seconds; it leaves well before that.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toastSaying(window.get(), deleted); }, 2000)) << "the toast is still up";
+}
+
+// Create on the New Workspace card opens the new workspace's page in place of the folder
+// that held the keyboard: the page takes it, not the sidebar's search or nothing.
+TEST_F(WorkspacePageInWindow, TheNewWorkspacesPageTakesTheKeyboardAfterCreate)
+{
+    open(documents);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto visibleCard = [&]() -> NewWorkspaceCard * {
+        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    };
+    window->menus()->action(QStringLiteral("newWorkspace"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() != nullptr; }, 5000));
+    NewWorkspaceCard *card = visibleCard();
+    ASSERT_EQ(QApplication::focusWidget(), card->nameField());
+    QTest::keyClicks(card->nameField(), QStringLiteral("Plans"));
+    card->createButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() == nullptr && state().workspacePage().has_value(); }, 5000));
+    WorkspaceView *page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (WorkspaceView *view : window->findChildren<WorkspaceView *>())
+            if (view->isVisible())
+                page = view;
+        return page != nullptr;
+    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == page || page->isAncestorOf(focus));
+    }, 2000)) << "the new workspace's page takes the keyboard";
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && focus->accessibleName() == QStringLiteral("Search everything"));
 }
