@@ -279,3 +279,32 @@ TEST_F(WorkspacePageInWindow, TheNewWorkspacesPageTakesTheKeyboardAfterCreate)
     QWidget *focus = QApplication::focusWidget();
     EXPECT_FALSE(focus && focus->accessibleName() == QStringLiteral("Search everything"));
 }
+
+// Escape on the New Workspace card hands the keyboard back where it was, and the path bar
+// rebuilding meanwhile does not take it afterwards.
+TEST_F(WorkspacePageInWindow, EscapeOnTheNewWorkspaceCardGivesTheKeyboardBack)
+{
+    open(documents);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget *before = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        before = QApplication::focusWidget();
+        return before != nullptr;
+    }, 5000));
+    const auto visibleCard = [&]() -> NewWorkspaceCard * {
+        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    };
+    window->menus()->action(QStringLiteral("newWorkspace"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() != nullptr; }, 5000));
+    NewWorkspaceCard *card = visibleCard();
+    ASSERT_EQ(QApplication::focusWidget(), card->nameField());
+    QTest::keyClick(card->nameField(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() == nullptr; }, 5000));
+    QTest::qWait(300); // queued hand-overs have run
+    EXPECT_EQ(QApplication::focusWidget(), before)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+}

@@ -454,8 +454,10 @@ void PathBar::rebuildCrumbs()
         m_crumbRow->addWidget(crumb, last ? 1 : 0);
     }
     if (hadFocus && m_currentCrumb)
-        QMetaObject::invokeMethod(m_currentCrumb.data(), [crumb = m_currentCrumb] {
-            if (crumb)
+        QMetaObject::invokeMethod(m_currentCrumb.data(), [crumb = m_currentCrumb, bar = QPointer<PathBar>(this)] {
+            // Only while the keyboard has not gone elsewhere meanwhile (a closed card handing it back).
+            QWidget *now = QApplication::focusWidget();
+            if (crumb && bar && (!now || bar->isAncestorOf(now)))
                 crumb->setFocus(Qt::OtherFocusReason);
         }, Qt::QueuedConnection); // once the layout has shown it
     m_crumbRow->addStretch(0);
