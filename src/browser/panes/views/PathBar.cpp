@@ -454,10 +454,13 @@ void PathBar::rebuildCrumbs()
         m_crumbRow->addWidget(crumb, last ? 1 : 0);
     }
     if (hadFocus && m_currentCrumb)
-        QMetaObject::invokeMethod(m_currentCrumb.data(), [crumb = m_currentCrumb, bar = QPointer<PathBar>(this)] {
-            // Only while the keyboard has not gone elsewhere meanwhile (a closed card handing it back).
+        // Hiding the old crumbs passed the keyboard on for now; it comes back unless someone
+        // has placed it elsewhere meanwhile (a closed card handing it back).
+        QMetaObject::invokeMethod(m_currentCrumb.data(),
+                                  [crumb = m_currentCrumb, bar = QPointer<PathBar>(this),
+                                   passedTo = QPointer<QWidget>(QApplication::focusWidget())] {
             QWidget *now = QApplication::focusWidget();
-            if (crumb && bar && (!now || bar->isAncestorOf(now)))
+            if (crumb && bar && (!now || now == passedTo || bar->isAncestorOf(now)))
                 crumb->setFocus(Qt::OtherFocusReason);
         }, Qt::QueuedConnection); // once the layout has shown it
     m_crumbRow->addStretch(0);
