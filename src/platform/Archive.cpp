@@ -868,6 +868,29 @@ Archive::Listing finishedListing(ListingBuilder &builder, Archive::Listing &&lis
 
 }
 
+namespace {
+
+// What both ways of listing do with a header before keeping it: a header that is no entry
+// or whose path is refused is passed over (true: read on), one past the cap ends the walk
+// (false); std::nullopt takes it, counted.
+std::optional<bool> screenedHeader(const RawHeader &entry, std::vector<std::string_view> &parts, qint64 &accepted,
+                                   qint64 cap, Archive::Listing &result)
+{
+    if (entry.kind == HeaderKind::other)
+        return true;
+    if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
+        return true;
+    if (accepted == cap) {
+        result.isCut = true;
+        return false;
+    }
+    result.hasLocked = result.hasLocked || entry.isLocked;
+    ++accepted;
+    return std::nullopt;
+}
+
+}
+
 Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, qint64 limit,
                                                    const std::atomic_bool *cancel)
 {
@@ -980,16 +1003,8 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
         HeaderChunk chunk;
         std::vector<std::string_view> parts;
         const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
-            if (entry.kind == HeaderKind::other)
-                return true;
-            if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
-                return true;
-            if (accepted == cap) {
-                result.isCut = true;
-                return false;
-            }
-            result.hasLocked = result.hasLocked || entry.isLocked;
-            ++accepted;
+            if (const std::optional<bool> goOn = screenedHeader(entry, parts, accepted, cap, result))
+                return *goOn;
             chunk.entries.push_back({chunk.bytes.size(), entry.length, entry.kind, entry.size, entry.seconds, entry.isLocked});
             chunk.bytes.insert(chunk.bytes.end(), entry.path, entry.path + entry.length);
             if (chunk.entries.size() == kArchiveChunkEntries)
@@ -1010,16 +1025,8 @@ Archive::Result<Archive::Listing> Archive::listing(const QString &archivePath, q
     Listing result;
     std::vector<std::string_view> parts;
     const std::optional<Failure> failed = eachRawHeader(archivePath, cancel, [&](const RawHeader &entry) {
-        if (entry.kind == HeaderKind::other)
-            return true;
-        if (!bytePathParts(entry.path, entry.length, parts) || parts.size() > size_t(kArchiveMaxDepth))
-            return true;
-        if (accepted == cap) {
-            result.isCut = true;
-            return false;
-        }
-        result.hasLocked = result.hasLocked || entry.isLocked;
-        ++accepted;
+        if (const std::optional<bool> goOn = screenedHeader(entry, parts, accepted, cap, result))
+            return *goOn;
         builder.insert(parts, entry);
         // Not at the cap: the whole listing follows at once.
         if (accepted == nextBatch && accepted < cap) {
