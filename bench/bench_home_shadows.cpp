@@ -9,7 +9,6 @@
 // Prints e.g. "home-shadows: new height 0.4 ms (whole blur 9.1 ms, ratio 0.04), kept paint 0.05 ms".
 
 #include "home/views/HomeShadow.h"
-#include "settings/ImageEffects.h"
 #include "support/BenchFixtures.h"
 
 #include <QApplication>
@@ -24,19 +23,10 @@ constexpr int kHeights = 40;
 constexpr double kNewHeightGoalMs = 2;
 constexpr double kKeptPaintGoalMs = 0.2;
 
+// The plain way: the whole shape blurred at each new height.
 QImage wholeBlur(int width, int height, qreal corner, qreal radius)
 {
-    const int margin = int(1.5 * radius) + 2;
-    QImage image(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(margin, margin, width, height), corner, corner);
-    }
-    return ImageEffects::blurred(image, radius / 2);
+    return HomeShadow::wholeShape(width, height, int(1.5 * radius) + 2, corner, radius);
 }
 
 } // namespace

@@ -19,19 +19,6 @@ int shadowMarginPixels(qreal radiusPixels)
     return int(std::ceil(1.5 * radiusPixels)) + 1;
 }
 
-QImage shadowBlurredShape(int width, int height, int marginPx, qreal cornerPx, qreal radiusPx)
-{
-    QImage image(width + 2 * marginPx, height + 2 * marginPx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawRoundedRect(QRectF(marginPx, marginPx, width, height), cornerPx, cornerPx);
-    }
-    return ImageEffects::blurred(image, radiusPx / 2);
-}
 
 // The blurred corners of a square just large enough that its middle row and column are
 // flat; any larger shape is these corners with the middle stretched.
@@ -42,7 +29,7 @@ QImage shadowCornerPiece(int cornerPx, qreal radiusPx, int marginPx)
     if (const QImage *kept = pieces.object(key))
         return *kept;
     const int side = 2 * (cornerPx + marginPx) + 1;
-    QImage piece = shadowBlurredShape(side, side, marginPx, cornerPx, radiusPx);
+    QImage piece = HomeShadow::wholeShape(side, side, marginPx, cornerPx, radiusPx);
     pieces.insert(key, new QImage(piece));
     return piece;
 }
@@ -81,6 +68,20 @@ QImage shadowInColour(QImage image, const QColor &colour)
 } // namespace
 
 namespace HomeShadow {
+
+QImage wholeShape(int width, int height, int marginPx, qreal cornerPx, qreal radiusPx)
+{
+    QImage image(width + 2 * marginPx, height + 2 * marginPx, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(marginPx, marginPx, width, height), cornerPx, cornerPx);
+    }
+    return ImageEffects::blurred(image, radiusPx / 2);
+}
 
 qreal spread(qreal radius)
 {
@@ -165,7 +166,7 @@ QImage roundedRect(const QSizeF &size, qreal corner, qreal radius, const QColor 
         return *image;
     QImage image = px.stretches()
         ? shadowStretched(colouredCornerPiece(px, colour), px.edge(), px.width + 2 * px.margin, px.height + 2 * px.margin)
-        : shadowInColour(shadowBlurredShape(px.width, px.height, px.margin, px.corner, px.radius), colour);
+        : shadowInColour(HomeShadow::wholeShape(px.width, px.height, px.margin, px.corner, px.radius), colour);
     image.setDevicePixelRatio(px.dpr);
     kept.insert(key, new QImage(image), std::max<int>(1, int(image.sizeInBytes() / 1024)));
     return image;

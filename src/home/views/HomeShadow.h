@@ -22,6 +22,10 @@ qreal spread(qreal radius);
 // reaches spread(radius) past the shape on every side. Kept after the first call.
 QImage roundedRect(const QSizeF &size, qreal corner, qreal radius, const QColor &colour, qreal devicePixelRatio);
 
+// The whole `width` × `height` pixel shape blurred at once inside a margin of `marginPx`:
+// what the kept corner pieces stand in for, and the plain way a shadow is made.
+QImage wholeShape(int width, int height, int marginPx, qreal cornerPx, qreal radiusPx);
+
 // Paints the shadow of `shape` moved by `offset`, as strong as `colour`'s alpha times
 // the painter's opacity, under the painter's transform.
 void paintRoundedRect(QPainter &painter, const QRectF &shape, qreal corner, qreal radius, const QColor &colour,

@@ -35,6 +35,14 @@ protected:
         EXPECT_TRUE(image.save(path, "PNG"));
         return path;
     }
+    // The New Workspace card on show, if any.
+    NewWorkspaceCard *visibleCard() const
+    {
+        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
+            if (card->isVisible())
+                return card;
+        return nullptr;
+    }
     AddItemsCard *addTile() const { return window->findChild<AddItemsCard *>(QStringLiteral("addImagesTile")); }
     AddItemsCard *addFolderCard() const
     {
@@ -252,12 +260,6 @@ TEST_F(WorkspacePageInWindow, TheNewWorkspacesPageTakesTheKeyboardAfterCreate)
     open(documents);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    const auto visibleCard = [&]() -> NewWorkspaceCard * {
-        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
-            if (card->isVisible())
-                return card;
-        return nullptr;
-    };
     window->menus()->action(QStringLiteral("newWorkspace"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() != nullptr; }, 5000));
     NewWorkspaceCard *card = visibleCard();
@@ -292,12 +294,6 @@ TEST_F(WorkspacePageInWindow, EscapeOnTheNewWorkspaceCardGivesTheKeyboardBack)
         before = QApplication::focusWidget();
         return before != nullptr;
     }, 5000));
-    const auto visibleCard = [&]() -> NewWorkspaceCard * {
-        for (NewWorkspaceCard *card : window->findChildren<NewWorkspaceCard *>())
-            if (card->isVisible())
-                return card;
-        return nullptr;
-    };
     window->menus()->action(QStringLiteral("newWorkspace"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCard() != nullptr; }, 5000));
     NewWorkspaceCard *card = visibleCard();

@@ -53,6 +53,21 @@
 
 namespace {
 
+// A flag a fake loader's worker waits at until the test lets it go.
+using Gate = std::shared_ptr<std::atomic_bool>;
+Gate closedGate() { return std::make_shared<std::atomic_bool>(false); }
+void waitAt(const Gate &go)
+{
+    while (!go->load())
+        QThread::msleep(2);
+}
+// Lets both workers go when the test leaves, however it leaves.
+struct GatesOpenOnLeave {
+    Gate a, b;
+    ~GatesOpenOnLeave() { a->store(true), b->store(true); }
+};
+
+
 using State = WorkspaceItemState;
 
 // The disk reads of the page, answered at once from the tree the test made.
@@ -801,28 +816,21 @@ TEST_F(WorkspaceViewTest, FileFactsAndChangedLatelyArriveWithoutBuildingThePageA
         settings->setWorkspaceDocumentsAsTiles(true);
         settings->setWorkspaceTilesAsCards(false);
         settings->setShowsWorkspaceRecent(true);
-        auto valuesGo = std::make_shared<std::atomic_bool>(false);
-        auto recentGo = std::make_shared<std::atomic_bool>(false);
-        const auto wait = [](const std::shared_ptr<std::atomic_bool> &go) {
-            while (!go->load())
-                QThread::msleep(2);
-        };
-        struct Release {
-            std::shared_ptr<std::atomic_bool> a, b;
-            ~Release() { a->store(true), b->store(true); }
-        } release{valuesGo, recentGo};
+        const Gate valuesGo = closedGate();
+        const Gate recentGo = closedGate();
+        const GatesOpenOnLeave release{valuesGo, recentGo};
         WorkspacePage::Loader loader = fakeLoader();
         const QDateTime changed = QDateTime::currentDateTime().addDays(-3);
-        loader.fileValues = [valuesGo, wait, changed](const QString &) {
-            wait(valuesGo);
+        loader.fileValues = [valuesGo, changed](const QString &) {
+            waitAt(valuesGo);
             WorkspacePage::FileValues values;
             values.size = 10;
             values.modified = changed;
             values.contentType = QStringLiteral("text/plain");
             return values;
         };
-        loader.recent = [recentGo, wait](const QStringList &, const std::atomic_bool *) {
-            wait(recentGo);
+        loader.recent = [recentGo](const QStringList &, const std::atomic_bool *) {
+            waitAt(recentGo);
             return WorkspaceScan::Recent{};
         };
         window->panes().setOpenWorkspace(id);
@@ -883,25 +891,18 @@ TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
         settings->setWorkspaceDocumentsAsTiles(look.asTiles);
         settings->setWorkspaceTilesAsCards(look.asCards);
         // The facts, then the recent walk, wait on the worker until the test lets them go.
-        auto factsGo = std::make_shared<std::atomic_bool>(false);
-        auto recentGo = std::make_shared<std::atomic_bool>(false);
-        const auto wait = [](const std::shared_ptr<std::atomic_bool> &go) {
-            while (!go->load())
-                QThread::msleep(2);
-        };
-        struct Release {
-            std::shared_ptr<std::atomic_bool> a, b;
-            ~Release() { a->store(true), b->store(true); }
-        } release{factsGo, recentGo};
+        const Gate factsGo = closedGate();
+        const Gate recentGo = closedGate();
+        const GatesOpenOnLeave release{factsGo, recentGo};
         WorkspacePage::Loader loader = fakeLoader();
-        loader.facts = [factsGo, wait](const QString &) {
-            wait(factsGo);
+        loader.facts = [factsGo](const QString &) {
+            waitAt(factsGo);
             WorkspacePage::QuickFacts facts;
             facts.count = 2;
             return facts;
         };
-        loader.recent = [recentGo, wait](const QStringList &, const std::atomic_bool *) {
-            wait(recentGo);
+        loader.recent = [recentGo](const QStringList &, const std::atomic_bool *) {
+            waitAt(recentGo);
             return WorkspaceScan::Recent{};
         };
         window->panes().setOpenWorkspace(id);
