@@ -91,6 +91,8 @@ TEST_F(ItemCommandsTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace
     paste->perform();
     ASSERT_EVENTUALLY(QFileInfo::exists(old + QStringLiteral("/b.txt")));
     EXPECT_FALSE(QFileInfo::exists(documents + QStringLiteral("/b.txt")));
+    // The copy reports after its file lands; wait for that toast so it cannot pass for the next.
+    ASSERT_EVENTUALLY(pane()->toast() && pane()->toast()->message.contains(QStringLiteral("Old")));
 
     // Add to Workspace lists the workspace, and its row adds the picked item with a toast.
     const MenuLine *row = lineWithId(menu, QStringLiteral("addToWorkspace.") + trip.toString(QUuid::WithoutBraces));
@@ -99,8 +101,7 @@ TEST_F(ItemCommandsTest, TheItemMenuPastesIntoThePickedFolderAndAddsToAWorkspace
     ASSERT_TRUE(row->enabled);
     row->perform();
     ASSERT_EVENTUALLY(tripPaths() == QStringList{old});
-    ASSERT_EVENTUALLY(pane()->toast().has_value());
-    EXPECT_TRUE(pane()->toast()->message.contains(QStringLiteral("Trip"))) << pane()->toast()->message.toStdString();
+    ASSERT_EVENTUALLY(pane()->toast() && pane()->toast()->message.contains(QStringLiteral("Trip")));
 
     // New Workspace… starts the window's new-workspace card with the picked item.
     const MenuLine *create = lineWithId(menu, QStringLiteral("addToWorkspace.new"));
