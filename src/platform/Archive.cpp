@@ -1242,7 +1242,7 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
 {
     // A path may be written twice (a tar appended to): the last entry is the one unpacking
     // leaves, so a first pass finds it and a second reads its data.
-    std::optional<qint64> wantedIndex;
+    qint64 wantedIndex = -1; // none
     {
         auto opened = openArchive(archivePath);
         if (auto *failure = std::get_if<Failure>(&opened))
@@ -1263,11 +1263,11 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
                 if (entry->kind == HeaderKind::file)
                     wantedIndex = index;
                 else if (entry->kind == HeaderKind::folder)
-                    wantedIndex.reset();
+                    wantedIndex = -1;
             }
         }
     }
-    if (!wantedIndex)
+    if (wantedIndex < 0)
         return Failure::of(Failure::Kind::notFound);
 
     auto opened = openArchive(archivePath);
@@ -1284,7 +1284,7 @@ Archive::Result<QString> Archive::copyOut(const QString &id, const QString &arch
             return Failure::of(Failure::Kind::notFound); // changed between the passes
         if (archiveCancelled(cancel))
             return Failure::of(Failure::Kind::cancelled);
-        if (index == *wantedIndex) {
+        if (index == wantedIndex) {
             wanted = std::move(entry);
             break;
         }

@@ -60,24 +60,27 @@ const QList<FixedShortcut> &FixedShortcut::all()
         QList<KeyCombo> workspaces;
         for (char digit = '1'; digit <= '9'; ++digit)
             workspaces.append(KeyCombo{QString(QLatin1Char(digit)), KeyCombo::Control});
+        auto row = [](A area, const QString &title, QList<KeyCombo> combos) {
+            return FixedShortcut{area, title, std::move(combos), {}};
+        };
         QList<FixedShortcut> list{
-            {A::files, fixedTr("Peek"), {}},
-            {A::files, fixedTr("Rename"), {KeyCombo{QStringLiteral("F2"), 0}}},
-            {A::files, fixedTr("Cut"), standard(QKeySequence::Cut)},
-            {A::files, fixedTr("Copy"), standard(QKeySequence::Copy)},
-            {A::files, fixedTr("Paste"), standard(QKeySequence::Paste)},
-            {A::files, fixedTr("Select All"), standard(QKeySequence::SelectAll)},
-            {A::files, fixedTr("Undo"), standard(QKeySequence::Undo)},
-            {A::files, fixedTr("Redo"), standard(QKeySequence::Redo)},
-            {A::panes, fixedTr("Switch Pane"), {}},
-            {A::go, fixedTr("Workspace 1 to 9"), workspaces},
-            {A::shelf, fixedTr("Open a pinned folder"), {}},
-            {A::shelf, fixedTr("Put the Drop Shelf away"), {}},
-            {A::app, fixedTr("Settings"), {KeyCombo{QStringLiteral(","), KeyCombo::Command}}},
-            {A::app, fixedTr("New Window"), standard(QKeySequence::New)},
-            {A::app, fixedTr("Close Window"), standard(QKeySequence::Close)},
-            {A::app, fixedTr("Full Screen"), standard(QKeySequence::FullScreen)},
-            {A::app, fixedTr("Quit"), standard(QKeySequence::Quit)},
+            row(A::files, fixedTr("Peek"), {}),
+            row(A::files, fixedTr("Rename"), {KeyCombo{QStringLiteral("F2"), 0}}),
+            row(A::files, fixedTr("Cut"), standard(QKeySequence::Cut)),
+            row(A::files, fixedTr("Copy"), standard(QKeySequence::Copy)),
+            row(A::files, fixedTr("Paste"), standard(QKeySequence::Paste)),
+            row(A::files, fixedTr("Select All"), standard(QKeySequence::SelectAll)),
+            row(A::files, fixedTr("Undo"), standard(QKeySequence::Undo)),
+            row(A::files, fixedTr("Redo"), standard(QKeySequence::Redo)),
+            row(A::panes, fixedTr("Switch Pane"), {}),
+            row(A::go, fixedTr("Workspace 1 to 9"), workspaces),
+            row(A::shelf, fixedTr("Open a pinned folder"), {}),
+            row(A::shelf, fixedTr("Put the Drop Shelf away"), {}),
+            row(A::app, fixedTr("Settings"), {KeyCombo{QStringLiteral(","), KeyCombo::Command}}),
+            row(A::app, fixedTr("New Window"), standard(QKeySequence::New)),
+            row(A::app, fixedTr("Close Window"), standard(QKeySequence::Close)),
+            row(A::app, fixedTr("Full Screen"), standard(QKeySequence::FullScreen)),
+            row(A::app, fixedTr("Quit"), standard(QKeySequence::Quit)),
         };
         for (FixedShortcut &fixed : list) {
             if (fixed.area == A::go)

@@ -60,7 +60,7 @@ protected:
         StoreLookups::shared().workspace = [this](const QUuid &wanted) -> std::optional<StoreLookups::WorkspaceInfo> {
             if (!workspaces.contains(wanted))
                 return std::nullopt;
-            return StoreLookups::WorkspaceInfo{wanted, workspaces.value(wanted), 0x3366ff, {}};
+            return StoreLookups::WorkspaceInfo{wanted, workspaces.value(wanted), 0x3366ff, {}, {}};
         };
         return id;
     }

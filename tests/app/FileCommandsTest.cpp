@@ -244,7 +244,7 @@ TEST_F(FileCommandsTest, BackClosesAWorkspacePageEvenWithoutHistory)
     StoreLookups::shared().workspace = [id](const QUuid &wanted) -> std::optional<StoreLookups::WorkspaceInfo> {
         if (wanted != id)
             return std::nullopt;
-        return StoreLookups::WorkspaceInfo{id, QStringLiteral("W"), 0, {{QUrl::fromLocalFile(QStringLiteral("/x/y.pdf")), false}}};
+        return StoreLookups::WorkspaceInfo{id, QStringLiteral("W"), 0, {{QUrl::fromLocalFile(QStringLiteral("/x/y.pdf")), false}}, {}};
     };
     EXPECT_TRUE(commands().command(A::back).isDisabled);
     state->panes().setOpenWorkspace(id);
@@ -262,7 +262,7 @@ TEST_F(FileCommandsTest, TheGoMenuListsTheFirstNineWorkspaces)
     EXPECT_FALSE(commands().workspacesSection());
     QList<StoreLookups::WorkspaceInfo> active;
     for (int i = 0; i < 11; ++i)
-        active << StoreLookups::WorkspaceInfo{QUuid::createUuid(), QStringLiteral("W%1").arg(i), 0, {}};
+        active << StoreLookups::WorkspaceInfo{QUuid::createUuid(), QStringLiteral("W%1").arg(i), 0, {}, {}};
     StoreLookups::shared().activeWorkspaces = [active] { return active; };
     const auto section = commands().workspacesSection();
     ASSERT_TRUE(section);

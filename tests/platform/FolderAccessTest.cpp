@@ -68,8 +68,9 @@ TEST(FolderAccessTest, ReasonsFollowTheModesOwnersAndParents)
     for (const Case &c : cases) {
         const FolderAccess::Finding finding = FolderAccess::explain(c.chain, c.who, c.error);
         EXPECT_EQ(finding.reason, c.reason) << c.what;
-        if (!c.blocking.isEmpty())
+        if (!c.blocking.isEmpty()) {
             EXPECT_EQ(finding.facts.path, c.blocking) << c.what;
+        }
         EXPECT_EQ(FolderAccess::reasonText(finding).isEmpty(), c.reason == Reason::none) << c.what;
     }
 }

@@ -24,7 +24,7 @@ inline int scaledWait(int ms)
 #define ASSERT_EVENTUALLY(condition) ASSERT_EVENTUALLY_WITH_TIMEOUT(condition, 5000)
 #define ASSERT_EVENTUALLY_EQ_WITH_TIMEOUT(actual, expected, ms) \
     do { \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, scaledWait(ms)); \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, scaledWait(ms)); \
         ASSERT_EQ(actual, expected); \
     } while (false)
 #define ASSERT_EVENTUALLY_EQ(actual, expected) ASSERT_EVENTUALLY_EQ_WITH_TIMEOUT(actual, expected, 5000)

@@ -49,7 +49,7 @@ private:
     QString m_path;
     std::optional<QDateTime> m_used;
     bool m_hovering = false;
-    HomeTween *m_hover;
     QToolButton *m_openButton;
     QToolButton *m_showButton;
+    HomeTween *m_hover;
 };

@@ -16,9 +16,9 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <QMutex>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QDateTime>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -206,7 +206,7 @@ void AppsModel::read()
     const InstalledApplications::Sources sources = m_places.sources;
     const auto running = m_places.running;
     const auto cancelled = m_cancelled;
-    QtConcurrent::run(appsPool(), [self, generation, sources, running, cancelled] {
+    appsPool()->start([self, generation, sources, running, cancelled] {
         Listing listing;
         if (*cancelled)
             return;
@@ -305,9 +305,9 @@ void AppsModel::measureAll()
     auto memo = std::make_shared<SizeMemo>();
     const UninstallPlan::Places leftovers = m_places.leftovers;
     for (const AppEntry &entry : std::as_const(order)) {
-        QtConcurrent::run(appsPool(), [self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
+        appsPool()->start([self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
                                        facts = entry.facts] {
-            Measured measured{facts.path, {}, {}, {}};
+            Measured measured{facts.path, {}, {}, {}, {}};
             if (!*cancelled) {
                 QHash<QString, QDateTime> known;
                 {
@@ -456,7 +456,7 @@ void AppsModel::uninstallPlan(const QString &path)
     const AppFacts facts = m_asking->facts;
     const UninstallPlan::Places places = m_places.leftovers;
     QPointer<AppsModel> self(this);
-    QtConcurrent::run(appsPool(), [self, facts, all, places] {
+    appsPool()->start([self, facts, all, places] {
         const UninstallPlan plan = UninstallPlan::find(facts, all, places, [](const QString &folder) { return DiskUsage::allocated(folder); });
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, plan] {
             if (!self)
@@ -551,7 +551,7 @@ void AppsModel::moveToTrash(const UninstallJob &job)
 {
     const auto running = m_places.running;
     QPointer<AppsModel> self(this);
-    QtConcurrent::run(appsPool(), [self, job, running] {
+    appsPool()->start([self, job, running] {
         const QStringList &items = job.items;
         const InstalledApplication &installed = job.installed;
         Outcome outcome;

@@ -194,8 +194,9 @@ TEST_F(MainWindowTest, OneOfSeveralChoicesShareAGroupWithOneMarkAndSwitchesStand
         EXPECT_TRUE(group->isExclusive());
         // Sorting by a column the menu does not list marks none of its two.
         EXPECT_LE(marked, 1) << qPrintable(names.join(u','));
-        if (names.size() == 3)
+        if (names.size() == 3) {
             EXPECT_EQ(marked, 1) << qPrintable(names.join(u','));
+        }
         EXPECT_FALSE(seen.contains(group)) << "each choice has its own group";
         seen.insert(group);
     }
@@ -208,8 +209,9 @@ TEST_F(MainWindowTest, OneOfSeveralChoicesShareAGroupWithOneMarkAndSwitchesStand
     EXPECT_FALSE(window->menus()->action(QStringLiteral("asList"))->isChecked());
     // Switches stay tick boxes.
     for (const char *name : {"hiddenFiles", "sidebar"})
-        if (QAction *action = window->menus()->action(QString::fromLatin1(name)))
+        if (QAction *action = window->menus()->action(QString::fromLatin1(name))) {
             EXPECT_EQ(action->actionGroup(), nullptr) << name;
+        }
 }
 
 TEST_F(MainWindowTest, CommandsRunByNameOnTheActivePane)
@@ -331,8 +333,9 @@ TEST_F(MainWindowTest, AWindowOfSeveralPanesHasOneIconSizeSliderAndNoSidePanel)
         for (auto *picker : window->findChildren<StatusControls::IconSizePicker *>())
             sliders += picker->isVisibleTo(window.get()) ? 1 : 0;
         EXPECT_EQ(sliders, 1) << int(arrangement);
-        if (arrangement != PaneArrangement::one)
+        if (arrangement != PaneArrangement::one) {
             EXPECT_EQ(state.sidePanel(), ContentState::SidePanel::none) << int(arrangement);
+        }
     }
 }
 

@@ -76,11 +76,12 @@ TEST(InterruptedCopies, TheStartSaysWhatItRemovedAndWhatStayed)
         std::sort(leftovers.removed.begin(), leftovers.removed.end());
         std::sort(leftovers.stayed.begin(), leftovers.stayed.end());
         EXPECT_EQ(InterruptedCopies::noticeText(leftovers), QString::fromUtf8(row.notice)) << row.what;
-        if (row.removed + row.locked > 0)
+        if (row.removed + row.locked > 0) {
             EXPECT_EQ(InterruptedCopies::noticeTitle(leftovers), row.removed + row.locked == 1
                                                                      ? QStringLiteral("A copy was left unfinished")
                                                                      : QStringLiteral("Copies were left unfinished"))
                 << row.what;
+        }
         for (const QString &partial : removable)
             EXPECT_FALSE(QFileInfo::exists(partial)) << row.what;
         EXPECT_EQ(QDir(home.path(QStringLiteral("Locked"))).entryList(QDir::Files | QDir::Hidden).size(), row.locked)

@@ -230,8 +230,9 @@ TEST_F(Transfers, CancelKeepsWhatWasDoneAndOffersUndo)
         GTEST_SKIP() << "the copy ended before the cancel was seen";
     EXPECT_EQ(pane->toast()->message, QStringLiteral("Copy cancelled"));
     // The big file may have landed whole before the cancel was seen; never half of it.
-    if (QFileInfo::exists(d("big.bin")))
+    if (QFileInfo::exists(d("big.bin"))) {
         EXPECT_EQ(QFileInfo(d("big.bin")).size(), QFileInfo(big).size());
+    }
     EXPECT_FALSE(QFileInfo::exists(d("c.txt")));
     EXPECT_EQ(QDir(dest).entryList({QStringLiteral(".quendo-partial-*")}, QDir::Hidden | QDir::AllEntries).size(), 0);
 }

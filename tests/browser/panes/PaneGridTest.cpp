@@ -223,7 +223,7 @@ TEST_F(PaneGridTest, TheStripShowsOnlyPanesWithWorkInPaneOrder)
     TransferStrip *strip = view->strip();
     EXPECT_FALSE(strip->isVisible());
     PaneTransferState second;
-    second.running = PaneTransferState::Running{TransferKind::move, QStringLiteral("Target"), {}, 0, 7, 0, 0};
+    second.running = PaneTransferState::Running{TransferKind::move, QStringLiteral("Target"), {}, 0, 7, 0, 0, {}};
     states.insert(panes->models().at(1), second);
     strip->refresh();
     EXPECT_TRUE(strip->isVisible());
@@ -241,7 +241,7 @@ TEST_F(PaneGridTest, NamesHoldingTagsAreShownAsTypedInTheStripAndTheActionBar)
     QApplication::processEvents();
     const QString typed = QStringLiteral("<b>bold");
     PaneTransferState running;
-    running.running = PaneTransferState::Running{TransferKind::copy, typed, typed + QStringLiteral(".txt"), 0, 2, 0, 0};
+    running.running = PaneTransferState::Running{TransferKind::copy, typed, typed + QStringLiteral(".txt"), 0, 2, 0, 0, {}};
     PaneTransferState clash;
     clash.clash = PaneTransferState::Clash{TransferKind::copy, typed + QStringLiteral(".txt"), typed, {}, {}, {}, 1};
     for (const PaneTransferState &state : {running, clash}) {
@@ -264,10 +264,10 @@ TEST_F(PaneGridTest, NamesHoldingTagsAreShownAsTypedInTheStripAndTheActionBar)
 
 TEST(TransferTextsTest, CountsAndLines)
 {
-    PaneTransferState::Running r{TransferKind::copy, QStringLiteral("Backup"), {}, 1234, 5000, 0, 0};
+    PaneTransferState::Running r{TransferKind::copy, QStringLiteral("Backup"), {}, 1234, 5000, 0, 0, {}};
     EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1,234 of 5000 items"));
     EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Getting ready to copy to “Backup”…"));
-    r = {TransferKind::move, QStringLiteral("B"), QStringLiteral("Report.pdf"), 2, 7, 1200000000, 4000000000};
+    r = {TransferKind::move, QStringLiteral("B"), QStringLiteral("Report.pdf"), 2, 7, 1200000000, 4000000000, {}};
     EXPECT_EQ(PaneTransferTexts::countsLine(r), QStringLiteral("1.2 GB of 4 GB · 2 of 7 items"));
     EXPECT_EQ(PaneTransferTexts::currentLine(r), QStringLiteral("Moving “Report.pdf” to “B”"));
     EXPECT_DOUBLE_EQ(*PaneTransferTexts::fraction(r), 0.3);
@@ -284,7 +284,7 @@ TEST(TransferTextsTest, CountsAndLines)
         status.progress.bytesDone = done;
         status.progress.bytesTotal = total;
         status.progress.itemsTotal = 1;
-        const PaneTransferState::Running running{TransferKind::copy, QStringLiteral("B"), {}, 0, 1, done, total};
+        const PaneTransferState::Running running{TransferKind::copy, QStringLiteral("B"), {}, 0, 1, done, total, {}};
         EXPECT_TRUE(PaneTransferTexts::countsLine(running).startsWith(status.countText() + QStringLiteral(" · ")))
             << PaneTransferTexts::countsLine(running).toStdString() << " / " << status.countText().toStdString();
     }

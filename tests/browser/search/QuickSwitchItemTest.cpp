@@ -36,7 +36,7 @@ QStringList folded(const QString &text)
 
 StoreLookups::WorkspaceInfo workspace(const QString &name, const QStringList &folders, QList<bool> found = {})
 {
-    StoreLookups::WorkspaceInfo info{QUuid::createUuid(), name, 0x336699, {}};
+    StoreLookups::WorkspaceInfo info{QUuid::createUuid(), name, 0x336699, {}, {}};
     for (int i = 0; i < folders.size(); ++i)
         info.folders.append({QUrl::fromLocalFile(folders.at(i)), found.value(i, true)});
     return info;

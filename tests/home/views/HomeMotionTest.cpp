@@ -244,7 +244,7 @@ TEST_F(HomeMotionTest, NewResultsMakeTheirEntrance)
 // one with the motion style and come to rest there; under Reduce Motion they are placed at once.
 TEST_F(HomeMotionTest, ResultsThatMoveSlideToTheirNewPlace)
 {
-    for (const QString name : {QStringLiteral("memo 1.txt"), QStringLiteral("memo 2.txt"), QStringLiteral("memo 3.txt")})
+    for (const QString &name : {QStringLiteral("memo 1.txt"), QStringLiteral("memo 2.txt"), QStringLiteral("memo 3.txt")})
         home.file(QStringLiteral("Documents/") + name, "x");
     AppSettings::shared().setMotion(MotionStyle::glide);
     for (const bool reduce : {false, true}) {

@@ -359,7 +359,7 @@ TEST_F(X11DesktopTest, AskingAnAppToQuitAsksTheWindowManagerToCloseOnlyItsWindow
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
     const auto atom = [wm](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return value;
     };

@@ -28,8 +28,9 @@ TEST(AgentReaders, CommentStrippingKeepsStringsAndDropsTrailingCommas)
     for (const Case &c : cases) {
         const QJsonDocument doc = QJsonDocument::fromJson(AgentConfig::strippingComments(QString::fromUtf8(c.in)).toUtf8());
         EXPECT_EQ(doc.isObject(), c.parses) << c.name;
-        if (c.parses)
+        if (c.parses) {
             EXPECT_EQ(doc.object().value("a").toString(), c.value) << c.name;
+        }
     }
 }
 
@@ -89,8 +90,9 @@ TEST(AgentReaders, CodexLineReadingCases)
     for (const Case &c : cases) {
         const QList<MCPServer> servers = AgentConfig::codexServersInText(QString::fromUtf8(c.text));
         EXPECT_EQ(names(servers), c.servers) << c.name;
-        if (!servers.isEmpty())
+        if (!servers.isEmpty()) {
             EXPECT_EQ(servers[0].args, c.firstArgs) << c.name;
+        }
     }
 }
 

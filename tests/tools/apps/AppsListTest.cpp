@@ -74,8 +74,9 @@ TEST(AppsList, OwnersBecomeSourcesAndOnlyTheProgramAndTheSystemsOwnAreKept)
         EXPECT_EQ(e.sourceName(), row.sourceName);
         const std::optional<QString> why = facts->whyNot(row.ownID);
         EXPECT_EQ(why.has_value(), row.whyNot != 0);
-        if (row.whyNot == 1)
+        if (row.whyNot == 1) {
             EXPECT_TRUE(why->startsWith(QStringLiteral("This is Quendo.")));
+        }
         if (row.whyNot == 2) {
             EXPECT_TRUE(why->contains(system));
             EXPECT_FALSE(why->contains(QStringLiteral("macOS")));

@@ -88,8 +88,9 @@ TEST(AppsModel, AReadingShowsTheMenusAppsAtOnceThenTheirSizesAndKeepsThemForTheN
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->source, row.source);
         EXPECT_EQ(entry->appBytes.has_value(), row.measured);
-        if (row.atLeast)
+        if (row.atLeast) {
             EXPECT_GE(entry->appBytes.value_or(0), *row.atLeast);
+        }
         EXPECT_EQ(entry->isRunning, row.running);
         EXPECT_EQ(entry->whyNot.has_value(), row.refused);
         EXPECT_GT(entry->stamp, 0);
@@ -189,7 +190,7 @@ TEST(AppsModel, FiguresComeFromTheListBeforeTheKeptOnesAndMeasurementsReplaceBot
     }
     AppEntry known = AppsModel::card(facts, 7, nullptr, &kept);
     const QList<AppEntry> applied = AppsModel::applied(
-        {known}, {{QStringLiteral("/gone.desktop"), 1, {}, 1}, {QStringLiteral("/a.desktop"), 60, {}, std::nullopt}});
+        {known}, {{QStringLiteral("/gone.desktop"), 1, {}, 1, {}}, {QStringLiteral("/a.desktop"), 60, {}, std::nullopt, {}}});
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(applied.at(0).appBytes, 60);
     EXPECT_FALSE(applied.at(0).lastOpened); // a measured none clears a known date

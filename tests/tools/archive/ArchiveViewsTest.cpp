@@ -96,8 +96,9 @@ protected:
         EXPECT_EQ(listed->childCount(), list->rows()->rowCount());
         QAccessibleInterface *row = listed->child(list->rows()->rowOf(id));
         EXPECT_NE(row, nullptr) << id.toStdString();
-        if (row)
+        if (row) {
             EXPECT_EQ(listed->indexOfChild(row), list->rows()->rowOf(id));
+        }
         return row;
     }
     static QPoint centreOf(ArchiveList *list, const QString &id)

@@ -105,7 +105,7 @@ TEST(MarkdownBlockParse, TextsEqualUnderCanonicalEquivalenceAnywhereInALongText)
         {"same", u("abc"), u("abc"), true},
         {"composed and decomposed", u("caf\xc3\xa9"), u("cafe\xcc\x81"), true},
         {"marks in another order", u("e\xcc\x81\xcc\xa3x"), u("e\xcc\xa3\xcc\x81x"), true},
-        {"mark at the very start", u("\xcc\x81a"), u("\xcc\x81b"), false},
+        {"mark at the very start", u("\xcc\x81" "a"), u("\xcc\x81" "b"), false},
         {"a mark added", u("e"), u("e\xcc\x81"), false},
         {"one longer", u("abc"), u("abcd"), false},
         {"another letter", u("abc"), u("abd"), false},

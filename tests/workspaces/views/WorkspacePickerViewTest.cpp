@@ -245,7 +245,7 @@ TEST_F(WorkspacePickerViewTest, TheSheetComesWithTheRequestAndGoesWithEveryWayOu
         const auto w = Workspaces::shared().workspace(wanted);
         if (!w)
             return std::nullopt;
-        return StoreLookups::WorkspaceInfo{w->id, w->name, w->colour, {}};
+        return StoreLookups::WorkspaceInfo{w->id, w->name, w->colour, {}, {}};
     };
     AppSettings settings(Defaults::shared());
     ContentState window(settings, home.folder(QStringLiteral("Downloads")));

@@ -137,7 +137,7 @@ protected:
             const auto w = store().workspace(wanted);
             if (!w)
                 return std::nullopt;
-            return StoreLookups::WorkspaceInfo{w->id, w->name, w->colour, {}};
+            return StoreLookups::WorkspaceInfo{w->id, w->name, w->colour, {}, {}};
         };
         window->panes().setOpenWorkspace(id);
         auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceDesktopSearch::none(), fakeLoader());
@@ -869,8 +869,9 @@ TEST_F(WorkspaceViewTest, FileFactsAndChangedLatelyArriveWithoutBuildingThePageA
         const bool wide = width.width >= WorkspaceView::kWideWidth;
         EXPECT_EQ(rowsIn(view->content()), wide ? 0 : 1);
         EXPECT_EQ(view->recentColumn()->isVisibleTo(view.get()), wide);
-        if (wide)
+        if (wide) {
             EXPECT_EQ(view->recentColumn()->rowCount(), 1);
+        }
         EXPECT_EQ(builds, 0);
         view.reset();
     }

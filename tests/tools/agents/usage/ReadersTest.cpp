@@ -58,8 +58,9 @@ TEST(ClaudeReader, KeepsOneLinePerMessage)
     for (const Case &c : cases) {
         const QList<UsageEntry> got = readClaudeLines(c.lines);
         ASSERT_EQ(got.size(), c.entries) << c.name;
-        if (c.entries > 0)
+        if (c.entries > 0) {
             EXPECT_EQ(got[0].output, c.output) << c.name;
+        }
     }
     // A main copy wins over a sub-agent's copy of the same size, in either order.
     for (const bool sideFirst : {true, false}) {

@@ -224,9 +224,10 @@ TEST_F(PackagesPage, ColumnHeadsStayOverTheirCellsWhenThePanelNarrowsThePage)
         clickRow(table, 0);
         ASSERT_TRUE(view->details()->isVisible());
         QApplication::processEvents();
-        if (width >= 1100)
+        if (width >= 1100) {
             EXPECT_EQ(view->findChild<QScrollArea *>("pageScroll")->horizontalScrollBar()->maximum(), 0)
                 << "the columns narrow before the page scrolls sideways, at window width " << width;
+        }
         for (const PackageReport::Column column : PackageColumns::all()) {
             const QWidget *cell = table->head(column)->parentWidget();
             const int head = cell->mapTo(table, QPoint(0, 0)).x();
