@@ -20,7 +20,7 @@ inline void collect(QAccessibleInterface *iface, const QSet<QAccessible::Role> &
     const bool container = widget && (iface->role() == QAccessible::Client || iface->role() == QAccessible::Pane)
         && widget->metaObject() == &QWidget::staticMetaObject;
     if (roles.contains(iface->role()) && !container && iface->text(QAccessible::Name).trimmed().isEmpty())
-        out << here;
+        out << here + QStringLiteral(" (role 0x%1)").arg(int(iface->role()), 0, 16);
     for (int i = 0; i < iface->childCount(); ++i)
         collect(iface->child(i), roles, here, depth + 1, out);
 }

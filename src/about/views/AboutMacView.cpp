@@ -12,6 +12,7 @@
 #include "settings/MotionStyle.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ public:
         row->setContentsMargins(12, 0, 12, 0);
         row->setSpacing(6);
         auto *icon = new QLabel(this);
+        ReaderHidden::mark(icon);
         icon->setPixmap(Symbols::pixmap(pill.icon, 11, ViewColours::accent(), devicePixelRatioF()));
         row->addWidget(icon);
         QLabel *label = pageLabel(pill.label, 12.5, QFont::Normal, ViewColours::secondary(this), this);
@@ -272,6 +274,7 @@ AboutMacView::AboutMacView(AboutMacModel &model, std::function<void()> freeUpSpa
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);

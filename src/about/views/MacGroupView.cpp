@@ -7,6 +7,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -180,6 +181,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
     heading->setContentsMargins(4, 0, 0, 0);
     heading->setSpacing(7);
     auto *icon = new QLabel(this);
+    ReaderHidden::mark(icon);
     icon->setPixmap(Symbols::pixmap(group.icon, 12, ViewColours::accent(), devicePixelRatioF()));
     icon->setFixedWidth(16);
     heading->addWidget(icon);

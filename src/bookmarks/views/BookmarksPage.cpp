@@ -11,6 +11,7 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -310,6 +311,7 @@ BookmarksPage::BookmarksPage(ContentState &window, QWidget *parent)
     emptyLayout->setSpacing(14);
     emptyLayout->setContentsMargins(0, 40, 0, 40);
     m_emptySymbol = new QLabel(m_empty);
+    ReaderHidden::mark(m_emptySymbol);
     m_emptyTitle = new QLabel(m_empty);
     m_emptyTitle->setFont(themedFont(16, QFont::DemiBold));
     m_emptyLine = new QLabel(m_empty);

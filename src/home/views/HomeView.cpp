@@ -28,6 +28,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -217,7 +218,7 @@ HomeView::HomeView(ContentState &window, HomeSearch &search, QWidget *parent)
     const ViewLook look = ViewLook::current(this);
     auto *glass = new QLabel(m_card);
     glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 18, homeViolet(look.dark), devicePixelRatioF()));
-    glass->setAccessibleName(QString());
+    ReaderHidden::mark(glass);
     row->addWidget(glass);
     m_picked->setObjectName(QStringLiteral("homePickedChip"));
     m_picked->setFocusPolicy(Qt::NoFocus);

@@ -6,6 +6,7 @@
 #include "settings/views/ViewColours.h"
 #include "workspaces/views/CoverBand.h"
 #include "workspaces/views/WorkspaceLook.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ WorkspaceCover::WorkspaceCover(QWidget *parent)
     , m_icon(new QLabel(this))
 {
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_icon->setAccessibleName(QString());
+    ReaderHidden::mark(m_icon);
     setObjectName(QStringLiteral("workspaceCover"));
     m_band->setFixedHeight(kBandHeight);
     auto *column = new QVBoxLayout(this);

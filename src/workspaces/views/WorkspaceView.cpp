@@ -172,6 +172,7 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     m_scroll->viewport()->setAutoFillBackground(false);
     auto *scrolled = new QWidget;
     m_scrolled = scrolled;

@@ -10,6 +10,7 @@
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/agents/views/UsageViews.h"
 #include "tools/agents/views/LocalhostCard.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -66,6 +68,7 @@ AgentsView::AgentsView(AgentsModel &model, PathAction openFolder, PathAction rev
     m_scroll->setFrameShape(QFrame::NoFrame);
     // Columns shrink and cut their texts before the page scrolls sideways.
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     outer->addWidget(m_scroll);
 
     m_toast = new QWidget(this);

@@ -4,6 +4,7 @@
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/DevServers.h"
 #include "tools/agents/views/AgentLook.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,6 +135,7 @@ void LocalhostCard::rebuild()
     header->setSpacing(7);
     header->setContentsMargins(0, 0, 0, 2);
     auto *globe = new QLabel(m_body);
+    ReaderHidden::mark(globe);
     globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, serverGreen, devicePixelRatioF()));
     header->addWidget(globe);
     header->addWidget(AgentLook::text(serverText("On localhost"), AgentLook::font(13.5, QFont::Bold), m_body));

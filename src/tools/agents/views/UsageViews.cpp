@@ -4,6 +4,7 @@
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentLook.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -244,6 +245,7 @@ UsageCard::UsageCard(AgentsModel &model, std::optional<QString> folder, bool com
     auto *header = new QHBoxLayout;
     header->setSpacing(7);
     auto *symbol = new QLabel(panel);
+    ReaderHidden::mark(symbol);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("chart.bar"), 12, AgentLook::accent(), devicePixelRatioF()));
     header->addWidget(symbol);
     header->addWidget(AgentLook::text(usageViewText("Usage"), AgentLook::font(13.5, QFont::Bold), panel));

@@ -5,6 +5,7 @@
 #include "settings/views/Shimmer.h"
 #include "settings/views/ViewColours.h"
 #include "tools/clean/views/CleanLook.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -67,6 +68,7 @@ QWidget *appCardLegend(QLabel *label, const QColor &colour, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     auto *dot = new QLabel(row);
+    ReaderHidden::mark(dot);
     QPixmap pixmap(12, 12);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -104,6 +106,7 @@ AppCard::AppCard(Hooks hooks, QWidget *parent) : QWidget(parent), m_hooks(std::m
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     m_icon = new QLabel(this);
+    ReaderHidden::mark(m_icon); // the name beside it says which app
     m_icon->setFixedSize(46, 46);
     header->addWidget(m_icon);
     auto *names = new QVBoxLayout;

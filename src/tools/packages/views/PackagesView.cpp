@@ -17,6 +17,7 @@
 #include "tools/packages/views/PackageTexts.h"
 #include "tools/packages/views/SaveListSheet.h"
 #include "tools/packages/views/TidyViews.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
@@ -325,6 +326,7 @@ QWidget *PackagesView::makeEmpty()
     column->setContentsMargins(0, 40, 0, 40);
     column->setSpacing(10);
     auto *symbol = new QLabel(empty);
+    ReaderHidden::mark(symbol);
     symbol->setPixmap(Symbols::pixmap(QStringLiteral("shippingbox"), 44, PackageLook::secondary(this), devicePixelRatioF()));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
