@@ -33,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -324,7 +323,9 @@ TEST_F(X11DesktopTest, WithTheShelfFeaturesOffNothingOfTheDesktopIsWatched)
     EXPECT_EQ(X11Connection::openCount(), 0);
 }
 
-TEST_F(X11DesktopTest, AMinuteIdleWithEverythingOnCostsAlmostNoTime)
+// Idle with every shelf feature on and the pointer far from every zone, nothing polls the
+// desktop (its CPU cost is measured by bench_window_memory_idle).
+TEST_F(X11DesktopTest, IdleWithEverythingOnNothingPollsTheDesktop)
 {
     holding.add({home.file(QStringLiteral("held.txt"), "h")}); // the hover zone exists
     makeController();
@@ -332,20 +333,15 @@ TEST_F(X11DesktopTest, AMinuteIdleWithEverythingOnCostsAlmostNoTime)
     ASSERT_TRUE(Display::shared().xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("780")}));
     QTest::qWait(500);
     ASSERT_FALSE(controller->watch().isTicking());
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    // An idle event loop (QTest::qWait would wake every few milliseconds itself).
+    int ticking = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &look, [&] { ticking += controller->watch().isTicking() ? 1 : 0; });
+    look.start(50);
     QEventLoop idle;
-    QTimer::singleShot(60000, &idle, &QEventLoop::quit);
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
     idle.exec();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
-    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime)
-        - seconds(before.ru_stime);
-    EXPECT_LT(cpu, 0.1) << cpu << " s of CPU";
+    EXPECT_EQ(ticking, 0);
     EXPECT_FALSE(model.isShown());
-    EXPECT_FALSE(controller->watch().isTicking());
 }
 
 }
