@@ -42,4 +42,14 @@ inline QSet<QAccessible::Role> controls()
             QAccessible::Graphic};
 }
 
+// Those and the rest a reader lands on: choices, tabs, links, menus and the items of lists.
+inline QSet<QAccessible::Role> readerRoles()
+{
+    QSet<QAccessible::Role> roles = controls();
+    roles += {QAccessible::ComboBox,   QAccessible::RadioButton,    QAccessible::PageTab, QAccessible::Link,
+              QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::SpinBox, QAccessible::ListItem,
+              QAccessible::TreeItem,   QAccessible::MenuItem};
+    return roles;
+}
+
 }

@@ -4,6 +4,7 @@
 #include "tour/views/TourPill.h"
 
 #include "TempHome.h"
+#include "UnnamedParts.h"
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
 #include "tour/DevTour.h"
@@ -379,4 +380,19 @@ TEST_F(TourTest, LaterFramesRepaintOnlyThePictureAboveTheTexts)
     frame.display(TourPage::bookmarks, 0.3, false); // the headline is still being written
     QCoreApplication::processEvents();
     EXPECT_GT(continuePaints.count, before);
+}
+
+// Every page of the tour is read with a name for each control a reader reaches.
+TEST_F(TourTest, EveryPageNamesEachControlForScreenReaders)
+{
+    OnboardingTour tour;
+    tour.resize(1000, 760);
+    tour.show();
+    for (const TourPage page : {TourPage::home, TourPage::downloads, TourPage::clean, TourPage::workspaces, TourPage::bookmarks,
+                                TourPage::developer, TourPage::shelf, TourPage::menuBar, TourPage::more}) {
+        tour.go(page);
+        QCoreApplication::processEvents();
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&tour), UnnamedParts::readerRoles());
+        EXPECT_TRUE(unnamed.isEmpty()) << int(page) << ", no name:\n" << unnamed.join(u'\n').toStdString();
+    }
 }

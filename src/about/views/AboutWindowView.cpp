@@ -10,6 +10,7 @@
 #include "settings/Shortcuts.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
 #include <QFile>
@@ -80,6 +81,7 @@ QPixmap badge(const QString &symbol, quint32 colour, int side, qreal ratio)
 QLabel *aboutIcon(const QString &symbol, quint32 colour, int side, QWidget *parent)
 {
     auto *icon = new QLabel(parent);
+    ReaderHidden::mark(icon);
     icon->setPixmap(badge(symbol, colour, side, parent->devicePixelRatioF()));
     icon->setFixedSize(side, side);
     return icon;
@@ -325,6 +327,7 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     column->setSpacing(16);
 
     auto *icon = new QLabel(this);
+    ReaderHidden::mark(icon); // the name below says it
     icon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(112, 112));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
@@ -572,6 +575,7 @@ void GuidePage::fill()
             row->setContentsMargins(12, 0, 12, 0);
             row->setSpacing(8);
             auto *glass = new QLabel(field);
+            ReaderHidden::mark(glass);
             glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 14, ViewColours::secondary(this), devicePixelRatioF()));
             row->addWidget(glass);
             m_search = new QLineEdit(field);
@@ -702,6 +706,7 @@ AboutWindowView::AboutWindowView(AboutWindow &window, AboutActions actions, QWid
     header->setContentsMargins(18, 40, 18, 10);
     header->setSpacing(10);
     auto *appIcon = new QLabel(side);
+    ReaderHidden::mark(appIcon);
     appIcon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(30, 30));
     header->addWidget(appIcon);
     auto *names = new QVBoxLayout;

@@ -15,6 +15,7 @@
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsWindow.h"
 #include "tools/apps/views/AppChooser.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -45,6 +46,7 @@ QWidget *header(const QString &title, const QString &subtitle, const QList<QPush
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
     auto *icon = new QLabel(box);
+    ReaderHidden::mark(icon);
     icon->setPixmap(QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(48, 48));
     row->addWidget(icon);
     auto *text = new QVBoxLayout;
@@ -106,6 +108,7 @@ public:
             auto *line = new QHBoxLayout;
             line->setSpacing(6);
             auto *check = new QLabel(this);
+            ReaderHidden::mark(check);
             check->setPixmap(Symbols::pixmap(QStringLiteral("checkmark"), 10, ViewColours::accent(), devicePixelRatioF()));
             line->addWidget(check, 0, Qt::AlignTop);
             line->addWidget(aboutLabel(detail, 11.5, QFont::Normal, false, this), 1);

@@ -22,6 +22,7 @@
 #include "shelf/views/PanelTiles.h"
 #include "shelf/views/ShelfLook.h"
 #include "workspaces/Workspaces.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QTimer>
 #include <QApplication>
@@ -381,6 +382,7 @@ QWidget *MenuBarView::holdingSection()
         row->setContentsMargins(10, 8, 10, 8);
         row->setSpacing(9);
         auto *symbol = new QLabel(strip);
+        ReaderHidden::mark(symbol);
         symbol->setPixmap(Symbols::pixmap(QStringLiteral("tray"), 16, ViewColours::accent(), devicePixelRatioF()));
         row->addWidget(symbol);
         auto *text = new QLabel(strip);

@@ -1,4 +1,5 @@
 #include "app/routing/RoutingFixture.h"
+#include "support/UnnamedParts.h"
 
 #include "about/AboutWindow.h"
 #include "app/Feedback.h"
@@ -630,5 +631,17 @@ TEST(AboutMacPage, ThePictureEasesInOnceUnlessMotionIsReduced)
         ASSERT_NE(again, nullptr);
         EXPECT_NE(again, picture) << "the top was made again";
         EXPECT_DOUBLE_EQ(again->property("shown").toDouble(), 1.0) << "eased in once only";
+    }
+}
+
+// Each section of the About window is read with a name for every control a reader reaches.
+TEST_F(AboutViews, EverySectionNamesEachControlForScreenReaders)
+{
+    for (const AboutSection section : {AboutSection::about, AboutSection::whatsNew, AboutSection::guide, AboutSection::shortcuts}) {
+        AboutWindowView *view = AboutParts::openAboutWindow(section);
+        ASSERT_TRUE(view);
+        settle(300);
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view), UnnamedParts::readerRoles());
+        EXPECT_TRUE(unnamed.isEmpty()) << int(section) << ", no name:\n" << unnamed.join(u'\n').toStdString();
     }
 }

@@ -62,11 +62,7 @@ TEST_P(PageNames, EveryControlAndItemAReaderReachesHasAName)
     page.show(documents, state());
     settle(800);
     ASSERT_FALSE(state().showsFolderView());
-    QSet<QAccessible::Role> roles = UnnamedParts::controls();
-    roles += {QAccessible::ComboBox,     QAccessible::RadioButton, QAccessible::PageTab, QAccessible::Link,
-              QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::SpinBox, QAccessible::ListItem,
-              QAccessible::TreeItem,     QAccessible::MenuItem};
-    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window.get()), roles);
+    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window.get()), UnnamedParts::readerRoles());
     EXPECT_TRUE(unnamed.isEmpty()) << page.name << ", no name:\n" << unnamed.join(u'\n').toStdString();
 }
 

@@ -1,4 +1,5 @@
 #include "ShelfFixture.h"
+#include "UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "browser/model/DirectoryModel.h"
@@ -177,4 +178,15 @@ TEST_F(MenuBarPanelTest, ThePickBarAddsTheSelectedFoldersEndsThePickAndSaysWhere
     EXPECT_EQ(pane->toast()->detail, QStringLiteral("It's in Quendo's menu in the system tray"));
 }
 
+}
+
+// The tray panel, holding a file, is read with a name for each control.
+TEST_F(MenuBarPanelTest, EveryControlHasANameForScreenReaders)
+{
+    auto view = makeView();
+    view->show();
+    panelModel->hold({home.file(QStringLiteral("a.txt"), "a")});
+    settle();
+    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(view.get()), UnnamedParts::readerRoles());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.join(u'\n').toStdString();
 }

@@ -1,4 +1,5 @@
 #include "ShelfFixture.h"
+#include "UnnamedParts.h"
 
 #include "shelf/NotchSpot.h"
 #include "shelf/views/FolderTile.h"
@@ -238,4 +239,15 @@ TEST_F(ShelfViewTest, HoldingsMenusAndClearLetGoOfFilesAndLeaveThemOnDisk)
         EXPECT_TRUE(QFileInfo::exists(file));
 }
 
+}
+
+// The shelf, with pinned and held folders, is read with a name for each control.
+TEST_F(ShelfViewTest, EveryControlHasANameForScreenReaders)
+{
+    ShelfView view(model, pinned);
+    pin(3);
+    view.show();
+    QCoreApplication::processEvents();
+    const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&view), UnnamedParts::readerRoles());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.join(u'\n').toStdString();
 }
