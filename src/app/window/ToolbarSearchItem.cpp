@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "settings/ShortcutAction.h"
+#include "settings/views/ClearButton.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -22,11 +23,9 @@ ToolbarSearchItem::ToolbarSearchItem(QWidget *parent)
     m_button->setToolTip(ShortcutActions::withShortcut(tr("Search"), ShortcutAction::search));
     m_button->setAccessibleName(tr("Search"));
     m_field->setObjectName(QStringLiteral("searchField"));
-    m_field->setClearButtonEnabled(true);
+    ClearButton::add(m_field);
     m_field->setFixedWidth(kFieldWidth);
     m_field->addAction(Symbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition)->setText(tr("Search"));
-    if (QAction *clear = m_field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
-        clear->setText(tr("Clear the search"));
     m_stack->addWidget(m_button);
     m_stack->addWidget(m_field);
 

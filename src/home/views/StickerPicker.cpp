@@ -9,6 +9,7 @@
 #include "platform/Symbols.h"
 #include "platform/WorkerPools.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/ClearButton.h"
 
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -118,7 +119,7 @@ StickerPicker::StickerPicker(const StickerPick &pick, DirectoryModel *pane, Home
     m_search->setObjectName(QStringLiteral("stickerSearch"));
     m_search->setPlaceholderText(tr("Search: sakura, 红包, baseball…"));
     m_search->setAccessibleName(tr("Search stickers"));
-    m_search->setClearButtonEnabled(true);
+    ClearButton::add(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this] { fill(); });
     column->addWidget(m_search);
 

@@ -5,13 +5,50 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/views/MotionDemoWindow.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// Readers meet a card as one of a set of round choices, marked when picked.
+class MotionCardAccessible : public QAccessibleWidget {
+public:
+    explicit MotionCardAccessible(MotionStyleCard *card) : QAccessibleWidget(card, QAccessible::RadioButton)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = static_cast<MotionStyleCard *>(widget())->isPicked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        auto *card = static_cast<MotionStyleCard *>(widget());
+        if (action == pressAction())
+            Q_EMIT card->pickRequested(card->style());
+    }
+};
+
+QAccessibleInterface *motionCardInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("MotionStyleCard"))
+        if (auto *card = qobject_cast<MotionStyleCard *>(object))
+            return new MotionCardAccessible(card);
+    return nullptr;
+}
+
+}
 
 MotionStyleCard::MotionStyleCard(MotionStyle style, QWidget *parent)
     : QWidget(parent)
@@ -21,6 +58,12 @@ MotionStyleCard::MotionStyleCard(MotionStyle style, QWidget *parent)
     , m_title(new QLabel(MotionStyles::title(style), this))
     , m_summary(new QLabel(MotionStyles::summary(style), this))
 {
+    static const bool readable = [] {
+        QAccessible::installFactory(motionCardInterface);
+        return true;
+    }();
+    Q_UNUSED(readable);
+    ReaderHidden::mark(m_mark); // the card itself says whether it is picked
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     m_demo->setOverride(style);
@@ -65,6 +108,10 @@ void MotionStyleCard::setPicked(bool picked)
     m_picked = picked;
     refreshMark();
     update();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MotionStyleCard::setPlaying(bool playing)

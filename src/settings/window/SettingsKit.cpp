@@ -70,6 +70,7 @@ SettingsForm::SettingsForm(const QString &title, const QString &line, QWidget *p
     : QScrollArea(parent), m_navigation(navigation ? navigation : &SettingsNavigation::shared())
 {
     setObjectName(QStringLiteral("settingsForm"));
+    verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include "settings/SettingsSearch.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsKit.h"
+#include "settings/views/ClearButton.h"
 
 #include <QTimer>
 #include <QAction>
@@ -130,9 +131,10 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     m_search->setObjectName(QStringLiteral("settingsSearch"));
     m_search->setPlaceholderText(settingsTr("Search", "The settings search field's placeholder"));
     m_search->setAccessibleName(settingsTr("Search settings"));
-    m_search->setClearButtonEnabled(true);
+    ClearButton::add(m_search);
     m_search->addAction(Symbols::icon(QStringLiteral("magnifyingglass"), ViewColours::secondary(m_search)),
-                        QLineEdit::LeadingPosition);
+                        QLineEdit::LeadingPosition)
+        ->setText(settingsTr("Search"));
     m_search->setMinimumHeight(28);
     m_search->installEventFilter(this);
     column->addWidget(m_search);

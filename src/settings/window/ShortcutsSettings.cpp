@@ -7,6 +7,7 @@
 #include "settings/SettingsSearch.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsWindow.h"
+#include "settings/views/ClearButton.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -90,7 +91,7 @@ ShortcutsSettings::ShortcutsSettings(Shortcuts &shortcuts, AppSettings &settings
     m_search->setObjectName(QStringLiteral("shortcutSearch"));
     m_search->setPlaceholderText(keysTr("Find a command or keys"));
     m_search->setAccessibleName(keysTr("Find a command or keys"));
-    m_search->setClearButtonEnabled(true);
+    ClearButton::add(m_search);
     line->addWidget(m_search, 1);
     m_count->setObjectName(QStringLiteral("changedCount"));
     line->addWidget(m_count);

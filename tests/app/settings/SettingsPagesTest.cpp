@@ -2,6 +2,7 @@
 // window and the one settings window.
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/Relaunch.h"
 #include "app/ToolbarButtons.h"
@@ -755,4 +756,22 @@ TEST(SettingsPagesTest, TheWelcomesLanguageMenuStoresAChangeAndStartsAgainOnlyOn
     EXPECT_EQ(starts, 2);
     Relaunch::setStarter(nullptr);
     ProgramLanguage::setTranslationsFolder(QString());
+}
+
+// Every page of the settings window is read with a name for each control a reader reaches.
+TEST(SettingsPagesTest, EveryPageNamesEachControlForScreenReaders)
+{
+    TempHome home;
+    auto browser = settingsPagesWindow(home);
+    SettingsWindow *window = SettingsWindow::open();
+    for (const SettingsPage page : SettingsPages::all()) {
+        if (!SettingsWindow::hasPage(page))
+            continue;
+        SettingsWindow::go(page);
+        QCoreApplication::processEvents();
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window), UnnamedParts::readerRoles());
+        EXPECT_TRUE(unnamed.isEmpty()) << SettingsPages::rawValue(page).toStdString() << ", no name:\n"
+                                       << unnamed.join(u'\n').toStdString();
+    }
+    window->close();
 }

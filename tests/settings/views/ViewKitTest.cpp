@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -192,6 +194,25 @@ TEST_F(ViewKitTest, CardsPlayUnderThePointerAndPickOnClick)
     EXPECT_TRUE(zoom->isPicked());
     EXPECT_TRUE(zoom->isPlaying());
     EXPECT_FALSE(cards.card(MotionStyle::quiet)->isPicked());
+}
+
+// A reader meets the cards as round choices: named, marked when picked, and picked by its press.
+TEST_F(ViewKitTest, ReadersMeetTheCardsAsChoicesAndPickWithThePressAction)
+{
+    MotionStyleCards cards;
+    MotionStyleCard *glide = cards.card(MotionStyle::glide);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(glide);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::RadioButton);
+    EXPECT_EQ(face->text(QAccessible::Name), MotionStyles::title(MotionStyle::glide));
+    EXPECT_TRUE(face->state().checkable);
+    EXPECT_FALSE(face->state().checked);
+    QAccessibleActionInterface *actions = face->actionInterface();
+    ASSERT_TRUE(actions);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(AppSettings::shared().motion(), MotionStyle::glide);
+    EXPECT_TRUE(face->state().checked);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(cards.card(MotionStyle::quiet))->state().checked);
 }
 
 TEST_F(ViewKitTest, AnAccentNoticeThatChangesNothingRedrawsNothing)

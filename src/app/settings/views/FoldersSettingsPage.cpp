@@ -12,6 +12,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/PathQuoting.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,6 +60,7 @@ public:
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(14);
         auto *badge = new QLabel(this);
+        ReaderHidden::mark(badge); // the line beside it says the state
         badge->setFixedSize(38, 38);
         const char *symbol = m_state == AccessSummary::State::allOpen      ? "checkmark"
                              : m_state == AccessSummary::State::someClosed ? "exclamationmark"

@@ -7,6 +7,7 @@
 #include "settings/SidebarSize.h"
 #include "settings/SidebarTool.h"
 #include "settings/views/ViewColours.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,6 +73,7 @@ QWidget *switchRow(const QString &symbol, const QString &title, const QString &n
     line->setSpacing(8);
     if (!symbol.isEmpty()) {
         auto *icon = new QLabel(content);
+        ReaderHidden::mark(icon);
         icon->setPixmap(Symbols::pixmap(symbol, 16, ViewColours::accent(), content->devicePixelRatioF()));
         line->addWidget(icon);
     }

@@ -8,6 +8,7 @@
 #include "settings/SettingsNavigation.h"
 #include "settings/Shortcuts.h"
 #include "settings/window/SettingsWindow.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCheckBox>
 #include <QDrag>
@@ -43,6 +44,7 @@ QLabel *secondaryLabel(const QString &text, QWidget *parent, double points = 0)
 QLabel *symbolLabel(const QString &symbol, QWidget *parent, const QColor &colour, int size = 16)
 {
     auto *label = new QLabel(parent);
+    ReaderHidden::mark(label);
     label->setPixmap(Symbols::pixmap(symbol, size, colour, parent->devicePixelRatioF()));
     label->setFixedWidth(18);
     label->setAlignment(Qt::AlignCenter);
@@ -97,6 +99,7 @@ QString QuickActionsSettings::menuHeading()
 QuickActionsSettings::QuickActionsSettings(QuickActions &store, QWidget *parent) : QScrollArea(parent), m_store(&store)
 {
     setObjectName(QStringLiteral("quickActionsSettings"));
+    verticalScrollBar()->setAccessibleName(tr("Scroll the page"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     connect(&store, &QuickActions::layoutChanged, this, [this] {
@@ -177,6 +180,7 @@ void QuickActionsSettings::rebuild()
         auto *box = new QVBoxLayout;
         box->setSpacing(6);
         auto *icon = new QLabel(explainer);
+        ReaderHidden::mark(icon);
         icon->setFixedSize(28, 28);
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(Symbols::pixmap(step.symbol, 13, violet, devicePixelRatioF()));

@@ -6,6 +6,7 @@
 #include "platform/Symbols.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/PlainLabels.h"
+#include "settings/views/ClearButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ FolderGlanceView::FolderGlanceView(const QString &folder, const QString &title, 
     m_filter = new QLineEdit(this);
     m_filter->setPlaceholderText(glanceText("Filter files"));
     m_filter->setAccessibleName(glanceText("Filter files"));
-    m_filter->setClearButtonEnabled(true);
+    ClearButton::add(m_filter);
     m_filter->installEventFilter(this);
     auto *filterBox = new QHBoxLayout;
     filterBox->setContentsMargins(10, 8, 10, 8);

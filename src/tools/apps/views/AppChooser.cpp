@@ -1,6 +1,7 @@
 #include "tools/apps/views/AppChooser.h"
 
 #include "platform/SortKeys.h"
+#include "settings/views/ClearButton.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -32,7 +33,7 @@ AppChooser::AppChooser(const QString &title, const QString &buttonText, const QL
     m_search->setObjectName(QStringLiteral("appChooserSearch"));
     m_search->setPlaceholderText(tr("Search"));
     m_search->setAccessibleName(tr("Search applications"));
-    m_search->setClearButtonEnabled(true);
+    ClearButton::add(m_search);
     column->addWidget(m_search);
     m_list->setObjectName(QStringLiteral("appChooserList"));
     m_list->setAccessibleName(tr("Applications"));

@@ -12,6 +12,7 @@
 #include "tools/archive/views/ArchiveFileStage.h"
 #include "tools/archive/views/ArchiveList.h"
 #include "tools/archive/views/ArchiveViewBits.h"
+#include "settings/views/ClearButton.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -83,7 +84,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     m_query = new QLineEdit(left);
     m_query->setPlaceholderText(archiveBrowserTr("Find inside"));
     m_query->setAccessibleName(archiveBrowserTr("Find inside"));
-    m_query->setClearButtonEnabled(true);
+    ClearButton::add(m_query);
     column->addWidget(m_query);
     m_listStack = new QStackedWidget(left);
     // Reading or failed: one text.
