@@ -6,6 +6,7 @@
 #include "settings/SettingsSearch.h"
 #include "settings/views/ViewColours.h"
 #include "settings/window/SettingsWindow.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ DesktopSearchSettings::DesktopSearchSettings(DesktopSearchIndex &index, QWidget 
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         auto *symbol = new QLabel(content);
+        ReaderHidden::mark(symbol);
         symbol->setFixedWidth(20);
         symbol->setPixmap(Symbols::icon(action.symbol, palette().color(QPalette::Highlight)).pixmap(16, 16));
         line->addWidget(symbol);

@@ -3,6 +3,8 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 #include "support/UnnamedParts.h"
+#include "about/views/AboutParts.h"
+#include "tools/apps/views/AppsParts.h"
 
 #include "app/Relaunch.h"
 #include "app/ToolbarButtons.h"
@@ -762,11 +764,14 @@ TEST(SettingsPagesTest, TheWelcomesLanguageMenuStoresAChangeAndStartsAgainOnlyOn
 TEST(SettingsPagesTest, EveryPageNamesEachControlForScreenReaders)
 {
     TempHome home;
+    registerShelfParts();
+    registerAboutParts();
+    registerAppsParts();
+    DesktopSearchSettings::registerPage();
     auto browser = settingsPagesWindow(home);
     SettingsWindow *window = SettingsWindow::open();
     for (const SettingsPage page : SettingsPages::all()) {
-        if (!SettingsWindow::hasPage(page))
-            continue;
+        EXPECT_TRUE(SettingsWindow::hasPage(page)) << SettingsPages::rawValue(page).toStdString();
         SettingsWindow::go(page);
         QCoreApplication::processEvents();
         const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(window), UnnamedParts::readerRoles());
