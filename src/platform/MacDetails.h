@@ -100,10 +100,11 @@ MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> 
 // The same on this machine.
 MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
 
-// A reader kept across refreshes. What cannot change while the program runs (the model,
-// the processor, the system and its boot, the drive under the root, the user) is read by the
-// first read only, and the files read on every refresh stay open where the kernel makes
-// their content afresh. Each read gives what a fresh `read` would. One read at a time (a
+// A reader kept across refreshes. What does not change while the program runs (the model,
+// the processor, the system and its boot, the drive under the root, the user, which zram
+// devices and thermal zones there are and the zones' trip points) is read by the first read
+// only, and the files read on every refresh stay open where the kernel makes their content
+// afresh. Each read gives what a fresh `read` would. One read at a time (a
 // second waits); any thread.
 class Session {
 public:
