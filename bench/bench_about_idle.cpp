@@ -1,13 +1,15 @@
 // About This Computer left open: the process CPU time a stretch of seconds costs with only the
 // shared model watching (its reads), then with the page shown as well (the difference is the
 // page's own), then with the sidebar's computer card open beside it: one loop of reads for
-// both, the whole under 0.1 s a minute. Also counts the relayouts over the stretch.
+// both, the whole under 0.1 s a minute. Also counts the relayouts over the stretch, and gives
+// the CPU of one refresh's read by a kept reader, warm.
 //   bench_about_idle [seconds]   (60 by default)
 #include "about/views/AboutMacView.h"
 #include "browser/sidebar/AboutMacModel.h"
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "browser/sidebar/views/SidebarMacSummary.h"
+#include "platform/MacDetails.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -48,6 +51,24 @@ public:
     }
 };
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// One refresh's read, warm: the mean thread CPU of `runs` reads by one kept reader.
+double refreshReadMs(int runs)
+{
+    MacDetailsReader::Session session;
+    (void)session.read({}, {});
+    const double before = threadCpuSeconds();
+    for (int i = 0; i < runs; ++i)
+        (void)session.read({}, {});
+    return (threadCpuSeconds() - before) / runs * 1000;
+}
+
 double idle(int seconds)
 {
     const double before = cpuSeconds();
@@ -65,6 +86,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 60;
 
+    const double readMs = refreshReadMs(200);
     AboutMacModel &model = AboutMacModel::shared();
     model.startWatching(); // the reads alone, as the sidebar's card keeps them going
     while (!model.details())
@@ -96,6 +118,7 @@ int main(int argc, char **argv)
                 "(%d layouts done again, %d resizes); page and card %.3f s, %d reads (one loop: %d)\n",
                 seconds, reads, withPage, withPage - reads, counter.requests, counter.resizes, both, reads2,
                 int(seconds / AboutMacModel::kRefreshSeconds));
+    std::printf("about-idle: one refresh's read %.3f ms of CPU (warm)\n", readMs);
     hover.close();
     return 0;
 }

@@ -1,39 +1,60 @@
 #include "platform/MacBattery.h"
 
+#include "platform/KernelFiles.h"
+
 #include <QDir>
-#include <QFile>
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace MacBatteryFiles {
 
 // Attribute files are one short line; a larger one is not what it should be.
 constexpr qint64 kMaxAttribute = 4096;
 
-QString attribute(const QString &folder, const char *name)
-{
-    QFile file(folder + u'/' + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.read(kMaxAttribute)).trimmed();
-}
+// The attribute files read, kept open between the reads of one reader; those of a supply
+// gone meanwhile are let go.
+struct Files {
+    struct Entry {
+        std::unique_ptr<KernelFiles::Kept> file;
+        quint64 pass = 0;
+    };
+    std::unordered_map<QString, Entry> entries;
+    quint64 pass = 0;
 
-std::optional<qint64> number(const QString &folder, const char *name)
-{
-    bool ok = false;
-    const qint64 value = attribute(folder, name).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
+    QString attribute(const QString &folder, const char *name)
+    {
+        const QString path = folder + u'/' + QLatin1String(name);
+        Entry &entry = entries[path];
+        if (!entry.file)
+            entry.file = std::make_unique<KernelFiles::Kept>(path);
+        entry.pass = pass;
+        return QString::fromUtf8(entry.file->read(kMaxAttribute).trimmed());
+    }
 
-std::optional<qint64> positive(const QString &folder, const char *name)
-{
-    const std::optional<qint64> value = number(folder, name);
-    if (!value || *value <= 0)
-        return std::nullopt;
-    return value;
-}
+    std::optional<qint64> number(const QString &folder, const char *name)
+    {
+        bool ok = false;
+        const qint64 value = attribute(folder, name).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<qint64> positive(const QString &folder, const char *name)
+    {
+        const std::optional<qint64> value = number(folder, name);
+        if (!value || *value <= 0)
+            return std::nullopt;
+        return value;
+    }
+
+    void forgetUnread()
+    {
+        std::erase_if(entries, [this](const auto &entry) { return entry.second.pass != pass; });
+    }
+};
 
 std::optional<qint64> minutes(double hours)
 {
@@ -61,11 +82,16 @@ std::optional<MacBatteryCondition> MacBatteryText::conditionFromHealth(const QSt
     return std::nullopt;
 }
 
-std::optional<MacBattery> MacBattery::read(const QString &root)
+namespace {
+
+std::optional<MacBattery> readBattery(const QString &root, MacBatteryFiles::Files &files)
 {
-    using namespace MacBatteryFiles;
+    using MacBatteryFiles::minutes;
+    const auto attribute = [&files](const QString &folder, const char *name) { return files.attribute(folder, name); };
+    const auto number = [&files](const QString &folder, const char *name) { return files.number(folder, name); };
+    const auto positive = [&files](const QString &folder, const char *name) { return files.positive(folder, name); };
     const QDir supplies(QDir(root).filePath(QStringLiteral("sys/class/power_supply")));
-    const QStringList names = supplies.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    const QStringList names = KernelFiles::names(supplies.path());
     QString folder;
     bool mainsOnline = false;
     for (const QString &name : names) {
@@ -127,5 +153,34 @@ std::optional<MacBattery> MacBattery::read(const QString &root)
         else if (status == QLatin1String("Discharging"))
             battery.minutesToEmpty = minutes(double(*now) / double(*rate));
     }
+    return battery;
+}
+
+}
+
+std::optional<MacBattery> MacBattery::read(const QString &root)
+{
+    MacBatteryFiles::Files files;
+    return readBattery(root, files);
+}
+
+struct MacBatteryReader::Private {
+    QString root;
+    MacBatteryFiles::Files files;
+};
+
+MacBatteryReader::MacBatteryReader(const QString &root)
+    : d(std::make_unique<Private>())
+{
+    d->root = root;
+}
+
+MacBatteryReader::~MacBatteryReader() = default;
+
+std::optional<MacBattery> MacBatteryReader::read()
+{
+    ++d->files.pass;
+    std::optional<MacBattery> battery = readBattery(d->root, d->files);
+    d->files.forgetUnread();
     return battery;
 }

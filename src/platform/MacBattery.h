@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 enum class MacBatteryCondition { normal, serviceRecommended };
@@ -26,6 +27,22 @@ struct MacBattery {
 
     // From the power-supply folder under a root ("/" on this machine).
     static std::optional<MacBattery> read(const QString &root);
+};
+
+// The battery read again and again (a refresh): the supplies are listed each time, and the
+// files read stay open where the kernel makes their content afresh. One read at a time.
+class MacBatteryReader {
+public:
+    explicit MacBatteryReader(const QString &root);
+    ~MacBatteryReader();
+    MacBatteryReader(const MacBatteryReader &) = delete;
+    MacBatteryReader &operator=(const MacBatteryReader &) = delete;
+
+    std::optional<MacBattery> read();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 namespace MacBatteryText {

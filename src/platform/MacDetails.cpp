@@ -1,6 +1,7 @@
 #include "platform/MacDetails.h"
 
 #include "platform/ComputerInfo.h"
+#include "platform/KernelFiles.h"
 #include "platform/PlatformWords.h"
 
 #include <QDBusConnection>
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace MacDetailsReader {
 namespace {
@@ -33,22 +36,17 @@ constexpr qint64 kMaxRead = 256 * 1024;
 
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxRead);
+    return KernelFiles::read(path, kMaxRead);
 }
 
 QString readLine(const QString &path)
 {
-    return QString::fromUtf8(readBytes(path)).section(u'\n', 0, 0).trimmed();
+    return QString::fromUtf8(KernelFiles::firstLine(path));
 }
 
 std::optional<qint64> readNumber(const QString &path)
 {
-    bool ok = false;
-    const qint64 value = readLine(path).toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return KernelFiles::number(path);
 }
 
 QString under(const QString &root, const char *path)
@@ -73,19 +71,39 @@ QSet<int> cpuList(const QString &text)
     return cpus;
 }
 
-// "Key:   123 kB" lines of /proc/meminfo, in bytes.
-QHash<QByteArray, qint64> memInfo(const QString &path)
+// "Key:   123 kB" lines of /proc/meminfo, in bytes. Read on every refresh: scanned in place.
+QHash<QByteArray, qint64> memInfo(const QByteArray &text)
 {
     QHash<QByteArray, qint64> fields;
-    for (const QByteArray &line : readBytes(path).split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QList<QByteArray> parts = line.mid(colon + 1).simplified().split(' ');
-        bool ok = false;
-        const qint64 value = parts.value(0).toLongLong(&ok);
-        if (ok && value >= 0)
-            fields.insert(line.left(colon), parts.value(1) == "kB" ? value * 1024 : value);
+    fields.reserve(64);
+    const char *at = text.constData();
+    const char *const end = at + text.size();
+    while (at < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        const char *colon = static_cast<const char *>(std::memchr(at, ':', size_t(lineEnd - at)));
+        if (colon && colon > at) {
+            const char *digit = colon + 1;
+            while (digit < lineEnd && (*digit == ' ' || *digit == '\t'))
+                ++digit;
+            qint64 value = 0;
+            const char *after = digit;
+            while (after < lineEnd && *after >= '0' && *after <= '9' && value < (std::numeric_limits<qint64>::max() - 9) / 10)
+                value = value * 10 + (*after++ - '0');
+            const bool whole = after > digit && (after == lineEnd || *after == ' ' || *after == '\t');
+            if (whole) {
+                const char *unit = after;
+                while (unit < lineEnd && (*unit == ' ' || *unit == '\t'))
+                    ++unit;
+                const char *unitEnd = unit;
+                while (unitEnd < lineEnd && *unitEnd != ' ' && *unitEnd != '\t' && *unitEnd != '\r')
+                    ++unitEnd;
+                const bool kilobytes = unitEnd - unit == 2 && unit[0] == 'k' && unit[1] == 'B';
+                fields.insert(QByteArray(at, colon - at), kilobytes ? value * 1024 : value);
+            }
+        }
+        at = lineEnd + 1;
     }
     return fields;
 }
@@ -170,7 +188,7 @@ Processor processor(const QString &root)
     // Physical cores: distinct (package, core) pairs of the topology.
     QHash<int, QPair<QString, QString>> coreOf;
     const QDir cpus(under(root, "sys/devices/system/cpu"));
-    for (const QString &name : cpus.entryList({QStringLiteral("cpu*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+    for (const QString &name : KernelFiles::names(cpus.path(), "cpu")) {
         bool ok = false;
         const int index = name.mid(3).toInt(&ok);
         if (!ok)
@@ -203,10 +221,26 @@ Processor processor(const QString &root)
     return result;
 }
 
-Memory memory(const QString &root)
+namespace {
+
+using KeptFiles = std::vector<std::unique_ptr<KernelFiles::Kept>>;
+
+// The zram devices' statistics.
+KeptFiles zramStats(const QString &root)
+{
+    KeptFiles stats;
+    const QString folder = under(root, "sys/block");
+    for (const QString &name : KernelFiles::names(folder, "zram"))
+        stats.push_back(std::make_unique<KernelFiles::Kept>(folder + u'/' + name + QStringLiteral("/mm_stat")));
+    return stats;
+}
+
+// Memory from the texts of meminfo and of the pressure file, and zram's statistics; the
+// blocks are read from under `root`.
+Memory memoryFrom(const QString &root, const QByteArray &meminfo, const QByteArray &pressure, const KeptFiles &zram)
 {
     Memory result;
-    const QHash<QByteArray, qint64> info = memInfo(under(root, "proc/meminfo"));
+    const QHash<QByteArray, qint64> info = memInfo(meminfo);
     const auto field = [&](const char *key) { return info.contains(key) ? std::optional<qint64>(info.value(key)) : std::nullopt; };
     // Installed: online blocks × block size, as lsmem counts; MemTotal leaves out what the
     // kernel keeps for itself.
@@ -227,7 +261,7 @@ Memory memory(const QString &root)
         if (ok && block > 0) {
             const QDir blocks(under(root, "sys/devices/system/memory"));
             qint64 online = 0;
-            for (const QString &name : blocks.entryList({QStringLiteral("memory*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
+            for (const QString &name : KernelFiles::names(blocks.path(), "memory"))
                 if (readLine(blocks.filePath(name + QStringLiteral("/state"))) == QLatin1String("online"))
                     ++online;
             if (online > 0)
@@ -250,10 +284,9 @@ Memory memory(const QString &root)
         use.wired = field("Unevictable").value_or(0) + field("SUnreclaim").value_or(0) + field("KernelStack").value_or(0)
             + field("PageTables").value_or(0);
         use.cachedFiles = std::max<qint64>(0, field("Cached").value_or(0) + field("Buffers").value_or(0) - field("Shmem").value_or(0));
-        const QDir blocksDir(under(root, "sys/block"));
-        for (const QString &name : blocksDir.entryList({QStringLiteral("zram*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        for (const std::unique_ptr<KernelFiles::Kept> &stat : zram) {
             // mm_stat: original size, compressed size, memory used by the compressed pages …
-            const QStringList fields = readLine(blocksDir.filePath(name + QStringLiteral("/mm_stat"))).split(u' ', Qt::SkipEmptyParts);
+            const QList<QByteArray> fields = stat->read(4096).simplified().split(' ');
             bool ok3 = false;
             const qint64 used = fields.value(2).toLongLong(&ok3);
             if (ok3)
@@ -262,7 +295,7 @@ Memory memory(const QString &root)
         result.use = use;
     }
     std::optional<double> some, full;
-    for (const QByteArray &line : readBytes(under(root, "proc/pressure/memory")).split('\n')) {
+    for (const QByteArray &line : pressure.split('\n')) {
         if (line.startsWith("some "))
             some = pressureAverage(line);
         else if (line.startsWith("full "))
@@ -273,6 +306,13 @@ Memory memory(const QString &root)
     else if (some)
         result.pressure = *some < 10 ? MacLevel::normal : MacLevel::warning;
     return result;
+}
+
+}
+
+Memory memory(const QString &root)
+{
+    return memoryFrom(root, readBytes(under(root, "proc/meminfo")), readBytes(under(root, "proc/pressure/memory")), zramStats(root));
 }
 
 System system(const QString &root)
@@ -294,19 +334,25 @@ System system(const QString &root)
     return result;
 }
 
-Disk disk(const QString &root)
+namespace {
+
+// The size and free space of the file system holding `root`.
+void readSpace(const QString &root, Disk &result)
 {
-    Disk result;
-    const QByteArray rootPath = QFile::encodeName(root);
     struct statvfs info {};
-    if (::statvfs(rootPath.constData(), &info) == 0) {
+    if (::statvfs(QFile::encodeName(root).constData(), &info) == 0) {
         const qint64 unit = info.f_frsize ? qint64(info.f_frsize) : qint64(info.f_bsize);
         result.total = qint64(info.f_blocks) * unit;
         result.free = qint64(info.f_bavail) * unit;
     }
+}
+
+// The rest: the file system and the drive under it.
+void readDrive(const QString &root, Disk &result)
+{
     const std::optional<RootMount> mount = rootMount(root);
     if (!mount)
-        return result;
+        return;
     result.fileSystem = fileSystemTitle(mount->type);
     result.name = QFileInfo(mount->source).fileName();
 
@@ -314,7 +360,7 @@ Disk disk(const QString &root)
     // the disk.
     QString node = QFileInfo(QDir(root).filePath(QStringLiteral("sys/dev/block/") + mount->majorMinor)).canonicalFilePath();
     if (node.isEmpty())
-        return result;
+        return;
     const QString kernelName = QFileInfo(node).fileName();
     // The label the file system carries, else the device's own name.
     const QString dmName = readLine(node + QStringLiteral("/dm/name"));
@@ -345,28 +391,72 @@ Disk disk(const QString &root)
         result.driveSize = *sectors * 512;
     if (const std::optional<qint64> removable = readNumber(node + QStringLiteral("/removable")))
         result.internal = *removable == 0 && !node.contains(QStringLiteral("/usb"));
+}
+
+}
+
+Disk disk(const QString &root)
+{
+    Disk result;
+    readSpace(root, result);
+    readDrive(root, result);
     return result;
 }
 
-std::optional<MacLevel> thermalState(const QString &root)
+Disk diskSpace(const QString &root)
 {
-    std::optional<MacLevel> worst;
-    const QDir zones(under(root, "sys/class/thermal"));
-    for (const QString &zone : zones.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
-        const QString folder = zones.filePath(zone);
-        const std::optional<qint64> temp = readNumber(folder + QStringLiteral("/temp"));
-        if (!temp)
-            continue;
+    Disk result;
+    readSpace(root, result);
+    return result;
+}
+
+namespace {
+
+// A thermal zone: its temperature read on each refresh, its trip points once.
+struct ThermalZone {
+    explicit ThermalZone(const QString &folder)
+        : temp(folder + QStringLiteral("/temp"))
+    {
+    }
+    KernelFiles::Kept temp;
+    QList<std::pair<QString, qint64>> trips; // type, temperature
+};
+using ThermalZones = std::vector<std::unique_ptr<ThermalZone>>;
+
+ThermalZones thermalZones(const QString &root)
+{
+    ThermalZones zones;
+    const QString folder = under(root, "sys/class/thermal");
+    for (const QString &name : KernelFiles::names(folder, "thermal_zone")) {
+        auto zone = std::make_unique<ThermalZone>(folder + u'/' + name);
         for (int trip = 0; trip < 32; ++trip) {
-            const QString prefix = folder + QStringLiteral("/trip_point_%1_").arg(trip);
+            const QString prefix = folder + u'/' + name + QStringLiteral("/trip_point_%1_").arg(trip);
             const QString type = readLine(prefix + QStringLiteral("type"));
             const std::optional<qint64> limit = readNumber(prefix + QStringLiteral("temp"));
             if (type.isEmpty() || !limit)
                 break;
-            if (*limit <= 0)
+            zone->trips.append({type, *limit});
+        }
+        zones.push_back(std::move(zone));
+    }
+    return zones;
+}
+
+std::optional<MacLevel> thermalStateOf(const ThermalZones &zones)
+{
+    std::optional<MacLevel> worst;
+    for (const std::unique_ptr<ThermalZone> &zone : zones) {
+        if (zone->trips.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 temp = zone->temp.read(4096).trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        for (const auto &[type, limit] : zone->trips) {
+            if (limit <= 0)
                 continue; // a trip the firmware left unset
             MacLevel level = MacLevel::normal;
-            if (*temp >= *limit) {
+            if (temp >= limit) {
                 if (type == QLatin1String("critical") || type == QLatin1String("hot"))
                     level = MacLevel::critical;
                 else if (type == QLatin1String("passive"))
@@ -377,6 +467,13 @@ std::optional<MacLevel> thermalState(const QString &root)
         }
     }
     return worst;
+}
+
+}
+
+std::optional<MacLevel> thermalState(const QString &root)
+{
+    return thermalStateOf(thermalZones(root));
 }
 
 QString fileSystemTitle(const QString &type)
@@ -409,30 +506,24 @@ std::optional<bool> powerSaverOn(const QDBusConnection &bus)
     return profile == QLatin1String("power-saver");
 }
 
-MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
-{
-    const QString &root = sources.root;
-    MacDetails details;
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) == 0)
-        details.hostName = QString::fromLocal8Bit(host);
-    const Model m = model(root, details.hostName);
-    details.modelName = m.name;
-    details.modelIdentifier = m.identifier;
-    details.isPortable = m.isPortable;
+namespace {
 
+QString hostName()
+{
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0)
+        return {};
+    return QString::fromLocal8Bit(host);
+}
+
+// The facts that stay as they are while the program runs.
+void readFixed(const QString &root, MacDetails &details)
+{
     const Processor cpu = processor(root);
     details.chip = cpu.chip;
     details.cores = cpu.cores;
     details.performanceCores = cpu.performanceCores;
     details.efficiencyCores = cpu.efficiencyCores;
-
-    const Memory mem = memory(root);
-    details.memory = mem.installed.value_or(0);
-    details.memoryUsed = mem.used;
-    details.swapUsed = mem.swapUsed;
-    details.memoryUse = mem.use;
-    details.memoryPressure = mem.pressure;
 
     const System sys = system(root);
     details.systemName = sys.name;
@@ -450,36 +541,112 @@ MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> 
         && birth.stx_btime.tv_sec > 0)
         details.setUpDate = QDateTime::fromSecsSinceEpoch(birth.stx_btime.tv_sec, Qt::UTC);
 
-    const Disk d = disk(root);
-    details.diskName = d.name.isEmpty() ? QStringLiteral("/") : d.name;
-    details.diskTotal = d.total;
-    details.diskFree = d.free;
-    details.fileSystem = d.fileSystem;
-    details.driveSize = d.driveSize;
-    details.driveIsInternal = d.internal;
-    details.diskEncrypted = d.encrypted;
+    Disk drive;
+    readDrive(root, drive);
+    details.diskName = drive.name.isEmpty() ? QStringLiteral("/") : drive.name;
+    details.fileSystem = drive.fileSystem;
+    details.driveSize = drive.driveSize;
+    details.driveIsInternal = drive.internal;
+    details.diskEncrypted = drive.encrypted;
+
+    struct passwd entry {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found) {
+        details.userName = QString::fromLocal8Bit(found->pw_name);
+        if (found->pw_shell)
+            details.shell = QFileInfo(QString::fromLocal8Bit(found->pw_shell)).fileName();
+    }
+}
+
+}
+
+struct Session::Private {
+    explicit Private(Sources given)
+        : sources(std::move(given))
+        , meminfo(under(sources.root, "proc/meminfo"))
+        , pressure(under(sources.root, "proc/pressure/memory"))
+        , battery(sources.root)
+    {
+    }
+    Sources sources;
+    QMutex lock;
+    std::optional<MacDetails> fixed;
+    std::optional<QString> modelHost; // the host name the model was read with: it stands in for a missing model
+    KernelFiles::Kept meminfo;
+    KernelFiles::Kept pressure;
+    std::optional<KeptFiles> zram;
+    MacBatteryReader battery;
+    std::optional<ThermalZones> zones;
+};
+
+Session::Session(Sources sources)
+    : d(std::make_unique<Private>(std::move(sources)))
+{
+}
+
+Session::~Session() = default;
+
+MacDetails Session::read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+{
+    QMutexLocker lock(&d->lock);
+    const QString &root = d->sources.root;
+    const QString host = hostName();
+    if (!d->fixed) {
+        d->fixed.emplace();
+        readFixed(root, *d->fixed);
+    }
+    if (d->modelHost != host) {
+        const Model m = model(root, host);
+        d->fixed->modelName = m.name;
+        d->fixed->modelIdentifier = m.identifier;
+        d->fixed->isPortable = m.isPortable;
+        d->modelHost = host;
+    }
+    MacDetails details = *d->fixed;
+    details.hostName = host;
+
+    if (!d->zram)
+        d->zram = zramStats(root);
+    const Memory mem = memoryFrom(root, d->meminfo.read(kMaxRead), d->pressure.read(kMaxRead), *d->zram);
+    details.memory = mem.installed.value_or(0);
+    details.memoryUsed = mem.used;
+    details.swapUsed = mem.swapUsed;
+    details.memoryUse = mem.use;
+    details.memoryPressure = mem.pressure;
+
+    Disk space;
+    readSpace(root, space);
+    details.diskTotal = space.total;
+    details.diskFree = space.free;
 
     details.displays = displays;
     details.packages = packages;
-    details.battery = MacBattery::read(root);
-    details.thermalState = thermalState(root);
-    if (sources.lowPowerMode)
-        details.lowPowerMode = sources.lowPowerMode();
-
-    if (const struct passwd *entry = ::getpwuid(::getuid())) {
-        details.userName = QString::fromLocal8Bit(entry->pw_name);
-        if (entry->pw_shell)
-            details.shell = QFileInfo(QString::fromLocal8Bit(entry->pw_shell)).fileName();
-    }
+    details.battery = d->battery.read();
+    if (!d->zones)
+        d->zones = thermalZones(root);
+    details.thermalState = thermalStateOf(*d->zones);
+    if (d->sources.lowPowerMode)
+        details.lowPowerMode = d->sources.lowPowerMode();
     details.locale = QLocale::system().name();
     return details;
 }
 
-MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+Sources thisMachine()
 {
     Sources sources;
     sources.lowPowerMode = [] { return powerSaverOn(QDBusConnection::systemBus()); };
-    return read(sources, packages, displays);
+    return sources;
+}
+
+MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+{
+    return Session(sources).read(packages, displays);
+}
+
+MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays)
+{
+    return read(thisMachine(), packages, displays);
 }
 
 }

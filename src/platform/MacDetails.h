@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -90,11 +91,34 @@ struct Sources {
     std::function<std::optional<bool>()> lowPowerMode;
 };
 
+// This machine's sources.
+Sources thisMachine();
+
 // The whole snapshot. Blocking and cheap: small files and a few system calls; any thread.
 MacDetails read(const Sources &sources, const QList<std::pair<QString, qint64>> &packages,
                 const QList<MacDisplay> &displays);
 // The same on this machine.
 MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
+
+// A reader kept across refreshes. What does not change while the program runs (the model,
+// the processor, the system and its boot, the drive under the root, the user, which zram
+// devices and thermal zones there are and the zones' trip points) is read by the first read
+// only, and the files read on every refresh stay open where the kernel makes their content
+// afresh. Each read gives what a fresh `read` would. One read at a time (a
+// second waits); any thread.
+class Session {
+public:
+    explicit Session(Sources sources = thisMachine());
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    MacDetails read(const QList<std::pair<QString, qint64>> &packages, const QList<MacDisplay> &displays);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // The single readers, each from the root folder.
 struct Model {
@@ -138,6 +162,8 @@ struct Disk {
     std::optional<bool> encrypted;
 };
 Disk disk(const QString &root);
+// Only the size and free space of the disk (a refresh of them).
+Disk diskSpace(const QString &root);
 
 std::optional<MacLevel> thermalState(const QString &root);
 

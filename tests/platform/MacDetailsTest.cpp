@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "platform/ComputerInfo.h"
+#include "platform/KernelFiles.h"
 #include "platform/MacBattery.h"
 #include "platform/MacDetails.h"
 #include "platform/MacDisplay.h"
@@ -465,6 +466,94 @@ TEST(MacDetailsReaders, PowerSaverFromThePowerProfilesService)
     QDBusConnection::disconnectFromBus(QStringLiteral("power-client"));
     daemon.kill();
     daemon.waitForFinished(5000);
+}
+
+// A session keeps what cannot change and reads the rest afresh: each read gives what a
+// fresh read of the same tree gives, a supply or file gone meanwhile included.
+TEST(MacDetailsReaders, SessionReadsAgainWhatChanges)
+{
+    FixtureRoot fixture;
+    fixture.file(QStringLiteral("etc/os-release"), "PRETTY_NAME=\"Fedora Linux 40\"\n");
+    fixture.file(QStringLiteral("proc/cpuinfo"), "processor\t: 0\nmodel name\t: Chip One\n");
+    fixture.file(QStringLiteral("sys/block/zram0/mm_stat"), "4096000 1000 777 0 777 0 0 0 0\n");
+    fixture.file(QStringLiteral("sys/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
+    fixture.file(QStringLiteral("sys/class/thermal/thermal_zone0/trip_point_0_temp"), "90000\n");
+    const QString battery = QStringLiteral("sys/class/power_supply/BAT0/");
+    fixture.file(battery + QStringLiteral("type"), "Battery\n");
+    const auto state = [&](const QByteArray &available, const QByteArray &some, const QByteArray &zram, const QByteArray &temp,
+                           const QByteArray &charge) {
+        fixture.file(QStringLiteral("proc/meminfo"), "MemTotal: 16000 kB\nMemAvailable: " + available + " kB\nAnonPages: 10 kB\n");
+        fixture.file(QStringLiteral("proc/pressure/memory"), "some avg10=" + some + " avg60=0\nfull avg10=0.00 avg60=0\n");
+        fixture.file(QStringLiteral("sys/block/zram0/mm_stat"), "4096000 1000 " + zram + " 0 0 0 0\n");
+        fixture.file(QStringLiteral("sys/class/thermal/thermal_zone0/temp"), temp + '\n');
+        fixture.file(battery + QStringLiteral("capacity"), charge + '\n');
+    };
+    MacDetailsReader::Sources sources;
+    sources.root = fixture.root;
+    MacDetailsReader::Session session(sources);
+
+    struct Step {
+        const char *name;
+        QByteArray available, some, zram, temp, charge;
+        bool batteryGone;
+    };
+    const Step steps[] = {
+        {"first", "12000", "0.50", "777", "45000", "80", false},
+        {"all changed", "4000", "12.00", "999", "95000", "79", false},
+        {"battery taken out", "4000", "12.00", "999", "95000", "79", true},
+    };
+    std::optional<MacDetails> first;
+    for (const Step &step : steps) {
+        state(step.available, step.some, step.zram, step.temp, step.charge);
+        if (step.batteryGone)
+            QDir(fixture.root + u'/' + battery).removeRecursively();
+        const MacDetails kept = session.read({}, {});
+        const MacDetails fresh = MacDetailsReader::read(sources, {}, {});
+        EXPECT_EQ(kept.memoryUsed, fresh.memoryUsed) << step.name;
+        EXPECT_EQ(kept.memoryUsed, (16000 - step.available.toLongLong()) * kKiB) << step.name;
+        EXPECT_EQ(kept.memoryPressure, fresh.memoryPressure) << step.name;
+        ASSERT_TRUE(kept.memoryUse && fresh.memoryUse) << step.name;
+        EXPECT_EQ(kept.memoryUse->compressed, step.zram.toLongLong()) << step.name;
+        EXPECT_EQ(kept.thermalState, fresh.thermalState) << step.name;
+        EXPECT_EQ(kept.battery, fresh.battery) << step.name;
+        EXPECT_EQ(kept.battery.has_value(), !step.batteryGone) << step.name;
+        if (kept.battery) {
+            EXPECT_EQ(kept.battery->charge, step.charge.toLongLong()) << step.name;
+        }
+        EXPECT_EQ(kept.diskTotal, fresh.diskTotal) << step.name;
+        EXPECT_EQ(kept.chip, QStringLiteral("Chip One")) << step.name;
+        if (!first)
+            first = kept;
+    }
+    EXPECT_EQ(first->memoryPressure, MacLevel::normal);
+    EXPECT_EQ(first->thermalState, MacLevel::normal);
+
+    // What cannot change is read once: a changed processor name is not read again.
+    fixture.file(QStringLiteral("proc/cpuinfo"), "processor\t: 0\nmodel name\t: Chip Two\n");
+    EXPECT_EQ(session.read({}, {}).chip, QStringLiteral("Chip One"));
+    EXPECT_EQ(MacDetailsReader::read(sources, {}, {}).chip, QStringLiteral("Chip Two"));
+}
+
+TEST(MacDetailsReaders, KeptFilesReadTheirContentAfresh)
+{
+    // A file of the kernel's, kept open: reading /proc/self/io counts the bytes read, so
+    // the second read sees the first.
+    if (QFileInfo::exists(QStringLiteral("/proc/self/io"))) {
+        KernelFiles::Kept io(QStringLiteral("/proc/self/io"));
+        const QByteArray before = io.read();
+        ASSERT_TRUE(before.startsWith("rchar:"));
+        EXPECT_NE(io.read(), before);
+    }
+    // A file elsewhere, replaced meanwhile: its new content.
+    FixtureRoot fixture;
+    const QString path = fixture.root + QStringLiteral("/value");
+    fixture.file(QStringLiteral("value"), "one\n");
+    KernelFiles::Kept kept(path);
+    EXPECT_EQ(kept.read(), "one\n");
+    QFile::remove(path);
+    EXPECT_EQ(kept.read(), QByteArray());
+    fixture.file(QStringLiteral("value"), "two\n");
+    EXPECT_EQ(kept.read(), "two\n");
 }
 
 // On this machine the facts agree with the system's own tools where both give them.

@@ -43,7 +43,9 @@ AboutMacModel::AboutMacModel(std::optional<MacDetails> details, bool reads, QObj
     : QObject(parent)
     , m_details(std::move(details))
     , m_reads(reads)
-    , m_read([](const Packages &packages, const QList<MacDisplay> &displays) { return MacDetailsReader::read(packages, displays); })
+    , m_read([session = std::make_shared<MacDetailsReader::Session>()](const Packages &packages, const QList<MacDisplay> &displays) {
+        return session->read(packages, displays);
+    })
 {
 }
 

@@ -56,7 +56,7 @@ void SidebarMacFacts::refresh()
         const QString name = needsName ? ComputerInfo::modelName() : QString();
         const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] {
             // The one reader of the startup disk, shared with About This Computer.
-            const MacDetailsReader::Disk read = MacDetailsReader::disk(QStringLiteral("/"));
+            const MacDetailsReader::Disk read = MacDetailsReader::diskSpace(QStringLiteral("/"));
             if (!read.total || !read.free)
                 return std::optional<Disk>();
             return std::optional<Disk>(Disk{*read.total, *read.free});
