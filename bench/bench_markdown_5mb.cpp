@@ -9,6 +9,7 @@
 //
 // Prints one line per figure, e.g. "markdown-5mb-parse: quendo 90 ms, cmark-gfm 60 ms, ratio 1.50".
 
+#include "platform/MemoryUse.h"
 #include "support/BenchFixtures.h"
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDocument.h"
@@ -92,6 +93,8 @@ MarkdownRender::Style style()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: the editor's growing text is then moved by the system, not copied.
+    MemoryUse::returnLargeBlocks();
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as soon as it is measured
     QTemporaryDir dir;
@@ -189,11 +192,16 @@ int main(int argc, char **argv)
     double fillTurn = 0, fillTurnCpu = 0;
     int fillTurns = 0, longFillTurns = 0;
     while (feed->isFilling()) {
+        timespec start {};
+        clock_gettime(CLOCK_MONOTONIC, &start);
         const double cpu = threadMs();
         fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
         const double turnCpu = threadMs() - cpu;
         fillTurnCpu = std::max(fillTurnCpu, turnCpu);
         ++fillTurns;
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_EACH_TURN"))
+            std::printf("fill turn %d: cpu %.1f ms, %d blocks, from %ld.%06ld\n", fillTurns, turnCpu,
+                        editor->document()->blockCount(), long(start.tv_sec), long(start.tv_nsec / 1000));
         longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
     }
     const double filled = filling.elapsed();

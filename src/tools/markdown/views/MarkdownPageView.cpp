@@ -206,6 +206,10 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_outline->setWordWrap(true);
     m_outline->setItemDelegate(new OutlineDelegate(m_outline));
     m_outline->setSpacing(2);
+    // A long file has thousands of headings, each row measured with its wrapping: the rows
+    // are laid out a batch per turn, the first screen at once.
+    m_outline->setLayoutMode(QListView::Batched);
+    m_outline->setBatchSize(200);
     m_outline->setContentsMargins(10, 6, 10, 6);
     // Row i is heading i: an edit shifts the headings' blocks without touching the rows.
     connect(m_outline, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
