@@ -179,16 +179,16 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
     };
-    // Switching to Split fills the editor a piece per turn: the first turn, the longest
-    // turn while it fills, and how long until the whole text is in.
+    // Switching to Split fills the editor a piece per turn: the switch's own turn (the
+    // click), the longest turn after it while the editor fills (the first of them shows
+    // the page), and how long until the whole text is in.
     auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
     auto *feed = editor->findChild<MarkdownEditorFeed *>();
     QElapsedTimer filling;
     filling.start();
-    const double toSplit = BenchFixtures::timedMs([&] {
-        document->setMode(MarkdownDocument::Mode::split);
-        QCoreApplication::processEvents();
-    });
+    const double toSplitCpuBefore = threadMs();
+    const double toSplit = BenchFixtures::timedMs([&] { document->setMode(MarkdownDocument::Mode::split); });
+    const double toSplitCpu = threadMs() - toSplitCpuBefore;
     double fillTurn = 0, fillTurnCpu = 0;
     int fillTurns = 0, longFillTurns = 0;
     while (feed->isFilling()) {
@@ -205,7 +205,8 @@ int main(int argc, char **argv)
         longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
     }
     const double filled = filling.elapsed();
-    reportGoal("markdown-5mb-split-shown", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-switch", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-switch-cpu", toSplitCpu, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
     std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);

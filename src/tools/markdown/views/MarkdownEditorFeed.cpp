@@ -62,7 +62,7 @@ bool feedIsBreak(QChar c)
 MarkdownEditorFeed::MarkdownEditorFeed(QPlainTextEdit *editor) : QObject(editor), m_editor(editor), m_fill(new QTimer(this))
 {
     m_fill->setInterval(0);
-    connect(m_fill, &QTimer::timeout, this, &MarkdownEditorFeed::fillStep);
+    connect(m_fill, &QTimer::timeout, this, [this] { fillStep(); });
     connect(m_editor->document(), &QTextDocument::contentsChange, this, &MarkdownEditorFeed::follow);
     m_editor->installEventFilter(this);
 }
@@ -255,14 +255,14 @@ void MarkdownEditorFeed::startFill(const QString &text)
     feedDrop(std::exchange(m_text, text));
     m_size = m_text.size();
     m_filling = true;
-    fillStep(); // the first screen at once
+    fillStep(true); // the first screen at once: one piece, within the turn that asked for it
     if (m_filling) {
         m_fill->start();
         ownCopy();
     }
 }
 
-void MarkdownEditorFeed::fillStep()
+void MarkdownEditorFeed::fillStep(bool once)
 {
     if (!m_filling)
         return;
@@ -283,7 +283,7 @@ void MarkdownEditorFeed::fillStep()
         }
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
-    } while (m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
+    } while (!once && m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();

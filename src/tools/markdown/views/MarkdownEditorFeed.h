@@ -63,7 +63,8 @@ private:
     };
 
     void follow(int position, int removed, int added);
-    void fillStep();
+    // Puts pieces in for a turn's share of time; `once`: one piece only.
+    void fillStep(bool once = false);
     void startFill(const QString &text);
     void ownCopy();
     void settle(); // applies the waiting keystrokes to the text, copying it if shared

@@ -50,7 +50,6 @@ constexpr int kEditorPauseMs = 120;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
-constexpr int kRoleLevel = Qt::UserRole + 2;
 
 QFrame *line(QFrame::Shape shape, QWidget *parent)
 {
@@ -71,18 +70,27 @@ QToolButton *symbolButton(const QString &symbol, int size, QWidget *parent)
 }
 
 // Headings indented by level, the first level in semibold.
+// Row i is heading i of `headings`, so the rows hold only their titles and a long outline
+// goes in as one insertion.
 class OutlineDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    OutlineDelegate(const QList<MarkdownDocument::Heading> *headings, QObject *parent)
+        : QStyledItemDelegate(parent), m_headings(headings)
+    {
+    }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int level = index.data(kRoleLevel).toInt();
+        const int row = index.row();
+        const int level = row >= 0 && row < m_headings->size() ? m_headings->at(row).level : 1;
         option->rect.adjust(level >= 2 ? (level - 1) * 10 : 0, 0, 0, 0);
         option->font = themedFont(12.5, level == 1 ? QFont::DemiBold : QFont::Normal);
         if (level != 1)
             option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
     }
+
+private:
+    const QList<MarkdownDocument::Heading> *m_headings;
 };
 
 // Put In's step on the window's undo stack: undo puts the earlier text back. There is no
@@ -204,7 +212,7 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_outline->setAccessibleName(pageTr("On This Page"));
     m_outline->setFrameShape(QFrame::NoFrame);
     m_outline->setWordWrap(true);
-    m_outline->setItemDelegate(new OutlineDelegate(m_outline));
+    m_outline->setItemDelegate(new OutlineDelegate(&m_headings, m_outline));
     m_outline->setSpacing(2);
     // A long file has thousands of headings, each row measured with its wrapping: the rows
     // are laid out a batch per turn, the first screen at once.
@@ -461,11 +469,11 @@ void MarkdownPageView::refreshHeadings()
         for (qsizetype k = to - 1; k >= from; --k)
             delete m_outline->takeItem(int(k));
     }
-    for (qsizetype k = 0; k < made.size(); ++k) {
-        auto *item = new QListWidgetItem(made[k].title);
-        item->setData(kRoleLevel, made[k].level);
-        m_outline->insertItem(int(from + k), item);
-    }
+    QStringList titles;
+    titles.reserve(made.size());
+    for (const MarkdownDocument::Heading &heading : std::as_const(made))
+        titles.append(heading.title);
+    m_outline->insertItems(int(from), titles);
     if (wereEmpty != m_headings.isEmpty())
         refresh();
 }
