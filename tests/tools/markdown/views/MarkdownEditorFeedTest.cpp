@@ -211,4 +211,24 @@ TEST(MarkdownEditorFeed, AChangeFromOutsideIsOneEditOrAFill)
     EXPECT_EQ(shown(editor), other);
 }
 
+// The turn that shows a large text puts in one piece, a screen and more; the rest goes in
+// on later turns, whether the editor is on screen and painted or not.
+TEST(MarkdownEditorFeed, AFillPutsInOnePieceAtOnceAndTheRestLaterPaintedOrNot)
+{
+    const QString text = bigText();
+    for (const bool onScreen : {true, false}) {
+        QPlainTextEdit editor;
+        editor.resize(500, 400);
+        if (onScreen)
+            editor.show();
+        MarkdownEditorFeed feed(&editor);
+        feed.show(text);
+        ASSERT_TRUE(feed.isFilling()) << onScreen;
+        EXPECT_GT(editor.document()->blockCount(), 100) << onScreen;
+        EXPECT_LT(editor.document()->characterCount(), 20'000) << onScreen;
+        ASSERT_EVENTUALLY(!feed.isFilling()) << onScreen;
+        EXPECT_EQ(shown(editor), text) << onScreen;
+    }
+}
+
 }
