@@ -33,6 +33,9 @@ public:
     qsizetype size() const { return m_size; }
     // The text, for someone who keeps it: the feed makes its next own copy on a worker.
     QString handOut();
+    // Handing out now would copy the whole text on this thread: its own copy is on its way
+    // and keystrokes wait for it.
+    bool handOutCopies() const { return m_copying && !m_waiting.empty(); }
     bool isFilling() const { return m_filling; }
     // Puts the rest of a fill in at once.
     void finishFill();

@@ -47,6 +47,8 @@ constexpr double kReadingDelaySeconds = 0.3;
 // The editor hands a text this long to the drafts only at a pause this long in typing.
 constexpr qsizetype kLargeEditorText = 200'000;
 constexpr int kEditorPauseMs = 120;
+// How many more pauses it waits at most for the editor's own copy of its text.
+constexpr int kEditorFlushWaits = 25;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
@@ -241,7 +243,15 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_editorFlush = new QTimer(this);
     m_editorFlush->setSingleShot(true);
     m_editorFlush->setInterval(kEditorPauseMs);
-    connect(m_editorFlush, &QTimer::timeout, this, &MarkdownPageView::flushEditor);
+    connect(m_editorFlush, &QTimer::timeout, this, [this] {
+        // A pause hands the text in once the feed's own copy is back rather than copy the
+        // whole text here; someone reading the drafts gets it at once all the same.
+        if (m_feed->handOutCopies() && ++m_editorFlushWaits < kEditorFlushWaits) {
+            m_editorFlush->start();
+            return;
+        }
+        flushEditor();
+    });
     connect(&m_document->drafts(), &MarkdownDrafts::reading, this, &MarkdownPageView::flushEditor);
     connect(m_document, &MarkdownDocument::textChanged, this, [this] {
         syncEditorFromDocument();
@@ -512,6 +522,7 @@ void MarkdownPageView::flushEditor()
         return;
     m_editorPending = false;
     m_editorFlush->stop();
+    m_editorFlushWaits = 0;
     m_fromEditor = true;
     m_document->setText(m_feed->handOut());
     m_fromEditor = false;
