@@ -231,4 +231,28 @@ TEST(MarkdownEditorFeed, AFillPutsInOnePieceAtOnceAndTheRestLaterPaintedOrNot)
     }
 }
 
+// While the text's own copy is on its way, a keystroke makes handing out copy the whole
+// text here; once the copy is back, handing out is a share again.
+TEST(MarkdownEditorFeed, TellsWhenHandingOutWouldCopyTheText)
+{
+    QPlainTextEdit editor;
+    editor.resize(500, 400);
+    editor.show();
+    MarkdownEditorFeed feed(&editor);
+    const QString text = bigText();
+    feed.show(text);
+    feed.finishFill();
+    ASSERT_EVENTUALLY(!feed.handOutCopies());
+    const QString handed = feed.handOut();
+    EXPECT_FALSE(feed.handOutCopies()) << "no keystroke waits yet";
+    caretAt(editor, 10);
+    type(&editor, QStringLiteral("x")); // the copy comes back on the main thread's next turns
+    EXPECT_TRUE(feed.handOutCopies());
+    ASSERT_EVENTUALLY(!feed.handOutCopies());
+    QString want = text;
+    want.insert(10, QLatin1Char('x'));
+    EXPECT_EQ(feed.handOut(), want);
+    EXPECT_EQ(handed, text);
+}
+
 }
