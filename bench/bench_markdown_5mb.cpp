@@ -9,6 +9,7 @@
 //
 // Prints one line per figure, e.g. "markdown-5mb-parse: quendo 90 ms, cmark-gfm 60 ms, ratio 1.50".
 
+#include "platform/MemoryUse.h"
 #include "support/BenchFixtures.h"
 #include "tools/markdown/MarkdownBlock.h"
 #include "tools/markdown/MarkdownDocument.h"
@@ -92,6 +93,8 @@ MarkdownRender::Style style()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: the editor's growing text is then moved by the system, not copied.
+    MemoryUse::returnLargeBlocks();
     QApplication app(argc, argv);
     setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as soon as it is measured
     QTemporaryDir dir;
@@ -176,28 +179,34 @@ int main(int argc, char **argv)
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
     };
-    // Switching to Split fills the editor a piece per turn: the first turn, the longest
-    // turn while it fills, and how long until the whole text is in.
+    // Switching to Split fills the editor a piece per turn: the switch's own turn (the
+    // click), the longest turn after it while the editor fills (the first of them shows
+    // the page), and how long until the whole text is in.
     auto *editor = page.findChild<QPlainTextEdit *>(QStringLiteral("markdownEditor"));
     auto *feed = editor->findChild<MarkdownEditorFeed *>();
     QElapsedTimer filling;
     filling.start();
-    const double toSplit = BenchFixtures::timedMs([&] {
-        document->setMode(MarkdownDocument::Mode::split);
-        QCoreApplication::processEvents();
-    });
+    const double toSplitCpuBefore = threadMs();
+    const double toSplit = BenchFixtures::timedMs([&] { document->setMode(MarkdownDocument::Mode::split); });
+    const double toSplitCpu = threadMs() - toSplitCpuBefore;
     double fillTurn = 0, fillTurnCpu = 0;
     int fillTurns = 0, longFillTurns = 0;
     while (feed->isFilling()) {
+        timespec start {};
+        clock_gettime(CLOCK_MONOTONIC, &start);
         const double cpu = threadMs();
         fillTurn = std::max(fillTurn, BenchFixtures::timedMs([] { QCoreApplication::processEvents(); }));
         const double turnCpu = threadMs() - cpu;
         fillTurnCpu = std::max(fillTurnCpu, turnCpu);
         ++fillTurns;
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_EACH_TURN"))
+            std::printf("fill turn %d: cpu %.1f ms, %d blocks, from %ld.%06ld\n", fillTurns, turnCpu,
+                        editor->document()->blockCount(), long(start.tv_sec), long(start.tv_nsec / 1000));
         longFillTurns += turnCpu > kKeystrokeGoalMs ? 1 : 0;
     }
     const double filled = filling.elapsed();
-    reportGoal("markdown-5mb-split-shown", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-switch", toSplit, kKeystrokeGoalMs);
+    reportGoal("markdown-5mb-split-switch-cpu", toSplitCpu, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn", fillTurn, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-filling-longest-turn-cpu", fillTurnCpu, kKeystrokeGoalMs);
     std::printf("markdown-5mb-split-filled: quendo %.0f ms (the editor holds the whole text)\n", filled);

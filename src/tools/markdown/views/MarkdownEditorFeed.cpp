@@ -28,6 +28,8 @@ constexpr qsizetype kFeedDirectEdit = 100'000;
 // per turn of the event loop.
 constexpr qsizetype kFeedFillPiece = 16 * 1024;
 constexpr qint64 kFeedFillTurnMs = 6;
+// How long a fill waits for its first screen to be painted before it goes on anyway.
+constexpr int kFeedFirstPaintWaitMs = 50;
 
 QThreadPool *feedPool()
 {
@@ -61,10 +63,13 @@ bool feedIsBreak(QChar c)
 
 MarkdownEditorFeed::MarkdownEditorFeed(QPlainTextEdit *editor) : QObject(editor), m_editor(editor), m_fill(new QTimer(this))
 {
-    m_fill->setInterval(0);
-    connect(m_fill, &QTimer::timeout, this, &MarkdownEditorFeed::fillStep);
+    connect(m_fill, &QTimer::timeout, this, [this] {
+        m_fill->setInterval(0); // after the first screen was painted, or waited for long enough
+        fillStep();
+    });
     connect(m_editor->document(), &QTextDocument::contentsChange, this, &MarkdownEditorFeed::follow);
     m_editor->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
 }
 
 MarkdownEditorFeed::~MarkdownEditorFeed()
@@ -255,14 +260,16 @@ void MarkdownEditorFeed::startFill(const QString &text)
     feedDrop(std::exchange(m_text, text));
     m_size = m_text.size();
     m_filling = true;
-    fillStep(); // the first screen at once
+    fillStep(true); // the first screen at once: one piece, within the turn that asked for it
     if (m_filling) {
-        m_fill->start();
+        // The rest follows once the first screen is painted, so that painting it and the
+        // next pieces are not one long turn.
+        m_fill->start(kFeedFirstPaintWaitMs);
         ownCopy();
     }
 }
 
-void MarkdownEditorFeed::fillStep()
+void MarkdownEditorFeed::fillStep(bool once)
 {
     if (!m_filling)
         return;
@@ -283,7 +290,7 @@ void MarkdownEditorFeed::fillStep()
         }
         end.insertText(m_source.mid(m_at, stop - m_at));
         m_at = stop;
-    } while (m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
+    } while (!once && m_at < m_source.size() && clock.elapsed() < kFeedFillTurnMs);
     m_syncing = false;
     // A caret at the end was carried along by the pieces put in: it stays where it was.
     const QTextCursor after = m_editor->textCursor();
@@ -372,6 +379,18 @@ void MarkdownEditorFeed::handTypedToUndo()
 
 bool MarkdownEditorFeed::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_filling && event->type() == QEvent::Paint && watched == m_editor->viewport() && m_fill->interval() != 0) {
+        // Started from the next turn: a timer started now could still run in this one.
+        m_fill->setInterval(0);
+        m_fill->stop();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_filling && !m_fill->isActive())
+                    m_fill->start();
+            },
+            Qt::QueuedConnection);
+    }
     // While the editor fills its own undo is off: Undo and Redo are the feed's.
     if (m_filling && watched == m_editor
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {

@@ -33,6 +33,9 @@ public:
     qsizetype size() const { return m_size; }
     // The text, for someone who keeps it: the feed makes its next own copy on a worker.
     QString handOut();
+    // Handing out now would copy the whole text on this thread: its own copy is on its way
+    // and keystrokes wait for it.
+    bool handOutCopies() const { return m_copying && !m_waiting.empty(); }
     bool isFilling() const { return m_filling; }
     // Puts the rest of a fill in at once.
     void finishFill();
@@ -63,7 +66,8 @@ private:
     };
 
     void follow(int position, int removed, int added);
-    void fillStep();
+    // Puts pieces in for a turn's share of time; `once`: one piece only.
+    void fillStep(bool once = false);
     void startFill(const QString &text);
     void ownCopy();
     void settle(); // applies the waiting keystrokes to the text, copying it if shared

@@ -47,10 +47,11 @@ constexpr double kReadingDelaySeconds = 0.3;
 // The editor hands a text this long to the drafts only at a pause this long in typing.
 constexpr qsizetype kLargeEditorText = 200'000;
 constexpr int kEditorPauseMs = 120;
+// How many more pauses it waits at most for the editor's own copy of its text.
+constexpr int kEditorFlushWaits = 25;
 
 constexpr int kOutlineWidth = 220;
 constexpr int kCheatSheetWidth = 300;
-constexpr int kRoleLevel = Qt::UserRole + 2;
 
 QFrame *line(QFrame::Shape shape, QWidget *parent)
 {
@@ -71,18 +72,27 @@ QToolButton *symbolButton(const QString &symbol, int size, QWidget *parent)
 }
 
 // Headings indented by level, the first level in semibold.
+// Row i is heading i of `headings`, so the rows hold only their titles and a long outline
+// goes in as one insertion.
 class OutlineDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    OutlineDelegate(const QList<MarkdownDocument::Heading> *headings, QObject *parent)
+        : QStyledItemDelegate(parent), m_headings(headings)
+    {
+    }
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const int level = index.data(kRoleLevel).toInt();
+        const int row = index.row();
+        const int level = row >= 0 && row < m_headings->size() ? m_headings->at(row).level : 1;
         option->rect.adjust(level >= 2 ? (level - 1) * 10 : 0, 0, 0, 0);
         option->font = themedFont(12.5, level == 1 ? QFont::DemiBold : QFont::Normal);
         if (level != 1)
             option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
     }
+
+private:
+    const QList<MarkdownDocument::Heading> *m_headings;
 };
 
 // Put In's step on the window's undo stack: undo puts the earlier text back. There is no
@@ -204,8 +214,12 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_outline->setAccessibleName(pageTr("On This Page"));
     m_outline->setFrameShape(QFrame::NoFrame);
     m_outline->setWordWrap(true);
-    m_outline->setItemDelegate(new OutlineDelegate(m_outline));
+    m_outline->setItemDelegate(new OutlineDelegate(&m_headings, m_outline));
     m_outline->setSpacing(2);
+    // A long file has thousands of headings, each row measured with its wrapping: the rows
+    // are laid out a batch per turn, the first screen at once.
+    m_outline->setLayoutMode(QListView::Batched);
+    m_outline->setBatchSize(200);
     m_outline->setContentsMargins(10, 6, 10, 6);
     // Row i is heading i: an edit shifts the headings' blocks without touching the rows.
     connect(m_outline, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
@@ -229,7 +243,15 @@ MarkdownPageView::MarkdownPageView(MarkdownDocument *document, Hooks hooks, QWid
     m_editorFlush = new QTimer(this);
     m_editorFlush->setSingleShot(true);
     m_editorFlush->setInterval(kEditorPauseMs);
-    connect(m_editorFlush, &QTimer::timeout, this, &MarkdownPageView::flushEditor);
+    connect(m_editorFlush, &QTimer::timeout, this, [this] {
+        // A pause hands the text in once the feed's own copy is back rather than copy the
+        // whole text here; someone reading the drafts gets it at once all the same.
+        if (m_feed->handOutCopies() && ++m_editorFlushWaits < kEditorFlushWaits) {
+            m_editorFlush->start();
+            return;
+        }
+        flushEditor();
+    });
     connect(&m_document->drafts(), &MarkdownDrafts::reading, this, &MarkdownPageView::flushEditor);
     connect(m_document, &MarkdownDocument::textChanged, this, [this] {
         syncEditorFromDocument();
@@ -457,11 +479,11 @@ void MarkdownPageView::refreshHeadings()
         for (qsizetype k = to - 1; k >= from; --k)
             delete m_outline->takeItem(int(k));
     }
-    for (qsizetype k = 0; k < made.size(); ++k) {
-        auto *item = new QListWidgetItem(made[k].title);
-        item->setData(kRoleLevel, made[k].level);
-        m_outline->insertItem(int(from + k), item);
-    }
+    QStringList titles;
+    titles.reserve(made.size());
+    for (const MarkdownDocument::Heading &heading : std::as_const(made))
+        titles.append(heading.title);
+    m_outline->insertItems(int(from), titles);
     if (wereEmpty != m_headings.isEmpty())
         refresh();
 }
@@ -500,6 +522,7 @@ void MarkdownPageView::flushEditor()
         return;
     m_editorPending = false;
     m_editorFlush->stop();
+    m_editorFlushWaits = 0;
     m_fromEditor = true;
     m_document->setText(m_feed->handOut());
     m_fromEditor = false;

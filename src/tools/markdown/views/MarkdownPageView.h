@@ -86,6 +86,7 @@ private:
     bool m_editorStale = false;
     bool m_editorPending = false; // the editor's text is newer than the document's
     QTimer *m_editorFlush = nullptr;
+    int m_editorFlushWaits = 0; // pauses that waited for the feed's own copy
     MarkdownEditorFeed *m_feed = nullptr; // the editor's text, followed edit by edit
     bool m_readingShown = false;
     QList<MarkdownDocument::Heading> m_headings;

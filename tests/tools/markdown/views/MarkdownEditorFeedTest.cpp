@@ -211,4 +211,48 @@ TEST(MarkdownEditorFeed, AChangeFromOutsideIsOneEditOrAFill)
     EXPECT_EQ(shown(editor), other);
 }
 
+// The turn that shows a large text puts in one piece, a screen and more; the rest goes in
+// on later turns, whether the editor is on screen and painted or not.
+TEST(MarkdownEditorFeed, AFillPutsInOnePieceAtOnceAndTheRestLaterPaintedOrNot)
+{
+    const QString text = bigText();
+    for (const bool onScreen : {true, false}) {
+        QPlainTextEdit editor;
+        editor.resize(500, 400);
+        if (onScreen)
+            editor.show();
+        MarkdownEditorFeed feed(&editor);
+        feed.show(text);
+        ASSERT_TRUE(feed.isFilling()) << onScreen;
+        EXPECT_GT(editor.document()->blockCount(), 100) << onScreen;
+        EXPECT_LT(editor.document()->characterCount(), 20'000) << onScreen;
+        ASSERT_EVENTUALLY(!feed.isFilling()) << onScreen;
+        EXPECT_EQ(shown(editor), text) << onScreen;
+    }
+}
+
+// While the text's own copy is on its way, a keystroke makes handing out copy the whole
+// text here; once the copy is back, handing out is a share again.
+TEST(MarkdownEditorFeed, TellsWhenHandingOutWouldCopyTheText)
+{
+    QPlainTextEdit editor;
+    editor.resize(500, 400);
+    editor.show();
+    MarkdownEditorFeed feed(&editor);
+    const QString text = bigText();
+    feed.show(text);
+    feed.finishFill();
+    ASSERT_EVENTUALLY(!feed.handOutCopies());
+    const QString handed = feed.handOut();
+    EXPECT_FALSE(feed.handOutCopies()) << "no keystroke waits yet";
+    caretAt(editor, 10);
+    type(&editor, QStringLiteral("x")); // the copy comes back on the main thread's next turns
+    EXPECT_TRUE(feed.handOutCopies());
+    ASSERT_EVENTUALLY(!feed.handOutCopies());
+    QString want = text;
+    want.insert(10, QLatin1Char('x'));
+    EXPECT_EQ(feed.handOut(), want);
+    EXPECT_EQ(handed, text);
+}
+
 }

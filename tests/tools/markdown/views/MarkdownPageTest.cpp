@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -208,6 +209,37 @@ TEST_F(MarkdownPage, TheOutlineFollowsEveryEditAsAFullReadingWould)
     preview->scrollToBlock(0);
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(preview->verticalScrollBar()->value(), there);
+}
+
+TEST_F(MarkdownPage, OutlineRowsTakeTheLevelOfTheirHeadingAsEditsMoveThem)
+{
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    auto *outline = part<QListWidget>("markdownOutline");
+    ASSERT_TRUE(preview && outline);
+    // A first-level row is drawn semibold, so with one title it is wider than a deeper one.
+    const auto width = [outline](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(outline);
+        option.rect = QRect(0, 0, 4000, 100);
+        return outline->itemDelegate()->sizeHint(option, outline->model()->index(row, 0)).width();
+    };
+    QString text = QStringLiteral("# Same\n\nWords.\n\n## Same\n\nMore words.\n");
+    page()->document().setText(text);
+    preview->flush();
+    ASSERT_EQ(outline->count(), 2);
+    const int first = width(0), deeper = width(1);
+    ASSERT_GT(first, deeper);
+    // Headings put in before and between move the rows along; each row keeps its own level.
+    text.prepend(QStringLiteral("### Same\n\n"));
+    text.replace(QStringLiteral("Words."), QStringLiteral("Words.\n\n# Same"));
+    page()->document().setText(text);
+    preview->flush();
+    ASSERT_EQ(outline->count(), 4);
+    EXPECT_EQ(width(0), deeper);
+    EXPECT_EQ(width(1), first);
+    EXPECT_EQ(width(2), first);
+    EXPECT_EQ(width(3), deeper);
 }
 
 TEST_F(MarkdownPage, BackWithUnsavedTextAsksFirst)
