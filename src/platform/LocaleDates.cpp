@@ -15,6 +15,10 @@ namespace {
 
 icu::Locale icuLocale()
 {
+    // Qt's "C" (a machine set to C.UTF-8) would be ICU's root locale, which has no plural
+    // rules: "1 seconds ago". Its texts are English, so English rules apply.
+    if (QLocale().language() == QLocale::C)
+        return icu::Locale::getUS();
     return icu::Locale(QLocale().name().toUtf8().constData());
 }
 
