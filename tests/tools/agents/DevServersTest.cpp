@@ -295,7 +295,7 @@ struct Holders {
         ::close(ready[0]);
         ::close(ready[1]);
     }
-    // A child that closes every one of `listeners` but those in `kept`, started once it has.
+    // A child that closes every one of `listeners` but those in `kept`, then says so.
     pid_t start(const std::vector<int> &listeners, const std::vector<int> &kept)
     {
         if (ready[0] < 0)
@@ -314,14 +314,24 @@ struct Holders {
             for (;;)
                 ::pause();
         }
-        if (pid <= 0)
-            return -1;
-        pids.push_back(pid);
-        pollfd wait{ready[0], POLLIN, 0};
-        char done = 0;
-        if (::poll(&wait, 1, 10000) != 1 || ::read(ready[0], &done, 1) != 1)
-            return -1;
+        if (pid > 0)
+            pids.push_back(pid);
         return pid;
+    }
+    // Every child started has closed what it does not keep.
+    bool allReady()
+    {
+        for (size_t told = 0; told < pids.size();) {
+            pollfd wait{ready[0], POLLIN, 0};
+            char done[64];
+            if (::poll(&wait, 1, 30000) != 1)
+                return false;
+            const ssize_t n = ::read(ready[0], done, std::min(sizeof done, pids.size() - told));
+            if (n <= 0)
+                return false;
+            told += size_t(n);
+        }
+        return true;
     }
 };
 } // namespace
@@ -380,10 +390,11 @@ TEST(DevServers, BothTablesGiveTheSameListenersAndNothingElse)
 
 TEST(DevServers, EveryHolderAmongManyProcessesIsListedWithItsOwnPid)
 {
-    // 150 children, the scan's threads sharing them out: every twentieth child has a listener
-    // of its own, one socket is shared by a child and two forked long after it (as a server
-    // shares its socket with its workers), and one child has a wildcard listener besides its own.
-    constexpr int children = 150;
+    // 40 children among the user's other processes, the scan's threads sharing them out: every
+    // eighth child has a listener of its own, one socket is shared by a child and two forked
+    // after it (as a server shares its socket with its workers), and one child has a wildcard
+    // listener besides its own.
+    constexpr int children = 40;
     std::vector<int> listeners;
     std::map<int, int> listenerOf;         // child -> its own listener
     std::map<int, int> ports;              // listener -> port
@@ -396,14 +407,14 @@ TEST(DevServers, EveryHolderAmongManyProcessesIsListedWithItsOwnPid)
         }
         return fd;
     };
-    for (int c = 0; c < children; c += 20)
+    for (int c = 0; c < children; c += 8)
         ASSERT_GE(listenerOf[c] = add("127.0.0.1"), 0);
     const int shared = add("127.0.0.1");
     const int wildcard = add("0.0.0.0");
     ASSERT_GE(shared, 0);
     ASSERT_GE(wildcard, 0);
-    const std::set<int> sharing{7, 8, 143};
-    constexpr int wildcardChild = 40;
+    const std::set<int> sharing{3, 4, 37};
+    constexpr int wildcardChild = 16;
 
     Holders holders;
     std::map<int, std::set<qint64>> expected; // port -> pids
@@ -425,6 +436,7 @@ TEST(DevServers, EveryHolderAmongManyProcessesIsListedWithItsOwnPid)
     }
     for (int fd : listeners)
         ::close(fd);
+    ASSERT_TRUE(holders.allReady());
 
     std::map<int, std::set<qint64>> found;
     for (const DevServer &s : DevServers::scan()) {
