@@ -42,7 +42,14 @@ QByteArray readSmall(const char *path, qint64 cap)
     return f.read(cap);
 }
 
-QList<qint64> ownPids()
+bool ownedBy(int proc, const char *pidName, uid_t uid)
+{
+    struct stat st;
+    return ::fstatat(proc, pidName, &st, 0) == 0 && st.st_uid == uid;
+}
+
+// The processes in /proc, in its order; only the user's when `ownOnly`.
+QList<qint64> procPids(bool ownOnly)
 {
     QList<qint64> pids;
     DIR *dir = ::opendir("/proc");
@@ -54,13 +61,14 @@ QList<qint64> ownPids()
         const long pid = std::strtol(e->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && st.st_uid == uid)
+        if (!ownOnly || ownedBy(::dirfd(dir), e->d_name, uid))
             pids << pid;
     }
     ::closedir(dir);
     return pids;
 }
+
+QList<qint64> ownPids() { return procPids(true); }
 
 // One family's listening TCP sockets of `uid` into `table`; false when the kernel refused
 // or did not answer.
@@ -300,12 +308,18 @@ QList<DevServer> scan()
         return {};
     // Every holder counts: a socket shared by a parent and the children it forked is listed
     // for each of them, whatever other listeners the user has.
-    const QList<qint64> pids = ownPids();
+    // The owner check is one stat per process: the threads make it too.
+    const QList<qint64> pids = procPids(false);
+    const uid_t uid = ::getuid();
     std::vector<QList<quint64>> held(size_t(pids.size()));
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
-        for (qsizetype i = next++; i < pids.size(); i = next++)
-            held[size_t(i)] = socketInodes(pids.at(i), table);
+        char pidName[24];
+        for (qsizetype i = next++; i < pids.size(); i = next++) {
+            std::snprintf(pidName, sizeof pidName, "/proc/%lld", static_cast<long long>(pids.at(i)));
+            if (ownedBy(AT_FDCWD, pidName, uid))
+                held[size_t(i)] = socketInodes(pids.at(i), table);
+        }
     };
     std::vector<std::thread> helpers;
     for (int t = 1; t < scanThreads(pids.size()); ++t) {
