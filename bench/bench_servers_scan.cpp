@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -154,6 +156,10 @@ int main(int argc, char **argv)
     const double ourMs = median(ours), bestMs = *std::min_element(ours.begin(), ours.end());
     std::printf("servers-scan: %d processes, %d descriptors, %d listeners; %d of them found with their process\n", kChildren,
                 kDescriptors, kListeners, found);
+    // The walk shares its work among a few threads: its wall time depends on the machine's load.
+    double load[1] = {-1};
+    ::getloadavg(load, 1);
+    std::printf("servers-scan: machine load %.1f (1 min) on %u processors\n", load[0], std::thread::hardware_concurrency());
     std::printf("servers-scan: scan %.1f ms (median of %d, fastest %.1f ms; goal under 50 ms), processor %.1f ms\n", ourMs, runs,
                 bestMs, median(ourCpu));
     if (theirs.empty() || *std::min_element(theirs.begin(), theirs.end()) < 0) {

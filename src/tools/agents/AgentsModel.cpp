@@ -322,8 +322,9 @@ void AgentsModel::scanServers()
                                    [](const DevServer &s) { return DevServers::isSystemExecutable(s.executable); }),
                     found.end());
         QHash<QString, QStringList> peers;
+        const QList<DevServers::Member> members = found.isEmpty() ? QList<DevServers::Member>() : DevServers::listUserProcesses();
         for (const DevServer &s : std::as_const(found))
-            peers.insert(s.id(), DevServers::groupPeers(s));
+            peers.insert(s.id(), DevServers::groupPeers(s, members));
         QMetaObject::invokeMethod(
             qApp,
             [self, found, peers] {

@@ -11,12 +11,26 @@
 #include <QSet>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace DevServers {
 namespace {
@@ -28,7 +42,14 @@ QByteArray readSmall(const char *path, qint64 cap)
     return f.read(cap);
 }
 
-QList<qint64> ownPids()
+bool ownedBy(int proc, const char *pidName, uid_t uid)
+{
+    struct stat st;
+    return ::fstatat(proc, pidName, &st, 0) == 0 && st.st_uid == uid;
+}
+
+// The processes in /proc, in its order; only the user's when `ownOnly`.
+QList<qint64> procPids(bool ownOnly)
 {
     QList<qint64> pids;
     DIR *dir = ::opendir("/proc");
@@ -40,19 +61,97 @@ QList<qint64> ownPids()
         const long pid = std::strtol(e->d_name, &end, 10);
         if (pid <= 0 || *end != '\0')
             continue;
-        struct stat st;
-        if (::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && st.st_uid == uid)
+        if (!ownOnly || ownedBy(::dirfd(dir), e->d_name, uid))
             pids << pid;
     }
     ::closedir(dir);
     return pids;
 }
 
-// Every listening socket of the user by inode, from both tables.
-QHash<quint64, TableSocket> listeningTable()
+QList<qint64> ownPids() { return procPids(true); }
+
+// One family's listening TCP sockets of `uid` into `table`; false when the kernel refused
+// or did not answer.
+bool dumpListeners(int fd, int family, uint uid, QHash<quint64, TableSocket> *table)
+{
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.header.nlmsg_seq = quint32(family);
+    message.request.sdiag_family = quint8(family);
+    message.request.sdiag_protocol = IPPROTO_TCP;
+    message.request.idiag_states = 1u << TCP_LISTEN;
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel) != sizeof message)
+        return false;
+    alignas(nlmsghdr) char buffer[32768];
+    for (;;) {
+        sockaddr_nl from{};
+        iovec io{buffer, sizeof buffer};
+        msghdr received{};
+        received.msg_name = &from;
+        received.msg_namelen = sizeof from;
+        received.msg_iov = &io;
+        received.msg_iovlen = 1;
+        const ssize_t n = ::recvmsg(fd, &received, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        // A cut answer would drop listeners unseen: the caller falls back to the tables.
+        if (n <= 0 || (received.msg_flags & MSG_TRUNC))
+            return false;
+        if (from.nl_pid != 0) // only the kernel's answers count
+            continue;
+        int left = int(n);
+        for (auto *h = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+            if (h->nlmsg_seq != quint32(family))
+                continue;
+            if (h->nlmsg_type == NLMSG_DONE) {
+                int status = 0;
+                if (h->nlmsg_len >= NLMSG_LENGTH(sizeof status))
+                    std::memcpy(&status, NLMSG_DATA(h), sizeof status);
+                return status >= 0;
+            }
+            if (h->nlmsg_type == NLMSG_ERROR)
+                return false;
+            if (h->nlmsg_type != SOCK_DIAG_BY_FAMILY || h->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+                continue;
+            inet_diag_msg d;
+            std::memcpy(&d, NLMSG_DATA(h), sizeof d);
+            const int port = ntohs(d.id.idiag_sport);
+            if (d.idiag_state != TCP_LISTEN || d.idiag_uid != uid || d.idiag_inode == 0 || port <= 0)
+                continue;
+            const int words = family == AF_INET ? 1 : 4;
+            const bool any = std::all_of(d.id.idiag_src, d.id.idiag_src + words, [](quint32 w) { return w == 0; });
+            table->insert(d.idiag_inode, TableSocket{d.idiag_inode, port, any});
+        }
+    }
+}
+} // namespace
+
+std::optional<QHash<quint64, TableSocket>> diagnosticsTable(uint uid)
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return std::nullopt;
+    // The kernel answers at once; a silent one must not hold the scan.
+    const timeval wait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    QHash<quint64, TableSocket> table;
+    const bool read = dumpListeners(fd, AF_INET, uid, &table) && dumpListeners(fd, AF_INET6, uid, &table);
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    return table;
+}
+
+QHash<quint64, TableSocket> procTable(uint uid)
 {
     QHash<quint64, TableSocket> table;
-    const uint uid = ::getuid();
     for (const char *path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         // The tables are read whole but capped: 64 MiB holds some 400,000 sockets.
         const QByteArray bytes = readSmall(path, 64LL * 1024 * 1024);
@@ -63,35 +162,61 @@ QHash<quint64, TableSocket> listeningTable()
     return table;
 }
 
-// The socket inodes a process holds, in descriptor order, stopping once `wanted` are all found.
-QList<quint64> socketInodes(qint64 pid, const QHash<quint64, TableSocket> &wanted, QSet<quint64> *placed)
+namespace {
+// Every listening socket of the user by inode. /proc/net/tcp costs a walk of every bucket of
+// the kernel's connection table, milliseconds on a large machine; it is the fallback.
+QHash<quint64, TableSocket> listeningTable()
+{
+    const uint uid = ::getuid();
+    if (auto table = diagnosticsTable(uid))
+        return *table;
+    return procTable(uid);
+}
+
+// The listening socket inodes a process holds, in descriptor order: one getdents64 per
+// few hundred descriptors and one readlinkat each, relative to the open descriptor folder.
+QList<quint64> socketInodes(qint64 pid, const QHash<quint64, TableSocket> &wanted)
 {
     QList<quint64> inodes;
-    const QByteArray dirPath = "/proc/" + QByteArray::number(pid) + "/fd";
-    DIR *dir = ::opendir(dirPath.constData());
-    if (!dir)
+    char dirPath[48];
+    std::snprintf(dirPath, sizeof dirPath, "/proc/%lld/fd", static_cast<long long>(pid));
+    const int dir = ::open(dirPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
         return inodes;
     QList<QPair<int, quint64>> found;
+    alignas(dirent64) char entries[16384];
     char target[64];
-    while (dirent *e = ::readdir(dir)) {
-        if (e->d_name[0] == '.')
-            continue;
-        const ssize_t n = ::readlinkat(::dirfd(dir), e->d_name, target, sizeof target - 1);
-        if (n < 9 || std::strncmp(target, "socket:[", 8) != 0)
-            continue;
-        target[n] = '\0';
-        const quint64 inode = std::strtoull(target + 8, nullptr, 10);
-        if (wanted.contains(inode)) {
-            found << qMakePair(std::atoi(e->d_name), inode);
-            if (placed)
-                placed->insert(inode);
+    for (ssize_t size; (size = ::getdents64(dir, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto *e = reinterpret_cast<const dirent64 *>(entries + at);
+            at += e->d_reclen;
+            if (e->d_name[0] == '.')
+                continue;
+            const ssize_t n = ::readlinkat(dir, e->d_name, target, sizeof target - 1);
+            if (n < 9 || std::strncmp(target, "socket:[", 8) != 0)
+                continue;
+            target[n] = '\0';
+            const quint64 inode = std::strtoull(target + 8, nullptr, 10);
+            if (wanted.contains(inode))
+                found << qMakePair(std::atoi(e->d_name), inode);
         }
     }
-    ::closedir(dir);
+    ::close(dir);
     std::sort(found.begin(), found.end());
     for (const auto &f : std::as_const(found))
         inodes << f.second;
     return inodes;
+}
+
+// The descriptor walk costs one system call per descriptor of every process: a few threads
+// share it, each taking the next process in turn.
+constexpr int kScanMaxThreads = 4;
+constexpr qsizetype kPidsPerThread = 64;
+
+int scanThreads(qsizetype pids)
+{
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, unsigned(kScanMaxThreads)));
+    return int(std::clamp<qsizetype>(pids / kPidsPerThread, 1, cores));
 }
 
 struct StatFacts {
@@ -99,10 +224,14 @@ struct StatFacts {
     qint64 ticks = -1;
     QString name;
 };
-std::optional<StatFacts> statOf(qint64 pid)
+QByteArray statLine(qint64 pid)
 {
     const QByteArray path = "/proc/" + QByteArray::number(pid) + "/stat";
-    const QByteArray line = readSmall(path.constData(), 4096);
+    return readSmall(path.constData(), 4096);
+}
+
+std::optional<StatFacts> statFromLine(const QByteArray &line)
+{
     const qsizetype open = line.indexOf('('), close = line.lastIndexOf(')');
     if (open < 0 || close < open)
         return std::nullopt;
@@ -118,6 +247,8 @@ std::optional<StatFacts> statOf(qint64 pid)
         facts.ticks = -1;
     return facts;
 }
+
+std::optional<StatFacts> statOf(qint64 pid) { return statFromLine(statLine(pid)); }
 
 const QSet<QString> &runtimes()
 {
@@ -163,7 +294,7 @@ QList<ListeningSocket> listeningSockets(qint64 pid)
 {
     const QHash<quint64, TableSocket> table = listeningTable();
     QList<ListeningSocket> out;
-    for (quint64 inode : socketInodes(pid, table, nullptr)) {
+    for (quint64 inode : socketInodes(pid, table)) {
         const TableSocket &s = table[inode];
         out << ListeningSocket{pid, s.port, s.anyAddress};
     }
@@ -173,18 +304,40 @@ QList<ListeningSocket> listeningSockets(qint64 pid)
 QList<DevServer> scan()
 {
     const QHash<quint64, TableSocket> table = listeningTable();
-    QList<ListeningSocket> sockets;
     if (table.isEmpty())
         return {};
-    QSet<quint64> placed;
-    for (qint64 pid : ownPids()) {
-        for (quint64 inode : socketInodes(pid, table, &placed)) {
-            const TableSocket &s = table[inode];
-            sockets << ListeningSocket{pid, s.port, s.anyAddress};
+    // Every holder counts: a socket shared by a parent and the children it forked is listed
+    // for each of them, whatever other listeners the user has.
+    // The owner check is one stat per process: the threads make it too.
+    const QList<qint64> pids = procPids(false);
+    const uid_t uid = ::getuid();
+    std::vector<QList<quint64>> held(size_t(pids.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        char pidName[24];
+        for (qsizetype i = next++; i < pids.size(); i = next++) {
+            std::snprintf(pidName, sizeof pidName, "/proc/%lld", static_cast<long long>(pids.at(i)));
+            if (ownedBy(AT_FDCWD, pidName, uid))
+                held[size_t(i)] = socketInodes(pids.at(i), table);
         }
-        if (placed.size() == table.size())
-            break;
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < scanThreads(pids.size()); ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // no thread to spare: this one walks the rest
+        }
     }
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<ListeningSocket> sockets;
+    for (qsizetype i = 0; i < pids.size(); ++i)
+        for (quint64 inode : held[size_t(i)]) {
+            const TableSocket &s = table[inode];
+            sockets << ListeningSocket{pids.at(i), s.port, s.anyAddress};
+        }
     return servers(sockets);
 }
 
@@ -206,6 +359,12 @@ QList<DevServer> servers(const QList<ListeningSocket> &sockets)
         return a.port != b.port ? a.port < b.port : a.pid < b.pid;
     });
     QList<DevServer> out;
+    if (merged.isEmpty())
+        return out;
+    // The boot time is read once for the list, each process's stat line once for its start
+    // date and its ticks.
+    const std::optional<qint64> boot = ProcessFacts::bootSeconds();
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     for (const ListeningSocket &s : std::as_const(merged)) {
         const auto args = ProcessFacts::arguments(s.pid);
         DevServer server;
@@ -214,9 +373,12 @@ QList<DevServer> servers(const QList<ListeningSocket> &sockets)
         server.executable = args ? args->first : QString();
         server.label = label(server.executable, args ? args->second : QStringList());
         server.folder = ProcessFacts::workingFolder(s.pid);
-        server.started = ProcessFacts::startDate(s.pid);
+        const QByteArray stat = statLine(s.pid);
+        if (boot)
+            server.started = ProcessFacts::startDateFromStat(stat, ticksPerSecond, *boot);
         server.openToNetwork = s.anyAddress;
-        server.startTicks = startTicks(s.pid);
+        if (const auto facts = statFromLine(stat))
+            server.startTicks = facts->ticks;
         out << server;
     }
     return out;
@@ -309,9 +471,10 @@ Target signalTarget(qint64 pid, const QList<Member> &members, qint64 ownGroup)
     return Group{g};
 }
 
-QStringList groupPeers(const DevServer &server)
+QStringList groupPeers(const DevServer &server) { return groupPeers(server, listUserProcesses()); }
+
+QStringList groupPeers(const DevServer &server, const QList<Member> &members)
 {
-    const QList<Member> members = listUserProcesses();
     const Target target = signalTarget(server.pid, members, ::getpgrp());
     QStringList names;
     if (const Group *g = std::get_if<Group>(&target))

@@ -3,6 +3,7 @@
 #include "tools/agents/AgentRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,7 +36,8 @@ struct ListeningSocket {
     bool operator==(const ListeningSocket &) const = default;
 };
 
-// Reads /proc only: no process is started and no connection opened. Any thread.
+// Reads /proc and asks the kernel for its listening sockets: no process is started and no
+// connection opened. Any thread.
 namespace DevServers {
 struct Member {
     qint64 pid = 0;
@@ -56,8 +58,13 @@ struct TableSocket {
     quint64 inode = 0;
     int port = 0;
     bool anyAddress = false;
+    bool operator==(const TableSocket &) const = default;
 };
 std::optional<TableSocket> parseTableLine(const QByteArray &line, uint uid);
+// The listening sockets of `uid` by inode, both families: from the kernel's socket
+// diagnostics (none when it does not answer), or from /proc/net/tcp and tcp6.
+std::optional<QHash<quint64, TableSocket>> diagnosticsTable(uint uid);
+QHash<quint64, TableSocket> procTable(uint uid);
 
 QList<DevServer> scan();
 QList<ListeningSocket> listeningSockets(qint64 pid);
@@ -67,6 +74,8 @@ QList<Member> listUserProcesses();
 Target signalTarget(qint64 pid, const QList<Member> &members, qint64 ownGroup);
 // Other programs of the group a stop would signal, by short name (none for a lone process).
 QStringList groupPeers(const DevServer &server);
+// The same against a listing already made: one listing serves every server of a scan.
+QStringList groupPeers(const DevServer &server, const QList<Member> &members);
 // SIGINT, then SIGTERM to the process alone after `timeoutSeconds`; blocking, off the main
 // thread. True when the process no longer listens on the port.
 bool stop(const DevServer &server, double timeoutSeconds);

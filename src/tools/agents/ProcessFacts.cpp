@@ -58,13 +58,10 @@ std::optional<QDateTime> startDateFromStat(const QByteArray &statLine, long tick
     return QDateTime::fromSecsSinceEpoch(bootSeconds + qint64(ticks / qulonglong(ticksPerSecond)), Qt::UTC);
 }
 
-std::optional<QDateTime> startDate(qint64 pid)
+std::optional<qint64> bootSeconds()
 {
-    if (!validPid(pid))
-        return std::nullopt;
-    const std::optional<QByteArray> stat = AgentConfig::readBytes(QString::fromLatin1(procPath(pid, "stat")), 1 << 16);
     const std::optional<QByteArray> system = AgentConfig::readBytes(QStringLiteral("/proc/stat"), 1 << 22);
-    if (!stat || stat->isEmpty() || !system)
+    if (!system)
         return std::nullopt;
     qint64 boot = -1;
     for (const QByteArray &line : system->split('\n'))
@@ -72,7 +69,20 @@ std::optional<QDateTime> startDate(qint64 pid)
             boot = line.mid(6).trimmed().toLongLong();
     if (boot < 0)
         return std::nullopt;
-    return startDateFromStat(*stat, ::sysconf(_SC_CLK_TCK), boot);
+    return boot;
+}
+
+std::optional<QDateTime> startDate(qint64 pid)
+{
+    if (!validPid(pid))
+        return std::nullopt;
+    const std::optional<QByteArray> stat = AgentConfig::readBytes(QString::fromLatin1(procPath(pid, "stat")), 1 << 16);
+    if (!stat || stat->isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> boot = bootSeconds();
+    if (!boot)
+        return std::nullopt;
+    return startDateFromStat(*stat, ::sysconf(_SC_CLK_TCK), *boot);
 }
 
 QStringList splitCommandLine(const QByteArray &area)

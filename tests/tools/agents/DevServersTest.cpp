@@ -1,4 +1,5 @@
 #include "tools/agents/DevServers.h"
+#include "tools/agents/ProcessFacts.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -8,8 +9,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <map>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <set>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -230,4 +242,212 @@ TEST(DevServers, AGroupLedByAnotherProgramIsNamedAndStoppedWhole)
     EXPECT_TRUE(DevServers::stop(server, 0.3));
     // The whole group took the signal: the leader ends too.
     EXPECT_TRUE(leader.waitForFinished(5000));
+}
+
+namespace {
+// A TCP socket bound to port 0 of `address` (IPv4 or IPv6 text), listening unless `udp`;
+// -1 when the machine has no such address.
+int boundSocket(const char *address, int *port, bool udp = false)
+{
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+    if (::inet_pton(AF_INET, address, &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        size = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, address, &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        size = sizeof *v6;
+    } else {
+        return -1;
+    }
+    const int fd = ::socket(storage.ss_family, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&storage), size) != 0 || (!udp && ::listen(fd, 4) != 0)
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&storage), &size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *port = ntohs(storage.ss_family == AF_INET ? v4->sin_port : v6->sin6_port);
+    return fd;
+}
+
+quint64 inodeOf(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// Sleeping children of this test; each keeps only the listeners it was given. All are
+// killed and reaped at the end.
+struct Holders {
+    std::vector<pid_t> pids;
+    int ready[2] = {-1, -1};
+    Holders() { (void)::pipe2(ready, O_CLOEXEC); }
+    ~Holders()
+    {
+        for (pid_t pid : pids)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : pids)
+            ::waitpid(pid, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    // A child that closes every one of `listeners` but those in `kept`, then says so.
+    pid_t start(const std::vector<int> &listeners, const std::vector<int> &kept)
+    {
+        if (ready[0] < 0)
+            return -1;
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(0);
+            for (int fd : listeners)
+                if (std::find(kept.begin(), kept.end(), fd) == kept.end())
+                    ::close(fd);
+            const char done = 1;
+            (void)::write(ready[1], &done, 1);
+            for (;;)
+                ::pause();
+        }
+        if (pid > 0)
+            pids.push_back(pid);
+        return pid;
+    }
+    // Every child started has closed what it does not keep.
+    bool allReady()
+    {
+        for (size_t told = 0; told < pids.size();) {
+            pollfd wait{ready[0], POLLIN, 0};
+            char done[64];
+            if (::poll(&wait, 1, 30000) != 1)
+                return false;
+            const ssize_t n = ::read(ready[0], done, std::min(sizeof done, pids.size() - told));
+            if (n <= 0)
+                return false;
+            told += size_t(n);
+        }
+        return true;
+    }
+};
+} // namespace
+
+TEST(DevServers, BothTablesGiveTheSameListenersAndNothingElse)
+{
+    const uint uid = ::getuid();
+    const struct {
+        const char *address;
+        bool any;
+    } listeners[] = {{"127.0.0.1", false}, {"0.0.0.0", true}, {"::1", false}, {"::", true}};
+    std::vector<int> open;
+    std::map<quint64, DevServers::TableSocket> expected;
+    for (const auto &l : listeners) {
+        int port = 0;
+        const int fd = boundSocket(l.address, &port);
+        // A machine without IPv6 has no ::1 or :: to listen on.
+        if (fd < 0 && std::string(l.address).find(':') != std::string::npos)
+            continue;
+        ASSERT_GE(fd, 0) << l.address;
+        open.push_back(fd);
+        expected[inodeOf(fd)] = DevServers::TableSocket{inodeOf(fd), port, l.any};
+    }
+    // Neither a UDP socket nor either end of an open connection is a listener.
+    int udpPort = 0, port = 0;
+    const int udp = boundSocket("127.0.0.1", &udpPort, true);
+    const int listener = boundSocket("127.0.0.1", &port);
+    ASSERT_GE(udp, 0);
+    ASSERT_GE(listener, 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(quint16(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+    open.insert(open.end(), {udp, listener, client, server});
+
+    const QHash<quint64, DevServers::TableSocket> fromProc = DevServers::procTable(uid);
+    const auto fromKernel = DevServers::diagnosticsTable(uid);
+    ASSERT_TRUE(fromKernel) << "the kernel's socket diagnostics did not answer";
+    for (const auto &[inode, socket] : expected) {
+        EXPECT_EQ(fromProc.value(inode), socket) << socket.port;
+        EXPECT_EQ(fromKernel->value(inode), socket) << socket.port;
+    }
+    EXPECT_TRUE(fromProc.contains(inodeOf(listener)));
+    EXPECT_TRUE(fromKernel->contains(inodeOf(listener)));
+    for (const int fd : {udp, client, server}) {
+        EXPECT_FALSE(fromProc.contains(inodeOf(fd)));
+        EXPECT_FALSE(fromKernel->contains(inodeOf(fd)));
+    }
+    for (int fd : open)
+        ::close(fd);
+}
+
+TEST(DevServers, EveryHolderAmongManyProcessesIsListedWithItsOwnPid)
+{
+    // 40 children among the user's other processes, the scan's threads sharing them out: every
+    // eighth child has a listener of its own, one socket is shared by a child and two forked
+    // after it (as a server shares its socket with its workers), and one child has a wildcard
+    // listener besides its own.
+    constexpr int children = 40;
+    std::vector<int> listeners;
+    std::map<int, int> listenerOf;         // child -> its own listener
+    std::map<int, int> ports;              // listener -> port
+    const auto add = [&](const char *address) {
+        int port = 0;
+        const int fd = boundSocket(address, &port);
+        if (fd >= 0) {
+            listeners.push_back(fd);
+            ports[fd] = port;
+        }
+        return fd;
+    };
+    for (int c = 0; c < children; c += 8)
+        ASSERT_GE(listenerOf[c] = add("127.0.0.1"), 0);
+    const int shared = add("127.0.0.1");
+    const int wildcard = add("0.0.0.0");
+    ASSERT_GE(shared, 0);
+    ASSERT_GE(wildcard, 0);
+    const std::set<int> sharing{3, 4, 37};
+    constexpr int wildcardChild = 16;
+
+    Holders holders;
+    std::map<int, std::set<qint64>> expected; // port -> pids
+    std::map<int, bool> open;                 // port -> open to the network
+    for (int c = 0; c < children; ++c) {
+        std::vector<int> kept;
+        if (listenerOf.count(c))
+            kept.push_back(listenerOf[c]);
+        if (sharing.count(c))
+            kept.push_back(shared);
+        if (c == wildcardChild)
+            kept.push_back(wildcard);
+        const pid_t pid = holders.start(listeners, kept);
+        ASSERT_GT(pid, 0);
+        for (int fd : kept) {
+            expected[ports[fd]].insert(pid);
+            open[ports[fd]] = fd == wildcard;
+        }
+    }
+    for (int fd : listeners)
+        ::close(fd);
+    ASSERT_TRUE(holders.allReady());
+
+    std::map<int, std::set<qint64>> found;
+    for (const DevServer &s : DevServers::scan()) {
+        if (!expected.count(s.port))
+            continue;
+        found[s.port].insert(s.pid);
+        EXPECT_EQ(s.openToNetwork, open[s.port]) << s.port;
+        EXPECT_EQ(s.startTicks, DevServers::startTicks(s.pid)) << s.pid;
+        EXPECT_EQ(s.started, ProcessFacts::startDate(s.pid)) << s.pid;
+        EXPECT_EQ(s.folder, ProcessFacts::workingFolder(s.pid)) << s.pid;
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(found[ports[shared]].size(), 3u);
 }
