@@ -12,8 +12,10 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -29,7 +31,63 @@ using JSONBytes::Visit;
 
 namespace {
 QString usageText(const char *text) { return QCoreApplication::translate("Usage", text); }
+
+// Calls `work(i)` for every i in [0, count) on the shared pool and the calling thread.
+template <typename F> void inParallel(qsizetype count, F &&work)
+{
+    if (count <= 0)
+        return;
+    if (count == 1) {
+        work(qsizetype(0));
+        return;
+    }
+    std::vector<qsizetype> slots(static_cast<size_t>(count));
+    std::iota(slots.begin(), slots.end(), qsizetype(0));
+    QtConcurrent::blockingMap(slots, [&work](qsizetype i) { work(i); });
 }
+
+// An entry's place in report order, with its index among the entries it came from last so
+// that equal times keep that order.
+struct OrderKey {
+    qint64 ms = 0;
+    int source = 0;
+    quint32 index = 0;
+    bool operator<(const OrderKey &o) const
+    {
+        return ms != o.ms ? ms < o.ms : source != o.source ? source < o.source : index < o.index;
+    }
+};
+
+OrderKey orderKey(const UsageEntry &e, qsizetype index)
+{
+    return OrderKey{e.time.toMSecsSinceEpoch(), int(e.source), quint32(index)};
+}
+
+// Sorted in parts on several threads, the parts then merged pairwise.
+void sortKeys(std::vector<OrderKey> &keys)
+{
+    const qsizetype n = qsizetype(keys.size());
+    const qsizetype parts = std::clamp<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
+    if (n < 65536 || parts == 1) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<qsizetype> bounds(static_cast<size_t>(parts + 1));
+    for (qsizetype p = 0; p <= parts; ++p)
+        bounds[size_t(p)] = n * p / parts;
+    const auto at = [&](qsizetype p) { return keys.begin() + bounds[size_t(std::min(p, parts))]; };
+    inParallel(parts, [&](qsizetype p) { std::sort(at(p), at(p + 1)); });
+    for (qsizetype width = 1; width < parts; width *= 2) {
+        std::vector<qsizetype> lefts;
+        for (qsizetype p = 0; p + width < parts; p += 2 * width)
+            lefts.push_back(p);
+        inParallel(qsizetype(lefts.size()), [&](qsizetype k) {
+            const qsizetype p = lefts[size_t(k)];
+            std::inplace_merge(at(p), at(p + width), at(p + 2 * width));
+        });
+    }
+}
+} // namespace
 
 // Records ---------------------------------------------------------------------------------
 
@@ -143,17 +201,35 @@ UsageEntries UsageEntries::fromSorted(std::vector<std::shared_ptr<const Block>> 
     return out;
 }
 
+UsageEntries UsageEntries::fromOrdered(qsizetype count, const std::function<void(qsizetype, qsizetype, Block &)> &fill)
+{
+    std::vector<std::shared_ptr<const Block>> blocks(size_t((std::max<qsizetype>(count, 0) + kBlock - 1) / kBlock));
+    inParallel(qsizetype(blocks.size()), [&](qsizetype b) {
+        auto block = std::make_shared<Block>();
+        const qsizetype first = b * kBlock, last = std::min(count, first + kBlock);
+        block->reserve(size_t(last - first));
+        fill(first, last, *block);
+        blocks[size_t(b)] = std::move(block);
+    });
+    return fromSorted(std::move(blocks));
+}
+
 UsageEntries::UsageEntries(QList<UsageEntry> entries)
 {
-    if (!std::is_sorted(entries.cbegin(), entries.cend(), usageEarlier))
-        std::stable_sort(entries.begin(), entries.end(), usageEarlier);
-    std::vector<std::shared_ptr<const Block>> blocks;
-    for (qsizetype at = 0; at < entries.size(); at += kBlock) {
-        const qsizetype end = std::min(entries.size(), at + kBlock);
-        blocks.push_back(std::make_shared<const Block>(std::make_move_iterator(entries.begin() + at),
-                                                       std::make_move_iterator(entries.begin() + end)));
+    // Each entry is moved once, straight into its block; only small keys are sorted.
+    UsageEntry *raw = entries.data();
+    const qsizetype n = entries.size();
+    std::vector<OrderKey> keys;
+    if (!std::is_sorted(raw, raw + n, usageEarlier)) {
+        keys.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            keys[size_t(i)] = orderKey(raw[i], i);
+        sortKeys(keys);
     }
-    *this = fromSorted(std::move(blocks));
+    *this = fromOrdered(n, [&](qsizetype first, qsizetype last, Block &block) {
+        for (qsizetype i = first; i < last; ++i)
+            block.push_back(std::move(raw[keys.empty() ? i : qsizetype(keys[size_t(i)].index)]));
+    });
 }
 
 bool UsageEntries::operator==(const UsageEntries &other) const
@@ -476,10 +552,23 @@ void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found)
         *it = found;
 }
 
-void claudeLine(const char *line, qint64 length, ClaudeTable &table)
+namespace {
+// The text of a value, shared with the last line's when its bytes are the same.
+template <typename T> const T &sharedText(Range v, QByteArray &bytes, T &text, T (*decode)(Range))
 {
-    std::optional<Range> message, timestamp;
-    std::optional<QString> sessionId, cwd;
+    if (bytes.isNull() || QByteArrayView(v.start, v.size()) != QByteArrayView(bytes)) {
+        bytes = QByteArray(v.start, v.size());
+        text = decode(v);
+    }
+    return text;
+}
+} // namespace
+
+void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts *texts)
+{
+    ClaudeTexts own;
+    ClaudeTexts &shared = texts ? *texts : own;
+    std::optional<Range> message, timestamp, sessionId, cwd;
     bool apiError = false, sidechain = false;
     const bool walked = JSONBytes::members(line, length, 0, [&](Range k, Range v) {
         if (JSONBytes::keyIs(k, "message"))
@@ -487,13 +576,13 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
         else if (JSONBytes::keyIs(k, "timestamp"))
             timestamp = v;
         else if (JSONBytes::keyIs(k, "sessionId"))
-            sessionId = JSONBytes::string(v);
+            sessionId = v;
         else if (JSONBytes::keyIs(k, "isApiErrorMessage"))
             apiError = JSONBytes::boolean(v).value_or(false);
         else if (JSONBytes::keyIs(k, "isSidechain"))
             sidechain = JSONBytes::boolean(v).value_or(false);
         else if (JSONBytes::keyIs(k, "cwd"))
-            cwd = JSONBytes::string(v);
+            cwd = v;
         return Visit::goOn;
     });
     if (!walked || !message || message->start[0] != '{' || apiError || !timestamp)
@@ -502,13 +591,12 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
     if (!time)
         return;
     std::optional<QString> id;
-    QString model = QStringLiteral("unknown");
-    std::optional<Range> usage;
+    std::optional<Range> modelValue, usage;
     JSONBytes::members(message->start, message->size(), 0, [&](Range k, Range v) {
         if (JSONBytes::keyIs(k, "id"))
             id = JSONBytes::string(v);
         else if (JSONBytes::keyIs(k, "model"))
-            model = JSONBytes::string(v).value_or(QStringLiteral("unknown"));
+            modelValue = v;
         else if (JSONBytes::keyIs(k, "usage"))
             usage = v;
         return Visit::goOn;
@@ -520,7 +608,8 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
         key = *id;
     } else {
         const QString stampText = JSONBytes::string(*timestamp).value_or(QString());
-        key = *id + QLatin1Char('|') + sessionId.value_or(QString()) + QLatin1Char('|') + stampText;
+        const QString session = sessionId ? JSONBytes::string(*sessionId).value_or(QString()) : QString();
+        key = *id + QLatin1Char('|') + session + QLatin1Char('|') + stampText;
     }
     Counters c;
     bool fast = false;
@@ -551,7 +640,11 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
     UsageEntry base;
     base.source = UsageSource::claude;
     base.time = *time;
-    base.folder = cwd;
+    if (cwd)
+        base.folder = sharedText<std::optional<QString>>(*cwd, shared.folderBytes, shared.folder, JSONBytes::string);
+    const QString model = modelValue ? sharedText<QString>(*modelValue, shared.modelBytes, shared.model, [](Range v) {
+        return JSONBytes::string(v).value_or(QStringLiteral("unknown"));
+    }) : QStringLiteral("unknown");
     if (model != QLatin1String("<synthetic>")) {
         UsageEntry e = base;
         e.model = fast ? model + QLatin1String("-fast") : model;
@@ -614,11 +707,12 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
     QList<ClaudeRead> reads(files.size());
     const auto one = [&](int i) {
         ClaudeRead &r = reads[i];
+        ClaudeTexts texts;
         const std::function<qint64(ClaudeTable &, const QString &, qint64, QByteArray &)> readOn =
-            [&r](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
+            [&r, &texts](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
                 const qint64 whole = forEachWholeLine(
                     path, from, QByteArrayLiteral("\"usage\""), chunkBytes,
-                    [&r](const char *line, qint64 length) { claudeLine(line, length, r.fresh); }, tail);
+                    [&r, &texts](const char *line, qint64 length) { claudeLine(line, length, r.fresh, &texts); }, tail);
                 keepAll(table, r.fresh);
                 return whole;
             };
@@ -646,15 +740,54 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
     return reads;
 }
 
-ClaudeTable joined(QList<ClaudeRead> &reads)
+// The join of every file's records, cut by their keys' hash into tables that are filled on
+// several threads at once.
+constexpr int kJoinShards = 64;
+int joinShard(const QString &key)
 {
-    if (reads.isEmpty())
-        return {};
-    ClaudeTable merged = std::move(reads[0].table);
-    for (qsizetype i = 1; i < reads.size(); ++i)
-        for (auto it = reads[i].table.cbegin(); it != reads[i].table.cend(); ++it)
-            keep(merged, it.key(), it.value());
-    return merged;
+    // The top bits of a mixed hash, so that no shard's keys share the bits its own table uses.
+    return int((quint64(qHash(key, size_t(0x2545F491))) * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+std::vector<ClaudeTable> joined(const QList<ClaudeRead> &reads)
+{
+    // Each file's records grouped by shard, pointing into the file's table.
+    struct Grouped {
+        std::vector<std::pair<const QString *, const ClaudeFound *>> records;
+        std::array<quint32, kJoinShards + 1> starts{};
+    };
+    std::vector<Grouped> grouped(static_cast<size_t>(reads.size()));
+    inParallel(reads.size(), [&](qsizetype f) {
+        const ClaudeTable &table = reads[f].table;
+        Grouped &g = grouped[size_t(f)];
+        std::vector<quint8> shards;
+        shards.reserve(size_t(table.size()));
+        std::array<quint32, kJoinShards + 1> next{};
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            shards.push_back(quint8(joinShard(it.key())));
+            ++next[shards.back() + 1];
+        }
+        for (int i = 0; i < kJoinShards; ++i)
+            next[i + 1] += next[i];
+        g.starts = next;
+        g.records.resize(shards.size());
+        size_t i = 0;
+        for (auto it = table.cbegin(); it != table.cend(); ++it, ++i)
+            g.records[next[shards[i]]++] = {&it.key(), &it.value()};
+    });
+    std::vector<ClaudeTable> out(kJoinShards);
+    inParallel(kJoinShards, [&](qsizetype shard) {
+        qsizetype count = 0;
+        for (const Grouped &g : grouped)
+            count += g.starts[size_t(shard) + 1] - g.starts[size_t(shard)];
+        ClaudeTable &into = out[size_t(shard)];
+        into.reserve(count);
+        // Files in their order, so a tie goes to the same record as in a join of one table.
+        for (const Grouped &g : grouped)
+            for (quint32 r = g.starts[size_t(shard)]; r < g.starts[size_t(shard) + 1]; ++r)
+                keep(into, *g.records[r].first, *g.records[r].second);
+    });
+    return out;
 }
 
 // The last pass's join of Claude Code's files, kept so that a pass after a log grew adds
@@ -662,18 +795,40 @@ ClaudeTable joined(QList<ClaudeRead> &reads)
 struct ClaudeJoin {
     QStringList files;
     qint64 start = 0;
-    ClaudeTable merged;
+    std::vector<ClaudeTable> shards;
+    ClaudeTable &shardOf(const QString &key) { return shards[size_t(joinShard(key))]; }
 };
+
+// The joined entries from `windowStart` on, gathered on several threads.
+std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart)
+{
+    std::vector<std::vector<const UsageEntry *>> parts(join.shards.size());
+    inParallel(qsizetype(parts.size()), [&](qsizetype shard) {
+        const ClaudeTable &table = join.shards[size_t(shard)];
+        auto &part = parts[size_t(shard)];
+        part.reserve(size_t(table.size()));
+        for (const ClaudeFound &found : table)
+            if (found.entry.time >= windowStart)
+                part.push_back(&found.entry);
+    });
+    std::vector<const UsageEntry *> out;
+    size_t count = 0;
+    for (const auto &part : parts)
+        count += part.size();
+    out.reserve(count);
+    for (const auto &part : parts)
+        out.insert(out.end(), part.cbegin(), part.cend());
+    return out;
+}
 } // namespace
 
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
 {
-    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
-    const ClaudeTable merged = joined(reads);
+    const ClaudeJoin join{files, 0, joined(readClaudeFiles(files, cache))};
     QList<UsageEntry> entries;
-    entries.reserve(merged.size());
-    for (const ClaudeFound &found : merged)
-        entries << found.entry;
+    for (const ClaudeTable &shard : join.shards)
+        for (const ClaudeFound &found : shard)
+            entries << found.entry;
     return entries;
 }
 
@@ -685,21 +840,15 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
     const qint64 start = windowStart.toMSecsSinceEpoch();
     const bool onward = last && last->files == files && last->start == start
         && std::none_of(reads.cbegin(), reads.cend(), [](const ClaudeRead &r) { return r.how == UsageCache::How::whole; });
-    QHash<QString, QList<ModelPrices::Row>> prices;
     ClaudeChange change;
     if (!onward) {
-        ClaudeJoin join;
-        join.files = files;
-        join.start = start;
-        join.merged = joined(reads);
-        change.entries.reserve(join.merged.size());
-        for (const ClaudeFound &found : std::as_const(join.merged))
-            if (found.entry.time >= windowStart)
-                change.entries << ModelPrices::priced(found.entry, prices);
-        memo = std::move(join);
+        memo.reset(); // the last join goes before the new one is made
+        memo = ClaudeJoin{files, start, joined(reads)};
+        change.entries = joinedEntries(*std::any_cast<ClaudeJoin>(&memo), windowStart);
         return change;
     }
     change.whole = false;
+    QHash<QString, QList<ModelPrices::Row>> prices;
     const auto shown = [&](const UsageEntry &e, QList<UsageEntry> &into) {
         if (e.time >= windowStart)
             into << ModelPrices::priced(e, prices);
@@ -708,15 +857,16 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
         if (r.how != UsageCache::How::grown)
             continue;
         for (auto it = r.fresh.cbegin(); it != r.fresh.cend(); ++it) {
-            const auto held = last->merged.constFind(it.key());
-            if (held == last->merged.cend()) {
-                last->merged.insert(it.key(), it.value());
+            ClaudeTable &merged = last->shardOf(it.key());
+            const auto held = merged.constFind(it.key());
+            if (held == merged.cend()) {
+                merged.insert(it.key(), it.value());
                 shown(it->entry, change.added);
                 continue;
             }
             const UsageEntry before = held->entry;
-            keep(last->merged, it.key(), it.value());
-            const UsageEntry &after = last->merged.value(it.key()).entry;
+            keep(merged, it.key(), it.value());
+            const UsageEntry &after = merged.value(it.key()).entry;
             if (!(after == before)) {
                 shown(before, change.dropped);
                 shown(after, change.added);
@@ -1195,7 +1345,7 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
 
 namespace {
 // OpenCode's rows, read again only when a database or its write-ahead log changed.
-QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, UsageCache &cache)
+QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, std::any &memo)
 {
     QList<std::optional<UsageCache::Stamp>> stamps;
     for (const QString &path : databases)
@@ -1206,7 +1356,6 @@ QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime 
         qint64 start = 0;
         QList<UsageEntry> entries;
     };
-    std::any &memo = cache.passMemo(QStringLiteral("opencode"));
     const Kept *kept = std::any_cast<Kept>(&memo);
     const qint64 startMs = start.toMSecsSinceEpoch();
     if (kept && kept->databases == databases && kept->stamps == stamps && kept->start == startMs)
@@ -1269,16 +1418,83 @@ void differences(const QList<UsageEntry> &before, const QList<UsageEntry> &after
 }
 
 // Claude Code's entries from the kept join, when a report is made again from its parts.
-QList<UsageEntry> claudeKept(UsageCache &cache, const QDateTime &windowStart)
+std::vector<const UsageEntry *> claudeKept(UsageCache &cache, const QDateTime &windowStart)
 {
-    QList<UsageEntry> out;
     const ClaudeJoin *join = std::any_cast<ClaudeJoin>(&cache.passMemo(QStringLiteral("claude")));
-    if (!join)
-        return out;
-    QHash<QString, QList<ModelPrices::Row>> prices;
-    for (const ClaudeFound &found : join->merged)
-        if (found.entry.time >= windowStart)
-            out << ModelPrices::priced(found.entry, prices);
+    return join ? joinedEntries(*join, windowStart) : std::vector<const UsageEntry *>{};
+}
+
+// Claude Code's entries, priced here, and the other agents' priced ones, in report order.
+UsageEntries together(const std::vector<const UsageEntry *> &unpriced, const QList<UsageEntry> &priced)
+{
+    const qsizetype first = qsizetype(unpriced.size()), count = first + priced.size();
+    std::vector<OrderKey> keys(static_cast<size_t>(count));
+    constexpr qsizetype kSlice = 65536;
+    inParallel((count + kSlice - 1) / kSlice, [&](qsizetype slice) {
+        for (qsizetype i = slice * kSlice; i < std::min(count, (slice + 1) * kSlice); ++i)
+            keys[size_t(i)] = orderKey(i < first ? *unpriced[size_t(i)] : priced[i - first], i);
+    });
+    sortKeys(keys);
+    return UsageEntries::fromOrdered(count, [&](qsizetype from, qsizetype to, UsageEntries::Block &block) {
+        QHash<QString, QList<ModelPrices::Row>> prices;
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype index = qsizetype(keys[size_t(i)].index);
+            if (index < first)
+                block.push_back(ModelPrices::priced(*unpriced[size_t(index)], prices));
+            else
+                block.push_back(priced[index - first]);
+        }
+    });
+}
+
+// Every agent's entries but Claude Code's, as read, with the report's sources among them.
+struct OtherAgents {
+    QList<UsageEntry> entries;
+    QSet<UsageSource> sources;
+    qint64 compressedCodex = 0;
+};
+
+OtherAgents readOthers(const QString &home, const QDateTime &start, UsageCache &cache, std::any &openCodeMemo)
+{
+    OtherAgents out;
+    const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
+    const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
+
+    const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
+    if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
+        out.sources.insert(UsageSource::codex);
+        QStringList files;
+        for (const QString &root : codexRoots)
+            files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
+        out.entries += readCodex(files, cache);
+        for (const QString &root : codexRoots)
+            out.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
+    }
+
+    QStringList geminiRoots;
+    for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
+        if (isDir(root))
+            geminiRoots << at(root);
+    if (!geminiRoots.isEmpty()) {
+        out.sources.insert(UsageSource::gemini);
+        out.entries += readGemini(geminiRoots, start);
+    }
+
+    if (isDir(QStringLiteral(".copilot/session-state"))) {
+        out.sources.insert(UsageSource::copilot);
+        out.entries += readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
+    }
+
+    QStringList databases;
+    const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
+                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &item : openCode)
+        if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
+            databases << item.filePath();
+    if (!databases.isEmpty()) {
+        out.sources.insert(UsageSource::opencode);
+        out.entries += openCodeEntries(databases, start, openCodeMemo);
+    }
     return out;
 }
 } // namespace
@@ -1293,7 +1509,10 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
     const QDateTime start = windowStart(now).toUTC();
     const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
     const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
-    QList<UsageEntry> all;
+
+    // The other agents' logs are read on another thread while Claude Code's are.
+    std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
+    QFuture<OtherAgents> othersRead = QtConcurrent::run(readOthers, home, start, std::ref(cache), std::ref(openCodeMemo));
 
     QStringList claudeFiles;
     for (const QString &root : {QStringLiteral(".config/claude/projects"), QStringLiteral(".claude/projects")})
@@ -1303,41 +1522,10 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
         }
     ClaudeChange claude = claudeChanges(claudeFiles, start, cache);
 
-    const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
-    if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
-        report.sources.insert(UsageSource::codex);
-        QStringList files;
-        for (const QString &root : codexRoots)
-            files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
-        all += readCodex(files, cache);
-        for (const QString &root : codexRoots)
-            report.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
-    }
-
-    QStringList geminiRoots;
-    for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
-        if (isDir(root))
-            geminiRoots << at(root);
-    if (!geminiRoots.isEmpty()) {
-        report.sources.insert(UsageSource::gemini);
-        all += readGemini(geminiRoots, start);
-    }
-
-    if (isDir(QStringLiteral(".copilot/session-state"))) {
-        report.sources.insert(UsageSource::copilot);
-        all += readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
-    }
-
-    QStringList databases;
-    const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
-                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &item : openCode)
-        if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
-            databases << item.filePath();
-    if (!databases.isEmpty()) {
-        report.sources.insert(UsageSource::opencode);
-        all += openCodeEntries(databases, start, cache);
-    }
+    OtherAgents otherAgents = othersRead.result();
+    report.sources.unite(otherAgents.sources);
+    report.compressedCodex = otherAgents.compressedCodex;
+    QList<UsageEntry> all = std::move(otherAgents.entries);
 
     std::any &memo = cache.passMemo(QStringLiteral("report"));
     const ReportMemo *last = std::any_cast<ReportMemo>(&memo);
@@ -1364,12 +1552,8 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
         if (removed.size() + added.size() <= last->entries.size() / 8 + 64)
             entries = last->entries.edited(removed, added);
     }
-    if (!entries) {
-        QList<UsageEntry> together = claude.whole ? std::move(claude.entries) : claudeKept(cache, start);
-        together.reserve(together.size() + others.size());
-        std::copy(others.cbegin(), others.cend(), std::back_inserter(together));
-        entries = UsageEntries(std::move(together));
-    }
+    if (!entries)
+        entries = together(claude.whole ? claude.entries : claudeKept(cache, start), others);
     memo = ReportMemo{startMs, std::move(all), std::move(others), *entries};
     cache.closePass();
     report.entries = std::move(*entries);

@@ -17,6 +17,7 @@
 #include <compare>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,7 +62,10 @@ inline bool usageEarlier(const UsageEntry &a, const UsageEntry &b)
 // copy costs a pointer, and a pass that changes a few entries makes new blocks only where
 // they fall and shares the rest with the last report.
 class UsageEntries {
+public:
     using Block = std::vector<UsageEntry>;
+
+private:
     struct Data {
         std::vector<std::shared_ptr<const Block>> blocks;
         std::vector<qsizetype> starts; // index of each block's first entry
@@ -116,6 +120,9 @@ public:
     // From entries in any order; they are put in time order.
     UsageEntries(QList<UsageEntry> entries);
     UsageEntries(std::initializer_list<UsageEntry> entries) : UsageEntries(QList<UsageEntry>(entries)) {}
+    // From `count` entries already in time order: `fill(first, last, block)` appends entries
+    // [first, last) to a block. Blocks are filled on several threads at once.
+    static UsageEntries fromOrdered(qsizetype count, const std::function<void(qsizetype, qsizetype, Block &)> &fill);
 
     qsizetype size() const { return m_data ? m_data->size : 0; }
     bool isEmpty() const { return size() == 0; }
@@ -294,8 +301,8 @@ public:
     qint64 filesRead() const;
     // Bytes of logs read by the last pass.
     qint64 bytesRead() const;
-    // What the pass keeps between passes besides files (joined tables, a database's rows);
-    // used on the pass's own thread only.
+    // What the pass keeps between passes besides files (joined tables, a database's rows).
+    // Looked up on the pass's own thread only; a reference stays valid while others are added.
     std::any &passMemo(const QString &name) { return m_memo[name]; }
 
 private:
@@ -323,7 +330,7 @@ private:
     qint64 m_filesRead = 0;
     qint64 m_bytesReading = 0;
     qint64 m_bytesRead = 0;
-    QHash<QString, std::any> m_memo;
+    std::map<QString, std::any> m_memo;
 };
 
 namespace UsageReader {
@@ -346,7 +353,13 @@ qint64 forEachWholeLine(const QString &path, qint64 from, const QByteArray &requ
 void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
                    const std::function<void(const QJsonObject &)> &handler);
 
-void claudeLine(const char *line, qint64 length, ClaudeTable &table);
+// The texts the last line of a file named, so that lines naming the same share one copy.
+struct ClaudeTexts {
+    QByteArray folderBytes, modelBytes;
+    std::optional<QString> folder;
+    QString model;
+};
+void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts *texts = nullptr);
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
 ClaudeTable claudeFile(const QString &path);
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
@@ -354,7 +367,8 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
 // the last pass are unchanged or only grew, what their new records took away and added.
 struct ClaudeChange {
     bool whole = true;
-    QList<UsageEntry> entries;
+    // Not yet priced; held by the cache's join until its next pass.
+    std::vector<const UsageEntry *> entries;
     QList<UsageEntry> dropped, added;
 };
 ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
