@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <numeric>
 
@@ -539,17 +540,23 @@ Counters countersOf(const QJsonObject &o)
 }
 } // namespace
 
+namespace {
+// Whether a record takes the place of the one kept for its key: more tokens, or as many
+// and the kept one a sub-agent's copy.
+bool replaces(const ClaudeFound &found, const ClaudeFound &kept)
+{
+    const qint64 now = found.entry.total(), before = kept.entry.total();
+    return now > before || (now == before && kept.sidechain && !found.sidechain);
+}
+} // namespace
+
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found)
 {
-    const auto it = table.find(key);
-    if (it == table.end()) {
-        table.insert(key, found);
-        return;
-    }
-    const qint64 now = found.entry.total();
-    const qint64 kept = it->entry.total();
-    if (now > kept || (now == kept && it->sidechain && !found.sidechain))
-        *it = found;
+    // One lookup: a new key grows the table.
+    const qsizetype size = table.size();
+    ClaudeFound &slot = table[key];
+    if (table.size() != size || replaces(found, slot))
+        slot = found;
 }
 
 namespace {
@@ -702,9 +709,19 @@ struct ClaudeRead {
     UsageCache::How how = UsageCache::How::whole;
 };
 
-QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
+QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache, const std::function<void()> &alongside = {})
 {
     QList<ClaudeRead> reads(files.size());
+    // Unchanged files first, here: a pass after a log grew hands no work to other threads.
+    std::vector<qsizetype> pending;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (std::optional<ClaudeTable> kept = cache.keptValue<ClaudeTable>(QStringLiteral("claude"), files[i])) {
+            reads[i].table = std::move(*kept);
+            reads[i].how = UsageCache::How::kept;
+        } else {
+            pending.push_back(i);
+        }
+    }
     const auto one = [&](int i) {
         ClaudeRead &r = reads[i];
         ClaudeTexts texts;
@@ -730,12 +747,16 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
             };
         r.table = cache.growingRead<ClaudeTable, ClaudeTable>(QStringLiteral("claude"), files[i], readOn, finish, &r.how);
     };
-    if (files.size() == 1) {
-        one(0);
-    } else if (files.size() > 1) {
-        QList<int> slots(files.size());
-        std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, one);
+    if (pending.size() > 1) {
+        QFuture<void> reading = QtConcurrent::map(pending, [&one](qsizetype i) { one(int(i)); });
+        if (alongside)
+            alongside();
+        reading.waitForFinished();
+    } else {
+        for (const qsizetype i : pending)
+            one(int(i));
+        if (alongside)
+            alongside();
     }
     return reads;
 }
@@ -749,16 +770,31 @@ int joinShard(const QString &key)
     return int((quint64(qHash(key, size_t(0x2545F491))) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
-std::vector<ClaudeTable> joined(const QList<ClaudeRead> &reads)
+// The last pass's join of Claude Code's files: for each key the record that counts, in the
+// files' tables it keeps, so that a pass after a log grew adds only the new records.
+struct ClaudeJoin {
+    using Shard = QHash<QStringView, const ClaudeFound *>;
+    QStringList files;
+    qint64 start = 0;
+    QList<ClaudeTable> tables;
+    std::deque<std::pair<QString, ClaudeFound>> later; // records of later passes
+    std::vector<Shard> shards;
+    Shard &shardOf(const QString &key) { return shards[size_t(joinShard(key))]; }
+};
+
+ClaudeJoin joined(const QStringList &files, qint64 start, const QList<ClaudeRead> &reads)
 {
-    // Each file's records grouped by shard, pointing into the file's table.
+    ClaudeJoin join{files, start, {}, {}, std::vector<ClaudeJoin::Shard>(kJoinShards)};
+    for (const ClaudeRead &r : reads)
+        join.tables << r.table;
+    // Each file's records grouped by shard.
     struct Grouped {
         std::vector<std::pair<const QString *, const ClaudeFound *>> records;
         std::array<quint32, kJoinShards + 1> starts{};
     };
-    std::vector<Grouped> grouped(static_cast<size_t>(reads.size()));
-    inParallel(reads.size(), [&](qsizetype f) {
-        const ClaudeTable &table = reads[f].table;
+    std::vector<Grouped> grouped(static_cast<size_t>(join.tables.size()));
+    inParallel(join.tables.size(), [&](qsizetype f) {
+        const ClaudeTable &table = join.tables.at(f);
         Grouped &g = grouped[size_t(f)];
         std::vector<quint8> shards;
         shards.reserve(size_t(table.size()));
@@ -775,41 +811,35 @@ std::vector<ClaudeTable> joined(const QList<ClaudeRead> &reads)
         for (auto it = table.cbegin(); it != table.cend(); ++it, ++i)
             g.records[next[shards[i]]++] = {&it.key(), &it.value()};
     });
-    std::vector<ClaudeTable> out(kJoinShards);
     inParallel(kJoinShards, [&](qsizetype shard) {
         qsizetype count = 0;
         for (const Grouped &g : grouped)
             count += g.starts[size_t(shard) + 1] - g.starts[size_t(shard)];
-        ClaudeTable &into = out[size_t(shard)];
+        ClaudeJoin::Shard &into = join.shards[size_t(shard)];
         into.reserve(count);
         // Files in their order, so a tie goes to the same record as in a join of one table.
         for (const Grouped &g : grouped)
-            for (quint32 r = g.starts[size_t(shard)]; r < g.starts[size_t(shard) + 1]; ++r)
-                keep(into, *g.records[r].first, *g.records[r].second);
+            for (quint32 r = g.starts[size_t(shard)]; r < g.starts[size_t(shard) + 1]; ++r) {
+                const qsizetype size = into.size();
+                const ClaudeFound *&slot = into[QStringView(*g.records[r].first)];
+                if (into.size() != size || replaces(*g.records[r].second, *slot))
+                    slot = g.records[r].second;
+            }
     });
-    return out;
+    return join;
 }
-
-// The last pass's join of Claude Code's files, kept so that a pass after a log grew adds
-// only the new records.
-struct ClaudeJoin {
-    QStringList files;
-    qint64 start = 0;
-    std::vector<ClaudeTable> shards;
-    ClaudeTable &shardOf(const QString &key) { return shards[size_t(joinShard(key))]; }
-};
 
 // The joined entries from `windowStart` on, gathered on several threads.
 std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart)
 {
     std::vector<std::vector<const UsageEntry *>> parts(join.shards.size());
     inParallel(qsizetype(parts.size()), [&](qsizetype shard) {
-        const ClaudeTable &table = join.shards[size_t(shard)];
+        const ClaudeJoin::Shard &table = join.shards[size_t(shard)];
         auto &part = parts[size_t(shard)];
         part.reserve(size_t(table.size()));
-        for (const ClaudeFound &found : table)
-            if (found.entry.time >= windowStart)
-                part.push_back(&found.entry);
+        for (const ClaudeFound *found : table)
+            if (found->entry.time >= windowStart)
+                part.push_back(&found->entry);
     });
     std::vector<const UsageEntry *> out;
     size_t count = 0;
@@ -824,17 +854,18 @@ std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDat
 
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
 {
-    const ClaudeJoin join{files, 0, joined(readClaudeFiles(files, cache))};
+    const ClaudeJoin join = joined(files, 0, readClaudeFiles(files, cache));
     QList<UsageEntry> entries;
-    for (const ClaudeTable &shard : join.shards)
-        for (const ClaudeFound &found : shard)
-            entries << found.entry;
+    for (const ClaudeJoin::Shard &shard : join.shards)
+        for (const ClaudeFound *found : shard)
+            entries << found->entry;
     return entries;
 }
 
-ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache)
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
+                           const std::function<void()> &alongside)
 {
-    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
+    QList<ClaudeRead> reads = readClaudeFiles(files, cache, alongside);
     std::any &memo = cache.passMemo(QStringLiteral("claude"));
     ClaudeJoin *last = std::any_cast<ClaudeJoin>(&memo);
     const qint64 start = windowStart.toMSecsSinceEpoch();
@@ -843,7 +874,8 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
     ClaudeChange change;
     if (!onward) {
         memo.reset(); // the last join goes before the new one is made
-        memo = ClaudeJoin{files, start, joined(reads)};
+        // Moved in, never copied: its shards point into its own records.
+        memo = joined(files, start, reads);
         change.entries = joinedEntries(*std::any_cast<ClaudeJoin>(&memo), windowStart);
         return change;
     }
@@ -857,20 +889,22 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
         if (r.how != UsageCache::How::grown)
             continue;
         for (auto it = r.fresh.cbegin(); it != r.fresh.cend(); ++it) {
-            ClaudeTable &merged = last->shardOf(it.key());
-            const auto held = merged.constFind(it.key());
-            if (held == merged.cend()) {
-                merged.insert(it.key(), it.value());
-                shown(it->entry, change.added);
+            ClaudeJoin::Shard &merged = last->shardOf(it.key());
+            const auto held = merged.find(QStringView(it.key()));
+            if (held != merged.end() && !replaces(it.value(), **held))
+                continue;
+            const auto &[key, found] = last->later.emplace_back(it.key(), it.value());
+            if (held == merged.end()) {
+                merged.insert(QStringView(key), &found);
+                shown(found.entry, change.added);
                 continue;
             }
-            const UsageEntry before = held->entry;
-            keep(merged, it.key(), it.value());
-            const UsageEntry &after = merged.value(it.key()).entry;
-            if (!(after == before)) {
+            const UsageEntry &before = (*held)->entry;
+            if (!(found.entry == before)) {
                 shown(before, change.dropped);
-                shown(after, change.added);
+                shown(found.entry, change.added);
             }
+            *held = &found;
         }
     }
     return change;
@@ -1072,16 +1106,17 @@ QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
         return codexPairs(std::move(done));
     };
     QList<CodexPairs> results(files.size());
-    const auto one = [&](int i) {
-        results[i] = cache.growingRead<CodexState, CodexPairs>(QStringLiteral("codex"), files[i], readOn, finish);
-    };
-    if (files.size() == 1) {
-        one(0);
-    } else {
-        QList<int> slots(files.size());
-        std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, one);
+    std::vector<qsizetype> pending;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (std::optional<CodexPairs> kept = cache.keptValue<CodexPairs>(QStringLiteral("codex"), files[i]))
+            results[i] = std::move(*kept);
+        else
+            pending.push_back(i);
     }
+    inParallel(qsizetype(pending.size()), [&](qsizetype k) {
+        const qsizetype i = pending[size_t(k)];
+        results[i] = cache.growingRead<CodexState, CodexPairs>(QStringLiteral("codex"), files[i], readOn, finish);
+    });
     QSet<QString> taken;
     QList<UsageEntry> entries;
     for (const CodexPairs &pairs : std::as_const(results))
@@ -1439,9 +1474,11 @@ UsageEntries together(const std::vector<const UsageEntry *> &unpriced, const QLi
         QHash<QString, QList<ModelPrices::Row>> prices;
         for (qsizetype i = from; i < to; ++i) {
             const qsizetype index = qsizetype(keys[size_t(i)].index);
-            if (index < first)
-                block.push_back(ModelPrices::priced(*unpriced[size_t(index)], prices));
-            else
+            if (index < first) {
+                block.push_back(*unpriced[size_t(index)]);
+                if (const std::optional<double> amount = ModelPrices::dollars(block.back(), prices))
+                    block.back().dollars = amount;
+            } else
                 block.push_back(priced[index - first]);
         }
     });
@@ -1510,9 +1547,6 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
     const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
     const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
 
-    // The other agents' logs are read on another thread while Claude Code's are.
-    std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
-    QFuture<OtherAgents> othersRead = QtConcurrent::run(readOthers, home, start, std::ref(cache), std::ref(openCodeMemo));
 
     QStringList claudeFiles;
     for (const QString &root : {QStringLiteral(".config/claude/projects"), QStringLiteral(".claude/projects")})
@@ -1520,9 +1554,11 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    ClaudeChange claude = claudeChanges(claudeFiles, start, cache);
-
-    OtherAgents otherAgents = othersRead.result();
+    // The other agents' logs are read here while Claude Code's are read on other threads.
+    OtherAgents otherAgents;
+    std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
+    ClaudeChange claude = claudeChanges(claudeFiles, start, cache,
+                                        [&] { otherAgents = readOthers(home, start, cache, openCodeMemo); });
     report.sources.unite(otherAgents.sources);
     report.compressedCodex = otherAgents.compressedCodex;
     QList<UsageEntry> all = std::move(otherAgents.entries);

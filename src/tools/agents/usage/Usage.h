@@ -244,6 +244,23 @@ public:
     // adds the whole lines from an offset to a state, gives the offset after its last line
     // feed and puts the bytes after it into the text; `finish` makes the value of a state
     // and those bytes, which a later pass reads again once their line is complete.
+    // The kept value of a file whose size and date are as when it was read, kept for the
+    // next pass too; none when the file must be read.
+    template <typename T> std::optional<T> keptValue(const QString &kind, const QString &path)
+    {
+        const QString key = kind + QLatin1Char('|') + path;
+        const std::optional<Stamp> st = stamp(path);
+        const QMutexLocker lock(&m_lock);
+        const auto it = st ? m_kept.constFind(key) : m_kept.cend();
+        if (it == m_kept.cend() || !(it->stamp == *st))
+            return std::nullopt;
+        const T *value = std::any_cast<T>(&it->value);
+        if (!value)
+            return std::nullopt;
+        m_current.insert(key, *it);
+        return *value;
+    }
+
     template <typename State, typename T>
     T growingRead(const QString &kind, const QString &path,
                   const std::function<qint64(State &, const QString &, qint64, QByteArray &)> &readOn,
@@ -371,7 +388,9 @@ struct ClaudeChange {
     std::vector<const UsageEntry *> entries;
     QList<UsageEntry> dropped, added;
 };
-ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
+// `alongside` runs on the calling thread while the files are read.
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
+                           const std::function<void()> &alongside = {});
 
 CodexPairs codexFile(const QString &path);
 QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);
@@ -397,6 +416,8 @@ struct Row {
 QString key(const QString &model);
 const QHash<QString, QList<Row>> &table();
 std::optional<Price> pick(const QList<Row> &rows, const QDateTime &time, qint64 prompt);
+// The entry's recorded cost, or its price by the table; none when the table has no row.
+std::optional<double> dollars(const UsageEntry &entry, QHash<QString, QList<Row>> &memo);
 UsageEntry priced(UsageEntry entry, QHash<QString, QList<Row>> &memo);
 QList<UsageEntry> priceAll(QList<UsageEntry> entries);
 } // namespace ModelPrices
