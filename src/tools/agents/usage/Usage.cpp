@@ -429,9 +429,11 @@ qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qi
         return from;
     const QByteArrayView needle(required);
     chunk = std::max<qint64>(chunk, 1);
-    QByteArray buffer;
-    qint64 scanFrom = 0;
-    qint64 base = from; // file offset of the buffer's first byte
+    // One buffer per thread, kept between files: a fresh one would fault in new pages each time.
+    thread_local std::vector<char> storage;
+    qint64 used = 0;     // bytes of the buffer holding the file's bytes not yet handed over
+    qint64 scanFrom = 0; // where the search for the next line feed goes on
+    qint64 base = from;  // file offset of the buffer's first byte
     const auto hand = [&](const char *line, qint64 length) {
         if (length == 0)
             return;
@@ -439,36 +441,40 @@ qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qi
             handler(line, length);
     };
     for (;;) {
-        const qint64 before = buffer.size();
-        buffer.resize(before + chunk);
-        const qint64 got = file.read(buffer.data() + before, chunk);
+        if (qint64(storage.size()) < used + chunk)
+            storage.resize(size_t(used + chunk));
+        const qint64 got = file.read(storage.data() + used, chunk);
         const bool atEnd = got <= 0;
-        buffer.resize(before + std::max<qint64>(got, 0));
-        const char *data = buffer.constData();
-        const qint64 size = buffer.size();
+        used += std::max<qint64>(got, 0);
+        const char *data = storage.data();
         qint64 lineStart = 0;
-        while (lineStart < size) {
+        while (lineStart < used) {
             const qint64 start = lineStart == 0 ? scanFrom : lineStart;
-            const void *hit = start < size ? std::memchr(data + start, '\n', size_t(size - start)) : nullptr;
+            const void *hit = start < used ? std::memchr(data + start, '\n', size_t(used - start)) : nullptr;
             if (hit) {
                 const qint64 p = static_cast<const char *>(hit) - data;
                 hand(data + lineStart, p - lineStart);
                 lineStart = p + 1;
             } else if (atEnd && !tail) {
-                hand(data + lineStart, size - lineStart);
-                lineStart = size;
+                hand(data + lineStart, used - lineStart);
+                lineStart = used;
             } else {
                 break;
             }
         }
         if (atEnd) {
             if (tail)
-                *tail = buffer.mid(lineStart);
-            return tail ? base + lineStart : base + size;
+                *tail = QByteArray(data + lineStart, used - lineStart);
+            const qint64 end = tail ? base + lineStart : base + used;
+            // A buffer grown for a very long line is not kept.
+            if (qint64(storage.size()) > 4 * std::max<qint64>(chunk, chunkBytes))
+                std::vector<char>().swap(storage);
+            return end;
         }
-        buffer.remove(0, lineStart);
+        std::memmove(storage.data(), data + lineStart, size_t(used - lineStart));
+        used -= lineStart;
         base += lineStart;
-        scanFrom = buffer.size();
+        scanFrom = used;
     }
 }
 } // namespace
@@ -547,6 +553,16 @@ bool replaces(const ClaudeFound &found, const ClaudeFound &kept)
 {
     const qint64 now = found.entry.total(), before = kept.entry.total();
     return now > before || (now == before && kept.sidechain && !found.sidechain);
+}
+} // namespace
+
+namespace {
+void keepMoved(ClaudeTable &table, const QString &key, ClaudeFound &&found)
+{
+    const qsizetype size = table.size();
+    ClaudeFound &slot = table[key];
+    if (table.size() != size || replaces(found, slot))
+        slot = std::move(found);
 }
 } // namespace
 
@@ -652,13 +668,14 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
     const QString model = modelValue ? sharedText<QString>(*modelValue, shared.modelBytes, shared.model, [](Range v) {
         return JSONBytes::string(v).value_or(QStringLiteral("unknown"));
     }) : QStringLiteral("unknown");
+    const bool advisors = iterations && iterations->size() >= 3;
     if (model != QLatin1String("<synthetic>")) {
-        UsageEntry e = base;
-        e.model = fast ? model + QLatin1String("-fast") : model;
-        c.split(e);
-        keep(table, key, ClaudeFound{e, sidechain});
+        ClaudeFound found{advisors ? base : std::move(base), sidechain};
+        found.entry.model = fast ? model + QLatin1String("-fast") : model;
+        c.split(found.entry);
+        keepMoved(table, key, std::move(found));
     }
-    if (!iterations || iterations->size() < 3)
+    if (!advisors)
         return;
     const auto decoded = JSONBytes::decode(*iterations);
     if (!decoded || !decoded->isArray())
@@ -727,6 +744,10 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache, c
         ClaudeTexts texts;
         const std::function<qint64(ClaudeTable &, const QString &, qint64, QByteArray &)> readOn =
             [&r, &texts](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
+                // Room for a record in every half kilobyte, so the table is not built again as it grows.
+                if (from == 0)
+                    if (const std::optional<UsageCache::Stamp> st = UsageCache::stamp(path))
+                        r.fresh.reserve(qsizetype(std::min<qint64>(st->size / 512, 1 << 20)));
                 const qint64 whole = forEachWholeLine(
                     path, from, QByteArrayLiteral("\"usage\""), chunkBytes,
                     [&r, &texts](const char *line, qint64 length) { claudeLine(line, length, r.fresh, &texts); }, tail);
@@ -748,10 +769,13 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache, c
         r.table = cache.growingRead<ClaudeTable, ClaudeTable>(QStringLiteral("claude"), files[i], readOn, finish, &r.how);
     };
     if (pending.size() > 1) {
-        QFuture<void> reading = QtConcurrent::map(pending, [&one](qsizetype i) { one(int(i)); });
+        // The other work first in the pool's queue, so it is never the last to finish.
+        QFuture<void> aside;
         if (alongside)
-            alongside();
-        reading.waitForFinished();
+            aside = QtConcurrent::run(alongside);
+        inParallel(qsizetype(pending.size()), [&](qsizetype k) { one(int(pending[size_t(k)])); });
+        if (alongside)
+            aside.waitForFinished();
     } else {
         for (const qsizetype i : pending)
             one(int(i));
@@ -1554,7 +1578,7 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    // The other agents' logs are read here while Claude Code's are read on other threads.
+    // The other agents' logs are read while Claude Code's are.
     OtherAgents otherAgents;
     std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
     ClaudeChange claude = claudeChanges(claudeFiles, start, cache,

@@ -358,7 +358,7 @@ struct ClaudeFound {
 using ClaudeTable = QHash<QString, ClaudeFound>;
 using CodexPairs = QList<QPair<QString, UsageEntry>>;
 
-constexpr qint64 chunkBytes = 4'194'304;
+constexpr qint64 chunkBytes = 1'048'576;
 
 QStringList logFiles(const QString &root, const QStringList &endings, const QDateTime &earliest);
 void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
@@ -388,7 +388,7 @@ struct ClaudeChange {
     std::vector<const UsageEntry *> entries;
     QList<UsageEntry> dropped, added;
 };
-// `alongside` runs on the calling thread while the files are read.
+// `alongside` runs while the files are read: on another thread when there are several.
 ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
                            const std::function<void()> &alongside = {});
 
