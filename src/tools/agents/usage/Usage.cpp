@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
@@ -726,7 +727,8 @@ struct ClaudeRead {
     UsageCache::How how = UsageCache::How::whole;
 };
 
-QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache, const std::function<void()> &alongside = {})
+QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache,
+                                  const QList<std::function<void()>> &alongside = {})
 {
     QList<ClaudeRead> reads(files.size());
     // Unchanged files first, here: a pass after a log grew hands no work to other threads.
@@ -770,17 +772,17 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache, c
     };
     if (pending.size() > 1) {
         // The other work first in the pool's queue, so it is never the last to finish.
-        QFuture<void> aside;
-        if (alongside)
-            aside = QtConcurrent::run(alongside);
+        QList<QFuture<void>> aside;
+        for (const std::function<void()> &work : alongside)
+            aside << QtConcurrent::run(work);
         inParallel(qsizetype(pending.size()), [&](qsizetype k) { one(int(pending[size_t(k)])); });
-        if (alongside)
-            aside.waitForFinished();
+        for (QFuture<void> &work : aside)
+            work.waitForFinished();
     } else {
         for (const qsizetype i : pending)
             one(int(i));
-        if (alongside)
-            alongside();
+        for (const std::function<void()> &work : alongside)
+            work();
     }
     return reads;
 }
@@ -887,7 +889,7 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
 }
 
 ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
-                           const std::function<void()> &alongside)
+                           const QList<std::function<void()>> &alongside)
 {
     QList<ClaudeRead> reads = readClaudeFiles(files, cache, alongside);
     std::any &memo = cache.passMemo(QStringLiteral("claude"));
@@ -1111,7 +1113,7 @@ CodexPairs codexFile(const QString &path)
     return codexPairs(std::move(state));
 }
 
-QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache, bool onSeveralThreads)
 {
     std::sort(files.begin(), files.end());
     if (files.isEmpty())
@@ -1137,10 +1139,16 @@ QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
         else
             pending.push_back(i);
     }
-    inParallel(qsizetype(pending.size()), [&](qsizetype k) {
+    const auto one = [&](qsizetype k) {
         const qsizetype i = pending[size_t(k)];
         results[i] = cache.growingRead<CodexState, CodexPairs>(QStringLiteral("codex"), files[i], readOn, finish);
-    });
+    };
+    if (onSeveralThreads) {
+        inParallel(qsizetype(pending.size()), one);
+    } else {
+        for (qsizetype k = 0; k < qsizetype(pending.size()); ++k)
+            one(k);
+    }
     QSet<QString> taken;
     QList<UsageEntry> entries;
     for (const CodexPairs &pairs : std::as_const(results))
@@ -1515,46 +1523,58 @@ struct OtherAgents {
     qint64 compressedCodex = 0;
 };
 
-OtherAgents readOthers(const QString &home, const QDateTime &start, UsageCache &cache, std::any &openCodeMemo)
+// One of the other agents' parts of the pass: 0 Codex, 1 Gemini CLI, 2 Copilot CLI, 3 OpenCode.
+// `aside`: on a thread of the pool while Claude Code's logs take the others.
+OtherAgents readOther(int part, const QString &home, const QDateTime &start, UsageCache &cache, std::any &openCodeMemo,
+                      bool aside)
 {
     OtherAgents out;
     const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
     const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
-
-    const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
-    if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
+    switch (part) {
+    case 0: {
+        const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
+        if (!isDir(codexRoots[0]) && !isDir(codexRoots[1]))
+            break;
         out.sources.insert(UsageSource::codex);
         QStringList files;
         for (const QString &root : codexRoots)
             files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
-        out.entries += readCodex(files, cache);
+        out.entries = readCodex(files, cache, !aside);
         for (const QString &root : codexRoots)
             out.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
+        break;
     }
-
-    QStringList geminiRoots;
-    for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
-        if (isDir(root))
-            geminiRoots << at(root);
-    if (!geminiRoots.isEmpty()) {
-        out.sources.insert(UsageSource::gemini);
-        out.entries += readGemini(geminiRoots, start);
+    case 1: {
+        QStringList geminiRoots;
+        for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
+            if (isDir(root))
+                geminiRoots << at(root);
+        if (!geminiRoots.isEmpty()) {
+            out.sources.insert(UsageSource::gemini);
+            out.entries = readGemini(geminiRoots, start);
+        }
+        break;
     }
-
-    if (isDir(QStringLiteral(".copilot/session-state"))) {
-        out.sources.insert(UsageSource::copilot);
-        out.entries += readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
+    case 2:
+        if (isDir(QStringLiteral(".copilot/session-state"))) {
+            out.sources.insert(UsageSource::copilot);
+            out.entries = readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
+        }
+        break;
+    case 3: {
+        QStringList databases;
+        const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
+                                           .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo &item : openCode)
+            if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
+                databases << item.filePath();
+        if (!databases.isEmpty()) {
+            out.sources.insert(UsageSource::opencode);
+            out.entries = openCodeEntries(databases, start, openCodeMemo);
+        }
+        break;
     }
-
-    QStringList databases;
-    const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
-                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &item : openCode)
-        if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
-            databases << item.filePath();
-    if (!databases.isEmpty()) {
-        out.sources.insert(UsageSource::opencode);
-        out.entries += openCodeEntries(databases, start, openCodeMemo);
     }
     return out;
 }
@@ -1578,14 +1598,21 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    // The other agents' logs are read while Claude Code's are.
-    OtherAgents otherAgents;
+    // The other agents' logs are read while Claude Code's are, each agent on its own.
+    std::array<OtherAgents, 4> otherParts;
     std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
-    ClaudeChange claude = claudeChanges(claudeFiles, start, cache,
-                                        [&] { otherAgents = readOthers(home, start, cache, openCodeMemo); });
-    report.sources.unite(otherAgents.sources);
-    report.compressedCodex = otherAgents.compressedCodex;
-    QList<UsageEntry> all = std::move(otherAgents.entries);
+    QList<std::function<void()>> alongside;
+    for (int part = 0; part < int(otherParts.size()); ++part)
+        alongside << [&, part, self = QThread::currentThread()] {
+            otherParts[size_t(part)] = readOther(part, home, start, cache, openCodeMemo, QThread::currentThread() != self);
+        };
+    ClaudeChange claude = claudeChanges(claudeFiles, start, cache, alongside);
+    QList<UsageEntry> all;
+    for (OtherAgents &part : otherParts) {
+        report.sources.unite(part.sources);
+        report.compressedCodex += part.compressedCodex;
+        all += std::move(part.entries);
+    }
 
     std::any &memo = cache.passMemo(QStringLiteral("report"));
     const ReportMemo *last = std::any_cast<ReportMemo>(&memo);

@@ -388,12 +388,13 @@ struct ClaudeChange {
     std::vector<const UsageEntry *> entries;
     QList<UsageEntry> dropped, added;
 };
-// `alongside` runs while the files are read: on another thread when there are several.
+// The work of `alongside` is done while the files are read: on other threads when there are
+// several files to read.
 ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
-                           const std::function<void()> &alongside = {});
+                           const QList<std::function<void()>> &alongside = {});
 
 CodexPairs codexFile(const QString &path);
-QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache, bool onSeveralThreads = true);
 
 QList<UsageEntry> readGemini(const QStringList &roots, const QDateTime &windowStart);
 QList<UsageEntry> readCopilot(const QStringList &files);
