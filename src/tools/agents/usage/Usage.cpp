@@ -12,8 +12,11 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <numeric>
 
@@ -29,7 +33,63 @@ using JSONBytes::Visit;
 
 namespace {
 QString usageText(const char *text) { return QCoreApplication::translate("Usage", text); }
+
+// Calls `work(i)` for every i in [0, count) on the shared pool and the calling thread.
+template <typename F> void inParallel(qsizetype count, F &&work)
+{
+    if (count <= 0)
+        return;
+    if (count == 1) {
+        work(qsizetype(0));
+        return;
+    }
+    std::vector<qsizetype> slots(static_cast<size_t>(count));
+    std::iota(slots.begin(), slots.end(), qsizetype(0));
+    QtConcurrent::blockingMap(slots, [&work](qsizetype i) { work(i); });
 }
+
+// An entry's place in report order, with its index among the entries it came from last so
+// that equal times keep that order.
+struct OrderKey {
+    qint64 ms = 0;
+    int source = 0;
+    quint32 index = 0;
+    bool operator<(const OrderKey &o) const
+    {
+        return ms != o.ms ? ms < o.ms : source != o.source ? source < o.source : index < o.index;
+    }
+};
+
+OrderKey orderKey(const UsageEntry &e, qsizetype index)
+{
+    return OrderKey{e.time.toMSecsSinceEpoch(), int(e.source), quint32(index)};
+}
+
+// Sorted in parts on several threads, the parts then merged pairwise.
+void sortKeys(std::vector<OrderKey> &keys)
+{
+    const qsizetype n = qsizetype(keys.size());
+    const qsizetype parts = std::clamp<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), 1, 16);
+    if (n < 65536 || parts == 1) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<qsizetype> bounds(static_cast<size_t>(parts + 1));
+    for (qsizetype p = 0; p <= parts; ++p)
+        bounds[size_t(p)] = n * p / parts;
+    const auto at = [&](qsizetype p) { return keys.begin() + bounds[size_t(std::min(p, parts))]; };
+    inParallel(parts, [&](qsizetype p) { std::sort(at(p), at(p + 1)); });
+    for (qsizetype width = 1; width < parts; width *= 2) {
+        std::vector<qsizetype> lefts;
+        for (qsizetype p = 0; p + width < parts; p += 2 * width)
+            lefts.push_back(p);
+        inParallel(qsizetype(lefts.size()), [&](qsizetype k) {
+            const qsizetype p = lefts[size_t(k)];
+            std::inplace_merge(at(p), at(p + width), at(p + 2 * width));
+        });
+    }
+}
+} // namespace
 
 // Records ---------------------------------------------------------------------------------
 
@@ -143,17 +203,35 @@ UsageEntries UsageEntries::fromSorted(std::vector<std::shared_ptr<const Block>> 
     return out;
 }
 
+UsageEntries UsageEntries::fromOrdered(qsizetype count, const std::function<void(qsizetype, qsizetype, Block &)> &fill)
+{
+    std::vector<std::shared_ptr<const Block>> blocks(size_t((std::max<qsizetype>(count, 0) + kBlock - 1) / kBlock));
+    inParallel(qsizetype(blocks.size()), [&](qsizetype b) {
+        auto block = std::make_shared<Block>();
+        const qsizetype first = b * kBlock, last = std::min(count, first + kBlock);
+        block->reserve(size_t(last - first));
+        fill(first, last, *block);
+        blocks[size_t(b)] = std::move(block);
+    });
+    return fromSorted(std::move(blocks));
+}
+
 UsageEntries::UsageEntries(QList<UsageEntry> entries)
 {
-    if (!std::is_sorted(entries.cbegin(), entries.cend(), usageEarlier))
-        std::stable_sort(entries.begin(), entries.end(), usageEarlier);
-    std::vector<std::shared_ptr<const Block>> blocks;
-    for (qsizetype at = 0; at < entries.size(); at += kBlock) {
-        const qsizetype end = std::min(entries.size(), at + kBlock);
-        blocks.push_back(std::make_shared<const Block>(std::make_move_iterator(entries.begin() + at),
-                                                       std::make_move_iterator(entries.begin() + end)));
+    // Each entry is moved once, straight into its block; only small keys are sorted.
+    UsageEntry *raw = entries.data();
+    const qsizetype n = entries.size();
+    std::vector<OrderKey> keys;
+    if (!std::is_sorted(raw, raw + n, usageEarlier)) {
+        keys.resize(size_t(n));
+        for (qsizetype i = 0; i < n; ++i)
+            keys[size_t(i)] = orderKey(raw[i], i);
+        sortKeys(keys);
     }
-    *this = fromSorted(std::move(blocks));
+    *this = fromOrdered(n, [&](qsizetype first, qsizetype last, Block &block) {
+        for (qsizetype i = first; i < last; ++i)
+            block.push_back(std::move(raw[keys.empty() ? i : qsizetype(keys[size_t(i)].index)]));
+    });
 }
 
 bool UsageEntries::operator==(const UsageEntries &other) const
@@ -352,9 +430,11 @@ qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qi
         return from;
     const QByteArrayView needle(required);
     chunk = std::max<qint64>(chunk, 1);
-    QByteArray buffer;
-    qint64 scanFrom = 0;
-    qint64 base = from; // file offset of the buffer's first byte
+    // One buffer per thread, kept between files: a fresh one would fault in new pages each time.
+    thread_local std::vector<char> storage;
+    qint64 used = 0;     // bytes of the buffer holding the file's bytes not yet handed over
+    qint64 scanFrom = 0; // where the search for the next line feed goes on
+    qint64 base = from;  // file offset of the buffer's first byte
     const auto hand = [&](const char *line, qint64 length) {
         if (length == 0)
             return;
@@ -362,36 +442,40 @@ qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qi
             handler(line, length);
     };
     for (;;) {
-        const qint64 before = buffer.size();
-        buffer.resize(before + chunk);
-        const qint64 got = file.read(buffer.data() + before, chunk);
+        if (qint64(storage.size()) < used + chunk)
+            storage.resize(size_t(used + chunk));
+        const qint64 got = file.read(storage.data() + used, chunk);
         const bool atEnd = got <= 0;
-        buffer.resize(before + std::max<qint64>(got, 0));
-        const char *data = buffer.constData();
-        const qint64 size = buffer.size();
+        used += std::max<qint64>(got, 0);
+        const char *data = storage.data();
         qint64 lineStart = 0;
-        while (lineStart < size) {
+        while (lineStart < used) {
             const qint64 start = lineStart == 0 ? scanFrom : lineStart;
-            const void *hit = start < size ? std::memchr(data + start, '\n', size_t(size - start)) : nullptr;
+            const void *hit = start < used ? std::memchr(data + start, '\n', size_t(used - start)) : nullptr;
             if (hit) {
                 const qint64 p = static_cast<const char *>(hit) - data;
                 hand(data + lineStart, p - lineStart);
                 lineStart = p + 1;
             } else if (atEnd && !tail) {
-                hand(data + lineStart, size - lineStart);
-                lineStart = size;
+                hand(data + lineStart, used - lineStart);
+                lineStart = used;
             } else {
                 break;
             }
         }
         if (atEnd) {
             if (tail)
-                *tail = buffer.mid(lineStart);
-            return tail ? base + lineStart : base + size;
+                *tail = QByteArray(data + lineStart, used - lineStart);
+            const qint64 end = tail ? base + lineStart : base + used;
+            // A buffer grown for a very long line is not kept.
+            if (qint64(storage.size()) > 4 * std::max<qint64>(chunk, chunkBytes))
+                std::vector<char>().swap(storage);
+            return end;
         }
-        buffer.remove(0, lineStart);
+        std::memmove(storage.data(), data + lineStart, size_t(used - lineStart));
+        used -= lineStart;
         base += lineStart;
-        scanFrom = buffer.size();
+        scanFrom = used;
     }
 }
 } // namespace
@@ -463,23 +547,52 @@ Counters countersOf(const QJsonObject &o)
 }
 } // namespace
 
+namespace {
+// Whether a record takes the place of the one kept for its key: more tokens, or as many
+// and the kept one a sub-agent's copy.
+bool replaces(const ClaudeFound &found, const ClaudeFound &kept)
+{
+    const qint64 now = found.entry.total(), before = kept.entry.total();
+    return now > before || (now == before && kept.sidechain && !found.sidechain);
+}
+} // namespace
+
+namespace {
+void keepMoved(ClaudeTable &table, const QString &key, ClaudeFound &&found)
+{
+    const qsizetype size = table.size();
+    ClaudeFound &slot = table[key];
+    if (table.size() != size || replaces(found, slot))
+        slot = std::move(found);
+}
+} // namespace
+
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found)
 {
-    const auto it = table.find(key);
-    if (it == table.end()) {
-        table.insert(key, found);
-        return;
-    }
-    const qint64 now = found.entry.total();
-    const qint64 kept = it->entry.total();
-    if (now > kept || (now == kept && it->sidechain && !found.sidechain))
-        *it = found;
+    // One lookup: a new key grows the table.
+    const qsizetype size = table.size();
+    ClaudeFound &slot = table[key];
+    if (table.size() != size || replaces(found, slot))
+        slot = found;
 }
 
-void claudeLine(const char *line, qint64 length, ClaudeTable &table)
+namespace {
+// The text of a value, shared with the last line's when its bytes are the same.
+template <typename T> const T &sharedText(Range v, QByteArray &bytes, T &text, T (*decode)(Range))
 {
-    std::optional<Range> message, timestamp;
-    std::optional<QString> sessionId, cwd;
+    if (bytes.isNull() || QByteArrayView(v.start, v.size()) != QByteArrayView(bytes)) {
+        bytes = QByteArray(v.start, v.size());
+        text = decode(v);
+    }
+    return text;
+}
+} // namespace
+
+void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts *texts)
+{
+    ClaudeTexts own;
+    ClaudeTexts &shared = texts ? *texts : own;
+    std::optional<Range> message, timestamp, sessionId, cwd;
     bool apiError = false, sidechain = false;
     const bool walked = JSONBytes::members(line, length, 0, [&](Range k, Range v) {
         if (JSONBytes::keyIs(k, "message"))
@@ -487,13 +600,13 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
         else if (JSONBytes::keyIs(k, "timestamp"))
             timestamp = v;
         else if (JSONBytes::keyIs(k, "sessionId"))
-            sessionId = JSONBytes::string(v);
+            sessionId = v;
         else if (JSONBytes::keyIs(k, "isApiErrorMessage"))
             apiError = JSONBytes::boolean(v).value_or(false);
         else if (JSONBytes::keyIs(k, "isSidechain"))
             sidechain = JSONBytes::boolean(v).value_or(false);
         else if (JSONBytes::keyIs(k, "cwd"))
-            cwd = JSONBytes::string(v);
+            cwd = v;
         return Visit::goOn;
     });
     if (!walked || !message || message->start[0] != '{' || apiError || !timestamp)
@@ -502,13 +615,12 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
     if (!time)
         return;
     std::optional<QString> id;
-    QString model = QStringLiteral("unknown");
-    std::optional<Range> usage;
+    std::optional<Range> modelValue, usage;
     JSONBytes::members(message->start, message->size(), 0, [&](Range k, Range v) {
         if (JSONBytes::keyIs(k, "id"))
             id = JSONBytes::string(v);
         else if (JSONBytes::keyIs(k, "model"))
-            model = JSONBytes::string(v).value_or(QStringLiteral("unknown"));
+            modelValue = v;
         else if (JSONBytes::keyIs(k, "usage"))
             usage = v;
         return Visit::goOn;
@@ -520,7 +632,8 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
         key = *id;
     } else {
         const QString stampText = JSONBytes::string(*timestamp).value_or(QString());
-        key = *id + QLatin1Char('|') + sessionId.value_or(QString()) + QLatin1Char('|') + stampText;
+        const QString session = sessionId ? JSONBytes::string(*sessionId).value_or(QString()) : QString();
+        key = *id + QLatin1Char('|') + session + QLatin1Char('|') + stampText;
     }
     Counters c;
     bool fast = false;
@@ -551,14 +664,19 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table)
     UsageEntry base;
     base.source = UsageSource::claude;
     base.time = *time;
-    base.folder = cwd;
+    if (cwd)
+        base.folder = sharedText<std::optional<QString>>(*cwd, shared.folderBytes, shared.folder, JSONBytes::string);
+    const QString model = modelValue ? sharedText<QString>(*modelValue, shared.modelBytes, shared.model, [](Range v) {
+        return JSONBytes::string(v).value_or(QStringLiteral("unknown"));
+    }) : QStringLiteral("unknown");
+    const bool advisors = iterations && iterations->size() >= 3;
     if (model != QLatin1String("<synthetic>")) {
-        UsageEntry e = base;
-        e.model = fast ? model + QLatin1String("-fast") : model;
-        c.split(e);
-        keep(table, key, ClaudeFound{e, sidechain});
+        ClaudeFound found{advisors ? base : std::move(base), sidechain};
+        found.entry.model = fast ? model + QLatin1String("-fast") : model;
+        c.split(found.entry);
+        keepMoved(table, key, std::move(found));
     }
-    if (!iterations || iterations->size() < 3)
+    if (!advisors)
         return;
     const auto decoded = JSONBytes::decode(*iterations);
     if (!decoded || !decoded->isArray())
@@ -609,16 +727,32 @@ struct ClaudeRead {
     UsageCache::How how = UsageCache::How::whole;
 };
 
-QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
+QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache,
+                                  const QList<std::function<void()>> &alongside = {})
 {
     QList<ClaudeRead> reads(files.size());
+    // Unchanged files first, here: a pass after a log grew hands no work to other threads.
+    std::vector<qsizetype> pending;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (std::optional<ClaudeTable> kept = cache.keptValue<ClaudeTable>(QStringLiteral("claude"), files[i])) {
+            reads[i].table = std::move(*kept);
+            reads[i].how = UsageCache::How::kept;
+        } else {
+            pending.push_back(i);
+        }
+    }
     const auto one = [&](int i) {
         ClaudeRead &r = reads[i];
+        ClaudeTexts texts;
         const std::function<qint64(ClaudeTable &, const QString &, qint64, QByteArray &)> readOn =
-            [&r](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
+            [&r, &texts](ClaudeTable &table, const QString &path, qint64 from, QByteArray &tail) {
+                // Room for a record in every half kilobyte, so the table is not built again as it grows.
+                if (from == 0)
+                    if (const std::optional<UsageCache::Stamp> st = UsageCache::stamp(path))
+                        r.fresh.reserve(qsizetype(std::min<qint64>(st->size / 512, 1 << 20)));
                 const qint64 whole = forEachWholeLine(
                     path, from, QByteArrayLiteral("\"usage\""), chunkBytes,
-                    [&r](const char *line, qint64 length) { claudeLine(line, length, r.fresh); }, tail);
+                    [&r, &texts](const char *line, qint64 length) { claudeLine(line, length, r.fresh, &texts); }, tail);
                 keepAll(table, r.fresh);
                 return whole;
             };
@@ -636,70 +770,143 @@ QList<ClaudeRead> readClaudeFiles(const QStringList &files, UsageCache &cache)
             };
         r.table = cache.growingRead<ClaudeTable, ClaudeTable>(QStringLiteral("claude"), files[i], readOn, finish, &r.how);
     };
-    if (files.size() == 1) {
-        one(0);
-    } else if (files.size() > 1) {
-        QList<int> slots(files.size());
-        std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, one);
+    if (pending.size() > 1) {
+        // The other work first in the pool's queue, so it is never the last to finish.
+        QList<QFuture<void>> aside;
+        for (const std::function<void()> &work : alongside)
+            aside << QtConcurrent::run(work);
+        inParallel(qsizetype(pending.size()), [&](qsizetype k) { one(int(pending[size_t(k)])); });
+        for (QFuture<void> &work : aside)
+            work.waitForFinished();
+    } else {
+        for (const qsizetype i : pending)
+            one(int(i));
+        for (const std::function<void()> &work : alongside)
+            work();
     }
     return reads;
 }
 
-ClaudeTable joined(QList<ClaudeRead> &reads)
+// The join of every file's records, cut by their keys' hash into tables that are filled on
+// several threads at once.
+constexpr int kJoinShards = 64;
+int joinShard(const QString &key)
 {
-    if (reads.isEmpty())
-        return {};
-    ClaudeTable merged = std::move(reads[0].table);
-    for (qsizetype i = 1; i < reads.size(); ++i)
-        for (auto it = reads[i].table.cbegin(); it != reads[i].table.cend(); ++it)
-            keep(merged, it.key(), it.value());
-    return merged;
+    // The top bits of a mixed hash, so that no shard's keys share the bits its own table uses.
+    return int((quint64(qHash(key, size_t(0x2545F491))) * 0x9E3779B97F4A7C15ULL) >> 58);
 }
 
-// The last pass's join of Claude Code's files, kept so that a pass after a log grew adds
-// only the new records.
+// The last pass's join of Claude Code's files: for each key the record that counts, in the
+// files' tables it keeps, so that a pass after a log grew adds only the new records.
 struct ClaudeJoin {
+    using Shard = QHash<QStringView, const ClaudeFound *>;
     QStringList files;
     qint64 start = 0;
-    ClaudeTable merged;
+    QList<ClaudeTable> tables;
+    std::deque<std::pair<QString, ClaudeFound>> later; // records of later passes
+    std::vector<Shard> shards;
+    Shard &shardOf(const QString &key) { return shards[size_t(joinShard(key))]; }
 };
+
+ClaudeJoin joined(const QStringList &files, qint64 start, const QList<ClaudeRead> &reads)
+{
+    ClaudeJoin join{files, start, {}, {}, std::vector<ClaudeJoin::Shard>(kJoinShards)};
+    for (const ClaudeRead &r : reads)
+        join.tables << r.table;
+    // Each file's records grouped by shard.
+    struct Grouped {
+        std::vector<std::pair<const QString *, const ClaudeFound *>> records;
+        std::array<quint32, kJoinShards + 1> starts{};
+    };
+    std::vector<Grouped> grouped(static_cast<size_t>(join.tables.size()));
+    inParallel(join.tables.size(), [&](qsizetype f) {
+        const ClaudeTable &table = join.tables.at(f);
+        Grouped &g = grouped[size_t(f)];
+        std::vector<quint8> shards;
+        shards.reserve(size_t(table.size()));
+        std::array<quint32, kJoinShards + 1> next{};
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            shards.push_back(quint8(joinShard(it.key())));
+            ++next[shards.back() + 1];
+        }
+        for (int i = 0; i < kJoinShards; ++i)
+            next[i + 1] += next[i];
+        g.starts = next;
+        g.records.resize(shards.size());
+        size_t i = 0;
+        for (auto it = table.cbegin(); it != table.cend(); ++it, ++i)
+            g.records[next[shards[i]]++] = {&it.key(), &it.value()};
+    });
+    inParallel(kJoinShards, [&](qsizetype shard) {
+        qsizetype count = 0;
+        for (const Grouped &g : grouped)
+            count += g.starts[size_t(shard) + 1] - g.starts[size_t(shard)];
+        ClaudeJoin::Shard &into = join.shards[size_t(shard)];
+        into.reserve(count);
+        // Files in their order, so a tie goes to the same record as in a join of one table.
+        for (const Grouped &g : grouped)
+            for (quint32 r = g.starts[size_t(shard)]; r < g.starts[size_t(shard) + 1]; ++r) {
+                const qsizetype size = into.size();
+                const ClaudeFound *&slot = into[QStringView(*g.records[r].first)];
+                if (into.size() != size || replaces(*g.records[r].second, *slot))
+                    slot = g.records[r].second;
+            }
+    });
+    return join;
+}
+
+// The joined entries from `windowStart` on, gathered on several threads.
+std::vector<const UsageEntry *> joinedEntries(const ClaudeJoin &join, const QDateTime &windowStart)
+{
+    std::vector<std::vector<const UsageEntry *>> parts(join.shards.size());
+    inParallel(qsizetype(parts.size()), [&](qsizetype shard) {
+        const ClaudeJoin::Shard &table = join.shards[size_t(shard)];
+        auto &part = parts[size_t(shard)];
+        part.reserve(size_t(table.size()));
+        for (const ClaudeFound *found : table)
+            if (found->entry.time >= windowStart)
+                part.push_back(&found->entry);
+    });
+    std::vector<const UsageEntry *> out;
+    size_t count = 0;
+    for (const auto &part : parts)
+        count += part.size();
+    out.reserve(count);
+    for (const auto &part : parts)
+        out.insert(out.end(), part.cbegin(), part.cend());
+    return out;
+}
 } // namespace
 
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache)
 {
-    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
-    const ClaudeTable merged = joined(reads);
+    const ClaudeJoin join = joined(files, 0, readClaudeFiles(files, cache));
     QList<UsageEntry> entries;
-    entries.reserve(merged.size());
-    for (const ClaudeFound &found : merged)
-        entries << found.entry;
+    for (const ClaudeJoin::Shard &shard : join.shards)
+        for (const ClaudeFound *found : shard)
+            entries << found->entry;
     return entries;
 }
 
-ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache)
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
+                           const QList<std::function<void()>> &alongside)
 {
-    QList<ClaudeRead> reads = readClaudeFiles(files, cache);
+    QList<ClaudeRead> reads = readClaudeFiles(files, cache, alongside);
     std::any &memo = cache.passMemo(QStringLiteral("claude"));
     ClaudeJoin *last = std::any_cast<ClaudeJoin>(&memo);
     const qint64 start = windowStart.toMSecsSinceEpoch();
     const bool onward = last && last->files == files && last->start == start
         && std::none_of(reads.cbegin(), reads.cend(), [](const ClaudeRead &r) { return r.how == UsageCache::How::whole; });
-    QHash<QString, QList<ModelPrices::Row>> prices;
     ClaudeChange change;
     if (!onward) {
-        ClaudeJoin join;
-        join.files = files;
-        join.start = start;
-        join.merged = joined(reads);
-        change.entries.reserve(join.merged.size());
-        for (const ClaudeFound &found : std::as_const(join.merged))
-            if (found.entry.time >= windowStart)
-                change.entries << ModelPrices::priced(found.entry, prices);
-        memo = std::move(join);
+        memo.reset(); // the last join goes before the new one is made
+        // Moved in, never copied: its shards point into its own records.
+        memo = joined(files, start, reads);
+        change.entries = joinedEntries(*std::any_cast<ClaudeJoin>(&memo), windowStart);
         return change;
     }
     change.whole = false;
+    QHash<QString, QList<ModelPrices::Row>> prices;
     const auto shown = [&](const UsageEntry &e, QList<UsageEntry> &into) {
         if (e.time >= windowStart)
             into << ModelPrices::priced(e, prices);
@@ -708,19 +915,22 @@ ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStar
         if (r.how != UsageCache::How::grown)
             continue;
         for (auto it = r.fresh.cbegin(); it != r.fresh.cend(); ++it) {
-            const auto held = last->merged.constFind(it.key());
-            if (held == last->merged.cend()) {
-                last->merged.insert(it.key(), it.value());
-                shown(it->entry, change.added);
+            ClaudeJoin::Shard &merged = last->shardOf(it.key());
+            const auto held = merged.find(QStringView(it.key()));
+            if (held != merged.end() && !replaces(it.value(), **held))
+                continue;
+            const auto &[key, found] = last->later.emplace_back(it.key(), it.value());
+            if (held == merged.end()) {
+                merged.insert(QStringView(key), &found);
+                shown(found.entry, change.added);
                 continue;
             }
-            const UsageEntry before = held->entry;
-            keep(last->merged, it.key(), it.value());
-            const UsageEntry &after = last->merged.value(it.key()).entry;
-            if (!(after == before)) {
+            const UsageEntry &before = (*held)->entry;
+            if (!(found.entry == before)) {
                 shown(before, change.dropped);
-                shown(after, change.added);
+                shown(found.entry, change.added);
             }
+            *held = &found;
         }
     }
     return change;
@@ -903,7 +1113,7 @@ CodexPairs codexFile(const QString &path)
     return codexPairs(std::move(state));
 }
 
-QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache, bool onSeveralThreads)
 {
     std::sort(files.begin(), files.end());
     if (files.isEmpty())
@@ -922,15 +1132,22 @@ QList<UsageEntry> readCodex(QStringList files, UsageCache &cache)
         return codexPairs(std::move(done));
     };
     QList<CodexPairs> results(files.size());
-    const auto one = [&](int i) {
+    std::vector<qsizetype> pending;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (std::optional<CodexPairs> kept = cache.keptValue<CodexPairs>(QStringLiteral("codex"), files[i]))
+            results[i] = std::move(*kept);
+        else
+            pending.push_back(i);
+    }
+    const auto one = [&](qsizetype k) {
+        const qsizetype i = pending[size_t(k)];
         results[i] = cache.growingRead<CodexState, CodexPairs>(QStringLiteral("codex"), files[i], readOn, finish);
     };
-    if (files.size() == 1) {
-        one(0);
+    if (onSeveralThreads) {
+        inParallel(qsizetype(pending.size()), one);
     } else {
-        QList<int> slots(files.size());
-        std::iota(slots.begin(), slots.end(), 0);
-        QtConcurrent::blockingMap(slots, one);
+        for (qsizetype k = 0; k < qsizetype(pending.size()); ++k)
+            one(k);
     }
     QSet<QString> taken;
     QList<UsageEntry> entries;
@@ -1195,7 +1412,7 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
 
 namespace {
 // OpenCode's rows, read again only when a database or its write-ahead log changed.
-QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, UsageCache &cache)
+QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime &start, std::any &memo)
 {
     QList<std::optional<UsageCache::Stamp>> stamps;
     for (const QString &path : databases)
@@ -1206,7 +1423,6 @@ QList<UsageEntry> openCodeEntries(const QStringList &databases, const QDateTime 
         qint64 start = 0;
         QList<UsageEntry> entries;
     };
-    std::any &memo = cache.passMemo(QStringLiteral("opencode"));
     const Kept *kept = std::any_cast<Kept>(&memo);
     const qint64 startMs = start.toMSecsSinceEpoch();
     if (kept && kept->databases == databases && kept->stamps == stamps && kept->start == startMs)
@@ -1269,16 +1485,97 @@ void differences(const QList<UsageEntry> &before, const QList<UsageEntry> &after
 }
 
 // Claude Code's entries from the kept join, when a report is made again from its parts.
-QList<UsageEntry> claudeKept(UsageCache &cache, const QDateTime &windowStart)
+std::vector<const UsageEntry *> claudeKept(UsageCache &cache, const QDateTime &windowStart)
 {
-    QList<UsageEntry> out;
     const ClaudeJoin *join = std::any_cast<ClaudeJoin>(&cache.passMemo(QStringLiteral("claude")));
-    if (!join)
-        return out;
-    QHash<QString, QList<ModelPrices::Row>> prices;
-    for (const ClaudeFound &found : join->merged)
-        if (found.entry.time >= windowStart)
-            out << ModelPrices::priced(found.entry, prices);
+    return join ? joinedEntries(*join, windowStart) : std::vector<const UsageEntry *>{};
+}
+
+// Claude Code's entries, priced here, and the other agents' priced ones, in report order.
+UsageEntries together(const std::vector<const UsageEntry *> &unpriced, const QList<UsageEntry> &priced)
+{
+    const qsizetype first = qsizetype(unpriced.size()), count = first + priced.size();
+    std::vector<OrderKey> keys(static_cast<size_t>(count));
+    constexpr qsizetype kSlice = 65536;
+    inParallel((count + kSlice - 1) / kSlice, [&](qsizetype slice) {
+        for (qsizetype i = slice * kSlice; i < std::min(count, (slice + 1) * kSlice); ++i)
+            keys[size_t(i)] = orderKey(i < first ? *unpriced[size_t(i)] : priced[i - first], i);
+    });
+    sortKeys(keys);
+    return UsageEntries::fromOrdered(count, [&](qsizetype from, qsizetype to, UsageEntries::Block &block) {
+        QHash<QString, QList<ModelPrices::Row>> prices;
+        for (qsizetype i = from; i < to; ++i) {
+            const qsizetype index = qsizetype(keys[size_t(i)].index);
+            if (index < first) {
+                block.push_back(*unpriced[size_t(index)]);
+                if (const std::optional<double> amount = ModelPrices::dollars(block.back(), prices))
+                    block.back().dollars = amount;
+            } else
+                block.push_back(priced[index - first]);
+        }
+    });
+}
+
+// Every agent's entries but Claude Code's, as read, with the report's sources among them.
+struct OtherAgents {
+    QList<UsageEntry> entries;
+    QSet<UsageSource> sources;
+    qint64 compressedCodex = 0;
+};
+
+// One of the other agents' parts of the pass: 0 Codex, 1 Gemini CLI, 2 Copilot CLI, 3 OpenCode.
+// `aside`: on a thread of the pool while Claude Code's logs take the others.
+OtherAgents readOther(int part, const QString &home, const QDateTime &start, UsageCache &cache, std::any &openCodeMemo,
+                      bool aside)
+{
+    OtherAgents out;
+    const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
+    const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
+    switch (part) {
+    case 0: {
+        const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
+        if (!isDir(codexRoots[0]) && !isDir(codexRoots[1]))
+            break;
+        out.sources.insert(UsageSource::codex);
+        QStringList files;
+        for (const QString &root : codexRoots)
+            files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
+        out.entries = readCodex(files, cache, !aside);
+        for (const QString &root : codexRoots)
+            out.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
+        break;
+    }
+    case 1: {
+        QStringList geminiRoots;
+        for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
+            if (isDir(root))
+                geminiRoots << at(root);
+        if (!geminiRoots.isEmpty()) {
+            out.sources.insert(UsageSource::gemini);
+            out.entries = readGemini(geminiRoots, start);
+        }
+        break;
+    }
+    case 2:
+        if (isDir(QStringLiteral(".copilot/session-state"))) {
+            out.sources.insert(UsageSource::copilot);
+            out.entries = readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
+        }
+        break;
+    case 3: {
+        QStringList databases;
+        const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
+                                           .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo &item : openCode)
+            if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
+                databases << item.filePath();
+        if (!databases.isEmpty()) {
+            out.sources.insert(UsageSource::opencode);
+            out.entries = openCodeEntries(databases, start, openCodeMemo);
+        }
+        break;
+    }
+    }
     return out;
 }
 } // namespace
@@ -1293,7 +1590,7 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
     const QDateTime start = windowStart(now).toUTC();
     const auto isDir = [&home](const QString &relative) { return QFileInfo(home + QLatin1Char('/') + relative).isDir(); };
     const auto at = [&home](const QString &relative) -> QString { return home + QLatin1Char('/') + relative; };
-    QList<UsageEntry> all;
+
 
     QStringList claudeFiles;
     for (const QString &root : {QStringLiteral(".config/claude/projects"), QStringLiteral(".claude/projects")})
@@ -1301,42 +1598,20 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
             report.sources.insert(UsageSource::claude);
             claudeFiles += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
         }
-    ClaudeChange claude = claudeChanges(claudeFiles, start, cache);
-
-    const QStringList codexRoots{QStringLiteral(".codex/sessions"), QStringLiteral(".codex/archived_sessions")};
-    if (isDir(codexRoots[0]) || isDir(codexRoots[1])) {
-        report.sources.insert(UsageSource::codex);
-        QStringList files;
-        for (const QString &root : codexRoots)
-            files += logFiles(at(root), {QStringLiteral(".jsonl")}, start);
-        all += readCodex(files, cache);
-        for (const QString &root : codexRoots)
-            report.compressedCodex += logFiles(at(root), {QStringLiteral(".jsonl.zst")}, start).size();
-    }
-
-    QStringList geminiRoots;
-    for (const QString &root : {QStringLiteral(".gemini/tmp"), QStringLiteral(".cache/.gemini/tmp")})
-        if (isDir(root))
-            geminiRoots << at(root);
-    if (!geminiRoots.isEmpty()) {
-        report.sources.insert(UsageSource::gemini);
-        all += readGemini(geminiRoots, start);
-    }
-
-    if (isDir(QStringLiteral(".copilot/session-state"))) {
-        report.sources.insert(UsageSource::copilot);
-        all += readCopilot(logFiles(at(QStringLiteral(".copilot/session-state")), {QStringLiteral("events.jsonl")}, start));
-    }
-
-    QStringList databases;
-    const QFileInfoList openCode = QDir(at(QStringLiteral(".local/share/opencode")))
-                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo &item : openCode)
-        if (item.fileName().startsWith(QLatin1String("opencode")) && item.suffix() == QLatin1String("db"))
-            databases << item.filePath();
-    if (!databases.isEmpty()) {
-        report.sources.insert(UsageSource::opencode);
-        all += openCodeEntries(databases, start, cache);
+    // The other agents' logs are read while Claude Code's are, each agent on its own.
+    std::array<OtherAgents, 4> otherParts;
+    std::any &openCodeMemo = cache.passMemo(QStringLiteral("opencode"));
+    QList<std::function<void()>> alongside;
+    for (int part = 0; part < int(otherParts.size()); ++part)
+        alongside << [&, part, self = QThread::currentThread()] {
+            otherParts[size_t(part)] = readOther(part, home, start, cache, openCodeMemo, QThread::currentThread() != self);
+        };
+    ClaudeChange claude = claudeChanges(claudeFiles, start, cache, alongside);
+    QList<UsageEntry> all;
+    for (OtherAgents &part : otherParts) {
+        report.sources.unite(part.sources);
+        report.compressedCodex += part.compressedCodex;
+        all += std::move(part.entries);
     }
 
     std::any &memo = cache.passMemo(QStringLiteral("report"));
@@ -1364,12 +1639,8 @@ UsageReport read(const QString &home, const QDateTime &now, UsageCache &cache)
         if (removed.size() + added.size() <= last->entries.size() / 8 + 64)
             entries = last->entries.edited(removed, added);
     }
-    if (!entries) {
-        QList<UsageEntry> together = claude.whole ? std::move(claude.entries) : claudeKept(cache, start);
-        together.reserve(together.size() + others.size());
-        std::copy(others.cbegin(), others.cend(), std::back_inserter(together));
-        entries = UsageEntries(std::move(together));
-    }
+    if (!entries)
+        entries = together(claude.whole ? claude.entries : claudeKept(cache, start), others);
     memo = ReportMemo{startMs, std::move(all), std::move(others), *entries};
     cache.closePass();
     report.entries = std::move(*entries);

@@ -17,6 +17,7 @@
 #include <compare>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,7 +62,10 @@ inline bool usageEarlier(const UsageEntry &a, const UsageEntry &b)
 // copy costs a pointer, and a pass that changes a few entries makes new blocks only where
 // they fall and shares the rest with the last report.
 class UsageEntries {
+public:
     using Block = std::vector<UsageEntry>;
+
+private:
     struct Data {
         std::vector<std::shared_ptr<const Block>> blocks;
         std::vector<qsizetype> starts; // index of each block's first entry
@@ -116,6 +120,9 @@ public:
     // From entries in any order; they are put in time order.
     UsageEntries(QList<UsageEntry> entries);
     UsageEntries(std::initializer_list<UsageEntry> entries) : UsageEntries(QList<UsageEntry>(entries)) {}
+    // From `count` entries already in time order: `fill(first, last, block)` appends entries
+    // [first, last) to a block. Blocks are filled on several threads at once.
+    static UsageEntries fromOrdered(qsizetype count, const std::function<void(qsizetype, qsizetype, Block &)> &fill);
 
     qsizetype size() const { return m_data ? m_data->size : 0; }
     bool isEmpty() const { return size() == 0; }
@@ -237,6 +244,23 @@ public:
     // adds the whole lines from an offset to a state, gives the offset after its last line
     // feed and puts the bytes after it into the text; `finish` makes the value of a state
     // and those bytes, which a later pass reads again once their line is complete.
+    // The kept value of a file whose size and date are as when it was read, kept for the
+    // next pass too; none when the file must be read.
+    template <typename T> std::optional<T> keptValue(const QString &kind, const QString &path)
+    {
+        const QString key = kind + QLatin1Char('|') + path;
+        const std::optional<Stamp> st = stamp(path);
+        const QMutexLocker lock(&m_lock);
+        const auto it = st ? m_kept.constFind(key) : m_kept.cend();
+        if (it == m_kept.cend() || !(it->stamp == *st))
+            return std::nullopt;
+        const T *value = std::any_cast<T>(&it->value);
+        if (!value)
+            return std::nullopt;
+        m_current.insert(key, *it);
+        return *value;
+    }
+
     template <typename State, typename T>
     T growingRead(const QString &kind, const QString &path,
                   const std::function<qint64(State &, const QString &, qint64, QByteArray &)> &readOn,
@@ -294,8 +318,8 @@ public:
     qint64 filesRead() const;
     // Bytes of logs read by the last pass.
     qint64 bytesRead() const;
-    // What the pass keeps between passes besides files (joined tables, a database's rows);
-    // used on the pass's own thread only.
+    // What the pass keeps between passes besides files (joined tables, a database's rows).
+    // Looked up on the pass's own thread only; a reference stays valid while others are added.
     std::any &passMemo(const QString &name) { return m_memo[name]; }
 
 private:
@@ -323,7 +347,7 @@ private:
     qint64 m_filesRead = 0;
     qint64 m_bytesReading = 0;
     qint64 m_bytesRead = 0;
-    QHash<QString, std::any> m_memo;
+    std::map<QString, std::any> m_memo;
 };
 
 namespace UsageReader {
@@ -334,7 +358,7 @@ struct ClaudeFound {
 using ClaudeTable = QHash<QString, ClaudeFound>;
 using CodexPairs = QList<QPair<QString, UsageEntry>>;
 
-constexpr qint64 chunkBytes = 4'194'304;
+constexpr qint64 chunkBytes = 1'048'576;
 
 QStringList logFiles(const QString &root, const QStringList &endings, const QDateTime &earliest);
 void forEachLine(const QString &path, const QByteArray &required, qint64 chunk,
@@ -346,7 +370,13 @@ qint64 forEachWholeLine(const QString &path, qint64 from, const QByteArray &requ
 void forEachObject(const QString &path, const QByteArray &required, qint64 chunk,
                    const std::function<void(const QJsonObject &)> &handler);
 
-void claudeLine(const char *line, qint64 length, ClaudeTable &table);
+// The texts the last line of a file named, so that lines naming the same share one copy.
+struct ClaudeTexts {
+    QByteArray folderBytes, modelBytes;
+    std::optional<QString> folder;
+    QString model;
+};
+void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts *texts = nullptr);
 void keep(ClaudeTable &table, const QString &key, const ClaudeFound &found);
 ClaudeTable claudeFile(const QString &path);
 QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
@@ -354,13 +384,17 @@ QList<UsageEntry> readClaude(const QStringList &files, UsageCache &cache);
 // the last pass are unchanged or only grew, what their new records took away and added.
 struct ClaudeChange {
     bool whole = true;
-    QList<UsageEntry> entries;
+    // Not yet priced; held by the cache's join until its next pass.
+    std::vector<const UsageEntry *> entries;
     QList<UsageEntry> dropped, added;
 };
-ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache);
+// The work of `alongside` is done while the files are read: on other threads when there are
+// several files to read.
+ClaudeChange claudeChanges(const QStringList &files, const QDateTime &windowStart, UsageCache &cache,
+                           const QList<std::function<void()>> &alongside = {});
 
 CodexPairs codexFile(const QString &path);
-QList<UsageEntry> readCodex(QStringList files, UsageCache &cache);
+QList<UsageEntry> readCodex(QStringList files, UsageCache &cache, bool onSeveralThreads = true);
 
 QList<UsageEntry> readGemini(const QStringList &roots, const QDateTime &windowStart);
 QList<UsageEntry> readCopilot(const QStringList &files);
@@ -383,6 +417,8 @@ struct Row {
 QString key(const QString &model);
 const QHash<QString, QList<Row>> &table();
 std::optional<Price> pick(const QList<Row> &rows, const QDateTime &time, qint64 prompt);
+// The entry's recorded cost, or its price by the table; none when the table has no row.
+std::optional<double> dollars(const UsageEntry &entry, QHash<QString, QList<Row>> &memo);
 UsageEntry priced(UsageEntry entry, QHash<QString, QList<Row>> &memo);
 QList<UsageEntry> priceAll(QList<UsageEntry> entries);
 } // namespace ModelPrices

@@ -142,23 +142,27 @@ std::optional<Price> pick(const QList<Row> &rows, const QDateTime &time, qint64 
     return std::nullopt;
 }
 
-UsageEntry priced(UsageEntry e, QHash<QString, QList<Row>> &memo)
+std::optional<double> dollars(const UsageEntry &e, QHash<QString, QList<Row>> &memo)
 {
-    if (e.recordedCost && *e.recordedCost > 0) {
-        e.dollars = e.recordedCost;
-        return e;
-    }
+    if (e.recordedCost && *e.recordedCost > 0)
+        return e.recordedCost;
     auto it = memo.find(e.model);
     if (it == memo.end())
         it = memo.insert(e.model, table().value(key(e.model)));
     if (it->isEmpty())
-        return e;
+        return std::nullopt;
     const std::optional<Price> p = pick(*it, e.time, e.input + e.cacheWrite + e.cacheWriteLong + e.cacheRead);
     if (!p)
-        return e;
-    e.dollars = (double(e.input) * p->input + double(e.output) * p->output + double(e.cacheWrite) * p->cacheWrite
-                 + double(e.cacheWriteLong) * p->cacheWriteLong + double(e.cacheRead) * p->cacheRead)
+        return std::nullopt;
+    return (double(e.input) * p->input + double(e.output) * p->output + double(e.cacheWrite) * p->cacheWrite
+            + double(e.cacheWriteLong) * p->cacheWriteLong + double(e.cacheRead) * p->cacheRead)
         / 1'000'000.0;
+}
+
+UsageEntry priced(UsageEntry e, QHash<QString, QList<Row>> &memo)
+{
+    if (const std::optional<double> amount = dollars(e, memo))
+        e.dollars = amount;
     return e;
 }
 

@@ -131,3 +131,107 @@ TEST(UsagePass, EveryAgentTogether)
                                          UsageSource::codex}));
     EXPECT_EQ(outputOf(r), 150);
 }
+
+TEST(UsagePass, ManyLogsJoinAsOneTable)
+{
+    const ScopedTZ tz("UTC");
+    QTemporaryDir home;
+    const QDateTime now = utc("2026-12-10T12:00:00Z");
+    const QDateTime at = utc("2026-12-10T10:00:00Z");
+    // Records spread over several logs: some alone, some copied into other logs with more or
+    // as many tokens, some as a sub-agent's copy. Enough keys to reach every part of the join.
+    const auto line = [&](int id, qint64 output, bool side, const char *model) {
+        return QStringLiteral("{\"timestamp\":\"%1\",\"sessionId\":\"s\",\"isSidechain\":%2,\"message\":{\"id\":\"msg_%3\","
+                              "\"model\":\"%4\",\"usage\":{\"input_tokens\":1,\"output_tokens\":%5}}}\n")
+            .arg(at.toString(Qt::ISODateWithMs), side ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(id)
+            .arg(QLatin1String(model))
+            .arg(output)
+            .toUtf8();
+    };
+    constexpr int kLogs = 7, kKeys = 4000;
+    QList<QByteArray> logs(kLogs);
+    qint64 expectedOutput = 0, expectedMain = 0;
+    for (int id = 0; id < kKeys; ++id) {
+        const int home1 = id % kLogs, home2 = (id * 3 + 1) % kLogs;
+        switch (id % 4) {
+        case 0: // alone
+            logs[home1] += line(id, 10, false, "claude-opus-4-8");
+            expectedOutput += 10;
+            ++expectedMain;
+            break;
+        case 1: // a later copy with more tokens in another log
+            logs[home1] += line(id, 5, false, "claude-opus-4-8");
+            logs[home2] += line(id, 50, false, "claude-opus-4-8");
+            expectedOutput += 50;
+            ++expectedMain;
+            break;
+        case 2: // a sub-agent's copy of as many tokens, in either log
+            logs[home1] += line(id, 7, id % 8 == 2, id % 8 == 2 ? "claude-haiku-4-5" : "claude-opus-4-8");
+            logs[home2] += line(id, 7, id % 8 != 2, id % 8 != 2 ? "claude-haiku-4-5" : "claude-opus-4-8");
+            expectedOutput += 7;
+            ++expectedMain;
+            break;
+        case 3: // a sub-agent's copy with more tokens counts
+            logs[home1] += line(id, 3, false, "claude-opus-4-8");
+            logs[home2] += line(id, 30, true, "claude-haiku-4-5");
+            expectedOutput += 30;
+            break;
+        }
+    }
+    for (int l = 0; l < kLogs; ++l)
+        writeFile(home.filePath(QStringLiteral(".claude/projects/p%1/log.jsonl").arg(l)), logs[l]);
+    UsageCache cache;
+    const UsageReport r = UsageReader::read(home.path(), now, cache);
+    ASSERT_EQ(r.entries.size(), kKeys);
+    EXPECT_EQ(outputOf(r), expectedOutput);
+    qint64 main = 0;
+    for (const UsageEntry &e : r.entries)
+        main += e.model == QLatin1String("claude-opus-4-8") ? 1 : 0;
+    EXPECT_EQ(main, expectedMain);
+    // A second cache joins the same way.
+    UsageCache other;
+    EXPECT_EQ(outputOf(UsageReader::read(home.path(), now, other)), expectedOutput);
+}
+
+TEST(UsagePass, EqualTimesKeepTheirOrder)
+{
+    const QDateTime t = utc("2026-12-10T10:00:00Z");
+    const auto entry = [&](int seconds, UsageSource source, qint64 output) {
+        UsageEntry e;
+        e.source = source;
+        e.model = QStringLiteral("m");
+        e.time = t.addSecs(seconds);
+        e.output = output;
+        return e;
+    };
+    struct Case {
+        const char *what;
+        QList<UsageEntry> given;
+        QList<qint64> outputs; // in report order
+    } cases[] = {
+        {"sorted", {entry(0, UsageSource::claude, 1), entry(1, UsageSource::claude, 2)}, {1, 2}},
+        {"equal times after a later one",
+         {entry(5, UsageSource::claude, 1), entry(0, UsageSource::claude, 2), entry(0, UsageSource::claude, 3),
+          entry(0, UsageSource::claude, 4)},
+         {2, 3, 4, 1}},
+        {"agents at one time", {entry(0, UsageSource::codex, 1), entry(0, UsageSource::claude, 2), entry(0, UsageSource::codex, 3)},
+         {2, 1, 3}},
+    };
+    for (const Case &c : cases) {
+        QList<qint64> got;
+        for (const UsageEntry &e : UsageEntries(c.given))
+            got << e.output;
+        EXPECT_EQ(got, c.outputs) << c.what;
+    }
+    // Many entries, sorted on several threads: still in time order, equal times as given.
+    QList<UsageEntry> many;
+    for (int i = 0; i < 200'000; ++i)
+        many << entry((i * 7919) % 1000, UsageSource::claude, i);
+    const UsageEntries sorted(many);
+    ASSERT_EQ(sorted.size(), many.size());
+    for (qsizetype i = 1; i < sorted.size(); ++i) {
+        const UsageEntry &a = sorted[i - 1], &b = sorted[i];
+        ASSERT_TRUE(a.time < b.time || (a.time == b.time && a.output < b.output)) << i;
+    }
+}
