@@ -682,9 +682,13 @@ TEST_F(MainWindowTest, TheToolbarCustomizationNamesEachControlForScreenReaders)
     bool seen = false;
     QString unnamed;
     QTimer::singleShot(0, window.get(), [&] {
-        auto *dialog = qobject_cast<ToolbarCustomizeDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<ToolbarCustomizeDialog *>(modal);
+        if (!dialog) {
+            if (modal)
+                modal->close(); // something else opened: end it rather than wait
             return;
+        }
         seen = true;
         unnamed = UnnamedParts::unnamedIn(dialog);
         dialog->reject();
