@@ -52,4 +52,11 @@ inline QSet<QAccessible::Role> readerRoles()
     return roles;
 }
 
+// The parts a reader reaches under `widget` with one of the reader roles but cannot name,
+// as one text to print when a check fails (empty when every part has a name).
+inline QString unnamedIn(QWidget *widget)
+{
+    return under(QAccessible::queryAccessibleInterface(widget), readerRoles()).join(u'\n');
+}
+
 }

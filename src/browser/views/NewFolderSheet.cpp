@@ -4,6 +4,7 @@
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"
 #include "settings/views/PlainLabels.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ NewFolderSheet::NewFolderSheet(DirectoryModel *pane, const PaneActions::NewFolde
     folder.flat = look.palette.flatFolders;
     folder.devicePixelRatio = devicePixelRatioF();
     auto *icon = new QLabel(this);
+    ReaderHidden::mark(icon);
     icon->setPixmap(folder.pixmap());
     header->addWidget(icon);
     const QString folderName = QFileInfo(request.folder).fileName().isEmpty() ? request.folder

@@ -6,6 +6,7 @@
 #include "workspaces/views/SwatchRow.h"
 #include "workspaces/views/WorkspaceCover.h"
 #include "settings/views/PlainLabels.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -46,6 +47,7 @@ WorkspaceSheet::WorkspaceSheet(const WorkspaceSheetRequest &request, Workspaces 
     column->setSpacing(14);
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
+    ReaderHidden::mark(m_icon); // the swatches say its colour
     header->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);

@@ -234,6 +234,8 @@ TEST_F(AboutViews, WhatsNewCardsCarryTheirPicturesAndTheToolsPictureFollowsTheSe
         // The picture takes no clicks: the whole card is the button.
         EXPECT_TRUE(art->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
+    const QString unnamed = UnnamedParts::unnamedIn(sheet);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 
     auto *tools = sheet->findChild<ArtToolsView *>();
     ASSERT_TRUE(tools);

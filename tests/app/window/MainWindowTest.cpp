@@ -30,6 +30,8 @@
 #include "browser/model/InstalledFeatures.h"
 #include "browser/search/views/QuickSwitcherView.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
+#include "app/window/ToolbarCustomizeDialog.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 
@@ -49,6 +51,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -661,6 +664,38 @@ TEST(RetroWindow, SearchReachesTheVisibleBoxThroughOneShortcut)
     EXPECT_TRUE(top->searchBox()->isVisible());
     EXPECT_GT(top->searchBox()->width(), 100);
     Defaults::shared().remove(QStringLiteral("theme"));
+}
+
+// The toolbar's customization, opened from the View menu as the window opens it, is read
+// with a name for every control.
+TEST_F(MainWindowTest, TheToolbarCustomizationNamesEachControlForScreenReaders)
+{
+    auto window = open();
+    QAction *customize = nullptr;
+    for (QMenu *menu : window->menus()->menus()) {
+        window->menus()->refresh(menu);
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String("customizeToolbar"))
+                customize = action;
+    }
+    ASSERT_TRUE(customize);
+    bool seen = false;
+    QString unnamed;
+    QTimer::singleShot(0, window.get(), [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<ToolbarCustomizeDialog *>(modal);
+        if (!dialog) {
+            if (modal)
+                modal->close(); // something else opened: end it rather than wait
+            return;
+        }
+        seen = true;
+        unnamed = UnnamedParts::unnamedIn(dialog);
+        dialog->reject();
+    });
+    customize->trigger();
+    EXPECT_TRUE(seen) << "the dialog opened";
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 }
 
 }

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "bookmarks/BookmarkQueries.h"
@@ -418,6 +419,30 @@ TEST_F(BookmarkViews, TheCollectionSheetMakesTheCollectionWithItsLink)
     EXPECT_EQ(made.name, QString(40, QLatin1Char('n')));
     EXPECT_EQ(made.symbol, QStringLiteral("star"));
     EXPECT_EQ(Bookmarks::shared().link(link)->collections, QList<QUuid>{made.id});
+}
+
+// The naming, collection and tags sheets, filled, are read with a name for every control.
+TEST_F(BookmarkViews, EverySheetNamesEachControlForScreenReaders)
+{
+    const QUuid other = save(QStringLiteral("https://other.example/"));
+    Bookmarks::shared().setTags(other, {QStringLiteral("travel"), QStringLiteral("news")});
+    const QUuid id = save(QStringLiteral("https://tagged.example/"));
+    Bookmarks::shared().setTags(id, {QStringLiteral("design")});
+    const Bookmark link = *Bookmarks::shared().link(id);
+    CollectionNaming naming;
+    naming.link = id;
+    NameSheet name(link);
+    CollectionSheet collection(naming);
+    collection.field()->setText(QStringLiteral("Reading"));
+    collection.pickSymbol(QStringLiteral("star"));
+    TagsSheet tags(link);
+    const QList<std::pair<const char *, QDialog *>> sheets {{"name", &name}, {"collection", &collection}, {"tags", &tags}};
+    for (const auto &[what, sheet] : sheets) {
+        sheet->show();
+        QCoreApplication::processEvents();
+        const QString unnamed = UnnamedParts::unnamedIn(sheet);
+        EXPECT_TRUE(unnamed.isEmpty()) << what << ", no name:\n" << unnamed.toStdString();
+    }
 }
 
 struct FrameCase {

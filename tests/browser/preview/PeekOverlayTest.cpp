@@ -26,7 +26,7 @@ namespace {
 // The roles whose parts each need a name a screen reader can say.
 QSet<QAccessible::Role> peekNamedRoles()
 {
-    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    QSet<QAccessible::Role> roles = UnnamedParts::readerRoles();
     roles << QAccessible::Client << QAccessible::Pane;
     return roles;
 }

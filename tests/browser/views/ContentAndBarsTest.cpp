@@ -13,6 +13,7 @@
 #include "settings/AppSettings.h"
 #include "settings/views/ToastView.h"
 #include "support/ShownAsTyped.h"
+#include "support/UnnamedParts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -225,6 +226,8 @@ TEST_F(ContentTest, NewFolderSheetChecksTheNameAndCreates)
     EXPECT_FALSE(sheet->createButton()->isEnabled());
     sheet->nameField()->setText(QStringLiteral("Inner"));
     EXPECT_EQ(sheet->problem(), QStringLiteral("“Inner” is already in this folder."));
+    const QString unnamed = UnnamedParts::unnamedIn(sheet);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     QTest::keyClick(sheet->nameField(), Qt::Key_Return);
     EXPECT_TRUE(PaneActions::of(pane.get())->newFolderRequest().has_value()); // Return does nothing meanwhile
     sheet->nameField()->setText(QStringLiteral("Fresh"));

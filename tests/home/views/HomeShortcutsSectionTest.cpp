@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -188,6 +189,9 @@ TEST_F(HomeShortcutsSectionTest, DropsMoveAndTheRenameBoxRenames)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->windowTitle(), "Rename Shortcut");
     EXPECT_EQ(box->field()->text(), "B");
+    box->show();
+    const QString unnamed = UnnamedParts::unnamedIn(box);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     box->field()->setText("  Bills \n");
     box->accept();
     EXPECT_EQ(tileTitles(), (QStringList{"Bills", "C", "A"}));

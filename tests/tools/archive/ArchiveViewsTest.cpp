@@ -2,6 +2,7 @@
 // program registers at start-up, on archives written here with libarchive.
 #include "browser/views/ViewFixture.h"
 #include "support/ArchiveFixture.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/preview/views/PeekStage.h"
 #include "browser/preview/views/PreviewPane.h"
@@ -223,6 +224,11 @@ TEST_F(ArchiveViews, PeekBrowsesSearchesAndPreviewsAPictureFromInside)
     auto *browser = qobject_cast<ArchiveBrowser *>(stage.archiveView());
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(waitFor([&] { return browser->state().isRead(); }));
+    // Each state of the browser is read with a name for every control.
+    const auto expectNamed = [browser](const char *state) {
+        const QString unnamed = UnnamedParts::unnamedIn(browser);
+        EXPECT_TRUE(unnamed.isEmpty()) << state << ", no name:\n" << unnamed.toStdString();
+    };
     // The first file of the one folder is picked and copied for its preview.
     ASSERT_TRUE(browser->picked());
     EXPECT_EQ(browser->picked()->id, QStringLiteral("Project/readme.md"));
@@ -242,6 +248,7 @@ TEST_F(ArchiveViews, PeekBrowsesSearchesAndPreviewsAPictureFromInside)
     const QString copy = std::get<QString>(*picture->copy());
     ASSERT_TRUE(waitFor([&] { return picture->preview() && picture->preview()->isLoaded(); }));
     EXPECT_EQ(picture->preview()->shownKind(), PeekStageKind::image);
+    expectNamed("a picture picked");
     EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
 
     browser->searchField()->setText(QStringLiteral("nothing like it"));
@@ -257,6 +264,7 @@ TEST_F(ArchiveViews, PeekBrowsesSearchesAndPreviewsAPictureFromInside)
     QTest::mouseClick(browser->list()->viewport(), Qt::LeftButton, {}, centreOf(browser->list(), QStringLiteral("Project/art")));
     EXPECT_EQ(browser->picked()->id, QStringLiteral("Project/art"));
     EXPECT_EQ(browser->placeholderLabel()->text(), QStringLiteral("2 files"));
+    expectNamed("a folder picked");
     EXPECT_FALSE(browser->openCopyButton()->isEnabled());
     EXPECT_FALSE(picture);
     EXPECT_FALSE(QFileInfo::exists(copy.section(u'/', 0, -2)));

@@ -2,6 +2,7 @@
 
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "platform/Defaults.h"
@@ -214,6 +215,8 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
             button = candidate;
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QStringLiteral("Copy 4 New"));
+    const QString unnamed = UnnamedParts::unnamedIn(&view);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_EVENTUALLY(visibleNames(folder).size() == 4);

@@ -1,5 +1,6 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/window/BrowserWindows.h"
 #include "app/window/MainWindow.h"
@@ -68,6 +69,14 @@ QAbstractButton *button(QWidget *parent, const char *name)
     return parent ? parent->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
 }
 
+// Each step is read with a name for every control a reader reaches.
+void expectNamed(QWidget *window, const char *step)
+{
+    QCoreApplication::processEvents();
+    const QString unnamed = UnnamedParts::unnamedIn(window);
+    EXPECT_TRUE(unnamed.isEmpty()) << step << ", no name:\n" << unnamed.toStdString();
+}
+
 // A first launch opens only the welcome; a link handed over meanwhile saves nothing and
 // brings the welcome forward; the services start after the note's button without a
 // relaunch; the next launch opens a browser window.
@@ -103,8 +112,10 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(language->geometry().top(), 14);
     EXPECT_EQ(language->geometry().right() + 1, WelcomeWindow::kFullSize.width() - 18);
+    expectNamed(welcome, "turn");
     turn->turnButton()->click();
     ASSERT_TRUE(turn->startButton()->isEnabled());
+    expectNamed(welcome, "turned");
     turn->startButton()->click();
     ASSERT_EVENTUALLY(qobject_cast<OnboardingTour *>(welcome->page()));
     auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
@@ -113,16 +124,19 @@ TEST_F(WelcomeViewsTest, AFirstLaunchOpensOnlyTheWelcomeUntilItsNoteIsDone)
         ASSERT_EQ(welcome->page(), tour) << "left the tour before its last page, at " << page;
         EXPECT_EQ(int(tour->page()), page);
         EXPECT_FALSE(AppSettings::shared().welcomeTourSeen());
+        expectNamed(welcome, "tour");
         tour->frame()->continueButton()->click();
     }
     ASSERT_EVENTUALLY(qobject_cast<MakeYoursPage *>(welcome->page()));
     EXPECT_TRUE(AppSettings::shared().welcomeTourSeen());
     EXPECT_EQ(Defaults::shared().boolean(QStringLiteral("welcomeTourSeen")), true);
+    expectNamed(welcome, "make it yours");
     button(welcome->page(), "continue")->click();
     ASSERT_EVENTUALLY(qobject_cast<CreatorNote *>(welcome->page()));
     EXPECT_EQ(services, 0);
     QPointer<WelcomeWindow> guard(welcome);
     auto *note = qobject_cast<CreatorNote *>(welcome->page());
+    expectNamed(welcome, "note");
     note->button()->click();
     // Reduce motion: the browser window shows at once and the welcome closes.
     ASSERT_EVENTUALLY(!guard);
@@ -273,6 +287,7 @@ TEST_F(WelcomeViewsTest, TheClosedFoldersStepListsEachReasonAndCanBePassed)
     ASSERT_EQ(reasons.size(), 1);
     // The fixture folder's mode allows it: the refusal is put on the policy.
     EXPECT_TRUE(reasons.first()->accessibleName().contains(QStringLiteral("security policy")));
+    expectNamed(&window, "closed folders");
     EXPECT_FALSE(AppSettings::shared().resumeAccessCheck());
     button(window.page(), "checkAgain")->click();
     ASSERT_EVENTUALLY(qobject_cast<ClosedFoldersStep *>(window.page()));

@@ -2,6 +2,7 @@
 
 #include "../PickerRuns.h"
 #include "TempHome.h"
+#include "UnnamedParts.h"
 #include "app/ContentState.h"
 #include "bookmarks/Bookmarks.h"
 #include "browser/model/DirectoryModel.h"
@@ -141,6 +142,8 @@ TEST_F(WorkspacePickerViewTest, CardsTickThroughTheModelAndTheFooterFollows)
     EXPECT_EQ(view->addButton()->text(), QStringLiteral("Add 3 to Taxes"));
     EXPECT_TRUE(view->addButton()->isEnabled());
     EXPECT_EQ(view->statusText(), QStringLiteral("3 picked"));
+    const QString unnamed = UnnamedParts::unnamedIn(view.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 
     // The chip's untick button takes the pick away.
     const QList<PickedChip *> chips = view->findChildren<PickedChip *>();

@@ -1,6 +1,7 @@
 #include "workspaces/views/WorkspaceSheet.h"
 
 #include "TempHome.h"
+#include "UnnamedParts.h"
 #include "workspaces/Workspaces.h"
 #include "workspaces/views/SwatchRow.h"
 
@@ -42,6 +43,9 @@ TEST_F(WorkspaceSheetTest, StartsWithTheWorkspacesValues)
     EXPECT_EQ(s->swatches()->chosen(), 0xD97706u);
     EXPECT_TRUE(s->swatches()->swatches().at(1)->isChecked());
     EXPECT_TRUE(s->saveButton()->isEnabled());
+    s->show();
+    const QString unnamed = UnnamedParts::unnamedIn(s.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 }
 
 struct SaveCase {

@@ -9,6 +9,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/PlainLabels.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -58,6 +59,7 @@ ClashSheet::ClashSheet(DirectoryModel *pane, QWidget *parent)
     header->setSpacing(14);
     header->setAlignment(Qt::AlignTop);
     m_icon = new QLabel(this);
+    ReaderHidden::mark(m_icon); // the detail line says what the item is
     m_icon->setFixedSize(44, 44);
     header->addWidget(m_icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;

@@ -8,6 +8,7 @@
 #include "platform/PathText.h"
 #include "settings/FolderIcon.h"
 #include "settings/views/PlainLabels.h"
+#include "settings/views/ReaderHidden.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -101,6 +102,7 @@ TidySheet::TidySheet(DirectoryModel *pane, const TidyPlan &plan, QWidget *parent
         folder.width = 30;
         folder.devicePixelRatio = devicePixelRatioF();
         auto *icon = new QLabel(row);
+        ReaderHidden::mark(icon);
         icon->setPixmap(folder.pixmap());
         line->addWidget(icon);
         auto *texts = new QVBoxLayout;

@@ -198,6 +198,8 @@ void SymbolPickerSheet::updatePreview()
             : FolderSymbols::automaticFolderSymbol(QUrl::fromLocalFile(item->path()), item->name, item->contents)
                   .first.value_or(QString());
     m_icon->setPixmap(icon.pixmap());
+    m_icon->setAccessibleName(icon.symbol.isEmpty() ? tr("Preview without a symbol")
+                                                    : tr("Preview with %1").arg(QString(icon.symbol).replace(u'.', u' ')));
 }
 
 bool SymbolPickerSheet::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "tools/apps/views/UninstallSheet.h"
 
 #include "platform/PlatformWords.h"
+#include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"
 #include "tools/apps/OpenInCommands.h"
 #include "tools/clean/views/CleanLook.h"
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,6 +76,7 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
     auto *icon = new QLabel(this);
+    ReaderHidden::mark(icon); // the title names the app
     const QString iconName = app.facts.app.icon;
     const QIcon found = QDir::isAbsolutePath(iconName) ? QIcon(iconName) : QIcon::fromTheme(iconName);
     icon->setPixmap((found.isNull() ? style()->standardIcon(QStyle::SP_DesktopIcon) : found).pixmap(52, 52));
@@ -232,6 +235,8 @@ void UninstallSheet::rebuild()
             scroll->setWidgetResizable(true);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setMaximumHeight(400);
+            scroll->verticalScrollBar()->setAccessibleName(sheetText("Scroll the list"));
+            scroll->horizontalScrollBar()->setAccessibleName(sheetText("Scroll the list sideways"));
             auto *list = new QWidget(scroll);
             auto *groups = new QVBoxLayout(list);
             groups->setContentsMargins(0, 0, 0, 0);

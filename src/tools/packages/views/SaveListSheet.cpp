@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 SaveListSheet::SaveListSheet(const PackageReport &report, Hooks hooks, QWidget *parent)
@@ -83,6 +84,8 @@ SaveListSheet::SaveListSheet(const PackageReport &report, Hooks hooks, QWidget *
     m_preview->setFixedHeight(200);
     m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setAccessibleName(PackageTexts::text("The list", nullptr));
+    m_preview->verticalScrollBar()->setAccessibleName(PackageTexts::text("Scroll the list", nullptr));
+    m_preview->horizontalScrollBar()->setAccessibleName(PackageTexts::text("Scroll the list sideways", nullptr));
     m_preview->document()->setDocumentMargin(11);
     column->addWidget(m_preview);
 

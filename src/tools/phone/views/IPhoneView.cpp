@@ -13,6 +13,7 @@
 #include "platform/Symbols.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/ReaderHidden.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/views/PhoneTileGrid.h"
 #include "workspaces/Workspaces.h"
@@ -278,6 +279,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     messageLayout->setSpacing(10);
     messageLayout->addStretch();
     m_messageSymbol = new QLabel(message);
+    ReaderHidden::mark(m_messageSymbol);
     m_messageSymbol->setAlignment(Qt::AlignCenter);
     m_messageTitle = textLabel(message, 17, QFont::DemiBold, false);
     m_messageTitle->setAlignment(Qt::AlignCenter);
@@ -315,6 +317,7 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
     header->setContentsMargins(20, 16, 20, 12);
     header->setSpacing(14);
     auto *phoneSymbol = new QLabel(ready);
+    ReaderHidden::mark(phoneSymbol);
     phoneSymbol->setFixedWidth(40);
     phoneSymbol->setAlignment(Qt::AlignCenter);
     phoneSymbol->setPixmap(Symbols::pixmap(QStringLiteral("iphone"), 40, ThemePalette::current().accent.color(), devicePixelRatioF()));

@@ -7,6 +7,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
+#include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"
 #include "workspaces/WorkspacePlace.h"
 #include "workspaces/picker/WorkspacePickerModel.h"
@@ -220,6 +221,7 @@ QWidget *WorkspacePickerView::makeHeader()
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
     auto *folder = new QLabel(titleBox);
+    ReaderHidden::mark(folder);
     FolderIcon icon;
     icon.width = 18;
     icon.palette = FolderPalette::fromBase(m_colour.rgb() & 0xFFFFFF);
@@ -241,6 +243,7 @@ QWidget *WorkspacePickerView::makeHeader()
     searchRow->setContentsMargins(12, 0, 12, 0);
     searchRow->setSpacing(8);
     auto *glass = new QLabel(m_searchBox);
+    ReaderHidden::mark(glass);
     glass->setPixmap(Symbols::pixmap(QStringLiteral("magnifyingglass"), 14, ViewColours::secondary(this), devicePixelRatioF()));
     searchRow->addWidget(glass);
     m_search = new QLineEdit(m_searchBox);

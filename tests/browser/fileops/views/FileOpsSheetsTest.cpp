@@ -10,6 +10,7 @@
 #include "support/ByteNames.h"
 #include "support/Eventually.h"
 #include "support/ShownAsTyped.h"
+#include "support/UnnamedParts.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -396,6 +397,47 @@ TEST_F(Sheets, NamesHoldingTagsAreShownAsTyped)
         EXPECT_EQ(ShownAsTyped::readAsMarkup(shown, c.typed), QStringList());
         c.close(shown);
     }
+}
+
+// Each sheet, filled and in each of its modes, is read with a name for every control.
+TEST_F(Sheets, EverySheetNamesEachControlForScreenReaders)
+{
+    const auto expectNamed = [](QWidget *sheet, const char *what) {
+        ASSERT_TRUE(sheet) << what;
+        QCoreApplication::processEvents();
+        const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(sheet), UnnamedParts::readerRoles());
+        EXPECT_TRUE(unnamed.isEmpty()) << what << ", no name:\n" << unnamed.join(u'\n').toStdString();
+    };
+    PaneTransfers *transfers = PaneTransfers::of(pane.get());
+    transfers->transfer({s("report.pdf"), s("a.jpg"), s("b.jpg")}, dest, TransferKind::copy);
+    expectNamed(sheets->clashSheet(), "clash");
+    transfers->stopClash();
+
+    TidyPlan plan;
+    plan.id = QUuid::createUuid();
+    plan.folder = dest;
+    FileItem shot = FileItem::fromPath(d("c.jpg"));
+    shot.isScreenshot = true;
+    plan.buckets = {{FileCategory::images, {FileItem::fromPath(d("a.jpg")), shot}},
+                    {FileCategory::installers, {FileItem::fromPath(d("report.pdf"))}}};
+    plan.skipped = {{FileItem::fromPath(d("b.jpg")), QStringLiteral("still downloading")}};
+    PaneItemActions *actions = PaneItemActions::of(pane.get());
+    actions->setTidyPlan(plan);
+    TidySheet *tidy = sheets->tidySheet();
+    expectNamed(tidy, "tidy");
+    if (tidy)
+        tidy->reject();
+
+    actions->renameSelection({d("a.jpg"), d("b.jpg"), d("c.jpg")});
+    BatchRenameSheet *rename = sheets->batchRenameSheet();
+    ASSERT_TRUE(rename);
+    for (const BatchRenameMode mode : {BatchRenameMode::replace, BatchRenameMode::add, BatchRenameMode::number}) {
+        BatchRenameRule rule;
+        rule.mode = mode;
+        rename->setRule(rule);
+        expectNamed(rename, qPrintable(batchRenameModeTitle(mode)));
+    }
+    rename->reject();
 }
 
 }

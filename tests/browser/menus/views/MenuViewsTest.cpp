@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "browser/menus/MenuFeatures.h"
 #include "browser/menus/QuickActions.h"
@@ -222,6 +223,8 @@ TEST_F(MenuViewsTest, TheSymbolSheetTitlesItsFoldersAndAppliesAfterClosing)
     pane->pickSymbol({folder});
     ASSERT_TRUE(QTest::qWaitFor(visibleSheet, 5000));
     EXPECT_EQ(shown->cell(QStringLiteral("heart"))->property("current").toBool(), true);
+    const QString unnamed = UnnamedParts::unnamedIn(shown);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     QTest::keyClick(shown, Qt::Key_Escape);
     EXPECT_FALSE(pane->symbolPickerRequest()) << "Escape cancels";
     EXPECT_EQ(pane->foldersWithPickedSymbol({folder}), QStringList{folder});

@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 
 #include "app/window/BrowserParts.h"
 #include "app/window/ContentView.h"
@@ -203,6 +204,8 @@ TEST_F(AgentsPage, TheAddAServerSheetPlansEachAgentAndAdds)
     EXPECT_EQ(sheet->addButton()->text(), "Add to 3 Agents");
     EXPECT_FALSE(allText(sheet).contains("T0K"));
     EXPECT_TRUE(allText(sheet).contains("claude mcp add --scope user web"));
+    const QString unnamed = UnnamedParts::unnamedIn(sheet);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     sheet->addButton()->click();
     QTest::qWait(10);
     EXPECT_FALSE(view->sheet());

@@ -1,5 +1,6 @@
 #include "../AppsDesktop.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -218,12 +219,18 @@ TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
     ASSERT_TRUE(view);
     ASSERT_EVENTUALLY(AppsModel::shared().hasRead() && !AppsModel::shared().isReading());
     const QString cache = home.path(QStringLiteral(".cache/mytool"));
+    // Each look of the sheet is read with a name for every control.
+    const auto expectNamed = [&view] {
+        const QString unnamed = UnnamedParts::unnamedIn(view->sheet());
+        EXPECT_TRUE(unnamed.isEmpty()) << int(view->sheet()->look()) << ", no name:\n" << unnamed.toStdString();
+    };
 
     // An app that can't go says why; a packaged one gives its package manager's command.
     ASSERT_TRUE(card(view, QStringLiteral("Bash")));
     QTest::mouseClick(card(view, QStringLiteral("Bash"))->button(), Qt::LeftButton);
     ASSERT_TRUE(view->sheet());
     EXPECT_EQ(view->sheet()->look(), UninstallSheet::Look::whyNot);
+    expectNamed();
     view->sheet()->closeButton()->click();
     ASSERT_EVENTUALLY(!view->sheet() && !AppsModel::shared().asking());
     struct PackagedCase {
@@ -249,6 +256,7 @@ TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
         QTest::mouseClick(card(view, QString::fromUtf8(row.name))->button(), Qt::LeftButton);
         ASSERT_EVENTUALLY(view->sheet() && view->sheet()->look() == UninstallSheet::Look::packaged);
         EXPECT_EQ(AppsModel::packageCommand(AppsModel::shared().asking()->facts), row.command);
+        expectNamed();
         EXPECT_TRUE(started.isEmpty());
         view->sheet()->closeButton()->click();
         ASSERT_EVENTUALLY(!view->sheet());
@@ -280,6 +288,7 @@ TEST_F(AppsPage, AnOwnAppGoesToTheTrashWithTheTickedLeftoversAndComesBackOnUndo)
     UninstallSheet *sheet = view->sheet();
     ASSERT_EQ(sheet->tickBoxes().size(), 1);
     EXPECT_EQ(sheet->summaryText(), QStringLiteral("Move My Tool and 1 item to the Trash"));
+    expectNamed();
     sheet->tickBoxes().at(0)->setChecked(false);
     EXPECT_EQ(sheet->summaryText(), QStringLiteral("Move My Tool to the Trash"));
     UninstallPlan replaced = *AppsModel::shared().plan(desktop.myToolEntry);

@@ -1,5 +1,6 @@
 #include "../AppsFixture.h"
 #include "support/Eventually.h"
+#include "support/UnnamedParts.h"
 
 #include "app/ContentState.h"
 #include "app/window/BrowserParts.h"
@@ -141,6 +142,8 @@ TEST_F(OpenInWindowTest, OtherAsksForAnyAppWithSearchAndOpensWithIt)
     ASSERT_EVENTUALLY(find());
     EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Open With"));
     EXPECT_EQ(chooser->shownCount(), 3);
+    const QString unnamed = UnnamedParts::unnamedIn(chooser);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
     chooser->setSearch(QStringLiteral("kon"));
     EXPECT_EQ(chooser->shownCount(), 1);
     ASSERT_TRUE(chooser->current());

@@ -311,13 +311,24 @@ TEST_F(SmartCleanPageTest, ScreenReadersReachEveryControlOfThePageAndItsReviewBy
 {
     BrushUpView *view = openPage();
     waitSearched(view);
-    QSet<QAccessible::Role> roles = UnnamedParts::controls();
+    QSet<QAccessible::Role> roles = UnnamedParts::readerRoles();
     roles << QAccessible::Button << QAccessible::StaticText << QAccessible::List << QAccessible::ListItem;
     EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
-    model->setReviewing(Kind::installers);
-    ASSERT_EVENTUALLY(view->reviewPage());
-    QTest::qWait(20);
-    EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+    // Every review the search found something for.
+    int reviewed = 0;
+    for (const Kind kind : allCases()) {
+        if (!model->suggestion(kind))
+            continue;
+        SCOPED_TRACE(rawValue(kind).toStdString());
+        model->setReviewing(kind);
+        ASSERT_EVENTUALLY(view->reviewPage());
+        QTest::qWait(20);
+        EXPECT_EQ(UnnamedParts::under(QAccessible::queryAccessibleInterface(view), roles).join(u'\n').toStdString(), std::string());
+        view->reviewPage()->header()->backButton()->click();
+        ASSERT_EVENTUALLY(!view->reviewPage());
+        ++reviewed;
+    }
+    EXPECT_GE(reviewed, 4) << "caches, duplicates, installers and big files";
 }
 
 TEST_F(SmartCleanPageTest, FileCommandsNeverActOnThePaneHiddenBehindThePage)

@@ -1,6 +1,7 @@
 #include "../PackageFixture.h"
 #include "support/Eventually.h"
 #include "support/TempHome.h"
+#include "support/UnnamedParts.h"
 #include "support/WithoutPermissionBypass.h"
 
 #include "app/ContentState.h"
@@ -313,6 +314,8 @@ TEST_F(PackagesPage, TheListIsCopiedOrSavedAsSeenInThePreview)
     sheet->tick(PackageTool::go)->click();
     EXPECT_NE(sheet->findChild<QPlainTextEdit *>("preview")->toPlainText(), preview) << "the preview follows the ticks";
     sheet->tick(PackageTool::go)->click();
+    const QString unnamed = UnnamedParts::unnamedIn(sheet);
+    EXPECT_TRUE(unnamed.isEmpty()) << "no name:\n" << unnamed.toStdString();
 
     sheet->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text() + QString(), preview + QString());
