@@ -7,7 +7,9 @@ namespace Counts {
 
 QString text(qint64 count, const QString &one, const QString &many)
 {
-    return (count == 1 ? one : many).arg(QLocale().toString(count));
+    // A form may leave the number out ("Put the screenshot in …"): then it stands as it is.
+    const QString &form = count == 1 ? one : many;
+    return form.contains(QLatin1String("%1")) ? form.arg(QLocale().toString(count)) : form;
 }
 
 QString items(qint64 count)

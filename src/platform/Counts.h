@@ -4,7 +4,7 @@
 
 // Texts where a number meets a noun, read right in English: "1 file", "2 files", "Moved 1
 // item to the Trash". Each caller gives both forms, already translated, with "%1" where the
-// number goes; the number is written in the locale's digits.
+// number goes (a form may leave it out); the number is written in the locale's digits.
 namespace Counts {
 
 QString text(qint64 count, const QString &one, const QString &many);
