@@ -10,7 +10,8 @@
 //     and how often it woke (voluntary context switches). Goal: under 0.05 s.
 //
 // QUENDO_PROGRAM names another program; QUENDO_BENCH_IDLE_SECONDS shortens the idle wait.
-// Prints e.g. "window-100k-peak: insights on 118.2 MiB, insights off 110.5 MiB, empty 88.0 MiB, 302 bytes per item".
+// Prints e.g. "window-100k-peak: insights on 118.2 MiB, insights off 110.5 MiB, empty 88.0 MiB, 302 bytes per item",
+// then the resident memory once settled (window-100k-settled).
 
 #include "support/BenchFixtures.h"
 
@@ -58,16 +59,24 @@ Usage usageOf(qint64 pid)
     return usage;
 }
 
-double peakMiB(qint64 pid)
+// A "Name:   1234 kB" line of /proc/PID/status in MiB; -1 when unread.
+double statusMiB(qint64 pid, const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
+
+// The peak and, once settled, the resident memory now and its anonymous part (the heap).
+struct Memory {
+    double peak = -1;
+    double resident = -1;
+    double anonymous = -1;
+};
 
 // One run of the program on `folder` with a fresh home; `measure` is called once it settled.
 class Run {
@@ -138,12 +147,12 @@ private:
     QProcess m_process;
 };
 
-std::optional<double> peakOn(const QString &program, const QString &base, const QString &folder, bool insights)
+std::optional<Memory> memoryOn(const QString &program, const QString &base, const QString &folder, bool insights)
 {
     Run run(program, base, folder, insights);
     if (!run.settle())
         return std::nullopt;
-    return peakMiB(run.pid());
+    return Memory{statusMiB(run.pid(), "VmHWM"), statusMiB(run.pid(), "VmRSS"), statusMiB(run.pid(), "RssAnon")};
 }
 
 }
@@ -175,16 +184,19 @@ int main(int argc, char **argv)
         image.save(pictures + QStringLiteral("/picture-%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
     }
 
-    const std::optional<double> on = peakOn(program, dir.path(), many, true);
-    const std::optional<double> off = peakOn(program, dir.path(), many, false);
-    const std::optional<double> none = peakOn(program, dir.path(), empty, true);
+    const std::optional<Memory> on = memoryOn(program, dir.path(), many, true);
+    const std::optional<Memory> off = memoryOn(program, dir.path(), many, false);
+    const std::optional<Memory> none = memoryOn(program, dir.path(), empty, true);
     if (!on || !off || !none) {
         std::fprintf(stderr, "window-memory-idle: the program did not settle\n");
         return 1;
     }
     std::printf("window-100k-peak: insights on %.1f MiB, insights off %.1f MiB, empty folder %.1f MiB, "
                 "%.0f bytes per item with insights (goal %.0f MiB)\n",
-                *on, *off, *none, (*on - *none) * 1024 * 1024 / kItems, kPeakGoalMiB);
+                on->peak, off->peak, none->peak, (on->peak - none->peak) * 1024 * 1024 / kItems, kPeakGoalMiB);
+    std::printf("window-100k-settled: resident %.1f MiB (heap and other private memory %.1f MiB) with insights, "
+                "%.1f MiB (%.1f MiB) on the empty folder\n",
+                on->resident, on->anonymous, none->resident, none->anonymous);
 
     const double seconds = qEnvironmentVariableIsSet("QUENDO_BENCH_IDLE_SECONDS")
         ? qEnvironmentVariable("QUENDO_BENCH_IDLE_SECONDS").toDouble()

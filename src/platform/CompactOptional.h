@@ -99,7 +99,7 @@ private:
     T m_value;
 };
 
-// A large value most records lack (a folder's summary among files), kept behind a shared
+// A large value most records lack (a folder's summary among files), kept behind one shared
 // pointer that copies of the record share. It is read-only: a change assigns a new value.
 template <typename T>
 class BoxedOptional {
@@ -108,8 +108,8 @@ public:
 
     BoxedOptional() = default;
     BoxedOptional(std::nullopt_t) { }
-    BoxedOptional(const T &value) : m_value(std::make_shared<const T>(value)) { }
-    BoxedOptional(const std::optional<T> &value) : m_value(value ? std::make_shared<const T>(*value) : nullptr) { }
+    BoxedOptional(const T &value) : m_box(new Box(value)) { }
+    BoxedOptional(const std::optional<T> &value) : m_box(value ? new Box(*value) : nullptr) { }
 
     BoxedOptional &operator=(std::nullopt_t)
     {
@@ -117,46 +117,52 @@ public:
         return *this;
     }
 
-    bool has_value() const { return bool(m_value); }
+    bool has_value() const { return bool(m_box); }
     explicit operator bool() const { return has_value(); }
-    const T &operator*() const { return *m_value; }
-    const T *operator->() const { return m_value.get(); }
+    const T &operator*() const { return m_box->value; }
+    const T *operator->() const { return &m_box->value; }
     const T &value() const
     {
-        if (!m_value)
+        if (!m_box)
             throw std::bad_optional_access();
-        return *m_value;
+        return m_box->value;
     }
     template <typename U>
     T value_or(U &&otherwise) const
     {
-        return m_value ? *m_value : T(std::forward<U>(otherwise));
+        return m_box ? m_box->value : T(std::forward<U>(otherwise));
     }
-    void reset() { m_value.reset(); }
+    void reset() { m_box.reset(); }
     template <typename... Args>
     const T &emplace(Args &&...args)
     {
-        m_value = std::make_shared<const T>(T(std::forward<Args>(args)...));
-        return *m_value;
+        m_box = new Box(T(std::forward<Args>(args)...));
+        return m_box->value;
     }
 
-    operator std::optional<T>() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
+    operator std::optional<T>() const { return m_box ? std::optional<T>(m_box->value) : std::nullopt; }
 
     friend bool operator==(const BoxedOptional &a, const BoxedOptional &b)
     {
-        if (a.m_value == b.m_value)
+        if (a.m_box == b.m_box)
             return true;
-        return a.m_value && b.m_value && *a.m_value == *b.m_value;
+        return a.m_box && b.m_box && a.m_box->value == b.m_box->value;
     }
     friend bool operator==(const BoxedOptional &a, std::nullopt_t) { return !a.has_value(); }
     friend bool operator==(const BoxedOptional &a, const std::optional<T> &b)
     {
-        return a.has_value() == b.has_value() && (!b || *a.m_value == *b);
+        return a.has_value() == b.has_value() && (!b || a.m_box->value == *b);
     }
-    friend bool operator==(const BoxedOptional &a, const T &b) { return a.m_value && *a.m_value == b; }
+    friend bool operator==(const BoxedOptional &a, const T &b) { return a.m_box && a.m_box->value == b; }
 
 private:
-    std::shared_ptr<const T> m_value;
+    // One pointer with its count beside the value (a std::shared_ptr is two).
+    struct Box : QSharedData {
+        explicit Box(const T &given) : value(given) { }
+        explicit Box(T &&given) : value(std::move(given)) { }
+        T value;
+    };
+    QExplicitlySharedDataPointer<const Box> m_box;
 };
 
 // A text most records leave empty (a link's target folder, a picked symbol): one pointer,

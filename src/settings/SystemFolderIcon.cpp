@@ -53,10 +53,11 @@ QImage renderIcon(int side)
     return image;
 }
 
-const QImage &measuredImage()
+// The picture the icon's colour and face are measured on (at 256 and 32 pixels, from this
+// finer drawing); not kept.
+QImage measuredImage()
 {
-    static const QImage image = renderIcon(1024);
-    return image;
+    return renderIcon(512);
 }
 
 // Platforms without a desktop theme (offscreen, bare X11) know neither the theme nor where
@@ -173,16 +174,32 @@ QRectF faceRectOf(const QImage &icon)
     return fallbackFaceRect();
 }
 
+namespace {
+
+struct Measured {
+    Hsb reference;
+    QRectF face;
+};
+
+const Measured &measured()
+{
+    static const Measured once = [] {
+        const QImage image = measuredImage();
+        return Measured{referenceOf(image), faceRectOf(image)};
+    }();
+    return once;
+}
+
+}
+
 Hsb reference()
 {
-    static const Hsb measured = referenceOf(measuredImage());
-    return measured;
+    return measured().reference;
 }
 
 QRectF faceRect()
 {
-    static const QRectF measured = faceRectOf(measuredImage());
-    return measured;
+    return measured().face;
 }
 
 Recolour recolourFor(std::optional<quint32> tint, const Hsb &ref)

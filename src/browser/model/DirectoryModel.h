@@ -399,6 +399,11 @@ Q_SIGNALS:
     void displayRowsReset();
     void displayRowsPatched(const QList<int> &rows);
     void groupedRowsChanged();
+    // A long listing's values are about to change in place: a view holding the listing
+    // (items()) lets go of it, so that it is not copied for the change, and takes
+    // items() again on shownItemsReturned, which follows before any other signal.
+    void shownItemsLending();
+    void shownItemsReturned();
 
 private:
     // Back or forward one stop: the place left goes on the other stack.
@@ -538,8 +543,14 @@ private:
     static int positionIn(const QHash<QString, int> &positions, const QString &listedFolder, qsizetype count,
                           const QString &path);
     void flushStats();
+    // Merges `stats` into m_items itself when every other holder of the listing is one that
+    // takes the change anyway (this model's shown lists and the views); none when another
+    // still holds it (a worker), and m_items is left as it was.
+    std::optional<PatchedListing> patchInPlace(const PendingStats &stats);
     void applyStats(const PendingStats &stats, std::optional<PatchedListing> patched);
     void finishFolderStats(const std::shared_ptr<StatsRun> &run);
+    // Ends a run whose end waited for results still to be merged.
+    void finishAfterFlush();
     void refreshAvailableSpace(const QString &folder);
     void watchNewPictures(const QDateTime &now);
     void lookForNewPictures(quint64 generation, const QDateTime &deadline, const QStringList &pictures,
@@ -696,11 +707,16 @@ private:
     bool m_statsPatchInFlight = false;
     quint64 m_statsPatchGeneration = 0;
     std::shared_ptr<StatsRun> m_finishAfterPatch;
+    // Since when results have waited for a worker to let go of the long listing (monotonic
+    // seconds), so as to change it in place rather than copy it; below 0 when none wait.
+    double m_statsWaitingSince = -1;
     quint64 m_spaceGeneration = 0;
     quint64 m_newImagesGeneration = 0;
     quint64 m_insideGeneration = 0;
     Clock::Handle m_newImagesTimer = 0;
-    QHash<QString, std::pair<std::optional<QDateTime>, bool>> m_screenshotsInside;
+    // Pictures asked about, by folder and then by name (the listing's own name texts):
+    // the date they had and whether they are screenshots.
+    QHash<QString, QHash<QString, std::pair<std::optional<QDateTime>, bool>>> m_screenshotsInside;
 
     QSet<QString> m_openInPlace;
     QSet<QString> m_openGroupsInPlace;

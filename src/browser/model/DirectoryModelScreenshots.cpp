@@ -103,14 +103,16 @@ void DirectoryModel::checkScreenshotsInside()
             for (const FileItem &item : items) {
                 if (!isCandidate(item) || !Screenshots::hasScreenshotExtension(item.name))
                     continue;
-                const QString path = item.path();
-                const auto answer = answers.constFind(path);
-                if (answer != answers.cend() && answer->first == item.modified) {
-                    if (answer->second)
-                        sorted.known.append(path);
-                } else {
-                    sorted.toCheck.append({path, item.modified});
+                std::optional<bool> known; // the earlier answer, while the picture is unchanged
+                if (const auto inFolder = answers.constFind(item.folder); inFolder != answers.cend()) {
+                    const auto answer = inFolder->constFind(item.name);
+                    if (answer != inFolder->cend() && answer->first == item.modified)
+                        known = answer->second;
                 }
+                if (!known)
+                    sorted.toCheck.append({item.path(), item.modified});
+                else if (*known)
+                    sorted.known.append(item.path());
             }
             return sorted;
         },
@@ -142,7 +144,10 @@ void DirectoryModel::checkScreenshotBatch(quint64 generation,
                 return;
             QStringList marked;
             for (const auto &[path, modified, isScreenshot] : answers) {
-                model->m_screenshotsInside.insert(path, {modified, isScreenshot});
+                // Keyed by the listed item's own name text, so the answers hold no text of their own.
+                const int index = model->positionOf(path);
+                const QString name = index >= 0 ? model->m_items.at(index).name : PaneModel::fileName(path);
+                model->m_screenshotsInside[PaneModel::parentPath(path)].insert(name, {modified, isScreenshot});
                 if (isScreenshot)
                     marked.append(path);
             }

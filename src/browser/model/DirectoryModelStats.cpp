@@ -17,6 +17,9 @@ constexpr int kSummaryWidth = 4;
 constexpr int kSizesWidth = 3;
 // Results arriving within this long of the first unmerged one reach the items together.
 constexpr double kStatsFlushDelay = 0.1;
+// Results wait at most this long for a worker reading a long listing to finish, after
+// which the listing is copied and patched instead of changed in place.
+constexpr double kStatsWaitForReaders = 1.0;
 
 QStringList foldersToMeasure(const QList<std::pair<QString, std::optional<QDateTime>>> &folders,
                              const QHash<QString, FolderStats> &cache, bool onlyStale)
@@ -61,6 +64,7 @@ void DirectoryModel::stopFolderStats()
     ++m_statsPatchGeneration;
     m_statsPatchInFlight = false;
     m_finishAfterPatch.reset();
+    m_statsWaitingSince = -1;
 }
 
 void DirectoryModel::startFolderStats(bool onlyStale)
@@ -202,13 +206,34 @@ void DirectoryModel::flushStats()
         return;
     if (m_statsPatchInFlight)
         return; // what came meanwhile is flushed when the patch in flight lands
-    const PendingStats stats{std::exchange(m_pendingSummaries, {}), std::exchange(m_pendingSizes, {})};
+    auto takePending = [this] {
+        m_statsWaitingSince = -1;
+        return PendingStats{std::exchange(m_pendingSummaries, {}), std::exchange(m_pendingSizes, {})};
+    };
     if (m_items.size() < kArrangeOnWorker || m_items.isDetached()) {
-        applyStats(stats, std::nullopt);
+        applyStats(takePending(), std::nullopt);
+        finishAfterFlush();
         return;
     }
-    // The listing is shared with the shown lists and the views: patching it means copying
-    // it, which for a long listing would hold the main thread for tens of milliseconds.
+    // The listing is shared with the shown lists and the views, which all take the change:
+    // patched in place, it is never held twice.
+    if (std::optional<PatchedListing> patched = patchInPlace(PendingStats{m_pendingSummaries, m_pendingSizes})) {
+        applyStats(takePending(), std::move(patched));
+        finishAfterFlush();
+        return;
+    }
+    // A worker still reads it (a tally, an arrangement) and soon lets go: the results wait.
+    const double now = Clock::shared().monotonic();
+    if (m_statsWaitingSince < 0)
+        m_statsWaitingSince = now;
+    // At the end of a run the figures are merged at once: nobody waits on the last ones.
+    if (!m_finishAfterPatch && now - m_statsWaitingSince < kStatsWaitForReaders) {
+        scheduleStatsFlush();
+        return;
+    }
+    const PendingStats stats = takePending();
+    // Held longer: it is copied and patched on a worker, since copying a long listing here
+    // would hold the main thread for tens of milliseconds.
     m_statsPatchInFlight = true;
     const quint64 generation = ++m_statsPatchGeneration;
     PaneModel::runInBackground<PatchedListing>(
@@ -250,6 +275,44 @@ void DirectoryModel::flushStats()
         });
 }
 
+std::optional<DirectoryModel::PatchedListing> DirectoryModel::patchInPlace(const PendingStats &stats)
+{
+    QList<QList<FileItem> *> lent;
+    auto lend = [&](QList<FileItem> &list) {
+        if (&list != &m_items && list.isSharedWith(m_items)) {
+            list = QList<FileItem>();
+            lent.append(&list);
+        }
+    };
+    for (QList<FileItem> &list : m_remembered)
+        lend(list);
+    for (std::optional<ListedCache> *cache : {&m_listedCache, &m_lastArranged}) {
+        if (*cache) {
+            lend((*cache)->base);
+            lend((*cache)->items);
+        }
+    }
+    for (std::optional<QList<FileItem>> *list : {&m_displayRows, &m_shownFromMemory}) {
+        if (*list)
+            lend(**list);
+    }
+    for (PreArranged &arranged : m_rememberedArranged) {
+        lend(arranged.merged);
+        lend(arranged.base);
+    }
+    Q_EMIT shownItemsLending();
+    std::optional<PatchedListing> patched;
+    if (m_items.isDetached()) {
+        const bool changed = mergePendingStats(m_items, m_itemPositions, m_listedFolder, stats);
+        patched = PatchedListing{m_items, changed};
+    }
+    // Each holder takes the listing back, changed or not.
+    for (QList<FileItem> *list : std::as_const(lent))
+        *list = m_items;
+    Q_EMIT shownItemsReturned();
+    return patched;
+}
+
 void DirectoryModel::applyStats(const PendingStats &stats, std::optional<PatchedListing> patched)
 {
     // m_items first, then the shown lists: a shown list that is the listing itself then
@@ -284,19 +347,28 @@ void DirectoryModel::applyStats(const PendingStats &stats, std::optional<Patched
         if (remembered != m_remembered.end() && remembered->isSharedWith(*before))
             *remembered = m_items;
     }
-    // The views have taken the changed lists: the previous one is freed off this thread.
-    if (before)
+    // The views have taken the changed lists: the previous one is freed off this thread
+    // (none when it was changed in place).
+    if (before && !before->isSharedWith(m_items))
         PaneModel::releaseInBackground(std::move(*before), m_items.size());
+}
+
+void DirectoryModel::finishAfterFlush()
+{
+    if (std::shared_ptr<StatsRun> run = std::exchange(m_finishAfterPatch, nullptr))
+        finishFolderStats(run);
 }
 
 void DirectoryModel::finishFolderStats(const std::shared_ptr<StatsRun> &run)
 {
     if (run != m_statsRun)
         return;
+    m_finishAfterPatch = run; // the last results are merged without waiting
     flushStats();
-    if (m_statsPatchInFlight) {
+    if (m_statsPatchInFlight || !m_pendingSummaries.isEmpty() || !m_pendingSizes.isEmpty()) {
         m_finishAfterPatch = run; // sizes are in only once that patch has landed
         return;
     }
+    m_finishAfterPatch.reset();
     assign(m_isComputingSizes, false, &DirectoryModel::isComputingSizesChanged);
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 PaneItemModel::PaneItemModel(DirectoryModel *pane, Layout layout, QObject *parent)
     : QAbstractItemModel(parent)
@@ -30,6 +31,17 @@ PaneItemModel::PaneItemModel(DirectoryModel *pane, Layout layout, QObject *paren
             again();
     });
     connect(pane, &DirectoryModel::shownItemsPatched, this, &PaneItemModel::patch);
+    // The listing changes in place only while nobody else holds it.
+    connect(pane, &DirectoryModel::shownItemsLending, this, [this] {
+        if (!m_items.isEmpty() && m_items.isSharedWith(m_pane->items())) {
+            m_items = QList<FileItem>();
+            m_lent = true;
+        }
+    });
+    connect(pane, &DirectoryModel::shownItemsReturned, this, [this] {
+        if (std::exchange(m_lent, false))
+            m_items = m_pane->items();
+    });
     rebuild();
 }
 

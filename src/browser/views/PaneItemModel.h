@@ -92,6 +92,7 @@ private:
     QPointer<DirectoryModel> m_pane;
     Layout m_layout;
     bool m_grouped = false;
+    bool m_lent = false; // m_items handed back to the pane while it changes in place
 
     // Icons: sections over m_items (non-grouped) or m_items + m_groups (grouped).
     QList<IconGrid::Section> m_sections;
