@@ -1,7 +1,8 @@
 // A workspace of 20 folders (one of 100,000 files) and 200 files, its page shown with its
 // views (offscreen, in the folder-card look): the time from opening the page to the page
 // complete (cards, changed lately, sizes), the time to its first cards drawn, the longest
-// turn of the main thread meanwhile, and how often the page's views were built again while
+// turn of the main thread meanwhile (its wall time, and the processor time the busiest turn
+// took), and how often the page's views were built again while
 // the counts and sizes came in (each size is taken by its card in place). The peer is du -s
 // over the same folders in the same run.
 #include "app/ContentState.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -31,10 +33,20 @@ constexpr int kSmallFolderFiles = 300;
 constexpr int kFiles = 200;
 constexpr int kRuns = 3;
 
+// The main thread's own processor time: on a busy machine a turn's wall time is mostly
+// waiting for a core, its processor time what the page itself spent.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Figures {
     double firstCardsMs = 0;
     double completeMs = 0;
     double longestTurnMs = 0;
+    double longestTurnCpuMs = 0; // the most processor time one turn took
     int builds = 0;      // times the views were built, the first included
     int inPlace = 0;     // times the cards took new facts where they stand
 };
@@ -58,15 +70,20 @@ Figures openPage(Workspaces &store, const QUuid &id, Defaults &defaults, Content
     // A zero timer fires once per turn of the loop; the gap between two fires is the
     // longest the loop was busy.
     QElapsedTimer turn;
+    double turnCpu = 0;
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         figures.longestTurnMs = std::max(figures.longestTurnMs, turn.nsecsElapsed() / 1e6);
         turn.restart();
+        const double cpu = threadCpuMs();
+        figures.longestTurnCpuMs = std::max(figures.longestTurnCpuMs, cpu - turnCpu);
+        turnCpu = cpu;
     });
     QEventLoop loop;
     QObject::connect(model, &WorkspacePage::loadFinished, &loop, &QEventLoop::quit);
     turn.start();
+    turnCpu = threadCpuMs();
     ticker.start();
     loop.exec();
     // The last facts reach the cards on the next turn.
@@ -132,8 +149,9 @@ int main(int argc, char **argv)
     std::printf("workspace-page-200 (%lld folders, %lld files): complete %.0f ms, du -s %.0f ms, ratio %.2f\n",
                 (long long)w.folders.size(), (long long)w.files.size(), median(&Figures::completeMs), peer,
                 median(&Figures::completeMs) / peer);
-    std::printf("workspace-page-200: first cards drawn %.1f ms (goal 100 ms), longest main-thread turn %.1f ms (goal 16 ms)\n",
-                median(&Figures::firstCardsMs), median(&Figures::longestTurnMs));
+    std::printf("workspace-page-200: first cards drawn %.1f ms (goal 100 ms), longest main-thread turn %.1f ms (goal 16 ms), "
+                "%.1f ms of processor time at most\n",
+                median(&Figures::firstCardsMs), median(&Figures::longestTurnMs), median(&Figures::longestTurnCpuMs));
     std::printf("workspace-page-200: views built %.0f times while loading, cards updated in place %.0f times\n",
                 median(&Figures::builds), median(&Figures::inPlace));
     return 0;

@@ -42,6 +42,7 @@ public:
     void set(IconSize size, const QPixmap &icon, const Lines &lines, bool dimmed, bool selected);
     void setSelected(bool selected);
     const Lines &lines() const { return m_lines; }
+    const QPixmap &icon() const { return m_icon; }
     bool isDimmed() const { return m_dimmed; }
     bool isSelected() const { return m_selected; }
     QToolButton *moreButton() const { return m_more; }

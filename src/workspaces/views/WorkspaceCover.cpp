@@ -1,6 +1,7 @@
 #include "workspaces/views/WorkspaceCover.h"
 
 #include "settings/FolderIcon.h"
+#include "settings/FolderStyle.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
@@ -195,7 +196,17 @@ QPixmap WorkspaceCover::iconPixmap(quint32 colour, double width, double dpr)
 
 void WorkspaceCover::placeIcon()
 {
-    m_icon->setPixmap(iconPixmap(m_colour, kCoverIcon, devicePixelRatioF()));
+    // New counts and sizes set the cover again and again while a page loads; the icon is
+    // the same unless its colour, the screen or the folders' look changed.
+    const QString key = QStringLiteral("%1/%2/%3/%4")
+                            .arg(m_colour)
+                            .arg(devicePixelRatioF())
+                            .arg(ThemePalette::current().flatFolders)
+                            .arg(FolderStyles::rawValue(FolderStyles::current()));
+    if (key != m_iconKey) {
+        m_iconKey = key;
+        m_icon->setPixmap(iconPixmap(m_colour, kCoverIcon, devicePixelRatioF()));
+    }
     m_icon->adjustSize();
     m_icon->move(kCoverSide, kBandHeight - int(kCoverIconRise));
     m_icon->raise();

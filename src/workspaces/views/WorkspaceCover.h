@@ -51,6 +51,7 @@ private:
     QLabel *m_stats;
     QLabel *m_icon;
     quint32 m_colour = 0;
+    QString m_iconKey; // what the icon shown was drawn for: it is drawn again only when that changes
     QString m_fullDescription;
     QString m_fullStats;
     std::function<void()> m_onAddDescription;

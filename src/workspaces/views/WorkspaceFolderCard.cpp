@@ -111,9 +111,14 @@ WorkspaceFolderCard::WorkspaceFolderCard(std::function<void()> open, WorkspaceMe
 void WorkspaceFolderCard::set(const WorkspacePage::Card &card, quint32 workspaceColour, IconSize size,
                               const QDateTime &now)
 {
+    // Facts arrive one folder at a time while a page loads: a card whose size is the same
+    // keeps its place, so the page around it is not laid out again.
+    const bool resized = size != m_size || !m_wasSet;
+    m_wasSet = true;
     m_card = card;
     m_colour = workspaceColour;
     m_size = size;
+    const int pillWidth = m_pill->sizeHint().width();
     const QString name = WorkspaceTexts::displayName(card.folder.path());
     using Kind = WorkspaceItemState::Kind;
     switch (card.folder.state.kind) {
@@ -146,8 +151,10 @@ void WorkspaceFolderCard::set(const WorkspacePage::Card &card, quint32 workspace
     }
     m_more->setVisible(large());
     m_more->setAccessibleName(tr("More for %1", "Accessibility: a workspace folder card's More button").arg(name));
-    updateGeometry();
-    placeChildren();
+    if (resized)
+        updateGeometry();
+    if (resized || m_pill->sizeHint().width() != pillWidth)
+        placeChildren();
     update();
 }
 
@@ -209,9 +216,14 @@ void WorkspaceFolderCard::placeChildren()
         const QRectF face = FolderCaptions::faceRect(systemFolderLook(), w(), SystemFolderIcon::faceRect());
         m_more->setGeometry(int(left + face.right() - 6 * s - 24), int(kCardPadTop + face.top() + 6 * s), 24, 24);
         const bool dark = darkFaceText();
-        m_more->setIcon(QIcon(Symbols::pixmap(QStringLiteral("ellipsis.circle"), int(16 * s),
-                                              dark ? QColor(Qt::black) : QColor(Qt::white), devicePixelRatioF())));
-        m_more->setIconSize(QSize(int(16 * s), int(16 * s)));
+        const int side = int(16 * s);
+        const QString iconKey = QStringLiteral("%1/%2/%3").arg(side).arg(dark).arg(devicePixelRatioF());
+        if (iconKey != m_moreIconKey) {
+            m_moreIconKey = iconKey;
+            m_more->setIcon(QIcon(Symbols::pixmap(QStringLiteral("ellipsis.circle"), side,
+                                                  dark ? QColor(Qt::black) : QColor(Qt::white), devicePixelRatioF())));
+            m_more->setIconSize(QSize(side, side));
+        }
     }
 }
 

@@ -54,6 +54,8 @@ private:
     WorkspacePage::Card m_card;
     quint32 m_colour = 0;
     IconSize m_size = IconSize::medium;
+    bool m_wasSet = false;
     WorkspacePill *m_pill;
     QToolButton *m_more = nullptr;
+    QString m_moreIconKey; // what the More button's icon was drawn for
 };

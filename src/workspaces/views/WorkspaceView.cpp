@@ -154,6 +154,9 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
       m_bookmarksUI(BookmarksUI::shared()), m_bookmarks(m_bookmarksUI.store()), m_id(m_page->workspaceID())
 {
     liveWorkspaceViews().append(this);
+    m_frameWait = new QTimer(this);
+    m_frameWait->setSingleShot(true);
+    connect(m_frameWait, &QTimer::timeout, this, &WorkspaceView::takeTurn);
     setObjectName(QStringLiteral("workspaceView"));
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -243,6 +246,11 @@ WorkspaceView::WorkspaceView(ContentState &window, std::unique_ptr<WorkspacePage
     connect(m_page.get(), &WorkspacePage::cardsChanged, this, &WorkspaceView::scheduleFacts);
     connect(m_page.get(), &WorkspacePage::filesChanged, this, &WorkspaceView::scheduleFileFacts);
     connect(m_page.get(), &WorkspacePage::recentChanged, this, &WorkspaceView::scheduleRecent);
+    // The last facts of a load are not held back for the frame.
+    connect(m_page.get(), &WorkspacePage::loadFinished, this, [this] {
+        if (m_frameWait->isActive())
+            scheduleTurn();
+    });
     connect(m_page.get(), &WorkspacePage::pinKeysChanged, this, &WorkspaceView::followPinKeys);
     for (auto signal : {&WorkspacePage::resultsChanged, &WorkspacePage::tabChanged, &WorkspacePage::queryChanged})
         connect(m_page.get(), signal, this, &WorkspaceView::scheduleRedraw);
@@ -370,12 +378,12 @@ void WorkspaceView::scheduleRedraw()
 
 void WorkspaceView::scheduleFacts()
 {
-    scheduleTurn();
+    scheduleTurn(false);
 }
 
 void WorkspaceView::scheduleFileFacts()
 {
-    scheduleTurn();
+    scheduleTurn(false);
 }
 
 void WorkspaceView::scheduleRecent()
@@ -398,20 +406,37 @@ void WorkspaceView::followPinKeys()
         scheduleRedraw();
 }
 
-void WorkspaceView::scheduleTurn()
+// Counts and sizes come in one folder at a time, often many in a few milliseconds: they are
+// taken together, at most once a frame. Anything else is taken on the next turn.
+void WorkspaceView::scheduleTurn(bool soon)
 {
-    if (m_redrawPending)
-        return;
-    m_redrawPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!m_redrawPending)
-            return;
-        if (!m_fullRedraw && updateFactsInPlace()) {
-            m_redrawPending = false;
-            return;
+    if (m_redrawPending) {
+        // Facts held for the frame go with what can't wait.
+        if (soon && m_frameWait->isActive()) {
+            m_frameWait->stop();
+            QTimer::singleShot(0, this, [this] { takeTurn(); });
         }
-        redraw();
-    });
+        return;
+    }
+    m_redrawPending = true;
+    const qint64 wait = !soon && m_lastTurn.isValid() ? kFrameMs - m_lastTurn.elapsed() : 0;
+    if (wait > 0)
+        m_frameWait->start(int(wait));
+    else
+        QTimer::singleShot(0, this, [this] { takeTurn(); });
+}
+
+void WorkspaceView::takeTurn()
+{
+    if (!m_redrawPending)
+        return;
+    m_frameWait->stop();
+    m_lastTurn.start();
+    if (!m_fullRedraw && updateFactsInPlace()) {
+        m_redrawPending = false;
+        return;
+    }
+    redraw();
 }
 
 // Only the counts, sizes and dates of the same folders changed: each card shown takes its
@@ -445,14 +470,23 @@ bool WorkspaceView::updateFactsInPlace()
             }
         }
     }
-    for (const WorkspacePage::Card &card : cards)
+    // Only the cards and tiles whose facts changed take them: the rest are not drawn again.
+    for (int i = 0; i < cards.size(); ++i) {
+        const WorkspacePage::Card &card = cards.at(i);
+        if (card == m_builtCards.at(i))
+            continue;
         if (const auto update = m_cardUpdates.constFind(card.folder.id); update != m_cardUpdates.cend())
             (*update)(card);
+    }
     m_builtCards = cards;
     if (filesChanged) {
-        for (const WorkspacePage::FileEntry &entry : files)
+        for (int i = 0; i < files.size(); ++i) {
+            const WorkspacePage::FileEntry &entry = files.at(i);
+            if (entry == m_builtFiles.at(i))
+                continue;
             if (const auto update = m_fileUpdates.constFind(entry.file.id); update != m_fileUpdates.cend())
                 (*update)(entry);
+        }
         m_builtFiles = files;
     }
     if (m_recentPending) {
@@ -892,11 +926,15 @@ QWidget *WorkspaceView::folderView(const Workspace &workspace)
             side->set(size, iconOf(card), lines, !found, false);
             if (found)
                 m_cardUpdates.insert(folder.id, [side = QPointer<SideCard>(side), foundLines, iconOf, size, name,
+                                                 drawn = std::make_shared<WorkspacePage::Card>(card),
                                                  this](const WorkspacePage::Card &c) {
                     if (!side)
                         return;
                     const SideCard::Lines now = foundLines(c, QDateTime::currentDateTime());
-                    side->set(size, iconOf(c), now, false, false);
+                    // The icon is drawn again only for a new colour or symbol, not for a count.
+                    const bool sameIcon = c.colour == drawn->colour && c.symbol == drawn->symbol;
+                    *drawn = c;
+                    side->set(size, sameIcon ? side->icon() : iconOf(c), now, false, false);
                     side->setAccessibleName(tr("%1, folder, %2", "Accessibility: a workspace folder card").arg(name, now.detail));
                 });
             grid->addItem(side);

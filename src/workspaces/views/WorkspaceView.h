@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmark.h"
 #include "workspaces/WorkspacePage.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +22,7 @@ class PeekOverlay;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class ToastOverlay;
 class WorkspaceCover;
@@ -146,7 +148,9 @@ private:
     // Pin keys arrived: a redraw only when a file shown changes its pinned look.
     void followPinKeys();
     QList<bool> pinnedLooks() const;
-    void scheduleTurn();
+    // `soon`: on the next turn; else facts wait for the frame (kFrameMs after the last turn).
+    void scheduleTurn(bool soon = true);
+    void takeTurn();
     bool updateFactsInPlace();
     void updateCover(const Workspace &workspace);
     void followWidth();
@@ -189,6 +193,9 @@ private:
     std::optional<QUuid> m_selectedFile;
     bool m_dropTargeted = false;
     bool m_redrawPending = false;
+    static constexpr int kFrameMs = 16;
+    QTimer *m_frameWait = nullptr; // holds arriving facts until the frame is over
+    QElapsedTimer m_lastTurn;      // since the page last took what changed
     bool m_fullRedraw = false; // a change since the last build that the cards can't take in place
     QList<WorkspacePage::Card> m_builtCards; // the cards the content was built from
     QHash<QUuid, std::function<void(const WorkspacePage::Card &)>> m_cardUpdates; // by folder id

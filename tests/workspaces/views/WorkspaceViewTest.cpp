@@ -10,6 +10,7 @@
 #include "browser/fileops/FileClipboard.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
+#include "browser/views/SizeText.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
@@ -47,6 +48,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QToolButton>
 #include <QUndoStack>
@@ -939,6 +941,91 @@ TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
         EXPECT_EQ(builds, 0);
         recentGo->store(true);
         QTest::qWait(50);
+        view.reset();
+    }
+}
+
+// Sizes come in one folder at a time while the others are still measured: the card of the
+// folder measured shows its size, and no other folder's card is drawn again for it.
+TEST_F(WorkspaceViewTest, ASizeRedrawsOnlyTheCardOfItsFolderInEveryLook)
+{
+    struct Look {
+        const char *name;
+        bool asTiles;
+        bool asCards;
+    };
+    constexpr qint64 kAlphaSize = 5'000'000;
+    for (const Look look : {Look{"tiles", true, false}, Look{"cards", true, true}, Look{"list", false, false}}) {
+        SCOPED_TRACE(look.name);
+        const QUuid id = make(QStringLiteral("Sizes %1").arg(QLatin1String(look.name)), {alpha, beta, notes});
+        settings->setWorkspaceDocumentsAsTiles(look.asTiles);
+        settings->setWorkspaceTilesAsCards(look.asCards);
+        // Each folder's size waits on its own gate.
+        const Gate alphaGo = closedGate();
+        const Gate betaGo = closedGate();
+        const GatesOpenOnLeave release{alphaGo, betaGo};
+        WorkspacePage::Loader loader = fakeLoader();
+        loader.size = [this, alphaGo, betaGo](const QString &folder, const std::atomic_bool *) {
+            const bool isAlpha = QDir::cleanPath(folder) == QDir::cleanPath(alpha);
+            waitAt(isAlpha ? alphaGo : betaGo);
+            return std::optional<qint64>(isAlpha ? kAlphaSize : 7'000'000);
+        };
+        window->panes().setOpenWorkspace(id);
+        auto page = std::make_unique<WorkspacePage>(id, store(), Defaults::shared(), WorkspaceDesktopSearch::none(), loader);
+        page->refresh();
+        view = std::make_unique<WorkspaceView>(*window, std::move(page));
+        view->resize(700, 800);
+        view->show();
+        // The counts and changed lately are in and drawn; the sizes are still out.
+        ASSERT_EVENTUALLY(view->page().recent().has_value()
+                          && std::all_of(view->page().cards().cbegin(), view->page().cards().cend(),
+                                         [](const WorkspacePage::Card &c) { return c.itemCount.has_value(); }));
+        QTest::qWait(100);
+        // The widget that shows a folder in this look, and the size it shows.
+        const auto shownFor = [&](const QString &folder) -> QWidget * {
+            for (QWidget *w : view->content()->findChildren<QWidget *>()) {
+                if (auto *tile = qobject_cast<WorkspaceFolderCard *>(w); tile && tile->card().folder.path() == folder)
+                    return tile;
+                if (auto *row = qobject_cast<FolderRow *>(w); row && row->card().folder.path() == folder)
+                    return row;
+                if (auto *side = qobject_cast<SideCard *>(w); side && side->toolTip() == folder)
+                    return side;
+            }
+            return nullptr;
+        };
+        const auto sizeShown = [](QWidget *w) {
+            if (auto *tile = qobject_cast<WorkspaceFolderCard *>(w))
+                return tile->sizeCaption();
+            if (auto *row = qobject_cast<FolderRow *>(w))
+                return row->sizeText();
+            return qobject_cast<SideCard *>(w)->lines().detail;
+        };
+        QWidget *alphaCard = shownFor(alpha);
+        QWidget *betaCard = shownFor(beta);
+        ASSERT_TRUE(alphaCard && betaCard);
+        struct PaintCount : QObject {
+            QHash<QObject *, int> paints;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints[watched];
+                return false;
+            }
+        } counter;
+        alphaCard->installEventFilter(&counter);
+        betaCard->installEventFilter(&counter);
+
+        alphaGo->store(true);
+        ASSERT_EVENTUALLY(sizeShown(alphaCard).contains(SizeText::byteCount(kAlphaSize)));
+        ASSERT_EVENTUALLY(counter.paints.value(alphaCard) > 0);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints.value(betaCard), 0) << "the folder still measured is not drawn again";
+        EXPECT_FALSE(sizeShown(betaCard).contains(SizeText::byteCount(7'000'000)));
+        EXPECT_EQ(shownFor(alpha), alphaCard) << "the card took its size where it stands";
+        betaGo->store(true);
+        ASSERT_EVENTUALLY(!view->page().isLoading());
+        alphaCard->removeEventFilter(&counter);
+        betaCard->removeEventFilter(&counter);
         view.reset();
     }
 }
