@@ -879,16 +879,23 @@ TEST_F(WorkspaceViewTest, FileFactsAndChangedLatelyArriveWithoutBuildingThePageA
     }
 }
 
+namespace {
+
+// The three looks a workspace's documents take: tiles, cards and a list.
+struct DocumentsLook {
+    const char *name;
+    bool asTiles;
+    bool asCards;
+};
+constexpr DocumentsLook kDocumentsLooks[] = {{"tiles", true, false}, {"cards", true, true}, {"list", false, false}};
+
+}
+
 // Counts and sizes come in one folder at a time: each card takes its own where it stands,
 // and the page's views are not built again for them.
 TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
 {
-    struct Look {
-        const char *name;
-        bool asTiles;
-        bool asCards;
-    };
-    for (const Look look : {Look{"tiles", true, false}, Look{"cards", true, true}, Look{"list", false, false}}) {
+    for (const DocumentsLook &look : kDocumentsLooks) {
         SCOPED_TRACE(look.name);
         const QUuid id = make(QStringLiteral("Trip %1").arg(QLatin1String(look.name)), {alpha, beta, notes});
         settings->setWorkspaceDocumentsAsTiles(look.asTiles);
@@ -949,13 +956,8 @@ TEST_F(WorkspaceViewTest, FolderFactsReachTheirCardsInPlaceInEveryLook)
 // folder measured shows its size, and no other folder's card is drawn again for it.
 TEST_F(WorkspaceViewTest, ASizeRedrawsOnlyTheCardOfItsFolderInEveryLook)
 {
-    struct Look {
-        const char *name;
-        bool asTiles;
-        bool asCards;
-    };
     constexpr qint64 kAlphaSize = 5'000'000;
-    for (const Look look : {Look{"tiles", true, false}, Look{"cards", true, true}, Look{"list", false, false}}) {
+    for (const DocumentsLook &look : kDocumentsLooks) {
         SCOPED_TRACE(look.name);
         const QUuid id = make(QStringLiteral("Sizes %1").arg(QLatin1String(look.name)), {alpha, beta, notes});
         settings->setWorkspaceDocumentsAsTiles(look.asTiles);
