@@ -130,6 +130,7 @@ QWidget *TransferStrip::transferCard(DirectoryModel &pane, const PaneTransferSta
     column->setSpacing(4);
     column->addWidget(oneLine(PaneTransferTexts::currentLine(running), card));
     auto *bar = new QProgressBar(card);
+    bar->setAccessibleName(tr("Progress"));
     bar->setTextVisible(false);
     bar->setMaximumHeight(6);
     if (const auto share = PaneTransferTexts::fraction(running)) {

@@ -472,7 +472,10 @@ qint64 cutLines(const QString &path, qint64 from, const QByteArray &required, qi
                 std::vector<char>().swap(storage);
             return end;
         }
-        std::memmove(storage.data(), data + lineStart, size_t(used - lineStart));
+        // A line longer than the reads so far stays where it is: moving it onto itself on
+        // every read would make a long line cost its length squared.
+        if (lineStart > 0)
+            std::memmove(storage.data(), data + lineStart, size_t(used - lineStart));
         used -= lineStart;
         base += lineStart;
         scanFrom = used;

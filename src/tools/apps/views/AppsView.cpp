@@ -37,9 +37,11 @@ constexpr int kAppsGap = 14;
 constexpr AppsList::Filter kAppsFilters[] = {AppsList::Filter::all, AppsList::Filter::notOpened, AppsList::Filter::appStore,
                                             AppsList::Filter::big};
 
-QProgressBar *appsSpinner(QWidget *parent)
+// A spinner named for readers by what it waits for.
+QProgressBar *appsSpinner(const QString &name, QWidget *parent)
 {
     auto *spinner = new QProgressBar(parent);
+    spinner->setAccessibleName(name);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedSize(48, 6);
@@ -183,8 +185,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     auto *adding = new QHBoxLayout(m_addingUp);
     adding->setContentsMargins(0, 0, 0, 0);
     adding->setSpacing(6);
-    adding->addWidget(appsSpinner(m_addingUp));
     auto *addingText = new QLabel(appsViewText("Adding up sizes…"), m_addingUp);
+    adding->addWidget(appsSpinner(addingText->text(), m_addingUp));
     addingText->setFont(CleanLook::font(12));
     adding->addWidget(addingText);
     adding->addStretch(1);
@@ -245,8 +247,8 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     looking->setContentsMargins(0, 30, 0, 0);
     looking->setSpacing(8);
     looking->addStretch(1);
-    looking->addWidget(appsSpinner(m_looking));
     auto *lookingText = new QLabel(appsViewText("Looking for apps…"), m_looking);
+    looking->addWidget(appsSpinner(lookingText->text(), m_looking));
     lookingText->setFont(CleanLook::font(13));
     looking->addWidget(lookingText);
     looking->addStretch(1);

@@ -189,6 +189,7 @@ void UninstallSheet::rebuild()
         spinner->setFixedSize(48, 6);
         row->addWidget(spinner);
         auto *text = new QLabel(sheetText("Looking for %1’s documents and data…").arg(name), m_body);
+        spinner->setAccessibleName(text->text());
         text->setFont(CleanLook::font(13));
         row->addWidget(text);
         row->addStretch(1);
