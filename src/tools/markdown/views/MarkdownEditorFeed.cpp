@@ -320,32 +320,29 @@ void MarkdownEditorFeed::replace(qsizetype at, qsizetype removedSize, const QStr
 
 void MarkdownEditorFeed::undoTyped()
 {
-    if (m_typed.empty())
-        return;
-    Typed edit = std::move(m_typed.back());
-    m_typed.pop_back();
-    m_typedUndoing = true;
-    replace(edit.at, edit.added.size(), edit.removed);
-    m_typedUndoing = false;
-    QTextCursor caret(m_editor->document());
-    caret.setPosition(int(edit.at + edit.removed.size()));
-    m_editor->setTextCursor(caret);
-    m_undone.push_back(std::move(edit));
+    replayTyped(m_typed, m_undone, true);
 }
 
 void MarkdownEditorFeed::redoTyped()
 {
-    if (m_undone.empty())
+    replayTyped(m_undone, m_typed, false);
+}
+
+void MarkdownEditorFeed::replayTyped(std::vector<Typed> &from, std::vector<Typed> &to, bool back)
+{
+    if (from.empty())
         return;
-    Typed edit = std::move(m_undone.back());
-    m_undone.pop_back();
+    Typed edit = std::move(from.back());
+    from.pop_back();
+    const QString &gone = back ? edit.added : edit.removed;
+    const QString &put = back ? edit.removed : edit.added;
     m_typedUndoing = true;
-    replace(edit.at, edit.removed.size(), edit.added);
+    replace(edit.at, gone.size(), put);
     m_typedUndoing = false;
     QTextCursor caret(m_editor->document());
-    caret.setPosition(int(edit.at + edit.added.size()));
+    caret.setPosition(int(edit.at + put.size()));
     m_editor->setTextCursor(caret);
-    m_typed.push_back(std::move(edit));
+    to.push_back(std::move(edit));
 }
 
 void MarkdownEditorFeed::handTypedToUndo()

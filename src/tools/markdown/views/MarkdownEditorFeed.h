@@ -75,6 +75,8 @@ private:
     void replace(qsizetype at, qsizetype removedSize, const QString &added);
     void undoTyped();
     void redoTyped();
+    // Takes the last edit of `from` back (`back`) or again, and keeps it on `to`.
+    void replayTyped(std::vector<Typed> &from, std::vector<Typed> &to, bool back);
     void handTypedToUndo(); // the fill is over: the edits made meanwhile become undoable
     qsizetype remainder() const { return m_filling ? m_source.size() - m_at : 0; }
 
