@@ -61,7 +61,15 @@ bench: configure
 	fi
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@if [ -x $(CCUSAGE) ]; then export QUENDO_BENCH_CCUSAGE=$(abspath $(CCUSAGE)); fi; \
-	for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	export QUENDO_BENCH_TABLE=$(abspath $(BUILD_DIR))/bench-table.tsv; : > "$$QUENDO_BENCH_TABLE"; \
+	load_start=$$(cut -d' ' -f1-3 /proc/loadavg); \
+	for b in $(BUILD_DIR)/bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	    "$$b" || { rc=$$?; name=$$(basename "$$b"); echo "$$name: failed (exit $$rc)"; \
+	      printf '%s\t-\t-\t-\t-\tFAILED\texit %s\n' "$$name" "$$rc" >> "$$QUENDO_BENCH_TABLE"; }; \
+	  fi; \
+	done; \
+	scripts/bench-table "$$QUENDO_BENCH_TABLE" "$$load_start"
 
 clean:
 	rm -rf $(BUILD_DIR)

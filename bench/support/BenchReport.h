@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One line per figure, and one row of `make bench`'s closing table. Every benchmark reports
+// through here, so that the table holds every figure with its peer, its goal and whether the
+// goal was met; a missed goal is printed as missed, never dropped.
+//
+// A ratio is only given where the peer did the same work in the same run (`peer` set); where
+// no peer does the same work, the figure stands against its goal alone and says so.
+namespace BenchReport {
+
+struct Figure {
+    QString name;                       // "list-100k", "search-300k-prefix"
+    double ours = 0;                    // our figure, in `unit`
+    QString unit = QStringLiteral("ms");
+    QString peerName;                   // "ls -lU"; empty: no peer in this run
+    double peer = -1;                   // the peer's figure for the same work, in `unit`
+    std::optional<double> goalRatio;    // met when ours / peer <= goalRatio (needs a peer)
+    std::optional<double> goalValue;    // met when ours <= goalValue (>= with higherIsBetter)
+    bool higherIsBetter = false;
+    QString note;                       // why there is no peer, what the figure holds, sizes
+};
+
+// Prints the figure's line on standard output and, when QUENDO_BENCH_TABLE names a file,
+// appends its row there (tab-separated) for the closing table.
+void report(const Figure &figure);
+
+// Shorthands for the two common shapes.
+void ratio(const QString &name, double ours, const QString &peerName, double peer, double goalRatio,
+           const QString &unit = QStringLiteral("ms"), const QString &note = {});
+void against(const QString &name, double ours, double goalValue, const QString &unit = QStringLiteral("ms"),
+             const QString &note = QStringLiteral("no peer does this work"));
+
+// A benchmark that could not measure a figure (peer missing, fixture failed) says so in one
+// line and one row; the run goes on.
+void skipped(const QString &name, const QString &why);
+
+}
