@@ -683,26 +683,7 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     const QStringList command = AgentLaunch::shellCommand(agent, project.folder, commandFile);
     if (terminal) {
         terminalName = terminal->app.name;
-        const QString program = !terminal->program.isEmpty() ? terminal->program : QString();
-        // Each terminal's own option that starts a command, from one table.
-        static const QHash<QString, QStringList> runs{
-            {QStringLiteral("gnome-terminal"), {QStringLiteral("--")}},
-            {QStringLiteral("kgx"), {QStringLiteral("--")}},
-            {QStringLiteral("konsole"), {QStringLiteral("-e")}},
-            {QStringLiteral("xfce4-terminal"), {QStringLiteral("-x")}},
-            {QStringLiteral("ghostty"), {QStringLiteral("-e")}},
-            {QStringLiteral("kitty"), {}},
-            {QStringLiteral("alacritty"), {QStringLiteral("-e")}},
-            {QStringLiteral("foot"), {}},
-            {QStringLiteral("wezterm"), {QStringLiteral("start"), QStringLiteral("--")}},
-            {QStringLiteral("tilix"), {QStringLiteral("-e")}},
-            {QStringLiteral("terminator"), {QStringLiteral("-x")}},
-            {QStringLiteral("xterm"), {QStringLiteral("-e")}},
-            {QStringLiteral("x-terminal-emulator"), {QStringLiteral("-e")}},
-        };
-        const auto found = runs.constFind(QFileInfo(program).fileName());
-        if (!program.isEmpty() && found != runs.constEnd())
-            launch = OpenInCatalogue::Launch{program, *found + command, project.folder};
+        launch = OpenInCatalogue::commandInTerminal(*terminal, command, project.folder);
     } else if (QFileInfo(QStringLiteral("/usr/bin/x-terminal-emulator")).isExecutable()) {
         terminalName = PlatformWords::adapt(QStringLiteral("Terminal"));
         launch = OpenInCatalogue::Launch{QStringLiteral("/usr/bin/x-terminal-emulator"),

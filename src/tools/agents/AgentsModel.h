@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "tools/agents/AgentRecords.h"
 #include "tools/agents/MCPAdd.h"
 #include "tools/agents/MCPEntry.h"

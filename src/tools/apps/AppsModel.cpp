@@ -442,12 +442,55 @@ void AppsModel::setAsking(const std::optional<AppEntry> &app)
 
 void AppsModel::uninstallPlan(const QString &path)
 {
+    const QString clean = QDir::cleanPath(path);
     const QString resolved = QFileInfo(path).canonicalFilePath();
+    const auto names = [&clean, &resolved](const QString &file) {
+        return !file.isEmpty() && (file == clean || (!resolved.isEmpty() && file == resolved));
+    };
     for (const AppEntry &entry : std::as_const(m_apps))
-        if (entry.facts.path == path || (!resolved.isEmpty() && entry.facts.path == resolved)) {
+        if (names(entry.facts.path) || names(QDir::cleanPath(entry.facts.app.location))) {
             setAsking(entry);
-            break;
+            findPlan();
+            return;
         }
+    // Not listed: read what the file is off the main thread, then add it to the list.
+    QPointer<AppsModel> self(this);
+    const QString home = m_places.sources.home.isEmpty() ? QDir::homePath() : m_places.sources.home;
+    const auto running = m_places.running;
+    const std::optional<QString> ownID = m_places.ownID;
+    appsPool()->start([self, path, resolved, home, running, ownID] {
+        std::optional<AppEntry> entry;
+        if (const std::optional<AppFacts> facts = AppFacts::ofFile(resolved.isEmpty() ? path : resolved, home)) {
+            entry.emplace();
+            entry->facts = *facts;
+            entry->source = AppEntry::classify(*facts);
+            entry->isRunning = running && running({facts->app}).contains(facts->id);
+            entry->whyNot = facts->whyNot(ownID);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, path, entry] {
+            if (!self)
+                return;
+            if (!entry) {
+                Q_EMIT self->notAnApp(path);
+                return;
+            }
+            const auto listed = std::find_if(self->m_apps.cbegin(), self->m_apps.cend(),
+                                             [&entry](const AppEntry &app) { return app.facts.path == entry->facts.path; });
+            if (listed != self->m_apps.cend()) {
+                self->setAsking(*listed);
+            } else {
+                QList<AppEntry> apps = self->m_apps;
+                apps.append(*entry);
+                self->setApps(std::move(apps));
+                self->setAsking(entry);
+            }
+            self->findPlan();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AppsModel::findPlan()
+{
     if (!m_asking || m_plans.contains(m_asking->facts.path))
         return;
     QList<AppFacts> all;
@@ -465,6 +508,18 @@ void AppsModel::uninstallPlan(const QString &path)
             Q_EMIT self->plansChanged();
         }, Qt::QueuedConnection);
     });
+}
+
+QStringList AppsModel::appItems(const AppFacts &facts)
+{
+    QStringList items{QDir::cleanPath(facts.path)};
+    const InstalledApplication &app = facts.app;
+    // Another entry may start the same AppImage, or it may be someone else's: only the
+    // user's own, named by its full path, goes with its entry.
+    const QString location = QDir::cleanPath(app.location);
+    if (!app.location.isEmpty() && QDir::isAbsolutePath(location) && app.userOwned && !items.contains(location))
+        items << location;
+    return items;
 }
 
 std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
@@ -487,13 +542,27 @@ std::optional<QStringList> AppsModel::packageCommand(const AppFacts &facts)
 
 void AppsModel::uninstall(const AppEntry &app, const QStringList &leftovers, std::function<void(const Outcome &)> finished)
 {
+    // Only what the sheet could offer moves: never an app that can't go, never a path the
+    // plan does not hold as a leftover that may move.
+    const std::optional<UninstallPlan> plan = this->plan(app.facts.path);
+    if (app.whyNot || !plan || plan->appNeedsPassword) {
+        if (finished) {
+            Outcome outcome;
+            outcome.error = UninstallError::nothingMoved;
+            finished(outcome);
+        }
+        return;
+    }
+    QSet<QString> movable;
+    for (const Leftover &item : plan->items)
+        if (item.state == Leftover::State::ticked || item.state == Leftover::State::yours)
+            movable << QDir::cleanPath(item.path);
     UninstallJob job;
-    job.items = {app.facts.path};
-    const QString location = app.facts.app.location;
-    if (!location.isEmpty() && QDir::cleanPath(location) != QDir::cleanPath(app.facts.path))
-        job.items << location;
+    job.items = appItems(app.facts);
     job.appItems = int(job.items.size());
-    job.items << leftovers;
+    for (const QString &leftover : leftovers)
+        if (movable.contains(QDir::cleanPath(leftover)) && !job.items.contains(QDir::cleanPath(leftover)))
+            job.items << QDir::cleanPath(leftover);
     job.installed = app.facts.app;
     job.path = app.facts.path;
     job.finished = std::move(finished);

@@ -1,13 +1,14 @@
-#include "tools/apps/views/OpenInSettingsPage.h"
+#include "browser/openin/views/OpenInSettingsPage.h"
 
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 #include "platform/Opener.h"
 #include "platform/PlatformWords.h"
 #include "platform/SortKeys.h"
 #include "settings/AppSettings.h"
+#include "settings/ShortcutAction.h"
 #include "settings/window/SettingsKit.h"
-#include "tools/apps/OpenInCommands.h"
-#include "tools/apps/views/AppChooser.h"
+#include "browser/openin/OpenInCommands.h"
+#include "browser/openin/views/AppChooser.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -160,9 +161,13 @@ void OpenInSettingsPage::fill()
         const QList<OpenInCatalogue::Installed> apps = OpenInCommands::installed(row.role);
         const std::optional<OpenInCatalogue::Installed> current = OpenInCommands::current(row.role);
         const bool terminal = row.role == OpenInCatalogue::Role::terminal;
-        const QString detail = current ? openInSettingsText("File › Open in %1").arg(current->app.name)
-                               : terminal ? openInSettingsText("File › Open in %1").arg(openInSettingsText("Terminal"))
-                                          : openInSettingsText("File › Open in your editor");
+        QString detail = current ? openInSettingsText("File › Open in %1").arg(current->app.name)
+                         : terminal ? openInSettingsText("File › Open in %1").arg(openInSettingsText("Terminal"))
+                                    : openInSettingsText("File › Open in your editor");
+        // Then the command's key, as the keyboard settings have it now.
+        if (const QString keys = ShortcutActions::shortcutText(terminal ? ShortcutAction::openInTerminal : ShortcutAction::openInEditor);
+            !keys.isEmpty())
+            detail += QStringLiteral(", ") + keys;
         QWidget *control = nullptr;
         *row.picker = nullptr;
         if (!current) {

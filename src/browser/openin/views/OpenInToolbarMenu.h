@@ -2,7 +2,9 @@
 
 #include <QToolButton>
 
-class ContentState;
+#include <functional>
+
+class DirectoryModel;
 class QMenu;
 
 // The toolbar's "Open In" menu for the active pane: the chosen terminal (for the pane's
@@ -13,7 +15,8 @@ class QMenu;
 class OpenInToolbarMenu : public QToolButton {
     Q_OBJECT
 public:
-    OpenInToolbarMenu(ContentState &window, QWidget *parent = nullptr);
+    // `pane`: the pane the window's commands act on now (none while a page shows).
+    OpenInToolbarMenu(std::function<DirectoryModel *()> pane, QWidget *parent = nullptr);
 
     // The help tag: what the two commands open, with their keys.
     static QString helpText();
@@ -21,6 +24,6 @@ public:
     void fill();
 
 private:
-    ContentState &m_window;
+    std::function<DirectoryModel *()> m_pane;
     QMenu *m_menu;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/menus/MenuLine.h"
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 
 #include <QList>
 #include <QString>
@@ -25,10 +25,6 @@ using Role = OpenInCatalogue::Role;
 QList<Installed> installed(Role role);
 // The chosen app of a role: the preferred one of the settings when found, else the first.
 std::optional<Installed> current(Role role);
-
-// How `terminal` runs `command` (an argument list) in a new window, through its own option
-// for a command; none when its program is not known.
-std::optional<OpenInCatalogue::Launch> commandInTerminal(const Installed &terminal, const QStringList &command);
 
 // "Couldn't open “notes.md” in VS Code: …", or with a count for two items or more.
 QString failureText(const QStringList &targets, const QString &appName, const QString &reason);

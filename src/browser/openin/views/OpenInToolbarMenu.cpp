@@ -1,12 +1,11 @@
-#include "tools/apps/views/OpenInToolbarMenu.h"
+#include "browser/openin/views/OpenInToolbarMenu.h"
 
-#include "app/ContentState.h"
 #include "browser/menus/views/ContextMenuView.h"
 #include "browser/model/DirectoryModel.h"
 #include "platform/Symbols.h"
 #include "settings/ShortcutAction.h"
 #include "settings/window/SettingsWindow.h"
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -27,8 +26,8 @@ MenuLine command(const QString &id, const QString &title, std::function<void()> 
 
 }
 
-OpenInToolbarMenu::OpenInToolbarMenu(ContentState &window, QWidget *parent)
-    : QToolButton(parent), m_window(window), m_menu(new QMenu(this))
+OpenInToolbarMenu::OpenInToolbarMenu(std::function<DirectoryModel *()> pane, QWidget *parent)
+    : QToolButton(parent), m_pane(std::move(pane)), m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("openInMenu"));
     setText(tr("Open In"));
@@ -58,7 +57,7 @@ void OpenInToolbarMenu::fill()
 {
     m_menu->clear();
     setToolTip(helpText());
-    DirectoryModel *pane = m_window.commandPane();
+    DirectoryModel *pane = m_pane ? m_pane() : nullptr;
     QList<MenuLine> lines;
     if (pane) {
         QPointer<DirectoryModel> guarded(pane);

@@ -1,4 +1,4 @@
-#include "tools/apps/views/AppChooser.h"
+#include "browser/openin/views/AppChooser.h"
 
 #include "platform/SortKeys.h"
 #include "settings/views/ClearButton.h"

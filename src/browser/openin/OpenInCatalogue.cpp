@@ -1,4 +1,4 @@
-#include "browser/panes/OpenInCatalogue.h"
+#include "browser/openin/OpenInCatalogue.h"
 
 #include "platform/DesktopEntry.h"
 #include "platform/DetachedProcess.h"
@@ -7,6 +7,7 @@
 #include "platform/WorkerPools.h"
 #include "settings/AppSettings.h"
 
+#include <QHash>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -207,6 +208,37 @@ QList<Launch> launchesFor(const Installed &app, const QStringList &targets)
         launches << launch;
     }
     return launches;
+}
+
+std::optional<Launch> commandInTerminal(const Installed &terminal, const QStringList &command, const QString &folder)
+{
+    QString program = terminal.program;
+    if (program.isEmpty()) {
+        const std::optional<QStringList> exec = DesktopEntry::splitExec(terminal.exec);
+        if (!exec || exec->isEmpty() || QFileInfo(exec->constFirst()).fileName() == QLatin1String("flatpak"))
+            return std::nullopt;
+        program = exec->constFirst();
+    }
+    // Each terminal's option that ends its own arguments and starts the command.
+    static const QHash<QString, QStringList> runs{
+        {QStringLiteral("gnome-terminal"), {QStringLiteral("--")}},
+        {QStringLiteral("kgx"), {QStringLiteral("--")}},
+        {QStringLiteral("konsole"), {QStringLiteral("-e")}},
+        {QStringLiteral("xfce4-terminal"), {QStringLiteral("-x")}},
+        {QStringLiteral("ghostty"), {QStringLiteral("-e")}},
+        {QStringLiteral("kitty"), {}},
+        {QStringLiteral("alacritty"), {QStringLiteral("-e")}},
+        {QStringLiteral("foot"), {}},
+        {QStringLiteral("wezterm"), {QStringLiteral("start"), QStringLiteral("--")}},
+        {QStringLiteral("tilix"), {QStringLiteral("-e")}},
+        {QStringLiteral("terminator"), {QStringLiteral("-x")}},
+        {QStringLiteral("xterm"), {QStringLiteral("-e")}},
+        {QStringLiteral("x-terminal-emulator"), {QStringLiteral("-e")}},
+    };
+    const auto found = runs.constFind(QFileInfo(program).fileName());
+    if (found == runs.constEnd() || command.isEmpty())
+        return std::nullopt;
+    return Launch{program, *found + command, folder};
 }
 
 bool start(const Launch &launch, QString *error)

@@ -86,6 +86,10 @@ QList<Launch> launchesFor(const Installed &app, const QStringList &targets);
 // Starts detached, the arguments passed as the exact bytes of the paths; false with the
 // system's reason.
 bool start(const Launch &launch, QString *error);
+// How `terminal` runs `command` (an argument list) in a new window in `folder`, through its
+// own option that ends its arguments and starts a command; none when the terminal's
+// program is not one whose option is known (or it is a Flatpak).
+std::optional<Launch> commandInTerminal(const Installed &terminal, const QStringList &command, const QString &folder);
 // Replaces how processes are started (tests); an empty function restores the real one.
 using Starter = std::function<bool(const Launch &launch, QString *error)>;
 void setStarter(Starter starter);

@@ -1,4 +1,4 @@
-#include "tools/apps/OpenInCommands.h"
+#include "browser/openin/OpenInCommands.h"
 
 #include "browser/model/DirectoryModel.h"
 #include "platform/DesktopEntry.h"
@@ -65,37 +65,6 @@ std::optional<Installed> current(Role role)
     const AppSettings &settings = AppSettings::shared();
     return OpenInCatalogue::choose(role, OpenInCatalogue::Store::shared().installed(),
                                    role == Role::terminal ? settings.openInTerminal() : settings.openInEditor());
-}
-
-std::optional<OpenInCatalogue::Launch> commandInTerminal(const Installed &terminal, const QStringList &command)
-{
-    QString program = terminal.program;
-    if (program.isEmpty()) {
-        const std::optional<QStringList> exec = DesktopEntry::splitExec(terminal.exec);
-        if (!exec || exec->isEmpty() || QFileInfo(exec->constFirst()).fileName() == QLatin1String("flatpak"))
-            return std::nullopt;
-        program = exec->constFirst();
-    }
-    // Each terminal's option that ends its own arguments and starts the command.
-    static const QHash<QString, QStringList> runs{
-        {QStringLiteral("gnome-terminal"), {QStringLiteral("--")}},
-        {QStringLiteral("kgx"), {QStringLiteral("--")}},
-        {QStringLiteral("konsole"), {QStringLiteral("-e")}},
-        {QStringLiteral("xfce4-terminal"), {QStringLiteral("-x")}},
-        {QStringLiteral("ghostty"), {QStringLiteral("-e")}},
-        {QStringLiteral("kitty"), {}},
-        {QStringLiteral("alacritty"), {QStringLiteral("-e")}},
-        {QStringLiteral("wezterm"), {QStringLiteral("start"), QStringLiteral("--")}},
-        {QStringLiteral("xterm"), {QStringLiteral("-e")}},
-    };
-    const auto found = runs.constFind(QFileInfo(program).fileName());
-    if (found == runs.constEnd() || command.isEmpty())
-        return std::nullopt;
-    OpenInCatalogue::Launch launch;
-    launch.program = program;
-    launch.arguments = *found + command;
-    launch.workingFolder = QDir::homePath();
-    return launch;
 }
 
 QString failureText(const QStringList &targets, const QString &appName, const QString &reason)

@@ -1,9 +1,10 @@
-#include "tools/clean/InstallerNames.h"
+#include "browser/model/InstallerNames.h"
 
-#include "platform/PlatformWords.h"
+#include "platform/Xattr.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,12 +50,6 @@ QString installerNamesRemovingAll(QString text, const QRegularExpression &patter
     return text.remove(pattern);
 }
 
-QString installerNamesInstallerText(const char *text)
-{
-    return PlatformWords::adapt(QCoreApplication::translate(
-        "SmartClean", text, "Smart Clean: the version chip beside an installer"));
-}
-
 QStringList installerNamesWordsOf(const QString &text)
 {
     QStringList words;
@@ -80,7 +75,7 @@ QString installerNamesDropLastExtension(const QString &fileName)
 
 }
 
-namespace BrushUp {
+namespace InstallerMatching {
 
 const QRegularExpression &copyPattern()
 {
@@ -149,24 +144,6 @@ bool isNewerVersion(const QString &a, const QString &b)
         if (left.at(i) != 0)
             return true;
     return false;
-}
-
-QString installerChip(const std::optional<QString> &nameVersion, const std::optional<QString> &installedVersion)
-{
-    if (!nameVersion)
-        return installerNamesInstallerText("Version not in its name");
-    if (!installedVersion)
-        return installerNamesInstallerText("Version %1").arg(*nameVersion);
-    if (isNewerVersion(*nameVersion, *installedVersion))
-        return installerNamesInstallerText("Newer than yours");
-    if (compareVersions(*nameVersion, *installedVersion) == VersionOrder::ascending)
-        return installerNamesInstallerText("Older than yours");
-    const QList<qint64> mine = versionNumbers(*nameVersion);
-    const QList<qint64> installed = versionNumbers(*installedVersion);
-    for (qsizetype i = mine.size(); i < installed.size(); ++i)
-        if (installed.at(i) != 0)
-            return installerNamesInstallerText("About the same as yours");
-    return installerNamesInstallerText("Same as yours");
 }
 
 bool isFillerWords(const QString &text)
@@ -268,6 +245,72 @@ std::optional<QString> matchingAppName(const QString &fileName, const QSet<QStri
             best = name;
     }
     return best;
+}
+
+QString withoutEpoch(const QString &version)
+{
+    qsizetype digits = 0;
+    while (digits < version.size() && version.at(digits).isDigit())
+        ++digits;
+    return digits > 0 && digits < version.size() && version.at(digits) == u':' ? version.mid(digits + 1) : version;
+}
+
+QString nameWithoutVersion(const QString &stem)
+{
+    // Cut at the first separated word from which every word on is a version, an
+    // architecture, a hash with a digit or filler: "Sketchpad-3.1-x86_64" → "Sketchpad".
+    static const QRegularExpression hexWord(QStringLiteral("^[0-9a-f]{6,}$"));
+    struct Word {
+        qsizetype start;
+        QString text;
+    };
+    QList<Word> words;
+    for (qsizetype i = 0; i < stem.size();) {
+        if (!stem.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < stem.size() && stem.at(i).isLetterOrNumber())
+            ++i;
+        words.append({start, stem.mid(start, i - start).toLower()});
+    }
+    qsizetype keep = words.size();
+    while (keep > 1) {
+        const QString &word = words.at(keep - 1).text;
+        const bool hasDigit = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+        if (!installerNamesTrailingWordPattern().match(word).hasMatch() && !(hasDigit && hexWord.match(word).hasMatch())
+            && !(installerNamesArchitecturePattern().match(word).hasMatch()) && !isFillerWords(word))
+            break;
+        --keep;
+    }
+    if (keep == words.size() || keep == 0)
+        return stem;
+    // A lone number may be the name's own ("Tool-2", "Half-Life 2"): only a dotted version,
+    // an architecture, a hash or filler says the rest is not the name.
+    static const QRegularExpression dotted(QStringLiteral("\\d[._]\\d"));
+    const QString rest = stem.mid(words.at(keep).start);
+    bool saysVersion = dotted.match(rest).hasMatch() || installerNamesArchitecturePattern().match(rest).hasMatch();
+    for (qsizetype i = keep; i < words.size() && !saysVersion; ++i) {
+        const QString &word = words.at(i).text;
+        const bool allDigits = std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+        saysVersion = !allDigits;
+    }
+    if (!saysVersion)
+        return stem;
+    QString name = stem.left(words.at(keep).start);
+    while (!name.isEmpty() && !name.back().isLetterOrNumber())
+        name.chop(1);
+    name.replace(u'_', u' ');
+    return name.isEmpty() ? stem : name;
+}
+
+bool wasDownloaded(const QString &path)
+{
+    for (const char *name : {"xdg.origin.url", "xdg.referrer.url", "com.apple.metadata:kMDItemWhereFroms", "com.apple.quarantine"})
+        if (Xattr::read(path, QString::fromLatin1(name), Xattr::Links::NoFollow))
+            return true;
+    return false;
 }
 
 }
