@@ -19,7 +19,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -43,7 +45,7 @@ struct ReviewFigures {
     qsizetype rows = 0;
     double openMs = 0, openCpuMs = 0;
     int steps = 0;
-    double slowestStepMs = 0, slowestStepCpuMs = 0;
+    double slowestStepMs = 0, slowestStepCpuMs = 0, medianStepCpuMs = 0;
     qsizetype moved = 0;
     double moveMs = 0, longestTurnMs = 0, longestTurnCpuMs = 0;
 };
@@ -99,19 +101,31 @@ ReviewFigures runReview(const QString &base, int sets)
 
     // Scrolling half a screen at a time from top to bottom, each step drawn.
     QScrollBar *bar = page.list()->verticalScrollBar();
+    std::vector<double> stepCpus;
+    // QUENDO_BENCH_SCROLL_LOOP=n scrolls n times, for a profiler.
+    const int loops = std::max(1, qEnvironmentVariableIntValue("QUENDO_BENCH_SCROLL_LOOP"));
+    for (int loop = 0; loop < loops; ++loop)
     for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2, ++figures.steps) {
         QElapsedTimer step;
         step.start();
         const double stepCpu = CleanBench::threadCpuMs();
         bar->setValue(value);
+        const double setCpu = CleanBench::threadCpuMs();
         draw(page.list()->viewport());
+        const double drawCpu = CleanBench::threadCpuMs();
         QCoreApplication::processEvents();
         const double ms = double(step.nsecsElapsed()) / 1e6;
         const double cpuMs = CleanBench::threadCpuMs() - stepCpu;
-        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && ms > 16)
-            std::printf("review detail: step %d at %d took %.1f ms (cpu %.1f)\n", figures.steps, value, ms, cpuMs);
+        if (qEnvironmentVariableIsSet("QUENDO_BENCH_DETAIL") && cpuMs > 8)
+            std::printf("review detail: step %d at %d took %.1f ms (cpu %.1f: scroll %.1f, draw %.1f, events %.1f)\n",
+                        figures.steps, value, ms, cpuMs, setCpu - stepCpu, drawCpu - setCpu, cpuMs - (drawCpu - stepCpu));
         figures.slowestStepMs = std::max(figures.slowestStepMs, ms);
         figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, cpuMs);
+        stepCpus.push_back(cpuMs);
+    }
+    if (!stepCpus.empty()) {
+        std::nth_element(stepCpus.begin(), stepCpus.begin() + long(stepCpus.size() / 2), stepCpus.end());
+        figures.medianStepCpuMs = stepCpus.at(stepCpus.size() / 2);
     }
 
     // 1,000 ticked copies go to the Trash while the main thread keeps turning.
@@ -155,10 +169,12 @@ int main(int argc, char **argv)
                              QStringLiteral("%1; the main thread's own time %2 ms; no peer does this work")
                                  .arg(size).arg(run.openCpuMs, 0, 'f', 0));
         BenchReport::against(QStringLiteral("review-10k-scroll-step") + tag, run.slowestStepMs, 16, QStringLiteral("ms"),
-                             QStringLiteral("slowest of %1 steps, %2; its own time %3 ms; no peer does this work")
+                             QStringLiteral("slowest of %1 steps, %2; its own time %3 ms, a median step's %4 ms; no peer does "
+                                            "this work")
                                  .arg(run.steps)
                                  .arg(size)
-                                 .arg(run.slowestStepCpuMs, 0, 'f', 1));
+                                 .arg(run.slowestStepCpuMs, 0, 'f', 1)
+                                 .arg(run.medianStepCpuMs, 0, 'f', 2));
         BenchReport::against(QStringLiteral("review-10k-move-turn") + tag, run.longestTurnMs, 16, QStringLiteral("ms"),
                              QStringLiteral("longest main-thread turn while %1 items moved in %2 ms; its own time %3 ms; %4")
                                  .arg(run.moved)

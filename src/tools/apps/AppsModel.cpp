@@ -21,12 +21,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <numeric>
 
 Q_LOGGING_CATEGORY(lcApps, "quendo.apps")
 
 namespace {
 
 // Four measurements at once; the listing runs there too, before them.
+constexpr int kMeasuredAtOnce = 4;
 QThreadPool *appsPool()
 {
     static QThreadPool *pool = WorkerPools::make(4, 30000);
@@ -280,11 +282,26 @@ void AppsModel::showCards(const Listing &listing)
     measureAll();
 }
 
+// What one reading's measurements share: the order, the others' facts, the memo of
+// sizes and when the apps were last used (read once).
+struct AppsModel::MeasureRun {
+    quint64 generation = 0;
+    std::shared_ptr<std::atomic_bool> cancelled;
+    QList<AppFacts> order;
+    qsizetype next = 0;
+    std::shared_ptr<const QList<AppFacts>> all;
+    std::shared_ptr<SizeMemo> memo = std::make_shared<SizeMemo>();
+    std::shared_ptr<std::optional<QHash<QString, QDateTime>>> uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
+    std::shared_ptr<QMutex> usesLock = std::make_shared<QMutex>();
+};
+
 void AppsModel::measureAll()
 {
-    QList<AppEntry> order = m_apps;
+    // Biggest first, by index: the entries themselves are not copied to be sorted.
+    QList<qsizetype> order(m_apps.size());
+    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [](const AppEntry &a, const AppEntry &b) { return a.totalBytes() > b.totalBytes(); });
+                     [this](qsizetype a, qsizetype b) { return m_apps.at(a).totalBytes() > m_apps.at(b).totalBytes(); });
     m_batch.clear();
     m_waiting = int(order.size());
     m_sinceFlush.start();
@@ -292,38 +309,49 @@ void AppsModel::measureAll()
         finish(false);
         return;
     }
-    QPointer<AppsModel> self(this);
-    const quint64 generation = m_generation;
-    const auto cancelled = m_cancelled;
-    // When the apps were last used is read once, then shared by every measurement.
-    auto uses = std::make_shared<std::optional<QHash<QString, QDateTime>>>();
-    auto usesLock = std::make_shared<QMutex>();
-    const auto lastUses = m_places.lastUses;
+    auto run = std::make_shared<MeasureRun>();
+    run->generation = m_generation;
+    run->cancelled = m_cancelled;
+    run->order.reserve(order.size());
+    for (const qsizetype index : std::as_const(order))
+        run->order.append(m_apps.at(index).facts);
     auto all = std::make_shared<QList<AppFacts>>();
     for (const AppEntry &entry : std::as_const(m_apps))
         all->append(entry.facts);
-    auto memo = std::make_shared<SizeMemo>();
+    run->all = all;
+    m_measureRun = run;
+    // Four at a time, biggest first: each result starts the next, so no turn of the main
+    // thread hands out a thousand tasks.
+    for (int i = 0; i < kMeasuredAtOnce; ++i)
+        measureNext();
+}
+
+void AppsModel::measureNext()
+{
+    const std::shared_ptr<MeasureRun> run = m_measureRun;
+    if (!run || run->next >= run->order.size())
+        return;
+    const AppFacts facts = run->order.at(run->next++);
+    QPointer<AppsModel> self(this);
+    const auto lastUses = m_places.lastUses;
     const UninstallPlan::Places leftovers = m_places.leftovers;
-    for (const AppEntry &entry : std::as_const(order)) {
-        appsPool()->start([self, generation, cancelled, uses, usesLock, lastUses, all, memo, leftovers,
-                                       facts = entry.facts] {
-            Measured measured{facts.path, {}, {}, {}, {}};
-            if (!*cancelled) {
-                QHash<QString, QDateTime> known;
-                {
-                    QMutexLocker locker(usesLock.get());
-                    if (!*uses)
-                        *uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
-                    known = **uses;
-                }
-                measured = measure(facts, *all, leftovers, known, *memo);
+    appsPool()->start([self, run, lastUses, leftovers, facts] {
+        Measured measured{facts.path, {}, {}, {}, {}};
+        if (!*run->cancelled) {
+            QHash<QString, QDateTime> known;
+            {
+                QMutexLocker locker(run->usesLock.get());
+                if (!*run->uses)
+                    *run->uses = lastUses ? lastUses() : QHash<QString, QDateTime>();
+                known = **run->uses;
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, measured] {
-                if (self)
-                    self->received(generation, measured);
-            }, Qt::QueuedConnection);
-        });
-    }
+            measured = measure(facts, *run->all, leftovers, known, *run->memo);
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation = run->generation, measured] {
+            if (self)
+                self->received(generation, measured);
+        }, Qt::QueuedConnection);
+    });
 }
 
 AppsModel::Measured AppsModel::measure(const AppFacts &facts, const QList<AppFacts> &all, const UninstallPlan::Places &places,
@@ -357,6 +385,7 @@ void AppsModel::received(quint64 generation, const Measured &measured)
         return;
     m_batch.append(measured);
     --m_waiting;
+    measureNext();
     if (m_waiting == 0 || m_sinceFlush.elapsed() >= 250)
         flush();
     if (m_waiting == 0)
@@ -483,6 +512,7 @@ void AppsModel::uninstallPlan(const QString &path)
                 apps.append(*entry);
                 self->setApps(std::move(apps));
                 self->setAsking(entry);
+                self->measureOne(entry->facts);
             }
             self->findPlan();
         }, Qt::QueuedConnection);
@@ -506,6 +536,26 @@ void AppsModel::findPlan()
                 return;
             self->m_plans.insert(plan.app.path, plan);
             Q_EMIT self->plansChanged();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void AppsModel::measureOne(const AppFacts &facts)
+{
+    // An app added to the list outside a reading gets its sizes as a reading's would.
+    QList<AppFacts> all;
+    for (const AppEntry &entry : std::as_const(m_apps))
+        all << entry.facts;
+    QPointer<AppsModel> self(this);
+    const UninstallPlan::Places places = m_places.leftovers;
+    const auto lastUses = m_places.lastUses;
+    appsPool()->start([self, facts, all, places, lastUses] {
+        SizeMemo memo;
+        const Measured measured = measure(facts, all, places, lastUses ? lastUses() : QHash<QString, QDateTime>(), memo);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, measured] {
+            if (!self)
+                return;
+            self->setApps(applied(self->m_apps, {measured}));
         }, Qt::QueuedConnection);
     });
 }

@@ -171,10 +171,13 @@ private:
     };
     void moveToTrash(const UninstallJob &job);
     void findPlan();
+    void measureOne(const AppFacts &facts);
     void waitForQuit(const UninstallJob &job, qint64 deadline);
     void setApps(QList<AppEntry> apps);
     void showCards(const Listing &listing);
     void measureAll();
+    void measureNext();
+    struct MeasureRun;
     void received(quint64 generation, const Measured &measured);
     void flush();
     void finish(bool cancelled);
@@ -194,6 +197,7 @@ private:
     AppsList::Sort m_sort = AppsList::Sort::size;
 
     quint64 m_generation = 0;
+    std::shared_ptr<MeasureRun> m_measureRun;
     std::shared_ptr<std::atomic_bool> m_cancelled;
     QElapsedTimer m_started;
     QElapsedTimer m_sinceFlush;

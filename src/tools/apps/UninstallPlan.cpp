@@ -1,5 +1,6 @@
 #include "tools/apps/UninstallPlan.h"
 
+#include "browser/model/InstallerNames.h"
 #include "platform/DesktopEntry.h"
 #include "platform/PlatformWords.h"
 
@@ -403,6 +404,10 @@ UninstallPlan UninstallPlan::find(const AppFacts &app, const QList<AppFacts> &al
     QStringList candidates = app.names;
     if (!id.contains(u'.'))
         candidates << app.id;
+    // An AppImage's own file name, its version left out ("Tool-2-x86_64.AppImage" is Tool-2),
+    // whatever its entry calls it.
+    if (const QString image = QFileInfo(app.app.location).fileName(); image.endsWith(QLatin1String(".AppImage"), Qt::CaseInsensitive))
+        candidates << InstallerMatching::nameWithoutVersion(image.chopped(9));
     QSet<QString> distinctive;
     for (const QString &name : std::as_const(candidates)) {
         const QString lower = name.toLower();

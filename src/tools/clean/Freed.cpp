@@ -84,6 +84,9 @@ std::optional<QString> whyNotMoved(const Item &item, Kind kind, const QSet<QStri
                                    const QList<InstalledApplication> &apps)
 {
     const std::optional<Stamp> now = Stamp::read(item.url);
+    // Still reachable by its path, but only through a link: a folder on the way was swapped.
+    if (!now && freedExistsQuietly(item.url))
+        return freedText("It changed after the search", "Smart Clean: why an item stayed where it is");
     if (!now)
         return freedText("It isn't there any more", "Smart Clean: why an item stayed where it is");
     if (item.stamp && *item.stamp != *now)

@@ -208,6 +208,14 @@ TEST(UninstallPlan, AnAppImageFindsItsFoldersByItsNameAndKeepsWhatAnotherAppClai
 
     EXPECT_EQ(planLines(UninstallPlan::find(tool, {tool, sketch, packaged}, fixture.places, {}), home.path()),
               QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
+    // Its entry may call it anything: its AppImage's file name is evidence too.
+    AppFacts named = tool;
+    named.names = {QStringLiteral("Tool Two, the editor")};
+    named.app.location = home.file(QStringLiteral("Applications/Tool2-1.4.0-x86_64.AppImage"), "elf");
+    named.path = home.file(QStringLiteral(".local/share/applications/tool2.desktop"), "[Desktop Entry]\n");
+    named.id = QStringLiteral("org.example.ToolTwo");
+    EXPECT_EQ(planLines(UninstallPlan::find(named, {named, sketch, packaged}, fixture.places, {}), home.path()),
+              QStringList({"0 ~/.local/share/Tool2 2", "5 ~/.config/Tool2 2"}));
     const UninstallPlan shared = UninstallPlan::find(sketch, {tool, sketch, packaged}, fixture.places, {});
     ASSERT_EQ(shared.items.size(), 2);
     for (const Leftover &item : shared.items) {

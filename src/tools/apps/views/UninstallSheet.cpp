@@ -1,6 +1,7 @@
 #include "tools/apps/views/UninstallSheet.h"
 
 #include "platform/PlatformWords.h"
+#include "settings/views/ElidingLabel.h"
 #include "settings/views/ReaderHidden.h"
 #include "settings/views/ViewColours.h"
 #include "browser/openin/OpenInCommands.h"
@@ -69,7 +70,8 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
 {
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("uninstallSheet"));
-    setMinimumWidth(640);
+    // 640 points wide: long names and paths are cut with "…" (whole on hover), never widen it.
+    setFixedWidth(640);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(22, 22, 22, 22);
     m_layout->setSpacing(14);
@@ -83,7 +85,9 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     const QString name = app.displayName();
-    auto *title = new QLabel(app.whyNot ? name : sheetText("Uninstall %1").arg(name), this);
+    auto *title = new ElidingLabel(this);
+    title->setText(app.whyNot ? name : sheetText("Uninstall %1").arg(name));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->setFont(CleanLook::font(18, QFont::Bold));
     titles->addWidget(title);
     QStringList facts;
@@ -91,8 +95,10 @@ UninstallSheet::UninstallSheet(AppsModel &model, const AppEntry &app, std::funct
         facts << version;
     if (const std::optional<QString> source = app.sourceName(); source && !source->isEmpty())
         facts << *source;
-    facts << QFileInfo(app.facts.path).absolutePath();
-    auto *subtitle = new QLabel(facts.join(QStringLiteral(" · ")), this);
+    facts << sheetDisplayPath(QFileInfo(app.facts.path).absolutePath());
+    auto *subtitle = new ElidingLabel(this, Qt::ElideMiddle);
+    subtitle->setText(facts.join(QStringLiteral(" · ")));
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     subtitle->setFont(CleanLook::font(12));
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
@@ -253,7 +259,9 @@ void UninstallSheet::rebuild()
             box->setToolTip(sheetText("The app itself always goes"));
             box->setAccessibleDescription(box->toolTip());
             rowLayout->addWidget(box, 0, Qt::AlignTop);
-            auto *path = new QLabel(sheetDisplayPath(item), row);
+            auto *path = new ElidingLabel(row, Qt::ElideMiddle);
+            path->setText(sheetDisplayPath(item));
+            path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             path->setFont(QFont(QStringLiteral("monospace"), 10));
             path->setToolTip(item);
             path->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -317,7 +325,9 @@ void UninstallSheet::rebuild()
                 }
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
-                auto *path = new QLabel(sheetDisplayPath(item.path), row);
+                auto *path = new ElidingLabel(row, Qt::ElideMiddle);
+                path->setText(sheetDisplayPath(item.path));
+                path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 path->setFont(QFont(QStringLiteral("monospace"), 10));
                 path->setToolTip(item.path);
                 texts->addWidget(path);
@@ -359,6 +369,8 @@ void UninstallSheet::rebuild()
             }
             groups->addStretch(1);
             scroll->setWidget(list);
+            // As tall as its rows, up to 400 points; then it scrolls.
+            scroll->setMinimumHeight(std::min(400, list->sizeHint().height() + 2));
             column->addWidget(scroll);
         }
         if (m_app.isRunning)
@@ -380,8 +392,9 @@ void UninstallSheet::rebuild()
         m_problemLine->setVisible(!m_problem.isEmpty());
         column->addWidget(m_problemLine);
         m_summary = new QLabel(summaryText(), m_body);
+        m_summary->setWordWrap(true);
         m_summary->setFont(CleanLook::font(13));
-        buttons->addWidget(m_summary);
+        buttons->addWidget(m_summary, 1);
     }
 
     buttons->addStretch(1);

@@ -438,7 +438,12 @@ void BrushUpView::followAlert()
     box->addButton(cleanPageText("OK"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this] { m_model.setAlertMessage(std::nullopt); });
+    connect(box, &QMessageBox::finished, this, [this] {
+        m_model.setAlertMessage(std::nullopt);
+        // The keys come back to the review (its Move button is greyed after a move).
+        if (m_review)
+            m_review->list()->setFocus(Qt::OtherFocusReason);
+    });
     m_alert = box;
     CleanLook::readableAlert(box);
     box->open();

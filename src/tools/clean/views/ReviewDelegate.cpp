@@ -62,19 +62,29 @@ QIcon reviewPageEntryIcon(const QString &path)
     return icon;
 }
 
+// A tick box drawn once into a pixmap of the screen's scale.
+QPixmap reviewPageTickBoxPixmap(ReviewListModel::Tick tick, const QColor &accent, const QColor &stroke, const QPixmap &mark,
+                                double devicePixelRatio)
+{
+    QPixmap pixmap(QSize(17, 17) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool filled = tick == ReviewListModel::Tick::on || tick == ReviewListModel::Tick::some;
+    const QRectF box(0, 0, 17, 17);
+    painter.setPen(QPen(filled ? accent : stroke, 1.5));
+    painter.setBrush(filled ? accent : Qt::transparent);
+    painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4.5, 4.5);
+    if (filled)
+        painter.drawPixmap(QPointF(box.center().x() - 5, box.center().y() - 5), mark);
+    return pixmap;
+}
+
 void reviewPagePaintTickBox(QPainter *painter, const QRectF &box, ReviewListModel::Tick tick, const ReviewLook &look)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const bool filled = tick == ReviewListModel::Tick::on || tick == ReviewListModel::Tick::some;
-    const QRectF shape = box.adjusted(0.75, 0.75, -0.75, -0.75);
-    painter->setPen(QPen(filled ? look.accent : look.tickStroke, 1.5));
-    painter->setBrush(filled ? look.accent : Qt::transparent);
-    painter->drawRoundedRect(shape, 4.5, 4.5);
-    if (filled)
-        painter->drawPixmap(QPointF(box.center().x() - 5, box.center().y() - 5),
-                            tick == ReviewListModel::Tick::on ? look.checkmark : look.minus);
-    painter->restore();
+    const QPixmap &pixmap = tick == ReviewListModel::Tick::on ? look.tickOn : tick == ReviewListModel::Tick::some ? look.tickSome : look.tickOff;
+    painter->drawPixmap(box.topLeft().toPoint(), pixmap);
 }
 
 // The rectangle of a card's part inside a line: below the gap of a card's first line.
@@ -163,6 +173,11 @@ ReviewLook ReviewLook::of(const QWidget *widget)
     look.eye = Symbols::pixmap(QStringLiteral("eye"), 14, look.secondary, look.devicePixelRatio);
     look.folder = Symbols::pixmap(QStringLiteral("folder"), 14, look.secondary, look.devicePixelRatio);
     look.flatFolders = palette.flatFolders;
+    look.tickOn = reviewPageTickBoxPixmap(ReviewListModel::Tick::on, look.accent, look.tickStroke, look.checkmark, look.devicePixelRatio);
+    look.tickSome = reviewPageTickBoxPixmap(ReviewListModel::Tick::some, look.accent, look.tickStroke, look.minus, look.devicePixelRatio);
+    look.tickOff = reviewPageTickBoxPixmap(ReviewListModel::Tick::off, look.accent, look.tickStroke, {}, look.devicePixelRatio);
+    look.bodyMetrics.emplace(look.body);
+    look.captionMetrics.emplace(look.caption);
     return look;
 }
 
@@ -231,17 +246,26 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     const QRect card = reviewPageCardRect(line, option.rect, index.row() == 0);
     // The card's own part: a rounded rectangle whose top and bottom round only on the
     // card's first and last lines.
-    const QRectF virtualCard = QRectF(card).adjusted(0.5, line.firstOfCard ? 0.5 : -30, -0.5, line.lastOfCard ? -0.5 : 30);
-    QPainterPath shape;
-    shape.addRoundedRect(virtualCard, kReviewPageCardRadius, kReviewPageCardRadius);
-    painter->setClipRect(card);
-    painter->fillPath(shape, look.cardFill);
-    if (option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected)
-        painter->fillRect(QRectF(card).adjusted(1, 0, -1, 0), look.selection);
-    painter->setPen(QPen(look.cardStroke, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(shape);
-    painter->setClipping(false);
+    // A line in the middle of a card is a plain band with two edges: no path to round.
+    if (line.firstOfCard || line.lastOfCard) {
+        const QRectF virtualCard = QRectF(card).adjusted(0.5, line.firstOfCard ? 0.5 : -30, -0.5, line.lastOfCard ? -0.5 : 30);
+        QPainterPath shape;
+        shape.addRoundedRect(virtualCard, kReviewPageCardRadius, kReviewPageCardRadius);
+        painter->setClipRect(card);
+        painter->fillPath(shape, look.cardFill);
+        if (option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected)
+            painter->fillRect(QRectF(card).adjusted(1, 0, -1, 0), look.selection);
+        painter->setPen(QPen(look.cardStroke, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(shape);
+        painter->setClipping(false);
+    } else {
+        painter->fillRect(card, look.cardFill);
+        if (option.state & QStyle::State_HasFocus || option.state & QStyle::State_Selected)
+            painter->fillRect(QRectF(card).adjusted(1, 0, -1, 0), look.selection);
+        painter->fillRect(QRectF(card.left(), card.top(), 1, card.height()), look.cardStroke);
+        painter->fillRect(QRectF(card.right(), card.top(), 1, card.height()), look.cardStroke);
+    }
 
     const BrushUp::ReviewCard &cardData = lines->layout().cardOf(line);
     const BrushUp::Kind kind = lines->kind();
@@ -288,7 +312,7 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top() + 22, spots.text.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(captionFont).elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()));
+                          look.captionMetrics->elidedText(PathText::shown(group.line), Qt::ElideRight, spots.text.width()));
         painter->setFont(bodyFont);
         painter->drawText(spots.count, Qt::AlignRight | Qt::AlignVCenter, BrushUp::countText(cardData.rows.size(), kind));
         qint64 total = 0;
@@ -328,7 +352,7 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
             note = lines->model().note(row.item.url);
         double textRight = spots.text.right();
         if (note) {
-            const double width = QFontMetricsF(captionFont).horizontalAdvance(*note) + 18;
+            const double width = look.captionMetrics->horizontalAdvance(*note) + 18;
             const QRectF capsule(spots.size.left() - 12 - width, spots.text.center().y() - 10, width, 20);
             painter->setPen(Qt::NoPen);
             painter->setBrush(look.noteFill);
@@ -342,11 +366,11 @@ void ReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top(), textWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(bodyFont).elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth));
+                          look.bodyMetrics->elidedText(PathText::shown(row.title), Qt::ElideMiddle, textWidth));
         painter->setFont(captionFont);
         painter->setPen(look.secondary);
         painter->drawText(QRectF(spots.text.left(), spots.text.top() + 18, textWidth, 14), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(captionFont).elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth));
+                          look.captionMetrics->elidedText(PathText::shown(row.detail), Qt::ElideMiddle, textWidth));
         painter->setFont(bodyFont);
         painter->setPen(look.primary);
         painter->drawText(spots.size, Qt::AlignRight | Qt::AlignVCenter, BrushUp::sizeText(row.item.ownSize.value_or(row.item.bytes)));

@@ -3,9 +3,12 @@
 #include "tools/clean/ReviewLines.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QFont>
 #include <QPixmap>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 class ReviewListModel;
 class ReviewPage;
@@ -17,8 +20,10 @@ struct ReviewLook {
     QColor primary, secondary, accent, cardFill, cardStroke, selection, divider, noteFill, tickStroke;
     QColor green, greenFill, greenStroke;
     QPixmap checkmark, minus, chevron, eye, folder;
+    QPixmap tickOn, tickSome, tickOff; // the three tick boxes, drawn once a paint, not once a line
     bool flatFolders = false;
     double devicePixelRatio = 1;
+    std::optional<QFontMetricsF> bodyMetrics, captionMetrics;
     static ReviewLook of(const QWidget *widget);
 };
 

@@ -380,6 +380,8 @@ TEST_F(AppsPage, UninstallOnAnAppFileNoReadingListedAddsItOrSaysWhyNot)
     EXPECT_EQ(AppsModel::shared().asking()->facts.path, downloaded);
     EXPECT_EQ(AppsModel::shared().asking()->displayName(), QStringLiteral("Sketchpad"));
     ASSERT_TRUE(card(page(), QStringLiteral("Sketchpad")));
+    // Measured as a reading would, so its card does not wait for sizes for ever.
+    ASSERT_EVENTUALLY(!card(page(), QStringLiteral("Sketchpad"))->showsPlaceholders());
     EXPECT_EQ(page()->sheet()->tickedLeftovers(), QStringList{home.path(QStringLiteral(".config/Sketchpad"))});
     EXPECT_EQ(page()->sheet()->appItemsShown(), QStringList{downloaded}) << "the sheet says what of the app goes";
     page()->sheet()->closeButton()->click();
