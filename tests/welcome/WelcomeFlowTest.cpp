@@ -8,7 +8,7 @@
 #include "welcome/LetterReveal.h"
 #include "welcome/MakeYoursSnapshot.h"
 #include "welcome/TurnFrame.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 #include "welcome/TurnTimeline.h"
 #include "welcome/WelcomeFlow.h"
 

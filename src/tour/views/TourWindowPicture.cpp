@@ -11,8 +11,8 @@
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
 #include "tour/views/TourPaint.h"
-#include "welcome/QuendoWindowPicture.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/QuendoWindowPicture.h"
+#include "app/pictures/TurnPictures.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 
 #include "platform/ByteCountText.h"
 #include "platform/PlatformWords.h"
@@ -8,7 +8,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
-#include "welcome/QuendoWindowPicture.h"
+#include "app/pictures/QuendoWindowPicture.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

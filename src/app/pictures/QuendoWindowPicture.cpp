@@ -1,4 +1,4 @@
-#include "welcome/QuendoWindowPicture.h"
+#include "app/pictures/QuendoWindowPicture.h"
 
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
