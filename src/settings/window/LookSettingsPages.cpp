@@ -1,5 +1,7 @@
 #include "settings/window/LookSettingsPages.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -88,7 +90,7 @@ public:
         setObjectName(QStringLiteral("folderStyle"));
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(compact ? QSize(76, 70) : QSize(132, 112));
+        setFixedSize(compact ? QSize(78, 68) : QSize(132, 112));
         setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
     }
 
@@ -104,17 +106,20 @@ protected:
                                    : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
         painter.drawPath(shape);
         FolderIcon icon;
-        icon.width = m_compact ? 40 : 56;
+        icon.width = m_compact ? 34 : 56;
         icon.style = m_style;
         icon.devicePixelRatio = devicePixelRatioF();
-        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 8 : 10));
+        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 10 : 10));
         QFont title = font();
-        title.setPointSizeF(12);
+        if (m_compact)
+            ThemeFonts::setPoints(title, 11); // sizes are points, drawn as logical pixels
+        else
+            title.setPointSizeF(12);
         title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(title);
         painter.setPen(ViewColours::primary(this));
         const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 8);
-        painter.drawText(QRectF(4, m_compact ? 46 : 64, width() - 8, 20), Qt::AlignCenter, name);
+        painter.drawText(QRectF(4, m_compact ? 44 : 64, width() - 8, 20), Qt::AlignCenter, name);
         if (m_compact)
             return;
         QFont caption = font();

@@ -8,6 +8,7 @@
 #include "bookmarks/LinkInbox.h"
 #include "browser/views/LockedFolderView.h"
 #include "platform/Defaults.h"
+#include "settings/FolderStyle.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/window/SettingsKit.h"
@@ -343,6 +344,27 @@ TEST_F(WelcomeViewsTest, MakeItYoursWritesAtOnceAndSkipPutsBack)
     QTest::keyClick(&other, Qt::Key_Return);
     EXPECT_EQ(logins, QList<bool>{false});
     EXPECT_EQ(finished, 2);
+}
+
+// Make it yours shows the folder looks in their compact form: 78 × 68 cards whose titles are
+// whole, "File manager" included.
+TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
+{
+    MakeYoursPage page(AppSettings::shared(), [] {}, [](bool) {});
+    page.resize(880, 680);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QList<QAbstractButton *> cards = page.findChildren<QAbstractButton *>(QStringLiteral("folderStyle"));
+    ASSERT_EQ(cards.size(), 4);
+    for (QAbstractButton *card : cards) {
+        EXPECT_EQ(card->size(), QSize(78, 68)) << card->accessibleName().toStdString();
+        EXPECT_TRUE(card->isVisible());
+    }
+    // The title is drawn at 11 points: the widest title fits the card with room to spare.
+    QFont title = cards.first()->font();
+    title.setPixelSize(11);
+    title.setWeight(QFont::DemiBold);
+    EXPECT_LE(QFontMetrics(title).horizontalAdvance(FolderStyles::title(FolderStyle::finder)), 78 - 8);
 }
 
 TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)
