@@ -10,6 +10,7 @@
 #include "home/views/HomeToolTile.h"
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
+#include "settings/ShortcutAction.h"
 #include "tools/agents/views/AgentLook.h"
 #include "tools/agents/views/UsageViews.h"
 #include "tools/clean/views/CleanLook.h"
@@ -74,10 +75,24 @@ QImage viewAlone(QWidget &view, QSize size = QSize())
     return image;
 }
 
-// Whether every fully opaque pixel of `part` (its texts, marks and solid shapes) lies in
-// `whole` at one place, within a small rounding tolerance.
-bool shows(const QImage &whole, const QImage &part)
+// Whether `part` shows in `whole` at one place: nine in ten of its fully opaque pixels (its
+// texts, marks and solid shapes) within a small rounding tolerance, the rest being what the
+// picture lays over it (a shadow falling on its edge). A view drawn in translucent colours is
+// laid on `ground`, the picture's colour under it, and then every pixel it draws counts.
+bool shows(const QImage &whole, QImage part, const QColor &ground = QColor())
 {
+    if (ground.isValid()) {
+        QImage laid(part.size(), QImage::Format_ARGB32_Premultiplied);
+        laid.fill(ground);
+        QPainter p(&laid);
+        p.drawImage(0, 0, part);
+        p.end();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qAlpha(part.pixel(x, y)) == 0)
+                    laid.setPixel(x, y, qRgba(0, 0, 0, 0));
+        part = laid;
+    }
     QList<QPoint> solid;
     for (int y = 0; y < part.height(); ++y)
         for (int x = 0; x < part.width(); ++x)
@@ -88,16 +103,15 @@ bool shows(const QImage &whole, const QImage &part)
     const auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 && std::abs(qBlue(a) - qBlue(b)) <= 3;
     };
+    const qsizetype allowed = solid.size() / 10;
     for (int oy = 0; oy + part.height() <= whole.height(); ++oy) {
         for (int ox = 0; ox + part.width() <= whole.width(); ++ox) {
-            bool all = true;
+            qsizetype wrong = 0;
             for (const QPoint &at : std::as_const(solid)) {
-                if (!near(part.pixel(at), whole.pixel(at.x() + ox, at.y() + oy))) {
-                    all = false;
+                if (!near(part.pixel(at), whole.pixel(at.x() + ox, at.y() + oy)) && ++wrong > allowed)
                     break;
-                }
             }
-            if (all)
+            if (wrong <= allowed)
                 return true;
         }
     }
@@ -121,6 +135,8 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
         double scale;
         std::function<void(QPainter &, QSizeF)> paint;
         std::function<QImage(QSizeF)> view;
+        QPoint ground = QPoint(-1, -1); // where the picture shows the colour under a translucent view
+        int coveredTop = 0;              // rows at the view's top that the picture shades
     } cases[] = {
         {"the switcher's kind chips in the search results", 0.82, home(3.3),
          [](QSizeF) {
@@ -132,7 +148,8 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
          [](QSizeF) {
              HomeChipButton chip(HomeFilter::pdfs, nullptr);
              return viewAlone(chip);
-         }},
+         },
+         QPoint(-1, -1), 8}, // the search field's shadow falls on the chips' top edge
         {"Smart Clean's safe label", 0.78, [](QPainter &p, QSizeF size) { TourPictures::paintClean(p, size, 3, false); },
          [](QSizeF) {
              CleanLook::SafetyLabel label(true);
@@ -167,7 +184,8 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
              bars.setSlots(TourSamples::usageSlots(), UsageSpan::week, TourSamples::usageNow());
              const double half = (size.width() - 54 - 24 - 14) / 2;
              return viewAlone(bars, QSize(int(half - 32), 124));
-         }},
+         },
+         QPoint(62, 200)}, // inside the usage panel, beside the bars
         {"the Installed page's mark of Homebrew", 0.9,
          [](QPainter &p, QSizeF size) { TourPictures::paintInstalled(p, size, 3, 0, false); },
          [](QSizeF) {
@@ -177,7 +195,10 @@ TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
     };
     for (const Case &c : cases) {
         const QSizeF size = canvas(c.scale);
-        EXPECT_TRUE(shows(picture(size, c.paint), c.view(size))) << c.name;
+        const QImage whole = picture(size, c.paint);
+        const QColor ground = c.ground.x() >= 0 ? QColor(whole.pixel(c.ground)) : QColor();
+        const QImage view = c.view(size);
+        EXPECT_TRUE(shows(whole, view.copy(0, c.coveredTop, view.width(), view.height() - c.coveredTop), ground)) << c.name;
     }
 }
 
@@ -267,6 +288,15 @@ TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
         EXPECT_EQ(TourSamples::reasonColours(r.reason).fillLight, r.fillLight) << int(r.reason);
         EXPECT_EQ(TourSamples::reasonColours(r.reason).textDark, r.textDark) << int(r.reason);
     }
+    // Every feature tile's shortcut names a real action: a misspelt name would drop its key.
+    int keyed = 0;
+    for (const auto &feature : TourSamples::features()) {
+        if (feature.actionKey.isEmpty())
+            continue;
+        ++keyed;
+        EXPECT_TRUE(ShortcutActions::fromName(feature.actionKey).has_value()) << feature.actionKey.toStdString();
+    }
+    EXPECT_GT(keyed, 0);
     for (const PackageTool tool : PackageTools::all()) {
         EXPECT_EQ(TourSamples::toolName(tool), PackageTools::title(tool));
         EXPECT_EQ(TourSamples::toolColour(tool), PackageTools::colour(tool));
@@ -327,7 +357,8 @@ TEST_F(TourPicturesTest, SkipShowsTheKeyboardFocus)
     TourFrame frame;
     frame.resize(1000, 760);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QPushButton *skip = frame.skipButton();
     frame.continueButton()->setFocus(Qt::TabFocusReason);
     const QImage before = skip->grab().toImage();
@@ -343,7 +374,8 @@ TEST_F(TourPicturesTest, ReturnActsOnTheFocusedControl)
     OnboardingTour tour(false);
     tour.resize(1000, 760);
     tour.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tour));
+    tour.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tour));
     QSignalSpy finished(&tour, &OnboardingTour::finished);
     tour.frame()->continueButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

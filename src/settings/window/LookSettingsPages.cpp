@@ -118,8 +118,10 @@ protected:
         title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(title);
         painter.setPen(ViewColours::primary(this));
-        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 8);
-        painter.drawText(QRectF(4, m_compact ? 44 : 64, width() - 8, 20), Qt::AlignCenter, name);
+        // The compact card is narrow: its title may use all but 2 points on each side.
+        const int inset = m_compact ? 2 : 4;
+        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 2 * inset);
+        painter.drawText(QRectF(inset, m_compact ? 44 : 64, width() - 2 * inset, 20), Qt::AlignCenter, name);
         if (m_compact)
             return;
         QFont caption = font();

@@ -194,7 +194,7 @@ void quickChips(QPainter &p, double centreX, double y)
     double x = std::round(centreX - total / 2); // whole points: the chips' texts stay crisp
     for (const auto &chip : chips) {
         const QSize size = chip->sizeHint();
-        paintView(p, *chip, QPointF(x, y + (32 - size.height()) / 2.0), size);
+        paintView(p, *chip, QPointF(x, y + std::round((32 - size.height()) / 2.0)), size);
         x += size.width() + 10;
     }
 }

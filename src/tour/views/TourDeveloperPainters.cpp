@@ -212,6 +212,47 @@ void projectsGrid(QPainter &p, const QRectF &r, bool dark)
     }
 }
 
+// The widths of an MCP card's user chips and its give chip, in order.
+QList<double> mcpChipWidths(const TourSamples::McpCard &card)
+{
+    QList<double> widths;
+    for (const auto &user : card.users)
+        widths.append(4 + 18 + 6 + textWidth(Agents::name(user.agent), font(12, QFont::DemiBold)) + 6
+                      + textWidth(user.place, font(12)) + 9);
+    widths.append(10 + 10 + 5 + textWidth(TourPaint::tr("Give to another agent"), font(12, QFont::DemiBold)) + 10);
+    return widths;
+}
+
+// How many lines an MCP card's chips flow onto in `width`.
+int mcpChipLines(const TourSamples::McpCard &card, double width)
+{
+    int lines = 1;
+    double x = 0;
+    for (const double chip : mcpChipWidths(card)) {
+        if (x > 0 && x + chip > width) {
+            ++lines;
+            x = 0;
+        }
+        x += chip + 6;
+    }
+    return lines;
+}
+
+constexpr double kMcpColumnMinimum = 340;
+
+// The MCP cards' height in a panel `width` wide: the tallest card's flow decides.
+double mcpCardHeight(double width)
+{
+    const auto &cards = TourSamples::mcpCards();
+    const double inner = width - 32;
+    const int columns = std::max(1, std::min(int(cards.size()), int((inner + 10) / (kMcpColumnMinimum + 10))));
+    const double cardWidth = (inner - 10 * (columns - 1)) / columns;
+    int lines = 1;
+    for (const auto &card : cards)
+        lines = std::max(lines, mcpChipLines(card, cardWidth - 28));
+    return 12 + 20 + 5 + 16 + 10 + 14 + 5 + lines * 24 + (lines - 1) * 6 + 12;
+}
+
 void mcpPanel(QPainter &p, const QRectF &r, bool dark)
 {
     panel(p, r, dark);
@@ -231,11 +272,12 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
          tr("Extra tools your agents can use, like GitHub or a database. Each agent has its own list."), font(12),
          secondaryInk(dark));
     y += 18 + 12;
-    const int columns = std::max(1, std::min(int(cards.size()), int((in.width() + 10) / (340 + 10))));
+    const int columns = std::max(1, std::min(int(cards.size()), int((in.width() + 10) / (kMcpColumnMinimum + 10))));
     const double w = (in.width() - 10 * (columns - 1)) / columns;
+    const double cardHeight = mcpCardHeight(r.width());
     for (int i = 0; i < cards.size(); ++i) {
         const auto &card = cards.at(i);
-        const QRectF c(in.left() + (i % columns) * (w + 10), y + (i / columns) * (124 + 10), w, 124);
+        const QRectF c(in.left() + (i % columns) * (w + 10), y + (i / columns) * (cardHeight + 10), w, cardHeight);
         roundRect(p, c, 11, primary(dark, 0.03), primary(dark, 0.08));
         const QRectF cin = c.adjusted(14, 12, -14, -12);
         const QFont nameFont = font(14, QFont::Bold);
@@ -261,9 +303,11 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
             x += width + 6;
             return at;
         };
-        for (const auto &user : card.users) {
+        const QList<double> chipWidths = mcpChipWidths(card);
+        for (int u = 0; u < card.users.size(); ++u) {
+            const auto &user = card.users.at(u);
             const QString name = Agents::name(user.agent);
-            const double width = 4 + 18 + 6 + textWidth(name, font(12, QFont::DemiBold)) + 6 + textWidth(user.place, font(12)) + 9;
+            const double width = chipWidths.at(u);
             const QPointF at = place(width);
             roundRect(p, QRectF(at, QSizeF(width, 24)), 8, primary(dark, 0.06));
             agentIcon(p, QRectF(at.x() + 4, at.y() + 3, 18, 18), user.agent);
@@ -272,7 +316,7 @@ void mcpPanel(QPainter &p, const QRectF &r, bool dark)
                  secondaryInk(dark));
         }
         const QString give = tr("Give to another agent");
-        const double giveWidth = 10 + 10 + 5 + textWidth(give, font(12, QFont::DemiBold)) + 10;
+        const double giveWidth = chipWidths.last();
         const QRectF giveChip(place(giveWidth), QSizeF(giveWidth, 24));
         p.save();
         QPen dash(rgb(accent().rgb(), 0.55), 1);
@@ -298,7 +342,7 @@ void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, boo
     region(p, servers, local, 0.08, QStringLiteral("agents-servers|") + look, [&](QPainter &p) { localhostPanel(p, servers, dark); });
     const QRectF projects(left, usage.bottom() + 24, width, 24 + 10 + 96);
     region(p, projects, local, 0.16, QStringLiteral("agents-projects|") + look, [&](QPainter &p) { projectsGrid(p, projects, dark); });
-    const QRectF mcp(left, projects.bottom() + 24, width, 14 + 22 + 3 + 18 + 12 + 124 + 14);
+    const QRectF mcp(left, projects.bottom() + 24, width, 14 + 22 + 3 + 18 + 12 + mcpCardHeight(width) + 14);
     region(p, mcp, local, 0.24, QStringLiteral("agents-mcp|") + look, [&](QPainter &p) { mcpPanel(p, mcp, dark); });
     paintMarker(p, usage.topLeft() + QPointF(4, 4), 1, local, marks);
     paintMarker(p, servers.topLeft() + QPointF(4, 4), 2, local, marks);

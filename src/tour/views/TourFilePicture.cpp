@@ -90,7 +90,7 @@ void beach(QPainter &p, const QRectF &r)
     p.translate(leafBox.center());
     p.rotate(-40);
     p.translate(-leafBox.center());
-    symbol(p, QStringLiteral("leaf.fill"), leafBox, rgb(0x2F7D4A));
+    symbol(p, QStringLiteral("leaf"), leafBox, rgb(0x2F7D4A));
     p.restore();
     if (w > 60) {
         const QFont digits = plainFont(9, QFont::DemiBold);
