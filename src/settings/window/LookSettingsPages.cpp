@@ -151,7 +151,7 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     row->setObjectName(accent ? QStringLiteral("accentRow") : QStringLiteral("folderColourRow"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(compact ? 4 : 8);
+    line->setSpacing(compact ? 6 : 8);
     if (!compact)
         line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
     auto current = [&settings, accent] { return accent ? settings.accentColour() : settings.folderColour(); };
@@ -185,6 +185,7 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     other->setText(lookTr("Another colour…"));
     other->setAccessibleName(accent ? lookTr("Another accent colour") : lookTr("Another colour"));
     line->addWidget(other);
+    other->setVisible(!compact); // the compact row offers the presets alone
     line->addStretch(1);
     auto refresh = [swatches, current] {
         const std::optional<quint32> chosen = current();

@@ -383,7 +383,8 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double left = (W - 760) / 2;
     double y = (H - 640) / 2;
     layer(p, QStringLiteral("greeting|%1").arg(dark), QRectF(left, y, 760, 52), [&](QPainter &p, const QRectF &box) {
-        text(p, box, tr("Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+        // Home's own morning greeting, from its table.
+        text(p, box, QCoreApplication::translate("HomeGreeting", "Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
     });
     y += 52 + 26;
     const QRectF field(left, y, 760, 66);

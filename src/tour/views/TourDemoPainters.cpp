@@ -342,8 +342,8 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         const QRectF field(r.left() + 10, r.top() + 10, r.width() - 20, 20);
         roundRect(p, field, 5, cardColour, accent(), 1.2);
         const QFont mono = font(10.5, QFont::Normal, false, true);
-        text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/ma"), mono, ink(dark));
-        text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/ma"), mono), 0, 0, 0), QStringLiteral("c-app"), mono,
+        text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/we"), mono, ink(dark));
+        text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/we"), mono), 0, 0, 0), QStringLiteral("b-app"), mono,
              secondaryInk(dark));
         const QRectF cap(r.left() + 10, r.top() + 36, 28, 16);
         roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));

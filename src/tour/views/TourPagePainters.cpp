@@ -21,12 +21,14 @@
 #include "workspaces/WorkspaceTexts.h"
 #include "workspaces/views/SideCard.h"
 #include "workspaces/views/WorkspaceCover.h"
+#include "workspaces/views/WorkspaceLook.h"
 #include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QHBoxLayout>
@@ -100,21 +102,29 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                                          96'400'000'000, 61'800'000'000);
     inputs.trashBytes = 1'200'000'000;
     inputs.couldFree = TourSamples::cleanCouldFree();
-    static double storageHeight = 0;
-    if (storageHeight <= 0) {
+    // The card's legend lays itself out at the card's width once shown (off screen): only then
+    // is its height the one the page gives it.
+    const auto laidOut = [&](StorageCard &card, int height) {
+        card.setAttribute(Qt::WA_DontShowOnScreen);
+        card.setInputs(inputs);
+        card.resize(int(width), height);
+        card.show();
+        card.layout()->activate();
+    };
+    // Measured once for a width (a card laid out every frame would cost the frame).
+    static std::pair<int, double> measured{-1, 0};
+    if (measured.first != int(width)) {
         StorageCard probe;
-        probe.setInputs(inputs);
-        probe.resize(int(width), probe.sizeHint().height());
-        storageHeight = std::max({120, probe.sizeHint().height(), probe.minimumSizeHint().height()});
+        laidOut(probe, 400);
+        measured = {int(width), double(std::max(120, probe.sizeHint().height()))};
     }
+    const double storageHeight = measured.second;
     const QRectF storage(left, y, width, storageHeight);
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
         layer(p, QStringLiteral("storagecard|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &lp, const QRectF &) {
             StorageCard card;
             card.setPalette(widgetPalette(dark));
-            card.setInputs(inputs);
-            card.resize(int(width), int(storageHeight));
-            card.ensurePolished();
+            laidOut(card, int(storageHeight));
             card.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
         });
     });
@@ -190,7 +200,9 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
         auto *row = new QHBoxLayout(actions);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(new QPushButton(Symbols::icon(QStringLiteral("plus"), Qt::white), tr("Add"), actions));
+        auto *add = new QPushButton(Symbols::icon(QStringLiteral("plus"), Qt::white), tr("Add"), actions);
+        WorkspaceLook::tintButton(add, example.colour);
+        row->addWidget(add);
         auto *more = new QToolButton(actions);
         more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ink(dark)));
         more->setFixedSize(30, 30);

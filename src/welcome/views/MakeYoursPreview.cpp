@@ -210,15 +210,17 @@ void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
     const QPixmap right = Symbols::pixmap(QStringLiteral("chevron.right"), 11, secondary, devicePixelRatioF());
     painter.drawPixmap(QRectF(arrows.x() + 9, top + 7.5, 11, 11), left, left.rect());
     painter.drawPixmap(QRectF(arrows.x() + 30, top + 7.5, 11, 11), right, right.rect());
-    painter.setPen(ViewColours::primary(this));
-    painter.setFont(previewSized(font(), 12.5, QFont::Bold));
-    painter.drawText(QRectF(arrows.right() + 8, top, 100, 26), Qt::AlignVCenter, tr("Documents"));
-    // This desktop's window buttons at the right of the toolbar, the view modes before them.
-    const double buttonSide = 9, buttonGap = 7;
+    // This desktop's window buttons at the right of the toolbar, the view modes before them and
+    // the folder's title in the room left.
+    const double buttonSide = 8, buttonGap = 6;
     const double buttonsWidth = 3 * buttonSide + 2 * buttonGap;
     QuendoWindowPicture::paintWindowButtons(painter, QPointF(area.right() - 10 - buttonsWidth, top + (26 - buttonSide) / 2),
                                             secondary, buttonSide, buttonGap);
-    const QRectF modes(area.right() - 10 - buttonsWidth - 12 - 84, top, 84, 26);
+    const QRectF modes(area.right() - 10 - buttonsWidth - 8 - 84, top, 84, 26);
+    painter.setPen(ViewColours::primary(this));
+    painter.setFont(previewSized(font(), 12.5, QFont::Bold));
+    const QRectF title(arrows.right() + 8, top, std::max(0.0, modes.left() - 6 - arrows.right() - 8), 26);
+    painter.drawText(title, Qt::AlignVCenter, painter.fontMetrics().elidedText(tr("Documents"), Qt::ElideRight, int(title.width())));
     capsule(modes);
     const struct {
         const char *symbol;

@@ -360,6 +360,10 @@ TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
         EXPECT_EQ(card->size(), QSize(78, 68)) << card->accessibleName().toStdString();
         EXPECT_TRUE(card->isVisible());
     }
+    // The compact colour rows offer the presets alone.
+    for (QWidget *other : page.findChildren<QWidget *>(QStringLiteral("anotherColour")))
+        EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(page.findChildren<QWidget *>(QStringLiteral("anotherColour")).isEmpty());
     // The title is drawn at 11 points: the widest title, chosen (semibold), fits inside the card.
     QFont title = cards.first()->font();
     title.setPixelSize(11);
