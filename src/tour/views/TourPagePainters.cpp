@@ -102,29 +102,21 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                                          96'400'000'000, 61'800'000'000);
     inputs.trashBytes = 1'200'000'000;
     inputs.couldFree = TourSamples::cleanCouldFree();
-    // The card's legend lays itself out at the card's width once shown (off screen): only then
-    // is its height the one the page gives it.
-    const auto laidOut = [&](StorageCard &card, int height) {
-        card.setAttribute(Qt::WA_DontShowOnScreen);
-        card.setInputs(inputs);
-        card.resize(int(width), height);
-        card.show();
-        card.layout()->activate();
-    };
-    // Measured once for a width (a card laid out every frame would cost the frame).
-    static std::pair<int, double> measured{-1, 0};
-    if (measured.first != int(width)) {
+    static double storageHeight = 0;
+    if (storageHeight <= 0) {
         StorageCard probe;
-        laidOut(probe, 400);
-        measured = {int(width), double(std::max(120, probe.sizeHint().height()))};
+        probe.setInputs(inputs);
+        probe.resize(int(width), probe.sizeHint().height());
+        storageHeight = std::max({120, probe.sizeHint().height(), probe.minimumSizeHint().height()});
     }
-    const double storageHeight = measured.second;
     const QRectF storage(left, y, width, storageHeight);
     popIn(p, storage, halfSecond(t, cleanStorageStart()), [&] {
         layer(p, QStringLiteral("storagecard|%1|%2").arg(dark).arg(accent().rgb()), storage, [&](QPainter &lp, const QRectF &) {
             StorageCard card;
             card.setPalette(widgetPalette(dark));
-            laidOut(card, int(storageHeight));
+            card.setInputs(inputs);
+            card.resize(int(width), int(storageHeight));
+            card.ensurePolished();
             card.render(&lp, QPoint(), QRegion(), QWidget::DrawChildren);
         });
     });
