@@ -335,7 +335,7 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         const QString prompt = QStringLiteral("~/Code/web-app ");
         text(p, QRectF(r.left() + 7, r.top() + 16, 200, 13), prompt, mono, rgb(0xE6E6E6));
         text(p, QRectF(r.left() + 7 + textWidth(prompt, mono), r.top() + 16, 60, 13), QStringLiteral("main"), mono, rgb(0x6FD9A6));
-        text(p, QRectF(r.left() + 7 + textWidth(prompt + QStringLiteral("main"), mono), r.top() + 16, 30, 13), QStringLiteral(" %"),
+        text(p, QRectF(r.left() + 7 + textWidth(prompt + QStringLiteral("main"), mono), r.top() + 16, 30, 13), QStringLiteral(" $"),
              mono, rgb(0xE6E6E6));
         text(p, QRectF(r.left() + 7, r.top() + 29, 200, 13), QStringLiteral("claude"), mono, rgb(0xE6E6E6));
     } else if (kind == QLatin1String("path")) {
