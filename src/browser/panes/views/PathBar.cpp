@@ -578,15 +578,7 @@ void PathBar::editingChanged()
         m_field->setText(PathField::startText(m_model->currentFolder(), QDir::homePath()));
         m_edit->setText(m_field->text());
         updateFieldLook();
-        QPointer<QLineEdit> edit(m_edit);
-        QMetaObject::invokeMethod(this, [edit] {
-            if (edit) {
-                // The whole path is selected: typing replaces it, an arrow key keeps it.
-                edit->setFocus(Qt::ShortcutFocusReason);
-                edit->end(false);
-                edit->selectAll();
-            }
-        }, Qt::QueuedConnection);
+        focusField(true);
     } else {
         m_field->cancelGo();
         m_field->setFailure(std::nullopt);
@@ -595,6 +587,39 @@ void PathBar::editingChanged()
         if (m_edit->hasFocus())
             m_edit->clearFocus();
     }
+}
+
+void PathBar::focusField(bool selectAll)
+{
+    QPointer<QLineEdit> edit(m_edit);
+    QMetaObject::invokeMethod(this, [edit, selectAll] {
+        // Only the shown bar takes the keyboard: a hidden one of the same pane would take it
+        // from the field being typed in.
+        if (!edit || !edit->isVisible())
+            return;
+        edit->setFocus(selectAll ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+        if (selectAll) {
+            // The whole path is selected: typing replaces it, an arrow key keeps it.
+            edit->end(false);
+            edit->selectAll();
+        }
+    }, Qt::QueuedConnection); // once the layout has shown it
+}
+
+void PathBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A bar shown while its pane is typing picks the typing up.
+    if (m_model && m_model->isEditingPath()) {
+        rebuildPanel();
+        focusField(true);
+    }
+}
+
+void PathBar::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_panel->hide(); // it hangs in the window, not in the bar
 }
 
 void PathBar::updateFieldLook()
@@ -617,7 +642,7 @@ void PathBar::rebuildPanel()
     const bool typing = m_model && m_model->isEditingPath();
     const auto &rows = m_field->rows();
     const auto &failure = m_field->failure();
-    if (!typing || (!failure && rows.isEmpty())) {
+    if (!typing || (!failure && rows.isEmpty()) || !isVisible()) {
         m_panel->hide();
         return;
     }
@@ -857,15 +882,10 @@ void PathBar::act(const ReturnAction &action)
         endTyping();
         break;
     }
-    case ReturnAction::Kind::explain: {
+    case ReturnAction::Kind::explain:
         m_field->setFailure(action.failure);
-        QPointer<QLineEdit> edit(m_edit);
-        QMetaObject::invokeMethod(this, [edit] {
-            if (edit)
-                edit->setFocus();
-        }, Qt::QueuedConnection);
+        focusField(false);
         break;
-    }
     case ReturnAction::Kind::search: {
         QPointer<DirectoryModel> model(m_model);
         endTyping();
@@ -954,7 +974,8 @@ bool PathBar::eventFilter(QObject *watched, QEvent *event)
         // Typing ends when the focus stays away for a moment (a click on a row keeps it).
         QPointer<PathBar> self(this);
         Clock::shared().after(kFocusGrace, this, [self] {
-            if (self && self->m_model && !self->m_edit->hasFocus() && self->m_model->isEditingPath()
+            // A hidden bar's field losing the keyboard says nothing of the user's typing.
+            if (self && self->m_model && self->isVisible() && !self->m_edit->hasFocus() && self->m_model->isEditingPath()
                 && !(self->m_panel->isVisible() && self->m_panel->underMouse()))
                 self->endTyping();
         });
