@@ -3,6 +3,7 @@
 #include "browser/fileops/OperationNames.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
@@ -154,6 +155,7 @@ void FileTrashActions::erase(const TrashQuestion &question)
     PaneTransfers::of(m_pane)->runFileWork(start, [question](const PaneTransfers::WorkProgress &report,
                                                      const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         QStringList stayed;
+        QStringList erased;
         int deleted = 0;
         const QStringList items = question.kind == TrashQuestion::Kind::emptyTrash ? Trash::itemsIn(question.paths.first())
                                                                                   : question.paths;
@@ -165,15 +167,19 @@ void FileTrashActions::erase(const TrashQuestion &question)
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
             const TreeRemover::Outcome outcome = Trash::erase(path);
-            if (outcome.whole())
+            if (outcome.whole()) {
                 ++deleted;
+                erased << path;
+            }
             else
                 stayed << trashStayedLine(path, outcome);
             ++progress.itemsDone;
         }
         if (question.kind == TrashQuestion::Kind::emptyTrash)
             Trash::dropOrphanInfos(question.paths.first()); // left without their items by other programs
-        return [question, stayed, deleted](DirectoryModel &pane) {
+        return [question, stayed, deleted, erased](DirectoryModel &pane) {
+            // What was deleted for good can no longer be put back by an undo.
+            PaneUndo::retireNeeding(erased);
             if (deleted > 0) {
                 pane.showToast(PaneToast::make(question.kind == TrashQuestion::Kind::emptyTrash && stayed.isEmpty()
                                                    ? actionsTr("Emptied the Trash", "Toast after Empty Trash")

@@ -228,6 +228,10 @@ void DirectoryModel::registerUndo(const FileOperationRecord &record, const QStri
     // The pane says what its undo did, or what it could not put back.
     entry->report = PaneUndoEntry::Report::pane;
     entry->reporter = this;
+    // A step that only moved items to the Trash needs them there to put them back.
+    if (record.moves.isEmpty() && record.createdFolders.isEmpty() && record.copies.isEmpty() && record.relock.isEmpty())
+        for (const FileMove &move : record.trashed)
+            entry->needs << move.to;
     QPointer<DirectoryModel> guard(this);
     entry->undo = [guard, record, name] {
         if (guard)
