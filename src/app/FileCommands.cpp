@@ -9,7 +9,6 @@
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
 #include "platform/PlatformWords.h"
-#include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -495,7 +494,7 @@ MenuCommand FileCommands::rename() const
         return c;
     }
     const std::optional<FileItem> item = m ? m->selectedItem() : std::nullopt;
-    c.isDisabled = !item || item->category == FileCategory::downloading || UserDirs::isKeptInPlace(item->path());
+    c.isDisabled = !item || DirectoryModel::renameRefusal(*item);
     c.perform = [pane] {
         if (DirectoryModel *p = pane(); p && p->selectedItem())
             p->startRename();

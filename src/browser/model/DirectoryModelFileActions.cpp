@@ -10,6 +10,7 @@
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
+#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -285,6 +286,17 @@ bool DirectoryModel::hasLastSymbolUndo() const
 
 // ---- Rename (the model's side) ----
 
+std::optional<QString> DirectoryModel::renameRefusal(const FileItem &item)
+{
+    if (item.category == FileCategory::downloading)
+        return tr("It can be renamed once it has finished downloading.");
+    if (FileTrashActions::isInTrash(item.path()))
+        return tr("Items in the Trash can't be renamed. Put it back first.");
+    if (UserDirs::isKeptInPlace(item.path()))
+        return PlatformWords::adapt(tr("macOS keeps this folder where it is, under its name."));
+    return std::nullopt;
+}
+
 void DirectoryModel::startRename(const QString &path, bool inPane)
 {
     if (!path.isEmpty())
@@ -292,12 +304,14 @@ void DirectoryModel::startRename(const QString &path, bool inPane)
     if (!m_state.isLoaded())
         return;
     const std::optional<FileItem> item = selectedItem();
-    if (!item || item->category == FileCategory::downloading)
+    if (!item)
         return;
     if (UserDirs::isKeptInPlace(item->path())) {
-        withoutProtectedFolders({item->path()});
+        withoutProtectedFolders({item->path()}); // says so
         return;
     }
+    if (renameRefusal(*item))
+        return;
     // Set before the announcement: views ask on it whether the field is theirs.
     m_renamesInPane = inPane;
     assign(m_renaming, item->path(), &DirectoryModel::renamingChanged);
