@@ -271,7 +271,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::makeAlias:
-        return viaHandler(QStringLiteral("makeAlias"), fileCommandsTr("Make Alias"));
+        return viaHandler(QStringLiteral("makeAlias"), PlatformWords::adapt(fileCommandsTr("Make Alias")));
     case A::copyToOtherPane:
     case A::moveToOtherPane: {
         const bool copy = action == A::copyToOtherPane;
