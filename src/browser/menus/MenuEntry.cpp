@@ -121,4 +121,9 @@ bool fitsBar(MenuEntry entry)
     return row(entry).fitsBar;
 }
 
+bool isOnThisSystem(MenuEntry entry)
+{
+    return entry != MenuEntry::airDrop && entry != MenuEntry::share && entry != MenuEntry::quickLook;
+}
+
 }

@@ -32,5 +32,9 @@ QString tileWord(MenuEntry entry);
 QString symbolName(MenuEntry entry);
 // Whether the entry may stand on the quick bar.
 bool fitsBar(MenuEntry entry);
+// Whether the entry can show on this system at all: no AirDrop or sharing service here, and
+// the system's preview panel is Peek, which has its own entry. A stored layout may hold the
+// others; they show nowhere, settings included, and take no place on the bar.
+bool isOnThisSystem(MenuEntry entry);
 
 }
