@@ -1,5 +1,6 @@
 #include "browser/fileops/FileTrashActions.h"
 
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/OperationNames.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
@@ -240,19 +241,6 @@ QString PutBackQuestion::message(const QString &home) const
 
 namespace {
 
-// Makes the folder at `path` and any missing folder above it, by its bytes. 0 or errno.
-int makeFolders(const QByteArray &path)
-{
-    struct stat status;
-    if (path.isEmpty() || ::stat(path.constData(), &status) == 0)
-        return 0;
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash > 0)
-        if (const int error = makeFolders(path.left(slash)); error != 0)
-            return error;
-    return ::mkdir(path.constData(), 0755) == 0 || errno == EEXIST ? 0 : errno;
-}
-
 bool folderIsGone(const QString &path)
 {
     struct stat status;
@@ -324,7 +312,7 @@ void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, c
                 error = ENOENT;
             } else {
                 if (remakeFolders)
-                    error = makeFolders(PathText::encode(parentOf(original)));
+                    error = FileNames::makeFolders(parentOf(original));
                 if (error == 0)
                     error = Trash::putBack(path);
                 if (error == ENOENT && folderIsGone(parentOf(original))) {

@@ -3,6 +3,7 @@
 // Duplicate, and undoing any recorded operation.
 #include "browser/model/DirectoryModel.h"
 
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelPrivate.h"
@@ -28,18 +29,6 @@ QString displayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
     return PathText::shown(name.isEmpty() ? path : name);
-}
-
-// Makes `path` with its missing parents; 0 or the errno of the step that failed.
-int makeFolders(const QString &path)
-{
-    QString current;
-    for (const QString &part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
-        current += u'/' + part;
-        if (::mkdir(PathText::encode(current).constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return QFileInfo(path).isDir() ? 0 : ENOTDIR;
 }
 
 } // namespace
@@ -202,9 +191,13 @@ void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, 
 
 void DirectoryModel::createFolderAndOpen(const QString &path)
 {
-    const int error = makeFolders(path);
+    const int error = FileNames::makeFolders(path);
     if (error == 0) {
-        navigate(path, false);
+        // The folder this pane failed to show is listed now that it is there.
+        if (QDir::cleanPath(path) == QDir::cleanPath(m_currentFolder))
+            reload(false);
+        else
+            navigate(path, false);
         return;
     }
     setAlertMessage(tr("Couldn't create “%1”: %2",
