@@ -128,7 +128,7 @@ QList<QList<MenuEntry>> ContextMenuLayout::shownGroups() const
     for (const QList<MenuEntry> &group : groups) {
         QList<MenuEntry> kept;
         for (MenuEntry entry : group)
-            if (!leftOut.contains(entry) && MenuEntries::isOnThisSystem(entry))
+            if (!leftOut.contains(entry) && MenuEntries::isOnThisSystem(entry) && !MenuEntries::isAnotherHere(entry))
                 kept << entry;
         if (!kept.isEmpty())
             shown << kept;

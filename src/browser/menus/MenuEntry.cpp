@@ -123,7 +123,12 @@ bool fitsBar(MenuEntry entry)
 
 bool isOnThisSystem(MenuEntry entry)
 {
-    return entry != MenuEntry::airDrop && entry != MenuEntry::share && entry != MenuEntry::quickLook;
+    return entry != MenuEntry::airDrop && entry != MenuEntry::share;
+}
+
+bool isAnotherHere(MenuEntry entry)
+{
+    return entry == MenuEntry::quickLook;
 }
 
 }

@@ -135,7 +135,7 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
     stored.bar = {E::rename, E::duplicate, E::copy, E::airDrop, E::moveToTrash, E::cut};
     EXPECT_EQ(stored.shownBar(), QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash, E::cut}));
     EXPECT_EQ(stored.addToBar(E::open).bar, QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash, E::cut, E::open}));
-    for (const MenuEntry nowhere : {E::airDrop, E::share, E::quickLook})
+    for (const MenuEntry nowhere : {E::airDrop, E::share})
         EXPECT_EQ(standard.addToBar(nowhere), standard);
 
     EXPECT_EQ(standard.moveInBar(E::copy, E::rename).bar,

@@ -262,7 +262,8 @@ void QuickActionsSettings::rebuild()
     auto *addMenu = new QMenu(add);
     if (bar.size() < ContextMenuLayout::barCapacity)
         for (MenuEntry entry : MenuEntries::all()) {
-            if (!MenuEntries::fitsBar(entry) || !MenuEntries::isOnThisSystem(entry) || bar.contains(entry))
+            if (!MenuEntries::fitsBar(entry) || !MenuEntries::isOnThisSystem(entry) || MenuEntries::isAnotherHere(entry)
+                || bar.contains(entry))
                 continue;
             QAction *action = addMenu->addAction(Symbols::icon(MenuEntries::symbolName(entry), look.primary),
                                                  PlatformWords::adapt(MenuEntries::title(entry)));
@@ -364,7 +365,7 @@ void QuickActionsSettings::rebuild()
             menuCard->layout()->addWidget(strip);
         }
         for (MenuEntry entry : layout.groups.at(g)) {
-            if (!MenuEntries::isOnThisSystem(entry))
+            if (!MenuEntries::isOnThisSystem(entry) || MenuEntries::isAnotherHere(entry))
                 continue;
             const bool shown = !layout.hidden.contains(entry);
             QFrame *row = rowFrame(menuCard);
