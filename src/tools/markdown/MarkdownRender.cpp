@@ -244,6 +244,14 @@ void appendInline(QTextCursor &cursor, const QString &text, const QTextCharForma
     }
 }
 
+QString shownText(const QString &text)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    appendInline(cursor, text, QTextCharFormat(), Style());
+    return document.toPlainText();
+}
+
 namespace {
 
 qreal textWidth(const QString &text, const QTextCharFormat &format)

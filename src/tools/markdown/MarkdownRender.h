@@ -94,5 +94,7 @@ QList<int> build(QTextDocument &document, const QList<MarkdownBlock> &blocks, co
 
 // Appends the inline-marked `text` at `cursor` in `base`'s format.
 void appendInline(QTextCursor &cursor, const QString &text, const QTextCharFormat &base, const Style &style);
+// The text the inline-marked `text` shows, without its marks ("A **b**" shows "A b").
+QString shownText(const QString &text);
 
 }

@@ -418,6 +418,52 @@ TEST_F(MarkdownPage, LinksOpenOnlyWebAndMailAndRevealLocalItems)
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
+TEST_F(MarkdownPage, AnAnchorLinkGoesToItsHeadingAsTheOutlineDoes)
+{
+    QByteArray text = "# Plan\n\nSee [the start](#getting-started) and [notes](#notes-1).\n\n";
+    for (int i = 0; i < 120; ++i)
+        text += "A paragraph that fills the page, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Notes\n\nfirst\n\n";
+    for (int i = 0; i < 60; ++i)
+        text += "More text, line " + QByteArray::number(i) + ".\n\n";
+    text += "## Getting **started**\n\nsteps\n\n## Notes\n\nsecond\n\n";
+    for (int i = 0; i < 60; ++i)
+        text += "The end, line " + QByteArray::number(i) + ".\n\n";
+    home.file(QStringLiteral("Notes/plan.md"), text);
+    ASSERT_NO_FATAL_FAILURE(openFromPane());
+    auto *preview = part<MarkdownView>("markdownPreview");
+    preview->flush();
+    const QList<MarkdownDocument::Heading> headings = page()->document().headings();
+    ASSERT_EQ(headings.size(), 4);
+    // Where the outline takes each heading.
+    const auto outlineTop = [&](int heading) {
+        preview->verticalScrollBar()->setValue(0);
+        page()->scrollToHeading(headings.at(heading));
+        return preview->verticalScrollBar()->value();
+    };
+    struct Case {
+        const char *href;
+        int heading; // -1: the page stays where it is
+    };
+    const Case cases[] = {
+        {"#getting-started", 2},
+        {"#Getting-Started", 2},
+        {"#notes", 1},
+        {"#notes-1", 3},
+        {"#nowhere", -1},
+    };
+    for (const Case &c : cases) {
+        const int expected = c.heading < 0 ? 0 : outlineTop(c.heading);
+        if (c.heading >= 0) {
+            EXPECT_GT(expected, 0) << c.href;
+        }
+        preview->verticalScrollBar()->setValue(0);
+        Q_EMIT preview->anchorClicked(QUrl(QString::fromLatin1(c.href)));
+        EXPECT_EQ(preview->verticalScrollBar()->value(), expected) << c.href;
+        EXPECT_NE(page(), nullptr) << c.href;
+    }
+}
+
 TEST_F(MarkdownPage, QuitAsksWhileDraftsExist)
 {
     ASSERT_NO_FATAL_FAILURE(openFromPane());
