@@ -23,17 +23,17 @@ Action classify(const QString &href, const QString &folder)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         if (url.host().isEmpty())
             return {};
-        return {Action::Kind::open, url, {}};
+        return {Action::Kind::open, url, {}, {}};
     }
     if (scheme == QLatin1String("mailto"))
-        return {Action::Kind::open, url, {}};
+        return {Action::Kind::open, url, {}, {}};
     if (scheme == QLatin1String("file")) {
         if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
             return {};
         const QString path = url.toLocalFile();
         if (path.isEmpty())
             return {};
-        return {Action::Kind::reveal, {}, QDir::cleanPath(path)};
+        return {Action::Kind::reveal, {}, QDir::cleanPath(path), {}};
     }
     if (!scheme.isEmpty() || !url.host().isEmpty())
         return {}; // another scheme, or "//host/…" without one
@@ -41,7 +41,7 @@ Action classify(const QString &href, const QString &folder)
     if (path.isEmpty())
         return {};
     const QString absolute = QDir::isAbsolutePath(path) ? path : QDir(folder).filePath(path);
-    return {Action::Kind::reveal, {}, QDir::cleanPath(absolute)};
+    return {Action::Kind::reveal, {}, QDir::cleanPath(absolute), {}};
 }
 
 QStringList headingAnchors(const QStringList &shownTitles)
