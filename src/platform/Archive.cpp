@@ -37,7 +37,7 @@ const QSet<QString> &Archive::extensions()
 bool Archive::hasArchiveExtension(const QString &fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && extensions().contains(fileName.mid(dot + 1).toLower());
+    return dot > 0 && extensions().contains(fileName.mid(dot + 1).toLower());
 }
 
 QString Archive::Failure::description() const

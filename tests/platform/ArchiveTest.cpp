@@ -345,7 +345,7 @@ TEST_F(ArchiveTest, ExtensionsMakeAnArchive)
 {
     for (const char *name : {"a.zip", "b.TAR", "c.tar.gz", "d.tgz", "e.7z", "f.rar", "g.txz"})
         EXPECT_TRUE(Archive::hasArchiveExtension(QString::fromLatin1(name))) << name;
-    for (const char *name : {"zip", "a.zipx", "a.pdf", "a.deb"})
+    for (const char *name : {"zip", "a.zipx", "a.pdf", "a.deb", ".zip", ".tar.gz-not"})
         EXPECT_FALSE(Archive::hasArchiveExtension(QString::fromLatin1(name))) << name;
 }
 

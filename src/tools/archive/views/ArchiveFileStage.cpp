@@ -95,7 +95,7 @@ ArchiveFileStage::ArchiveFileStage(DirectoryModel *pane, const QString &archive,
         m_stack->setCurrentWidget(m_problem);
         return;
     }
-    m_copier->start(node.id, archive, ArchiveEntryCopy::kPreviewLimit, true);
+    m_copier->start(node.id, archive, Archive::kPreviewLimit, true);
 }
 
 ArchiveFileStage::~ArchiveFileStage()
