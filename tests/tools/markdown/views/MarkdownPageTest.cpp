@@ -530,8 +530,9 @@ TEST_F(MarkdownPage, ClosingAWindowAsksOnlyWhenItEndsTheProgram)
     };
     for (const Case &c : cases) {
         renewWindow();
-        if (c.draft)
+        if (c.draft) {
             ASSERT_NO_FATAL_FAILURE(makeDraft(QStringLiteral("edited")));
+        }
         std::unique_ptr<MainWindow> other;
         if (c.anotherWindow) {
             other = std::make_unique<MainWindow>(AppSettings::shared(), folder);
