@@ -78,7 +78,14 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
 
     // The list column.
     auto *left = new QWidget(this);
-    left->setFixedWidth(320 + 14);
+    // Inside another browser's stage there is less room: the list shares it with the stage.
+    const bool nested = nesting(parent) > 0;
+    if (nested) {
+        left->setMinimumWidth(150);
+        left->setMaximumWidth(320 + 14);
+    } else {
+        left->setFixedWidth(320 + 14);
+    }
     auto *column = new QVBoxLayout(left);
     column->setContentsMargins(0, 0, 14, 0);
     column->setSpacing(8);
@@ -139,7 +146,7 @@ ArchiveBrowser::ArchiveBrowser(DirectoryModel *pane, const FileItem &item, QWidg
     readColumn->addLayout(buttons);
     m_listStack->addWidget(readPage);
     column->addWidget(m_listStack, 1);
-    row->addWidget(left);
+    row->addWidget(left, nested ? 1 : 0);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
