@@ -114,8 +114,12 @@ std::shared_ptr<int> answerEachTime(const QString &name, const QString &button)
 
 // The program ends with its last window while the test runs, as it does without a tray icon.
 struct QuitsOnLastWindowClosed {
-    explicit QuitsOnLastWindowClosed(bool quits) { QApplication::setQuitOnLastWindowClosed(quits); }
-    ~QuitsOnLastWindowClosed() { QApplication::setQuitOnLastWindowClosed(false); }
+    explicit QuitsOnLastWindowClosed(bool quits) : before(QApplication::quitOnLastWindowClosed())
+    {
+        QApplication::setQuitOnLastWindowClosed(quits);
+    }
+    ~QuitsOnLastWindowClosed() { QApplication::setQuitOnLastWindowClosed(before); }
+    const bool before;
 };
 
 class MarkdownPage : public ::testing::Test {
