@@ -288,6 +288,11 @@ int main(int argc, char **argv)
     reportGoal("markdown-5mb-keystroke-slowest-cpu", keysCpu.back(), kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-longest-turn", longest, kKeystrokeGoalMs);
     reportGoal("markdown-5mb-split-longest-turn-cpu", longestCpu, kKeystrokeGoalMs);
+    // The preview follows once typing pauses: on a busy machine that may be after the last key.
+    QElapsedTimer following;
+    following.start();
+    while (!preview->markdown().contains(QStringLiteral("xxxxxxxx")) && following.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     if (!preview->markdown().contains(QStringLiteral("xxxxxxxx")))
         BenchReport::skipped(QStringLiteral("markdown-5mb-split"), QStringLiteral("the preview did not follow the typing"));
     return 0;
