@@ -557,6 +557,8 @@ bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
     const QWidget *focus = QApplication::focusWidget();
     if (escape && (focus ? focus : target)->property(PeekKeys::kTakesEscape).toBool())
         return false;
+    if ((focus ? focus : target)->property(PeekKeys::kTakesKeys).value<QList<int>>().contains(key->key()))
+        return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Peek's keys reach Peek, not the window's shortcuts; Escape closes it even from
         // its search field.
