@@ -3,7 +3,7 @@
 // The processes are sleeping children of this program, each given its own descriptors
 // before it is forked; all are killed at the end (and die with this program).
 #include "support/BenchFixtures.h"
-#include "tools/agents/DevServers.h"
+#include "tools/usage/DevServers.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -4,7 +4,7 @@
 // the active log grew by a few lines. QUENDO_BENCH_USAGE_FILES and QUENDO_BENCH_USAGE_LINES
 // scale the Claude Code logs (2,000 files of 2,500 lines make about 1.5 GB).
 #include "support/BenchFixtures.h"
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

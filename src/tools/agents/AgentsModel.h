@@ -5,8 +5,8 @@
 #include "tools/agents/MCPAdd.h"
 #include "tools/agents/MCPEntry.h"
 #include "tools/agents/SetupCopy.h"
-#include "tools/agents/usage/Usage.h"
-#include "tools/agents/DevServers.h"
+#include "tools/usage/Usage.h"
+#include "tools/usage/DevServers.h"
 
 #include <QHash>
 #include <QObject>

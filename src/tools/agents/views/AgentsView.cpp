@@ -8,8 +8,8 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/agents/views/UsageViews.h"
-#include "tools/agents/views/LocalhostCard.h"
+#include "tools/usage/views/UsageViews.h"
+#include "tools/usage/views/LocalhostCard.h"
 #include "settings/views/ReaderHidden.h"
 
 #include <QAbstractButton>

@@ -10,7 +10,7 @@
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/agents/views/UsageViews.h"
+#include "tools/usage/views/UsageViews.h"
 
 #include <QAbstractButton>
 #include <QLabel>

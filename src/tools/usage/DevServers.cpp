@@ -1,4 +1,4 @@
-#include "tools/agents/DevServers.h"
+#include "tools/usage/DevServers.h"
 
 #include "tools/agents/ProcessFacts.h"
 

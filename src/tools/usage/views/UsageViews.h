@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
-#include "tools/agents/usage/JSONBytes.h"
+#include "tools/usage/JSONBytes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
-#include "tools/agents/views/LocalhostCard.h"
+#include "tools/usage/views/LocalhostCard.h"
 
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
-#include "tools/agents/DevServers.h"
+#include "tools/usage/DevServers.h"
 #include "tools/agents/views/AgentLook.h"
 #include "settings/views/ReaderHidden.h"
 
