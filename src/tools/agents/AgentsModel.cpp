@@ -44,6 +44,29 @@ bool opensRendered(const QString &path)
     return suffix == QLatin1String("md") || suffix == QLatin1String("mdc") || suffix == QLatin1String("markdown");
 }
 
+// What the notice says after an Undo that had to leave files as they are; empty when
+// every file was put back.
+QString undoneText(const AgentFileWriter::Undone &undone, const QString &home)
+{
+    const auto shown = [&home](const QStringList &files) {
+        QStringList paths;
+        for (const QString &file : files)
+            paths << Agents::homeShortPath(file, home);
+        return Agents::andList(paths);
+    };
+    QStringList parts;
+    if (!undone.changed.isEmpty())
+        //: AI Agents: Undo found files changed by another program since Quendo wrote them; the values are the files' paths and the folder of backups
+        parts << modelText("Undo left %1 as it is: it changed after Quendo wrote it. Earlier versions are kept in %2.")
+                     .arg(shown(undone.changed), Agents::homeShortPath(AgentFileWriter::backupFolder(), home));
+    if (!undone.failed.isEmpty())
+        //: AI Agents: Undo couldn't write files back; the values are the files' paths and the system's reason
+        parts << modelText("Couldn't put back %1: %2.")
+                     .arg(shown(undone.failed),
+                          undone.error.isEmpty() ? modelText("it's read-only") : undone.error);
+    return PlatformWords::adapt(parts.join(QLatin1Char(' ')));
+}
+
 QThreadPool *agentScanPool()
 {
     static QThreadPool *pool = WorkerPools::make(1, 30000);
@@ -476,19 +499,24 @@ void AgentsModel::openFile(const QString &path)
     const std::optional<QString> url = fileURL();
     if (!url || m_saved.contains(*url))
         return;
-    const std::optional<QByteArray> bytes = AgentConfig::readBytes(*url, readLimit);
+    readFromDisk(*url);
+}
+
+void AgentsModel::readFromDisk(const QString &url)
+{
+    const std::optional<QByteArray> bytes = AgentConfig::readBytes(url, readLimit);
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = bytes ? decoder.decode(*bytes) : QString();
     if (!bytes || decoder.hasError()) {
-        if (!m_unreadable.contains(*url)) {
-            m_unreadable.insert(*url);
+        if (!m_unreadable.contains(url)) {
+            m_unreadable.insert(url);
             Q_EMIT changed();
         }
         return;
     }
-    m_saved.insert(*url, text);
-    m_savedBytes.insert(*url, *bytes);
-    m_unreadable.remove(*url);
+    m_saved.insert(url, text);
+    m_savedBytes.insert(url, *bytes);
+    m_unreadable.remove(url);
     Q_EMIT changed();
 }
 
@@ -559,6 +587,11 @@ void AgentsModel::saveFile()
                       .arg(shownPath));
         return;
     }
+    if (result.outcome == AgentFileWriter::Outcome::readOnly) {
+        //: AI Agents: a notice when a setup file is read-only; the value is the file's path in the project
+        showToast(modelText("Couldn't save %1: it's read-only. Your edit is still here.").arg(shownPath));
+        return;
+    }
     if (result.outcome == AgentFileWriter::Outcome::failed) {
         //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
         showToast(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
@@ -570,11 +603,21 @@ void AgentsModel::saveFile()
     Q_EMIT changed();
     QPointer<AgentsModel> self(this);
     const QString target = *url;
+    const AgentFileWriter::Written written{target, before, draft.toUtf8()};
+    const QString home = m_homePath;
     //: AI Agents: a notice after saving a setup file; the value is the file's path in the project (CLAUDE.md)
-    showToast(modelText("Saved %1").arg(shownPath), [self, target, before] {
-        AgentFileWriter::restore(target, before);
+    showToast(modelText("Saved %1").arg(shownPath), [self, written, home] {
+        const AgentFileWriter::Undone undone = AgentFileWriter::undoAll({written});
         if (!self)
             return;
+        if (!undone.whole()) {
+            // The file stays as another program left it; the editor shows it as it is now.
+            self->readFromDisk(written.path);
+            self->showToast(undoneText(undone, home));
+            return;
+        }
+        const std::optional<QByteArray> &before = written.before;
+        const QString target = written.path;
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString text = before ? decoder.decode(*before) : QString();
         if (before && !decoder.hasError()) {
@@ -634,10 +677,13 @@ void AgentsModel::copySetup(std::optional<bool> replace)
     const SetupCopy::Result done = *result;
     //: AI Agents: a notice after Copy Setup To; the values are the agent's name (Claude Code), the project's name and how many files were copied
     showToast(modelText("Copied %1's setup to %2: %3").arg(Agents::name(*m_tab), target->displayName(), Counts::files(done.count())),
-              [self, done] {
-                  SetupCopy::undo(done);
-                  if (self)
-                      self->refresh();
+              [self, done, home = m_homePath] {
+                  const AgentFileWriter::Undone undone = SetupCopy::undo(done);
+                  if (!self)
+                      return;
+                  self->refresh();
+                  if (!undone.whole())
+                      self->showToast(undoneText(undone, home));
               });
 }
 
@@ -810,31 +856,49 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
                       : MCPAdd::plan(entry->server, agent, m_homePath));
         chosen << agent;
     }
+    QStringList names;
+    for (qsizetype i = 0; i < plans.size(); ++i)
+        if (plans[i].kind == MCPAdd::Plan::Kind::write)
+            names << Agents::name(chosen[i]);
+    if (names.isEmpty()) {
+        // Planned again at Add, no agent's file is to be written after all.
+        //: AI Agents: Add found nothing to write; the value is the server's name
+        showToast(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
+                      .arg(entry->server.name));
+        return;
+    }
     const MCPAdd::Applied applied = MCPAdd::apply(plans);
     if (!applied.ok()) {
-        const QString reason =
-            applied.changedFile
-                //: adding a server stopped; the value is a file's name, such as config.toml
-                ? modelText("%1 changed since Quendo read it; nothing was written. Try again.").arg(QFileInfo(*applied.changedFile).fileName())
-                : applied.error;
-        //: the values are the server's name and the system's reason
+        QString reason;
+        if (applied.changedFile)
+            //: adding a server stopped; the value is a file's path, such as ~/.codex/config.toml
+            reason = modelText("%1 changed since Quendo read it; nothing was written. Try again.")
+                         .arg(Agents::homeShortPath(*applied.changedFile, m_homePath));
+        else if (applied.readOnlyFile)
+            //: adding a server stopped; the value is a file's path, such as ~/.codex/config.toml
+            reason = modelText("%1 is read-only, so nothing was written. Make it writable to add the server there.")
+                         .arg(Agents::homeShortPath(*applied.readOnlyFile, m_homePath));
+        else
+            //: adding a server stopped; the values are a file's path and the system's reason
+            reason = modelText("%1: %2. Nothing was written.")
+                         .arg(Agents::homeShortPath(applied.failedFile.value_or(QString()), m_homePath), applied.error);
+        //: the values are the server's name and why it wasn't added
         showToast(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
         return;
     }
     setAdding(std::nullopt);
     refresh();
-    QStringList names;
-    for (qsizetype i = 0; i < plans.size(); ++i)
-        if (plans[i].kind == MCPAdd::Plan::Kind::write)
-            names << Agents::name(chosen[i]);
     QPointer<AgentsModel> self(this);
     const MCPAdd::Backups backups = applied.backups;
     showToast(modelText("Added %1 to %2. If it needs keys, add them in each agent's settings.")
                   .arg(entry->server.name, Agents::andList(names)),
-              [self, backups] {
-                  MCPAdd::restore(backups);
-                  if (self)
-                      self->refresh();
+              [self, backups, home = m_homePath] {
+                  const AgentFileWriter::Undone undone = MCPAdd::restore(backups);
+                  if (!self)
+                      return;
+                  self->refresh();
+                  if (!undone.whole())
+                      self->showToast(undoneText(undone, home));
               });
 }
 

@@ -178,6 +178,8 @@ private:
         Q_EMIT changed();
     }
     std::optional<AgentProject> projectAt(const std::optional<QString> &path) const;
+    // The file's text as the disk holds it now becomes its saved text.
+    void readFromDisk(const QString &url);
     void afterScan();
 
     Defaults *m_defaults = nullptr;

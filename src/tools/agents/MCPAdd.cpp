@@ -364,29 +364,37 @@ Plan plan(const MCPServer &server, AgentKind agent, const QString &home)
 Applied apply(const QList<Plan> &plans)
 {
     Applied result;
+    for (const Plan &p : plans)
+        if (p.kind == Plan::Kind::write && AgentFileWriter::isReadOnly(AgentFileWriter::writeTarget(p.file))) {
+            result.readOnlyFile = p.file;
+            return result;
+        }
     for (const Plan &p : plans) {
         if (p.kind != Plan::Kind::write)
             continue;
-        const AgentFileWriter::Result written = AgentFileWriter::write(p.file, p.text.toUtf8(), p.before, true);
+        const QByteArray bytes = p.text.toUtf8();
+        const AgentFileWriter::Result written = AgentFileWriter::write(p.file, bytes, p.before, true);
         if (written.outcome == AgentFileWriter::Outcome::written) {
-            result.backups.append({p.file, p.before});
+            result.backups.append({p.file, p.before, bytes});
             continue;
         }
         restore(result.backups);
         result.backups.clear();
         if (written.outcome == AgentFileWriter::Outcome::changed)
             result.changedFile = p.file;
+        else if (written.outcome == AgentFileWriter::Outcome::readOnly)
+            result.readOnlyFile = p.file;
         else
-            result.error = written.error;
+            result.failedFile = p.file;
+        result.error = written.error;
         return result;
     }
     return result;
 }
 
-void restore(const Backups &backups)
+AgentFileWriter::Undone restore(const Backups &backups)
 {
-    for (const auto &[file, before] : backups)
-        AgentFileWriter::restore(file, before);
+    return AgentFileWriter::undoAll(backups);
 }
 
 }
