@@ -347,3 +347,91 @@ TEST_F(AgentsPage, GridsLayOutWithoutOverlapAtEveryWidth)
 }
 
 }
+
+namespace {
+
+// One table of secrets, each in the form an agent's configuration holds it, checked on every
+// surface that shows a server or a configuration: the cards and their tooltips, the project's
+// side column, the "Give to more agents" sheet and a project's configuration in the editor.
+TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
+{
+    struct Secret { const char *server; const char *json; const char *secret; } secrets[] = {
+        {"hdr", R"({"command":"npx","args":["-y","mcp-remote","https://m.dev/sse","--header","Authorization: Bearer SECRET01"]})", "SECRET01"},
+        {"apikey", R"({"command":"tool","args":["-H","X-Api-Key: SECRET02"]})", "SECRET02"},
+        {"flag", R"({"command":"tool","args":["--api-key","SECRET03"]})", "SECRET03"},
+        {"words", R"({"command":"tool","args":["--auth","Bearer","SECRET04"]})", "SECRET04"},
+        {"userinfo", R"({"url":"https://me:SECRET05@m.dev/mcp"})", "SECRET05"},
+        {"query", R"({"url":"https://m.dev/mcp?api_key=SECRET06"})", "SECRET06"},
+        {"shape", R"({"command":"gh-mcp","args":["ghp_SECRET07abc"]})", "SECRET07"},
+        {"envs", R"({"command":"db-mcp","env":{"DB_PASS":"SECRET08","SLACK_BOT_CREDENTIALS":"SECRET09"}})", "SECRET08"},
+    };
+    QStringList members;
+    for (const Secret &s : secrets)
+        members << QString("\"%1\": %2").arg(s.server, s.json);
+    const QByteArray servers = "{\"mcpServers\": {" + members.join(", ").toUtf8() + "}}";
+    home.file(".cursor/mcp.json", servers);
+    home.file("Projects/vault/.mcp.json", servers);
+    home.file("Projects/vault/CLAUDE.md", "# Vault\n");
+    AgentsModel::shared().addProjects({home.path("Projects/vault")});
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    const auto shows = [](const QString &text, const char *where) {
+        QStringList found;
+        for (const char *secret : {"SECRET01", "SECRET02", "SECRET03", "SECRET04", "SECRET05", "SECRET06", "SECRET07",
+                                   "SECRET08", "SECRET09"})
+            if (text.contains(secret))
+                found << secret;
+        return found.isEmpty() ? QString() : QString("%1 shows %2").arg(where, found.join(", "));
+    };
+    const QString page = allText(view);
+    for (const Secret &s : secrets)
+        EXPECT_TRUE(page.contains(s.server)) << s.server;
+    EXPECT_EQ(shows(page, "the page's cards and tooltips"), QString());
+
+    // The sheet that gives a server to more agents, for each server that offers it.
+    auto *cards = view->findChild<MCPGrid *>()->ownCards();
+    ASSERT_TRUE(cards);
+    int sheets = 0;
+    for (const Secret &s : secrets) {
+        int card = -1, give = -1;
+        for (int i = 0; i < cards->items().size(); ++i) {
+            const PaintedItem &item = cards->items()[i];
+            if (item.parent < 0 && item.name == s.server)
+                card = i;
+            if (card >= 0 && item.parent == card && item.pressable)
+                give = i;
+        }
+        if (give < 0)
+            continue;
+        QTest::mouseClick(cards, Qt::LeftButton, {}, cards->items()[give].rect.center());
+        QTest::qWait(10);
+        ASSERT_TRUE(view->sheet()) << s.server;
+        EXPECT_EQ(shows(allText(view->sheet()), "the sheet"), QString()) << s.server;
+        ++sheets;
+        AgentsModel::shared().setAdding(std::nullopt);
+        QTest::qWait(10);
+        cards = view->findChild<MCPGrid *>()->ownCards();
+    }
+    EXPECT_GE(sheets, 4) << "the sheet is reached for most servers";
+
+    // The project's page: its side column, and its configuration opened masked.
+    ASSERT_TRUE(press(view, "vault"));
+    QTest::qWait(10);
+    ProjectPage *project = view->projectPage();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(shows(allText(project), "the side column"), QString());
+    QPushButton *config = named<QPushButton>(project, ".mcp.json");
+    ASSERT_TRUE(config);
+    config->click();
+    QTest::qWait(10);
+    project = view->projectPage();
+    EXPECT_FALSE(project->editor()) << "a configuration holding keys opens in Preview";
+    EXPECT_EQ(shows(allText(project), "the configuration's preview"), QString());
+    named<QPushButton>(project, "Edit")->click();
+    QTest::qWait(10);
+    project = view->projectPage();
+    ASSERT_TRUE(project->editor());
+    EXPECT_TRUE(project->editor()->toPlainText().contains("SECRET01")) << "Edit, the user's choice, shows it whole";
+}
+
+}
