@@ -49,6 +49,21 @@ constexpr int kPadX = 14, kPadY = 12, kChipHeight = 26, kChipGap = 6;
 
 }
 
+QString ServerCards::kindText(const MCPServer &server)
+{
+    switch (MCPEntry::reach(server)) {
+    case MCPEntry::Reach::program:
+        return mcpText("Runs on your computer");
+    case MCPEntry::Reach::localAddress:
+        //: an MCP server reached at an address on this computer (localhost); whether it answers is not known
+        return mcpText("Local address");
+    case MCPEntry::Reach::remoteAddress:
+        //: an MCP server reached at an address elsewhere; whether it answers is not known
+        return mcpText("Remote");
+    }
+    return {};
+}
+
 ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
     : PaintedItemsWidget(parent), m_model(model)
 {
@@ -57,7 +72,7 @@ ServerCards::ServerCards(AgentsModel &model, const QList<MCPEntry> &entries, QWi
         const MCPServer shown = Secrets::masked(entry.server);
         Card card;
         card.entry = entry;
-        card.kind = entry.server.url ? mcpText("Online") : mcpText("Runs on your computer");
+        card.kind = ServerCards::kindText(entry.server);
         if (entry.app)
             card.app = mcpText("inside %1").arg(*entry.app);
         card.how = MCPEntry::shortText(shown);

@@ -24,6 +24,8 @@ public:
     ~ServerCards() override;
     static constexpr int kColumns = 2;
     static constexpr int kSpacing = 10;
+    // The badge's word: where the server is reached, never a claim that it answers.
+    static QString kindText(const MCPServer &server);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

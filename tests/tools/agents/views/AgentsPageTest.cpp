@@ -435,3 +435,31 @@ TEST_F(AgentsPage, SecretsAreMaskedOnEverySurface)
 }
 
 }
+
+namespace {
+
+// A server reached at an address is never called online: nothing asks whether it answers.
+TEST_F(AgentsPage, AServersBadgeSaysWhereItIsReachedNeverThatItAnswers)
+{
+    struct Case { const char *server; const char *json; const char *badge; } cases[] = {
+        {"devtools", R"({"url":"http://127.0.0.1:9222/mcp"})", "Local address"},
+        {"local", R"({"url":"http://localhost:3845/sse"})", "Local address"},
+        {"hosted", R"({"url":"https://mcp.example.com/mcp"})", "Remote"},
+        {"program", R"({"command":"uvx","args":["tool"]})", "Runs on your computer"},
+    };
+    QStringList members;
+    for (const Case &c : cases)
+        members << QString("\"%1\": %2").arg(c.server, c.json);
+    home.file(".cursor/mcp.json", "{\"mcpServers\": {" + members.join(", ").toUtf8() + "}}");
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    for (const Case &c : cases) {
+        QAccessibleInterface *card = accessible(view, c.server);
+        ASSERT_TRUE(card) << c.server;
+        const QString description = card->text(QAccessible::Description);
+        EXPECT_EQ(description.section('\n', 0, 0), c.badge) << c.server;
+    }
+    EXPECT_FALSE(allText(view).contains("Online"));
+}
+
+}
