@@ -677,6 +677,8 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
         ClaudeFound found{advisors ? base : std::move(base), sidechain};
         found.entry.model = fast ? model + QLatin1String("-fast") : model;
         c.split(found.entry);
+        if (c.five < 0 || c.hour < 0 || c.cacheCreation < 0 || found.entry.hasNegative())
+            return;
         keepMoved(table, key, std::move(found));
     }
     if (!advisors)
@@ -700,7 +702,10 @@ void claudeLine(const char *line, qint64 length, ClaudeTable &table, ClaudeTexts
         e.model = ownModel.isString() ? ownModel.toString() : model;
         if (from.value(QLatin1String("speed")).toString() == QLatin1String("fast"))
             e.model += QLatin1String("-fast");
-        countersOf(from).split(e);
+        const Counters counters = countersOf(from);
+        counters.split(e);
+        if (counters.five < 0 || counters.hour < 0 || counters.cacheCreation < 0 || e.hasNegative())
+            continue;
         keep(table, key + QLatin1Char('#') + QString::number(i), ClaudeFound{e, sidechain});
     }
 }
@@ -1190,6 +1195,8 @@ void geminiMessage(const QJsonObject &m, QHash<QString, UsageEntry> &results, co
     e.input = (fresh < 1 ? 0 : fresh) + tool;
     e.output = output + thoughts;
     e.cacheRead = cached;
+    if (input < 0 || tool < 0 || output < 0 || thoughts < 0 || e.hasNegative())
+        return;
     results.insert(session + QLatin1Char('|') + id.toString(), e);
 }
 } // namespace
@@ -1403,6 +1410,8 @@ QList<UsageEntry> readOpenCode(const QStringList &databases, const QDateTime &wi
             e.cacheRead = jsonInt(cache.value(QLatin1String("read")));
             if (o.value(QLatin1String("cost")).isDouble())
                 e.recordedCost = o.value(QLatin1String("cost")).toDouble();
+            if (e.hasNegative() || jsonInt(tokens.value(QLatin1String("reasoning"))) < 0)
+                continue;
             messages.insert(*row[0], e);
             order << *row[0];
         }
