@@ -226,7 +226,7 @@ public:
         if (t == QAccessible::Name)
             return m_rows->rowLabel(m_row);
         if (t == QAccessible::Help)
-            return m_rows->package(m_row).summary.value_or(m_rows->package(m_row).name);
+            return m_rows->package(m_row).summary.value_or(m_rows->package(m_row).shownName());
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -558,7 +558,7 @@ QString PackageTableRows::rowLabel(int row) const
 {
     const Package &p = package(row);
     return PackageTexts::text("%1, %2, %3, %4", nullptr)
-        .arg(p.name, PackageTools::title(p.tool), PackageTexts::reasonText(p),
+        .arg(p.shownName(), PackageTools::title(p.tool), PackageTexts::reasonText(p),
              p.size ? PackageTexts::sizeText(*p.size) : QString());
 }
 
@@ -648,7 +648,7 @@ void PackageTableRows::paintRow(QPainter &painter, int row, const Look &look)
         const double textWidth = w - 32;
         const QString version = p.version ? QStringLiteral("  ") + *p.version : QString();
         const double versionWidth = std::min(std::ceil(look.versionMetrics.horizontalAdvance(version)) + 2, textWidth / 2);
-        const QString name = look.nameMetrics.elidedText(p.name, Qt::ElideMiddle, textWidth - versionWidth);
+        const QString name = look.nameMetrics.elidedText(p.shownName(), Qt::ElideMiddle, textWidth - versionWidth);
         const double nameHeight = look.nameMetrics.height();
         const double summaryHeight = p.summary ? look.summaryMetrics.height() + 1 : 0;
         const double top = mid - (nameHeight + summaryHeight) / 2;
@@ -790,7 +790,7 @@ bool PackageTableRows::event(QEvent *event)
         const int row = rowAt(help->pos().y());
         if (row >= 0) {
             const Package &p = package(row);
-            QToolTip::showText(help->globalPos(), p.summary.value_or(p.name), this, rowRect(row));
+            QToolTip::showText(help->globalPos(), p.summary.value_or(p.shownName()), this, rowRect(row));
         } else {
             QToolTip::hideText();
         }

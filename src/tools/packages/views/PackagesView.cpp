@@ -503,7 +503,7 @@ void PackagesView::refreshLeftBehind()
         return;
     QStringList names;
     for (int i = 0; i < std::min<int>(kLeftBehindNames, int(left.size())); ++i)
-        names << left[i].name;
+        names << left[i].shownName();
     QString shown = names.join(QStringLiteral(", "));
     if (left.size() > kLeftBehindNames)
         shown += QStringLiteral("…");
