@@ -594,16 +594,19 @@ void PackagesView::placeNote()
 
 void PackagesView::placeArrival()
 {
+    // The fade lies on the scroll area's viewport: an effect renders its widget whole into
+    // one picture at every frame, and the content is as tall as every row of the table.
+    QWidget *faded = m_scroll->viewport();
     const double opacity = m_arrival->opacity();
     if (opacity < 0.999) {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_content->graphicsEffect());
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(faded->graphicsEffect());
         if (!effect) {
-            effect = new QGraphicsOpacityEffect(m_content);
-            m_content->setGraphicsEffect(effect);
+            effect = new QGraphicsOpacityEffect(faded);
+            faded->setGraphicsEffect(effect);
         }
         effect->setOpacity(opacity);
-    } else if (m_content->graphicsEffect()) {
-        m_content->setGraphicsEffect(nullptr);
+    } else if (faded->graphicsEffect()) {
+        faded->setGraphicsEffect(nullptr);
     }
     m_stack->setContentsMargins(0, int(m_arrival->offset().y()), 0, 0);
 }
