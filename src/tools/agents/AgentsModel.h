@@ -69,8 +69,13 @@ public:
     UsageSpan usageSpan() const { return m_usageSpan; }
     void setUsageSpan(UsageSpan span);
     const QHash<QString, qint64> &usageWeekByFolder() const { return m_usageWeekByFolder; }
-    bool isReadingUsage() const { return m_usageReading; }
-    void readUsage();
+    bool isReadingUsage() const { return m_usageRead == UsageRead::reading; }
+    // Starts a read unless one runs or rests: a read is followed by a minute's rest (none
+    // when forced), so the logs are read at most once a minute however often it is asked.
+    void loadUsage(bool force);
+    // The tokens recorded this week in the folder and every folder below it, the folder
+    // matched with its links resolved as the scan found them.
+    qint64 weekTokens(const QString &folder) const;
 
     // Local servers: scanned every 5 s while the page is shown.
     const QList<DevServer> &servers() const { return m_devServers; }
@@ -79,6 +84,8 @@ public:
         std::optional<AgentProject> project;
     };
     QList<ServerPair> projectServers() const;
+    // The servers running in one project, in the order of projectServers().
+    QList<DevServer> servers(const AgentProject &project) const;
     const std::optional<DevServer> &stopAsk() const { return m_stopAsk; }
     void setStopAsk(const std::optional<DevServer> &server);
     // The other programs of the process group a stop would signal.
@@ -97,6 +104,7 @@ public:
     void closeProject();
     void setPageShown(bool shown);
     void lookUpInstalled();
+    // The command test of the last scan: whether a server's program was found (no disk).
     std::function<bool(const QString &)> commandFinder() const;
     QList<MCPEntry> gatheredServers() const;
 
@@ -156,6 +164,8 @@ public:
         std::optional<AgentProject> home;
         QList<AgentProject> projects;
         QList<MCPEntry> servers; // gathered with the command tests of the scan's moment
+        QHash<QString, QString> resolved; // each project's folder with its links resolved
+        QHash<QString, bool> found;       // each server's program: whether the command test found it
     };
     static Scan scanProjects(const QString &home, const QStringList &roots, const QStringList &added,
                              const QStringList &excluded);
@@ -224,7 +234,13 @@ private:
     std::optional<UsageReport> m_usage;
     UsageSpan m_usageSpan = UsageSpan::week;
     QHash<QString, qint64> m_usageWeekByFolder;
-    bool m_usageReading = false;
+    enum class UsageRead { idle, reading, resting };
+    UsageRead m_usageRead = UsageRead::idle;
+    quint64 m_usageRest = 0;
+    // Folders with their links resolved, as the workers that found them saw them.
+    QHash<QString, QString> m_resolvedFolders;
+    QHash<QString, bool> m_commandsFound;
+    QString resolved(const QString &folder) const;
     QList<DevServer> m_devServers;
     QHash<QString, QStringList> m_serverPeers;
     std::optional<DevServer> m_stopAsk;

@@ -18,6 +18,8 @@ namespace AgentLook {
 QFont font(double points, QFont::Weight weight) { return PackageLook::font(points, weight); }
 QFont mono(double points) { return PackageLook::monospaced(points); }
 QColor secondary(const QWidget *widget) { return PackageLook::secondary(widget); }
+QColor serverGreen() { return QColor(52, 168, 83); }
+
 QColor accent() { return PackageLook::accent(); }
 QColor withAlpha(QColor colour, double alpha) { return PackageLook::withAlpha(colour, alpha); }
 

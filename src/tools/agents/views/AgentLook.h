@@ -16,6 +16,8 @@ namespace AgentLook {
 QFont font(double points, QFont::Weight weight = QFont::Normal);
 QFont mono(double points);
 QColor secondary(const QWidget *widget);
+// The green of a running local server (the cards' dots and globes, the tiles' ports).
+QColor serverGreen();
 QColor accent();
 QColor withAlpha(QColor colour, double alpha);
 QColor agentColour(AgentKind agent);

@@ -1,5 +1,7 @@
 #include "tools/agents/views/McpViews.h"
 
+#include "platform/PlatformWords.h"
+
 #include "platform/Counts.h"
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
@@ -444,7 +446,20 @@ MCPGrid::MCPGrid(AgentsModel &model, const QList<MCPEntry> &entries, std::functi
     }
 }
 
-QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent)
+QString railCountText(const QList<MCPEntry> &entries, bool isHome)
+{
+    const int fromHome = int(std::count_if(entries.cbegin(), entries.cend(), [](const MCPEntry &entry) {
+        return entry.places.contains(Agents::yourMac());
+    }));
+    if (isHome || fromHome == 0)
+        return QString::number(entries.size());
+    //: beside "MCP servers" in a project's column: all its servers, and how many come from the home folder's set-up
+    return PlatformWords::adapt(QCoreApplication::translate("MCPGrid", "%1 · %2 from your Mac"))
+        .arg(entries.size())
+        .arg(fromHome);
+}
+
+QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool isHome, QWidget *parent)
 {
     Q_UNUSED(model);
     auto *panel = new AgentPanel(parent);
@@ -453,7 +468,7 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWid
     column->setSpacing(6);
     auto *heading = new QHBoxLayout;
     heading->addWidget(AgentLook::text(QCoreApplication::translate("MCPGrid", "MCP servers"), AgentLook::font(13.5, QFont::Bold), panel));
-    heading->addWidget(AgentLook::text(QString::number(entries.size()), AgentLook::font(12), panel, AgentLook::secondary(panel)));
+    heading->addWidget(AgentLook::text(railCountText(entries, isHome), AgentLook::font(12), panel, AgentLook::secondary(panel)));
     heading->addStretch(1);
     column->addLayout(heading);
     if (entries.isEmpty())
@@ -478,6 +493,13 @@ QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWid
         how->setToolTip(shown.how);
         how->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(how);
+        if (entry.missing) {
+            //: under a server in a project's list: its program was not found; the value is the program's name
+            auto *missing = AgentLook::text(QCoreApplication::translate("MCPGrid", "Quendo didn't find %1").arg(*entry.missing),
+                                            AgentLook::font(11), row, QColor(0xF0, 0x8A, 0x00));
+            missing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            line->addWidget(missing);
+        }
         column->addWidget(row);
     }
     return panel;

@@ -93,4 +93,6 @@ private:
 };
 
 // The rail's list of servers beside one project.
-QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, QWidget *parent);
+QWidget *makeServerList(AgentsModel &model, const QList<MCPEntry> &entries, bool isHome, QWidget *parent);
+// The rail's count: "3", or "3 · 2 from your computer" when some come from the home set-up.
+QString railCountText(const QList<MCPEntry> &entries, bool isHome);

@@ -68,7 +68,7 @@ ProjectPage::ProjectPage(AgentsModel &model, const AgentProject &project, PathAc
     // Every server this project's agents can use, the home ones included.
     railColumn->addWidget(new UsageCard(m_model, project.isHome ? std::nullopt : std::optional<QString>(project.folder), true, rail));
     railColumn->addWidget(new LocalhostCard(m_model, project, rail));
-    railColumn->addWidget(makeServerList(m_model, MCPEntry::forProject(project, model.home(), model.commandFinder()), rail));
+    railColumn->addWidget(makeServerList(m_model, MCPEntry::forProject(project, model.home(), model.commandFinder()), project.isHome, rail));
     railColumn->addStretch(1);
     columns->addWidget(rail, 0, Qt::AlignTop);
     column->addLayout(columns);

@@ -19,7 +19,6 @@
 
 namespace {
 QString serverText(const char *text) { return QCoreApplication::translate("Servers", text); }
-const QColor serverGreen(52, 168, 83);
 
 QString rowDetail(const DevServer &server)
 {
@@ -54,7 +53,7 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     mono.setBold(true);
     badge->setFont(mono);
     badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(52,168,83,36); border-radius: 5px; padding: 2px 6px; }")
-                             .arg(serverGreen.name()));
+                             .arg(AgentLook::serverGreen().name()));
     line->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -136,7 +135,7 @@ void LocalhostCard::rebuild()
     header->setContentsMargins(0, 0, 0, 2);
     auto *globe = new QLabel(m_body);
     ReaderHidden::mark(globe);
-    globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, serverGreen, devicePixelRatioF()));
+    globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, AgentLook::serverGreen(), devicePixelRatioF()));
     header->addWidget(globe);
     header->addWidget(AgentLook::text(serverText("On localhost"), AgentLook::font(13.5, QFont::Bold), m_body));
     header->addWidget(AgentLook::text(listed.isEmpty() ? QString()

@@ -463,3 +463,23 @@ TEST_F(AgentsPage, AServersBadgeSaysWhereItIsReachedNeverThatItAnswers)
 }
 
 }
+
+namespace {
+
+// A project's column counts the servers it takes from the home set-up and names a program
+// that was not found, under the server that needs it.
+TEST_F(AgentsPage, AProjectsColumnCountsHomeServersAndSaysWhatWasNotFound)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(press(view, "shop"));
+    QTest::qWait(10);
+    ProjectPage *page = view->projectPage();
+    ASSERT_TRUE(page);
+    const QString text = allText(page);
+    EXPECT_TRUE(text.contains("2 · 2 from your computer")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Quendo didn't find npx-not-here")) << text.toStdString();
+    AgentsModel::shared().closeProject();
+}
+
+}

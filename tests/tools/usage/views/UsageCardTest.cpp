@@ -9,6 +9,7 @@
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
+#include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 #include "tools/usage/views/UsageViews.h"
 
@@ -178,6 +179,17 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
+    // The project's tile shows a green dot with the port of the server running in it.
+    const auto tileSays = [&](const QString &text) {
+        auto *grid = view->findChild<ProjectGrid *>();
+        if (!grid)
+            return false;
+        for (const PaintedItem &item : grid->items())
+            if (item.name == QLatin1String("shop"))
+                return item.description.contains(text);
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileSays(QStringLiteral(":%1").arg(port)); }, 5000));
     EXPECT_TRUE(texts(rowFor(loose.serverPort())).contains("not a project"));
     const auto button = [](QWidget *in, const char *name) -> QAbstractButton * {
         for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
