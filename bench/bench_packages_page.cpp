@@ -122,10 +122,62 @@ PageRun run(int count)
 
 }
 
+// A report of `count` packages arriving at a shown page: the main thread's whole part of it.
+double arrivalTurn(int count)
+{
+    QList<Package> packages;
+    const QList<PackageTool> tools = PackageTools::all();
+    for (int i = 0; i < count; ++i) {
+        Package package;
+        package.tool = tools[i % tools.size()];
+        package.name = QStringLiteral("pkg-%1").arg(i, 5, 10, QLatin1Char('0'));
+        package.version = QStringLiteral("1.0.%1").arg(i);
+        package.summary = QStringLiteral("Package number %1").arg(i);
+        package.size = qint64(i % 997) * 4096 + 1;
+        package.installed = QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC).addSecs(qint64(i) * 3571);
+        package.askedFor = i % 3 == 0;
+        package.location = QStringLiteral("/nowhere/%1").arg(i);
+        packages << package;
+    }
+    PackagesModel model([] { return PackageSources{}; }, nullptr);
+    model.setReportForTesting(PackageReport{{packages.first()}});
+    PackagesView view(model, {});
+    view.resize(1280, 800);
+    view.QWidget::show();
+    Turns settle;
+    QElapsedTimer rest;
+    rest.start();
+    settle.pumpUntil([&] { return rest.elapsed() > 300; }, 1000);
+    Turns turns;
+    // The digest is the worker's part, as in a scan.
+    PackageDigest digest = PackageDigest::of(PackageReport{packages}, QDateTime::currentDateTimeUtc(), model.order());
+    const double arrival = BenchFixtures::timedMs([&] { model.setReportForTesting(PackageReport{packages}, std::move(digest)); });
+    rest.restart();
+    turns.pumpUntil([&] { return rest.elapsed() > 300; }, 1000);
+    if (qEnvironmentVariableIsSet("BENCH_VERBOSE")) {
+        double paint = 0;
+        for (int i = 0; i < 5; ++i)
+            paint = std::max(paint, BenchFixtures::timedMs([&] { view.repaint(); }));
+        std::printf("  %d: the change itself %.1f ms, the longest turn after it %.1f ms, a whole repaint %.1f ms\n", count,
+                    arrival, turns.longest, paint);
+    }
+    return std::max(arrival, turns.longest);
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    arrivalTurn(kFixture); // the program's first page: fonts, styles and caches made once
+    const double arrivalSmall = arrivalTurn(kFixture);
+    const double arrivalLarge = arrivalTurn(kFixture * 10);
+    BenchReport::against(QStringLiteral("installed-page-5k-arrival-turn"), arrivalSmall, kFrameMs, QStringLiteral("ms"),
+                         QStringLiteral("a report of 5000 packages reaching the shown page, its digest made ahead"));
+    BenchReport::against(QStringLiteral("installed-page-50k-arrival-turn"), arrivalLarge, kFrameMs, QStringLiteral("ms"),
+                         QStringLiteral("a report of 50000 packages reaching the shown page, its digest made ahead"));
+    std::printf("installed-page arrival growth (50k / 5k): %.1f×\n", arrivalLarge / std::max(arrivalSmall, 0.1));
+    if (qEnvironmentVariableIsSet("BENCH_ARRIVAL_ONLY"))
+        return 0;
     const PageRun small = run(kFixture);
     const PageRun large = run(kFixture * 10);
     for (const auto &[label, r] : {std::pair{QStringLiteral("5k"), small}, std::pair{QStringLiteral("50k"), large}}) {

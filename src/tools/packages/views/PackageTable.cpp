@@ -360,10 +360,13 @@ void WhyFilters::rebuild()
     }
     m_chips.clear();
     m_whys.clear();
-    const QList<Package> packages = m_model.report() ? m_model.report()->packages : QList<Package>();
     QHash<PackageWhy, int> counts;
-    for (const Package &package : packages)
-        ++counts[package.why()];
+    int all = 0;
+    if (const PackageDigest *digest = m_model.digest())
+        for (const PackageWhy why : PackageWhys::all()) {
+            counts[why] = digest->whyCounts[size_t(why)];
+            all += counts[why];
+        }
     const auto add = [&](std::optional<PackageWhy> why, const QString &title, int count) {
         auto *chip = new PackageChip(this);
         PackageChip::Face face;
@@ -383,7 +386,7 @@ void WhyFilters::rebuild()
         m_whys << why;
     };
     add(std::nullopt, PackageTexts::text("All", "Installed: the first filter over the table: every package."),
-        int(packages.size()));
+        all);
     for (const PackageWhy why : PackageWhys::all())
         if (counts.value(why) > 0)
             add(why, PackageWhys::title(why), counts.value(why));
@@ -593,7 +596,7 @@ void PackageTableRows::paintEvent(QPaintEvent *event)
     look.ink = PackageLook::primary(this);
     look.soft = PackageLook::secondary(this);
     look.accent = PackageLook::accent();
-    const qint64 largest = m_model.report() ? m_model.report()->largestSize() : 0;
+    const qint64 largest = m_model.digest() ? m_model.digest()->largestSize : 0;
     look.divisor = largest < 2 ? 1 : largest;
     look.now = Clock::shared().now();
     look.cells = tableCells(width());
