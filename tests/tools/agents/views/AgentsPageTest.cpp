@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -480,6 +481,50 @@ TEST_F(AgentsPage, AProjectsColumnCountsHomeServersAndSaysWhatWasNotFound)
     EXPECT_TRUE(text.contains("2 · 2 from your computer")) << text.toStdString();
     EXPECT_TRUE(text.contains("Quendo didn't find npx-not-here")) << text.toStdString();
     AgentsModel::shared().closeProject();
+}
+
+}
+
+namespace {
+
+// The sheet fits the screen with its buttons in reach however much its agents' rows hold,
+// and the rows never lie over one another.
+TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    AddServerSheet *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = view->sheet()) && sheet->isVisible(); }, 5000));
+    const QRect screen = sheet->screen()->availableGeometry();
+    struct Case { const char *name; QString how; } cases[] = {
+        {"empty", QString()},
+        {"short", "npx web-mcp"},
+        {"long", "npx -y @example/a-server-with-a-very-long-name@latest --with-an-option " + QString("--flag ").repeated(40)},
+    };
+    for (const Case &c : cases) {
+        sheet->setFields(c.name, c.how);
+        QTest::qWait(20);
+        EXPECT_TRUE(screen.contains(sheet->frameGeometry()))
+            << c.name << ": the sheet stays on the screen, " << sheet->frameGeometry().height() << " px tall at "
+            << sheet->frameGeometry().top() << " on a screen " << screen.height() << " px tall";
+        QPushButton *button = sheet->addButton();
+        const QRect shown(button->mapTo(sheet, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(sheet->rect().contains(shown)) << c.name << ": Add is in reach";
+        QList<QRect> rows;
+        auto *list = sheet->findChild<QScrollArea *>("agentRows");
+        ASSERT_TRUE(list);
+        for (QWidget *row : list->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (row->isVisibleTo(sheet))
+                rows << QRect(row->pos(), row->size());
+        EXPECT_EQ(rows.size(), 7) << c.name;
+        for (int i = 0; i < rows.size(); ++i)
+            for (int j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(rows[i].intersects(rows[j])) << c.name << ": rows " << i << " and " << j << " overlap";
+    }
+    AgentsModel::shared().setAdding(std::nullopt);
 }
 
 }
