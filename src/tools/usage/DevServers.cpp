@@ -402,6 +402,12 @@ QString label(const QString &executable, const QStringList &arguments)
     const qsizetype m = args.indexOf(QStringLiteral("-m"));
     if (m >= 0 && m + 1 < args.size())
         return args[m + 1];
+    // Code given on the command line (python -c, node -e) says nothing short: the runtime
+    // is the name, never the code.
+    for (const QString &a : args)
+        if (a == QLatin1String("-c") || a == QLatin1String("-e") || a == QLatin1String("--eval")
+            || a.startsWith(QLatin1String("--eval=")) || a == QLatin1String("-p") || a == QLatin1String("--print"))
+            return name;
     qsizetype scriptAt = -1;
     for (qsizetype i = 0; i < args.size(); ++i)
         if (!args[i].startsWith(QLatin1Char('-'))) {

@@ -140,6 +140,41 @@ QLabel *iconLabel(AgentKind agent, int side, QWidget *parent)
     return label;
 }
 
+namespace {
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent) : QLabel(text, parent), m_mode(mode)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+    QSize minimumSizeHint() const override { return {fontMetrics().horizontalAdvance(u'…') * 3, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(contentsRect(), int(alignment()), fontMetrics().elidedText(text(), m_mode, contentsRect().width()));
+    }
+
+private:
+    Qt::TextElideMode m_mode;
+};
+}
+
+QLabel *elidedText(const QString &value, const QFont &f, QWidget *parent, const QColor &colour, Qt::TextElideMode mode)
+{
+    auto *label = new ElidedLabel(value, mode, parent);
+    label->setFont(f);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
 QLabel *text(const QString &value, const QFont &f, QWidget *parent, const QColor &colour)
 {
     auto *label = new QLabel(value, parent);

@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
+#include "tools/agents/Secrets.h"
 #include "tools/usage/DevServers.h"
 #include "tools/agents/views/AgentLook.h"
 #include "settings/views/ReaderHidden.h"
@@ -57,17 +58,17 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     line->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QString name = server.label.toHtmlEscaped().prepend(QStringLiteral("<b>")).append(QStringLiteral("</b>"));
+    // A long name (a whole command line) is cut with "…", never widening the page; a key in it
+    // is masked.
+    auto *names = new QHBoxLayout;
+    names->setSpacing(8);
+    names->addWidget(AgentLook::elidedText(Secrets::maskedLine(server.label), AgentLook::font(12.5, QFont::Bold), row), 1);
     if (showsProject)
-        name += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
-                    .arg(AgentLook::secondary(row).name(), projectName(project).toHtmlEscaped());
-    auto *nameLabel = new QLabel(name, row);
-    nameLabel->setTextFormat(Qt::RichText);
-    nameLabel->setFont(AgentLook::font(12.5));
-    texts->addWidget(nameLabel);
+        names->addWidget(AgentLook::elidedText(projectName(project), AgentLook::font(12.5), row, AgentLook::secondary(row)), 0);
+    texts->addLayout(names);
     const QString detail = rowDetail(server);
     if (!detail.isEmpty())
-        texts->addWidget(AgentLook::text(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
+        texts->addWidget(AgentLook::elidedText(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
     line->addLayout(texts, 1);
     auto *open = new QToolButton(row);
     open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right")));

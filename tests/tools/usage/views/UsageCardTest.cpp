@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -190,6 +191,13 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
         return false;
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return tileSays(QStringLiteral(":%1").arg(port)); }, 5000));
+    // A server started with its code on the command line is named by its program, and no row
+    // makes the page wider than the window.
+    EXPECT_TRUE(texts(row).contains("python3")) << texts(row).toStdString();
+    EXPECT_FALSE(texts(row).contains("socket")) << texts(row).toStdString();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
     EXPECT_TRUE(texts(rowFor(loose.serverPort())).contains("not a project"));
     const auto button = [](QWidget *in, const char *name) -> QAbstractButton * {
         for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
