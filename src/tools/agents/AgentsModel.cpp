@@ -277,10 +277,17 @@ QList<MCPEntry> AgentsModel::gatheredServers() const { return m_servers; }
 
 // The notice.
 
+void AgentsModel::showProblem(const QString &text)
+{
+    showToast(text);
+    m_toast->isError = true;
+    Q_EMIT toastChanged();
+}
+
 void AgentsModel::showToast(const QString &text, std::function<void()> undo)
 {
     m_undo = std::move(undo);
-    m_toast = Toast{QUuid::createUuid(), text, bool(m_undo)};
+    m_toast = Toast{QUuid::createUuid(), text, bool(m_undo), false};
     if (m_toastTimer)
         Clock::shared().cancel(m_toastTimer);
     m_toastTimer = Clock::shared().after(toastSeconds, this, [this] {

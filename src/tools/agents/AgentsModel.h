@@ -31,6 +31,7 @@ public:
         QUuid id;
         QString text;
         bool canUndo = false;
+        bool isError = false; // a failure: shown with the error look
         bool operator==(const Toast &) const = default;
     };
     using Roots = std::function<QStringList()>;
@@ -149,6 +150,8 @@ public:
 
     // The page's notice, shown for 6 seconds; a newer one replaces it.
     void showToast(const QString &text, std::function<void()> undo = {});
+    // A notice of a failure, without Undo.
+    void showProblem(const QString &text);
     void runUndo();
     void dismissToast();
 

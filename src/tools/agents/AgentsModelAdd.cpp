@@ -81,7 +81,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
     if (names.isEmpty()) {
         // Planned again at Add, no agent's file is to be written after all.
         //: AI Agents: Add found nothing to write; the value is the server's name
-        showToast(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
+        showProblem(modelText("Nothing was added: every agent you chose already has %1 or can't take it here.")
                       .arg(entry->server.name));
         return;
     }
@@ -101,7 +101,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
             reason = modelText("%1: %2. Nothing was written.")
                          .arg(Agents::homeShortPath(applied.failedFile.value_or(QString()), m_homePath), applied.error);
         //: the values are the server's name and why it wasn't added
-        showToast(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
+        showProblem(PlatformWords::adapt(modelText("Couldn't add %1: %2").arg(entry->server.name, reason)));
         return;
     }
     setAdding(std::nullopt);
@@ -116,7 +116,7 @@ void AgentsModel::addMCPServer(const std::optional<MCPEntry> &given)
                       return;
                   self->refresh();
                   if (!undone.whole())
-                      self->showToast(undoneText(undone, home));
+                      self->showProblem(undoneText(undone, home));
               });
 }
 

@@ -130,19 +130,19 @@ void AgentsModel::saveFile()
         m_savedBytes.remove(*url);
         Q_EMIT changed();
         //: AI Agents: a notice when a setup file changed on disk since it was read; the value is its path in the project
-        showToast(modelText("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
+        showProblem(modelText("%1 changed on disk since Quendo read it, so it wasn't saved. Your edit is still here; Revert "
                      "shows the file as it is now.")
                       .arg(shownPath));
         return;
     }
     if (result.outcome == AgentFileWriter::Outcome::readOnly) {
         //: AI Agents: a notice when a setup file is read-only; the value is the file's path in the project
-        showToast(modelText("Couldn't save %1: it's read-only. Your edit is still here.").arg(shownPath));
+        showProblem(modelText("Couldn't save %1: it's read-only. Your edit is still here.").arg(shownPath));
         return;
     }
     if (result.outcome == AgentFileWriter::Outcome::failed) {
         //: AI Agents: a notice when a setup file couldn't be saved; the values are the file's path in the project and macOS's reason
-        showToast(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
+        showProblem(PlatformWords::adapt(modelText("Couldn't save %1: %2").arg(shownPath, result.error)));
         return;
     }
     m_saved.insert(*url, draft);
@@ -161,7 +161,7 @@ void AgentsModel::saveFile()
         if (!undone.whole()) {
             // The file stays as another program left it; the editor shows it as it is now.
             self->readFromDisk(written.path);
-            self->showToast(undoneText(undone, home));
+            self->showProblem(undoneText(undone, home));
             return;
         }
         const std::optional<QByteArray> &before = written.before;
@@ -215,7 +215,7 @@ void AgentsModel::copySetup(std::optional<bool> replace)
     const std::optional<SetupCopy::Result> result = plan->perform(replace.value_or(false), &error);
     if (!result) {
         //: AI Agents: a notice when Copy Setup To failed partway and what it did was put back; the value is the reason
-        showToast(PlatformWords::adapt(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
+        showProblem(PlatformWords::adapt(modelText("Couldn't copy: %1. What was copied so far was put back.").arg(error)));
         return;
     }
     assign(m_copyOpen, false);
@@ -231,7 +231,7 @@ void AgentsModel::copySetup(std::optional<bool> replace)
                       return;
                   self->refresh();
                   if (!undone.whole())
-                      self->showToast(undoneText(undone, home));
+                      self->showProblem(undoneText(undone, home));
               });
 }
 

@@ -80,13 +80,13 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     }
     if (!terminal && !launch) {
         //: AI Agents: a notice; the value is the agent's name (Claude Code, Codex…)
-        showToast(modelText("Couldn't find a terminal to start %1 in").arg(agentName));
+        showProblem(modelText("Couldn't find a terminal to start %1 in").arg(agentName));
         return;
     }
     const QString folderName = project.isHome ? QFileInfo(m_homePath).fileName() : project.folderName();
     if (!launch) {
         //: AI Agents: a notice when the chosen terminal has no known way to run a command; the values are the agent's, folder's and terminal's names
-        showToast(modelText("Couldn't start %1 in %2: Quendo doesn't know how %3 runs a command.")
+        showProblem(modelText("Couldn't start %1 in %2: Quendo doesn't know how %3 runs a command.")
                       .arg(agentName, folderName, terminalName));
         return;
     }
@@ -94,7 +94,7 @@ void AgentsModel::startAgent(AgentKind agent, const AgentProject &project, const
     const bool started = m_launcher ? m_launcher(*launch, &error) : OpenInCatalogue::start(*launch, &error);
     if (!started) {
         //: AI Agents: a notice when Start an Agent Here failed; the values are the agent's name, the project folder's name and the system's reason
-        showToast(modelText("Couldn't start %1 in %2: %3").arg(agentName, folderName, error));
+        showProblem(modelText("Couldn't start %1 in %2: %3").arg(agentName, folderName, error));
         return;
     }
     if (!commandFile.isEmpty())
@@ -112,6 +112,6 @@ void AgentsModel::openInstallPage(AgentKind agent)
     const bool opened = m_openUrl ? m_openUrl(page) : QDesktopServices::openUrl(page);
     if (!opened)
         //: AI Agents: a notice when the install page couldn't be opened; the values are the agent's name and the address
-        showToast(modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
+        showProblem(modelText("Couldn't open how to install %1 (%2).").arg(Agents::name(agent), page.toString()));
 }
 

@@ -116,7 +116,7 @@ void AgentsModel::stop(const DevServer &server)
                         Q_EMIT self->serversChanged();
                     self->showToast(QCoreApplication::translate("Agents", "Stopped %1").arg(name));
                 } else {
-                    self->showToast(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
+                    self->showProblem(QCoreApplication::translate("Agents", "%1 didn't stop. Stop it in its terminal.").arg(name));
                 }
             },
             Qt::QueuedConnection);

@@ -2,6 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
+#include "settings/views/PlainLabels.h"
 #include "tools/agents/Secrets.h"
 #include "tools/usage/DevServers.h"
 #include "tools/agents/views/AgentLook.h"
@@ -13,13 +14,22 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGridLayout>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 QString serverText(const char *text) { return QCoreApplication::translate("Servers", text); }
+
+// The least width of the stop question, so that its message reads in a few lines.
+constexpr int kAlertWidth = 420;
+
+// The key that interrupts a program in a terminal, in this desktop's own key names.
+QString interruptKey() { return QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText); }
 
 QString rowDetail(const DevServer &server)
 {
@@ -81,7 +91,8 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
         auto *stop = new QToolButton(row);
         stop->setIcon(Symbols::icon(QStringLiteral("stop.fill")));
         stop->setAutoRaise(true);
-        stop->setToolTip(serverText("Stop it, as Control-C in its terminal would (asks first)"));
+        //: the value is the key that interrupts a program in a terminal, as this desktop names it (Ctrl+C)
+        stop->setToolTip(serverText("Stop it, as %1 in its terminal would (asks first)").arg(interruptKey()));
         stop->setAccessibleName(serverText("Stop"));
         QObject::connect(stop, &QToolButton::clicked, row, [&model, server] { model.setStopAsk(server); });
         line->addWidget(stop);
@@ -179,13 +190,22 @@ void StopQuestion::sync()
     if (m_box)
         return;
     const DevServer server = *asked;
-    QString message = serverText("It stops at once, as if you pressed Control-C in its terminal. Its files stay as they are.");
+    //: the value is the key that interrupts a program in a terminal, as this desktop names it (Ctrl+C)
+    QString message = serverText("It stops at once, as if you pressed %1 in its terminal. Its files stay as they are.")
+                          .arg(interruptKey());
     const QStringList peers = m_model.stopPeers(server);
     if (!peers.isEmpty())
         message += QLatin1Char(' ') + serverText("It runs in one group with %1, which stop with it.").arg(QLocale().createSeparatedList(peers));
     const QString question = serverText("Stop “%1” on :%2?").arg(server.label).arg(server.port);
-    m_box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, m_window);
+    // The program's alert look: the window's title (never a question cut short in the title
+    // bar), the question as its text, names as typed, and room for the message to read.
+    m_box = new QMessageBox(QMessageBox::Warning, m_window ? m_window->window()->windowTitle() : QString(), question,
+                            QMessageBox::NoButton, m_window);
     m_box->setInformativeText(message);
+    if (auto *grid = qobject_cast<QGridLayout *>(m_box->layout()))
+        grid->addItem(new QSpacerItem(kAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    PlainLabels::keep(m_box);
     m_box->setObjectName(QStringLiteral("stopQuestion"));
     m_box->setWindowModality(Qt::WindowModal);
     QPushButton *stop = m_box->addButton(serverText("Stop"), QMessageBox::DestructiveRole);

@@ -16,6 +16,7 @@
 #include "tools/agents/views/McpViews.h"
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
+#include "settings/views/ToastView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -525,6 +526,48 @@ TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
                 EXPECT_FALSE(rows[i].intersects(rows[j])) << c.name << ": rows " << i << " and " << j << " overlap";
     }
     AgentsModel::shared().setAdding(std::nullopt);
+}
+
+}
+
+namespace {
+
+// The page has its title, speaks this desktop's words and keys, and gives its notices the
+// program's notice look: a failure with the error look, a change with Undo.
+TEST_F(AgentsPage, ThePageHasItsTitleThisDesktopsWordsAndTheProgramsNotices)
+{
+    AgentsView *view = openPage();
+    ASSERT_TRUE(view);
+    auto *title = view->findChild<QLabel *>("pageTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "AI Agents");
+    QPushButton *add = named<QPushButton>(view, "Add a Server…");
+    ASSERT_TRUE(add);
+    add->click();
+    QTest::qWait(10);
+    ASSERT_TRUE(view->sheet());
+    view->sheet()->setFields("web", "npx web-mcp");
+    const QString sheet = allText(view->sheet());
+    EXPECT_TRUE(sheet.contains("paste this in a terminal")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("Terminal")) << "the other platform's terminal program";
+    AgentsModel::shared().setAdding(std::nullopt);
+    QTest::qWait(10);
+
+    AgentsModel::shared().showProblem("Couldn't save CLAUDE.md: Permission denied");
+    QTest::qWait(10);
+    ToastView *notice = view->notice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->toast().isError);
+    EXPECT_EQ(notice->shownMessage(), "Couldn't save CLAUDE.md: Permission denied") << "wide enough to read whole";
+    bool undone = false;
+    AgentsModel::shared().showToast("Saved CLAUDE.md", [&undone] { undone = true; });
+    QTest::qWait(10);
+    EXPECT_FALSE(notice->toast().isError);
+    EXPECT_TRUE(notice->toast().canUndo);
+    Q_EMIT notice->undoRequested();
+    EXPECT_TRUE(undone);
+    EXPECT_FALSE(AgentsModel::shared().toast());
 }
 
 }

@@ -102,6 +102,9 @@ TEST_F(UsageCardPage, ShowsTheSpansTotalsPriceToolsAndBarsAndFollowsThePicker)
     EXPECT_TRUE(shown.contains("Codex | 1K | <1%")) << shown.toStdString();
     ASSERT_TRUE(usage->bars());
     EXPECT_EQ(usage->bars()->accessibleName(), QStringLiteral("Tokens by the day, in the last 7 days"));
+    // The scale's labels are whole inside the chart, its top one too.
+    for (const double fraction : {1.0, 0.5})
+        EXPECT_TRUE(QRectF(usage->bars()->rect()).contains(usage->bars()->scaleLabelRect(fraction))) << fraction;
 
     // Today: the picker sets the model's span, every figure follows.
     QAbstractButton *todayButton = nullptr;
@@ -215,6 +218,11 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     QMessageBox *question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (question = window->findChild<QMessageBox *>("stopQuestion")) != nullptr; }, 5000));
     EXPECT_TRUE(question->text().endsWith(QStringLiteral(" on :%1?").arg(port))) << question->text().toStdString();
+    // The program's alert look: the window's title, this desktop's key name, room to read.
+    EXPECT_EQ(question->windowTitle(), window->windowTitle());
+    EXPECT_TRUE(question->informativeText().contains("Ctrl+C")) << question->informativeText().toStdString();
+    EXPECT_FALSE(question->informativeText().contains("Control-C"));
+    EXPECT_GE(question->sizeHint().width(), 420);
     QAbstractButton *stop = nullptr;
     for (QAbstractButton *b : question->buttons())
         if (b->text() == QLatin1String("Stop"))
