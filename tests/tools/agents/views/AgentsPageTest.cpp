@@ -17,6 +17,7 @@
 #include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
 #include "settings/views/ToastView.h"
+#include "tools/markdown/views/MarkdownView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -114,8 +115,11 @@ protected:
             texts << label->text() << label->toolTip();
         for (QAbstractButton *button : in->findChildren<QAbstractButton *>())
             texts << button->text() << button->toolTip();
-        for (QTextBrowser *b : in->findChildren<QTextBrowser *>())
-            texts << b->toPlainText();
+        for (MarkdownView *m : in->findChildren<MarkdownView *>())
+            texts << m->toPlainText();
+        for (QPlainTextEdit *e : in->findChildren<QPlainTextEdit *>())
+            if (e->isReadOnly())
+                texts << e->toPlainText();
         return texts.join('\n');
     }
 
@@ -152,6 +156,11 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     ProjectPage *page = view->projectPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(AgentsModel::shared().file(), QString("CLAUDE.md"));
+    // The set-up file reads through the program's one Markdown view.
+    auto *markdown = page->findChild<MarkdownView *>();
+    ASSERT_TRUE(markdown);
+    EXPECT_TRUE(markdown->toPlainText().contains("Be kind.")) << markdown->toPlainText().toStdString();
+    EXPECT_TRUE(page->findChildren<QTextBrowser *>().isEmpty()) << "no second renderer";
     // The configuration holding a key opens in Preview, masked.
     QPushButton *settings = named<QPushButton>(page, ".claude/settings.json");
     ASSERT_TRUE(settings);
