@@ -159,6 +159,7 @@ TEST_F(AgentsPage, AProjectPageEditsSavesAndMasksAConfiguration)
     // The set-up file reads through the program's one Markdown view.
     auto *markdown = page->findChild<MarkdownView *>();
     ASSERT_TRUE(markdown);
+    markdown->flush();
     EXPECT_TRUE(markdown->toPlainText().contains("Be kind.")) << markdown->toPlainText().toStdString();
     EXPECT_TRUE(page->findChildren<QTextBrowser *>().isEmpty()) << "no second renderer";
     // The configuration holding a key opens in Preview, masked.
