@@ -363,8 +363,11 @@ std::optional<QByteArray> JsonText::withMember(const QByteArray &source, const Q
     style.comma = QString::fromUtf8(spacing.comma);
     const QString lineIndent = QString::fromUtf8(at.lineIndent);
     const QString memberIndent = QString::fromUtf8(at.memberIndent);
-    if (!memberIndent.isEmpty() && memberIndent.startsWith(lineIndent) && memberIndent.size() > lineIndent.size())
-        style.unit = memberIndent.mid(lineIndent.size());
+    // One level of indent, as the object (or, empty, the root) indents its members.
+    const QString spacingLine = QString::fromUtf8(spacing.lineIndent);
+    const QString spacingMember = QString::fromUtf8(spacing.memberIndent);
+    if (!spacingMember.isEmpty() && spacingMember.startsWith(spacingLine) && spacingMember.size() > spacingLine.size())
+        style.unit = spacingMember.mid(spacingLine.size());
     QString text;
     qsizetype from = 0, to = 0;
     const bool oneLineFile = !source.trimmed().contains('\n');

@@ -141,6 +141,10 @@ TEST(MCPPlans, AnAddWritesOnlyTheNewServerAndKeepsTheFilesOrderAndSpacing)
          "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\"\r\n}",
          "{\r\n\t\"zoom\" : 2,\r\n\t\"theme\" : \"dark\",\r\n\t\"mcpServers\" : {\r\n\t\t\"docs\" : {\r\n"
          "\t\t\t\"args\" : [\r\n\t\t\t\t\"docs\"\r\n\t\t\t],\r\n\t\t\t\"command\" : \"npx\"\r\n\t\t}\r\n\t}\r\n}"},
+        {"four spaces, the servers' object empty",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {}\n}\n",
+         "{\n    \"theme\": \"dark\",\n    \"mcpServers\": {\n        \"docs\": {\n            \"args\": [\n"
+         "                \"docs\"\n            ],\n            \"command\": \"npx\"\n        }\n    }\n}\n"},
         {"an empty servers' object on lines of its own",
          "{\n  \"mcpServers\": {}\n}\n",
          "{\n  \"mcpServers\": {\n    \"docs\": {\n      \"args\": [\n        \"docs\"\n      ],\n      \"command\": \"npx\"\n"

@@ -263,10 +263,14 @@ void AddServerSheet::fitToScreen()
                                                        : m_rowsLayout->totalSizeHint().height();
     m_scroll->setFixedHeight(std::max(0, rows));
     const int others = layout()->sizeHint().height() - rows;
-    const int frame = frameGeometry().height() - geometry().height();
+    // The window manager's title bar: known once the sheet is shown, else a usual one.
+    const int frame = std::max(int(kTitleBar), frameGeometry().height() - geometry().height());
     const int fits = std::max(kLeastRows, room.height() - kScreenMargin * 2 - frame - others);
     m_scroll->setFixedHeight(std::min(rows, fits));
-    adjustSize();
+    // Not adjustSize(): it holds a window to two thirds of the screen, squeezing the rows
+    // under the buttons.
+    layout()->activate();
+    resize(this->width(), layout()->sizeHint().height());
     // A sheet that grew keeps to the screen.
     if (isVisible()) {
         QRect box = frameGeometry();

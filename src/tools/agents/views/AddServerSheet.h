@@ -28,6 +28,7 @@ public:
     // The least height the agents' rows get, and the room kept free around the sheet.
     static constexpr int kLeastRows = 160;
     static constexpr int kScreenMargin = 20;
+    static constexpr int kTitleBar = 40;
 
 protected:
     void showEvent(QShowEvent *event) override;

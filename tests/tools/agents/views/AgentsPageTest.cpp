@@ -524,6 +524,11 @@ TEST_F(AgentsPage, TheAddAServerSheetFitsTheScreenWithItsButtonsInReach)
         QPushButton *button = sheet->addButton();
         const QRect shown(button->mapTo(sheet, QPoint(0, 0)), button->size());
         EXPECT_TRUE(sheet->rect().contains(shown)) << c.name << ": Add is in reach";
+        auto *agentRows = sheet->findChild<QScrollArea *>("agentRows");
+        ASSERT_TRUE(agentRows);
+        EXPECT_FALSE(QRect(agentRows->mapTo(sheet, QPoint(0, 0)), agentRows->size()).intersects(shown))
+            << c.name << ": the buttons lie below the rows, not over them";
+        EXPECT_GE(sheet->height(), sheet->minimumSizeHint().height()) << c.name << ": nothing is squeezed";
         QList<QRect> rows;
         auto *list = sheet->findChild<QScrollArea *>("agentRows");
         ASSERT_TRUE(list);
