@@ -3,6 +3,7 @@
 #include "platform/PlatformWords.h"
 #include "platform/WorkerPools.h"
 #include "tools/agents/AgentRecords.h"
+#include "tools/agents/MCPEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "tools/agents/JsonText.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
