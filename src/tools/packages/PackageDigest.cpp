@@ -1,11 +1,19 @@
 #include "tools/packages/PackageDigest.h"
 
 #include <algorithm>
+#include <numeric>
 
 PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &now, const Order &order)
 {
     PackageDigest digest;
     digest.nameKeys = report.nameKeys();
+    QList<int> byName(report.packages.size());
+    std::iota(byName.begin(), byName.end(), 0);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&digest](int a, int b) { return digest.nameKeys[a].compare(digest.nameKeys[b]) < 0; });
+    digest.nameRanks.resize(byName.size());
+    for (int place = 0; place < byName.size(); ++place)
+        digest.nameRanks[byName[place]] = place;
     digest.tools = report.tools();
     for (const PackageReport::ToolSummary &summary : std::as_const(digest.tools))
         digest.totalSize += summary.size;
@@ -28,6 +36,10 @@ PackageDigest PackageDigest::of(const PackageReport &report, const QDateTime &no
     digest.doubles = report.doubles();
     digest.notRunLately = report.notRunLately(now);
     digest.order = order;
-    digest.rows = report.shownIndexes(order.tool, order.why, order.query, order.column, order.reversed, &digest.nameKeys);
+    digest.searchTexts.reserve(report.packages.size());
+    for (const Package &package : report.packages)
+        digest.searchTexts << PackageReport::searchText(package);
+    digest.rows = report.shownIndexes(order.tool, order.why, order.query, order.column, order.reversed, &digest.nameKeys,
+                                      &digest.nameRanks, &digest.searchTexts);
     return digest;
 }

@@ -26,6 +26,8 @@ struct PackageDigest {
     };
 
     QList<QCollatorSortKey> nameKeys; // one per package of the report
+    QList<int> nameRanks;             // each package's place when sorted by name
+    QStringList searchTexts;          // each package's PackageReport::searchText
     QList<PackageReport::ToolSummary> tools;
     qint64 totalSize = 0;
     qint64 largestSize = 0;

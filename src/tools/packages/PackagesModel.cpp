@@ -151,6 +151,7 @@ void PackagesModel::setReport(PackageReport report, PackageDigest digest)
 {
     m_report = std::move(report);
     m_digest = std::move(digest);
+    m_rowsMade = false; // rows of another report are never narrowed
     if (m_countDefaults)
         m_countDefaults->setInteger(kCountKey, m_report->packages.size());
     Q_EMIT reportChanged();
@@ -251,13 +252,34 @@ const QList<int> &PackagesModel::rowIndexes() const
         return m_rowIndexes;
     m_rowIndexes.clear();
     m_rows.reset();
+    const PackageDigest::Order now = order();
     if (m_report && m_digest) {
+        const QString words = PackageReport::queryWords(now.query);
+        PackageDigest::Order before = m_rowsOrder;
+        before.query = now.query;
         // The rows the worker made for the filters and sort still in force cost nothing here.
-        if (m_digest->order == order())
+        if (m_digest->order == now) {
             m_rowIndexes = m_digest->rows;
-        else
-            m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &m_digest->nameKeys);
+        } else if (m_rowsMade && before == now && !m_rowsWords.isEmpty()
+                   && words.contains(m_rowsWords, Qt::CaseInsensitive)) {
+            // A search narrowed by typing on: the rows shown already, in their order, that
+            // still match.
+            QList<int> narrowed;
+            narrowed.reserve(m_rowIndexes.size());
+            const QString folded = words.toCaseFolded();
+            for (const int index : std::as_const(m_lastRows))
+                if (m_digest->searchTexts.value(index).contains(folded))
+                    narrowed << index;
+            m_rowIndexes = std::move(narrowed);
+        } else {
+            m_rowIndexes = m_report->shownIndexes(m_tool, m_why, m_query, m_column, m_reversed, &m_digest->nameKeys,
+                                                  &m_digest->nameRanks, &m_digest->searchTexts);
+        }
+        m_rowsWords = words;
     }
+    m_rowsOrder = now;
+    m_rowsMade = m_report.has_value();
+    m_lastRows = m_rowIndexes;
     m_rowsValid = true;
     return m_rowIndexes;
 }

@@ -143,6 +143,11 @@ private:
 
     mutable bool m_rowsValid = false;
     mutable QList<int> m_rowIndexes;
+    // What the last rows were made for, so that a search typed on narrows them.
+    mutable PackageDigest::Order m_rowsOrder;
+    mutable QString m_rowsWords;
+    mutable QList<int> m_lastRows;
+    mutable bool m_rowsMade = false;
     mutable std::optional<QList<Package>> m_rows;
     std::optional<PackageDigest> m_digest;
 };

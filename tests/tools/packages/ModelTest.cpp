@@ -225,6 +225,22 @@ TEST(PackageDigests, SayWhatTheReportsQueriesSay)
         EXPECT_EQ(digest.notRunLately, report.notRunLately(now));
         EXPECT_EQ(digest.rows, report.shownIndexes(c.order.tool, c.order.why, c.order.query, c.order.column, c.order.reversed));
     }
+    // A search typed on narrows the rows shown; any other change, or a wider search, works
+    // them out anew: either way the rows are the report's own answer.
+    {
+        PackagesModel typing([] { return PackageSources{}; }, nullptr);
+        typing.setReportForTesting(report);
+        struct Step { QString query; std::optional<PackageWhy> why; } steps[] = {
+            {"p", {}}, {"pk", {}}, {"PKG-1", {}}, {"pkg-12", {}}, {"pkg-1", {}}, {"kg-1", PackageWhy::leftBehind},
+            {"kg-12", PackageWhy::leftBehind}, {"  KG-12 ", {}}, {"", {}},
+        };
+        for (const Step &step : steps) {
+            typing.setWhy(step.why);
+            typing.setQuery(step.query);
+            EXPECT_EQ(typing.rowIndexes(), report.shownIndexes(std::nullopt, step.why, step.query, PackageReport::Column::size, false))
+                << step.query.toStdString();
+        }
+    }
     // The model shows the worker's rows while the order holds, and works them out anew after.
     PackagesModel model([] { return PackageSources{}; }, nullptr);
     model.setReportForTesting(report);
