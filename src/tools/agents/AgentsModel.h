@@ -87,6 +87,8 @@ public:
     QList<ServerPair> projectServers() const;
     // The servers running in one project, in the order of projectServers().
     QList<DevServer> servers(const AgentProject &project) const;
+    // The same for every project at once, by project id: one pass for a whole grid.
+    QHash<QString, QList<DevServer>> serversByProject() const;
     const std::optional<DevServer> &stopAsk() const { return m_stopAsk; }
     void setStopAsk(const std::optional<DevServer> &server);
     // The other programs of the process group a stop would signal.

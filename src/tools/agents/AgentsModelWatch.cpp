@@ -62,6 +62,8 @@ QString AgentsModel::resolved(const QString &folder) const
 
 QList<AgentsModel::ServerPair> AgentsModel::projectServers() const
 {
+    if (m_devServers.isEmpty())
+        return {};
     const QList<AgentProject> all = allProjects();
     QList<ServerPair> held, loose;
     const auto resolve = [this](const QString &folder) { return resolved(folder); };
@@ -74,10 +76,15 @@ QList<AgentsModel::ServerPair> AgentsModel::projectServers() const
 
 QList<DevServer> AgentsModel::servers(const AgentProject &project) const
 {
-    QList<DevServer> out;
+    return serversByProject().value(project.id());
+}
+
+QHash<QString, QList<DevServer>> AgentsModel::serversByProject() const
+{
+    QHash<QString, QList<DevServer>> out;
     for (const ServerPair &pair : projectServers())
-        if (pair.project && pair.project->id() == project.id())
-            out << pair.server;
+        if (pair.project)
+            out[pair.project->id()] << pair.server;
     return out;
 }
 

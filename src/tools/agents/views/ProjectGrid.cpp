@@ -57,10 +57,11 @@ QString ProjectGrid::countsText(const AgentsModel &model, const AgentProject &pr
 void ProjectGrid::refreshLive()
 {
     bool changed = false;
+    const QHash<QString, QList<DevServer>> servers = m_model.serversByProject();
     for (Tile &tile : m_tiles) {
         QString port;
         if (!tile.project.isHome) {
-            const QList<DevServer> running = m_model.servers(tile.project);
+            const QList<DevServer> running = servers.value(tile.project.id());
             if (!running.isEmpty())
                 port = QLatin1Char(':') + QString::number(running.first().port);
         }
