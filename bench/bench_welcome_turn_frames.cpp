@@ -5,7 +5,7 @@
 #include "support/BenchFixtures.h"
 
 #include "welcome/TurnFrame.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

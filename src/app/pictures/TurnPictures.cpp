@@ -1,4 +1,4 @@
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 
 #include "platform/ByteCountText.h"
 #include "platform/PlatformWords.h"
@@ -8,7 +8,7 @@
 #include "settings/ThemeTypeface.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
-#include "welcome/QuendoWindowPicture.h"
+#include "app/pictures/QuendoWindowPicture.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -295,7 +295,7 @@ void paintPlainWindow(QPainter &painter, bool dark)
     for (const char *name : {"Recent", "Home", "Desktop", "Documents", "Downloads"})
         row(turnTr(name));
     section(turnTr("Devices"));
-    row(PlatformWords::adapt(QStringLiteral("Macintosh HD")));
+    row(turnTr("Computer"));
     row(turnTr("Network"));
     painter.fillRect(QRectF(199, 0, 1, 713), line);
 
@@ -320,7 +320,7 @@ void paintPlainWindow(QPainter &painter, bool dark)
     painter.setPen(text);
     painter.drawText(QRectF(x, 0, 400, 52), Qt::AlignLeft | Qt::AlignVCenter, downloads);
     double right = 1360 - 18 - 52;
-    QuendoWindowPicture::paintWindowButtons(painter, QPointF(right, 20));
+    QuendoWindowPicture::paintWindowButtons(painter, QPointF(right, 20), dim);
     right -= 22;
     for (const char *symbol : {"magnifyingglass", "list.bullet", "square.grid.2x2"}) {
         right -= 18;
@@ -390,12 +390,10 @@ quint32 kindFolderColour(FileCategory kind)
 
 namespace {
 
+// The program's own window is set in the theme's typeface.
 QFont pointFont(double points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font;
-    ThemeFonts::setPoints(font, points);
-    font.setWeight(weight);
-    return font;
+    return themedFont(points, weight);
 }
 
 // One kind's folder, 177 wide: the folder with the count at the top of its face and the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FileCategory.h"
-#include "welcome/QuendoWindowPicture.h"
+#include "app/pictures/QuendoWindowPicture.h"
 
 #include <QImage>
 #include <QList>

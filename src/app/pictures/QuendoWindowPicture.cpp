@@ -1,9 +1,10 @@
-#include "welcome/QuendoWindowPicture.h"
+#include "app/pictures/QuendoWindowPicture.h"
 
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -25,11 +26,7 @@ QColor pictureRgb(quint32 value, double alpha = 1)
 
 QFont pictureFont(double points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font;
-    // Sizes are logical pixels.
-    font.setPixelSize(qMax(1, qRound(points)));
-    font.setWeight(weight);
-    return font;
+    return themedFont(points, weight);
 }
 
 void pictureSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &tint)
@@ -85,15 +82,29 @@ QList<QPair<QString, quint32>> QuendoWindowPicture::sampleWorkspaces()
     return {{pictureTr("Client Work"), 0x6B56DC}, {pictureTr("Side Project"), 0xD97706}, {pictureTr("Taxes 2026"), 0x2E9E5B}};
 }
 
-void QuendoWindowPicture::paintWindowButtons(QPainter &painter, const QPointF &topLeft)
+void QuendoWindowPicture::paintWindowButtons(QPainter &painter, const QPointF &topLeft, const QColor &ink, double side,
+                                             double gap)
 {
-    // Shrink, grow, close: the close button sits last, at the right, as this desktop has it.
-    const QColor colours[] = {pictureRgb(0x28C840), pictureRgb(0xFEBC2E), pictureRgb(0xFF5F57)};
-    painter.setPen(Qt::NoPen);
+    // Minimise, maximise, close: plain line glyphs at the right of the title bar, as this
+    // desktop draws them.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ink, std::max(1.0, side / 8), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double inset = side * 0.2;
     for (int i = 0; i < 3; ++i) {
-        painter.setBrush(colours[i]);
-        painter.drawEllipse(QRectF(topLeft.x() + i * 20, topLeft.y(), 12, 12));
+        const QRectF cell(topLeft.x() + i * (side + gap), topLeft.y(), side, side);
+        const QRectF glyph = cell.adjusted(inset, inset, -inset, -inset);
+        switch (i) {
+        case 0: painter.drawLine(QPointF(glyph.left(), glyph.center().y()), QPointF(glyph.right(), glyph.center().y())); break;
+        case 1: painter.drawRect(glyph); break;
+        default:
+            painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+            painter.drawLine(glyph.bottomLeft(), glyph.topRight());
+            break;
+        }
     }
+    painter.restore();
 }
 
 void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
@@ -210,7 +221,7 @@ void QuendoWindowPicture::paint(QPainter &painter, bool dark) const
     painter.setPen(c.text);
     painter.drawText(QRectF(318, 12, 360, 28), Qt::AlignVCenter, title);
     double right = kWidth - 16 - 52;
-    paintWindowButtons(painter, QPointF(right, 20));
+    paintWindowButtons(painter, QPointF(right, 20), c.secondaryText);
     right -= 16;
     if (tools != Tools::title) {
         const QRectF field(right - 200, 12, 200, 28);

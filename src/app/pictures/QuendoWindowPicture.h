@@ -50,6 +50,8 @@ struct QuendoWindowPicture {
     static QList<QPair<QString, QString>> downloadsCrumbs();
     // The three made-up workspaces.
     static QList<QPair<QString, quint32>> sampleWorkspaces();
-    // The three window buttons, 52 × 12, at `topLeft`: here they close, shrink and grow.
-    static void paintWindowButtons(QPainter &painter, const QPointF &topLeft);
+    // The three window buttons (minimise, maximise, close), `side` square and `gap` apart
+    // (52 × 12 by default), at `topLeft`, drawn in `ink`.
+    static void paintWindowButtons(QPainter &painter, const QPointF &topLeft, const QColor &ink, double side = 12,
+                                   double gap = 8);
 };
