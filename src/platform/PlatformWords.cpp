@@ -70,6 +70,7 @@ constexpr Word kWords[] = {
     {"in Terminal.", "in a terminal."},
     {"In Terminal:", "In a terminal:"},
     {"paste it in Terminal", "paste it in a terminal"},
+    {"paste this in Terminal", "paste this in a terminal"},
 };
 
 QString unquote(QString value)

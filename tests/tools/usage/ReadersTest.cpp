@@ -1,6 +1,6 @@
 #include "UsageFixture.h"
 
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +53,9 @@ TEST(ClaudeReader, KeepsOneLinePerMessage)
          {claude("x1", 5), claude("x1", 5).replace("\"s1\"", "\"s2\"")}, 2, 5},
         {"no prefix, same session and time", {claude("x1", 5), claude("x1", 5)}, 1, 5},
         {"synthetic", {claude("msg_1", 5, {}, {}, "<synthetic>")}, 0, 0},
+        {"a negative count", {claude("msg_1", -100000)}, 0, 0},
+        {"a negative cache count", {claude("msg_1", 5, {}, ",\"cache_read_input_tokens\":-7")}, 0, 0},
+        {"a negative count after a sound one", {claude("msg_1", 5), claude("msg_1", -100000)}, 1, 5},
         {"no usage", {QByteArray("{\"timestamp\":\"2026-12-10T10:00:00Z\",\"message\":{\"id\":\"msg_1\"},\"usage\":1}")}, 0, 0},
     };
     for (const Case &c : cases) {
@@ -185,6 +188,8 @@ TEST(GeminiAndCopilotReaders, Cases)
     writeFile(project + "/chats/one.jsonl",
               "{\"sessionId\":\"S\",\"directories\":[\"/elsewhere\"]}\n" + reply + "\nnot json\n");
     writeFile(project + "/chats/two.json", "{\"sessionId\":\"S\",\"messages\":[" + reply + "]}");
+    // A damaged count is refused, never drawn as negative tokens.
+    writeFile(project + "/chats/three.jsonl", "{\"sessionId\":\"T\"}\n" + QByteArray(reply).replace("\"output\":40", "\"output\":-100000") + "\n");
     const QList<UsageEntry> gemini = UsageReader::readGemini({home.filePath(".gemini/tmp")}, utc("2020-01-01T00:00:00Z"));
     ASSERT_EQ(gemini.size(), 1);
     // Gemini's input count already holds the cached tokens: they are counted once, as cache
@@ -243,7 +248,8 @@ TEST(OpenCodeReader, LayoutsRolesAndFirstDatabaseWins)
                                           + ",\"tokens\":{\"input\":10,\"output\":2,\"reasoning\":3,\"cache\":{\"write\":4,\"read\":5}}}"),
                          message("b", "{\"role\":\"user\",\"type\":\"assistant\"," + t + ",\"tokens\":{}}"),
                          message("c", "{\"type\":\"assistant\",\"cost\":0," + t + ",\"tokens\":{\"input\":1}}"),
-                         message("old", "{\"role\":\"assistant\",\"time\":{\"created\":1000},\"tokens\":{\"input\":1}}")});
+                         message("old", "{\"role\":\"assistant\",\"time\":{\"created\":1000},\"tokens\":{\"input\":1}}"),
+                         message("neg", "{\"role\":\"assistant\"," + t + ",\"tokens\":{\"input\":3,\"output\":-95377}}")});
     makeDatabase(second, {"CREATE TABLE message(id TEXT, session_id TEXT, data TEXT)",
                           message("a", "{\"role\":\"assistant\"," + t + ",\"tokens\":{\"input\":999}}"),
                           message("d", "{\"role\":\"assistant\",\"model\":{\"id\":\"claude-opus-4-8\"}," + t + ",\"tokens\":{\"input\":7}}")});

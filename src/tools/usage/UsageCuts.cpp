@@ -1,4 +1,4 @@
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include "platform/PlatformWords.h"
 

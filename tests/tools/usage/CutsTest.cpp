@@ -1,6 +1,6 @@
 #include "UsageFixture.h"
 
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +204,22 @@ TEST(UsageTexts, NamesCountsAndAmounts)
     EXPECT_FALSE(note.contains("Mac")) << note.toStdString();
     const ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(shortTokenCount(86'412), QStringLiteral("86,4K"));
+}
+
+TEST(UsageTexts, HourLabelsFollowTheLocalesClock)
+{
+    const ScopedTZ zone("UTC");
+    const QDateTime six(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
+    QList<UsageSlot> slots;
+    for (int h = 0; h < 24; ++h)
+        slots << UsageSlot{six.addSecs(3600 * (h - 6)), six.addSecs(3600 * (h - 5)), {}};
+    struct Case { QLocale locale; const char *six; } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "6 AM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "06"},
+        {QLocale(QLocale::German, QLocale::Germany), "06"},
+    };
+    for (const Case &c : cases) {
+        const ScopedLocale locale(c.locale);
+        EXPECT_EQ(usageSlotLabel(slots, 6, UsageSpan::today), QString::fromLatin1(c.six)) << c.locale.name().toStdString();
+    }
 }

@@ -1,4 +1,4 @@
-#include "tools/agents/usage/JSONBytes.h"
+#include "tools/usage/JSONBytes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

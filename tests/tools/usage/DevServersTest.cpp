@@ -1,4 +1,4 @@
-#include "tools/agents/DevServers.h"
+#include "tools/usage/DevServers.h"
 #include "tools/agents/ProcessFacts.h"
 
 #include <QDir>
@@ -44,6 +44,10 @@ TEST(DevServers, Labels)
         {"/usr/local/bin/hugo", {"hugo", "--port=1313"}, "hugo"},
         {"", {"/opt/x/bun", "run", "dev"}, "run dev"},
         {"/usr/bin/python3", {"python3", "-m"}, "python3"},
+        // Code given on the command line is no name: the runtime names it.
+        {"/usr/bin/python3", {"python3", "-c", "import socket,time\ns=socket.socket(); s.bind(('127.0.0.1',0))"}, "python3"},
+        {"/usr/bin/node", {"node", "-e", "require('http').createServer().listen(3000)"}, "node"},
+        {"/usr/bin/node", {"node", "--eval=require('http').createServer().listen(3000)"}, "node"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DevServers::label(QString::fromLatin1(c.exe), c.args), QString::fromLatin1(c.label)) << c.args.join(' ').toStdString();

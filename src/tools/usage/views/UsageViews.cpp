@@ -1,4 +1,4 @@
-#include "tools/agents/views/UsageViews.h"
+#include "tools/usage/views/UsageViews.h"
 
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -73,6 +73,17 @@ double UsageBars::slotWidth() const
     return plotWidth / double(m_slots.isEmpty() ? 1 : m_slots.size());
 }
 
+QRectF UsageBars::scaleLabelRect(double fraction) const
+{
+    const double plotW = std::max(width() - m_gutter, 1);
+    const double plotH = std::max(height() - m_dates, 1);
+    const double y = std::round((1 - fraction) * plotH);
+    constexpr double kLabelHeight = 16;
+    // Centred on its line, moved down only as far as keeps it whole at the chart's top.
+    const double top = std::clamp(y + 0.5 - kLabelHeight / 2, 0.0, std::max(0.0, plotH - kLabelHeight));
+    return QRectF(plotW + 6, top, m_gutter - 6, kLabelHeight);
+}
+
 void UsageBars::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -93,7 +104,7 @@ void UsageBars::paintEvent(QPaintEvent *)
             p.fillRect(QRectF(0, y, plotW, 1), primaryAt(this, 0.07));
             p.setFont(small);
             p.setPen(tertiary);
-            p.drawText(QRectF(plotW + 6, y + 0.5 - 8, m_gutter - 6, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(scaleLabelRect(fraction), Qt::AlignLeft | Qt::AlignVCenter,
                        shortTokenCount(qint64(double(top) * fraction)));
         }
     }

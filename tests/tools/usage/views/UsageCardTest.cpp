@@ -9,8 +9,9 @@
 #include "tools/agents/AgentsModel.h"
 #include "tools/agents/views/AgentsParts.h"
 #include "tools/agents/views/AgentsView.h"
+#include "tools/agents/views/ProjectGrid.h"
 #include "tools/agents/views/ProjectPage.h"
-#include "tools/agents/views/UsageViews.h"
+#include "tools/usage/views/UsageViews.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -100,6 +102,9 @@ TEST_F(UsageCardPage, ShowsTheSpansTotalsPriceToolsAndBarsAndFollowsThePicker)
     EXPECT_TRUE(shown.contains("Codex | 1K | <1%")) << shown.toStdString();
     ASSERT_TRUE(usage->bars());
     EXPECT_EQ(usage->bars()->accessibleName(), QStringLiteral("Tokens by the day, in the last 7 days"));
+    // The scale's labels are whole inside the chart, its top one too.
+    for (const double fraction : {1.0, 0.5})
+        EXPECT_TRUE(QRectF(usage->bars()->rect()).contains(usage->bars()->scaleLabelRect(fraction))) << fraction;
 
     // Today: the picker sets the model's span, every figure follows.
     QAbstractButton *todayButton = nullptr;
@@ -178,6 +183,24 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowFor(port) && rowFor(loose.serverPort()); }, 15000));
     QWidget *row = rowFor(port);
     EXPECT_TRUE(texts(row).contains("shop")) << texts(row).toStdString();
+    // The project's tile shows a green dot with the port of the server running in it.
+    const auto tileSays = [&](const QString &text) {
+        auto *grid = view->findChild<ProjectGrid *>();
+        if (!grid)
+            return false;
+        for (const PaintedItem &item : grid->items())
+            if (item.name == QLatin1String("shop"))
+                return item.description.contains(text);
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tileSays(QStringLiteral(":%1").arg(port)); }, 5000));
+    // A server started with its code on the command line is named by its program, and no row
+    // makes the page wider than the window.
+    EXPECT_TRUE(texts(row).contains("python3")) << texts(row).toStdString();
+    EXPECT_FALSE(texts(row).contains("socket")) << texts(row).toStdString();
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
     EXPECT_TRUE(texts(rowFor(loose.serverPort())).contains("not a project"));
     const auto button = [](QWidget *in, const char *name) -> QAbstractButton * {
         for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
@@ -195,6 +218,11 @@ TEST_F(UsageCardPage, OnLocalhostListsEveryServerOpensOneAndStopsOneAfterAsking)
     QMessageBox *question = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (question = window->findChild<QMessageBox *>("stopQuestion")) != nullptr; }, 5000));
     EXPECT_TRUE(question->text().endsWith(QStringLiteral(" on :%1?").arg(port))) << question->text().toStdString();
+    // The program's alert look: the window's title, this desktop's key name, room to read.
+    EXPECT_EQ(question->windowTitle(), window->windowTitle());
+    EXPECT_TRUE(question->informativeText().contains("Ctrl+C")) << question->informativeText().toStdString();
+    EXPECT_FALSE(question->informativeText().contains("Control-C"));
+    EXPECT_GE(question->sizeHint().width(), 420);
     QAbstractButton *stop = nullptr;
     for (QAbstractButton *b : question->buttons())
         if (b->text() == QLatin1String("Stop"))

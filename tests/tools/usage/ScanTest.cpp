@@ -1,7 +1,7 @@
 #include "UsageFixture.h"
 
-#include "tools/agents/usage/JSONBytes.h"
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/JSONBytes.h"
+#include "tools/usage/Usage.h"
 
 #include <gtest/gtest.h>
 

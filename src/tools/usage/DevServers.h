@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -80,6 +81,10 @@ QStringList groupPeers(const DevServer &server, const QList<Member> &members);
 // thread. True when the process no longer listens on the port.
 bool stop(const DevServer &server, double timeoutSeconds);
 std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects);
+// The same with the folders' links resolved by `resolved` (a cache filled off the main
+// thread), so that the main thread never asks the disk.
+std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects,
+                                           const std::function<QString(const QString &)> &resolved);
 qint64 startTicks(qint64 pid);
 // The system's own listeners, left off the card; /usr/bin keeps the distribution's
 // node, python3, ruby and php, and /usr/lib keeps the runtimes (Java under /usr/lib/jvm).

@@ -1,6 +1,6 @@
 #include "UsageFixture.h"
 
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <QFile>
 

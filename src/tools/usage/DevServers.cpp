@@ -1,4 +1,4 @@
-#include "tools/agents/DevServers.h"
+#include "tools/usage/DevServers.h"
 
 #include "tools/agents/ProcessFacts.h"
 
@@ -402,6 +402,12 @@ QString label(const QString &executable, const QStringList &arguments)
     const qsizetype m = args.indexOf(QStringLiteral("-m"));
     if (m >= 0 && m + 1 < args.size())
         return args[m + 1];
+    // Code given on the command line (python -c, node -e) says nothing short: the runtime
+    // is the name, never the code.
+    for (const QString &a : args)
+        if (a == QLatin1String("-c") || a == QLatin1String("-e") || a == QLatin1String("--eval")
+            || a.startsWith(QLatin1String("--eval=")) || a == QLatin1String("-p") || a == QLatin1String("--print"))
+            return name;
     qsizetype scriptAt = -1;
     for (qsizetype i = 0; i < args.size(); ++i)
         if (!args[i].startsWith(QLatin1Char('-'))) {
@@ -524,17 +530,22 @@ bool stop(const DevServer &server, double timeoutSeconds)
 
 std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects)
 {
-    if (!server.folder)
-        return std::nullopt;
-    const auto normal = [](const QString &path) {
+    return projectHolding(server, projects, [](const QString &path) {
         const QString canonical = QFileInfo(path).canonicalFilePath();
         return QDir::cleanPath(canonical.isEmpty() ? path : canonical);
-    };
+    });
+}
+
+std::optional<AgentProject> projectHolding(const DevServer &server, const QList<AgentProject> &projects,
+                                           const std::function<QString(const QString &)> &normal)
+{
+    if (!server.folder)
+        return std::nullopt;
     const QString s = normal(*server.folder);
     std::optional<AgentProject> best;
     qsizetype bestLength = -1;
     for (const AgentProject &project : projects) {
-        const QString p = normal(project.folder);
+        const QString p = normal(project.id());
         if ((s == p || s.startsWith(p + QLatin1Char('/'))) && p.size() > bestLength) {
             best = project;
             bestLength = p.size();

@@ -1,8 +1,10 @@
-#include "tools/agents/views/LocalhostCard.h"
+#include "tools/usage/views/LocalhostCard.h"
 
 #include "platform/Symbols.h"
 #include "tools/agents/AgentsModel.h"
-#include "tools/agents/DevServers.h"
+#include "settings/views/PlainLabels.h"
+#include "tools/agents/Secrets.h"
+#include "tools/usage/DevServers.h"
 #include "tools/agents/views/AgentLook.h"
 #include "settings/views/ReaderHidden.h"
 
@@ -12,14 +14,22 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGridLayout>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 QString serverText(const char *text) { return QCoreApplication::translate("Servers", text); }
-const QColor serverGreen(52, 168, 83);
+
+// The least width of the stop question, so that its message reads in a few lines.
+constexpr int kAlertWidth = 420;
+
+// The key that interrupts a program in a terminal, in this desktop's own key names.
+QString interruptKey() { return QKeySequence(Qt::CTRL | Qt::Key_C).toString(QKeySequence::NativeText); }
 
 QString rowDetail(const DevServer &server)
 {
@@ -54,21 +64,21 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
     mono.setBold(true);
     badge->setFont(mono);
     badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(52,168,83,36); border-radius: 5px; padding: 2px 6px; }")
-                             .arg(serverGreen.name()));
+                             .arg(AgentLook::serverGreen().name()));
     line->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QString name = server.label.toHtmlEscaped().prepend(QStringLiteral("<b>")).append(QStringLiteral("</b>"));
+    // A long name (a whole command line) is cut with "…", never widening the page; a key in it
+    // is masked.
+    auto *names = new QHBoxLayout;
+    names->setSpacing(8);
+    names->addWidget(AgentLook::elidedText(Secrets::maskedLine(server.label), AgentLook::font(12.5, QFont::Bold), row), 1);
     if (showsProject)
-        name += QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
-                    .arg(AgentLook::secondary(row).name(), projectName(project).toHtmlEscaped());
-    auto *nameLabel = new QLabel(name, row);
-    nameLabel->setTextFormat(Qt::RichText);
-    nameLabel->setFont(AgentLook::font(12.5));
-    texts->addWidget(nameLabel);
+        names->addWidget(AgentLook::elidedText(projectName(project), AgentLook::font(12.5), row, AgentLook::secondary(row)), 0);
+    texts->addLayout(names);
     const QString detail = rowDetail(server);
     if (!detail.isEmpty())
-        texts->addWidget(AgentLook::text(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
+        texts->addWidget(AgentLook::elidedText(detail, AgentLook::font(11), row, AgentLook::secondary(row)));
     line->addLayout(texts, 1);
     auto *open = new QToolButton(row);
     open->setIcon(Symbols::icon(QStringLiteral("arrow.up.right")));
@@ -81,7 +91,8 @@ QWidget *serverRow(AgentsModel &model, const DevServer &server, const std::optio
         auto *stop = new QToolButton(row);
         stop->setIcon(Symbols::icon(QStringLiteral("stop.fill")));
         stop->setAutoRaise(true);
-        stop->setToolTip(serverText("Stop it, as Control-C in its terminal would (asks first)"));
+        //: the value is the key that interrupts a program in a terminal, as this desktop names it (Ctrl+C)
+        stop->setToolTip(serverText("Stop it, as %1 in its terminal would (asks first)").arg(interruptKey()));
         stop->setAccessibleName(serverText("Stop"));
         QObject::connect(stop, &QToolButton::clicked, row, [&model, server] { model.setStopAsk(server); });
         line->addWidget(stop);
@@ -136,7 +147,7 @@ void LocalhostCard::rebuild()
     header->setContentsMargins(0, 0, 0, 2);
     auto *globe = new QLabel(m_body);
     ReaderHidden::mark(globe);
-    globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, serverGreen, devicePixelRatioF()));
+    globe->setPixmap(Symbols::pixmap(QStringLiteral("globe"), 12, AgentLook::serverGreen(), devicePixelRatioF()));
     header->addWidget(globe);
     header->addWidget(AgentLook::text(serverText("On localhost"), AgentLook::font(13.5, QFont::Bold), m_body));
     header->addWidget(AgentLook::text(listed.isEmpty() ? QString()
@@ -179,13 +190,22 @@ void StopQuestion::sync()
     if (m_box)
         return;
     const DevServer server = *asked;
-    QString message = serverText("It stops at once, as if you pressed Control-C in its terminal. Its files stay as they are.");
+    //: the value is the key that interrupts a program in a terminal, as this desktop names it (Ctrl+C)
+    QString message = serverText("It stops at once, as if you pressed %1 in its terminal. Its files stay as they are.")
+                          .arg(interruptKey());
     const QStringList peers = m_model.stopPeers(server);
     if (!peers.isEmpty())
         message += QLatin1Char(' ') + serverText("It runs in one group with %1, which stop with it.").arg(QLocale().createSeparatedList(peers));
     const QString question = serverText("Stop “%1” on :%2?").arg(server.label).arg(server.port);
-    m_box = new QMessageBox(QMessageBox::Warning, question, question, QMessageBox::NoButton, m_window);
+    // The program's alert look: the window's title (never a question cut short in the title
+    // bar), the question as its text, names as typed, and room for the message to read.
+    m_box = new QMessageBox(QMessageBox::Warning, m_window ? m_window->window()->windowTitle() : QString(), question,
+                            QMessageBox::NoButton, m_window);
     m_box->setInformativeText(message);
+    if (auto *grid = qobject_cast<QGridLayout *>(m_box->layout()))
+        grid->addItem(new QSpacerItem(kAlertWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    PlainLabels::keep(m_box);
     m_box->setObjectName(QStringLiteral("stopQuestion"));
     m_box->setWindowModality(Qt::WindowModal);
     QPushButton *stop = m_box->addButton(serverText("Stop"), QMessageBox::DestructiveRole);

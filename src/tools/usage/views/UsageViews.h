@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/agents/usage/Usage.h"
+#include "tools/usage/Usage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +19,9 @@ public:
     void setSlots(const QList<UsageSlot> &slots, UsageSpan span, const QDateTime &now);
     std::optional<qsizetype> hovered() const { return m_hovered; }
     QSize sizeHint() const override { return {360, 124}; }
+    // Where the scale's label for a fraction of the top (1 or 0.5) is drawn: beside its line,
+    // and always wholly inside the chart, the top one included.
+    QRectF scaleLabelRect(double fraction) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

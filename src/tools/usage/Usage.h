@@ -49,6 +49,8 @@ struct UsageEntry {
     std::optional<double> recordedCost;
     std::optional<double> dollars;
     qint64 total() const { return input + output + cacheWrite + cacheWriteLong + cacheRead; }
+    // A log that gives a negative count is damaged: its entry is refused, never drawn.
+    bool hasNegative() const { return input < 0 || output < 0 || cacheWrite < 0 || cacheWriteLong < 0 || cacheRead < 0; }
     bool operator==(const UsageEntry &) const = default;
 };
 
