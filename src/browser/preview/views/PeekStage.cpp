@@ -325,6 +325,12 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
 
 PeekStage::~PeekStage() = default;
 
+// Out of line: the header only declares DirectoryModel, and QPointer needs the whole type.
+void PeekStage::setPane(DirectoryModel *pane)
+{
+    m_pane = pane;
+}
+
 QThreadPool *PeekStage::pool()
 {
     static QThreadPool *const pool = WorkerPools::make(kPeekThreads, 30000);
