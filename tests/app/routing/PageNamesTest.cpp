@@ -30,7 +30,7 @@ public:
     void SetUp() override
     {
         RoutingFixture::SetUp();
-        apps.addMany(pages().at(GetParam()).apps);
+        system.addManyApps(pages().at(GetParam()).apps);
     }
     static const QList<ShownPage> &pages()
     {

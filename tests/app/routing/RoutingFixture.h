@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/Eventually.h"
-#include "support/FixtureApps.h"
+#include "support/FixtureSystem.h"
 #include "support/TempHome.h"
 
 #include "app/ContentState.h"
@@ -33,8 +33,8 @@
 #include <memory>
 
 // A real browser window as the program builds it, every part of it registered as main()
-// does, over a fixture home with a Documents folder holding report.txt and a desktop with
-// no applications until a test adds some.
+// does, over a fixture home with a Documents folder holding report.txt and a machine with
+// no applications or packages until a test adds some.
 class RoutingFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,7 +94,7 @@ protected:
     }
 
     TempHome home;
-    FixtureApps apps{home};
+    FixtureSystem system{home};
     QString documents;
     QString report;
     std::unique_ptr<MainWindow> window;

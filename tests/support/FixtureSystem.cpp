@@ -1,25 +1,27 @@
-#include "FixtureApps.h"
+#include "FixtureSystem.h"
 
 #include "TempHome.h"
 
 #include "tools/apps/AppsModel.h"
+#include "tools/packages/PackagesModel.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-FixtureApps::FixtureApps(TempHome &home) : m_home(home)
+FixtureSystem::FixtureSystem(TempHome &home) : m_home(home)
 {
+    // The machine's own folders (/var/lib, /snap, /etc, /usr/local) are folders of the home's
+    // system folder, empty until a test fills them.
     const QString root = home.path();
     const QString data = home.systemData();
-    AppsModel::setSharedPlaces([root, data] {
+    const QString system = QFileInfo(data).path();
+    AppsModel::setSharedPlaces([root, data, system] {
         AppsModel::Places places;
         InstalledApplications::Sources &sources = places.sources;
         sources.home = root;
         sources.dataHome = root + QStringLiteral("/.local/share");
         sources.dataDirs = {data};
         sources.flatpakFolders = {sources.dataHome + QStringLiteral("/flatpak")};
-        // The machine's own folders, empty in the test's system folder.
-        const QString system = QFileInfo(data).path();
         sources.snapFolder = system + QStringLiteral("/snap");
         sources.snapdFolder = system + QStringLiteral("/var/lib/snapd");
         sources.dpkgFolder = system + QStringLiteral("/var/lib/dpkg");
@@ -34,14 +36,20 @@ FixtureApps::FixtureApps(TempHome &home) : m_home(home)
         places.leftovers.systemConfig = system + QStringLiteral("/etc");
         return places;
     });
+    PackagesModel::shared().setSources([root, system] {
+        PackageSources::Environment environment;
+        environment.root = system;
+        environment.cacheHome = root + QStringLiteral("/.cache");
+        return PackageSources::standard(root, environment);
+    });
 }
 
-FixtureApps::~FixtureApps()
+FixtureSystem::~FixtureSystem()
 {
     AppsModel::setSharedPlaces({});
 }
 
-QString FixtureApps::add(const QString &id, const QString &name, const QByteArray &extra)
+QString FixtureSystem::addApp(const QString &id, const QString &name, const QByteArray &extra)
 {
     const QString folder = QDir(m_home.path()).relativeFilePath(m_home.systemData() + QStringLiteral("/applications"));
     return m_home.file(folder + u'/' + id + QStringLiteral(".desktop"),
@@ -49,9 +57,9 @@ QString FixtureApps::add(const QString &id, const QString &name, const QByteArra
                            + "\n" + extra);
 }
 
-void FixtureApps::addMany(int count)
+void FixtureSystem::addManyApps(int count)
 {
     for (int i = 1; i <= count; ++i)
-        add(QStringLiteral("org.example.Tool%1").arg(i), QStringLiteral("Example Tool Number %1 With A Longer Name").arg(i),
+        addApp(QStringLiteral("org.example.Tool%1").arg(i), QStringLiteral("Example Tool Number %1 With A Longer Name").arg(i),
             "MimeType=text/plain;\nCategories=Utility;\n");
 }
