@@ -288,6 +288,8 @@ PeekStage::PeekStage(QWidget *parent, PlayerEngine::Maker makeEngine)
     m_text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_text->document()->setDocumentMargin(16);
     m_text->setAccessibleName(peekStagePeekText("Text"));
+    m_text->verticalScrollBar()->setAccessibleName(peekStagePeekText("Scroll the text"));
+    m_text->horizontalScrollBar()->setAccessibleName(peekStagePeekText("Scroll the text sideways"));
     m_pages->addWidget(m_text);
 
     // A sound or video: its picture (or its icon and name), and the player's controls.
