@@ -1,6 +1,7 @@
 #include "platform/InstalledApplications.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/PathText.h"
 
 #include <QDir>
@@ -240,34 +241,10 @@ QList<InstalledApplication> read(const Sources &sources)
     QStringList dataFolders{sources.dataHome};
     dataFolders << sources.dataDirs;
     dataFolders.removeDuplicates();
-    QStringList applicationFolders;
-    for (const QString &dataFolder : std::as_const(dataFolders))
-        applicationFolders << QDir::cleanPath(dataFolder + QStringLiteral("/applications"));
-
-    // Which entries count is decided in order (the first of an ID wins); reading them is not.
-    struct Candidate {
-        qsizetype folderIndex = 0;
-        QString entryPath;
-        QString relative;
-        QString id;
-    };
-    QList<Candidate> candidates;
-    for (qsizetype folderIndex = 0; folderIndex < dataFolders.size(); ++folderIndex) {
-        const QString &applications = applicationFolders.at(folderIndex);
-        QStringList entryPaths;
-        QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entryPaths << it.next();
-        entryPaths.sort();
-        for (const QString &entryPath : std::as_const(entryPaths)) {
-            const QString relative = entryPath.mid(applications.size() + 1);
-            const QString id = QString(relative).chopped(8).replace(u'/', u'-');
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            candidates.append({folderIndex, entryPath, relative, id});
-        }
-    }
+    const QStringList applicationFolders = DesktopEntryIndex::applicationFolders(dataFolders);
+    const std::shared_ptr<const DesktopEntryIndex::Entries> entries = DesktopEntryIndex::read(dataFolders);
+    for (const DesktopEntryIndex::Found &found : *entries)
+        seen.insert(found.entry.id.chopped(8));
 
     // The package database is read beside the entries; a package's facts are filled in after.
     QHash<QString, QString> owners;
@@ -315,17 +292,18 @@ QList<InstalledApplication> read(const Sources &sources)
         }
     };
 
-    const std::function<Loaded(const Candidate &)> load = [&](const Candidate &candidate) {
+    const std::function<Loaded(const DesktopEntryIndex::Found &)> load = [&](const DesktopEntryIndex::Found &found) {
         Loaded loaded;
-        const QString &dataFolder = dataFolders.at(candidate.folderIndex);
-        const QString &entryPath = candidate.entryPath;
-        const std::optional<DesktopEntry> entry = DesktopEntry::load(entryPath, candidate.id + QStringLiteral(".desktop"));
-        if (!entry || entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
+        const QString &dataFolder = dataFolders.at(found.folder);
+        const DesktopEntry *entry = &found.entry;
+        const QString &entryPath = entry->filePath;
+        const QString id = entry->id.chopped(8);
+        if (entry->hidden || entry->type != QLatin1String("Application") || entry->exec.trimmed().isEmpty())
             return loaded;
         loaded.app.emplace();
         InstalledApplication &app = *loaded.app;
-        app.id = candidate.id;
-        app.name = entry->name.isEmpty() ? candidate.id : entry->name;
+        app.id = id;
+        app.name = entry->name.isEmpty() ? id : entry->name;
         app.entryPath = entryPath;
         app.icon = entry->icon;
         app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
@@ -335,8 +313,8 @@ QList<InstalledApplication> read(const Sources &sources)
         // The user's entry that overrides a packaged one belongs to that package.
         QString overridden;
         if (dataFolder == sources.dataHome)
-            for (qsizetype later = candidate.folderIndex + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
-                if (const QString path = applicationFolders.at(later) + u'/' + candidate.relative; QFileInfo::exists(path))
+            for (qsizetype later = found.folder + 1; later < dataFolders.size() && overridden.isEmpty(); ++later)
+                if (const QString path = applicationFolders.at(later) + u'/' + found.relative; QFileInfo::exists(path))
                     overridden = path;
         if (entryPath.contains(QLatin1String("/flatpak/exports/share/applications/"))
             || entryPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
@@ -366,10 +344,10 @@ QList<InstalledApplication> read(const Sources &sources)
         installedApplicationsAddName(app.names, entry->plainName);
         installedApplicationsAddName(app.names, app.program);
         if (app.names.isEmpty())
-            app.names << candidate.id;
+            app.names << id;
         return loaded;
     };
-    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(candidates, load);
+    const QList<Loaded> loaded = QtConcurrent::blockingMapped<QList<Loaded>>(*entries, load);
     dpkg.waitForFinished();
 
     QList<InstalledApplication> apps;

@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
@@ -166,6 +167,7 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->verticalScrollBar()->setAccessibleName(appsViewText("Scroll the page"));
     outer->addWidget(m_scroll);
     auto *content = new QWidget(m_scroll);
     auto *column = new QVBoxLayout(content);
@@ -262,6 +264,7 @@ AppsView::AppsView(AppsModel &model, Hooks hooks, QWidget *parent)
     auto *symbol = new QLabel(m_noMatch);
     symbol->setPixmap(SystemFolderIcon::themeIcon(QStringLiteral("application-x-executable")).pixmap(48, 48, QIcon::Disabled));
     symbol->setAlignment(Qt::AlignCenter);
+    symbol->setAccessibleName(appsViewText("No app matches"));
     noMatch->addWidget(symbol);
     auto *noMatchText = new QLabel(appsViewText("No app matches"), m_noMatch);
     noMatchText->setFont(CleanLook::font(17, QFont::Bold));
