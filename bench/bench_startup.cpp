@@ -11,7 +11,10 @@
 // Each run has a fresh home with every XDG folder inside it, one session bus is shared by
 // all runs (as a desktop's would be), and the program's process group is ended after it.
 // Goals: Quendo's first window within 1.5 x the bare window's, its folder on screen in under
-// 0.5 x pcmanfm-qt's. QUENDO_BENCH_STARTUP_RUNS sets the runs; QUENDO_PROGRAM another quendo.
+// 0.5 x pcmanfm-qt's. Then a folder of 100,000 entries on screen from the start, warm and cold
+// (the page cache, dentries and inodes dropped before each run, as root), pcmanfm-qt beside
+// it: within 0.3 s warm and 0.5 s cold. QUENDO_BENCH_STARTUP_RUNS sets the runs;
+// QUENDO_BENCH_STARTUP_100K=-1 leaves the large folder out; QUENDO_PROGRAM names another quendo.
 #include "support/BenchFixtures.h"
 #include "support/BenchReport.h"
 
@@ -59,6 +62,9 @@ constexpr double kListShare = 0.5;
 constexpr int kFewestListPixels = 2000;
 constexpr double kWindowGoalRatio = 1.5;
 constexpr double kListGoalRatio = 0.5;
+constexpr int kManyFiles = 100000;
+constexpr double kManyWarmGoalMs = 300;
+constexpr double kManyColdGoalMs = 500;
 
 double nowSeconds()
 {
@@ -494,7 +500,14 @@ int main(int argc, char **argv)
     programs.append({QStringLiteral("bare Qt window"), QFile::encodeName(bare), {}, {}});
     const QString pcmanfm = QStandardPaths::findExecutable(QStringLiteral("pcmanfm-qt"));
     if (!pcmanfm.isEmpty())
-        programs.append({QStringLiteral("pcmanfm-qt"), QFile::encodeName(pcmanfm), {}, {}});
+        programs.append({QStringLiteral("pcmanfm-qt"), QFile::encodeName(pcmanfm), {}, [](const QString &home) {
+                             // Outside a desktop session it looks for the Oxygen icons; it is given the
+                             // icon theme the machine has, so it draws file icons as Quendo does.
+                             QDir().mkpath(home + QStringLiteral("/.config/pcmanfm-qt/default"));
+                             QFile settings(home + QStringLiteral("/.config/pcmanfm-qt/default/settings.conf"));
+                             if (settings.open(QIODevice::WriteOnly))
+                                 settings.write("[System]\nFallbackIconThemeName=breeze\nIconThemeName=breeze\n");
+                         }});
 
     struct Times {
         std::vector<quint32> emptyPicture;
@@ -541,13 +554,80 @@ int main(int argc, char **argv)
         BenchReport::skipped(QStringLiteral("startup-first-window"), QStringLiteral("no window seen"));
     if (programs.size() < 3) {
         BenchReport::skipped(QStringLiteral("startup-200-files"), QStringLiteral("pcmanfm-qt is not installed"));
-        return 0;
+    } else {
+        const double peerList = median(times[2].list);
+        if (quendoList > 0 && peerList > 0)
+            BenchReport::ratio(QStringLiteral("startup-200-files"), quendoList, QStringLiteral("pcmanfm-qt"), peerList,
+                               kListGoalRatio, QStringLiteral("ms"), note);
+        else
+            BenchReport::skipped(QStringLiteral("startup-200-files"), QStringLiteral("no folder seen on screen"));
     }
-    const double peerList = median(times[2].list);
-    if (quendoList > 0 && peerList > 0)
-        BenchReport::ratio(QStringLiteral("startup-200-files"), quendoList, QStringLiteral("pcmanfm-qt"), peerList,
-                           kListGoalRatio, QStringLiteral("ms"), note);
+
+    // A folder of 100,000 entries on screen, from the start, warm and with the page cache,
+    // dentries and inodes dropped before each run (root only). pcmanfm-qt is timed beside it.
+    if (qEnvironmentVariableIntValue("QUENDO_BENCH_STARTUP_100K") < 0)
+        return 0;
+    const QString many = dir.path() + QStringLiteral("/fixture-100k/Many");
+    const QString manyEmpty = dir.path() + QStringLiteral("/empty-100k/Many");
+    BenchFixtures::makeFlatFolder(many, kManyFiles);
+    QDir().mkpath(manyEmpty);
+    const bool canDrop = ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
+    const int manyRuns = std::max(3, runs - 2);
+    struct Many {
+        std::vector<quint32> emptyPicture;
+        std::vector<double> warm;
+        std::vector<double> cold;
+    };
+    const qsizetype manyPrograms = programs.size() >= 3 ? 2 : 1; // Quendo, and pcmanfm-qt where installed
+    std::vector<Many> manyTimes(static_cast<size_t>(manyPrograms));
+    const auto programAt = [&](qsizetype i) -> const Program & { return programs.at(i == 0 ? 0 : 2); };
+    for (qsizetype p = 0; p < manyPrograms; ++p) {
+        manyTimes[size_t(p)].emptyPicture = harness.run(programAt(p), manyEmpty).last;
+        harness.run(programAt(p), many);
+    }
+    const auto dropCaches = [] {
+        ::sync();
+        QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+        if (drop.open(QIODevice::WriteOnly))
+            drop.write("3\n");
+    };
+    for (int round = 0; round < manyRuns; ++round) {
+        for (qsizetype p = 0; p < manyPrograms; ++p) {
+            const Recording warm = harness.run(programAt(p), many);
+            if (const std::optional<double> list = listTime(warm, manyTimes[size_t(p)].emptyPicture))
+                manyTimes[size_t(p)].warm.push_back(*list * 1000);
+            if (canDrop) {
+                dropCaches();
+                const Recording cold = harness.run(programAt(p), many);
+                if (const std::optional<double> list = listTime(cold, manyTimes[size_t(p)].emptyPicture))
+                    manyTimes[size_t(p)].cold.push_back(*list * 1000);
+            }
+        }
+    }
+    const QString manyNote = QStringLiteral("%1 entries, from the start, median of %2, from outside")
+                                 .arg(BenchFixtures::count(kManyFiles))
+                                 .arg(manyRuns);
+    const auto reportMany = [&](const QString &name, const std::vector<double> Many::*which, double goal) {
+        const double ours = median(manyTimes[0].*which);
+        if (ours < 0) {
+            BenchReport::skipped(name, QStringLiteral("no folder seen on screen"));
+            return;
+        }
+        BenchReport::Figure figure;
+        figure.name = name;
+        figure.ours = ours;
+        if (manyPrograms > 1 && median(manyTimes[1].*which) > 0) {
+            figure.peerName = QStringLiteral("pcmanfm-qt");
+            figure.peer = median(manyTimes[1].*which);
+        }
+        figure.goalValue = goal;
+        figure.note = manyNote + (figure.peer > 0 ? QStringLiteral("; the goal is the time alone") : QString());
+        BenchReport::report(figure);
+    };
+    reportMany(QStringLiteral("startup-100k-warm"), &Many::warm, kManyWarmGoalMs);
+    if (canDrop)
+        reportMany(QStringLiteral("startup-100k-cold"), &Many::cold, kManyColdGoalMs);
     else
-        BenchReport::skipped(QStringLiteral("startup-200-files"), QStringLiteral("no folder seen on screen"));
+        BenchReport::skipped(QStringLiteral("startup-100k-cold"), QStringLiteral("dropping the page cache needs root"));
     return 0;
 }

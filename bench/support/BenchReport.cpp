@@ -108,6 +108,16 @@ void BenchReport::against(const QString &name, double ours, double goalValue, co
     report(figure);
 }
 
+void BenchReport::shown(const QString &name, double ours, const QString &unit, const QString &note)
+{
+    Figure figure;
+    figure.name = name;
+    figure.ours = ours;
+    figure.unit = unit;
+    figure.note = note;
+    report(figure);
+}
+
 void BenchReport::skipped(const QString &name, const QString &why)
 {
     std::printf("%s: skipped: %s\n", name.toUtf8().constData(), why.toUtf8().constData());

@@ -35,6 +35,9 @@ void ratio(const QString &name, double ours, const QString &peerName, double pee
 void against(const QString &name, double ours, double goalValue, const QString &unit = QStringLiteral("ms"),
              const QString &note = QStringLiteral("no peer does this work"));
 
+// A figure printed for what it tells, with no goal and no peer (`note` says what it holds).
+void shown(const QString &name, double ours, const QString &unit, const QString &note);
+
 // A cost measured at the fixture's size and at `scale` times it: one row whose figure is how
 // many times the cost grew, met when it grew no faster than `maxGrowth` (by default as fast as
 // the data did: a cost that grows faster than its data is a fault). `sizes` names both sizes
