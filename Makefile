@@ -81,7 +81,7 @@ bench: configure
 	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\tdid not build\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" >> "$$QUENDO_BENCH_TABLE"; continue; \
 	  fi; \
 	  timeout --kill-after=30 $(BENCH_TIMEOUT) "$$b" || { rc=$$?; \
-	    if [ $$rc -eq 124 ] || [ $$rc -eq 137 ]; then why="ran past $(BENCH_TIMEOUT) s"; else why="exit $$rc"; fi; \
+	    case $$rc in 124) why="ran past $(BENCH_TIMEOUT) s";; 13[0-9]|1[4-5][0-9]) why="ended by signal $$((rc - 128))";; *) why="exit $$rc";; esac; \
 	    echo "$$name: failed ($$why)"; \
 	    printf '%s\t-\t-\t-\t-\tFAILED\t%s\t%s\n' "$$name" "$$(cut -d' ' -f1 /proc/loadavg)" "$$why" >> "$$QUENDO_BENCH_TABLE"; }; \
 	done; \
