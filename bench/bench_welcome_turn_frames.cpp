@@ -7,7 +7,7 @@
 #include "support/BenchReport.h"
 
 #include "welcome/TurnFrame.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

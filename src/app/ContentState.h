@@ -209,6 +209,9 @@ private:
     bool m_opensForFolder = false;
     QString m_notedFolder;
     bool m_showsSmartClean = false;
+    // Where Smart Clean was opened from, for Back: the page or workspace it covered.
+    std::optional<PanesPage> m_pageBeforeSmartClean;
+    std::optional<QUuid> m_workspaceBeforeSmartClean;
     std::optional<QUuid> m_workspacePage;
     quint64 m_workspacePageToken = 0;
     QString m_workspaceQuery;

@@ -84,7 +84,9 @@ int main(int argc, char **argv)
 
     // One program per user: a later launch hands what it was asked to show to the running
     // one and ends.
-    const LaunchArguments::Parsed launch = LaunchArguments::parse(app.arguments().mid(1), QDir::currentPath());
+    // From the bytes the program was given (Qt's own options already taken out): a name that
+    // is not UTF-8 keeps its bytes, where app.arguments() would put U+FFFD in their place.
+    const LaunchArguments::Parsed launch = LaunchArguments::parse(LaunchArguments::fromArgv(argc, argv), QDir::currentPath());
     const QStringList handOff = LaunchArguments::forHandOff(launch);
     auto *instance = new SingleInstance({}, &app);
     const auto handedOff = [&] {
@@ -149,6 +151,7 @@ int main(int argc, char **argv)
     WelcomeGate::start({[&launch] {
         if (BrowserWindows::showPaths(launch.paths, false).isEmpty())
             BrowserWindows::open();
+        BrowserWindows::sayMissing(launch.missing);
     }, {}});
     // The sample workspace is retired once a browser window shows.
     AppSettings::shared().whenWelcomeDone([] {

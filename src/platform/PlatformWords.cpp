@@ -23,6 +23,8 @@ struct Word {
 
 constexpr Word kWords[] = {
     {"Finder and Folders", "Files and Folders"},
+    // The other platform's byte formatter says "Zero KB"; this desktop's file managers, "0 bytes".
+    {"Zero KB", "0 bytes"},
     // The system's own file index is, here, the program's search index.
     {"Spotlight is off", "The search index is off"},
     {"with Spotlight, macOS's own index", "with its own search index"},
@@ -69,6 +71,7 @@ constexpr Word kWords[] = {
     {"in Terminal.", "in a terminal."},
     {"In Terminal:", "In a terminal:"},
     {"paste it in Terminal", "paste it in a terminal"},
+    {"paste this in Terminal", "paste this in a terminal"},
 };
 
 QString unquote(QString value)
@@ -166,7 +169,8 @@ QString PlatformWords::adapt(const QString &text)
         && !text.contains(QLatin1String("Finder")) && !text.contains(QLatin1String("System"))
         && !text.contains(QLatin1String("Quick Look")) && !text.contains(QLatin1String("Spotlight"))
         && !text.contains(QLatin1String("Archive Utility")) && !text.contains(QLatin1String("Terminal"))
-        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias")))
+        && !text.contains(QLatin1String("notch")) && !text.contains(QLatin1String("lias"))
+        && !text.contains(QLatin1String("Zero KB")))
         return text;
     std::shared_ptr<const Compiled> compiled;
     {

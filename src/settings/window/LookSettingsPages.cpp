@@ -1,5 +1,7 @@
 #include "settings/window/LookSettingsPages.h"
 
+#include "settings/ThemeTypeface.h"
+
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -88,7 +90,7 @@ public:
         setObjectName(QStringLiteral("folderStyle"));
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(compact ? QSize(76, 70) : QSize(132, 112));
+        setFixedSize(compact ? QSize(78, 68) : QSize(132, 112));
         setAccessibleName(FolderStyles::title(style) + lookTr(" folders"));
     }
 
@@ -104,17 +106,22 @@ protected:
                                    : QPen(ViewColours::withAlpha(ViewColours::primary(this), 0.12), 1));
         painter.drawPath(shape);
         FolderIcon icon;
-        icon.width = m_compact ? 40 : 56;
+        icon.width = m_compact ? 34 : 56;
         icon.style = m_style;
         icon.devicePixelRatio = devicePixelRatioF();
-        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 8 : 10));
+        icon.paint(&painter, QPointF((width() - icon.width) / 2.0, m_compact ? 10 : 10));
         QFont title = font();
-        title.setPointSizeF(12);
+        if (m_compact)
+            ThemeFonts::setPoints(title, 11); // sizes are points, drawn as logical pixels
+        else
+            title.setPointSizeF(12);
         title.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(title);
         painter.setPen(ViewColours::primary(this));
-        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 8);
-        painter.drawText(QRectF(4, m_compact ? 46 : 64, width() - 8, 20), Qt::AlignCenter, name);
+        // The compact card is narrow: its title may use all but 2 points on each side.
+        const int inset = m_compact ? 2 : 4;
+        const QString name = painter.fontMetrics().elidedText(FolderStyles::title(m_style), Qt::ElideRight, width() - 2 * inset);
+        painter.drawText(QRectF(inset, m_compact ? 44 : 64, width() - 2 * inset, 20), Qt::AlignCenter, name);
         if (m_compact)
             return;
         QFont caption = font();
@@ -144,7 +151,7 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     row->setObjectName(accent ? QStringLiteral("accentRow") : QStringLiteral("folderColourRow"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(compact ? 4 : 8);
+    line->setSpacing(compact ? 6 : 8);
     if (!compact)
         line->addWidget(fixedLabel(lookTr("Colour"), 60, row));
     auto current = [&settings, accent] { return accent ? settings.accentColour() : settings.folderColour(); };
@@ -178,6 +185,7 @@ QWidget *makeColourRow(AppSettings &settings, bool accent, bool compact = false)
     other->setText(lookTr("Another colour…"));
     other->setAccessibleName(accent ? lookTr("Another accent colour") : lookTr("Another colour"));
     line->addWidget(other);
+    other->setVisible(!compact); // the compact row offers the presets alone
     line->addStretch(1);
     auto refresh = [swatches, current] {
         const std::optional<quint32> chosen = current();

@@ -2,6 +2,7 @@
 
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/model/InstalledFeatures.h"
@@ -152,7 +153,16 @@ public:
         m_open->setDefault(true);
         m_open->setFocusPolicy(Qt::NoFocus);
         // Open first, then the file manager, then the drawer's switch.
+        // Share: the sharing services that can take the peeked item.
+        ShareButton::Source shareSource;
+        shareSource.pane = [this] { return m_model.data(); };
+        shareSource.items = [this] { return m_item.name.isEmpty() ? QStringList() : QStringList{m_item.path()}; };
+        m_share = new ShareButton(shareSource, this);
+        m_share->setObjectName(QStringLiteral("peekShare"));
+        m_share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_share->setFocusPolicy(Qt::NoFocus);
         header->addWidget(m_open);
+        header->addWidget(m_share);
         header->addWidget(m_addToWorkspace);
         header->addWidget(m_reveal);
         header->addWidget(m_infoSwitch);
@@ -234,6 +244,7 @@ public:
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
             m_info->setItem(item);
+        m_share->refresh();
     }
 
     // "Kind · 3 items · 12 KB · Today, 10:32"
@@ -253,6 +264,7 @@ public:
     QToolButton *infoSwitch() const { return m_infoSwitch; }
     QToolButton *reveal() const { return m_reveal; }
     QToolButton *addToWorkspace() const { return m_addToWorkspace; }
+    ShareButton *share() const { return m_share; }
     QMenu *workspaceMenu() const { return m_workspaceMenu; }
 
     // One row per active workspace adding the shown item alone (Peek stays open), a
@@ -362,6 +374,7 @@ private:
     QToolButton *m_infoSwitch = nullptr;
     QToolButton *m_reveal = nullptr;
     QToolButton *m_addToWorkspace = nullptr;
+    ShareButton *m_share = nullptr;
     QMenu *m_workspaceMenu = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
@@ -458,6 +471,11 @@ QToolButton *PeekOverlay::addToWorkspaceButton() const
     return builtPanel()->addToWorkspace();
 }
 
+QToolButton *PeekOverlay::shareButton() const
+{
+    return m_panel->share();
+}
+
 QWidget *PeekOverlay::panel() const
 {
     return builtPanel();
@@ -549,6 +567,8 @@ bool PeekOverlay::eventFilter(QObject *watched, QEvent *event)
     // The key travels up from the focused widget: ask the focused one.
     const QWidget *focus = QApplication::focusWidget();
     if (escape && (focus ? focus : target)->property(PeekKeys::kTakesEscape).toBool())
+        return false;
+    if ((focus ? focus : target)->property(PeekKeys::kTakesKeys).value<QList<int>>().contains(key->key()))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Peek's keys reach Peek, not the window's shortcuts; Escape closes it even from

@@ -46,6 +46,8 @@ public:
     // Adds the shown file to a workspace, or starts a new one with it; its menu is built
     // as it opens.
     QToolButton *addToWorkspaceButton() const;
+    // Shares the shown file through the program's sharing services; greyed with why when none can.
+    QToolButton *shareButton() const;
     QWidget *panel() const;
 
 protected:
