@@ -424,7 +424,8 @@ void ContentState::windowAppeared(QUndoStack *undoStack)
     for (DirectoryModel *pane : m_panes->models())
         pane->setUndoStack(undoStack);
     // A new window opens on Home while that setting is on, once the Home page exists.
-    if (m_parts.homePage && m_settings.opensOnHome() && !m_panes->page() && !m_workspacePage && !m_showsSmartClean)
+    if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
+        && !m_showsSmartClean)
         m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
     m_shown = true;
     noteActiveFolder();

@@ -58,11 +58,12 @@ protected:
 private:
     void update_();
     void setFiltering(bool on);
+    PeekPanel *builtPanel() const;
 
     std::function<DirectoryModel *()> m_pane;
     Reveal m_reveal;
     QPointer<DirectoryModel> m_model;
     QList<QMetaObject::Connection> m_connections;
-    PeekPanel *m_panel = nullptr;
+    mutable PeekPanel *m_panel = nullptr;
     bool m_filtering = false;
 };
