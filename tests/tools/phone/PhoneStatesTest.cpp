@@ -40,7 +40,8 @@ struct StatesFixture {
         view->resize(900, 650);
         view->show();
     }
-    bool showsItems() const { return view->messageTitle().isEmpty() && view->list()->model()->rowCount() == 2; }
+    // The ready page is up with the phone's two items.
+    bool showsItems() const { return view->list()->isVisible() && view->list()->model()->rowCount() == 2; }
 };
 
 }
