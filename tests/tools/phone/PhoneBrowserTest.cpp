@@ -242,6 +242,8 @@ TEST(IPhoneView, CopyButtonCopiesTheNewItemsWithUndoToTheTrash)
     undo.undo();
     ASSERT_EVENTUALLY(visibleNames(folder).isEmpty());
     EXPECT_EQ(QDir(Trash::homeTrash() + QStringLiteral("/files")).entryList(QDir::Files).size(), 4);
+    // Undone, the items are new again: the page's marks follow.
+    ASSERT_EVENTUALLY(button->isEnabled() && button->text() == QStringLiteral("Copy 4 New"));
 }
 
 TEST(IPhoneView, ACopyWhereEverythingFailedShowsTheErrorLook)

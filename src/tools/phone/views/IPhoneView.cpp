@@ -1,5 +1,6 @@
 #include "tools/phone/views/IPhoneView.h"
 
+#include "browser/model/DirectoryModel.h"
 #include "browser/search/ComputerSearch.h"
 #include "browser/views/Spinner.h"
 #include "platform/Defaults.h"
@@ -144,10 +145,15 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         if (!m_browser.isReadingText() && !m_words.isEmpty())
             readText();
     });
+    // Each notice over the pane (a copy ending, its Undo) may change what is on this
+    // computer: the marks are looked at again.
+    if (DirectoryModel *paneNow = m_pane ? m_pane() : nullptr)
+        connect(paneNow, &DirectoryModel::toastChanged, this, [this] { m_browser.refreshOnMac(m_phoneID); });
     setTarget(m_target);
     m_words = searchWords(m_browser.query());
     sortItems();
     refresh();
+    m_browser.refreshOnMac(m_phoneID);
     readText();
 }
 
