@@ -137,8 +137,9 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
         EXPECT_EQ(f.state(), IPhoneBrowser::Phone::State::reading) << c.what;
         ASSERT_EVENTUALLY(f.state() != IPhoneBrowser::Phone::State::reading);
         EXPECT_EQ(f.state(), c.state) << c.what;
-        if (c.state == IPhoneBrowser::Phone::State::restricted)
+        if (c.state == IPhoneBrowser::Phone::State::restricted) {
             EXPECT_EQ(f.browser->phones().constFirst().restriction, c.restriction) << c.what;
+        }
         const QList<PhoneItem> items = f.browser->items(f.onlyPhone());
         EXPECT_EQ(items.size(), c.items) << c.what;
         if (c.items > 0) {
