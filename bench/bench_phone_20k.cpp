@@ -1,4 +1,11 @@
-XX
+// The iPhone page over a fake phone (a multiplexer, lockdown with its TLS step and file
+// service in this process, the phone tests' fake) holding 20,000 items: how long until the
+// catalogue is read and the page's first tiles are drawn, and the longest main-thread turn
+// for a click, a filter chip, a span, a day's Select and a search keystroke. No other
+// program shows this page: every figure stands against its goal alone.
+// QUENDO_BENCH_PHONE_ITEMS scales the phone.
+#include "support/BenchFixtures.h"
+#include "support/BenchReport.h"
 #include "tools/phone/FakePhone.h"
 
 #include "platform/Defaults.h"
