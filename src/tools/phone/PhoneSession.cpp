@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -169,8 +171,13 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
         catalogue.outcome = Outcome::gone;
         return catalogue;
     }
-    QSet<QString> used;
-    qsizetype walked = 0;
+    // The camera roll's files, folder by folder.
+    struct Entry {
+        QString folder;
+        QString name;
+        PhoneItem::Kind kind;
+    };
+    std::vector<Entry> entries;
     for (const QString &folderName : *top) {
         const QString folder = QStringLiteral("/DCIM/") + folderName;
         const std::optional<QStringList> names = cancel ? std::nullopt : session.list(folder);
@@ -182,39 +189,79 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
             }
             continue;
         }
-        for (const QString &name : *names) {
-            const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name);
-            if (!kind)
-                continue;
-            const QString path = folder + u'/' + name;
-            // A file gone since the listing is left out.
-            const std::optional<QHash<QString, QString>> facts = session.info(path);
-            if (!facts) {
-                if (!session.info(folder)) {
+        for (const QString &name : *names)
+            if (const std::optional<PhoneItem::Kind> kind = PhoneLibrary::kind(name))
+                entries.push_back({folder, name, *kind});
+    }
+    // Each file's facts (and a movie's length) cost a round trip to the phone: a few
+    // connections ask at once, each for every n-th file.
+    const qsizetype count = qsizetype(entries.size());
+    const int connections = int(std::clamp<qsizetype>(count / kFilesPerConnection, 1, kMostConnections));
+    std::vector<std::optional<QHash<QString, QString>>> facts(entries.size());
+    std::vector<std::optional<double>> lengths(entries.size());
+    std::atomic<bool> failed{false};
+    const auto work = [&](int first, PhoneSession &with) {
+        for (qsizetype i = first; i < count; i += connections) {
+            if (cancel || failed)
+                return;
+            const Entry &entry = entries[size_t(i)];
+            const QString path = entry.folder + u'/' + entry.name;
+            facts[size_t(i)] = with.info(path);
+            if (facts[size_t(i)] && entry.kind == PhoneItem::Kind::video)
+                lengths[size_t(i)] = with.movieLength(path, facts[size_t(i)]->value(QStringLiteral("st_size")).toLongLong());
+            if (first == 0 && progress && i % 256 == 0)
+                progress(int(i * 100 / std::max<qsizetype>(1, count)));
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int n = 1; n < connections; ++n)
+        helpers.emplace_back([&, n] {
+            PhoneSession more(serial);
+            if (more.outcome() != Outcome::ok)
+                failed = true;
+            else
+                work(n, more);
+        });
+    work(0, session);
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (cancel || failed) {
+        catalogue.outcome = Outcome::gone;
+        return catalogue;
+    }
+    QSet<QString> used;
+    QSet<QString> foldersThere;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Entry &entry = entries[size_t(i)];
+        const std::optional<QHash<QString, QString>> &known = facts[size_t(i)];
+        if (!known) {
+            // A file gone since the listing is left out; a folder or phone gone, everything.
+            if (!foldersThere.contains(entry.folder)) {
+                if (!session.info(entry.folder)) {
                     catalogue.outcome = Outcome::gone;
                     return catalogue;
                 }
-                continue;
+                foldersThere.insert(entry.folder);
             }
-            if (facts->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
-                continue;
-            PhoneItem item;
-            item.name = name;
-            item.kind = *kind;
-            item.size = std::max<qint64>(0, facts->value(QStringLiteral("st_size")).toLongLong());
-            item.date = PhoneLibrary::takenDate({nanosecondsDate(*facts, QStringLiteral("st_birthtime")),
-                                                 nanosecondsDate(*facts, QStringLiteral("st_mtime"))},
-                                                now);
-            item.id = PhoneLibrary::itemID(name, item.date, item.size, used);
-            if (item.kind == PhoneItem::Kind::video)
-                item.length = session.movieLength(path, item.size);
-            catalogue.paths.insert(item.id, path);
-            catalogue.items << item;
+            continue;
         }
-        ++walked;
-        if (progress)
-            progress(int(walked * 100 / std::max<qsizetype>(1, top->size())));
+        if (known->value(QStringLiteral("st_ifmt")) != u"S_IFREG")
+            continue;
+        PhoneItem item;
+        item.name = entry.name;
+        item.kind = entry.kind;
+        item.size = std::max<qint64>(0, known->value(QStringLiteral("st_size")).toLongLong());
+        item.date = PhoneLibrary::takenDate({nanosecondsDate(*known, QStringLiteral("st_birthtime")),
+                                             nanosecondsDate(*known, QStringLiteral("st_mtime"))},
+                                            now);
+        item.id = PhoneLibrary::itemID(entry.name, item.date, item.size, used);
+        if (item.kind == PhoneItem::Kind::video)
+            item.length = lengths[size_t(i)];
+        catalogue.paths.insert(item.id, entry.folder + u'/' + entry.name);
+        catalogue.items << item;
     }
+    if (progress)
+        progress(100);
     catalogue.outcome = Outcome::ok;
     return catalogue;
 }

@@ -56,6 +56,10 @@ public:
 
     // The largest read asked of the file service at once.
     static constexpr qint64 kChunk = 1024 * 1024;
+    // A catalogue asks for files' facts over up to this many connections, one for each this
+    // many files.
+    static constexpr int kMostConnections = 4;
+    static constexpr int kFilesPerConnection = 500;
 
 private:
     struct Handles;
