@@ -1,5 +1,6 @@
 #include "tools/phone/IPhoneBrowser.h"
 
+#include "browser/fileops/DriveWork.h"
 #include "platform/Copier.h"
 #include "platform/Defaults.h"
 #include "platform/Mover.h"
@@ -675,6 +676,8 @@ quint64 IPhoneBrowser::copy(const QList<PhoneItem> &items, const QString &phoneI
             });
         };
     (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, items, onMacNow, job, phoneID, done, number]() mutable {
+        // The folder's drive is not ejected while copies are written into it.
+        const DriveWork::Scope busy({job.folder});
         job.taken = takenNames(job.folder);
         const PhoneLibrary::Plan plan = PhoneLibrary::plan(items, onMacNow, job.taken);
         job.copies = plan.copies;

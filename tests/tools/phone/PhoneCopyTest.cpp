@@ -4,6 +4,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "browser/fileops/DriveWork.h"
 #include "platform/Copier.h"
 #include "platform/Defaults.h"
 #include "tools/phone/IPhoneBrowser.h"
@@ -98,6 +99,8 @@ TEST(PhoneCopy, StopsWhenCancelledAndSaysHowFarItWas)
         [&](const IPhoneBrowser::CopyResult &r) { result = r; }, [&](const IPhoneBrowser::CopyProgress &p) { seen << p; });
     // Cancelled once the movie has begun to come.
     ASSERT_EVENTUALLY(!seen.isEmpty() && seen.constLast().bytesDone > 3000);
+    // Its drive is not ejected while it writes there.
+    EXPECT_TRUE(DriveWork::isBusy(folder));
     EXPECT_EQ(seen.constLast().itemsTotal, 2);
     EXPECT_EQ(seen.constLast().bytesTotal, 3000 + 4 * 1024 * 1024);
     f.browser->cancelCopy(copy);
@@ -107,6 +110,7 @@ TEST(PhoneCopy, StopsWhenCancelledAndSaysHowFarItWas)
     EXPECT_TRUE(result->failed.isEmpty());
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("IMG_0001.JPG")});
     EXPECT_LT(f.served(kSlowFile), 2 * 1024 * 1024);
+    EXPECT_FALSE(DriveWork::isBusy(folder));
 }
 
 // A copy killed midway leaves a partial file that the next start removes, through the same
