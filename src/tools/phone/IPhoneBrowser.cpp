@@ -529,6 +529,25 @@ bool IPhoneBrowser::isReading(const QString &id) const
     return m_reads.contains(id);
 }
 
+void IPhoneBrowser::refreshStatus(const QString &id)
+{
+    const std::optional<Phone> phone = this->phone(id);
+    if (!phone || phone->state == Phone::State::unreachable || m_statusReads.contains(id))
+        return;
+    m_statusReads.insert(id);
+    (void)QtConcurrent::run(phonePool(), [mailbox = m_mailbox, id, serial = phone->serial] {
+        const std::optional<int> battery = PhoneSession::batteryOf(serial);
+        mailbox->post([id, battery](IPhoneBrowser *self) {
+            self->m_statusReads.remove(id);
+            std::optional<Phone> phone = self->phone(id);
+            if (!phone || !battery)
+                return;
+            phone->battery = battery;
+            self->setPhone(*phone);
+        });
+    });
+}
+
 void IPhoneBrowser::refreshOnMac(const QString &id)
 {
     const QList<PhoneItem> items = m_items.value(id);

@@ -102,6 +102,8 @@ public:
     void open(const QString &id, bool quietly = false);
     // Whether a reading of the phone's catalogue runs.
     bool isReading(const QString &id) const;
+    // Reads the phone's battery again, off the main thread (the page asks now and then).
+    void refreshStatus(const QString &id);
     void refreshOnMac(const QString &id);
     // Copies the items into the folder, never replacing a file; `done` runs on the main
     // thread with the outcome (not when the browser went first), `progress` now and then
@@ -155,6 +157,7 @@ private:
     QHash<QString, QSet<QString>> m_onMac;
     QHash<QString, std::shared_ptr<std::atomic<bool>>> m_reads; // phone -> cancel flag of its reading
     QHash<quint64, std::shared_ptr<std::atomic<bool>>> m_copies; // running copies' cancel flags
+    QSet<QString> m_statusReads; // phones whose battery is being read
     quint64 m_lastCopy = 0;
     QString m_query;
     Service m_service = Service::unknown;

@@ -69,56 +69,86 @@ struct PhoneSession::Handles {
     }
 };
 
-PhoneSession::PhoneSession(const QString &serial)
-    : m_handles(std::make_unique<Handles>())
+namespace {
+
+std::optional<int> batteryOver(lockdownd_client_t lockdown)
 {
-    const QByteArray udid = serial.toUtf8();
-    if (udid.isEmpty() || udid.contains('\0'))
-        return;
-    // Only the record the daemon keeps: without it the phone has not trusted this computer,
-    // and asking for a session now would start a pairing of our own.
-    {
-        char *record = nullptr;
-        uint32_t size = 0;
-        const int read = usbmuxd_read_pair_record(udid.constData(), &record, &size);
-        std::free(record);
-        if (read != 0) {
-            if (idevice_new_with_options(&m_handles->device, udid.constData(), IDEVICE_LOOKUP_USBMUX) == IDEVICE_E_SUCCESS)
-                m_outcome = Outcome::untrusted;
-            return;
-        }
-    }
-    if (idevice_new_with_options(&m_handles->device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS)
-        return;
-    lockdownd_client_t lockdown = nullptr;
-    lockdownd_error_t error = lockdownd_client_new_with_handshake(m_handles->device, &lockdown, kLabel);
-    if (error != LOCKDOWN_E_SUCCESS) {
-        m_outcome = outcomeOf(error);
-        if (lockdown)
-            lockdownd_client_free(lockdown);
-        return;
-    }
+    std::optional<int> battery;
     plist_t level = nullptr;
     if (lockdownd_get_value(lockdown, "com.apple.mobile.battery", "BatteryCurrentCapacity", &level) == LOCKDOWN_E_SUCCESS
         && level && plist_get_node_type(level) == PLIST_UINT) {
         uint64_t percent = 0;
         plist_get_uint_val(level, &percent);
-        m_battery = int(std::min<uint64_t>(percent, 100));
+        battery = int(std::min<uint64_t>(percent, 100));
     }
     plist_free(level);
+    return battery;
+}
+
+}
+
+// The lockdown session over the pair record the daemon keeps; `*lockdown` is the client
+// when the outcome is ok, to be freed by the caller.
+PhoneSession::Outcome PhoneSession::openLockdown(const QString &serial, Handles &handles, lockdownd_client_t *lockdown)
+{
+    *lockdown = nullptr;
+    const QByteArray udid = serial.toUtf8();
+    if (udid.isEmpty() || udid.contains('\0'))
+        return Outcome::gone;
+    // Only the record the daemon keeps: without it the phone has not trusted this computer,
+    // and asking for a session now would start a pairing of our own.
+    char *record = nullptr;
+    uint32_t size = 0;
+    const bool trusted = usbmuxd_read_pair_record(udid.constData(), &record, &size) == 0;
+    std::free(record);
+    if (idevice_new_with_options(&handles.device, udid.constData(), IDEVICE_LOOKUP_USBMUX) != IDEVICE_E_SUCCESS) {
+        handles.device = nullptr;
+        return Outcome::gone;
+    }
+    if (!trusted)
+        return Outcome::untrusted;
+    const lockdownd_error_t error = lockdownd_client_new_with_handshake(handles.device, lockdown, kLabel);
+    if (error != LOCKDOWN_E_SUCCESS) {
+        if (*lockdown)
+            lockdownd_client_free(*lockdown);
+        *lockdown = nullptr;
+        return outcomeOf(error);
+    }
+    return Outcome::ok;
+}
+
+PhoneSession::PhoneSession(const QString &serial)
+    : m_handles(std::make_unique<Handles>())
+{
+    lockdownd_client_t lockdown = nullptr;
+    m_outcome = openLockdown(serial, *m_handles, &lockdown);
+    if (m_outcome != Outcome::ok)
+        return;
+    m_battery = batteryOver(lockdown);
     lockdownd_service_descriptor_t service = nullptr;
-    error = lockdownd_start_service(lockdown, "com.apple.afc", &service);
+    const lockdownd_error_t error = lockdownd_start_service(lockdown, "com.apple.afc", &service);
     if (error == LOCKDOWN_E_SUCCESS && service) {
-        if (afc_client_new(m_handles->device, service, &m_handles->files) == AFC_E_SUCCESS)
-            m_outcome = Outcome::ok;
-        else
+        if (afc_client_new(m_handles->device, service, &m_handles->files) != AFC_E_SUCCESS) {
             m_handles->files = nullptr;
+            m_outcome = Outcome::gone;
+        }
     } else {
         m_outcome = error == LOCKDOWN_E_PASSWORD_PROTECTED ? Outcome::locked : Outcome::gone;
     }
     if (service)
         lockdownd_service_descriptor_free(service);
     lockdownd_client_free(lockdown);
+}
+
+std::optional<int> PhoneSession::batteryOf(const QString &serial)
+{
+    Handles handles;
+    lockdownd_client_t lockdown = nullptr;
+    if (openLockdown(serial, handles, &lockdown) != Outcome::ok)
+        return std::nullopt;
+    const std::optional<int> battery = batteryOver(lockdown);
+    lockdownd_client_free(lockdown);
+    return battery;
 }
 
 PhoneSession::~PhoneSession() = default;

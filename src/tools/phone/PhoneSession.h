@@ -15,6 +15,8 @@
 // keeps (made when the owner tapped Trust; nothing here pairs), the lockdown session with
 // its TLS step, and the file service (AFC) started over it. Opened per piece of work, off
 // the main thread; blocking; one thread at a time per session.
+struct lockdownd_client_private;
+
 class PhoneSession {
 public:
     // Why a session did not open: the phone never trusted this computer (or stopped
@@ -28,6 +30,9 @@ public:
 
     Outcome outcome() const { return m_outcome; }
     std::optional<int> battery() const { return m_battery; }
+    // The battery's charge over a lockdown session of its own (no file service); none when
+    // no session opens.
+    static std::optional<int> batteryOf(const QString &serial);
 
     // The file service's answers; none when the service failed or refused.
     std::optional<QStringList> list(const QString &path);
@@ -63,6 +68,7 @@ public:
 
 private:
     struct Handles;
+    static Outcome openLockdown(const QString &serial, Handles &handles, lockdownd_client_private **lockdown);
     std::unique_ptr<Handles> m_handles;
     Outcome m_outcome = Outcome::gone;
     std::optional<int> m_battery;

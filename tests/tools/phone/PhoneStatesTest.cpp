@@ -3,6 +3,7 @@
 #include "support/Eventually.h"
 #include "support/TempHome.h"
 
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "tools/phone/IPhoneBrowser.h"
 #include "tools/phone/PhoneUsb.h"
@@ -11,9 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 namespace {
 
 struct StatesFixture {
+    // The page's waits (a retry, the polls) move only when the test moves this clock.
+    struct ClockScope {
+        ManualClock clock;
+        ClockScope() { Clock::setShared(&clock); }
+        ~ClockScope() { Clock::setShared(nullptr); }
+    } time;
     TempHome home;
     FakePhone fake;
     Defaults defaults{home.path(QStringLiteral("defaults.json"))};
@@ -64,6 +73,7 @@ TEST(IPhonePageStates, ReadsThePhoneAgainWhenItOrTheDaemonComesBack)
     f.browser->open(f.browser->phones().constFirst().id);
     ASSERT_EVENTUALLY(f.browser->phones().constFirst().state == IPhoneBrowser::Phone::State::connected);
     f.fake.listingsBeforeHangUp = -1;
+    f.time.clock.advance(2);
     ASSERT_EVENTUALLY_WITH_TIMEOUT(f.showsItems(), 10000);
 }
 
@@ -95,8 +105,11 @@ TEST(IPhonePageStates, AnUntrustingOrLockedPhoneSaysWhatToDoAndOpensOnceItMay)
         if (!c.paired) {
             f.fake.trust(phone.id);
         } else {
-            std::lock_guard guard(f.fake.lock);
-            f.fake.devices.first().sessionError.clear(); // unlocked
+            {
+                std::lock_guard guard(f.fake.lock);
+                f.fake.devices.first().sessionError.clear(); // unlocked
+            }
+            f.time.clock.advance(3);
         }
         ASSERT_EVENTUALLY_WITH_TIMEOUT(f.showsItems(), 15000) << c.what;
         std::lock_guard guard(f.fake.lock);
@@ -129,4 +142,26 @@ TEST(IPhonePageStates, APhoneTheDaemonDoesNotReachSaysWhatIsMissing)
     ASSERT_EVENTUALLY_WITH_TIMEOUT(f.showsItems(), 15000);
     EXPECT_EQ(f.browser->phones().size(), 1);
     EXPECT_EQ(f.browser->phones().constFirst().name, QStringLiteral("Ada's iPhone"));
+}
+
+// The line under the phone's name follows its battery: read again every minute while the
+// page shows.
+TEST(IPhonePageStates, TheBatteryIsReadAgainEveryMinute)
+{
+    StatesFixture f;
+    f.fake.attach(FakePhone::Device());
+    f.browser->start();
+    f.showPage();
+    ASSERT_EVENTUALLY(f.showsItems());
+    EXPECT_EQ(f.browser->phones().constFirst().battery, 87);
+    {
+        std::lock_guard guard(f.fake.lock);
+        f.fake.devices.first().battery = 42;
+    }
+    f.time.clock.advance(60);
+    ASSERT_EVENTUALLY(f.browser->phones().constFirst().battery == 42);
+    bool shown = false;
+    for (QLabel *label : f.view->findChildren<QLabel *>())
+        shown |= label->text().contains(u"42% battery");
+    EXPECT_TRUE(shown);
 }

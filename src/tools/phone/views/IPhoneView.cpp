@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/search/ComputerSearch.h"
 #include "browser/views/Spinner.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -18,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using PhonePage::text;
@@ -28,9 +28,11 @@ namespace {
 constexpr PhoneLibrary::Filter kChipOrder[] = {PhoneLibrary::Filter::notOnMac, PhoneLibrary::Filter::photos,
                                                PhoneLibrary::Filter::videos, PhoneLibrary::Filter::screenshots,
                                                PhoneLibrary::Filter::all};
-// A reading that failed is tried again after this long; a locked phone every so often.
-constexpr int kRetryMs = 2000;
-constexpr int kUnlockPollMs = 3000;
+// A reading that failed is tried again after this long; a locked phone every so often; the
+// battery every minute.
+constexpr double kRetrySeconds = 2;
+constexpr double kUnlockPollSeconds = 3;
+constexpr double kStatusPollSeconds = 60;
 
 QFrame *divider(QWidget *parent)
 {
@@ -59,21 +61,26 @@ IPhoneView::IPhoneView(IPhoneBrowser &browser, const QString &phoneID, std::func
         setPalette(background);
         setAutoFillBackground(true);
     }
-    m_retry = new QTimer(this);
-    m_retry->setSingleShot(true);
-    m_retry->setInterval(kRetryMs);
-    connect(m_retry, &QTimer::timeout, this, [this] {
+    m_retry = new ClockTimer(this);
+    m_retry->setInterval(kRetrySeconds);
+    connect(m_retry, &ClockTimer::timeout, this, [this] {
         const std::optional<IPhoneBrowser::Phone> phone = m_browser.phone(m_phoneID);
         if (phone && phone->state == IPhoneBrowser::Phone::State::connected)
             m_browser.open(m_phoneID);
     });
-    m_unlockPoll = new QTimer(this);
-    m_unlockPoll->setInterval(kUnlockPollMs);
-    connect(m_unlockPoll, &QTimer::timeout, this, [this] {
+    m_unlockPoll = new ClockTimer(this);
+    m_unlockPoll->setInterval(kUnlockPollSeconds);
+    m_unlockPoll->setRepeating(true);
+    connect(m_unlockPoll, &ClockTimer::timeout, this, [this] {
         const std::optional<IPhoneBrowser::Phone> phone = m_browser.phone(m_phoneID);
         if (phone && phone->state == IPhoneBrowser::Phone::State::restricted && !m_browser.isReading(m_phoneID))
             m_browser.open(m_phoneID, true);
     });
+    m_statusPoll = new ClockTimer(this);
+    m_statusPoll->setInterval(kStatusPollSeconds);
+    m_statusPoll->setRepeating(true);
+    connect(m_statusPoll, &ClockTimer::timeout, this, [this] { m_browser.refreshStatus(m_phoneID); });
+    m_statusPoll->start();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

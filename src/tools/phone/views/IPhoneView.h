@@ -23,7 +23,7 @@ class QMimeData;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
-class QTimer;
+class ClockTimer;
 class QToolButton;
 
 // The page of one attached phone: its state, its items by day with filters and the search
@@ -135,8 +135,9 @@ private:
     // comes (back) connected, and again a moment after a reading that failed.
     std::optional<IPhoneBrowser::Phone::State> m_lastState;
 
-    QTimer *m_retry = nullptr;      // opens again after a reading that failed
-    QTimer *m_unlockPoll = nullptr; // tries a locked or untrusting phone again, quietly
+    ClockTimer *m_retry = nullptr;      // opens again after a reading that failed
+    ClockTimer *m_unlockPoll = nullptr; // tries a locked or untrusting phone again, quietly
+    ClockTimer *m_statusPoll = nullptr; // the battery, read again every minute
     QStackedWidget *m_stack = nullptr;
     QLabel *m_messageSymbol = nullptr;
     QLabel *m_messageTitle = nullptr;
