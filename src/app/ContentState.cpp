@@ -189,6 +189,9 @@ void ContentState::pageShown()
     }
     if (m_markdownFullScreen && (!page || page->kind != PanesPage::Kind::markdown))
         toggleMarkdownFullScreen();
+    // A phone's search ends when its page goes: it is gone on return.
+    if (!page || page->kind != PanesPage::Kind::iPhone)
+        sharedQueries().remove(QStringLiteral("iPhone"));
     Q_EMIT stateChanged();
 }
 
@@ -534,8 +537,6 @@ void ContentState::toggleSidebar()
 
 void ContentState::focusSearch()
 {
-    if (!searchFieldUsable())
-        return;
     ++m_searchRequests;
     Q_EMIT searchRequestsChanged();
 }
@@ -681,7 +682,7 @@ QString ContentState::searchFieldText() const
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return sharedQueries().value(QStringLiteral("bookmarks"));
-        case PanesPage::Kind::iPhone: return {};
+        case PanesPage::Kind::iPhone: return sharedQueries().value(QStringLiteral("iPhone"));
         case PanesPage::Kind::home: return m_homeQuery;
         case PanesPage::Kind::apps: return sharedQueries().value(QStringLiteral("apps"));
         case PanesPage::Kind::packages: return sharedQueries().value(QStringLiteral("packages"));
@@ -706,16 +707,8 @@ QString ContentState::computerSearchWords() const
     return {};
 }
 
-bool ContentState::searchFieldUsable() const
-{
-    const auto page = m_panes->page();
-    return !page || page->kind != PanesPage::Kind::iPhone;
-}
-
 void ContentState::setSearchFieldText(const QString &text)
 {
-    if (!searchFieldUsable())
-        return;
     auto store = [&](QString &place) {
         if (place == text)
             return;
@@ -725,6 +718,7 @@ void ContentState::setSearchFieldText(const QString &text)
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return store(sharedQueries()[QStringLiteral("bookmarks")]);
+        case PanesPage::Kind::iPhone: return store(sharedQueries()[QStringLiteral("iPhone")]);
         case PanesPage::Kind::home: return store(m_homeQuery);
         case PanesPage::Kind::apps: return store(sharedQueries()[QStringLiteral("apps")]);
         case PanesPage::Kind::packages: return store(sharedQueries()[QStringLiteral("packages")]);

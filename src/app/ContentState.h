@@ -143,9 +143,6 @@ public:
 
     // ---- The toolbar search field
     QString searchFieldText() const;
-    // False on a page whose search has nothing to search yet (a phone's screenshots need
-    // text recognition, which this build lacks).
-    bool searchFieldUsable() const;
     void setSearchFieldText(const QString &text);
     // The Home page's query, which the toolbar field edits while Home shows.
     QString homeQuery() const { return m_homeQuery; }
