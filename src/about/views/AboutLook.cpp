@@ -21,8 +21,10 @@ QPushButton *accentLink(const QString &text, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(text);
+    // Greyed, it reads as greyed: the accent only while it can be pressed.
     QPalette colours = button->palette();
-    colours.setColor(QPalette::ButtonText, ViewColours::accent());
+    colours.setColor(QPalette::Active, QPalette::ButtonText, ViewColours::accent());
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, ViewColours::accent());
     button->setPalette(colours);
     return button;
 }

@@ -112,6 +112,16 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
         tiles->addWidget(button, 1);
     }
     column->addLayout(tiles);
+    // Greyed tiles say why where they stand, not only under the pointer.
+    if (m_actions.openUrl && m_actions.canMail && !m_actions.canMail()) {
+        QLabel *why = aboutLabel(QCoreApplication::translate("About", "No mail program is set up to write these emails. "
+                                                                      "Write to %1 from your mail instead.")
+                                     .arg(Feedback::supportAddress()),
+                                 12, QFont::Normal, true, this);
+        why->setObjectName(QStringLiteral("mailReason"));
+        why->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        column->addWidget(why);
+    }
 
     m_card = new CardFrame(this, 0.08, ViewColours::accent());
     m_card->setObjectName(QStringLiteral("reviewCard"));
@@ -141,10 +151,9 @@ AboutQuendoPage::AboutQuendoPage(AboutWindow &window, const AboutActions &action
     };
     footer->addWidget(link(AboutTexts::webSite(), QUrl(QStringLiteral("https://") + AboutTexts::webSite())));
     footer->addWidget(link(Feedback::supportAddress(), QUrl(QStringLiteral("mailto:") + Feedback::supportAddress())));
-    auto *credits = new QPushButton(QCoreApplication::translate("About", "Credits"), this);
-    credits->setFlat(true);
+    QPushButton *credits = AboutLook::accentLink(QCoreApplication::translate("About", "Credits"), this);
+    credits->setObjectName(QStringLiteral("creditsButton"));
     credits->setFont(themedFont(12));
-    credits->setAccessibleName(credits->text());
     connect(credits, &QPushButton::clicked, this, [this, credits] { toggleCredits(credits); });
     footer->addWidget(credits);
     footer->addStretch(1);

@@ -8,6 +8,7 @@ class QPainter;
 // faint fill, a thin border and a line along its foot. Readers pass over it: the element
 // around it says the keys (KeyNames::spoken).
 class KeyCap : public QWidget {
+    Q_OBJECT
 public:
     enum class Size { small, normal };
 
@@ -35,6 +36,7 @@ private:
 // A keys text as a row of caps, each modifier a cap of its own ("Ctrl", "Shift", "N"), as the
 // Keyboard settings and its legend show keys.
 class KeyCapRow : public QWidget {
+    Q_OBJECT
 public:
     explicit KeyCapRow(const QString &keys, KeyCap::Size size = KeyCap::Size::normal, int spacing = 3, QWidget *parent = nullptr);
 

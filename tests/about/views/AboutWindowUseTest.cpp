@@ -3,18 +3,26 @@
 #include "about/AboutWindow.h"
 #include "about/views/AboutParts.h"
 #include "about/views/AboutWindowView.h"
+#include "app/Feedback.h"
+#include "app/window/MenuBar.h"
+#include "settings/AppSettings.h"
+#include "settings/HotKey.h"
+#include "settings/Shortcuts.h"
+#include "settings/views/KeyCap.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
 namespace {
 
-class AboutWindowKeys : public RoutingFixture {
+class AboutWindowUse : public RoutingFixture {
 protected:
     void TearDown() override
     {
@@ -63,7 +71,7 @@ protected:
 
 // Credits opens a popover of the credits text; an outside click, Escape or a click in it
 // that is not on the text leaves every window taking clicks again. A click inside keeps it.
-TEST_F(AboutWindowKeys, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClicksAgain)
+TEST_F(AboutWindowUse, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesClicksAgain)
 {
     enum class Dismiss { escape, outsideClick, clickOnButtonAgain };
     const struct {
@@ -114,7 +122,7 @@ TEST_F(AboutWindowKeys, CreditsCloseByAnOutsideClickOrEscapeAndTheWindowTakesCli
 
 // Ctrl+W and Escape close the About window from any section, the guide's search field
 // holding the focus too.
-TEST_F(AboutWindowKeys, CtrlWAndEscapeCloseTheWindowFromEverySection)
+TEST_F(AboutWindowUse, CtrlWAndEscapeCloseTheWindowFromEverySection)
 {
     const struct {
         QKeySequence::StandardKey standard;
@@ -145,4 +153,104 @@ TEST_F(AboutWindowKeys, CtrlWAndEscapeCloseTheWindowFromEverySection)
             QCoreApplication::processEvents();
         }
     }
+}
+
+// Greyed mail buttons say why where they stand: a line under the feedback tiles, and an item
+// under Report a Bug… and Suggest a Feature… in the Help menu of the real window.
+TEST_F(AboutWindowUse, GreyedMailSaysWhyOnThePageAndInTheHelpMenu)
+{
+    for (const bool canMail : {false, true}) {
+        AboutActions actions;
+        actions.openUrl = [](const QUrl &) {};
+        actions.canMail = [canMail] { return canMail; };
+        AboutQuendoPage page(AboutWindow::shared(), actions, false);
+        auto *why = page.findChild<QLabel *>(QStringLiteral("mailReason"));
+        EXPECT_EQ(why != nullptr, !canMail) << canMail;
+        if (why)
+            EXPECT_TRUE(why->text().contains(Feedback::supportAddress()));
+    }
+
+    open(documents);
+    for (QMenu *menu : window->menus()->menus()) {
+        window->menus()->refresh(menu);
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                        [](QAction *a) { return a->text() == QStringLiteral("Report a Bug…"); });
+        if (found == actions.cend())
+            continue;
+        const bool greyed = !(*found)->isEnabled();
+        const bool says = std::any_of(actions.cbegin(), actions.cend(), [](QAction *a) {
+            return !a->isEnabled() && a->text().startsWith(QStringLiteral("No mail program"));
+        });
+        EXPECT_EQ(says, greyed) << "greyed " << greyed;
+        return;
+    }
+    ADD_FAILURE() << "no Report a Bug… in the menus";
+}
+
+// The Shortcuts page follows a change of keys while it shows: a command's new keys, its
+// keys taken away ("None"), and the Drop Shelf's key from the settings.
+TEST_F(AboutWindowUse, TheShortcutsPageFollowsKeyChangesWhileShown)
+{
+    AboutWindowView *view = openShown(AboutSection::shortcuts);
+    QWidget *page = view->page();
+    const auto keyOf = [page](const QString &row) -> QString {
+        QWidget *holder = page->findChild<QWidget *>(row);
+        if (!holder)
+            return QStringLiteral("(no row)");
+        if (auto *cap = holder->findChild<KeyCap *>())
+            return cap->key();
+        for (QLabel *label : holder->findChildren<QLabel *>())
+            if (label->text() != row)
+                return label->text();
+        return QString();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        QString row;
+        QString shown;
+    } steps[] = {
+        {"new keys", [] { Shortcuts::shared().set(KeyCombo{QStringLiteral("j"), KeyCombo::Command | KeyCombo::Shift}, ShortcutAction::moveToTrash); },
+         QStringLiteral("Move to Trash"), QStringLiteral("Ctrl+Shift+J")},
+        {"keys taken away", [] { Shortcuts::shared().set(std::nullopt, ShortcutAction::moveToTrash); }, QStringLiteral("Move to Trash"),
+         QStringLiteral("None")},
+        {"back to its own", [] { Shortcuts::shared().reset(ShortcutAction::moveToTrash); }, QStringLiteral("Move to Trash"),
+         QStringLiteral("Del")},
+        {"the shelf's key", [] { AppSettings::shared().setShelfShortcutInMemory(ShelfShortcut{quint32(Qt::Key_K), HotKey::storedModifiers(Qt::ControlModifier | Qt::AltModifier), QStringLiteral("K")}); },
+         QStringLiteral("The Drop Shelf"), QStringLiteral("Ctrl+Alt+K")},
+    };
+    for (const auto &step : steps) {
+        step.change();
+        ASSERT_EVENTUALLY(keyOf(step.row) == step.shown) << step.name << ": shows " << qPrintable(keyOf(step.row));
+        EXPECT_EQ(view->page(), page) << step.name << ": the same page, not chosen again";
+    }
+}
+
+// The guide's Open the Drop Shelf waits, greyed with its reason, while the shelf is off, and
+// comes back when it is switched on, the topic still open.
+TEST_F(AboutWindowUse, OpenTheDropShelfIsGreyedWithItsReasonWhileTheShelfIsOff)
+{
+    AppSettings::shared().setShelfEnabled(false);
+    AboutWindowView *view = openShown(AboutSection::guide);
+    AboutWindow::shared().setTopic(QStringLiteral("shelf"));
+    // A page drawn again leaves its old parts hidden until they go: only shown ones count.
+    const auto shown = [view](const QString &name) -> QWidget * {
+        for (QWidget *widget : view->page()->findChildren<QWidget *>(name))
+            if (widget->isVisibleTo(view))
+                return widget;
+        return nullptr;
+    };
+    const auto showMe = [&shown] { return qobject_cast<QPushButton *>(shown(QStringLiteral("showMe"))); };
+    const auto reason = [&shown] { return shown(QStringLiteral("showMeReason")); };
+    ASSERT_EVENTUALLY(showMe() != nullptr);
+    EXPECT_FALSE(showMe()->isEnabled());
+    EXPECT_TRUE(showMe()->toolTip().contains(QStringLiteral("Drop Shelf is off")));
+    ASSERT_NE(reason(), nullptr);
+
+    AppSettings::shared().setShelfEnabled(true);
+    ASSERT_EVENTUALLY(showMe() && showMe()->isEnabled());
+    EXPECT_EQ(reason(), nullptr);
+    EXPECT_TRUE(showMe()->toolTip().isEmpty());
+    AboutWindow::shared().setTopic(std::nullopt);
 }
