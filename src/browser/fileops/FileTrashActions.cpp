@@ -247,10 +247,7 @@ bool folderIsGone(const QString &path)
     return ::stat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
 }
 
-QString parentOf(const QString &path)
-{
-    return path.left(std::max<qsizetype>(1, path.lastIndexOf(QLatin1Char('/'))));
-}
+using OperationNames::parentOf;
 
 }
 
