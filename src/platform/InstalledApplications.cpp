@@ -15,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +53,43 @@ bool installedApplicationsUnder(const QString &path, const QString &folder)
 struct AppExecFacts {
     QString program;  // as written
     QString command;  // flatpak's --command=…
+    QStringList arguments; // the program and its own arguments, field codes dropped
 };
+
+// An argument the launcher fills in ("%f", "--file=%U") says nothing of a running copy.
+bool installedApplicationsIsFieldCode(const QString &argument)
+{
+    for (qsizetype at = argument.indexOf(u'%'); at >= 0 && at + 1 < argument.size(); at = argument.indexOf(u'%', at + 2))
+        if (QStringView(u"fFuUdDnNickvm").contains(argument.at(at + 1)))
+            return true;
+    return false;
+}
+
+// "python3.11" → "python": a runner's name without its version.
+QString installedApplicationsRunnerStem(QString name)
+{
+    while (!name.isEmpty() && (name.back().isDigit() || name.back() == u'.'))
+        name.chop(1);
+    return name;
+}
+
+// Programs that run what their arguments name (interpreters, shells, launchers): a process
+// of one is an app's only where its arguments are the app's.
+bool installedApplicationsIsRunner(const QString &program)
+{
+    static const QSet<QString> runners{
+        QStringLiteral("sh"), QStringLiteral("bash"), QStringLiteral("dash"), QStringLiteral("zsh"), QStringLiteral("ksh"),
+        QStringLiteral("mksh"), QStringLiteral("fish"), QStringLiteral("csh"), QStringLiteral("tcsh"), QStringLiteral("env"),
+        QStringLiteral("python"), QStringLiteral("pypy"), QStringLiteral("perl"), QStringLiteral("ruby"), QStringLiteral("node"),
+        QStringLiteral("nodejs"), QStringLiteral("java"), QStringLiteral("mono"), QStringLiteral("dotnet"), QStringLiteral("wine"),
+        QStringLiteral("gjs"), QStringLiteral("lua"), QStringLiteral("luajit"), QStringLiteral("php"), QStringLiteral("tclsh"),
+        QStringLiteral("wish"), QStringLiteral("electron"), QStringLiteral("xdg-open"), QStringLiteral("gio"),
+        QStringLiteral("exo-open"), QStringLiteral("kioclient"), QStringLiteral("gtk-launch"), QStringLiteral("flatpak"),
+        QStringLiteral("snap"), QStringLiteral("sudo"), QStringLiteral("pkexec"), QStringLiteral("nohup"), QStringLiteral("setsid"),
+        QStringLiteral("bwrap"), QStringLiteral("firejail"), QStringLiteral("appimage-run"), QStringLiteral("dbus-launch"),
+    };
+    return runners.contains(installedApplicationsRunnerStem(program));
+}
 
 AppExecFacts installedApplicationsExecFacts(const QString &exec)
 {
@@ -67,6 +105,9 @@ AppExecFacts installedApplicationsExecFacts(const QString &exec)
     }
     if (i < arguments->size())
         facts.program = arguments->at(i);
+    for (qsizetype at = i; at < arguments->size(); ++at)
+        if (!installedApplicationsIsFieldCode(arguments->at(at)))
+            facts.arguments << arguments->at(at);
     for (const QString &argument : *arguments)
         if (argument.startsWith(QLatin1String("--command=")))
             facts.command = argument.mid(10);
@@ -222,6 +263,7 @@ QList<InstalledApplication> read(const Sources &sources)
         InstalledApplication &app = *loaded.app;
         if (ownerPath.contains(QLatin1String("/flatpak/exports/share/applications/"))) {
             app.source = InstalledApplication::Source::flatpak;
+            app.command.clear(); // its processes say their Flatpak ID
             app.packageName = app.id;
             if (!exec.command.isEmpty())
                 app.program = QFileInfo(exec.command).fileName();
@@ -238,6 +280,7 @@ QList<InstalledApplication> read(const Sources &sources)
             app.version = installedApplicationsFlatpakVersion(sources.flatpakFolders, app.id);
         } else if (ownerPath.contains(QLatin1String("/snapd/desktop/applications/"))) {
             app.source = InstalledApplication::Source::snap;
+            app.command.clear(); // its processes say their snap
             app.packageName = app.id.section(u'_', 0, 0);
             app.version = installedApplicationsSnapVersion(sources.snapFolder, app.packageName);
             const QString file = installedApplicationsSnapFile(sources.snapFolder, sources.snapdFolder, app.packageName);
@@ -266,6 +309,7 @@ QList<InstalledApplication> read(const Sources &sources)
         app.shown = !entry->noDisplay && entry->isLaunchable() && entry->showsOn(sources.desktops);
         const AppExecFacts exec = installedApplicationsExecFacts(entry->exec);
         app.program = QFileInfo(exec.program).fileName();
+        app.command = exec.arguments;
         // The user's entry that overrides a packaged one belongs to that package.
         QString overridden;
         if (dataFolder == sources.dataHome)
@@ -380,19 +424,35 @@ QSet<QString> runningIDs(const QList<InstalledApplication> &apps, const QString 
 
 QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> &apps, const QString &procFolder)
 {
-    QHash<QString, QStringList> byProgram;
+    // What a process must show to be an app started by its entry's command line.
+    struct ByCommand {
+        QString id;
+        QStringList own; // the entry's own arguments that are not options: each must be in the process's
+        bool runner = false;
+    };
+    QHash<QString, QList<ByCommand>> byProgram; // by program file name; a runner's by its stem
+    QHash<QString, QList<ByCommand>> byScript;  // by the script's path, for a process of its interpreter
     QHash<QString, QStringList> bySnap;
     QHash<QString, QString> byLocation;
     QSet<QString> ids;
     for (const InstalledApplication &app : apps) {
         ids.insert(app.id);
-        if (!app.program.isEmpty())
-            byProgram[app.program].append(app.id);
+        if (!app.program.isEmpty()) {
+            ByCommand match{app.id, {}, installedApplicationsIsRunner(app.program)};
+            for (qsizetype i = 1; i < app.command.size(); ++i)
+                if (!app.command.at(i).startsWith(u'-'))
+                    match.own << app.command.at(i);
+            // A bare interpreter or launcher is every process of it: no evidence at all.
+            if (!match.runner || !match.own.isEmpty())
+                byProgram[match.runner ? installedApplicationsRunnerStem(app.program) : app.program].append(match);
+            if (!app.command.isEmpty() && QDir::isAbsolutePath(app.command.constFirst()) && !match.runner)
+                byScript[QDir::cleanPath(app.command.constFirst())].append({app.id, match.own, false});
+        }
         if (app.source == InstalledApplication::Source::snap)
             bySnap[app.packageName].append(app.id);
         if (!app.location.isEmpty()) {
             byLocation.insert(app.location, app.id);
-            byProgram[QFileInfo(app.location).fileName()].append(app.id);
+            byProgram[QFileInfo(app.location).fileName()].append({app.id, {}, false});
         }
     }
     QHash<QString, QSet<qint64>> running;
@@ -434,8 +494,31 @@ QHash<QString, QSet<qint64>> runningProcesses(const QList<InstalledApplication> 
         const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
         if (exe.isEmpty())
             continue;
-        for (const QString &id : byProgram.value(QFileInfo(exe).fileName()))
-            running[id].insert(number);
+        const QString exeName = QFileInfo(exe).fileName();
+        QStringList argv;
+        for (const QByteArray &argument : installedApplicationsReadCapped(folder + QStringLiteral("/cmdline"), kAppsEnvironCap).split('\0'))
+            argv << PathText::decode(argument);
+        while (!argv.isEmpty() && argv.constLast().isEmpty())
+            argv.removeLast();
+        const auto carries = [&argv](const QStringList &own) {
+            return std::all_of(own.begin(), own.end(), [&argv](const QString &argument) {
+                for (qsizetype i = 1; i < argv.size(); ++i)
+                    if (argv.at(i) == argument || (QDir::isAbsolutePath(argument) && QDir::cleanPath(argv.at(i)) == QDir::cleanPath(argument)))
+                        return true;
+                return false;
+            });
+        };
+        QList<ByCommand> candidates = byProgram.value(exeName);
+        if (installedApplicationsIsRunner(exeName)) {
+            candidates << byProgram.value(installedApplicationsRunnerStem(exeName));
+            // A script started through its interpreter: the script's path is among the arguments.
+            for (qsizetype i = 1; i < argv.size(); ++i)
+                if (QDir::isAbsolutePath(argv.at(i)))
+                    candidates << byScript.value(QDir::cleanPath(argv.at(i)));
+        }
+        for (const ByCommand &candidate : std::as_const(candidates))
+            if (carries(candidate.own))
+                running[candidate.id].insert(number);
     }
     return running;
 }

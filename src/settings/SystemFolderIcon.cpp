@@ -270,6 +270,12 @@ void paint(QPainter *painter, double width, std::optional<quint32> tint, const Q
     painter->restore();
 }
 
+QIcon themeIcon(const QString &name)
+{
+    ensureIconTheme();
+    return name.isEmpty() || !QIcon::hasThemeIcon(name) ? QIcon() : QIcon::fromTheme(name);
+}
+
 QIcon fileIconForName(const QString &name)
 {
     static QHash<QString, QIcon> icons;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/FileItem.h"
+#include "browser/model/DirectoryModel.h" // the pane is held by a QPointer, which needs the whole type
 #include "browser/preview/PeekStageKind.h"
+#include "platform/FileItem.h"
 #include "browser/preview/views/ArchiveViewMakers.h"
 #include "browser/preview/PlayerEngine.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class DirectoryModel;
 class PreviewMediaBar;
 class PreviewPlayer;
 class PreviewVideoSurface;
