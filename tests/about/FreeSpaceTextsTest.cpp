@@ -1,9 +1,18 @@
 // The start-up disk reads the same on one screen: the sidebar's computer row, Home's Disk
 // Space widget and About This Computer write one volume's free space and used share alike.
+#include "support/Eventually.h"
+#include "support/TempHome.h"
+
 #include "about/MacGroups.h"
+#include "browser/sidebar/AboutMacModel.h"
 #include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/views/SidebarMacRow.h"
 #include "home/views/DiskSpaceWidget.h"
+#include "platform/Defaults.h"
 #include "platform/MacDetails.h"
+#include "platform/StartupDisk.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +65,37 @@ TEST(FreeSpaceTexts, TheSidebarTheDiskSpaceWidgetAndAboutAgree)
         EXPECT_EQ(stat(*about, QStringLiteral("Free")), free) << c.free;
         EXPECT_EQ(stat(*about, QStringLiteral("Used")), QString::fromUtf8(c.used) + QStringLiteral("%"));
     }
+}
+
+TEST(FreeSpaceTexts, OneReadingOfTheStartUpDiskReachesAllThree)
+{
+    TempHome home;
+    Defaults defaults(home.path(QStringLiteral("defaults.json")));
+    MacDetails details;
+    details.diskName = QStringLiteral("Debian");
+    details.diskTotal = 100'000'000'000;
+    details.diskFree = 1'000'000'000;
+    AboutMacModel about(details, false);
+    SidebarMacRow row(SidebarMacFacts::shared(), 1.0);
+    DiskSpaceWidget widget([] {}, [] { return false; }, defaults);
+    const auto shown = [&] {
+        const std::optional<MacGroup> group = about.details() ? diskGroup(VolumeSpace{*about.details()->diskTotal,
+                                                                                      *about.details()->diskFree})
+                                                              : std::nullopt;
+        return QStringList{row.accessibleName().section(QStringLiteral(", "), -1), widget.freeText(),
+                           group ? stat(*group, QStringLiteral("Free")) + QStringLiteral(" free") : QString()};
+    };
+
+    // The widget on screen asks for a reading, which the sidebar and About take too.
+    QSignalSpy read(&widget, &DiskSpaceWidget::diskRead);
+    widget.show();
+    ASSERT_EVENTUALLY(read.count() == 1);
+    ASSERT_TRUE(widget.disk());
+    const QString first = widget.freeText();
+    EXPECT_EQ(shown(), QStringList(3, first));
+
+    // About reads the disk with its other facts: the sidebar and the widget follow.
+    StartupDisk::shared().take(VolumeSpace{494'384'795'648, 75'183'000'000});
+    EXPECT_EQ(shown(), QStringList(3, QStringLiteral("75.18 GB free")));
+    EXPECT_EQ(widget.percentText(), QStringLiteral("85 %"));
 }

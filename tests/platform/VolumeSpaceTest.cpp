@@ -26,10 +26,10 @@ TEST(VolumeSpace, UsedShareAndFreeTextRoundOneWay)
         {8, 7, 0.125, 13, "7 bytes"},           // 12.5 rounds away from zero
         {64, 63, 0.015625, 2, "63 bytes"},      // 1.5625
         {1000, 1000, 0, 0, "1 KB"},
-        {1000, 0, 1, 100, "Zero KB"},
+        {1000, 0, 1, 100, "0 bytes"},
         {1000, 1200, 0, 0, "1 KB"},             // more free than the total says: held to 0
         {2'000'000'000'000, 1'234'567'890, 0.999383, 100, "1.23 GB"},
-        {0, 0, 0, 0, "Zero KB"},
+        {0, 0, 0, 0, "0 bytes"},
     };
     for (const auto &c : cases) {
         const VolumeSpace space{c.total, c.available};

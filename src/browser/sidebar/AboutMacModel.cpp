@@ -3,6 +3,7 @@
 #include "browser/sidebar/MacTexts.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
+#include "platform/StartupDisk.h"
 #include "platform/WorkerPools.h"
 
 #include <QClipboard>
@@ -47,6 +48,15 @@ AboutMacModel::AboutMacModel(std::optional<MacDetails> details, bool reads, QObj
         return session->read(packages, displays);
     })
 {
+    // The disk's figures are the reading every view of the disk shares.
+    connect(&StartupDisk::shared(), &StartupDisk::changed, this, [this] {
+        const std::optional<VolumeSpace> space = StartupDisk::shared().space();
+        if (!m_details || !space || (m_details->diskTotal == space->total && m_details->diskFree == space->available))
+            return;
+        m_details->diskTotal = space->total;
+        m_details->diskFree = space->available;
+        Q_EMIT detailsChanged();
+    });
 }
 
 AboutMacModel::~AboutMacModel()
@@ -152,7 +162,13 @@ void AboutMacModel::readNow()
             MacSecurity security;
             if (details.diskEncrypted)
                 security.fileVault = *details.diskEncrypted ? MacSecurity::State::on : MacSecurity::State::off;
+            std::optional<VolumeSpace> space;
+            if (details.diskTotal && details.diskFree)
+                space = VolumeSpace{*details.diskTotal, *details.diskFree};
             self->m_details = std::move(details);
+            // Shared before it shows, so the sidebar and Home move with this reading.
+            if (self->m_reads)
+                StartupDisk::shared().take(space);
             Q_EMIT self->detailsChanged();
             if (self->m_security != security) {
                 self->m_security = security;

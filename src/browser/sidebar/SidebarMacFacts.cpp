@@ -2,8 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/ComputerInfo.h"
-#include "platform/PathProbe.h"
 #include "platform/SharedInstances.h"
+#include "platform/StartupDisk.h"
 #include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
@@ -33,6 +33,12 @@ SidebarMacFacts &SidebarMacFacts::shared()
 SidebarMacFacts::SidebarMacFacts(QObject *parent)
     : QObject(parent)
 {
+    connect(&StartupDisk::shared(), &StartupDisk::changed, this, &SidebarMacFacts::changed);
+}
+
+std::optional<SidebarMacFacts::Disk> SidebarMacFacts::disk() const
+{
+    return StartupDisk::shared().space();
 }
 
 void SidebarMacFacts::startWatching()
@@ -48,27 +54,17 @@ void SidebarMacFacts::startWatching()
 
 void SidebarMacFacts::refresh()
 {
+    StartupDisk::shared().read();
+    if (!m_modelName.isEmpty())
+        return;
     QPointer<SidebarMacFacts> self(this);
-    const bool needsName = m_modelName.isEmpty();
-    (void)QtConcurrent::run(WorkerPools::checks(), [self, needsName] {
-        const QString name = needsName ? ComputerInfo::modelName() : QString();
-        // The one reader of the startup disk, shared with About This Computer and Home.
-        const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] { return VolumeSpace::read(); });
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, disk] {
-            if (!self)
+    (void)QtConcurrent::run(WorkerPools::checks(), [self] {
+        const QString name = ComputerInfo::modelName();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name] {
+            if (!self || name.isEmpty() || name == self->m_modelName)
                 return;
-            bool changed = false;
-            if (!name.isEmpty() && name != self->m_modelName) {
-                self->m_modelName = name;
-                changed = true;
-            }
-            const std::optional<Disk> read = disk ? *disk : std::nullopt;
-            if (read != self->m_disk) {
-                self->m_disk = read;
-                changed = true;
-            }
-            if (changed)
-                Q_EMIT self->changed();
+            self->m_modelName = name;
+            Q_EMIT self->changed();
         }, Qt::QueuedConnection);
     });
 }

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The computer row's figures: the machine's model name and the startup disk's size and
-// free space, read on a worker at once, every minute and when asked. Main thread only.
+// free space, read on a worker at once, every minute and when asked; the disk's reading is
+// the one every view of the disk shares. Main thread only.
 class SidebarMacFacts : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +19,8 @@ public:
     explicit SidebarMacFacts(QObject *parent = nullptr);
 
     QString modelName() const { return m_modelName; }
-    std::optional<Disk> disk() const { return m_disk; }
+    // The start-up disk's shared reading (StartupDisk).
+    std::optional<Disk> disk() const;
     // Starts the minute loop once; later calls only read again.
     void startWatching();
     void refresh();
@@ -33,6 +35,5 @@ Q_SIGNALS:
 
 private:
     QString m_modelName;
-    std::optional<Disk> m_disk;
     bool m_watching = false;
 };

@@ -6,6 +6,7 @@
 #include "home/views/WidgetViewKit.h"
 #include "platform/ByteCountText.h"
 #include "platform/Defaults.h"
+#include "platform/StartupDisk.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -107,6 +109,16 @@ DiskSpaceWidget::DiskSpaceWidget(std::function<void()> open, std::function<bool(
         if (key == couldFreeKey())
             refresh();
     });
+    // The shared reading of the start-up disk: once asked for, and whenever it moves after.
+    connect(&StartupDisk::shared(), &StartupDisk::readingDone, this, [this] {
+        const bool asked = std::exchange(m_awaitsShared, false);
+        if (!m_volumePath.isEmpty() || (!asked && !m_disk))
+            return;
+        m_disk = StartupDisk::shared().space();
+        refresh();
+        if (asked)
+            Q_EMIT diskRead();
+    });
     refresh();
 }
 
@@ -167,6 +179,11 @@ void DiskSpaceWidget::showEvent(QShowEvent *event)
 void DiskSpaceWidget::readDisk()
 {
     const int reading = ++m_reading;
+    if (m_volumePath.isEmpty()) {
+        m_awaitsShared = true;
+        StartupDisk::shared().read();
+        return;
+    }
     const QString path = m_volumePath;
     HomeWidgetTasks::run<std::optional<WidgetReadings::DiskNumbers>>(
         this, [path] { return WidgetReadings::diskNumbers(path); },

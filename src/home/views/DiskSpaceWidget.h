@@ -22,7 +22,8 @@ public:
     DiskSpaceWidget(std::function<void()> open, std::function<bool()> editing, Defaults &defaults,
                     QWidget *parent = nullptr);
 
-    // Where the disk is read (the home folder when empty); tests point it elsewhere.
+    // Where the disk is read; empty: the start-up disk's reading that the sidebar and About
+    // This Computer share (and follow while shown). Tests point it elsewhere.
     void setVolumePath(const QString &path) { m_volumePath = path; }
 
     std::optional<WidgetReadings::DiskNumbers> disk() const { return m_disk; }
@@ -54,6 +55,7 @@ private:
     QString m_volumePath;
     std::optional<WidgetReadings::DiskNumbers> m_disk;
     int m_reading = 0;
+    bool m_awaitsShared = false;
     WidgetPlainButton *m_button;
     QWidget *m_ring;
     QLabel *m_free;

@@ -77,7 +77,10 @@ private:
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
                 continue;
             m_server.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                  QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                  // Not reset when the last client leaves: a test's connection
+                                  // made during a reset would be refused.
+                                  QStringLiteral("-noreset")});
             if (!m_server.waitForStarted(5000))
                 continue;
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
@@ -351,7 +354,7 @@ TEST_F(X11DesktopTest, IdleWithEverythingOnNothingPollsTheDesktop)
 TEST_F(X11DesktopTest, AskingAnAppToQuitAsksTheWindowManagerToCloseOnlyItsWindows)
 {
     xcb_connection_t *wm = xcb_connect(X11Connection::displayOverride().constData(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(wm));
+    ASSERT_EQ(xcb_connection_has_error(wm), 0);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
     const auto atom = [wm](const char *name) {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(strlen(name)), name), nullptr);
