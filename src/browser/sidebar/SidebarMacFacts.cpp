@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QSysInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -54,6 +55,7 @@ void SidebarMacFacts::refresh()
     const bool needsName = m_modelName.isEmpty();
     (void)QtConcurrent::run(WorkerPools::checks(), [self, needsName] {
         const QString name = needsName ? ComputerInfo::modelName() : QString();
+        const QString host = needsName ? QSysInfo::machineHostName() : QString();
         const auto disk = PathProbe::run<std::optional<Disk>>(QStringLiteral("/"), [] {
             // The one reader of the startup disk, shared with About This Computer.
             const MacDetailsReader::Disk read = MacDetailsReader::diskSpace(QStringLiteral("/"));
@@ -61,14 +63,12 @@ void SidebarMacFacts::refresh()
                 return std::optional<Disk>();
             return std::optional<Disk>(Disk{*read.total, *read.free});
         });
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, disk] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, host, disk] {
             if (!self)
                 return;
+            if (!name.isEmpty())
+                self->takeNames(name, host);
             bool changed = false;
-            if (!name.isEmpty() && name != self->m_modelName) {
-                self->m_modelName = name;
-                changed = true;
-            }
             const std::optional<Disk> read = disk ? *disk : std::nullopt;
             if (read != self->m_disk) {
                 self->m_disk = read;
@@ -78,6 +78,31 @@ void SidebarMacFacts::refresh()
                 Q_EMIT self->changed();
         }, Qt::QueuedConnection);
     });
+}
+
+QString SidebarMacFacts::modelName() const
+{
+    // Without firmware tables the model is named by the host, which hiding names hides too.
+    if (m_hidesNames && !m_hostName.isEmpty() && m_modelName.contains(m_hostName))
+        return QCoreApplication::translate("Sidebar", "Computer", "The computer row while names are hidden");
+    return m_modelName;
+}
+
+void SidebarMacFacts::setHidesNames(bool hides)
+{
+    if (hides == m_hidesNames)
+        return;
+    m_hidesNames = hides;
+    Q_EMIT changed();
+}
+
+void SidebarMacFacts::takeNames(const QString &modelName, const QString &hostName)
+{
+    if (modelName == m_modelName && hostName == m_hostName)
+        return;
+    m_modelName = modelName;
+    m_hostName = hostName;
+    Q_EMIT changed();
 }
 
 double SidebarMacFacts::usedFraction(const std::optional<Disk> &disk)

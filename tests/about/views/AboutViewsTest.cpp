@@ -131,7 +131,16 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
     EXPECT_TRUE(texts.contains(QStringLiteral("Debian GNU/Linux 12 (bookworm) · AMD Ryzen 7 PRO 6850U · 16 GB memory · 512 GB storage")));
     EXPECT_TRUE(texts.contains(QStringLiteral("ada@lovelace")));
     EXPECT_EQ(macPage()->groupTitles(),
-              (QStringList{"Battery health", "Memory", "Processor", "Startup Disk", "Displays", "Security", "Software"}));
+              (QStringList{"Battery health", "Memory", "Processor", "System Disk", "Displays", "Security", "Software"}));
+    // The desktop's words, not the other platform's.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kernel and locked")));
+    for (const QString &text : texts)
+        for (const char *theirs : {"Wired", "Compressed", "Startup Disk", "Zero KB"})
+            EXPECT_FALSE(text.contains(QLatin1String(theirs))) << qPrintable(text);
+    // Without a set-up date there is no "Set up" row, and the footnote leaves it out.
+    auto *note = macPage()->findChild<QLabel *>(QStringLiteral("sourceNote"));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->text().contains(QStringLiteral("Set up"))) << qPrintable(note->text());
 
     // The page brings its toolbar item: Hide Names and Copy as Text.
     auto *names = window->toolbar()->findChild<QToolButton *>(QStringLiteral("hideNames"));
@@ -162,7 +171,7 @@ TEST_F(AboutViews, GroupsStandInOneOrTwoColumnsAndLeaveOutWhatIsMissing)
     ASSERT_EVENTUALLY(macPage() && !macPage()->groupTitles().isEmpty());
     window->resize(1400, 800);
     ASSERT_EVENTUALLY(macPage()->twoColumns());
-    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "Startup Disk", "Security", "Software"}))
+    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "System Disk", "Security", "Software"}))
         << "without a battery: no battery group, displays last on the left";
     EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("Battery"))) << "no battery pill";
     window->resize(760, 800);
