@@ -2,6 +2,8 @@
 #include "support/TempHome.h"
 
 #include "app/settings/views/FoldersSettingsPage.h"
+#include "app/settings/views/GeneralSettingsPage.h"
+#include "settings/ProgramLanguage.h"
 #include "browser/model/ViewChoices.h"
 #include "settings/AppSettings.h"
 #include "settings/window/SettingsKit.h"
@@ -15,7 +17,7 @@ namespace {
 
 // What may not serve as Downloads is judged by where the home leads: a home reached through
 // a link, and a home outside /home, are refused as are the folders that hold them.
-TEST(DownloadsChoiceTest, TheHomeAndWhatHoldsItAreRefusedWhereverTheHomeLives)
+TEST(SettingsChoicesTest, TheHomeAndWhatHoldsItAreRefusedWhereverTheHomeLives)
 {
     TempHome fixture;
     const QString base = QDir(fixture.path()).canonicalPath();
@@ -54,7 +56,7 @@ TEST(DownloadsChoiceTest, TheHomeAndWhatHoldsItAreRefusedWhereverTheHomeLives)
 
 // Through the settings page: with the home under a temporary folder (outside /home), the
 // folder that holds it is refused with its reason; a folder beside it is taken.
-TEST(DownloadsChoiceTest, TheFoldersPageRefusesTheFolderThatHoldsTheHome)
+TEST(SettingsChoicesTest, TheFoldersPageRefusesTheFolderThatHoldsTheHome)
 {
     TempHome home;
     const QString holder = QDir(home.path()).canonicalPath().section(u'/', 0, -2);
@@ -76,6 +78,32 @@ TEST(DownloadsChoiceTest, TheFoldersPageRefusesTheFolderThatHoldsTheHome)
         ASSERT_EVENTUALLY(bool(page.findChild<SettingsFooter *>(QStringLiteral("downloadsRefusal"))) != c.taken);
     }
     AppSettings::shared().setDownloadsFolder(std::nullopt);
+}
+
+// The language row's detail reads right for the languages that ship: one is named, more are counted.
+TEST(SettingsChoicesTest, TheLanguageRowNamesTheOneLanguageOrCountsThem)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("translations"));
+    ProgramLanguage::setTranslationsFolder(folder);
+    const struct {
+        QStringList files;
+        QString detail;
+    } cases[] = {
+        {{}, QStringLiteral("Quendo can follow the computer or use English, its one language.")},
+        {{QStringLiteral("quendo_de.qm")}, QStringLiteral("Quendo can follow the computer or use one of its 2 languages.")},
+    };
+    for (const auto &c : cases) {
+        for (const QString &file : c.files)
+            home.file(QStringLiteral("translations/") + file, QByteArray("x"));
+        GeneralSettings page(AppSettings::shared().defaults(), {});
+        QStringList details;
+        for (SettingsRow *row : page.findChildren<SettingsRow *>())
+            if (row->titleLabel()->text() == QStringLiteral("Quendo language") && row->detailLabel())
+                details << row->detailLabel()->text();
+        EXPECT_EQ(details, QStringList{c.detail});
+    }
+    ProgramLanguage::setTranslationsFolder(QString());
 }
 
 }
