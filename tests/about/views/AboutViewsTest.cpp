@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QScreen>
 
 namespace {
 
@@ -217,6 +218,51 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
     host->sheet()->reject();
     ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
     EXPECT_FALSE(WhatsNewState::shared().isWanted());
+}
+
+// What's New fits the screen with its buttons in reach, each page at its own height; and for
+// a first version it tells of no change and no "before".
+TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
+{
+    useDetails(false);
+    open(documents);
+    helpCommand(QStringLiteral("What’s New in Quendo"))->trigger();
+    auto *host = window->findChild<WhatsNewHost *>();
+    ASSERT_TRUE(host);
+    ASSERT_EVENTUALLY(host->sheet() && host->sheet()->isVisible());
+    WhatsNewSheet *sheet = host->sheet();
+    const int screenHeight = sheet->screen()->availableGeometry().height();
+    const auto inReach = [sheet](const QString &text) {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->isVisible() && button->text().startsWith(text))
+                return sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size()));
+        return false;
+    };
+    EXPECT_LE(sheet->height(), screenHeight);
+    EXPECT_TRUE(inReach(QStringLiteral("Next: Sidebar Tools")));
+    const int firstHeight = sheet->height();
+    sheet->setSecondPage(true);
+    EXPECT_LE(sheet->height(), screenHeight);
+    EXPECT_TRUE(inReach(QStringLiteral("Done")));
+    EXPECT_LT(sheet->height(), firstHeight) << "the second page takes its own height";
+    sheet->reject();
+    ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
+
+    const struct {
+        std::optional<QString> updatedFrom;
+        bool tellsOfAChange;
+    } cases[] = {{std::nullopt, false}, {QStringLiteral("1.3.2"), true}};
+    for (const auto &c : cases) {
+        WhatsNewSheet made(c.updatedFrom, {}, nullptr);
+        QStringList texts;
+        for (QLabel *label : made.findChildren<QLabel *>())
+            texts << label->text();
+        const QString all = texts.join(u'\n');
+        EXPECT_EQ(texts.contains(QStringLiteral("CHANGED")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_EQ(all.contains(QStringLiteral("as before")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_EQ(all.contains(QStringLiteral("now open")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_FALSE(all.contains(QStringLiteral("Mac"))) << qPrintable(all);
+    }
 }
 
 // What's New, reached through the Help menu of the real window: every card carries the drawn
