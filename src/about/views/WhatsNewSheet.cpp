@@ -285,7 +285,7 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
     QObject::connect(backButton, &QPushButton::clicked, page, back);
     auto *doneButton = new QPushButton(sheetText("Done"), page);
     doneButton->setMinimumWidth(70);
-    doneButton->setDefault(true);
+    doneButton->setObjectName(QStringLiteral("pageDefault"));
     doneButton->setAccessibleName(doneButton->text());
     QObject::connect(doneButton, &QPushButton::clicked, page, done);
     column->addWidget(header(sheetText("Keep only the tools you use"),
@@ -374,7 +374,7 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     auto *next = new QPushButton(sheetText("Next: Sidebar Tools") + QStringLiteral(" →"), first);
-    next->setDefault(true);
+    next->setObjectName(QStringLiteral("pageDefault"));
     next->setAccessibleName(sheetText("Next: Sidebar Tools"));
     connect(next, &QPushButton::clicked, this, [this] { setSecondPage(true); });
     //: The sheet's title; the value is the version whose news it tells
@@ -415,6 +415,9 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
     column->addLayout(foot);
     m_pages->addWidget(first);
     m_pages->addWidget(sidebarToolsPage([this] { setSecondPage(false); }, [this] { reject(); }, m_pages));
+    // Return presses the page's default button, not whichever card or choice has the focus.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     fitPage();
 }
 
@@ -425,6 +428,9 @@ void WhatsNewSheet::fitPage()
         m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
                                           i == m_pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     QWidget *page = m_pages->currentWidget();
+    // A dialog has one default button: the shown page's.
+    if (auto *pageDefault = page->findChild<QPushButton *>(QStringLiteral("pageDefault")))
+        pageDefault->setDefault(true);
     const QMargins margins = m_pages->contentsMargins();
     const int inner = width() - margins.left() - margins.right();
     const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();

@@ -25,6 +25,7 @@
 #include "settings/SidebarTool.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -245,7 +247,16 @@ TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
     EXPECT_LE(sheet->height(), screenHeight);
     EXPECT_TRUE(inReach(QStringLiteral("Done")));
     EXPECT_LT(sheet->height(), firstHeight) << "the second page takes its own height";
-    sheet->reject();
+    // Return presses each page's default button, wherever the focus stands.
+    sheet->setSecondPage(false);
+    QPushButton *choice = nullptr;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("Default app"))
+            choice = button;
+    ASSERT_TRUE(choice);
+    QTest::keyClick(choice, Qt::Key_Return);
+    EXPECT_TRUE(sheet->showsSecondPage());
+    QTest::keyClick(sheet->findChild<QCheckBox *>(), Qt::Key_Return);
     ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
 
     const struct {
