@@ -9,7 +9,6 @@
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
 #include "platform/PlatformWords.h"
-#include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -272,7 +271,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::makeAlias:
-        return viaHandler(QStringLiteral("makeAlias"), fileCommandsTr("Make Alias"));
+        return viaHandler(QStringLiteral("makeAlias"), PlatformWords::adapt(fileCommandsTr("Make Alias")));
     case A::copyToOtherPane:
     case A::moveToOtherPane: {
         const bool copy = action == A::copyToOtherPane;
@@ -381,9 +380,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
     case A::search: {
         c.title = fileCommandsTr("Search");
         WindowCommands *commands = windowCommands();
-        // A phone's page has nothing to search without text recognition.
-        const std::optional<PanesPage> page = panes() ? panes()->page() : std::nullopt;
-        c.isDisabled = !commands || (page && page->kind == PanesPage::Kind::iPhone);
+        c.isDisabled = !commands;
         QPointer<WindowCommands> guarded(commands);
         c.perform = [guarded] {
             if (guarded)
@@ -495,7 +492,7 @@ MenuCommand FileCommands::rename() const
         return c;
     }
     const std::optional<FileItem> item = m ? m->selectedItem() : std::nullopt;
-    c.isDisabled = !item || item->category == FileCategory::downloading || UserDirs::isKeptInPlace(item->path());
+    c.isDisabled = !item || DirectoryModel::renameRefusal(*item);
     c.perform = [pane] {
         if (DirectoryModel *p = pane(); p && p->selectedItem())
             p->startRename();
