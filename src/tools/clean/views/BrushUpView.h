@@ -3,6 +3,7 @@
 #include "tools/clean/BrushUp.h"
 
 #include "tools/clean/views/ReviewPage.h"
+#include "tools/clean/views/ReviewBar.h"
 
 #include <QPointer>
 #include <QWidget>
