@@ -86,9 +86,10 @@ MacGroup memory(const MacDetails &details)
     }
     if (details.memoryUse) {
         group.rows << MacRow{tr("App memory"), MacTexts::memoryText(details.memoryUse->app), {}};
-        group.rows << MacRow{tr("Wired"), MacTexts::memoryText(details.memoryUse->wired), {}};
+        //: Memory the kernel keeps and pages that may not be swapped out
+        group.rows << MacRow{tr("Kernel and locked"), MacTexts::memoryText(details.memoryUse->wired), {}};
         if (details.memoryUse->compressed)
-            group.rows << MacRow{tr("Compressed"), MacTexts::memoryText(*details.memoryUse->compressed), {}};
+            group.rows << MacRow{tr("Compressed swap (zram)"), MacTexts::memoryText(*details.memoryUse->compressed), {}};
         group.rows << MacRow{tr("Cached files"), MacTexts::memoryText(details.memoryUse->cachedFiles), {}};
     }
     group.rows << MacRow{tr("Swap in use"),
@@ -135,7 +136,8 @@ MacGroup disk(const MacDetails &details, const std::optional<MacSecurity> &secur
     MacGroup group;
     group.kind = MacGroup::Kind::disk;
     group.icon = QStringLiteral("internaldrive");
-    group.title = tr("Startup Disk");
+    //: The disk the system runs from
+    group.title = tr("System Disk");
     group.rows << MacRow{tr("Volume"), details.diskName, {}};
     if (details.fileSystem)
         group.rows << MacRow{tr("File system"), *details.fileSystem, {}};

@@ -451,11 +451,14 @@ void AboutMacView::fill()
         stack->addWidget(m_groupsBox);
         placeGroups();
 
-        QLabel *note = pageLabel(
-            PlatformWords::adapt(tr("Read from the system's own files; nothing is sent. “Set up” is when the system's "
-                                    "own folder was made, as computers keep no date they were made; a new installation "
-                                    "starts it again.")),
-            11.5, QFont::Normal, ViewColours::withAlpha(ViewColours::primary(this), 0.45), m_content);
+        // The set-up date is explained only where its row shows.
+        const QString noteText = details->setUpDate
+            ? tr("Read from the system's own files; nothing is sent. “Set up” is when the system's own folder was made, "
+                 "as computers keep no date they were made; a new installation starts it again.")
+            : tr("Read from the system's own files; nothing is sent.");
+        QLabel *note = pageLabel(PlatformWords::adapt(noteText), 11.5, QFont::Normal,
+                                 ViewColours::withAlpha(ViewColours::primary(this), 0.45), m_content);
+        note->setObjectName(QStringLiteral("sourceNote"));
         stack->addWidget(note);
     }
     stack->addStretch(1);

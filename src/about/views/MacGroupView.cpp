@@ -1,5 +1,6 @@
 #include "about/views/MacGroupView.h"
 
+#include "about/views/MacFigures.h"
 #include "about/views/SteadyLabel.h"
 
 #include "platform/Symbols.h"
@@ -202,7 +203,7 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
             if (i > 0)
                 strip->addWidget(new Divider(Qt::Vertical, 0, card));
             auto *cell = new QWidget(card);
-            StatParts parts{cell, nullptr, nullptr};
+            StatParts parts{cell, nullptr, nullptr, nullptr};
             auto *cellColumn = new QVBoxLayout(cell);
             cellColumn->setContentsMargins(14, 11, 14, 11);
             cellColumn->setSpacing(2);
@@ -213,14 +214,12 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
                 parts.dot = new MacStatusDot(*stat.status, cell);
                 figure->addWidget(parts.dot, 0, Qt::AlignVCenter);
             }
-            auto *value = new QLabel;
-            value->setTextFormat(Qt::RichText);
-            value->setObjectName(QStringLiteral("figure"));
-            parts.value = new SteadyLabel(value, cell);
+            parts.figure = new MacFigureLabel;
+            parts.figure->setObjectName(QStringLiteral("figure"));
+            parts.value = new SteadyLabel(parts.figure, cell);
             showStat(parts, stat);
             m_stats << parts;
-            figure->addWidget(parts.value);
-            figure->addStretch(1);
+            figure->addWidget(parts.value, 1);
             cellColumn->addLayout(figure);
             strip->addWidget(cell, 1);
         }
@@ -266,14 +265,13 @@ MacGroupView::MacGroupView(const MacGroup &group, std::function<void()> barActio
         label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         layout->addWidget(label);
         layout->addStretch(1);
-        QLabel *value = macLabel(QString(), 13, QFont::Normal, secondary, nullptr);
-        if (row.status)
-            value->setTextFormat(Qt::RichText);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setWordWrap(true);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *value = new MacValueLabel;
+        value->setFont(themedFont(13));
+        QPalette valueColours = value->palette();
+        valueColours.setColor(QPalette::WindowText, secondary);
+        value->setPalette(valueColours);
         value->setObjectName(QStringLiteral("value"));
-        const RowParts parts{line, new SteadyLabel(value, line)};
+        const RowParts parts{line, new SteadyLabel(value, line), value};
         showRow(parts, row);
         m_rows << parts;
         layout->addWidget(parts.value, 2);
@@ -293,13 +291,8 @@ void MacGroupView::showStat(const StatParts &parts, const MacStat &stat)
     setAccessible(parts.cell, stat.label + u' ' + stat.value + stat.unit);
     if (parts.dot && stat.status)
         parts.dot->setStatus(*stat.status);
-    setLabelText(parts.value, QStringLiteral("<span style=\"font-size:%1pt;font-weight:700\">%2</span>"
-                                             "<span style=\"font-size:%3pt;color:%4\">%5</span>")
-                                  .arg(themedFont(19).pointSizeF())
-                                  .arg(stat.value.toHtmlEscaped())
-                                  .arg(themedFont(12).pointSizeF())
-                                  .arg(ViewColours::secondary(this).name())
-                                  .arg(stat.unit.toHtmlEscaped()));
+    if (parts.figure->setFigure(stat.value, stat.unit))
+        parts.value->textChanged();
 }
 
 void MacGroupView::showRow(const RowParts &parts, const MacRow &row)
@@ -307,11 +300,8 @@ void MacGroupView::showRow(const RowParts &parts, const MacRow &row)
     if (parts.line->objectName() != row.id())
         parts.line->setObjectName(row.id());
     setAccessible(parts.line, row.label + QStringLiteral(": ") + row.value);
-    // The dot sits just before the value, however the value wraps.
-    setLabelText(parts.value, row.status ? QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
-                                               .arg(statusColour(*row.status, SystemLook::shared().isDark()).name(),
-                                                    row.value.toHtmlEscaped())
-                                         : row.value);
+    if (parts.text->setValue(row.value, row.status))
+        parts.value->textChanged();
 }
 
 bool MacGroupView::sameShape(const MacGroup &a, const MacGroup &b)

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class MacFigureLabel;
 class MacStatusDot;
+class MacValueLabel;
 class QLabel;
 class SteadyLabel;
 
@@ -30,11 +32,13 @@ private:
     struct StatParts {
         QWidget *cell = nullptr;
         SteadyLabel *value = nullptr;
+        MacFigureLabel *figure = nullptr;
         MacStatusDot *dot = nullptr;
     };
     struct RowParts {
         QWidget *line = nullptr;
         SteadyLabel *value = nullptr;
+        MacValueLabel *text = nullptr;
     };
     static bool sameShape(const MacGroup &a, const MacGroup &b);
     void showStat(const StatParts &parts, const MacStat &stat);

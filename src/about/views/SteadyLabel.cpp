@@ -39,6 +39,11 @@ void SteadyLabel::setText(const QString &text)
     if (m_label->text() == text)
         return;
     m_label->setText(text);
+    textChanged();
+}
+
+void SteadyLabel::textChanged()
+{
     if (takeHints()) {
         m_stale = false;
         ++m_requests;

@@ -14,6 +14,8 @@ public:
 
     QLabel *label() const { return m_label; }
     void setText(const QString &text);
+    // After the label's own setter changed its text: asks for room as setText does.
+    void textChanged();
 
     QSize sizeHint() const override { return m_hint; }
     QSize minimumSizeHint() const override { return m_minimum; }

@@ -1,5 +1,7 @@
 #include "about/views/WhatsNewArt.h"
 
+#include "app/pictures/QuendoWindowPicture.h"
+
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "platform/SystemLook.h"
@@ -100,16 +102,6 @@ void softShadow(QPainter &p, const QRectF &r, double radius, double blur, double
     }
 }
 
-void windowButtons(QPainter &p, const QPointF &at, double diameter)
-{
-    const quint32 colours[] = {0xFF5F57, 0xFEBC2E, 0x28C840};
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(QColor::fromRgb(QRgb(colours[i])));
-        p.drawEllipse(QRectF(at.x() + i * diameter * 1.55, at.y(), diameter, diameter));
-    }
-}
-
 // The page glyph: s wide, 1.22 × s tall, a coloured band at its foot; ringed when picked.
 void pageGlyph(QPainter &p, const QPointF &at, double s, const QColor &band, bool picked, const ArtInks &inks)
 {
@@ -149,6 +141,10 @@ void drawnWindow(QPainter &p, const ArtInks &inks, const std::function<void(cons
     p.translate(window.topLeft());
     content(QRectF(QPointF(0, 0), window.size()));
     p.restore();
+    // This desktop's window buttons, at the right of the window's top.
+    constexpr double side = 10, gap = 7;
+    QuendoWindowPicture::paintWindowButtons(p, QPointF(window.right() - 12 - 3 * side - 2 * gap, window.top() + 10),
+                                            inks.secondary, side, gap);
     strokeInside(p, window, 14, 1, inks.hairline());
 }
 
@@ -335,7 +331,6 @@ void ArtSidebar::paint(QPainter &p, const QPointF &at, const ArtInks &inks) cons
     p.fillRect(QRectF(QPointF(0, 0), kSize), alpha(inks.primary, 0.05));
     const double left = 10, width = kSize.width() - 20;
     double y = 10;
-    windowButtons(p, QPointF(left + 4, y), 11);
     y += 11 + 8 + 3;
     // The brand line: the program's own icon and its name.
     const QIcon icon(QStringLiteral(":/icons/quendo.svg"));

@@ -29,8 +29,13 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -169,23 +174,30 @@ QWidget *choiceRow(const QStringList &labels, int picked, std::function<void(int
 // Markdown files now open in the desktop's own app for them; the choice to go back.
 class MarkdownChange : public QWidget {
 public:
-    explicit MarkdownChange(QWidget *parent)
+    // For an update it tells of a change; for a first version there was no "before".
+    MarkdownChange(bool isUpdate, QWidget *parent)
         : QWidget(parent)
         , m_row(new QHBoxLayout(this))
     {
         setObjectName(QStringLiteral("markdownChange"));
         m_row->setContentsMargins(14, 11, 14, 11);
         m_row->setSpacing(14);
-        QLabel *tag = aboutLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
-        tag->setWordWrap(false);
-        tag->setStyleSheet(QStringLiteral("QLabel { color: #d97706; background: rgba(217,119,6,0.2); border-radius: 6px; padding: 3px 8px; }"));
-        m_row->addWidget(tag, 0, Qt::AlignVCenter);
+        if (isUpdate) {
+            QLabel *tag = aboutLabel(sheetText("CHANGED"), 10.5, QFont::Bold, false, this);
+            tag->setWordWrap(false);
+            tag->setStyleSheet(QStringLiteral("QLabel { color: #d97706; background: rgba(217,119,6,0.2); border-radius: 6px; padding: 3px 8px; }"));
+            m_row->addWidget(tag, 0, Qt::AlignVCenter);
+        }
         QLabel *message = new QLabel(this);
         message->setWordWrap(true);
         message->setFont(themedFont(13));
+        message->setObjectName(QStringLiteral("markdownMessage"));
+        const QString said = isUpdate ? sheetText("Markdown files now open in your Mac’s own app for them.")
+                                      : sheetText("Markdown files open in your Mac’s own app for them.");
+        const QString asked = isUpdate ? sheetText("Rather see them in Quendo, as before?")
+                                       : sheetText("Rather see them in Quendo?");
         message->setText(QStringLiteral("<b>%1</b> <span style=\"color:%2\">%3</span>")
-                             .arg(sheetText("Markdown files now open in your Mac’s own app for them.").toHtmlEscaped(),
-                                  ViewColours::secondary(this).name(), sheetText("Rather see them in Quendo, as before?").toHtmlEscaped()));
+                             .arg(said.toHtmlEscaped(), ViewColours::secondary(this).name(), asked.toHtmlEscaped()));
         m_row->addWidget(message, 1);
         connect(&AppSettings::shared(), &AppSettings::markdownOpenerChanged, this, &MarkdownChange::fill);
         fill();
@@ -273,7 +285,7 @@ QWidget *sidebarToolsPage(std::function<void()> back, std::function<void()> done
     QObject::connect(backButton, &QPushButton::clicked, page, back);
     auto *doneButton = new QPushButton(sheetText("Done"), page);
     doneButton->setMinimumWidth(70);
-    doneButton->setDefault(true);
+    doneButton->setObjectName(QStringLiteral("pageDefault"));
     doneButton->setAccessibleName(doneButton->text());
     QObject::connect(doneButton, &QPushButton::clicked, page, done);
     column->addWidget(header(sheetText("Keep only the tools you use"),
@@ -346,22 +358,30 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
     setWindowTitle(sheetText("What’s New"));
     setFixedWidth(1060);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 24, 24, 24);
-    outer->addWidget(m_pages);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // On a short screen the page scrolls; its buttons stand at its top.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("whatsNewScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_pages->setContentsMargins(24, 24, 24, 24);
+    m_scroll->setWidget(m_pages);
+    outer->addWidget(m_scroll);
 
     auto *first = new QWidget(m_pages);
     auto *column = new QVBoxLayout(first);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     auto *next = new QPushButton(sheetText("Next: Sidebar Tools") + QStringLiteral(" →"), first);
-    next->setDefault(true);
+    next->setObjectName(QStringLiteral("pageDefault"));
     next->setAccessibleName(sheetText("Next: Sidebar Tools"));
     connect(next, &QPushButton::clicked, this, [this] { setSecondPage(true); });
     //: The sheet's title; the value is the version whose news it tells
     column->addWidget(header(sheetText("What’s new in Quendo %1").arg(WhatsNewState::featuredVersion()),
-                             updatedFrom ? sheetText("Updated from %1").arg(*updatedFrom) : sheetText("Three new things, and one change"),
+                             updatedFrom ? sheetText("Updated from %1").arg(*updatedFrom) : sheetText("Three things to try first"),
                              {next}, first));
-    column->addWidget(new MarkdownChange(first));
+    column->addWidget(new MarkdownChange(updatedFrom.has_value(), first));
     const QList<WhatsNewItem> items = WhatsNewItem::all();
     const auto act = [this, show](WhatsNewItem::Kind kind) {
         if (kind == WhatsNewItem::Kind::sidebarTools)
@@ -395,6 +415,31 @@ WhatsNewSheet::WhatsNewSheet(const std::optional<QString> &updatedFrom, std::fun
     column->addLayout(foot);
     m_pages->addWidget(first);
     m_pages->addWidget(sidebarToolsPage([this] { setSecondPage(false); }, [this] { reject(); }, m_pages));
+    // Return presses the page's default button, not whichever card or choice has the focus.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
+    fitPage();
+}
+
+void WhatsNewSheet::fitPage()
+{
+    // Each page takes its own height, not the taller one's, and no more than the screen has.
+    for (int i = 0; i < m_pages->count(); ++i)
+        m_pages->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                          i == m_pages->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    QWidget *page = m_pages->currentWidget();
+    // A dialog has one default button: the shown page's.
+    if (auto *pageDefault = page->findChild<QPushButton *>(QStringLiteral("pageDefault")))
+        pageDefault->setDefault(true);
+    const QMargins margins = m_pages->contentsMargins();
+    const int inner = width() - margins.left() - margins.right();
+    const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(inner) : page->sizeHint().height();
+    const int wanted = pageHeight + margins.top() + margins.bottom();
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    // Room for the window's own frame and title above it.
+    const int room = screen ? screen->availableGeometry().height() - 48 : wanted;
+    setFixedHeight(std::max(200, std::min(wanted, room)));
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 bool WhatsNewSheet::showsSecondPage() const
@@ -405,6 +450,7 @@ bool WhatsNewSheet::showsSecondPage() const
 void WhatsNewSheet::setSecondPage(bool second)
 {
     m_pages->setCurrentIndex(second ? 1 : 0);
+    fitPage();
 }
 
 WhatsNewHost::WhatsNewHost(ContentState &window, WhatsNewState &state, QWidget *parent)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ContentState;
+class QScrollArea;
 class QStackedWidget;
 
 // What's New as a sheet over one browser window: the header, the Markdown change, the new
@@ -22,8 +23,12 @@ public:
     bool showsSecondPage() const;
     void setSecondPage(bool second);
 
+    // The sheet's height: its page's, at most the screen's.
+    void fitPage();
+
 private:
     QStackedWidget *m_pages;
+    QScrollArea *m_scroll = nullptr;
 };
 
 // The part of each browser window that takes part in What's New: it registers the window,

@@ -8,6 +8,8 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/ToastOverlay.h"
 #include "platform/Symbols.h"
+#include "settings/KeyNames.h"
+#include "settings/views/KeyCap.h"
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include "settings/views/ViewColours.h"
@@ -103,8 +105,11 @@ protected:
         const QFontMetricsF titleMetrics(titleFont);
         const QFontMetricsF smallMetrics(smallFont);
         const QString keys = pasteKeys();
-        const double keyWidth = smallMetrics.horizontalAdvance(keys) + 10;
-        const double keyHeight = smallMetrics.height() + 2;
+        // The keys wear the one key look of the program, a cap for each key.
+        const QStringList caps = KeyNames::keycapLabels(keys);
+        const QSize capRow = KeyCapRow::rowSize(caps, KeyCap::Size::small, 3);
+        const double keyWidth = capRow.width();
+        const double keyHeight = capRow.height();
         const double lineHeight = std::max(titleMetrics.height(), keyHeight);
         const double stackHeight = 20 + 8 + lineHeight + 8 + smallMetrics.height();
         const QRectF inner = QRectF(rect()).adjusted(14, 14, -14, -14);
@@ -123,11 +128,9 @@ protected:
         p.drawText(QRectF(x, y, titleWidth + 1, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
         x += titleWidth + 6;
         const QRectF keyBox(x, y + (lineHeight - keyHeight) / 2, keyWidth, keyHeight);
-        p.setPen(QPen(ViewColours::withAlpha(primary, 0.18), 1));
-        p.drawRoundedRect(keyBox.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        KeyCapRow::paintRow(p, keyBox.topLeft(), caps, KeyCap::Size::small, 3, primary);
         p.setFont(smallFont);
         p.setPen(secondary);
-        p.drawText(keyBox, Qt::AlignCenter, keys);
         y += lineHeight + 8;
 
         p.drawText(QRectF(inner.left(), y, inner.width(), smallMetrics.height()), Qt::AlignHCenter | Qt::AlignVCenter,

@@ -6,6 +6,9 @@
 #include "platform/UserDirs.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStandardPaths>
 
 namespace ViewChoices {
@@ -121,11 +124,28 @@ bool isDownloadsFolder(const QString &path)
     return QDir::cleanPath(path) == systemDownloadsPath();
 }
 
-bool isProtectedPlace(const QString &given, const QString &home)
+namespace {
+
+// The home as its links resolve, read once per home (the home's links do not move in a run).
+QString resolvedHome(const QString &home)
 {
-    const QString path = QDir::cleanPath(given);
-    const QString homePath = QDir::cleanPath(home);
+    static QMutex mutex;
+    static QHash<QString, QString> resolved;
+    const QMutexLocker lock(&mutex);
+    auto found = resolved.constFind(home);
+    if (found == resolved.constEnd()) {
+        const QString canonical = QFileInfo(home).canonicalFilePath();
+        found = resolved.insert(home, canonical.isEmpty() ? home : canonical);
+    }
+    return *found;
+}
+
+bool isProtectedFor(const QString &path, const QString &homePath)
+{
     if (path.isEmpty() || path == QLatin1String("/") || path == homePath)
+        return true;
+    // A folder that holds the home, wherever the home lives.
+    if (!homePath.isEmpty() && homePath.startsWith(path + u'/'))
         return true;
     if (!homePath.isEmpty() && path.startsWith(homePath + u'/')) {
         // Inside the home: its configuration folders and its standard folders but Downloads.
@@ -156,6 +176,25 @@ bool isProtectedPlace(const QString &given, const QString &home)
             return true;
     }
     return false;
+}
+
+}
+
+bool isProtectedPlace(const QString &given, const QString &home)
+{
+    QString path = QDir::cleanPath(given);
+    const QString homePath = QDir::cleanPath(home);
+    // A home reached through a link (say /home/ada leading to /var/home/ada): the candidate,
+    // already resolved, is judged against where the home leads, as the same folder under
+    // the home's own path.
+    const QString real = homePath.isEmpty() ? QString() : resolvedHome(homePath);
+    if (!real.isEmpty() && real != homePath) {
+        if (path == real || real.startsWith(path + u'/'))
+            return true;
+        if (path.startsWith(real + u'/'))
+            path = homePath + path.mid(real.size());
+    }
+    return isProtectedFor(path, homePath);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "browser/sidebar/AboutMacModel.h"
 
+#include "browser/sidebar/SidebarMacFacts.h"
+
 #include "browser/sidebar/MacTexts.h"
 #include "platform/Clock.h"
 #include "platform/SharedInstances.h"
@@ -15,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
+AboutMacModel *g_sharedModel = nullptr;
 // The packages page's hooks, kept for every shared model made in this run.
 std::function<AboutMacModel::Packages()> g_sharedPackageCounts;
 std::function<void()> g_sharedPackageScan;
@@ -32,9 +35,11 @@ AboutMacModel &AboutMacModel::shared()
     if (!instance) {
         instance = new AboutMacModel;
         instance->setPackageCounts(g_sharedPackageCounts, g_sharedPackageScan);
+        g_sharedModel = instance;
         SharedInstances::registerReset([] {
             delete instance;
             instance = nullptr;
+            g_sharedModel = nullptr;
         });
     }
     return *instance;
@@ -70,6 +75,9 @@ void AboutMacModel::setHidesNames(bool hides)
     if (hides == m_hidesNames)
         return;
     m_hidesNames = hides;
+    // The sidebar's computer row hides the host with the page it opens.
+    if (this == g_sharedModel)
+        SidebarMacFacts::shared().setHidesNames(hides);
     Q_EMIT hidesNamesChanged();
 }
 

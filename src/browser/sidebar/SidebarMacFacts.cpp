@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QSysInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -60,13 +61,37 @@ void SidebarMacFacts::refresh()
     QPointer<SidebarMacFacts> self(this);
     (void)QtConcurrent::run(WorkerPools::checks(), [self] {
         const QString name = ComputerInfo::modelName();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name] {
-            if (!self || name.isEmpty() || name == self->m_modelName)
-                return;
-            self->m_modelName = name;
-            Q_EMIT self->changed();
+        const QString host = QSysInfo::machineHostName();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, host] {
+            if (self && !name.isEmpty())
+                self->takeNames(name, host);
         }, Qt::QueuedConnection);
     });
+}
+
+QString SidebarMacFacts::modelName() const
+{
+    // Without firmware tables the model is named by the host, which hiding names hides too.
+    if (m_hidesNames && !m_hostName.isEmpty() && m_modelName.contains(m_hostName))
+        return QCoreApplication::translate("Sidebar", "Computer", "The computer row while names are hidden");
+    return m_modelName;
+}
+
+void SidebarMacFacts::setHidesNames(bool hides)
+{
+    if (hides == m_hidesNames)
+        return;
+    m_hidesNames = hides;
+    Q_EMIT changed();
+}
+
+void SidebarMacFacts::takeNames(const QString &modelName, const QString &hostName)
+{
+    if (modelName == m_modelName && hostName == m_hostName)
+        return;
+    m_modelName = modelName;
+    m_hostName = hostName;
+    Q_EMIT changed();
 }
 
 double SidebarMacFacts::usedFraction(const std::optional<Disk> &disk)

@@ -18,7 +18,13 @@ public:
     static SidebarMacFacts &shared();
     explicit SidebarMacFacts(QObject *parent = nullptr);
 
-    QString modelName() const { return m_modelName; }
+    // The model's name; "Computer" while names are hidden and the name is the host's.
+    QString modelName() const;
+    // Hide Names of About This Computer hides the host here too.
+    void setHidesNames(bool hides);
+    bool hidesNames() const { return m_hidesNames; }
+    // Takes the names read (the model's, the host's); says changed when they differ.
+    void takeNames(const QString &modelName, const QString &hostName);
     // The start-up disk's shared reading (StartupDisk).
     std::optional<Disk> disk() const;
     // Starts the minute loop once; later calls only read again.
@@ -35,5 +41,7 @@ Q_SIGNALS:
 
 private:
     QString m_modelName;
+    QString m_hostName;
+    bool m_hidesNames = false;
     bool m_watching = false;
 };

@@ -310,7 +310,8 @@ void ShelfSettings::rebuild()
     AppSettings *settings = &m_settings;
     first->addRow(new SettingsSwitch(
         pagesTr("Use the Drop Shelf"),
-        pagesTr("Off, nothing opens it: not the notch, a drag or its shortcut, which other apps can then use. Your "
+        // Said as what turning it off does, so it reads right while the switch is on.
+        pagesTr("Turned off, nothing opens it: not the notch, a drag or its shortcut, which other apps can then use. Your "
                 "pinned folders and Holding are kept."),
         enabled, [settings](bool on) { settings->setShelfEnabled(on); }));
     m_form->addGroup(first);

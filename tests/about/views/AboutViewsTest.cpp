@@ -25,6 +25,7 @@
 #include "settings/SidebarTool.h"
 #include "settings/ThemeTypeface.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -131,7 +134,16 @@ TEST_F(AboutViews, TheComputerRowOpensAboutThisComputerWithItsToolbar)
     EXPECT_TRUE(texts.contains(QStringLiteral("Debian GNU/Linux 12 (bookworm) · AMD Ryzen 7 PRO 6850U · 16 GB memory · 512 GB storage")));
     EXPECT_TRUE(texts.contains(QStringLiteral("ada@lovelace")));
     EXPECT_EQ(macPage()->groupTitles(),
-              (QStringList{"Battery health", "Memory", "Processor", "Startup Disk", "Displays", "Security", "Software"}));
+              (QStringList{"Battery health", "Memory", "Processor", "System Disk", "Displays", "Security", "Software"}));
+    // The desktop's words, not the other platform's.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kernel and locked")));
+    for (const QString &text : texts)
+        for (const char *theirs : {"Wired", "Compressed", "Startup Disk", "Zero KB"})
+            EXPECT_FALSE(text.contains(QLatin1String(theirs))) << qPrintable(text);
+    // Without a set-up date there is no "Set up" row, and the footnote leaves it out.
+    auto *note = macPage()->findChild<QLabel *>(QStringLiteral("sourceNote"));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->text().contains(QStringLiteral("Set up"))) << qPrintable(note->text());
 
     // The page brings its toolbar item: Hide Names and Copy as Text.
     auto *names = window->toolbar()->findChild<QToolButton *>(QStringLiteral("hideNames"));
@@ -162,7 +174,7 @@ TEST_F(AboutViews, GroupsStandInOneOrTwoColumnsAndLeaveOutWhatIsMissing)
     ASSERT_EVENTUALLY(macPage() && !macPage()->groupTitles().isEmpty());
     window->resize(1400, 800);
     ASSERT_EVENTUALLY(macPage()->twoColumns());
-    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "Startup Disk", "Security", "Software"}))
+    EXPECT_EQ(macPage()->groupTitles(), (QStringList{"Memory", "Processor", "Displays", "System Disk", "Security", "Software"}))
         << "without a battery: no battery group, displays last on the left";
     EXPECT_FALSE(macPage()->texts().contains(QStringLiteral("Battery"))) << "no battery pill";
     window->resize(760, 800);
@@ -208,6 +220,60 @@ TEST_F(AboutViews, HelpCommandsOpenTheAboutWindowAndWhatsNew)
     host->sheet()->reject();
     ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
     EXPECT_FALSE(WhatsNewState::shared().isWanted());
+}
+
+// What's New fits the screen with its buttons in reach, each page at its own height; and for
+// a first version it tells of no change and no "before".
+TEST_F(AboutViews, WhatsNewFitsTheScreenAndReadsRightForAFirstVersion)
+{
+    useDetails(false);
+    open(documents);
+    helpCommand(QStringLiteral("What’s New in Quendo"))->trigger();
+    auto *host = window->findChild<WhatsNewHost *>();
+    ASSERT_TRUE(host);
+    ASSERT_EVENTUALLY(host->sheet() && host->sheet()->isVisible());
+    WhatsNewSheet *sheet = host->sheet();
+    const int screenHeight = sheet->screen()->availableGeometry().height();
+    const auto inReach = [sheet](const QString &text) {
+        for (QPushButton *button : sheet->findChildren<QPushButton *>())
+            if (button->isVisible() && button->text().startsWith(text))
+                return sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size()));
+        return false;
+    };
+    EXPECT_LE(sheet->height(), screenHeight);
+    EXPECT_TRUE(inReach(QStringLiteral("Next: Sidebar Tools")));
+    const int firstHeight = sheet->height();
+    sheet->setSecondPage(true);
+    EXPECT_LE(sheet->height(), screenHeight);
+    EXPECT_TRUE(inReach(QStringLiteral("Done")));
+    EXPECT_LT(sheet->height(), firstHeight) << "the second page takes its own height";
+    // Return presses each page's default button, wherever the focus stands.
+    sheet->setSecondPage(false);
+    QPushButton *choice = nullptr;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>())
+        if (button->isVisible() && button->text() == QStringLiteral("Default app"))
+            choice = button;
+    ASSERT_TRUE(choice);
+    QTest::keyClick(choice, Qt::Key_Return);
+    EXPECT_TRUE(sheet->showsSecondPage());
+    QTest::keyClick(sheet->findChild<QCheckBox *>(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(!WhatsNewState::shared().shownIn());
+
+    const struct {
+        std::optional<QString> updatedFrom;
+        bool tellsOfAChange;
+    } cases[] = {{std::nullopt, false}, {QStringLiteral("1.3.2"), true}};
+    for (const auto &c : cases) {
+        WhatsNewSheet made(c.updatedFrom, {}, nullptr);
+        QStringList texts;
+        for (QLabel *label : made.findChildren<QLabel *>())
+            texts << label->text();
+        const QString all = texts.join(u'\n');
+        EXPECT_EQ(texts.contains(QStringLiteral("CHANGED")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_EQ(all.contains(QStringLiteral("as before")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_EQ(all.contains(QStringLiteral("now open")), c.tellsOfAChange) << qPrintable(all);
+        EXPECT_FALSE(all.contains(QStringLiteral("Mac"))) << qPrintable(all);
+    }
 }
 
 // What's New, reached through the Help menu of the real window: every card carries the drawn

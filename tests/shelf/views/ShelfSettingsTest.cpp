@@ -71,6 +71,24 @@ TEST_F(ShelfSettingsTest, TheRecorderTakesKeysWithCtrlAltOrMetaAndRefusesOthers)
     EXPECT_EQ(HotKey::text(ShelfShortcut::defaultShelf()), QStringLiteral("Ctrl+Alt+Space"));
 }
 
+// The switch's detail says what turning it off does, in both states, not that it is off.
+TEST_F(ShelfSettingsTest, TheSwitchsDetailReadsRightWhetherTheShelfIsOnOrOff)
+{
+    for (const bool on : {true, false}) {
+        settings.setShelfEnabled(on);
+        ShelfSettings shelf(settings, model, pinned, holding);
+        QStringList details;
+        for (SettingsSwitch *row : shelf.findChildren<SettingsSwitch *>())
+            if (row->titleLabel()->text() == QStringLiteral("Use the Drop Shelf") && row->detailLabel()) {
+                EXPECT_EQ(row->toggle()->isChecked(), on);
+                details << row->detailLabel()->text();
+            }
+        ASSERT_EQ(details.size(), 1) << on;
+        EXPECT_TRUE(details.first().startsWith(QStringLiteral("Turned off, nothing opens it:"))) << qPrintable(details.first());
+        EXPECT_FALSE(details.first().contains(QStringLiteral("notch"))) << qPrintable(details.first());
+    }
+}
+
 TEST_F(ShelfSettingsTest, ThePagesSpeakOfThisDesktopsScreensNotANotch)
 {
     ShelfSettings shelf(settings, model, pinned, holding);

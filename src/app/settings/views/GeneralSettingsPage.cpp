@@ -1,7 +1,6 @@
 #include "app/settings/views/GeneralSettingsPage.h"
 
 #include "app/Relaunch.h"
-#include "platform/Counts.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
 #include "settings/ProgramLanguage.h"
@@ -11,6 +10,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -72,8 +72,12 @@ GeneralSettings::GeneralSettings(Defaults &defaults, Login login, QWidget *paren
     });
     m_languageGroup->addRow(new SettingsRow(
         generalTr("Quendo language"),
-        PlatformWords::adapt(Counts::text(languages.size(), generalTr("Quendo can follow the Mac or use its %1 language."),
-                                          generalTr("Quendo can follow the Mac or use one of its %1 languages."))),
+        // With one language there is no "one of" to pick from: name it.
+        PlatformWords::adapt(languages.size() == 1
+                                 ? generalTr("Quendo can follow the Mac or use %1, its one language.")
+                                       .arg(ProgramLanguage::languageName(languages.first()))
+                                 : generalTr("Quendo can follow the Mac or use one of its %1 languages.")
+                                       .arg(QLocale().toString(languages.size()))),
         m_picker));
     addGroup(m_languageGroup);
     m_bannerSlot = new QWidget(this);

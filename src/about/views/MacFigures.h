@@ -1,0 +1,66 @@
+#pragma once
+
+#include "about/MacGroups.h"
+
+#include <QLabel>
+
+#include <optional>
+
+// A stat's figure: the value large and bold with its unit after it, on one line. Short of
+// room it shrinks, down to 75 % of its size, before its value is cut with "…". text() keeps
+// the figure as rich text for readers and tests; a refresh to the same figure draws nothing.
+class MacFigureLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit MacFigureLabel(QWidget *parent = nullptr);
+
+    // False when it shows that figure already.
+    bool setFigure(const QString &value, const QString &unit);
+    QString value() const { return m_value; }
+    QString unit() const { return m_unit; }
+    // The scale the figure is drawn at in its width (0.75 … 1), and whether its value is cut.
+    double drawnScale() const;
+    bool isCut() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont valueFont(double scale) const;
+    QFont unitFont(double scale) const;
+    double naturalWidth(double scale) const;
+
+    QString m_value;
+    QString m_unit;
+};
+
+// A row's value: right-aligned, wrapping onto a second line and cut after it with "…", with
+// the status dot before it when there is one.
+class MacValueLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit MacValueLabel(QWidget *parent = nullptr);
+
+    // False when it shows that value already.
+    bool setValue(const QString &value, std::optional<MacStatus> status);
+    QString value() const { return m_value; }
+    // The lines drawn at a width (two at most; the second cut when more would follow).
+    QStringList linesAt(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int dotRoom() const;
+
+    QString m_value;
+    std::optional<MacStatus> m_status;
+};

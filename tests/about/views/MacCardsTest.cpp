@@ -1,0 +1,124 @@
+#include "about/views/MacFigures.h"
+#include "about/views/MacGroupView.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stat's figure short of room shrinks, to 75 % at most, before its value is cut.
+TEST(MacCards, AFigureShrinksToThreeQuartersBeforeItIsCut)
+{
+    MacFigureLabel figure;
+    figure.setFigure(QStringLiteral("312.44"), QStringLiteral(" GB"));
+    const int natural = figure.sizeHint().width();
+    ASSERT_GT(natural, 40);
+    const struct {
+        double share; // of the natural width
+        bool shrunk;
+        bool cut;
+    } widths[] = {{1.2, false, false}, {1.0, false, false}, {0.85, true, false}, {0.76, true, false}, {0.6, true, true}, {0.3, true, true}};
+    for (const auto &w : widths) {
+        figure.resize(int(natural * w.share), figure.sizeHint().height());
+        EXPECT_EQ(figure.drawnScale() < 1, w.shrunk) << w.share;
+        EXPECT_GE(figure.drawnScale(), 0.75) << w.share;
+        EXPECT_EQ(figure.isCut(), w.cut) << w.share;
+    }
+    EXPECT_LT(figure.minimumSizeHint().width(), natural / 2) << "its cell may give it less room than it asks";
+    // The same figure again changes nothing.
+    EXPECT_FALSE(figure.setFigure(QStringLiteral("312.44"), QStringLiteral(" GB")));
+    EXPECT_TRUE(figure.setFigure(QStringLiteral("312.45"), QStringLiteral(" GB")));
+    EXPECT_TRUE(figure.text().contains(QStringLiteral("312.45")));
+}
+
+// A row's value wraps onto a second line and is cut after it; a short one stands on one.
+TEST(MacCards, ARowValueTakesTwoLinesAtMostAndIsCutAfterTheSecond)
+{
+    MacValueLabel value;
+    const QFontMetrics metrics(value.font());
+    const QString longText = QStringLiteral("Debian GNU/Linux 12 (bookworm) with a very long build name that goes on and on");
+    const struct {
+        QString text;
+        std::optional<MacStatus> status;
+        int width;
+        int lines;
+        bool cut;
+    } cases[] = {
+        {QStringLiteral("16 GB"), std::nullopt, 200, 1, false},
+        {QStringLiteral("Normal"), MacStatus::good, 200, 1, false},
+        {QStringLiteral("Debian GNU/Linux 12 (bookworm)"), std::nullopt, metrics.horizontalAdvance(QStringLiteral("Debian GNU/Linux 12")) + 4, 2, false},
+        {longText, std::nullopt, 160, 2, true},
+        {longText, MacStatus::attention, 160, 2, true},
+    };
+    for (const auto &c : cases) {
+        value.setValue(c.text, c.status);
+        const QStringList lines = value.linesAt(c.width);
+        EXPECT_EQ(lines.size(), c.lines) << qPrintable(c.text);
+        EXPECT_EQ(value.heightForWidth(c.width), c.lines * metrics.lineSpacing()) << qPrintable(c.text);
+        EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QStringLiteral("…")), c.cut) << qPrintable(c.text);
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << qPrintable(line);
+    }
+}
+
+// In a card, a long value wraps while its label keeps one line.
+TEST(MacCards, ALongValueWrapsWhileItsLabelStaysOnOneLine)
+{
+    MacGroup group;
+    group.kind = MacGroup::Kind::software;
+    group.icon = QStringLiteral("terminal");
+    group.title = QStringLiteral("Software");
+    group.rows << MacRow{QStringLiteral("System"),
+                         QStringLiteral("Debian GNU/Linux 12 (bookworm) with a very long build name that goes on and on and on"), {}};
+    MacGroupView view(group, {});
+    view.resize(320, view.heightForWidth(320) > 0 ? view.heightForWidth(320) : 200);
+    view.show();
+    QApplication::processEvents();
+    auto *value = view.findChild<MacValueLabel *>(QStringLiteral("value"));
+    ASSERT_NE(value, nullptr);
+    const int line = QFontMetrics(value->font()).lineSpacing();
+    EXPECT_EQ(value->linesAt(value->width()).size(), 2);
+    EXPECT_GE(value->height(), 2 * line - 1);
+    for (QLabel *label : view.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("System")) {
+            EXPECT_LT(label->sizeHint().height(), 2 * line) << "the label keeps one line";
+        }
+    }
+}
+
+}
+
+#include "browser/sidebar/AboutMacModel.h"
+#include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/views/SidebarMacRow.h"
+
+namespace {
+
+// Hide Names on About This Computer hides the host in the sidebar's computer row as well,
+// where the model is named by the host; a real model name stays.
+TEST(MacCards, HideNamesHidesTheHostInTheSidebarsComputerRow)
+{
+    SidebarMacFacts &facts = SidebarMacFacts::shared();
+    SidebarMacRow row(facts, 1.0);
+    const struct {
+        QString model;
+        QString host;
+        bool hide;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("vm"), QStringLiteral("vm"), false, QStringLiteral("vm")},
+        {QStringLiteral("vm"), QStringLiteral("vm"), true, QStringLiteral("Computer")},
+        {QStringLiteral("LENOVO ThinkPad T14"), QStringLiteral("lovelace"), true, QStringLiteral("LENOVO ThinkPad T14")},
+    };
+    for (const auto &c : cases) {
+        facts.takeNames(c.model, c.host);
+        AboutMacModel::shared().setHidesNames(c.hide);
+        EXPECT_EQ(facts.modelName(), c.shown) << qPrintable(c.model) << c.hide;
+        EXPECT_TRUE(row.accessibleName().startsWith(c.shown)) << qPrintable(row.accessibleName());
+    }
+    AboutMacModel::shared().setHidesNames(false);
+}
+
+}
