@@ -525,6 +525,13 @@ void FakePhone::serveLockdown(int fd, const Device &device)
         } else if (what == u"StartSession") {
             if (!device.sessionError.isEmpty()) {
                 reply.insert(QStringLiteral("Error"), device.sessionError);
+            } else if (device.hangUpAtTls) {
+                // Whatever the program writes next meets a closed pipe.
+                ::shutdown(fd, SHUT_RD);
+                reply.insert(QStringLiteral("SessionID"), QStringLiteral("S-1"));
+                reply.insert(QStringLiteral("EnableSessionSSL"), true);
+                channel.write(packetFrame(reply));
+                return;
             } else {
                 reply.insert(QStringLiteral("SessionID"), QStringLiteral("S-1"));
                 reply.insert(QStringLiteral("EnableSessionSSL"), true);
