@@ -591,7 +591,8 @@ void FakePhone::serveFiles(int fd)
         if (!body)
             return;
         const QByteArray &payload = *body;
-        const QString path = QString::fromUtf8(payload.constData() + (operation == 0x0D ? 8 : 0));
+        // An open names its mode in the first 8 bytes, then the path.
+        const QString path = QString::fromUtf8(payload.mid(operation == 0x0D ? 8 : 0).constData());
         std::unique_lock guard(lock);
         QByteArray reply;
         const QByteArray status0 = afcFrame(1, QByteArray(8, '\0'), packet);
