@@ -9,7 +9,6 @@
 #include "browser/model/InstalledFeatures.h"
 #include "settings/PathQuoting.h"
 #include "platform/PlatformWords.h"
-#include "platform/UserDirs.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 
@@ -272,7 +271,7 @@ MenuCommand FileCommands::fileCommand(ShortcutAction action) const
         };
         return c;
     case A::makeAlias:
-        return viaHandler(QStringLiteral("makeAlias"), fileCommandsTr("Make Alias"));
+        return viaHandler(QStringLiteral("makeAlias"), PlatformWords::adapt(fileCommandsTr("Make Alias")));
     case A::copyToOtherPane:
     case A::moveToOtherPane: {
         const bool copy = action == A::copyToOtherPane;
@@ -493,7 +492,7 @@ MenuCommand FileCommands::rename() const
         return c;
     }
     const std::optional<FileItem> item = m ? m->selectedItem() : std::nullopt;
-    c.isDisabled = !item || item->category == FileCategory::downloading || UserDirs::isKeptInPlace(item->path());
+    c.isDisabled = !item || DirectoryModel::renameRefusal(*item);
     c.perform = [pane] {
         if (DirectoryModel *p = pane(); p && p->selectedItem())
             p->startRename();

@@ -1,15 +1,37 @@
 #include "app/LaunchArguments.h"
 
 #include "platform/LogText.h"
+#include "platform/PathText.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <sys/stat.h>
 
 Q_LOGGING_CATEGORY(lcLaunch, "quendo.launch")
 
 namespace LaunchArguments {
+
+bool exists(const QString &path)
+{
+    struct stat status;
+    return ::stat(PathText::encode(path).constData(), &status) == 0;
+}
+
+bool isFolder(const QString &path)
+{
+    struct stat status;
+    return ::stat(PathText::encode(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QStringList fromArgv(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << PathText::decode(QByteArray(argv[i]));
+    return arguments;
+}
 
 // After "--" every argument is a path; before it, a name with a colon is a path when such
 // a file exists, and only then may it be taken for a link of another scheme.
@@ -36,16 +58,18 @@ Parsed parse(const QStringList &arguments, const QString &workingFolder)
                 continue;
             }
             if (scheme == QLatin1String("file")) {
-                path = QDir::cleanPath(url.toLocalFile());
-            } else if (scheme.size() > 1 && !QFileInfo::exists(relative)) {
+                path = QDir::cleanPath(PathText::pathOfUrl(url));
+            } else if (scheme.size() > 1 && !exists(relative)) {
                 // Looks like a link of another scheme, and no file here has that name.
                 qCInfo(lcLaunch).noquote() << "not a file or folder, and not a link this program opens:"
                                            << LogText::cut(argument);
                 continue;
             }
         }
-        if (!QFileInfo::exists(path)) {
-            qCInfo(lcLaunch).noquote() << "nothing to show at" << LogText::cut(path);
+        if (!exists(path)) {
+            qCInfo(lcLaunch).noquote() << "nothing to show at" << LogText::cut(PathText::shown(path));
+            if (!parsed.missing.contains(path))
+                parsed.missing << path;
             continue;
         }
         parsed.paths << path;
@@ -55,10 +79,30 @@ Parsed parse(const QStringList &arguments, const QString &workingFolder)
 
 QStringList forHandOff(const Parsed &parsed)
 {
-    QStringList list = parsed.paths;
+    // The hand-off is text: a path holding a byte that is not UTF-8 goes as a file URL, which
+    // carries its bytes. A missing path goes too, for the running program to say so.
+    QStringList list;
+    for (const QString &path : parsed.paths + parsed.missing)
+        list << (PathText::hasKeptBytes(path) ? PathText::fileUrl(path).toString(QUrl::FullyEncoded) : path);
     for (const QUrl &url : parsed.urls)
         list << url.toString(QUrl::FullyEncoded);
     return list;
+}
+
+std::optional<MissingNotice> missingNotice(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return std::nullopt;
+    const QString first = PathText::shown(missing.first());
+    const QString name = first.section(QLatin1Char('/'), -1);
+    if (missing.size() == 1)
+        return MissingNotice{QCoreApplication::translate("LaunchArguments", "Couldn't open “%1”").arg(name),
+                             QCoreApplication::translate("LaunchArguments", "There is nothing at “%1”.").arg(first)};
+    const QString title = QCoreApplication::translate("LaunchArguments", "Couldn't open %1 items").arg(missing.size());
+    if (missing.size() == 2)
+        return MissingNotice{title, QCoreApplication::translate("LaunchArguments", "There is nothing at “%1” nor at one more place asked for.").arg(first)};
+    return MissingNotice{title, QCoreApplication::translate("LaunchArguments", "There is nothing at “%1” nor at %2 more places asked for.")
+                                    .arg(first, QString::number(missing.size() - 1))};
 }
 
 HandOffEnd afterHandOff(qsizetype handed, const QStringList &leftOut)

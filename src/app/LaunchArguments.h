@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,12 +14,16 @@
 namespace LaunchArguments {
 
 struct Parsed {
-    QStringList paths; // existing files and folders, absolute and cleaned
-    QList<QUrl> urls;  // URLs of the quendo scheme, to go through URL intake
+    QStringList paths;   // existing files and folders, absolute and cleaned
+    QList<QUrl> urls;    // URLs of the quendo scheme, to go through URL intake
+    QStringList missing; // paths asked for where nothing is, absolute and cleaned
     bool operator==(const Parsed &) const = default;
 };
 
-// Options ("-…") are skipped; "file:" URLs become paths; paths that do not exist are left out.
+// The arguments of a launch as their bytes give them (a byte of a name that is not UTF-8 is
+// kept, see PathText), the program's name left out.
+QStringList fromArgv(int argc, const char *const *argv);
+// Options ("-…") are skipped; "file:" URLs become paths; paths where nothing is go to `missing`.
 Parsed parse(const QStringList &arguments, const QString &workingFolder);
 // The list handed to the running program (each item absolute, so it needs no working folder).
 QStringList forHandOff(const Parsed &parsed);
@@ -29,5 +36,15 @@ struct HandOffEnd {
     QString message; // empty: nothing to say
 };
 HandOffEnd afterHandOff(qsizetype handed, const QStringList &leftOut);
+
+// What the window says of paths asked for where nothing is: a title and a sentence.
+struct MissingNotice {
+    QString title;
+    QString message;
+};
+std::optional<MissingNotice> missingNotice(const QStringList &missing);
+// Whether something is at `path` (by its bytes), and whether it is a folder.
+bool exists(const QString &path);
+bool isFolder(const QString &path);
 
 }

@@ -2,8 +2,10 @@
 
 #include "browser/panes/StoreLookups.h"
 #include "platform/PlatformWords.h"
+#include "platform/Trash.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace WindowTitles {
@@ -64,6 +66,9 @@ QString displayName(const QString &path)
     QString clean = path;
     while (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
         clean.chop(1);
+    // A trash's files folder is the Trash to the user, never "files".
+    if (Trash::filesFolderHolding(clean) == QDir::cleanPath(clean))
+        return tr("Trash", "the Trash, as a window's title");
     return QFileInfo(clean).fileName();
 }
 

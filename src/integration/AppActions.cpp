@@ -165,6 +165,14 @@ ActionOutcome AppActions::openSmartClean()
     return std::nullopt;
 }
 
+ActionOutcome AppActions::showShelf()
+{
+    if (ActionOutcome closed = gate())
+        return closed;
+    ShelfModel::shared().show(ShelfModel::Opening::shortcut);
+    return std::nullopt;
+}
+
 AppActions::Added AppActions::addLink(const QString &url, const QString &collection)
 {
     if (ActionOutcome closed = gate())

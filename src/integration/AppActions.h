@@ -23,7 +23,7 @@ using ActionOutcome = std::optional<ActionRefusal>;
 
 // What other programs may ask of Quendo (over the bus, and the desktop's search when a
 // result is picked): open a workspace, a collection, a saved link or a folder, save a link,
-// start a new workspace, open Smart Clean. Every input is checked before anything happens:
+// start a new workspace, show the Drop Shelf, open Smart Clean. Every input is checked before anything happens:
 // ids must name an existing item, links must be http or https with a host, folders must be
 // absolute paths of existing folders (looked at on a worker), and nothing runs before the
 // welcome is finished. The work goes to the main window through the shared request
@@ -51,6 +51,9 @@ public:
     ActionOutcome newWorkspace();
     // Refused as not available while the program has no Smart Clean.
     ActionOutcome openSmartClean();
+    // Shows the Drop Shelf as its shortcut does: only while it is switched on in the settings
+    // and not already shown; otherwise nothing happens, and the answer is plain either way.
+    ActionOutcome showShelf();
     // Saves a link (into a collection when `collection` is not empty). The answer is the
     // sentence to show: saved, already saved, or not a web link. As hand-offs are delivered,
     // at most LinkIntake::kMaxLinks links are taken in any spell of LinkHandOffs::kSpacing

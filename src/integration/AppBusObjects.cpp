@@ -64,6 +64,11 @@ void ActionsBus::OpenSmartClean()
     answer(m_actions.openSmartClean());
 }
 
+void ActionsBus::ShowShelf()
+{
+    answer(m_actions.showShelf());
+}
+
 void ActionsBus::OpenFolder(const QString &path)
 {
     if (!calledFromDBus()) {

@@ -26,6 +26,7 @@ public Q_SLOTS:
     Q_SCRIPTABLE void NewWorkspace();
     Q_SCRIPTABLE void OpenFolder(const QString &path);
     Q_SCRIPTABLE void OpenSmartClean();
+    Q_SCRIPTABLE void ShowShelf();
 
 private:
     void answer(const ActionOutcome &outcome);

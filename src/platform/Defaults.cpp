@@ -127,8 +127,15 @@ QVariant decode(const QJsonValue &value, bool &faithful)
     case QJsonValue::Object: {
         const QJsonObject object = value.toObject();
         if (object.size() == 1) {
-            if (object.contains(kDataTag) && object.value(kDataTag).isString())
-                return QByteArray::fromBase64(object.value(kDataTag).toString().toLatin1());
+            if (object.contains(kDataTag) && object.value(kDataTag).isString()) {
+                // Only the text this program writes reads as data; any other text would be
+                // changed by decoding and encoding it again, so it is kept as read.
+                const QString text = object.value(kDataTag).toString();
+                const auto data = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                if (!data || QString::fromLatin1(data.decoded.toBase64()) != text)
+                    faithful = false;
+                return data.decoded;
+            }
             if (object.contains(kDoubleTag) && object.value(kDoubleTag).isDouble())
                 return object.value(kDoubleTag).toDouble();
             if (object.contains(kIntegerTag) && object.value(kIntegerTag).isString()) {

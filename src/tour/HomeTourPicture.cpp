@@ -35,6 +35,16 @@ std::optional<StepMark> stepMark(double t)
     return StepMark{index, captions().at(index - 1), std::max(0.4, starts[index - 1])};
 }
 
+std::optional<int> chipCount(QuickSwitchItem::Chip chip)
+{
+    using Chip = QuickSwitchItem::Chip;
+    static constexpr std::pair<Chip, int> counts[] = {{Chip::all, 6}, {Chip::folders, 2}, {Chip::documents, 3}, {Chip::images, 1}};
+    for (const auto &[kind, count] : counts)
+        if (kind == chip)
+            return count;
+    return std::nullopt;
+}
+
 double typingEnd()
 {
     return searchWord().size() * 0.14 + 0.9;

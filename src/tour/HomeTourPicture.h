@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browser/search/QuickSwitchItem.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,10 @@ struct StepMark {
 };
 // None before 0.4 s, then step 1, 2 (from 3.6 s) and 3 (from 6.6 s).
 std::optional<StepMark> stepMark(double t);
+
+// The made-up count of a kind chip in the results (all 6, folders 2, documents 3, images 1);
+// none for the other kinds.
+std::optional<int> chipCount(QuickSwitchItem::Chip chip);
 
 // The end of typing: n · 0.14 + 0.9 for a word of n characters.
 double typingEnd();

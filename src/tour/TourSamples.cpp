@@ -2,6 +2,9 @@
 
 #include "tour/WorkspacesDemo.h"
 
+#include "platform/Clock.h"
+#include "platform/PlatformWords.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -34,7 +37,7 @@ const QList<CleanSuggestion> &cleanSuggestions()
 {
     static const QList<CleanSuggestion> list{
         {CleanKind::developerCaches, tr("Developer caches"),
-         {{QStringLiteral("DerivedData"), 4'200'000'000}, {QStringLiteral("npm cache"), 1'600'000'000},
+         {{QStringLiteral("ccache"), 4'200'000'000}, {QStringLiteral("npm cache"), 1'600'000'000},
           {QStringLiteral("pip cache"), 900'000'000}}},
         {CleanKind::installers, tr("Installers"),
          {{QStringLiteral("Figma-124.0.AppImage"), 412'000'000}, {QStringLiteral("zoom_amd64.deb"), 96'000'000}}},
@@ -98,32 +101,83 @@ qint64 usageCodex()
     return sum;
 }
 
+QDateTime usageNow()
+{
+    static const QDateTime now = Clock::shared().now();
+    return now;
+}
+
+const QList<UsageSlot> &usageSlots()
+{
+    static const QList<UsageSlot> slots = [] {
+        QList<UsageSlot> list;
+        const QDateTime now = usageNow().toLocalTime();
+        const QDateTime today = now.date().startOfDay();
+        for (int i = 0; i < 7; ++i) {
+            const UsageDay &day = usageDays().at(std::size_t(i));
+            UsageSlot slot;
+            const QDate date = now.date().addDays(i - 6);
+            slot.start = date.isValid() ? date.startOfDay() : today;
+            const QDate next = slot.start.date().addDays(1);
+            slot.end = next.isValid() ? next.startOfDay() : slot.start;
+            slot.tokens = {{UsageSource::claude, day.claude}, {UsageSource::codex, day.codex}};
+            slot.dollars = 0.5;
+            list.append(slot);
+        }
+        return list;
+    }();
+    return slots;
+}
+
+const QList<LocalServer> &localServers()
+{
+    static const QList<LocalServer> servers{
+        {5173, QStringLiteral("vite"), QStringLiteral("landing-page"), tr("running 25 min")},
+        {3000, QStringLiteral("next dev"), QStringLiteral("dashboard"), tr("running 2 h")},
+        {11434, QStringLiteral("ollama serve"), std::nullopt, std::nullopt},
+    };
+    return servers;
+}
+
+const QList<AgentProject> &agentProjects()
+{
+    using A = AgentKind;
+    static const QList<AgentProject> projects{
+        {PlatformWords::adapt(tr("Your Mac")), tr("What every project gets"), {A::claude, A::codex}, tr("2 files · 1 MCP"),
+         std::nullopt, true},
+        {QStringLiteral("web-app"), QStringLiteral("~/Code/web-app · main"), {A::claude, A::cursor},
+         tr("4 files · 2 MCP · 1.2M tokens"), std::nullopt, false},
+        {QStringLiteral("landing-page"), QStringLiteral("~/Code/landing-page · main"), {A::claude, A::cursor},
+         tr("3 files · 1 MCP · 2.1M tokens"), 5173, false},
+        {QStringLiteral("dashboard"), QStringLiteral("~/Code/dashboard · develop"), {A::codex, A::copilot},
+         tr("2 files · 1 MCP"), 3000, false},
+    };
+    return projects;
+}
+
+const QList<McpCard> &mcpCards()
+{
+    using A = AgentKind;
+    static const QString everywhere = tr("everywhere");
+    static const QString inLanding = tr("in landing-page");
+    static const QList<McpCard> cards{
+        {QStringLiteral("github"), true, QStringLiteral("https://api.githubcopilot.com/mcp/"),
+         {{A::claude, everywhere}, {A::codex, everywhere}, {A::cursor, everywhere}}},
+        {QStringLiteral("playwright"), false, QStringLiteral("npx @playwright/mcp@latest"),
+         {{A::claude, inLanding}, {A::cursor, inLanding}}},
+        {QStringLiteral("sentry"), false, QStringLiteral("uvx mcp-server-sentry"), {{A::codex, everywhere}}},
+    };
+    return cards;
+}
+
 QString toolName(PackageTool tool)
 {
-    switch (tool) {
-    case PackageTool::homebrew: return QStringLiteral("Homebrew");
-    case PackageTool::npm: return QStringLiteral("npm");
-    case PackageTool::pip: return QStringLiteral("pip");
-    case PackageTool::pipx: return QStringLiteral("pipx");
-    case PackageTool::cargo: return QStringLiteral("Cargo");
-    case PackageTool::gem: return QStringLiteral("RubyGems");
-    case PackageTool::go: return QStringLiteral("Go");
-    }
-    return {};
+    return PackageTools::title(tool);
 }
 
 quint32 toolColour(PackageTool tool)
 {
-    switch (tool) {
-    case PackageTool::homebrew: return 0xD9922E;
-    case PackageTool::npm: return 0xCF4A43;
-    case PackageTool::pip: return 0x3B7BBF;
-    case PackageTool::pipx: return 0x5C8FD3;
-    case PackageTool::cargo: return 0xC27A4A;
-    case PackageTool::gem: return 0xBD3A55;
-    case PackageTool::go: return 0x2AA3C2;
-    }
-    return 0;
+    return PackageTools::colour(tool);
 }
 
 const QList<ToolTotal> &toolTotals()
@@ -192,6 +246,17 @@ QString reasonText(Reason reason, const QStringList &names)
     return {};
 }
 
+ReasonColours reasonColours(Reason reason)
+{
+    switch (reason) {
+    case Reason::askedFor:
+    case Reason::app: return {0xECE8FC, 0x3A3270, 0x4B37B8, 0xD9D0FF};
+    case Reason::leftBehind: return {0xFCE8D2, 0x4D3418, 0x8A4300, 0xFFC27A};
+    case Reason::cameWith: break;
+    }
+    return {0xEBEBEF, 0x3C3C43, 0x45454C, 0xD8D8DE};
+}
+
 double sizeBarWidth(qint64 size, qint64 largest)
 {
     const double scale = largest > 0 ? double(largest) : 1.0;
@@ -215,7 +280,7 @@ const std::array<WsContents, kWorkspaceContentCount> &workspaceContents()
                  {s("Shibuya.heic"), pictures + dot + s("2.7 MB"), s("building.2.fill"), 168, 0x2B2E6B, 0xE0679A}},
                 {{s("Flight tickets.pdf"), s("pdf"), downloads + dot + yesterday, s("420 KB")},
                  {s("Hotel booking.pdf"), s("pdf"), downloads + dot + threeDays, s("310 KB")},
-                 {s("Itinerary.pages"), s("pages"), documents + dot + lastWeek, s("2.4 MB")}},
+                 {s("Itinerary.odt"), s("odt"), documents + dot + lastWeek, s("2.4 MB")}},
                 {{s("Hotel in Kyoto"), s("stays.example.com"), yesterday, s("B"), 0x1F4FA8},
                  {s("Japan Rail Pass"), s("railpass.example.jp"), lastWeek, s("J"), 0xC42F25}}};
         c[1] = {{{s("Cover letters"), documents, s("doc"), 12, s("3 MB")},
@@ -235,7 +300,7 @@ const std::array<WsContents, kWorkspaceContentCount> &workspaceContents()
                  {s("Invoice scan.png"), documents + dot + s("1.9 MB"), s("doc.richtext.fill"), 236, 0xDDE6F0, 0x6B7280}},
                 {{s("Payslip March.pdf"), s("pdf"), downloads + dot + lastWeek, s("120 KB")},
                  {s("Tax return 2024.pdf"), s("pdf"), documents + dot + threeWeeks, s("1.1 MB")},
-                 {s("Expenses.numbers"), s("numbers"), documents + dot + yesterday, s("640 KB")}},
+                 {s("Expenses.ods"), s("ods"), documents + dot + yesterday, s("640 KB")}},
                 {{s("Self Assessment checklist"), s("tax.example.gov"), lastWeek, s("G"), 0x1D1D1F},
                  {s("Filing deadlines"), s("filing.example.com"), yesterday, s("T"), 0x1E8E3E}}};
         return c;

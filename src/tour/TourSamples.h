@@ -1,11 +1,16 @@
 #pragma once
 
+#include "tools/agents/AgentKind.h"
+#include "tools/usage/Usage.h"
+#include "tools/packages/PackageTool.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 // The made-up data the tour's pictures show. Nothing here reads the user's files.
 namespace TourSamples {
@@ -40,8 +45,41 @@ qint64 usageTotal();
 qint64 usageClaude();
 qint64 usageCodex();
 
-// The Installed page.
-enum class PackageTool { homebrew, npm, pip, pipx, cargo, gem, go };
+// The week of usage as the usage card's bars take it: one slot a day ending today, from the
+// clock's day at first use, kept for the run.
+QDateTime usageNow();
+const QList<UsageSlot> &usageSlots();
+
+// The servers on localhost, the projects and the MCP servers of the AI Agents page.
+struct LocalServer {
+    int port = 0;
+    QString label;
+    std::optional<QString> project;
+    std::optional<QString> detail;
+};
+const QList<LocalServer> &localServers();
+struct AgentProject {
+    QString name, line;
+    QList<AgentKind> agents;
+    QString stats;
+    std::optional<int> port;
+    bool home = false;
+};
+const QList<AgentProject> &agentProjects();
+struct McpUser {
+    AgentKind agent;
+    QString place;
+};
+struct McpCard {
+    QString name;
+    bool online = false;
+    QString how;
+    QList<McpUser> users;
+};
+const QList<McpCard> &mcpCards();
+
+// The Installed page, with the Installed page's own tools, names and colours.
+using PackageTool = ::PackageTool;
 QString toolName(PackageTool tool);
 quint32 toolColour(PackageTool tool);
 struct ToolTotal {
@@ -66,6 +104,11 @@ const QList<PackageRow> &packageRows();
 // The reason chip: "You installed it", "App", "Left behind", "Came with X", "Came with X + n"
 // and, with no names at all, "Came with others".
 QString reasonText(Reason reason, const QStringList &names);
+// The reason chip's fill and text, light and dark (0xRRGGBB).
+struct ReasonColours {
+    quint32 fillLight, fillDark, textLight, textDark;
+};
+ReasonColours reasonColours(Reason reason);
 // Width of a size bar (track 56 points) for a row of `size` among rows whose largest is `largest`.
 double sizeBarWidth(qint64 size, qint64 largest);
 

@@ -2,7 +2,7 @@
 
 #include "platform/Symbols.h"
 #include "welcome/LetterReveal.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 #include "welcome/TurnTimeline.h"
 
 #include <QCoreApplication>

@@ -4,10 +4,12 @@
 #include "app/ContentState.h"
 #include "app/FileCommands.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/menus/MenuEntry.h"
 #include "browser/model/InstalledFeatures.h"
 #include "browser/panes/SavedLayouts.h"
 #include "browser/panes/StoreLookups.h"
 #include "platform/Defaults.h"
+#include "platform/PlatformWords.h"
 #include "settings/AppSettings.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,22 @@ TEST_F(FileCommandsTest, CommandsThatShowAFeatureStayGreyedOutUntilTheFeatureIsI
     EXPECT_TRUE(commands().command(A::swapPanes).isDisabled) << "two panes but no grid to show them";
     InstalledFeatures::install(F::paneGrid);
     EXPECT_FALSE(commands().command(A::swapPanes).isDisabled);
+}
+
+// The File menu says what the item menu says, in this platform's words.
+TEST_F(FileCommandsTest, TheFileMenuNamesCommandsAsTheItemMenuDoes)
+{
+    const struct {
+        A action;
+        MenuEntry entry;
+    } rows[] = {
+        {A::makeAlias, MenuEntry::makeAlias},
+    };
+    for (const auto &row : rows) {
+        const QString title = commands().command(row.action).title;
+        EXPECT_EQ(title, MenuEntries::title(row.entry));
+        EXPECT_EQ(title, PlatformWords::adapt(title)) << "another platform's word: " << qPrintable(title);
+    }
 }
 
 TEST_F(FileCommandsTest, HomeAndSmartCleanStayGreyedOutWithoutTheirPages)

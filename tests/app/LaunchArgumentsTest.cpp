@@ -1,3 +1,4 @@
+#include "support/ByteNames.h"
 #include "support/TempHome.h"
 
 #include "app/LaunchArguments.h"
@@ -81,5 +82,68 @@ TEST(LaunchArguments, ALaunchWhoseItemsWereLeftOutOfTheHandOffSaysSoAndFails)
         for (const QString &words : row.said)
             EXPECT_TRUE(end.message.contains(words)) << qPrintable(end.message);
         EXPECT_LT(end.message.size(), 600); // a cut copy of what was left out
+    }
+}
+
+// A folder named at launch by bytes that are not UTF-8 is that folder, never its look-alike
+// whose name holds U+FFFD, on the first launch and through a hand-off; a place where nothing
+// is is told apart.
+TEST(LaunchArguments, APathKeepsItsBytesFromArgvThroughTheHandOff)
+{
+    TempHome home;
+    const QString work = home.folder(QStringLiteral("W"));
+    const QString odd = ByteNames::folder(work, "bad\xff" "dir");
+    const QString lookAlike = ByteNames::folder(work, "bad\xef\xbf\xbd" "dir");
+    const QString oddFile = ByteNames::file(work, ByteNames::oddName());
+    ASSERT_NE(odd, lookAlike);
+    const struct {
+        QByteArray argument; // as the shell gives it
+        QStringList paths;
+        QStringList missing;
+    } cases[] = {
+        {"bad\xff" "dir", {odd}, {}},
+        {PathText::encode(work) + "/bad\xff" "dir/", {odd}, {}},
+        {ByteNames::oddName(), {oddFile}, {}},
+        {PathText::fileUrl(odd).toEncoded(), {odd}, {}},
+        {"lvl\xe9/sub", {}, {PathText::decode(PathText::encode(work) + "/lvl\xe9/sub")}},
+        {"gone", {}, {work + QStringLiteral("/gone")}},
+    };
+    for (const auto &row : cases) {
+        const char *argv[] = {"quendo", row.argument.constData()};
+        const QStringList arguments = LaunchArguments::fromArgv(2, argv);
+        ASSERT_EQ(arguments.size(), 1);
+        const LaunchArguments::Parsed parsed = LaunchArguments::parse(arguments, work);
+        EXPECT_EQ(parsed.paths, row.paths) << row.argument.constData();
+        EXPECT_EQ(parsed.missing, row.missing) << row.argument.constData();
+        // The hand-off is text: what arrives names the same places.
+        const QStringList handed = LaunchArguments::forHandOff(parsed);
+        for (const QString &each : handed)
+            EXPECT_FALSE(PathText::hasKeptBytes(each)) << "a kept byte in text loses itself in the hand-off";
+        EXPECT_EQ(LaunchArguments::parse(handed, QStringLiteral("/")), parsed) << row.argument.constData();
+    }
+    EXPECT_TRUE(LaunchArguments::isFolder(odd));
+    EXPECT_FALSE(LaunchArguments::isFolder(oddFile));
+}
+
+TEST(LaunchArguments, PlacesWhereNothingIsAreSaidByNameAndCount)
+{
+    EXPECT_FALSE(LaunchArguments::missingNotice({}));
+    const struct {
+        QStringList missing;
+        QString title;
+        QString message;
+    } cases[] = {
+        {{QStringLiteral("/w/lvl") + QChar(0xdce9) + QStringLiteral("/sub")}, QStringLiteral("Couldn't open “sub”"),
+         QStringLiteral("There is nothing at “/w/lvl\uFFFD/sub”.")},
+        {{QStringLiteral("/a/%2x"), QStringLiteral("/b")}, QStringLiteral("Couldn't open 2 items"),
+         QStringLiteral("There is nothing at “/a/%2x” nor at one more place asked for.")},
+        {{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")}, QStringLiteral("Couldn't open 3 items"),
+         QStringLiteral("There is nothing at “/a” nor at 2 more places asked for.")},
+    };
+    for (const auto &row : cases) {
+        const auto notice = LaunchArguments::missingNotice(row.missing);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, row.title);
+        EXPECT_EQ(notice->message, row.message);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using K = PanesPage::Kind;
@@ -98,6 +100,19 @@ TEST_F(WindowTitlesTest, AFolderIsNamedAsTheFileManagerShowsIt)
 {
     EXPECT_EQ(WindowTitles::windowTitle(folder(QStringLiteral("/"))), QStringLiteral("/"));
     EXPECT_EQ(WindowTitles::windowTitle(folder(QStringLiteral("/home/u/Projects/"))), QStringLiteral("Projects"));
+    // A trash's files folder is the Trash; what lies in it keeps its own name.
+    const struct {
+        QString path;
+        QString title;
+    } trash[] = {
+        {home.path(QStringLiteral(".local/share/Trash/files")), QStringLiteral("Trash")},
+        {home.path(QStringLiteral(".local/share/Trash/files/")), QStringLiteral("Trash")},
+        {home.path(QStringLiteral(".local/share/Trash/files/Taxes")), QStringLiteral("Taxes")},
+        {QStringLiteral("/media/u/Stick/.Trash-%1/files").arg(::getuid()), QStringLiteral("Trash")},
+        {home.path(QStringLiteral("Projects/files")), QStringLiteral("files")},
+    };
+    for (const auto &row : trash)
+        EXPECT_EQ(WindowTitles::windowTitle(folder(row.path)), row.title) << qPrintable(row.path);
     EXPECT_EQ(WindowTitles::searchPrompt(folder()), QStringLiteral("Filter this folder"));
 }
 

@@ -6,6 +6,7 @@
 #include "bookmarks/LinkInbox.h"
 #include "integration/AppActions.h"
 #include "platform/AppBus.h"
+#include "settings/AppSettings.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ TEST_F(AppActionsTest, NothingRunsBeforeTheWelcomeIsFinished)
     EXPECT_EQ(error(actions.openLink(link.toString())), AppBus::kRefused);
     EXPECT_EQ(error(actions.newWorkspace()), AppBus::kRefused);
     EXPECT_EQ(error(actions.openSmartClean()), AppBus::kRefused);
+    EXPECT_EQ(error(actions.showShelf()), AppBus::kRefused);
+    EXPECT_FALSE(ShelfModel::shared().isShown());
     EXPECT_EQ(error(actions.addLink(QStringLiteral("https://new.example"), {}).refusal), AppBus::kRefused);
     EXPECT_EQ(error(openFolder(actions, home.path())), AppBus::kRefused);
     EXPECT_EQ(bookmarks->links().size(), 1);
@@ -118,6 +121,25 @@ TEST_F(AppActionsTest, SmartCleanIsNotAvailableWhileTheProgramHasNone)
     // Without the hook at all, the same.
     AppActions bare(*workspaces, *bookmarks, {[] { return true; }, {}, {}, {}});
     EXPECT_EQ(error(bare.openSmartClean()), AppBus::kRefused);
+}
+
+// The shelf shows as by its shortcut: only while switched on, once, with a plain answer.
+TEST_F(AppActionsTest, ShowShelfShowsItOnlyWhileItIsSwitchedOn)
+{
+    AppActions actions = makeActions();
+    ShelfModel &shelf = ShelfModel::shared();
+    shelf.hide();
+    const struct {
+        bool enabled;
+        bool shown;
+    } cases[] = {{false, false}, {true, true}, {true, true}};
+    for (const auto &row : cases) {
+        AppSettings::shared().setShelfEnabled(row.enabled);
+        EXPECT_EQ(actions.showShelf(), std::nullopt) << "a plain answer either way";
+        EXPECT_EQ(shelf.isShown(), row.shown) << row.enabled;
+    }
+    EXPECT_EQ(windowsShown, 0) << "the shelf is not the main window";
+    shelf.hide();
 }
 
 TEST_F(AppActionsTest, AddLinkTakesABurstAsHandOffsDo)

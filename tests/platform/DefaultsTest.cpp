@@ -192,6 +192,9 @@ TEST_F(DefaultsTest, ValuesItCannotHoldAreWrittenBackExactlyAsRead)
         {"beyondDouble", "9007199254740993"},
         {"hugeTagged", R"({"$int": "99999999999999999999"})"},
         {"listWithHuge", "[1, 18446744073709551616]"},
+        {"notBase64", R"({"$data": "@@@ not base64 ###"})"},
+        {"unpaddedBase64", R"({"$data": "aGk"})"},
+        {"dataInAList", R"([{"$data": "é"}])"},
     };
     QByteArray file = R"({"theme": "dark")";
     for (const auto &[key, text] : kept)

@@ -10,6 +10,7 @@
 
 #include "TempHome.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,30 @@ TEST_P(StoresKeepEverything, AnOversizedTextIsCutOrRefusedWhenReadAndTheValueKep
     EXPECT_GE(store().count(*object), 1) << "the other records are read";
     store().change(*object, home);
     EXPECT_EQ(defaults.data(store().keptAsideKey(*object)), value);
+}
+
+// Data tags this program never writes (not base64, or not in the form it writes) are
+// kept aside exactly as they stand in the file.
+TEST_P(StoresKeepEverything, ADataTagThatIsNotOursIsKeptAsideAsItsText)
+{
+    const QByteArray texts[] = {R"({"$data": "@@@ not base64 ###"})", R"({"$data": "aGk"})"};
+    for (const QByteArray &text : texts) {
+        const QString file = home.path(QStringLiteral("tagged.json"));
+        QFile::remove(file);
+        home.file(QStringLiteral("tagged.json"), "{\"" + store().key.toUtf8() + "\": " + text + "}");
+        QString aside;
+        {
+            Defaults tagged(file);
+            auto object = store().make(tagged, home);
+            store().change(*object, home);
+            aside = store().keptAsideKey(*object);
+            ASSERT_FALSE(aside.isEmpty()) << text.constData();
+        }
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.contains(QByteArray("\"" + aside.toUtf8() + "\": " + text))) << bytes.constData();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoresKeepEverything, ::testing::Range(0, 4),

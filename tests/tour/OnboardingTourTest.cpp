@@ -11,7 +11,7 @@
 #include "settings/ThemePalette.h"
 #include "tour/TourPage.h"
 #include "tour/WorkspacesDemo.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 
 #include <QFontDatabase>
 #include <QtMath>

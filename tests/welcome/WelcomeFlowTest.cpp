@@ -8,7 +8,7 @@
 #include "welcome/LetterReveal.h"
 #include "welcome/MakeYoursSnapshot.h"
 #include "welcome/TurnFrame.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/TurnPictures.h"
 #include "welcome/TurnTimeline.h"
 #include "welcome/WelcomeFlow.h"
 
@@ -329,6 +329,42 @@ TEST(WelcomeFlowTest, ThePlainAndTidiedWindowsAtKnownPixels)
     const QRectF page = TurnPictures::downloadsWindowPicture().pageArea();
     const QPoint button(int(page.left() + 872 + 30), int(page.top() + 1 + 601 - 18 - 16));
     EXPECT_EQ(QColor(tidied.pixel(button)), WindowPictureColours::of(false).accent);
+}
+
+// Every drawn window has this desktop's window buttons: plain glyphs at the right, never the
+// other platform's red, yellow and green lights.
+TEST(WelcomeFlowTest, DrawnWindowsHaveThisDesktopsWindowButtons)
+{
+    TempHome home;
+    const auto lights = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                for (const QRgb light : {QRgb(0xFF5F57), QRgb(0xFEBC2E), QRgb(0x28C840)})
+                    if (std::abs(c.red() - qRed(light)) + std::abs(c.green() - qGreen(light)) + std::abs(c.blue() - qBlue(light)) < 60)
+                        ++count;
+            }
+        }
+        return count;
+    };
+    for (const bool dark : {false, true}) {
+        for (const auto paint : {&TurnPictures::paintPlainWindow, &TurnPictures::paintDownloadsWindow}) {
+            QImage image(1360, 713, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paint(painter, dark);
+            painter.end();
+            EXPECT_EQ(lights(image), 0) << dark;
+            // The three glyphs stand at the right of the top bar, in the ink of its secondary texts.
+            int inked = 0;
+            const QColor bar(image.pixel(1360 - 10, 8));
+            for (int y = 18; y < 34; ++y)
+                for (int x = 1360 - 90; x < 1360 - 10; ++x)
+                    inked += QColor(image.pixel(x, y)) != bar ? 1 : 0;
+            EXPECT_GT(inked, 20) << dark;
+        }
+    }
 }
 
 TEST(WelcomeFlowTest, LettersRevealOneAfterAnother)

@@ -12,7 +12,6 @@
 #include "settings/AppSettings.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace BrowserWindows {
@@ -56,10 +55,10 @@ MainWindow *open(const QString &startFolder)
 {
     const QString folder = startFolder.isEmpty() ? ViewChoices::downloadsInUse() : startFolder;
     auto *window = new MainWindow(AppSettings::shared(), folder);
-    window->show();
     // Only a plain new window opens on Home: one opened for a folder shows that folder.
     if (!startFolder.isEmpty())
-        leaveHome(*window);
+        window->state().opensForFolder();
+    window->show();
     return window;
 }
 
@@ -97,7 +96,7 @@ QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int new
     // Something always shows of what was asked for, in a new window when there is none.
     const int most = std::clamp(reused + newWindows, 1, LaunchPlan::kMaxWindows);
     const LaunchPlan::Plan plan =
-        LaunchPlan::make(paths, [](const QString &path) { return QFileInfo(path).isDir(); }, most);
+        LaunchPlan::make(paths, [](const QString &path) { return LaunchArguments::isFolder(path); }, most);
     QList<MainWindow *> shown;
     for (const LaunchPlan::Window &place : plan.windows) {
         MainWindow *window = shown.isEmpty() && reuseFront && front() ? showMainWindow() : open(place.folder);
@@ -130,8 +129,16 @@ void takeArguments(const QStringList &arguments, const QString &workingFolder)
     const qsizetype before = all().size();
     showPaths(parsed.paths, true, LaunchPlan::kMaxWindows - (front() ? 1 : 0) - burst.opened);
     burst.opened += int(std::max<qsizetype>(0, all().size() - before));
-    if (parsed.paths.isEmpty() && (parsed.urls.isEmpty() || wantsWindow))
+    if (parsed.paths.isEmpty() && (parsed.urls.isEmpty() || wantsWindow || !parsed.missing.isEmpty()))
         showMainWindow(); // a plain launch brings a window forward, as reopening does
+    sayMissing(parsed.missing);
+}
+
+void sayMissing(const QStringList &missing)
+{
+    const std::optional<LaunchArguments::MissingNotice> notice = LaunchArguments::missingNotice(missing);
+    if (MainWindow *window = front(); notice && window)
+        window->state().active()->setAlertMessage(notice->message, notice->title);
 }
 
 }

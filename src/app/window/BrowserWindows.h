@@ -39,7 +39,9 @@ QList<MainWindow *> showPaths(const QStringList &paths, bool reuseFront, int new
 constexpr double kHandOffBurstSeconds = 3.0;
 
 // Takes the arguments of a later launch: quendo: URLs go to URL intake; the paths are
-// shown by showPaths, the first group in the front window.
+// shown by showPaths, the first group in the front window; paths where nothing is are said.
 void takeArguments(const QStringList &arguments, const QString &workingFolder);
+// The front window says that nothing is at the paths a launch asked for (nothing if none).
+void sayMissing(const QStringList &missing);
 
 }

@@ -10,6 +10,7 @@
 #include "settings/ThemePalette.h"
 
 #include <QSplitter>
+#include <QThread>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -103,8 +104,17 @@ void ContentView::route()
     QWidget *next = makeDetail();
     m_detailStack->addWidget(next);
     m_detailStack->setCurrentWidget(next);
-    if (m_detail)
-        m_detail->deleteLater();
+    // The old page goes once no call of its own is under way (deleteLater). One replaced before
+    // the program's loop runs (the first window, opening on Home) would wait for the program's
+    // end that way, its hidden folder column answering its pane all along (its path bar ending
+    // the typing of the shown one): it goes at the loop's first turn.
+    if (m_detail) {
+        m_detail->hide();
+        if (QThread::currentThread()->loopLevel() > 0)
+            m_detail->deleteLater();
+        else
+            QMetaObject::invokeMethod(this, [old = m_detail] { delete old.data(); }, Qt::QueuedConnection);
+    }
     m_detail = next;
 }
 

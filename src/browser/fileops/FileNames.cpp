@@ -5,6 +5,7 @@
 #include "platform/PathText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -106,4 +107,20 @@ std::optional<QString> FileNames::nameProblem(const QString &name)
         //: A new name was refused: too long.
         return QCoreApplication::translate("FileNames", "That name is too long.");
     return std::nullopt;
+}
+
+int FileNames::makeFolders(const QString &path)
+{
+    QByteArray current;
+    for (const QByteArray &part : PathText::encode(QDir::cleanPath(path)).split('/')) {
+        if (part.isEmpty())
+            continue;
+        current += '/' + part;
+        if (::mkdir(current.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat status;
+    if (::stat(current.isEmpty() ? "/" : current.constData(), &status) != 0)
+        return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }

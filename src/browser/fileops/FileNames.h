@@ -27,6 +27,10 @@ QString freeName(const QString &folder, const QString &base, const QSet<QString>
 // The name split at its last "." (not a leading one): {"report", "pdf"}, {"notes", ""}.
 std::pair<QString, QString> splitExtension(const QString &fileName);
 
+// Makes the folder `path` and its missing parents, by their bytes; 0, or the errno of the
+// step that failed (ENOTDIR when something else than a folder stands there).
+int makeFolders(const QString &path);
+
 // Why a name cannot be given to an item (empty, ".", "..", "/" inside, NUL, 256 bytes
 // or more); none when it can.
 std::optional<QString> nameProblem(const QString &name);

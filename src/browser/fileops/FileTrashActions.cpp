@@ -1,8 +1,10 @@
 #include "browser/fileops/FileTrashActions.h"
 
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/OperationNames.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModel.h"
+#include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
 #include "platform/Trash.h"
@@ -10,9 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,7 +76,10 @@ FileTrashActions::FileTrashActions(DirectoryModel *pane)
 {
     setObjectName(QStringLiteral("FileTrashActions"));
     // A question about what the pane no longer shows is not left open.
-    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] { setQuestion(std::nullopt); });
+    connect(pane, &DirectoryModel::currentFolderChanged, this, [this] {
+        setQuestion(std::nullopt);
+        setHomeQuestion(std::nullopt);
+    });
 }
 
 FileTrashActions *FileTrashActions::of(DirectoryModel *pane)
@@ -154,6 +163,7 @@ void FileTrashActions::erase(const TrashQuestion &question)
     PaneTransfers::of(m_pane)->runFileWork(start, [question](const PaneTransfers::WorkProgress &report,
                                                      const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         QStringList stayed;
+        QStringList erased;
         int deleted = 0;
         const QStringList items = question.kind == TrashQuestion::Kind::emptyTrash ? Trash::itemsIn(question.paths.first())
                                                                                   : question.paths;
@@ -165,15 +175,19 @@ void FileTrashActions::erase(const TrashQuestion &question)
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
             const TreeRemover::Outcome outcome = Trash::erase(path);
-            if (outcome.whole())
+            if (outcome.whole()) {
                 ++deleted;
+                erased << path;
+            }
             else
                 stayed << trashStayedLine(path, outcome);
             ++progress.itemsDone;
         }
         if (question.kind == TrashQuestion::Kind::emptyTrash)
             Trash::dropOrphanInfos(question.paths.first()); // left without their items by other programs
-        return [question, stayed, deleted](DirectoryModel &pane) {
+        return [question, stayed, deleted, erased](DirectoryModel &pane) {
+            // What was deleted for good can no longer be put back by an undo.
+            PaneUndo::retireNeeding(erased);
             if (deleted > 0) {
                 pane.showToast(PaneToast::make(question.kind == TrashQuestion::Kind::emptyTrash && stayed.isEmpty()
                                                    ? actionsTr("Emptied the Trash", "Toast after Empty Trash")
@@ -192,7 +206,71 @@ void FileTrashActions::erase(const TrashQuestion &question)
     });
 }
 
+void FileTrashActions::setHomeQuestion(const std::optional<PutBackQuestion> &question)
+{
+    if (m_homeQuestion == question)
+        return;
+    m_homeQuestion = question;
+    Q_EMIT questionChanged();
+}
+
+QString PutBackQuestion::title() const
+{
+    return actionsTr("The folder %1 is gone", "Question after Put Back; the value is the folder's name")
+        .arg(OperationNames::quoted(OperationNames::nameOf(folder)));
+}
+
+QString PutBackQuestion::message(const QString &home) const
+{
+    QString place = PathText::shown(folder);
+    if (place.startsWith(home + QLatin1Char('/')))
+        place = QLatin1Char('~') + place.mid(home.size());
+    const QString from = items.size() == 1
+        ? actionsTr("%1 came from “%2”, which no longer exists.", "the values are the item's name and its old folder")
+              .arg(OperationNames::quoted(OperationNames::nameOf(Trash::originalPath(items.first()).isEmpty()
+                                                                     ? items.first()
+                                                                     : Trash::originalPath(items.first()))),
+                   place)
+        : actionsTr("%1 items came from “%2” and other folders that no longer exist.",
+                    "the values are how many items and the first one's old folder")
+              .arg(QString::number(items.size()), place);
+    return from + QLatin1Char(' ')
+        + (items.size() == 1 ? actionsTr("Make the folder again and put it back there, or choose another place for it.")
+                             : actionsTr("Make the folders again and put them back there, or choose another place for them."));
+}
+
+namespace {
+
+bool folderIsGone(const QString &path)
+{
+    struct stat status;
+    return ::stat(PathText::encode(path).constData(), &status) != 0 && errno == ENOENT;
+}
+
+QString parentOf(const QString &path)
+{
+    return path.left(std::max<qsizetype>(1, path.lastIndexOf(QLatin1Char('/'))));
+}
+
+}
+
 void FileTrashActions::putBack(const QStringList &paths)
+{
+    putBackBy(paths, false, {});
+}
+
+void FileTrashActions::putBackRemakingFolders(const QStringList &paths)
+{
+    putBackBy(paths, true, {});
+}
+
+void FileTrashActions::putBackInto(const QStringList &paths, const QString &folder)
+{
+    if (!folder.isEmpty())
+        putBackBy(paths, false, QDir::cleanPath(folder));
+}
+
+void FileTrashActions::putBackBy(const QStringList &paths, bool remakeFolders, const QString &into)
 {
     if (!m_pane)
         return;
@@ -202,14 +280,17 @@ void FileTrashActions::putBack(const QStringList &paths)
             items.append(QDir::cleanPath(path));
     if (items.isEmpty())
         return;
+    setHomeQuestion(std::nullopt);
     TransferStatus start;
     start.kind = TransferKind::move;
     start.progress.itemsTotal = int(items.size());
-    PaneTransfers::of(m_pane)->runFileWork(start, [items](const PaneTransfers::WorkProgress &report,
+    PaneTransfers::of(m_pane)->runFileWork(start, [items, remakeFolders, into](const PaneTransfers::WorkProgress &report,
                                                   const std::atomic_bool &cancelled) -> PaneTransfers::WorkDone {
         FileOperationRecord record;
         QStringList taken;
         QStringList failed;
+        QStringList homeless;
+        QSet<QString> trashes;
         TransferProgress progress;
         progress.itemsTotal = int(items.size());
         for (const QString &path : items) {
@@ -218,16 +299,40 @@ void FileTrashActions::putBack(const QStringList &paths)
             progress.currentName = PathText::shown(OperationNames::nameOf(path));
             report(progress);
             const QString original = Trash::originalPath(path);
-            const int error = original.isEmpty() ? ENOENT : Trash::putBack(path);
+            QString placed = original;
+            int error = 0;
+            if (!into.isEmpty()) {
+                // Out of the Trash into the chosen folder under its own name, never over anything.
+                placed = into + QLatin1Char('/') + OperationNames::nameOf(original.isEmpty() ? path : original);
+                error = ::renameat2(AT_FDCWD, PathText::encode(path).constData(), AT_FDCWD,
+                                    PathText::encode(placed).constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+                if (error == 0)
+                    trashes.insert(Trash::filesFolderHolding(path));
+            } else if (original.isEmpty()) {
+                error = ENOENT;
+            } else {
+                if (remakeFolders)
+                    error = FileNames::makeFolders(parentOf(original));
+                if (error == 0)
+                    error = Trash::putBack(path);
+                if (error == ENOENT && folderIsGone(parentOf(original))) {
+                    homeless << path;
+                    ++progress.itemsDone;
+                    continue;
+                }
+            }
             if (error == 0)
-                record.copies.append(original); // Undo moves it to the Trash again
+                record.copies.append(placed); // Undo moves it to the Trash again
             else if (error == EEXIST)
-                taken << OperationNames::quoted(OperationNames::nameOf(path));
+                taken << OperationNames::quoted(OperationNames::nameOf(placed));
             else
                 failed << QStringLiteral("%1 (%2)").arg(PathText::shown(OperationNames::nameOf(path)), QString::fromLocal8Bit(std::strerror(error)));
             ++progress.itemsDone;
         }
-        return [record, taken, failed](DirectoryModel &pane) {
+        // The items moved out by hand leave their infos behind.
+        for (const QString &files : std::as_const(trashes))
+            Trash::dropOrphanInfos(files);
+        return [record, taken, failed, homeless](DirectoryModel &pane) {
             if (!record.copies.isEmpty()) {
                 pane.registerUndo(record, actionsTr("Put Back", "Undo action name (Edit › Undo Put Back)"));
                 pane.showToast(PaneToast::make(
@@ -240,14 +345,23 @@ void FileTrashActions::putBack(const QStringList &paths)
             }
             QStringList lines;
             if (!taken.isEmpty())
-                lines << actionsTr("Something else is where these items were, so they stay in the Trash: %1.",
-                                 "Alert after Put Back; the value is the items' names")
-                             .arg(taken.join(QStringLiteral(", ")));
+                lines << (taken.size() == 1
+                              ? actionsTr("Something else is where %1 would go, so it stays in the Trash.",
+                                          "Alert after Put Back; the value is the item's name")
+                                    .arg(taken.first())
+                              : actionsTr("Something else is where these items would go, so they stay in the Trash: %1.",
+                                          "Alert after Put Back; the value is the items' names")
+                                    .arg(taken.join(QStringLiteral(", "))));
             if (!failed.isEmpty())
-                lines << actionsTr("These items couldn't be put back: %1", "Alert after Put Back; the value lists the items and why")
+                lines << (failed.size() == 1 ? actionsTr("This item couldn't be put back: %1")
+                                             : actionsTr("These items couldn't be put back: %1",
+                                                         "Alert after Put Back; the value lists the items and why"))
                              .arg(failed.join(QStringLiteral(", ")));
             if (!lines.isEmpty())
                 pane.setAlertMessage(lines.join(QLatin1Char('\n')));
+            else if (!homeless.isEmpty())
+                FileTrashActions::of(&pane)->setHomeQuestion(
+                    PutBackQuestion{QUuid::createUuid(), homeless, parentOf(Trash::originalPath(homeless.first()))});
             pane.reload(false);
         };
     });

@@ -28,6 +28,19 @@ struct TrashQuestion {
     friend bool operator==(const TrashQuestion &, const TrashQuestion &) = default;
 };
 
+// Put Back whose folder is gone: asked whether to make the folder again or choose another
+// place for the items.
+struct PutBackQuestion {
+    QUuid id;
+    QStringList items;   // in the Trash
+    QString folder;      // where the first came from, no longer there
+    // "The folder “Drafts” is gone"
+    QString title() const;
+    // "“d1.txt” came from “~/Documents/Drafts”, which no longer exists. …"
+    QString message(const QString &home) const;
+    friend bool operator==(const PutBackQuestion &, const PutBackQuestion &) = default;
+};
+
 // The Trash shown as a folder in a pane: Put Back and Delete Permanently of its items and
 // Empty Trash, each deletion only after its question (read by the pane's sheets) and on a
 // worker with the pane's strip. A Move to Trash of items already in the Trash is asked as
@@ -47,8 +60,15 @@ public:
     static bool canPutBack(const QSet<QString> &paths);
 
     // Puts the items back where they came from, as one action with Undo ("Put Back"; Undo
-    // moves them to the Trash again). Items whose place is taken stay, named in an alert.
+    // moves them to the Trash again). Items whose place is taken stay, named in an alert;
+    // items whose folder is gone stay, and the pane asks what to do (homeQuestion).
     void putBack(const QStringList &paths);
+    // Makes the gone folders again, then puts the items back (an answer to homeQuestion).
+    void putBackRemakingFolders(const QStringList &paths);
+    // Moves the items out of the Trash into `folder` instead, with Undo as Put Back.
+    void putBackInto(const QStringList &paths, const QString &folder);
+    const std::optional<PutBackQuestion> &homeQuestion() const { return m_homeQuestion; }
+    void setHomeQuestion(const std::optional<PutBackQuestion> &question);
 
     // Asks, then deletes the items for good.
     void askToDelete(const QStringList &paths);
@@ -67,7 +87,11 @@ private:
     explicit FileTrashActions(DirectoryModel *pane);
     void setQuestion(const std::optional<TrashQuestion> &question);
     void erase(const TrashQuestion &question);
+    // Runs `place` (the items' destinations, or why not) on a worker and registers the items
+    // put back as one Put Back.
+    void putBackBy(const QStringList &items, bool remakeFolders, const QString &into);
 
     QPointer<DirectoryModel> m_pane;
     std::optional<TrashQuestion> m_question;
+    std::optional<PutBackQuestion> m_homeQuestion;
 };

@@ -95,7 +95,11 @@ const QList<QList<MenuEntry>> &ContextMenuLayout::standardGroups()
 
 const QList<MenuEntry> &ContextMenuLayout::standardBar()
 {
-    static const QList<MenuEntry> bar = {E::rename, E::duplicate, E::copy, E::airDrop, E::moveToTrash};
+    static const QList<MenuEntry> bar = [] {
+        QList<MenuEntry> all = {E::rename, E::duplicate, E::copy, E::airDrop, E::moveToTrash};
+        all.removeIf([](MenuEntry entry) { return !MenuEntries::isOnThisSystem(entry); });
+        return all;
+    }();
     return bar;
 }
 
@@ -105,6 +109,13 @@ ContextMenuLayout ContextMenuLayout::standard()
     layout.groups = standardGroups();
     layout.bar = standardBar();
     return layout;
+}
+
+QList<MenuEntry> ContextMenuLayout::shownBar() const
+{
+    QList<MenuEntry> shown = bar;
+    shown.removeIf([](MenuEntry entry) { return !MenuEntries::isOnThisSystem(entry); });
+    return shown;
 }
 
 QList<QList<MenuEntry>> ContextMenuLayout::shownGroups() const
@@ -117,7 +128,7 @@ QList<QList<MenuEntry>> ContextMenuLayout::shownGroups() const
     for (const QList<MenuEntry> &group : groups) {
         QList<MenuEntry> kept;
         for (MenuEntry entry : group)
-            if (!leftOut.contains(entry))
+            if (!leftOut.contains(entry) && MenuEntries::isOnThisSystem(entry) && !MenuEntries::isAnotherHere(entry))
                 kept << entry;
         if (!kept.isEmpty())
             shown << kept;
@@ -161,7 +172,9 @@ ContextMenuLayout ContextMenuLayout::addToBar(MenuEntry entry, std::optional<Men
         return *this;
     QList<MenuEntry> without = bar;
     without.removeAll(entry);
-    if (without.size() >= barCapacity)
+    // What cannot show here takes no place on the bar.
+    without.removeIf([](MenuEntry each) { return !MenuEntries::isOnThisSystem(each); });
+    if (without.size() >= barCapacity || !MenuEntries::isOnThisSystem(entry))
         return *this;
     const qsizetype at = anchor ? without.indexOf(*anchor) : -1;
     if (at >= 0)

@@ -34,6 +34,8 @@ struct ContextMenuLayout {
     // The groups the menu shows: without hidden entries and, while the bar stands on top,
     // without the bar's entries; emptied groups dropped.
     QList<QList<MenuEntry>> shownGroups() const;
+    // The bar's entries that can show on this system, in order.
+    QList<MenuEntry> shownBar() const;
 
     // `entry` dragged onto `target` in the menu's groups.
     ContextMenuLayout move(MenuEntry entry, MenuEntry target) const;

@@ -174,7 +174,7 @@ bool applies(MenuEntry entry, DirectoryModel &pane, const QSet<QString> &paths, 
         return pane.otherPane() != nullptr;
     case E::airDrop:
     case E::share:
-        return false; // no such sharing services on this system
+        return MenuEntries::isOnThisSystem(entry);
     case E::symbol:
     case E::colour:
         return !folders.isEmpty();

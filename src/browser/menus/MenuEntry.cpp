@@ -121,4 +121,14 @@ bool fitsBar(MenuEntry entry)
     return row(entry).fitsBar;
 }
 
+bool isOnThisSystem(MenuEntry entry)
+{
+    return entry != MenuEntry::airDrop && entry != MenuEntry::share;
+}
+
+bool isAnotherHere(MenuEntry entry)
+{
+    return entry == MenuEntry::quickLook;
+}
+
 }

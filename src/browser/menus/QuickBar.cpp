@@ -52,7 +52,7 @@ namespace QuickBar {
 
 bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
 {
-    if (!MenuEntries::fitsBar(entry))
+    if (!MenuEntries::fitsBar(entry) || !MenuEntries::isOnThisSystem(entry))
         return false;
     // In the Trash only what acts on what lies there: nothing that makes items in it,
     // renames them (their Put Back goes by name) or trashes them again.
@@ -60,8 +60,6 @@ bool offers(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
         return entry == E::open || entry == E::peek || entry == E::quickLook || entry == E::copy
             || entry == E::showInFinder || entry == E::copyPath;
     switch (entry) {
-    case E::airDrop:
-        return false; // no AirDrop service on this system
     case E::symbol:
         return !pane.folderPaths(paths).isEmpty();
     case E::addToSidebar:
@@ -186,7 +184,7 @@ void perform(MenuEntry entry, const QSet<QString> &paths, DirectoryModel &pane)
 QList<MenuEntry> offered(const QSet<QString> &paths, DirectoryModel &pane)
 {
     QList<MenuEntry> entries;
-    for (MenuEntry entry : QuickActions::shared().layout().bar)
+    for (MenuEntry entry : QuickActions::shared().layout().shownBar())
         if (offers(entry, paths, pane))
             entries << entry;
     return entries;

@@ -312,6 +312,8 @@ public:
     QString renaming() const { return m_renaming; }
     std::optional<QString> renameProblem() const { return m_renameProblem; }
     bool renamesInPane() const { return m_renamesInPane; }
+    // Why `item` cannot be renamed (a greyed Rename says it); nothing when it can.
+    static std::optional<QString> renameRefusal(const FileItem &item);
     // Starts the in-place rename of `path`, or of the single selected item.
     void startRename(const QString &path = {}, bool inPane = false);
     void endRename();

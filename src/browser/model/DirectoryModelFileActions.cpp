@@ -3,6 +3,7 @@
 // Duplicate, and undoing any recorded operation.
 #include "browser/model/DirectoryModel.h"
 
+#include "browser/fileops/FileNames.h"
 #include "browser/fileops/FileTrashActions.h"
 #include "browser/fileops/PaneTransfers.h"
 #include "browser/model/DirectoryModelPrivate.h"
@@ -10,6 +11,7 @@
 #include "browser/model/PaneUndo.h"
 #include "platform/Counts.h"
 #include "platform/PathText.h"
+#include "platform/PlatformWords.h"
 #include "platform/UserDirs.h"
 
 #include <QDir>
@@ -27,18 +29,6 @@ QString displayName(const QString &path)
 {
     const QString name = PaneModel::fileName(path);
     return PathText::shown(name.isEmpty() ? path : name);
-}
-
-// Makes `path` with its missing parents; 0 or the errno of the step that failed.
-int makeFolders(const QString &path)
-{
-    QString current;
-    for (const QString &part : QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts)) {
-        current += u'/' + part;
-        if (::mkdir(PathText::encode(current).constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return QFileInfo(path).isDir() ? 0 : ENOTDIR;
 }
 
 } // namespace
@@ -201,9 +191,13 @@ void DirectoryModel::finishTidy(const FileOperationRecord &record, int skipped, 
 
 void DirectoryModel::createFolderAndOpen(const QString &path)
 {
-    const int error = makeFolders(path);
+    const int error = FileNames::makeFolders(path);
     if (error == 0) {
-        navigate(path, false);
+        // The folder this pane failed to show is listed now that it is there.
+        if (QDir::cleanPath(path) == QDir::cleanPath(m_currentFolder))
+            reload(false);
+        else
+            navigate(path, false);
         return;
     }
     setAlertMessage(tr("Couldn't create “%1”: %2",
@@ -228,6 +222,10 @@ void DirectoryModel::registerUndo(const FileOperationRecord &record, const QStri
     // The pane says what its undo did, or what it could not put back.
     entry->report = PaneUndoEntry::Report::pane;
     entry->reporter = this;
+    // A step that only moved items to the Trash needs them there to put them back.
+    if (record.moves.isEmpty() && record.createdFolders.isEmpty() && record.copies.isEmpty() && record.relock.isEmpty())
+        for (const FileMove &move : record.trashed)
+            entry->needs << move.to;
     QPointer<DirectoryModel> guard(this);
     entry->undo = [guard, record, name] {
         if (guard)
@@ -281,6 +279,17 @@ bool DirectoryModel::hasLastSymbolUndo() const
 
 // ---- Rename (the model's side) ----
 
+std::optional<QString> DirectoryModel::renameRefusal(const FileItem &item)
+{
+    if (item.category == FileCategory::downloading)
+        return tr("It can be renamed once it has finished downloading.");
+    if (FileTrashActions::isInTrash(item.path()))
+        return tr("Items in the Trash can't be renamed. Put it back first.");
+    if (UserDirs::isKeptInPlace(item.path()))
+        return PlatformWords::adapt(tr("macOS keeps this folder where it is, under its name."));
+    return std::nullopt;
+}
+
 void DirectoryModel::startRename(const QString &path, bool inPane)
 {
     if (!path.isEmpty())
@@ -288,12 +297,14 @@ void DirectoryModel::startRename(const QString &path, bool inPane)
     if (!m_state.isLoaded())
         return;
     const std::optional<FileItem> item = selectedItem();
-    if (!item || item->category == FileCategory::downloading)
+    if (!item)
         return;
     if (UserDirs::isKeptInPlace(item->path())) {
-        withoutProtectedFolders({item->path()});
+        withoutProtectedFolders({item->path()}); // says so
         return;
     }
+    if (renameRefusal(*item))
+        return;
     // Set before the announcement: views ask on it whether the field is theirs.
     m_renamesInPane = inPane;
     assign(m_renaming, item->path(), &DirectoryModel::renamingChanged);

@@ -1,6 +1,9 @@
 #include "browser/model/PaneUndo.h"
 
+#include <QDir>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +16,18 @@ struct Quiet {
     Quiet(const Quiet &) = delete;
     Quiet &operator=(const Quiet &) = delete;
 };
+
+// The steps with needed places, for retireNeeding.
+QList<std::weak_ptr<PaneUndoEntry>> &needingSteps()
+{
+    static QList<std::weak_ptr<PaneUndoEntry>> steps;
+    return steps;
+}
+
+bool liesIn(const QString &path, const QString &folder)
+{
+    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
+}
 
 QHash<const QUndoStack *, PaneUndo::Announcer> &announcers()
 {
@@ -182,7 +197,36 @@ void push(QUndoStack *stack, const std::shared_ptr<PaneUndoEntry> &entry)
     if (!stack)
         return;
     entry->stack = stack;
+    if (!entry->needs.isEmpty()) {
+        needingSteps().removeIf([](const std::weak_ptr<PaneUndoEntry> &step) { return step.expired(); });
+        needingSteps().append(entry);
+    }
     stack->push(new PaneUndoCommand(entry, entry->name));
+}
+
+void retireNeeding(const QStringList &deleted)
+{
+    QStringList gone;
+    for (const QString &path : deleted)
+        gone << QDir::cleanPath(path);
+    // Copied first: retiring rebuilds stacks, which may drop steps.
+    const QList<std::weak_ptr<PaneUndoEntry>> steps = needingSteps();
+    for (const std::weak_ptr<PaneUndoEntry> &weak : steps) {
+        const std::shared_ptr<PaneUndoEntry> step = weak.lock();
+        if (!step || step->spent)
+            continue;
+        // What is deleted is struck off; the step goes with its last needed place.
+        step->needs.removeIf([&gone](const QString &need) {
+            const QString clean = QDir::cleanPath(need);
+            return std::any_of(gone.cbegin(), gone.cend(), [&clean](const QString &path) { return liesIn(clean, path); });
+        });
+        if (step->needs.isEmpty())
+            step->retire();
+    }
+    needingSteps().removeIf([](const std::weak_ptr<PaneUndoEntry> &step) {
+        const auto live = step.lock();
+        return !live || live->spent;
+    });
 }
 
 void setAnnouncer(QUndoStack *stack, Announcer announcer)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -27,6 +28,9 @@ struct PaneUndoEntry : std::enable_shared_from_this<PaneUndoEntry> {
     Report report = Report::none;
     QPointer<QObject> reporter;
     bool spent = false; // undone, and not redone since
+    // The places the undo puts back from (items in the Trash) that are still there: each one
+    // deleted for good is struck off, and the step is retired with the last (retireNeeding).
+    QStringList needs;
     QPointer<QUndoStack> stack;
     QUndoCommand *command = nullptr; // on `stack` while it is there
 
@@ -62,6 +66,10 @@ std::shared_ptr<PaneUndoEntry> record(QUndoStack *stack, const QString &name, st
                                       std::function<void()> redo = {});
 // Puts an entry made elsewhere on `stack`.
 void push(QUndoStack *stack, const std::shared_ptr<PaneUndoEntry> &entry);
+
+// Strikes the places in `deleted` (deleted for good) off the steps that need them and retires
+// each step left with none, so Edit › Undo no longer offers what cannot be put back.
+void retireNeeding(const QStringList &deleted);
 
 // Heard after each undo (`undone` true) or redo of a step of `stack`, whichever road ran it.
 using Announcer = std::function<void(const std::shared_ptr<PaneUndoEntry> &step, bool undone)>;

@@ -3,6 +3,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/model/ViewChoices.h"
 #include "browser/views/ViewLook.h"
+#include "platform/Listing.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
 #include "settings/AppSettings.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 
@@ -66,9 +69,15 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     layout->addWidget(title);
-    auto *text = new QLabel(missingTr("It looked in “%1”: %2 If your downloads go to another folder, choose it, and "
-                                      "Quendo will use it as Downloads.")
-                                .arg(homeAbbreviated(ViewChoices::downloadsInUse()), reason),
+    // Nothing there: whether a folder ever was is not known, so it is not said.
+    const bool absent = reason == Listing::errorText(ENOENT);
+    const QString place = homeAbbreviated(ViewChoices::downloadsInUse());
+    auto *text = new QLabel(absent ? missingTr("There is no folder at “%1”. Create it, or if your downloads go to another "
+                                               "folder, choose it, and Quendo will use it as Downloads.")
+                                         .arg(place)
+                                   : missingTr("It looked in “%1”: %2 If your downloads go to another folder, choose it, "
+                                               "and Quendo will use it as Downloads.")
+                                         .arg(place, reason),
                             this);
     text->setObjectName(QStringLiteral("description"));
     text->setTextFormat(Qt::PlainText);
@@ -85,12 +94,27 @@ DownloadsMissingView::DownloadsMissingView(DirectoryModel *pane, const QString &
     layout->addLayout(textRow);
 
     layout->addSpacing(4);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(10);
+    first->addStretch(1);
+    if (absent) {
+        auto *create = new QPushButton(missingTr("Create Downloads Folder"), this);
+        create->setObjectName(QStringLiteral("createDownloads"));
+        create->setDefault(true);
+        connect(create, &QPushButton::clicked, this, [this] {
+            if (m_pane)
+                m_pane->createFolderAndOpen(ViewChoices::downloadsInUse());
+        });
+        first->addWidget(create);
+    }
     auto *choose = new QPushButton(missingTr("Choose Downloads Folder…"), this);
     choose->setObjectName(QStringLiteral("chooseDownloads"));
-    choose->setDefault(true);
+    choose->setDefault(!absent);
     // After the click: the picker is modal.
     connect(choose, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { chooseFolder(); }); });
-    layout->addWidget(choose, 0, Qt::AlignHCenter);
+    first->addWidget(choose);
+    first->addStretch(1);
+    layout->addLayout(first);
     auto *more = new QHBoxLayout;
     more->setSpacing(10);
     more->addStretch(1);

@@ -9,6 +9,8 @@
 #include "platform/PlatformWords.h"
 #include "settings/views/PlainLabels.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +92,8 @@ void PaneSheets::follow()
         const bool still = (m_kind == Kind::launch && m_pane->launchRequest() && m_pane->launchRequest()->id == m_id)
             || (m_kind == Kind::trashTrouble && m_pane->trashTrouble() && m_pane->trashTrouble()->id == m_id)
             || (m_kind == Kind::trashQuestion && trashQuestion() && trashQuestion()->id == m_id)
+            || (m_kind == Kind::putBackHome && FileTrashActions::of(m_pane)->homeQuestion()
+                && FileTrashActions::of(m_pane)->homeQuestion()->id == m_id)
             || (m_kind == Kind::alert && m_pane->alertMessage() && *m_pane->alertMessage() == m_message);
         if (still)
             return;
@@ -101,6 +105,8 @@ void PaneSheets::follow()
         present(Kind::trashTrouble);
     else if (trashQuestion())
         present(Kind::trashQuestion);
+    else if (FileTrashActions::of(m_pane)->homeQuestion())
+        present(Kind::putBackHome);
     else if (m_pane->alertMessage())
         present(Kind::alert);
 }
@@ -162,6 +168,20 @@ void PaneSheets::present(Kind kind)
         box->setEscapeButton(cancel);
         break;
     }
+    case Kind::putBackHome: {
+        const PutBackQuestion question = *FileTrashActions::of(m_pane)->homeQuestion();
+        m_id = question.id;
+        box->setIcon(QMessageBox::Question);
+        box->setText(question.title());
+        box->setInformativeText(question.message(QDir::homePath()));
+        m_primary = box->addButton(question.items.size() == 1 ? tr("Make Folder Again") : tr("Make Folders Again"),
+                                   QMessageBox::AcceptRole);
+        m_secondary = box->addButton(tr("Choose Another Place…"), QMessageBox::ActionRole);
+        QPushButton *cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+        box->setDefaultButton(qobject_cast<QPushButton *>(m_primary));
+        box->setEscapeButton(cancel);
+        break;
+    }
     case Kind::alert: {
         m_message = m_pane->alertMessage().value_or(QString());
         m_id = {};
@@ -217,6 +237,23 @@ void PaneSheets::answered(Kind kind, const QUuid &id, QAbstractButton *clicked)
     case Kind::trashQuestion:
         FileTrashActions::of(m_pane)->answer(id, clicked && clicked == m_primary);
         break;
+    case Kind::putBackHome: {
+        FileTrashActions *actions = FileTrashActions::of(m_pane);
+        const std::optional<PutBackQuestion> question = actions->homeQuestion();
+        if (!question || question->id != id)
+            break;
+        actions->setHomeQuestion(std::nullopt);
+        if (clicked && clicked == m_primary) {
+            actions->putBackRemakingFolders(question->items);
+        } else if (clicked && clicked == m_secondary) {
+            const QString folder = chooseFolder ? chooseFolder(m_host->window())
+                                                : QFileDialog::getExistingDirectory(m_host->window(), tr("Choose Where to Put Back"),
+                                                                                    QDir::homePath());
+            if (!folder.isEmpty())
+                actions->putBackInto(question->items, folder);
+        }
+        break;
+    }
     case Kind::alert:
         m_pane->setAlertMessage(std::nullopt);
         break;

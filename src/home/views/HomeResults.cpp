@@ -1,5 +1,6 @@
 #include "home/views/HomeResults.h"
 
+#include "browser/search/views/QuickSwitchKindChips.h"
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeFilter.h"
@@ -7,7 +8,6 @@
 #include "home/HomeShortcuts.h"
 #include "platform/PlatformWords.h"
 #include "home/views/HomeMotion.h"
-#include "settings/views/WrappingLayout.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -80,16 +80,12 @@ HomeResults::HomeResults(HomeSearch &search, QWidget *parent)
     layout->addLayout(header);
     connect(&HomeShortcuts::shared(), &HomeShortcuts::allChanged, this, [this] { updateHeader(-1); });
     // The eight chips wrap onto a second line rather than be cut.
-    auto *chips = new WrappingLayout(6, 6, m_chipsRow);
-    chips->setContentsMargins(4, 0, 4, 0);
-    for (const QuickSwitchItem::Chip chip : QuickSwitch::chips()) {
-        auto *button = new SwitcherChip(chip, m_chipsRow);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QAbstractButton::clicked, this, [this, chip] { m_search.setChip(chip); });
-        chips->addWidget(button);
-        m_chips.append(button);
-    }
+    auto *chipsLayout = new QHBoxLayout(m_chipsRow);
+    chipsLayout->setContentsMargins(4, 0, 4, 0);
+    m_kindChips = new QuickSwitchKindChips(QuickSwitchKindChips::Flow::wrapping, m_chipsRow);
+    chipsLayout->addWidget(m_kindChips);
+    connect(m_kindChips, &QuickSwitchKindChips::picked, this, [this](QuickSwitchItem::Chip chip) { m_search.setChip(chip); });
+    m_chips = m_kindChips->chips();
     layout->addWidget(m_chipsRow);
     auto *divider = new QFrame(this);
     divider->setObjectName(QStringLiteral("homeResultsDivider"));
@@ -137,8 +133,7 @@ void HomeResults::refresh(int highlighted)
                                                          : m_search.sections();
     m_chipsRow->setVisible(!filtering);
     m_chipsRow->setFixedHeight(m_chipsRow->layout()->heightForWidth(width() - 20));
-    for (SwitcherChip *chip : m_chips)
-        chip->setState(chip->chip() == m_search.chip(), m_search.count(chip->chip()));
+    m_kindChips->setChip(m_search.chip(), [this](QuickSwitchItem::Chip chip) { return std::optional(m_search.count(chip)); });
     rebuild(sections);
     int shown = 0;
     for (const QuickSwitchSection &section : sections)

@@ -12,6 +12,7 @@ class QScrollArea;
 class QVBoxLayout;
 class SwitcherCell;
 class SwitcherChip;
+class QuickSwitchKindChips;
 
 // The results panel laid over the Home page while a search shows: the kind chips with
 // their counts, then the found things as rows, cards and tiles by section (or a picked
@@ -60,6 +61,7 @@ private:
     QLabel *m_header;
     QPushButton *m_addSearch;
     QWidget *m_chipsRow;
+    QuickSwitchKindChips *m_kindChips = nullptr;
     QList<SwitcherChip *> m_chips;
     QLabel *m_state;
     QScrollArea *m_scroll;

@@ -62,6 +62,8 @@ QList<DesktopSearchSettings::Action> DesktopSearchSettings::actions()
          QStringLiteral("folder.badge.plus")},
         {searchPageTr("Open Folder in Quendo"), searchPageTr("From a script or another program, with a folder"),
          QStringLiteral("folder.badge.gearshape")},
+        {searchPageTr("Show the Drop Shelf"), searchPageTr("Only while the Drop Shelf is switched on in Settings"),
+         QStringLiteral("tray")},
         {searchPageTr("Open Smart Clean"),
          searchPageTr("How full the computer is, and what could go: nothing goes until you choose"),
          QStringLiteral("sparkles")},

@@ -2,10 +2,12 @@
 
 #include "home/HomeStickers.h"
 #include "home/RecentTimeText.h"
+#include "home/views/HomeToolTile.h"
 #include "home/views/HomeWidgetCard.h"
 #include "home/views/StickerDrawing.h"
 #include "home/views/TodayWidget.h"
 #include "home/views/WorldClockWidget.h"
+#include "browser/search/views/QuickSwitchKindChips.h"
 #include "browser/views/ViewLook.h"
 #include "home/HomeWidgets.h"
 #include "browser/views/SizeText.h"
@@ -14,6 +16,7 @@
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
 #include "tour/HomeTourPicture.h"
+#include "tour/views/TourFilePicture.h"
 #include "tour/views/TourPaint.h"
 
 #include <QCoreApplication>
@@ -32,95 +35,15 @@ namespace TourPictures {
 
 namespace {
 
-enum class FileKind { invoice, beach, notes, budget, photo, screenshot, scan };
+using FileKind = TourFilePicture::Kind;
 
-// A made-up file's small drawing, the same in both appearances.
 void paintFile(QPainter &p, FileKind kind, const QRectF &r)
 {
-    p.save();
-    p.setClipRect(r);
-    const double w = r.width(), h = r.height(), m = std::max(w, h);
-    auto lineBar = [&](double x, double y, double f, double opacity) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(rgb(0x000000, opacity));
-        const double th = std::max(0.03 * m, 1.0);
-        p.drawRoundedRect(QRectF(r.left() + x, r.top() + y, f * w, th), th / 2, th / 2);
-    };
-    switch (kind) {
-    case FileKind::invoice:
-    case FileKind::scan: {
-        p.fillRect(r, kind == FileKind::scan ? rgb(0xECE9E1) : rgb(0xF7F7F9));
-        const QRectF page = r.adjusted(w * 0.14, h * 0.08, -w * 0.14, h * 0.1);
-        p.fillRect(page, Qt::white);
-        p.fillRect(QRectF(page.left() + 0.08 * w, page.top() + 0.08 * h, 0.22 * w, 0.05 * h), rgb(0xE2506B));
-        for (int i = 0; i < 5; ++i)
-            lineBar(0.22 * w, 0.28 * h + i * 0.1 * h, i % 2 ? 0.4 : 0.52, 0.16);
-        break;
-    }
-    case FileKind::beach: {
-        QLinearGradient sky(r.topLeft(), r.bottomLeft());
-        sky.setColorAt(0, rgb(0x7FD3F5));
-        sky.setColorAt(0.55, rgb(0xBFEAF7));
-        sky.setColorAt(0.56, rgb(0x1FA2C9));
-        sky.setColorAt(0.75, rgb(0x2BB8C8));
-        sky.setColorAt(0.76, rgb(0xF1D9A7));
-        sky.setColorAt(1, rgb(0xE8C88B));
-        p.fillRect(r, sky);
-        p.setPen(Qt::NoPen);
-        p.setBrush(rgb(0xFFFFFF, 0.85));
-        p.drawEllipse(QPointF(r.center().x(), r.center().y()), 0.11 * m, 0.11 * m);
-        p.setBrush(rgb(0x000000, 0.55));
-        QPainterPath play;
-        const QPointF c = r.center();
-        play.moveTo(c.x() - 0.035 * m, c.y() - 0.05 * m);
-        play.lineTo(c.x() + 0.055 * m, c.y());
-        play.lineTo(c.x() - 0.035 * m, c.y() + 0.05 * m);
-        p.drawPath(play);
-        break;
-    }
-    case FileKind::notes:
-        p.fillRect(r, rgb(0xFFF6C8));
-        lineBar(0.12 * w, 0.16 * h, 0.5, 0.5);
-        for (int i = 0; i < 5; ++i)
-            lineBar(0.12 * w, 0.32 * h + i * 0.12 * h, i % 2 ? 0.62 : 0.74, 0.18);
-        break;
-    case FileKind::budget:
-        p.fillRect(r, Qt::white);
-        for (int row = 0; row < 6; ++row)
-            p.fillRect(QRectF(r.left(), r.top() + row * h / 6, w, 1), rgb(0x000000, 0.08));
-        for (int col = 1; col < 4; ++col)
-            p.fillRect(QRectF(r.left() + col * w / 4, r.top(), 1, h), rgb(0x000000, 0.08));
-        p.fillRect(QRectF(r.left(), r.top(), w, h / 6), rgb(0x2E9E5B));
-        for (int i = 0; i < 4; ++i)
-            p.fillRect(QRectF(r.left() + 0.1 * w + i * 0.2 * w, r.bottom() - (0.2 + 0.12 * i) * h, 0.1 * w,
-                              (0.2 + 0.12 * i) * h - 0.04 * h),
-                       rgb(0x3DAA6A, 0.8));
-        break;
-    case FileKind::photo: {
-        QLinearGradient sky(r.topLeft(), r.bottomLeft());
-        sky.setColorAt(0, rgb(0xF7B989));
-        sky.setColorAt(1, rgb(0xC2557A));
-        p.fillRect(r, sky);
-        p.setPen(Qt::NoPen);
-        p.setBrush(rgb(0xFFE3A3));
-        p.drawEllipse(QPointF(r.left() + 0.68 * w, r.top() + 0.42 * h), 0.09 * m, 0.09 * m);
-        QPainterPath mountain;
-        mountain.moveTo(r.left() - 0.1 * w, r.bottom());
-        mountain.lineTo(r.left() + 0.35 * w, r.top() + 0.45 * h);
-        mountain.lineTo(r.left() + 0.8 * w, r.bottom());
-        p.setBrush(rgb(0x4A3A6E));
-        p.drawPath(mountain);
-        break;
-    }
-    case FileKind::screenshot:
-        p.fillRect(r, rgb(0xDDE6F0));
-        roundRect(p, r.adjusted(0.1 * w, 0.14 * h, -0.1 * w, -0.1 * h), 0.04 * m, Qt::white);
-        for (int i = 0; i < 3; ++i)
-            lineBar(0.18 * w, 0.32 * h + i * 0.14 * h, 0.5 - i * 0.08, 0.16);
-        break;
-    }
-    p.restore();
+    TourFilePicture::paint(p, kind, r);
 }
+
+// The kind chips' height, as the switcher draws them.
+constexpr double kChipsHeight = 26;
 
 QColor tourCard(bool dark)
 {
@@ -163,7 +86,7 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     p.save();
     p.setOpacity(HomeTourPicture::resultsOpacity(f));
     shadow(p, panel, 18, 22, 12, 0.2);
-    double y = panel.top() + 10 + 26 + 34 + 6;
+    double y = panel.top() + 10 + 26 + kChipsHeight + 10 + 6;
     // The panel, its line, the kind chips and the headings stay still: drawn once.
     layer(p, QStringLiteral("results|%1|%2").arg(dark).arg(accent().rgb()), panel, [&](QPainter &p, const QRectF &) {
         p.translate(-panel.topLeft());
@@ -172,17 +95,14 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
         text(p, QRectF(panel.left() + 16, hy, 700, 16), PlatformWords::adapt(tr("Folders, files and the words inside them, on this Mac")),
              font(11.5), secondaryInk(dark));
         hy += 26;
-        double x = panel.left() + 14;
-        const QList<QPair<QString, int>> chips{{tr("All"), 6}, {tr("Folders"), 2}, {tr("Documents"), 3}, {tr("Images"), 1}};
-        for (int i = 0; i < chips.size(); ++i) {
-            const QString label = QStringLiteral("%1  %2").arg(chips[i].first).arg(chips[i].second);
-            const double w = textWidth(label, font(12, QFont::DemiBold)) + 22;
-            const QRectF chip(x, hy, w, 24);
-            capsule(p, chip, i == 0 ? accent() : primary(dark, 0.06));
-            text(p, chip, label, font(12, QFont::DemiBold), i == 0 ? onAccent() : ink(dark), Qt::AlignCenter);
-            x += w + 6;
-        }
-        hy += 34;
+        // The switcher's own kind chips, cut at the panel's width.
+        p.save();
+        p.setClipRect(panel, Qt::IntersectClip);
+        QuickSwitchKindChips chips(QuickSwitchKindChips::Flow::oneLine);
+        chips.setChip(QuickSwitchItem::Chip::all, HomeTourPicture::chipCount);
+        paintView(p, chips, QPointF(panel.left() + 14, hy));
+        hy += kChipsHeight + 10;
+        p.restore();
         p.fillRect(QRectF(panel.left(), hy, 760, 1), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
         hy += 6;
         const double headings[] = {hy, hy + 27 + 58, hy + 27 + 58 + 27 + 3 * 44};
@@ -262,31 +182,20 @@ void resultsPanel(QPainter &p, const QRectF &field, double t, bool dark)
     p.restore();
 }
 
-void quickChips(QPainter &p, double centreX, double y, bool dark)
+// Home's own quick chips, in their order, centred on `centreX`, 10 points apart.
+void quickChips(QPainter &p, double centreX, double y)
 {
-    const struct {
-        const char *title;
-        const char *symbol;
-        quint32 colour;
-    } chips[] = {{"Added this week", "plus", 0x3DAA6A},
-                 {"Screenshots", "camera.viewfinder", 0x3D9BEA},
-                 {"Large files", "externaldrive.fill", 0xF0A73A},
-                 {"PDFs", "doc.richtext.fill", 0xE2506B}};
-    QList<double> widths;
+    std::vector<std::unique_ptr<HomeChipButton>> chips;
     double total = 0;
-    for (const auto &c : chips) {
-        widths << 6 + 22 + 8 + textWidth(tr(c.title), font(12.5, QFont::Medium)) + 13;
-        total += widths.last();
+    for (const HomeFilter filter : HomeFilters::all()) {
+        chips.push_back(std::make_unique<HomeChipButton>(filter, nullptr));
+        total += chips.back()->sizeHint().width() + (chips.size() > 1 ? 10 : 0);
     }
-    total += 10 * 3;
-    double x = centreX - total / 2;
-    for (int i = 0; i < 4; ++i) {
-        const QRectF r(x, y, widths[i], 32);
-        capsule(p, r, dark ? rgb(0xFFFFFF, 0.07) : rgb(0x000000, 0.035), dark ? rgb(0xFFFFFF, 0.1) : rgb(0x000000, 0.09));
-        roundRect(p, QRectF(x + 6, y + 5, 22, 22), 6, rgb(chips[i].colour));
-        symbol(p, QString::fromLatin1(chips[i].symbol), QRectF(x + 10, y + 9, 14, 14), Qt::white);
-        text(p, QRectF(x + 36, y, widths[i], 32), tr(chips[i].title), font(12.5, QFont::Medium), ink(dark));
-        x += widths[i] + 10;
+    double x = std::round(centreX - total / 2); // whole points: the chips' texts stay crisp
+    for (const auto &chip : chips) {
+        const QSize size = chip->sizeHint();
+        paintView(p, *chip, QPointF(x, y + std::round((32 - size.height()) / 2.0)), size);
+        x += size.width() + 10;
     }
 }
 
@@ -391,8 +300,8 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
             case 3:
                 widgetCard(p, r, HomeWidgetKind::worldClock, now.toUTC().toString(QStringLiteral("yyyyMMddHHmm")), dark,
                            [&](QPainter &p, QRectF f) {
-                    WorldClockWidget view({QStringLiteral("Europe/London"), QStringLiteral("America/New_York"),
-                                           QStringLiteral("Asia/Tokyo")},
+                    WorldClockWidget view({QStringLiteral("Asia/Tokyo"), QStringLiteral("Europe/London"),
+                                           QStringLiteral("Europe/Paris")},
                                           nullptr);
                     paintHomeView(p, view, f);
                 });
@@ -422,6 +331,7 @@ void widgets(QPainter &p, double left, double y, double t, bool dark)
         transformed(p, r, 1, 1, 0, body, angle);
         if (editing && !photo) {
             const QRectF badge(r.left() - 7, r.top() - 7, 20, 20);
+            shadow(p, badge, 10, 2, 1, 0.3);
             p.setPen(Qt::NoPen);
             p.setBrush(rgb(0x8C8C8C));
             p.drawEllipse(badge);
@@ -440,9 +350,9 @@ void recent(QPainter &p, double left, double y, bool dark)
         FileKind kind;
         double ago;
     } files[] = {{tr("Invoice March.pdf"), FileKind::invoice, 2400},   {tr("Beach.mov"), FileKind::beach, 10800},
-                 {tr("Trip plan.md"), FileKind::notes, 93600},         {tr("Budget.numbers"), FileKind::budget, 100800},
+                 {tr("Trip plan.md"), FileKind::notes, 93600},         {tr("Budget.ods"), FileKind::budget, 100800},
                  {QStringLiteral("IMG_2041.heic"), FileKind::photo, 259200},
-                 {tr("Screenshot 14.32.png"), FileKind::screenshot, 345600}};
+                 {tr("Screenshot 2026-03-14 14-32.png"), FileKind::screenshot, 345600}};
     const double w = 340.0 / 3;
     for (int i = 0; i < 6; ++i) {
         const QRectF pic(left + i * (w + 16), y, w, 104);
@@ -473,7 +383,8 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     const double left = (W - 760) / 2;
     double y = (H - 640) / 2;
     layer(p, QStringLiteral("greeting|%1").arg(dark), QRectF(left, y, 760, 52), [&](QPainter &p, const QRectF &box) {
-        text(p, box, tr("Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
+        // Home's own morning greeting, from its table.
+        text(p, box, QCoreApplication::translate("HomeGreeting", "Morning, let's begin"), font(40, QFont::Normal, true), ink(dark), Qt::AlignCenter);
     });
     y += 52 + 26;
     const QRectF field(left, y, 760, 66);
@@ -482,7 +393,7 @@ void paintHome(QPainter &p, const QSizeF &canvas, double t, bool dark)
     p.setOpacity(dim);
     const QRectF chipRow(left - 40, y + 66 + 18, 840, 32);
     layer(p, QStringLiteral("chips|%1").arg(dark), chipRow, [&](QPainter &p, const QRectF &box) {
-        quickChips(p, box.width() / 2, 0, dark);
+        quickChips(p, box.width() / 2, 0);
     });
     widgets(p, left, y + 66 + 18 + 32 + 40, t, dark);
     recent(p, left, y + 66 + 18 + 32 + 40 + 28 + 156 + 36, dark);

@@ -1,4 +1,5 @@
 #include "tour/views/OnboardingTour.h"
+#include "tour/views/TourPictures.h"
 
 #include "platform/Clock.h"
 #include "platform/SystemLook.h"
@@ -6,7 +7,9 @@
 #include "tour/DevTour.h"
 #include "tour/views/TourFrame.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 
 OnboardingTour::OnboardingTour(bool animate, QWidget *parent)
@@ -28,7 +31,11 @@ OnboardingTour::OnboardingTour(bool animate, QWidget *parent)
     refresh();
 }
 
-OnboardingTour::~OnboardingTour() = default;
+OnboardingTour::~OnboardingTour()
+{
+    // The kept pictures (several megabytes each at a high pixel ratio) go with the tour.
+    TourPictures::releaseKept();
+}
 
 bool OnboardingTour::isRunning() const
 {
@@ -131,7 +138,13 @@ void OnboardingTour::resizeEvent(QResizeEvent *event)
 void OnboardingTour::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        next();
+        // Return acts on the control that has the keyboard (Skip, a page dot, a pill's choice);
+        // anywhere else it goes on, as Continue does.
+        auto *focused = qobject_cast<QAbstractButton *>(focusWidget());
+        if (focused && focused != m_frame->continueButton() && isAncestorOf(focused) && focused->isVisible())
+            focused->click();
+        else
+            next();
         event->accept();
         return;
     }

@@ -1,5 +1,7 @@
 #include "tour/views/TourPictures.h"
 
+#include "app/pictures/QuendoWindowPicture.h"
+
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
@@ -327,25 +329,21 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
         }
     } else if (kind == QLatin1String("terminal")) {
         p.fillRect(r, rgb(0x141416));
-        const quint32 lights[] = {0xFF5F57, 0xFEBC2E, 0x28C840};
-        for (int i = 0; i < 3; ++i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(rgb(lights[i]));
-            p.drawEllipse(QRectF(r.left() + 7 + i * 8, r.top() + 7, 5, 5));
-        }
+        // This desktop's window buttons at the right of the terminal's title.
+        QuendoWindowPicture::paintWindowButtons(p, QPointF(r.right() - 7 - 3 * 5 - 2 * 4, r.top() + 6), rgb(0x8E8E93), 5, 4);
         const QFont mono = font(9.5, QFont::Normal, false, true);
-        const QString prompt = QStringLiteral("~/Code/mac-app ");
+        const QString prompt = QStringLiteral("~/Code/web-app ");
         text(p, QRectF(r.left() + 7, r.top() + 16, 200, 13), prompt, mono, rgb(0xE6E6E6));
         text(p, QRectF(r.left() + 7 + textWidth(prompt, mono), r.top() + 16, 60, 13), QStringLiteral("main"), mono, rgb(0x6FD9A6));
-        text(p, QRectF(r.left() + 7 + textWidth(prompt + QStringLiteral("main"), mono), r.top() + 16, 30, 13), QStringLiteral(" %"),
+        text(p, QRectF(r.left() + 7 + textWidth(prompt + QStringLiteral("main"), mono), r.top() + 16, 30, 13), QStringLiteral(" $"),
              mono, rgb(0xE6E6E6));
         text(p, QRectF(r.left() + 7, r.top() + 29, 200, 13), QStringLiteral("claude"), mono, rgb(0xE6E6E6));
     } else if (kind == QLatin1String("path")) {
         const QRectF field(r.left() + 10, r.top() + 10, r.width() - 20, 20);
         roundRect(p, field, 5, cardColour, accent(), 1.2);
         const QFont mono = font(10.5, QFont::Normal, false, true);
-        text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/ma"), mono, ink(dark));
-        text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/ma"), mono), 0, 0, 0), QStringLiteral("c-app"), mono,
+        text(p, field.adjusted(6, 0, 0, 0), QStringLiteral("~/Code/we"), mono, ink(dark));
+        text(p, field.adjusted(6 + textWidth(QStringLiteral("~/Code/we"), mono), 0, 0, 0), QStringLiteral("b-app"), mono,
              secondaryInk(dark));
         const QRectF cap(r.left() + 10, r.top() + 36, 28, 16);
         roundRect(p, cap, 4, Qt::transparent, primary(dark, 0.2));
@@ -374,13 +372,25 @@ void featurePicture(QPainter &p, const QString &kind, const QRectF &r, bool dark
 
 }
 
+QRectF featureTile(int index)
+{
+    const double w = (840 - 3 * 10) / 4.0;
+    const double h = (426 - 2 * 10) / 3.0;
+    return QRectF((index % 4) * (w + 10), (index / 4) * (h + 10), w, h);
+}
+
+QString featureKeyText(int index)
+{
+    const auto &features = TourSamples::features();
+    return index >= 0 && index < features.size() ? featureKey(features.at(index)) : QString();
+}
+
 void paintMoreGrid(QPainter &p, double t, bool dark)
 {
     const auto &features = TourSamples::features();
-    const double w = (840 - 3 * 10) / 4.0;
-    const double h = (426 - 2 * 10) / 3.0;
+    const double w = featureTile(0).width();
     for (int i = 0; i < features.size(); ++i) {
-        const QRectF tile((i % 4) * (w + 10), (i / 4) * (h + 10), w, h);
+        const QRectF tile = featureTile(i);
         popIn(p, tile, TourTimelines::gridTile(i, t), [&] {
             const QString key = featureKey(features[i]);
             shadowedLayer(p, QStringLiteral("feature|%1|%2|%3|%4").arg(features[i].name, key).arg(dark).arg(accent().rgb()), tile,
@@ -399,13 +409,18 @@ void paintMoreGrid(QPainter &p, double t, bool dark)
             double nameWidth = w - 16;
             if (!key.isEmpty()) {
                 const QFont kf = font(10, QFont::DemiBold);
-                const double kw = textWidth(key, kf) + 10;
+                const double kw = textWidth(key, kf) + 8;
                 const QRectF cap(tile.right() - 8 - kw, well.bottom() + 6 + 1, kw, 16);
                 roundRect(p, cap, 4, primary(dark, 0.04), primary(dark, 0.2));
                 text(p, cap, key, kf, ink(dark), Qt::AlignCenter);
-                nameWidth -= kw + 6;
+                nameWidth -= kw + 4;
             }
-            text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, font(12.5, QFont::Bold), ink(dark));
+            // The name shrinks to three quarters of its size before it is cut.
+            QFont nameFont = font(12.5, QFont::Bold);
+            const double natural = textWidth(features[i].name, nameFont);
+            if (natural > nameWidth)
+                nameFont = font(12.5 * std::max(0.75, nameWidth / natural), QFont::Bold);
+            text(p, QRectF(tile.left() + 8, well.bottom() + 6, nameWidth, 18), features[i].name, nameFont, ink(dark));
             text(p, QRectF(tile.left() + 8, well.bottom() + 30, w - 16, 34), features[i].line, font(11), secondaryInk(dark),
                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
             });

@@ -5,6 +5,8 @@
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/views/TourPaint.h"
+#include "tools/agents/views/AgentLook.h"
+#include "tools/usage/views/UsageViews.h"
 #include "tools/packages/views/PackageLook.h"
 
 #include <QCoreApplication>
@@ -12,35 +14,50 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <tuple>
+
 using namespace TourPaint;
 
 namespace TourPictures {
 
 namespace {
 
-// No other maker's mark ships: every agent is a two-letter tile on a gradient.
-void agentTile(QPainter &p, const QRectF &r, const QString &letters, quint32 top, quint32 bottom)
+// The agents page's own monogram square of an agent, `side` points.
+void agentIcon(QPainter &p, const QRectF &box, AgentKind agent)
 {
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, rgb(top));
-    g.setColorAt(1, rgb(bottom));
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(r, r.width() * 0.26, r.width() * 0.26);
-    p.restore();
-    text(p, r, letters, font(r.width() * 0.38, QFont::Bold), Qt::white, Qt::AlignCenter);
+    const qreal ratio = std::clamp<qreal>((p.device() ? p.device()->devicePixelRatioF() : 1.0) * p.worldTransform().m11(), 1, 4);
+    const QPixmap icon = AgentLook::monogramIcon(agent, qRound(box.width()), ratio);
+    p.drawPixmap(box, icon, QRectF(icon.rect()));
 }
 
+// The agents page's own panel look behind a region.
 void panel(QPainter &p, const QRectF &r, bool dark)
 {
-    roundRect(p, r, 14, primary(dark, 0.03), primary(dark, 0.08));
+    AgentPanel view;
+    view.setPalette(widgetPalette(dark));
+    paintView(p, view, r.topLeft(), r.size().toSize());
 }
 
-QString tokens(qint64 n)
+// A drawn button (symbol and title on the control's look) at `at`; returns its width.
+double button(QPainter &p, const QPointF &at, const QString &title, const QString &symbolName, bool dark, double height = 24)
 {
-    return QLocale().toString(n);
+    const QFont f = font(12.5);
+    const double width = 10 + (symbolName.isEmpty() ? 0 : 14 + 5) + (title.isEmpty() ? 0 : textWidth(title, f)) + 10;
+    const QRectF r(at, QSizeF(width, height));
+    roundRect(p, r, 6, primary(dark, 0.07), primary(dark, 0.1));
+    double x = r.left() + 10;
+    if (!symbolName.isEmpty()) {
+        symbol(p, symbolName, QRectF(x, r.center().y() - 7, 14, 14), ink(dark));
+        x += 14 + 5;
+    }
+    if (!title.isEmpty())
+        text(p, QRectF(x, r.top(), width, height), title, f, ink(dark));
+    return width;
+}
+
+QColor green(bool dark)
+{
+    return dark ? rgb(0x30D158) : rgb(0x28A745);
 }
 
 // A region rises in whole; what it shows does not change, so it is drawn once and kept.
@@ -55,140 +72,282 @@ void region(QPainter &p, const QRectF &r, double local, double start, const QStr
     });
 }
 
+void usagePanel(QPainter &p, const QRectF &r, bool dark)
+{
+    panel(p, r, dark);
+    const QRectF in = r.adjusted(16, 14, -16, -14);
+    double y = in.top();
+    symbol(p, QStringLiteral("chart.bar.fill"), QRectF(in.left(), y + 4, 13, 13), accent());
+    text(p, QRectF(in.left() + 20, y, 200, 22), tr("Usage"), font(13.5, QFont::Bold), ink(dark));
+    // The span picker, fixed on the week.
+    double sx = in.right() - 3 * 56;
+    for (const UsageSpan span : {UsageSpan::today, UsageSpan::week, UsageSpan::month}) {
+        const QRectF seg(sx, y, 56, 22);
+        if (span == UsageSpan::week)
+            roundRect(p, seg, 6, primary(dark, 0.1));
+        text(p, seg, usageSpanTitle(span), font(11.5), ink(dark), Qt::AlignCenter);
+        sx += 56;
+    }
+    y += 22 + 8;
+    const qint64 total = TourSamples::usageTotal();
+    const QString words = tokenCountInWords(total);
+    const QFont big = font(28, QFont::Bold);
+    text(p, QRectF(in.left(), y, in.width(), 36), words, big, ink(dark));
+    text(p, QRectF(in.left() + textWidth(words, big) + 7, y + 10, in.width(), 22),
+         tr("tokens %1").arg(usageSpanWords(UsageSpan::week)), font(13), secondaryInk(dark));
+    y += 36 + 3;
+    text(p, QRectF(in.left(), y, in.width(), 16), apiPriceLine({}, 3.41), font(12), secondaryInk(dark));
+    y += 16 + 8;
+    // The usage card's own bars.
+    UsageBars bars(nullptr, 38, 18);
+    bars.setPalette(widgetPalette(dark));
+    bars.setSlots(TourSamples::usageSlots(), UsageSpan::week, TourSamples::usageNow());
+    paintView(p, bars, QPointF(in.left(), y), QSize(int(in.width()), 124));
+    y += 124 + 2 + 8;
+    double x = in.left();
+    const QFont legend = font(12);
+    for (const auto &[source, agent, tokens] : {std::tuple{UsageSource::claude, AgentKind::claude, TourSamples::usageClaude()},
+                                                 std::tuple{UsageSource::codex, AgentKind::codex, TourSamples::usageCodex()}}) {
+        agentIcon(p, QRectF(x, y + 1.5, 15, 15), agent);
+        x += 15 + 6;
+        const QString name = usageSourceTitle(source);
+        text(p, QRectF(x, y, 300, 18), name, legend, secondaryInk(dark));
+        x += textWidth(name, legend) + 6;
+        const QString count = shortTokenCount(tokens);
+        text(p, QRectF(x, y, 300, 18), count, font(12, QFont::DemiBold), ink(dark));
+        x += textWidth(count, font(12, QFont::DemiBold)) + 6;
+        const QString share = tokenSharePercent(tokens, total);
+        text(p, QRectF(x, y, 300, 18), share, legend, tertiaryInk(dark));
+        x += textWidth(share, legend) + 16;
+    }
+}
+
+void localhostPanel(QPainter &p, const QRectF &r, bool dark)
+{
+    panel(p, r, dark);
+    const QRectF in = r.adjusted(16, 14, -16, -14);
+    double y = in.top();
+    symbol(p, QStringLiteral("globe"), QRectF(in.left(), y + 4, 13, 13), green(dark));
+    const QString title = tr("On localhost");
+    text(p, QRectF(in.left() + 20, y, 200, 22), title, font(13.5, QFont::Bold), ink(dark));
+    const auto &servers = TourSamples::localServers();
+    text(p, QRectF(in.left() + 27 + textWidth(title, font(13.5, QFont::Bold)), y, 200, 22),
+         QCoreApplication::translate("Tour", "%n servers", nullptr, int(servers.size())), font(12), secondaryInk(dark));
+    y += 22 + 2 + 4;
+    for (const auto &server : servers) {
+        p.fillRect(QRectF(in.left(), y, in.width(), 1), primary(dark, 0.1));
+        y += 1 + 4;
+        const double rowHeight = server.detail ? 34 : 22;
+        const QFont portFont = font(11.5, QFont::Bold, false, true);
+        const QString port = QStringLiteral(":%1").arg(server.port);
+        const QRectF chip(in.left(), y + rowHeight / 2 - 9, textWidth(port, portFont) + 12, 18);
+        roundRect(p, chip, 5, rgb(green(dark).rgb(), 0.14));
+        text(p, chip, port, portFont, green(dark), Qt::AlignCenter);
+        const double x = chip.right() + 9;
+        const QFont labelFont = font(12.5, QFont::DemiBold);
+        const double top = server.detail ? y : y + 2;
+        text(p, QRectF(x, top, 300, 18), server.label, labelFont, ink(dark));
+        text(p, QRectF(x + textWidth(server.label, labelFont) + textWidth(QStringLiteral("  "), labelFont), top, 260, 18),
+             server.project.value_or(tr("not a project")), font(12), secondaryInk(dark));
+        if (server.detail)
+            text(p, QRectF(x, y + 19, 300, 15), *server.detail, font(11), secondaryInk(dark));
+        double right = in.right();
+        if (server.project) {
+            right -= 30;
+            button(p, QPointF(right, y + rowHeight / 2 - 11), QString(), QStringLiteral("stop.fill"), dark, 22);
+            right -= 6;
+        }
+        right -= 30;
+        button(p, QPointF(right, y + rowHeight / 2 - 11), QString(), QStringLiteral("arrow.up.right"), dark, 22);
+        y += rowHeight + 4 + 4;
+    }
+}
+
+void projectsGrid(QPainter &p, const QRectF &r, bool dark)
+{
+    double y = r.top();
+    const QString heading = tr("Projects");
+    const QFont headingFont = font(14, QFont::Bold);
+    text(p, QRectF(r.left(), y, 200, 24), heading, headingFont, ink(dark));
+    double right = r.right();
+    const QString refresh = tr("Refresh"), add = tr("Add a Project…");
+    right -= 10 + 19 + textWidth(refresh, font(12.5)) + 10;
+    button(p, QPointF(right, y), refresh, QStringLiteral("arrow.clockwise"), dark);
+    right -= 8 + 10 + 19 + textWidth(add, font(12.5)) + 10;
+    button(p, QPointF(right, y), add, QStringLiteral("plus"), dark);
+    const double lineLeft = r.left() + textWidth(heading, headingFont) + 8;
+    text(p, QRectF(lineLeft, y + 2, std::max(0.0, right - 12 - lineLeft), 22),
+         tr("in your workspaces and Favorites, and where Claude Code was used"), font(12), secondaryInk(dark));
+    y += 24 + 10;
+    const auto &projects = TourSamples::agentProjects();
+    const int columns = std::max(1, std::min(int(projects.size()), int((r.width() + 10) / (250 + 10))));
+    const double w = (r.width() - 10 * (columns - 1)) / columns;
+    for (int i = 0; i < projects.size(); ++i) {
+        const auto &project = projects.at(i);
+        const QRectF tile(r.left() + (i % columns) * (w + 10), y + (i / columns) * (96 + 10), w, 96);
+        roundRect(p, tile, 12, project.home ? rgb(accent().rgb(), 0.09) : primary(dark, 0.035), primary(dark, 0.09));
+        const QRectF in = tile.adjusted(14, 13, -14, -13);
+        symbol(p, project.home ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"),
+               QRectF(in.left(), in.top() + 1, 18, 18), accent());
+        double badge = 0;
+        if (project.port) {
+            const QString port = QStringLiteral(":%1").arg(*project.port);
+            const QFont portFont = font(11.5, QFont::DemiBold);
+            badge = 7 + 4 + textWidth(port, portFont);
+            p.setPen(Qt::NoPen);
+            p.setBrush(green(dark));
+            p.drawEllipse(QRectF(in.right() - badge, in.top() + 6.5, 7, 7));
+            text(p, QRectF(in.right() - badge + 11, in.top(), badge, 20), port, portFont, green(dark));
+        }
+        text(p, QRectF(in.left() + 26, in.top(), in.width() - 26 - badge - 4, 20), project.name, font(13.5, QFont::Bold), ink(dark));
+        text(p, QRectF(in.left(), in.top() + 23, in.width(), 16), project.line, font(11.5), secondaryInk(dark),
+             Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
+        double x = in.left();
+        for (const AgentKind agent : project.agents) {
+            agentIcon(p, QRectF(x, in.bottom() - 20, 20, 20), agent);
+            x += 24;
+        }
+        text(p, QRectF(x + 2, in.bottom() - 20, in.right() - x - 2, 20), project.stats, font(11.5), secondaryInk(dark),
+             Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+// The widths of an MCP card's user chips and its give chip, in order.
+QList<double> mcpChipWidths(const TourSamples::McpCard &card)
+{
+    QList<double> widths;
+    for (const auto &user : card.users)
+        widths.append(4 + 18 + 6 + textWidth(Agents::name(user.agent), font(12, QFont::DemiBold)) + 6
+                      + textWidth(user.place, font(12)) + 9);
+    widths.append(10 + 10 + 5 + textWidth(TourPaint::tr("Give to another agent"), font(12, QFont::DemiBold)) + 10);
+    return widths;
+}
+
+// How many lines an MCP card's chips flow onto in `width`.
+int mcpChipLines(const TourSamples::McpCard &card, double width)
+{
+    int lines = 1;
+    double x = 0;
+    for (const double chip : mcpChipWidths(card)) {
+        if (x > 0 && x + chip > width) {
+            ++lines;
+            x = 0;
+        }
+        x += chip + 6;
+    }
+    return lines;
+}
+
+constexpr double kMcpColumnMinimum = 340;
+
+// The MCP cards' height in a panel `width` wide: the tallest card's flow decides.
+double mcpCardHeight(double width)
+{
+    const auto &cards = TourSamples::mcpCards();
+    const double inner = width - 32;
+    const int columns = std::max(1, std::min(int(cards.size()), int((inner + 10) / (kMcpColumnMinimum + 10))));
+    const double cardWidth = (inner - 10 * (columns - 1)) / columns;
+    int lines = 1;
+    for (const auto &card : cards)
+        lines = std::max(lines, mcpChipLines(card, cardWidth - 28));
+    return 12 + 20 + 5 + 16 + 10 + 14 + 5 + lines * 24 + (lines - 1) * 6 + 12;
+}
+
+void mcpPanel(QPainter &p, const QRectF &r, bool dark)
+{
+    panel(p, r, dark);
+    const QRectF in = r.adjusted(16, 14, -16, -14);
+    double y = in.top();
+    symbol(p, QStringLiteral("puzzlepiece.extension"), QRectF(in.left(), y + 4, 14, 14), accent());
+    const QString title = tr("MCP servers");
+    const QFont titleFont = font(14, QFont::Bold);
+    text(p, QRectF(in.left() + 22, y, 300, 22), title, titleFont, ink(dark));
+    const auto &cards = TourSamples::mcpCards();
+    text(p, QRectF(in.left() + 30 + textWidth(title, titleFont), y, 100, 22), QLocale().toString(cards.size()), font(12),
+         secondaryInk(dark));
+    const QString add = tr("Add a Server…");
+    button(p, QPointF(in.right() - (10 + 19 + textWidth(add, font(12.5)) + 10), y - 1), add, QStringLiteral("plus"), dark);
+    y += 22 + 3;
+    text(p, QRectF(in.left(), y, in.width(), 18),
+         tr("Extra tools your agents can use, like GitHub or a database. Each agent has its own list."), font(12),
+         secondaryInk(dark));
+    y += 18 + 12;
+    const int columns = std::max(1, std::min(int(cards.size()), int((in.width() + 10) / (kMcpColumnMinimum + 10))));
+    const double w = (in.width() - 10 * (columns - 1)) / columns;
+    const double cardHeight = mcpCardHeight(r.width());
+    for (int i = 0; i < cards.size(); ++i) {
+        const auto &card = cards.at(i);
+        const QRectF c(in.left() + (i % columns) * (w + 10), y + (i / columns) * (cardHeight + 10), w, cardHeight);
+        roundRect(p, c, 11, primary(dark, 0.03), primary(dark, 0.08));
+        const QRectF cin = c.adjusted(14, 12, -14, -12);
+        const QFont nameFont = font(14, QFont::Bold);
+        text(p, QRectF(cin.left(), cin.top(), 160, 20), card.name, nameFont, ink(dark));
+        const QString status = card.online ? tr("Online") : PlatformWords::adapt(tr("Runs on your Mac"));
+        const QFont statusFont = font(11, QFont::DemiBold);
+        const QRectF chip(cin.left() + textWidth(card.name, nameFont) + 8, cin.top(), 7 + 10 + 4 + textWidth(status, statusFont) + 7, 19);
+        roundRect(p, chip, 6, primary(dark, 0.07));
+        symbol(p, card.online ? QStringLiteral("globe") : QStringLiteral("terminal"), QRectF(chip.left() + 7, chip.top() + 4.5, 10, 10),
+               secondaryInk(dark));
+        text(p, chip.adjusted(21, 0, 0, 0), status, statusFont, secondaryInk(dark));
+        text(p, QRectF(cin.left(), cin.top() + 25, cin.width(), 16), card.how, font(12, QFont::Normal, false, true),
+             secondaryInk(dark), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
+        text(p, QRectF(cin.left(), cin.top() + 51, 200, 13), tr("USED BY"), font(10.5, QFont::Bold), tertiaryInk(dark));
+        // The users and the give chip flow onto more lines when the card is narrow.
+        double x = cin.left(), cy = cin.top() + 69;
+        const auto place = [&](double width) {
+            if (x > cin.left() && x + width > cin.right()) {
+                x = cin.left();
+                cy += 24 + 6;
+            }
+            const QPointF at(x, cy);
+            x += width + 6;
+            return at;
+        };
+        const QList<double> chipWidths = mcpChipWidths(card);
+        for (int u = 0; u < card.users.size(); ++u) {
+            const auto &user = card.users.at(u);
+            const QString name = Agents::name(user.agent);
+            const double width = chipWidths.at(u);
+            const QPointF at = place(width);
+            roundRect(p, QRectF(at, QSizeF(width, 24)), 8, primary(dark, 0.06));
+            agentIcon(p, QRectF(at.x() + 4, at.y() + 3, 18, 18), user.agent);
+            text(p, QRectF(at.x() + 28, at.y(), width, 24), name, font(12, QFont::DemiBold), ink(dark));
+            text(p, QRectF(at.x() + 28 + textWidth(name, font(12, QFont::DemiBold)) + 6, at.y(), width, 24), user.place, font(12),
+                 secondaryInk(dark));
+        }
+        const QString give = tr("Give to another agent");
+        const double giveWidth = chipWidths.last();
+        const QRectF giveChip(place(giveWidth), QSizeF(giveWidth, 24));
+        p.save();
+        QPen dash(rgb(accent().rgb(), 0.55), 1);
+        dash.setDashPattern({3, 2});
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(giveChip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.restore();
+        symbol(p, QStringLiteral("plus"), QRectF(giveChip.left() + 10, giveChip.center().y() - 5, 10, 10), accent());
+        text(p, giveChip.adjusted(25, 0, 0, 0), give, font(12, QFont::DemiBold), accent());
+    }
+}
+
 }
 
 void paintAgents(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark)
 {
-    const double left = 40, width = canvas.width() - 80;
+    const double left = 54, width = canvas.width() - 54 - 24;
     const double half = (width - 14) / 2;
-    const QRectF usage(left, 28, half, 250), servers(left + half + 14, 28, half, 250);
-    region(p, usage, local, 0, QStringLiteral("agents-usage|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
-        panel(p, usage, dark);
-        symbol(p, QStringLiteral("chart.bar.fill"), QRectF(usage.left() + 16, usage.top() + 16, 14, 14), accent());
-        text(p, QRectF(usage.left() + 37, usage.top() + 12, 200, 22), tr("Usage"), font(13.5, QFont::Bold), ink(dark));
-        const QStringList spans{tr("Today"), tr("Week"), tr("Month")};
-        double sx = usage.right() - 16 - 3 * 58;
-        for (int i = 0; i < 3; ++i) {
-            const QRectF seg(sx + i * 58, usage.top() + 12, 56, 22);
-            if (i == 1)
-                capsule(p, seg, primary(dark, 0.1));
-            text(p, seg, spans[i], font(11.5), ink(dark), Qt::AlignCenter);
-        }
-        text(p, QRectF(usage.left() + 16, usage.top() + 44, half - 32, 30),
-             tr("%1 tokens this week").arg(tokens(TourSamples::usageTotal())), font(20, QFont::Bold), ink(dark));
-        text(p, QRectF(usage.left() + 16, usage.top() + 74, half - 32, 18), tr("About $3.50 at API rates"), font(12),
-             secondaryInk(dark));
-        const auto &days = TourSamples::usageDays();
-        qint64 largest = 1;
-        for (const auto &d : days)
-            largest = std::max(largest, d.total());
-        const double barWidth = (half - 32 - 6 * 10) / 7;
-        for (int i = 0; i < 7; ++i) {
-            const double h = 100.0 * double(days[std::size_t(i)].total()) / double(largest);
-            const double codexH = 100.0 * double(days[std::size_t(i)].codex) / double(largest);
-            const double x = usage.left() + 16 + i * (barWidth + 10);
-            const double base = usage.top() + 210;
-            roundRect(p, QRectF(x, base - h, barWidth, h - codexH), 3, accent());
-            roundRect(p, QRectF(x, base - codexH, barWidth, codexH), 3, rgb(0x10A37F));
-        }
-        agentTile(p, QRectF(usage.left() + 16, usage.top() + 222, 16, 16), QStringLiteral("Cc"), 0xE07A5F, 0xC2553A);
-        text(p, QRectF(usage.left() + 38, usage.top() + 220, 200, 20),
-             QStringLiteral("Claude Code %1").arg(tokens(TourSamples::usageClaude())), font(11.5), secondaryInk(dark));
-        agentTile(p, QRectF(usage.left() + 230, usage.top() + 222, 16, 16), QStringLiteral("Cx"), 0x3A3A3C, 0x10A37F);
-        text(p, QRectF(usage.left() + 252, usage.top() + 220, 200, 20),
-             QStringLiteral("Codex %1").arg(tokens(TourSamples::usageCodex())), font(11.5), secondaryInk(dark));
-    });
-    region(p, servers, local, 0.08, QStringLiteral("agents-servers|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
-        panel(p, servers, dark);
-        symbol(p, QStringLiteral("network"), QRectF(servers.left() + 16, servers.top() + 16, 14, 14), accent());
-        text(p, QRectF(servers.left() + 37, servers.top() + 12, 300, 22), tr("On localhost"), font(13.5, QFont::Bold), ink(dark));
-        const struct {
-            const char *name;
-            int port;
-        } rows[] = {{"landing-page", 5173}, {"dashboard", 3000}, {"api", 8080}};
-        for (int i = 0; i < 3; ++i) {
-            const double y = servers.top() + 50 + i * 56;
-            roundRect(p, QRectF(servers.left() + 16, y, half - 32, 46), 10, primary(dark, 0.04));
-            p.setPen(Qt::NoPen);
-            p.setBrush(rgb(0x2E9E5B));
-            p.drawEllipse(QRectF(servers.left() + 28, y + 19, 8, 8));
-            text(p, QRectF(servers.left() + 46, y, 300, 46), QString::fromLatin1(rows[i].name), font(13, QFont::DemiBold), ink(dark));
-            text(p, QRectF(servers.left() + 200, y, 120, 46), QStringLiteral(":%1").arg(rows[i].port), font(12, QFont::Normal, false, true),
-                 secondaryInk(dark));
-            const QRectF stop(servers.right() - 16 - 70, y + 11, 58, 24);
-            capsule(p, stop, primary(dark, 0.07));
-            text(p, stop, tr("Stop"), font(12), ink(dark), Qt::AlignCenter);
-        }
-    });
-    const QRectF projects(left, 292, width, 140);
-    region(p, projects, local, 0.16, QStringLiteral("agents-projects|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
-        text(p, QRectF(left, 292, 300, 22), tr("Projects"), font(14, QFont::Bold), ink(dark));
-        const QStringList names{PlatformWords::adapt(tr("Your Mac")), QStringLiteral("landing-page"),
-                                QStringLiteral("dashboard"), QStringLiteral("mac-app")};
-        const double w = (width - 3 * 12) / 4;
-        for (int i = 0; i < 4; ++i) {
-            const QRectF tile(left + i * (w + 12), 322, w, 100);
-            roundRect(p, tile, 11, i == 0 ? rgb(accent().rgb(), 0.09) : primary(dark, 0.035), primary(dark, 0.09));
-            symbol(p, i == 0 ? QStringLiteral("laptopcomputer") : QStringLiteral("folder"), QRectF(tile.left() + 14, tile.top() + 14, 20, 20),
-                   i == 0 ? accent() : secondaryInk(dark));
-            text(p, QRectF(tile.left() + 14, tile.top() + 44, w - 28, 20), names[i], font(13, QFont::DemiBold), ink(dark));
-            text(p, QRectF(tile.left() + 14, tile.top() + 66, w - 28, 18), tr("CLAUDE.md · AGENTS.md"), font(11.5), secondaryInk(dark));
-        }
-    });
-    const QRectF mcp(left, 446, width, 220);
-    region(p, mcp, local, 0.24, QStringLiteral("agents-mcp|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
-        symbol(p, QStringLiteral("puzzlepiece.extension"), QRectF(left, 450, 14, 14), accent());
-        text(p, QRectF(left + 22, 446, 300, 22), tr("MCP servers"), font(14, QFont::Bold), ink(dark));
-        text(p, QRectF(left, 470, width, 18),
-             tr("Extra tools your agents can use, like GitHub or a database. Each agent has its own list."), font(12),
-             secondaryInk(dark));
-        const struct {
-            const char *name;
-            bool online;
-            const char *how;
-            int users;
-        } cards[] = {{"github", true, "https://api.githubcopilot.com/mcp/", 3},
-                     {"playwright", false, "npx @playwright/mcp@latest", 2},
-                     {"sentry", false, "uvx mcp-server-sentry", 1}};
-        const double w = (width - 2 * 10) / 3;
-        for (int i = 0; i < 3; ++i) {
-            const QRectF c(left + i * (w + 10), 500, w, 150);
-            roundRect(p, c, 11, primary(dark, 0.03), primary(dark, 0.08));
-            text(p, QRectF(c.left() + 14, c.top() + 12, 150, 20), QString::fromLatin1(cards[i].name), font(14, QFont::Bold), ink(dark));
-            const QString status = cards[i].online ? tr("Online") : PlatformWords::adapt(tr("Runs on your Mac"));
-            const QRectF chip(c.left() + 120, c.top() + 12, textWidth(status, font(11, QFont::DemiBold)) + 30, 20);
-            roundRect(p, chip, 6, primary(dark, 0.07));
-            symbol(p, cards[i].online ? QStringLiteral("globe") : QStringLiteral("terminal"), QRectF(chip.left() + 7, chip.top() + 5, 10, 10),
-                   secondaryInk(dark));
-            text(p, chip.adjusted(21, 0, 0, 0), status, font(11, QFont::DemiBold), secondaryInk(dark));
-            text(p, QRectF(c.left() + 14, c.top() + 38, w - 28, 18), QString::fromLatin1(cards[i].how),
-                 font(12, QFont::Normal, false, true), secondaryInk(dark), Qt::AlignLeft | Qt::AlignVCenter, Qt::ElideMiddle);
-            text(p, QRectF(c.left() + 14, c.top() + 64, 200, 14), tr("USED BY"), font(10.5, QFont::Bold), tertiaryInk(dark));
-            double x = c.left() + 14;
-            static const struct {
-                const char *letters;
-                quint32 a, b;
-            } agents[] = {{"Cc", 0xE07A5F, 0xC2553A}, {"Cx", 0x3A3A3C, 0x10A37F}, {"Cu", 0x2B2B2B, 0x6E6E73}};
-            for (int u = 0; u < cards[i].users; ++u) {
-                agentTile(p, QRectF(x, c.top() + 86, 18, 18), QString::fromLatin1(agents[u].letters), agents[u].a, agents[u].b);
-                x += 24;
-            }
-            const QString give = tr("Give to another agent");
-            const QRectF giveChip(x + 4, c.top() + 84, textWidth(give, font(12, QFont::DemiBold)) + 20, 22);
-            p.save();
-            QPen dash(rgb(accent().rgb(), 0.55), 1);
-            dash.setDashPattern({3, 2});
-            p.setPen(dash);
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(giveChip.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-            p.restore();
-            text(p, giveChip, give, font(12, QFont::DemiBold), accent(), Qt::AlignCenter);
-        }
-    });
-    paintMarker(p, usage.topLeft() + QPointF(-6, -6), 1, local, marks);
-    paintMarker(p, servers.topLeft() + QPointF(-6, -6), 2, local, marks);
-    paintMarker(p, projects.topLeft() + QPointF(-16, -2), 3, local, marks);
-    paintMarker(p, mcp.topLeft() + QPointF(-16, -2), 4, local, marks);
+    const QRectF usage(left, 20, half, 272), servers(left + half + 14, 20, half, 272);
+    const QString look = QStringLiteral("%1|%2|%3").arg(dark).arg(accent().rgb()).arg(font(12).key());
+    region(p, usage, local, 0, QStringLiteral("agents-usage|") + look, [&](QPainter &p) { usagePanel(p, usage, dark); });
+    region(p, servers, local, 0.08, QStringLiteral("agents-servers|") + look, [&](QPainter &p) { localhostPanel(p, servers, dark); });
+    const QRectF projects(left, usage.bottom() + 24, width, 24 + 10 + 96);
+    region(p, projects, local, 0.16, QStringLiteral("agents-projects|") + look, [&](QPainter &p) { projectsGrid(p, projects, dark); });
+    const QRectF mcp(left, projects.bottom() + 24, width, 14 + 22 + 3 + 18 + 12 + mcpCardHeight(width) + 14);
+    region(p, mcp, local, 0.24, QStringLiteral("agents-mcp|") + look, [&](QPainter &p) { mcpPanel(p, mcp, dark); });
+    paintMarker(p, usage.topLeft() + QPointF(4, 4), 1, local, marks);
+    paintMarker(p, servers.topLeft() + QPointF(4, 4), 2, local, marks);
+    paintMarker(p, projects.topLeft() + QPointF(-28, 10), 3, local, marks);
+    paintMarker(p, mcp.topLeft() + QPointF(4, 4), 4, local, marks);
 }
 
 void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, bool dark)
@@ -196,7 +355,11 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
     const double left = 54, width = canvas.width() - 54 - 28;
     const QRectF summary(left, 24, width, 150);
     region(p, summary, local, 0, QStringLiteral("installed-summary|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
-        roundRect(p, summary, 16, primary(dark, 0.03), primary(dark, 0.08));
+        {
+            PackageCard card(16);
+            card.setPalette(widgetPalette(dark));
+            paintView(p, card, summary.topLeft(), summary.size().toSize());
+        }
         const QString count = tr("%1 packages").arg(TourSamples::packageCount());
         text(p, QRectF(left + 22, 36, 300, 40), count, font(30, QFont::Bold), ink(dark));
         text(p, QRectF(left + 34 + textWidth(count, font(30, QFont::Bold)), 44, 500, 30),
@@ -204,11 +367,11 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
                  .arg(SizeText::byteCount(TourSamples::packageBytes()))
                  .arg(TourSamples::toolTotals().size()),
              font(15), secondaryInk(dark));
-        const QRectF save(summary.right() - 22 - 200, 42, 110, 26), refresh(summary.right() - 22 - 80, 42, 80, 26);
-        roundRect(p, save, 6, primary(dark, 0.07));
-        text(p, save, tr("Save List…"), font(12.5), ink(dark), Qt::AlignCenter);
-        roundRect(p, refresh, 6, primary(dark, 0.07));
-        text(p, refresh, tr("Refresh"), font(12.5), ink(dark), Qt::AlignCenter);
+        const QString refresh = tr("Refresh"), save = tr("Save List…");
+        double right = summary.right() - 22 - (10 + 19 + textWidth(refresh, font(12.5)) + 10);
+        button(p, QPointF(right, 43), refresh, QStringLiteral("arrow.clockwise"), dark);
+        right -= 8 + 10 + 19 + textWidth(save, font(12.5)) + 10;
+        button(p, QPointF(right, 43), save, QStringLiteral("square.and.arrow.down"), dark);
         const QRectF bar(left + 22, 90, width - 44, 14);
         const double usable = std::max(0.0, bar.width() - 8 - 60);
         double x = bar.left();
@@ -222,14 +385,17 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         p.restore();
         x = left + 22;
         for (const auto &tool : TourSamples::toolTotals()) {
-            const QString label = QStringLiteral("%1  %2 · %3")
-                                      .arg(TourSamples::toolName(tool.tool))
-                                      .arg(tool.count)
-                                      .arg(SizeText::byteCount(tool.size));
-            const double w = textWidth(label, font(12)) + 40;
+            // A swatch, the Installed page's own mark of the tool, its name, and count and size.
+            const QString name = TourSamples::toolName(tool.tool);
+            const QString figures = tr("%1 · %2").arg(tool.count).arg(SizeText::byteCount(tool.size));
+            const QFont nameFont = font(12, QFont::DemiBold);
+            const double w = 10 + 10 + 7 + 16 + 7 + textWidth(name, nameFont) + 7 + textWidth(figures, font(12)) + 10;
             roundRect(p, QRectF(x, 118, w, 26), 7, primary(dark, 0.05));
             roundRect(p, QRectF(x + 10, 126, 10, 10), 3, rgb(TourSamples::toolColour(tool.tool)));
-            text(p, QRectF(x + 27, 118, w, 26), label, font(12), ink(dark));
+            PackageMark mark(tool.tool, 16);
+            paintView(p, mark, QPointF(x + 27, 123), QSize(16, 16));
+            text(p, QRectF(x + 50, 118, w, 26), name, nameFont, ink(dark));
+            text(p, QRectF(x + 57 + textWidth(name, nameFont), 118, w, 26), figures, font(12), secondaryInk(dark));
             x += w + 8;
         }
     });
@@ -243,12 +409,13 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
     const QRectF chips(left, 246, width, 60);
     region(p, chips, local, 0.16, QStringLiteral("installed-chips|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
         // The Installed page's own filter chips, painted where the page would place them.
-        auto chip = [&](double x, double y, const QString &title, const QString &count, bool on) {
+        auto chip = [&](double x, double y, const QString &title, const QString &count, bool on, const QString &symbolName = {}) {
             PackageChip view;
             view.setPalette(widgetPalette(dark));
             PackageChip::Face face;
             face.title = title;
             face.count = count;
+            face.symbol = symbolName;
             view.setFace(face);
             view.setOn(on);
             view.resize(view.sizeHint());
@@ -270,11 +437,13 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
         x = left;
         text(p, QRectF(x, 280, 80, 26), tr("Tidy up"), font(12, QFont::DemiBold), secondaryInk(dark));
         x += textWidth(tr("Tidy up"), font(12, QFont::DemiBold)) + 8;
-        const QList<QPair<QString, QString>> lenses{{tr("Caches"), QStringLiteral("2.1 GB")},
-                                                    {tr("Two of the same"), QStringLiteral("2")},
-                                                    {tr("Not run lately"), QStringLiteral("7")}};
+        const struct {
+            QString title, count, symbol;
+        } lenses[] = {{tr("Caches"), QStringLiteral("2.1 GB"), QStringLiteral("archivebox")},
+                      {tr("Two of the same"), QStringLiteral("2"), QStringLiteral("square.on.square")},
+                      {tr("Not run lately"), QStringLiteral("7"), QStringLiteral("moon.zzz")}};
         for (const auto &lens : lenses)
-            x += chip(x, 280, lens.first, lens.second, false) + 6;
+            x += chip(x, 280, lens.title, lens.count, false, lens.symbol) + 6;
     });
     const QRectF table(left, 322, width, 30 + 7 * 44);
     region(p, table, local, 0.24, QStringLiteral("installed-table|%1|%2").arg(dark).arg(accent().rgb()), [&](QPainter &p) {
@@ -296,17 +465,19 @@ void paintInstalled(QPainter &p, const QSizeF &canvas, double local, int marks, 
             const QRectF r(table.left(), table.top() + 30 + i * 44, table.width(), 44);
             if (i % 2 == 1)
                 p.fillRect(r.adjusted(1, 0, -1, 0), primary(dark, 0.018));
-            roundRect(p, QRectF(r.left() + 14, r.top() + 11, 22, 22), 6, rgb(TourSamples::toolColour(row.tool)));
+            PackageMark nameMark(row.tool, 22);
+            paintView(p, nameMark, QPointF(r.left() + 14, r.top() + 11), QSize(22, 22));
             text(p, QRectF(r.left() + 46, r.top() + 4, 300, 20),
                  row.name + QStringLiteral("  ") + row.version, font(13, QFont::DemiBold), ink(dark));
             text(p, QRectF(r.left() + 46, r.top() + 22, toolX - r.left() - 58, 18), row.summary, font(11.5), secondaryInk(dark));
-            text(p, QRectF(toolX, r.top(), 130, 44), TourSamples::toolName(row.tool), font(12), secondaryInk(dark));
+            PackageMark toolMark(row.tool, 16);
+            paintView(p, toolMark, QPointF(toolX, r.center().y() - 8), QSize(16, 16));
+            text(p, QRectF(toolX + 23, r.top(), 107, 44), TourSamples::toolName(row.tool), font(12), secondaryInk(dark));
             const QString why = TourSamples::reasonText(row.reason, row.cameWith);
-            const bool grey = row.reason == TourSamples::Reason::cameWith;
+            const auto colours = TourSamples::reasonColours(row.reason);
             const QRectF chip(whyX, r.top() + 12, std::min(170.0, textWidth(why, font(11, QFont::Medium)) + 16), 20);
-            capsule(p, chip, grey ? (dark ? rgb(0x3C3C43) : rgb(0xEBEBEF)) : (dark ? rgb(0x3A3270) : rgb(0xECE8FC)));
-            text(p, chip, why, font(11, QFont::Medium), grey ? (dark ? rgb(0xD8D8DE) : rgb(0x45454C)) : (dark ? rgb(0xD9D0FF) : rgb(0x4B37B8)),
-                 Qt::AlignCenter);
+            capsule(p, chip, rgb(dark ? colours.fillDark : colours.fillLight));
+            text(p, chip, why, font(11, QFont::Medium), rgb(dark ? colours.textDark : colours.textLight), Qt::AlignCenter);
             text(p, QRectF(installedX, r.top(), 90, 44), row.installed, font(12), secondaryInk(dark));
             const QRectF track(sizeX + 10, r.center().y() - 2, 56, 4);
             capsule(p, track, primary(dark, 0.08));

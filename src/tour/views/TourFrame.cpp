@@ -4,6 +4,7 @@
 #include "settings/ThemePalette.h"
 #include "tour/DevTour.h"
 #include "tour/HomeTourPicture.h"
+#include "tour/TourSamples.h"
 #include "tour/WorkspacesDemo.h"
 #include "tour/views/TourPaint.h"
 #include "tour/views/TourPictures.h"
@@ -79,6 +80,13 @@ struct Inked {
     QPoint at;
 };
 
+// The written texts kept as pictures while the tour shows; freed with the frame.
+QHash<QString, Inked> &keptTexts()
+{
+    static QHash<QString, Inked> kept;
+    return kept;
+}
+
 Inked inkedPart(const QImage &image)
 {
     int top = image.height(), bottom = -1, left = image.width(), right = -1;
@@ -126,6 +134,11 @@ void revealText(QPainter &p, const QString &text, const QFont &font, const QColo
 
 }
 
+TourFrame::~TourFrame()
+{
+    keptTexts() = {};
+}
+
 TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
 {
     setAccessibleName(tr("Feature tour"));
@@ -144,6 +157,11 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
     m_skip->setAccessibleName(tr("Skip"));
     m_skip->setFlat(true);
     m_skip->setAutoDefault(false);
+    // A flat button shows no focus of its own: the keyboard's ring is drawn for it.
+    m_skip->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; padding: 3px 10px; "
+                                         "background: transparent; }"
+                                         "QPushButton:focus { border-color: %1; }")
+                              .arg(TourPaint::accent().name()));
     connect(m_skip, &QPushButton::clicked, this, [this] { Q_EMIT skip(); });
 
     m_dotRow = new QWidget(this);
@@ -158,6 +176,21 @@ TourFrame::TourFrame(QWidget *parent) : QWidget(parent)
         dots->addWidget(dot);
         m_dots << dot;
     }
+
+    // The grid of the last page is drawn; readers get one container with an element per tile.
+    m_features = new QWidget(this);
+    m_features->setAccessibleName(tr("Quendo's other features"));
+    m_features->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const auto &features = TourSamples::features();
+    for (int i = 0; i < features.size(); ++i) {
+        auto *tile = new QWidget(m_features);
+        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QString key = TourPictures::featureKeyText(i);
+        tile->setAccessibleName(key.isEmpty() ? features.at(i).name : tr("%1, %2").arg(features.at(i).name, key));
+        tile->setAccessibleDescription(features.at(i).line);
+        m_featureTiles << tile;
+    }
+    m_features->hide();
 
     m_pill = new TourPill(this);
     connect(m_pill, &TourPill::picked, this, [this](int i) {
@@ -200,6 +233,7 @@ void TourFrame::display(TourPage page, double time, bool reduceMotion)
     } else {
         m_pill->hide();
     }
+    m_features->setVisible(page == TourPage::more);
     place();
     if (textsStill && textsWritten() && lineText() == lineBefore && stepNumber() == stepBefore)
         update(0, 0, width(), qCeil(height() - 54 - textBlockHeight()));
@@ -292,6 +326,15 @@ void TourFrame::place()
     const QSize skipSize = m_skip->sizeHint();
     m_skip->setGeometry(width() - 24 - skipSize.width(), height() - 20 - skipSize.height(), skipSize.width(),
                         skipSize.height());
+    if (m_page == TourPage::more) {
+        const QRectF grid = pictureRect();
+        const double scale = grid.width() / TourPictures::kGridSize.width();
+        m_features->setGeometry(grid.toAlignedRect());
+        for (int i = 0; i < m_featureTiles.size(); ++i) {
+            const QRectF tile = TourPictures::featureTile(i);
+            m_featureTiles.at(i)->setGeometry(QRectF(tile.topLeft() * scale, tile.size() * scale).toRect());
+        }
+    }
     if (m_pill->isVisible() || m_page == TourPage::workspaces || m_page == TourPage::developer) {
         const QRectF picture = pictureRect();
         const double scale = picture.width() / TourPictures::kWindowSize.width();
@@ -346,7 +389,7 @@ void TourFrame::paintEvent(QPaintEvent *event)
     const QString line = lineText();
     if (textsWritten()) {
         // Once written out, the texts stand still: kept as one picture per page and look.
-        static QHash<QString, Inked> kept;
+        QHash<QString, Inked> &kept = keptTexts();
         const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
         const QString key = QString::number(int(m_page)) + u'|' + line + u'|' + QString::number(stepNumber()) + u'|'
             + QString::number(width()) + u'|' + QString::number(ratio) + u'|'

@@ -15,6 +15,7 @@ class TourFrame : public QWidget {
     Q_OBJECT
 public:
     explicit TourFrame(QWidget *parent = nullptr);
+    ~TourFrame() override;
 
     void display(TourPage page, double time, bool reduceMotion);
     TourPage page() const { return m_page; }
@@ -33,6 +34,8 @@ public:
     QPushButton *skipButton() const { return m_skip; }
     TourPill *pill() const { return m_pill; }
     QList<TourPageDot *> dots() const { return m_dots; }
+    // The last page's feature grid as readers meet it: a container and one element per tile.
+    QWidget *featureGrid() const { return m_features; }
     // Where the picture lies and its scale.
     QRectF pictureRect() const;
 
@@ -60,4 +63,6 @@ private:
     TourPill *m_pill;
     QWidget *m_dotRow;
     QList<TourPageDot *> m_dots;
+    QWidget *m_features;
+    QList<QWidget *> m_featureTiles;
 };

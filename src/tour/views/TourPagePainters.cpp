@@ -1,22 +1,38 @@
 #include "tour/views/TourPictures.h"
 
 #include "browser/views/SizeText.h"
+#include "browser/views/TilePainter.h"
+#include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "settings/FolderIcon.h"
 #include "settings/FolderPalette.h"
+#include "settings/ThemePalette.h"
+#include "platform/Clock.h"
+#include "platform/Symbols.h"
 #include "tools/clean/Storage.h"
 #include "tools/clean/views/CleanCards.h"
+#include "tools/clean/views/CleanLook.h"
 #include "tools/clean/views/StorageCard.h"
 #include "tour/TourSamples.h"
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
 #include "tour/views/TourPaint.h"
+#include "workspaces/WorkspaceTab.h"
+#include "workspaces/WorkspaceTexts.h"
+#include "workspaces/views/SideCard.h"
+#include "workspaces/views/WorkspaceCover.h"
+#include "workspaces/views/WorkspaceLook.h"
+#include "workspaces/views/WorkspaceTabBar.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLayout>
 #include <QPalette>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QToolButton>
 
 using namespace TourPaint;
 
@@ -34,15 +50,6 @@ void folderIcon(QPainter &p, const QPointF &at, double width, quint32 base, cons
     icon.paint(&p, at);
 }
 
-// A page icon with its extension, for made-up documents.
-void pageIcon(QPainter &p, const QRectF &r, const QString &ext, quint32 colour)
-{
-    const QRectF page(r.left() + r.width() * 0.12, r.top(), r.width() * 0.76, r.height());
-    roundRect(p, page, 4, Qt::white, rgb(0x000000, 0.15));
-    const QRectF band(page.left(), page.bottom() - page.height() * 0.34, page.width(), page.height() * 0.22);
-    p.fillRect(band, rgb(colour));
-    text(p, band, ext.toUpper(), font(std::max(6.0, r.height() * 0.16), QFont::Bold), Qt::white, Qt::AlignCenter);
-}
 
 }
 
@@ -61,8 +68,9 @@ BrushUp::Suggestion suggestionFor(const TourSamples::CleanSuggestion &sample)
     }
     for (const auto &sampleItem : sample.items) {
         BrushUp::Item item;
-        item.url = sampleItem.name;
+        item.url = QStringLiteral("/Quendo tour/") + sampleItem.name;
         item.name = sampleItem.name;
+        item.place = QStringLiteral("Made up for the tour");
         item.bytes = sampleItem.bytes;
         suggestion.items.append(item);
     }
@@ -120,20 +128,22 @@ void paintClean(QPainter &p, const QSizeF &canvas, double t, bool dark)
                 row << s;
         if (row.isEmpty())
             continue;
-        // The section header row has no entrance of its own.
-        const QString label = safe ? tr("Safe to remove") : tr("Look first");
-        const QFont lf = font(12, QFont::DemiBold);
-        const double lw = textWidth(label, lf) + 30;
-        capsule(p, QRectF(left, y, lw, 24), safe ? rgb(0x2E9E5B, 0.15) : rgb(0xF0A73A, 0.18));
-        symbol(p, safe ? QStringLiteral("checkmark.shield") : QStringLiteral("eye"), QRectF(left + 8, y + 5, 14, 14),
-               safe ? rgb(0x2E9E5B) : rgb(0xC98A1D));
-        text(p, QRectF(left + 24, y, lw, 24), label, lf, safe ? rgb(0x2E9E5B) : rgb(0xC98A1D));
+        // The section header row has no entrance of its own: Smart Clean's own safety label,
+        // the section's total and a hairline.
+        CleanLook::SafetyLabel label(safe);
+        label.setPalette(widgetPalette(dark));
+        const QSize labelSize = label.sizeHint();
+        const double rowHeight = std::max(24, labelSize.height());
+        const QRectF labelBox(left, y + (rowHeight - labelSize.height()) / 2, labelSize.width(), labelSize.height());
+        layer(p, QStringLiteral("safety|%1|%2").arg(safe).arg(dark), labelBox,
+              [&](QPainter &lp, const QRectF &) { paintView(lp, label, QPointF(0, 0), labelSize); });
         const QString total = SizeText::byteCount(TourSamples::cleanSectionBytes(safe));
-        text(p, QRectF(left + lw + 10, y, 120, 24), total, font(13, QFont::DemiBold), ink(dark));
-        p.fillRect(QRectF(left + lw + 20 + textWidth(total, font(13, QFont::DemiBold)), y + 12,
-                          width - lw - 30 - textWidth(total, font(13, QFont::DemiBold)), 1),
-                   primary(dark, 0.08));
-        y += 24 + 16;
+        const QFont totalFont = font(13, QFont::DemiBold);
+        const double totalLeft = left + labelSize.width() + 10;
+        text(p, QRectF(totalLeft, y, 160, rowHeight), total, totalFont, ink(dark));
+        const double lineLeft = totalLeft + textWidth(total, totalFont) + 10;
+        p.fillRect(QRectF(lineLeft, y + rowHeight / 2, left + width - lineLeft, 1), primary(dark, 0.08));
+        y += rowHeight + 16;
         for (int i = 0; i < row.size(); ++i) {
             const QRectF c(left + i * 280, y, 260, CleanSuggestionCard::kHeight);
             popIn(p, c, halfSecond(t, cleanCardStart(safe, i)), [&] {
@@ -161,64 +171,110 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     const auto &example = WorkspacesDemo::examples().at(index);
     const auto &contents = TourSamples::workspaceContents()[std::size_t(index)];
     const double width = canvas.width();
-    // Cover.
-    const QRectF cover(0, 0, width, 150);
-    QLinearGradient g(cover.topLeft(), cover.bottomRight());
-    g.setColorAt(0, rgb(example.colour).lighter(130));
-    g.setColorAt(1, rgb(example.colour));
-    p.fillRect(cover, g);
-    text(p, QRectF(28, 36, 800, 44), example.name, font(32, QFont::Bold), Qt::white);
-    text(p, QRectF(28, 80, 800, 22), example.description, font(15), rgb(0xFFFFFF, 0.85));
-    text(p, QRectF(28, 106, 800, 20),
-         tr("%1 folders · %2 files").arg(contents.folders.size()).arg(contents.pictures.size() + contents.documents.size()),
-         font(12), rgb(0xFFFFFF, 0.75));
-    const QRectF add(width - 130, 36, 64, 24);
-    roundRect(p, add, 6, rgb(example.colour).darker(115));
-    text(p, add, QStringLiteral("+ ") + tr("Add"), font(13, QFont::Medium), Qt::white, Qt::AlignCenter);
-    // Tabs.
-    double x = 28;
-    const QStringList tabs{tr("Overview"), tr("Folders"), tr("Images"), tr("Documents"), tr("Links")};
-    for (int i = 0; i < tabs.size(); ++i) {
-        const double w = textWidth(tabs[i], font(13, QFont::DemiBold)) + 24;
-        const QRectF tab(x, 164, w, 28);
-        if (i == 0)
-            capsule(p, tab, rgb(example.colour, 0.16));
-        text(p, tab, tabs[i], font(13, QFont::DemiBold), i == 0 ? rgb(example.colour) : secondaryInk(dark), Qt::AlignCenter);
-        x += w + 6;
+    const QString look = QStringLiteral("%1|%2|%3").arg(dark).arg(accent().rgb()).arg(font(12).key());
+    // The workspace page's own cover: band, icon, name, the Add and More buttons, and the
+    // description with the statistics.
+    const int files = int(contents.pictures.size() + contents.documents.size());
+    const QString stats = WorkspaceTexts::coverStats(int(contents.folders.size()), files, {}, std::nullopt,
+                                                     Clock::shared().now(), [](qint64 b) { return SizeText::byteCount(b); });
+    double coverHeight = 0;
+    {
+        WorkspaceCover probe;
+        probe.set(example.name, example.colour, example.description, stats, {});
+        coverHeight = probe.sizeHint().height();
     }
-    double y = 214;
+    const QRectF cover(0, 0, width, coverHeight);
+    layer(p, QStringLiteral("wscover|%1|%2|").arg(index).arg(width) + look, cover, [&](QPainter &lp, const QRectF &) {
+        WorkspaceCover view;
+        view.setPalette(widgetPalette(dark));
+        view.set(example.name, example.colour, example.description, stats, {});
+        auto *actions = new QWidget;
+        auto *row = new QHBoxLayout(actions);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto *add = new QPushButton(Symbols::icon(QStringLiteral("plus"), Qt::white), tr("Add"), actions);
+        WorkspaceLook::tintButton(add, example.colour);
+        row->addWidget(add);
+        auto *more = new QToolButton(actions);
+        more->setIcon(Symbols::icon(QStringLiteral("ellipsis"), ink(dark)));
+        more->setFixedSize(30, 30);
+        more->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 15px; }")
+                                .arg(primary(dark, 0.2).name(QColor::HexArgb)));
+        row->addWidget(more);
+        view.addAction(actions);
+        paintView(lp, view, QPointF(0, 0), cover.size().toSize());
+    });
+    // The page's own tab bar, Overview chosen.
+    const QList<WorkspaceTab> tabs{WorkspaceTab::overview, WorkspaceTab::folders, WorkspaceTab::images,
+                                   WorkspaceTab::documents, WorkspaceTab::links};
+    const QMap<WorkspaceTab, int> counts{{WorkspaceTab::folders, int(contents.folders.size())},
+                                         {WorkspaceTab::images, int(contents.pictures.size())},
+                                         {WorkspaceTab::documents, int(contents.documents.size())},
+                                         {WorkspaceTab::links, int(contents.links.size())}};
+    WorkspaceTabBar bar([](WorkspaceTab) {});
+    bar.setPalette(widgetPalette(dark));
+    bar.set(tabs, counts, WorkspaceTab::overview, example.colour);
+    const QRectF tabRow(28, cover.bottom() + 10, width - 56, bar.sizeHint().height());
+    layer(p, QStringLiteral("wstabs|%1|%2|").arg(index).arg(width) + look, tabRow,
+          [&](QPainter &lp, const QRectF &) { paintView(lp, bar, QPointF(0, 0), tabRow.size().toSize()); });
+    double y = tabRow.bottom() + 22;
+    double x = 28;
     auto heading = [&](const QString &title, qsizetype count) {
         text(p, QRectF(28, y, 200, 18), title, font(13, QFont::DemiBold), ink(dark));
         text(p, QRectF(36 + textWidth(title, font(13, QFont::DemiBold)), y, 40, 18), QString::number(count), font(12),
              secondaryInk(dark));
         y += 30;
     };
-    const double cellWidth = (width - 56 - 32) / 3;
-    auto sideCard = [&](int slot, double cx, const std::function<void(QPainter &, const QRectF &)> &icon, const QString &name,
-                        const QString &line1, const QString &line2) {
-        const QRectF c(cx, y, cellWidth, 74);
+    // The page's own side cards, as many to a row as its column width allows.
+    constexpr IconSize kSize = IconSize::medium;
+    const double minimum = SideCard::columnMinimum(kSize);
+    const int columns = std::max(1, int((width - 56 + 16) / (minimum + 16)));
+    const double cellWidth = (width - 56 - 16 * (columns - 1)) / columns;
+    double cardHeight = 0;
+    {
+        SideCard probe({}, {}, {});
+        probe.set(kSize, QPixmap(), SideCard::Lines{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")},
+                  false, false);
+        cardHeight = probe.heightForWidth(int(cellWidth));
+    }
+    const qreal ratio = 2;
+    auto sideCard = [&](int slot, int column, const std::function<QPixmap()> &icon, const SideCard::Lines &lines) {
+        const QRectF c(28 + column * (cellWidth + 16), y, cellWidth, cardHeight);
         popIn(p, c, TourTimelines::workspaceItem(slot, local), [&] {
-            layer(p, QStringLiteral("wscard|%1|%2|%3|%4").arg(name, line1, line2).arg(dark), c, [&](QPainter &p, const QRectF &) {
-            p.translate(-c.topLeft());
-            roundRect(p, c, 12, card(dark), primary(dark, 0.08));
-            icon(p, QRectF(c.left() + 12, c.top() + 12, 50, 50));
-            text(p, QRectF(c.left() + 74, c.top() + 12, cellWidth - 86, 18), name, font(13, QFont::DemiBold), ink(dark));
-            text(p, QRectF(c.left() + 74, c.top() + 31, cellWidth - 86, 16), line1, font(11.5), secondaryInk(dark));
-            text(p, QRectF(c.left() + 74, c.top() + 48, cellWidth - 86, 16), line2, font(11.5), secondaryInk(dark));
-            });
+            layer(p, QStringLiteral("wscard|%1|%2|%3|%4|").arg(lines.name, lines.detail, lines.place).arg(cellWidth) + look, c,
+                  [&](QPainter &lp, const QRectF &) {
+                      SideCard view({}, {}, {});
+                      view.setPalette(widgetPalette(dark));
+                      view.set(kSize, icon(), lines, false, false);
+                      paintView(lp, view, QPointF(0, 0), c.size().toSize());
+                  });
         });
     };
+    const auto iconOf = [&](double side, const std::function<void(QPainter &, const QRectF &)> &draw) {
+        QPixmap pixmap(QSize(qCeil(side * ratio), qCeil(side * ratio)));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter ip(&pixmap);
+        ip.setRenderHint(QPainter::Antialiasing);
+        draw(ip, QRectF(0, 0, side, side));
+        return pixmap;
+    };
     heading(tr("Folders"), contents.folders.size());
+    const double iconSide = SideCard::iconColumn(kSize);
     for (int i = 0; i < contents.folders.size(); ++i) {
         const auto &f = contents.folders[i];
-        sideCard(i, 28 + i * (cellWidth + 16),
-                 [&](QPainter &p, const QRectF &r) {
-                     folderIcon(p, QPointF(r.left(), r.top() + 3), 50, example.colour,
-                                f.placeSymbol == QLatin1String("photo") ? f.placeSymbol : QString());
-                 },
-                 f.name, f.place, tr("%1 items · %2").arg(f.items).arg(f.size));
+        SideCard::Lines lines;
+        lines.name = f.name;
+        lines.detail = tr("%1 items · %2").arg(f.items).arg(f.size);
+        lines.place = f.place;
+        sideCard(i, i % columns, [&] {
+            return iconOf(iconSide, [&](QPainter &ip, const QRectF &r) {
+                folderIcon(ip, QPointF(0, r.height() * 0.1), r.width(), example.colour,
+                           f.placeSymbol == QLatin1String("photo") ? f.placeSymbol : QString());
+            });
+        }, lines);
     }
-    y += 74 + 24;
+    y += cardHeight + 24;
     heading(tr("Images"), contents.pictures.size());
     x = 28;
     for (int i = 0; i < contents.pictures.size(); ++i) {
@@ -268,23 +324,36 @@ void paintWorkspace(QPainter &p, const QSizeF &canvas, int index, double local, 
     for (int i = 0; i < contents.documents.size(); ++i) {
         const auto &d = contents.documents[i];
         const QStringList parts = TourSamples::detailParts(d.detail);
-        sideCard(i + 6, 28 + i * (cellWidth + 16),
-                 [&](QPainter &p, const QRectF &r) { pageIcon(p, r.adjusted(2, 2, -2, -2), d.ext, d.ext == QLatin1String("pdf") ? 0xE2506B : 0x3D9BEA); },
-                 d.name, parts.value(0), parts.size() > 1 ? parts.value(1) + QStringLiteral(" · ") + d.size : d.size);
+        SideCard::Lines lines;
+        lines.name = d.name;
+        lines.detail = d.ext.toUpper() + QStringLiteral(" · ") + d.size;
+        lines.place = parts.value(0);
+        if (parts.size() > 1)
+            lines.when = parts.value(1);
+        const double side = SideCard::documentIcon(kSize);
+        // The browser's own kind page of the document.
+        const FileCategory category = d.ext == QLatin1String("pdf") ? FileCategory::pdfs : FileCategory::documents;
+        sideCard(i + 6, i % columns, [&] {
+            return iconOf(side, [&](QPainter &ip, const QRectF &r) {
+                TilePainter::paintKindPage(ip, r, category, d.ext, r.height(), ViewLook::current());
+            });
+        }, lines);
     }
-    y += 74 + 24;
+    y += cardHeight + 24;
     heading(tr("Links"), contents.links.size());
     for (int i = 0; i < contents.links.size(); ++i) {
         const auto &l = contents.links[i];
-        sideCard(i + 9, 28 + i * (cellWidth + 16),
-                 [&](QPainter &p, const QRectF &r) {
-                     const QRectF well(r.left() + 5, r.top() + 5, 40, 40);
-                     roundRect(p, well, 10.4, dark ? rgb(0x232326) : rgb(0xF2F2F5));
-                     const QRectF tile(well.center().x() - 14.4, well.center().y() - 14.4, 28.8, 28.8);
-                     roundRect(p, tile, 6.336, rgb(l.colour));
-                     text(p, tile, l.letter, font(l.letter.size() > 1 ? 11 : 14, QFont::Bold), Qt::white, Qt::AlignCenter);
-                 },
-                 l.title, tr("Saved %1").arg(l.saved), l.host);
+        SideCard::Lines lines;
+        lines.name = l.title;
+        lines.detail = tr("Saved %1").arg(l.saved);
+        lines.place = l.host;
+        const double side = SideCard::linkIcon(kSize);
+        sideCard(i + 9, i % columns, [&] {
+            return iconOf(side, [&](QPainter &ip, const QRectF &r) {
+                roundRect(ip, r, r.width() * 0.22, rgb(l.colour));
+                text(ip, r, l.letter, font(r.width() * (l.letter.size() > 1 ? 0.38 : 0.5), QFont::Bold), Qt::white, Qt::AlignCenter);
+            });
+        }, lines);
     }
 }
 
@@ -373,13 +442,19 @@ void paintBookmarks(QPainter &p, const QSizeF &canvas, double t, bool dark)
              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         ty += 40;
         if (link.collection >= 0) {
-            static const char *names[] = {"Design", "Reading", "Travel"};
-            const QString name = QString::fromLatin1(link.collection <= 2 ? names[link.collection] : "Work");
-            const QRectF pill(c.left() + 12, ty, textWidth(name, font(10.5, QFont::Medium)) + 14, 18);
+            // The collection's symbol and name, in the sidebar's icon colour.
+            static const char *collections[][2] = {{"Design", "paintpalette"}, {"Reading", "book"}, {"Travel", "airplane"}};
+            const bool known = link.collection <= 2;
+            const QString name = QString::fromLatin1(known ? collections[link.collection][0] : "Work");
+            const QString mark = QString::fromLatin1(known ? collections[link.collection][1] : "briefcase");
+            const QFont pillFont = font(10.5, QFont::Medium);
+            const QRectF pill(c.left() + 12, ty, 7 + 11 + 3 + textWidth(name, pillFont) + 7, 18);
             QColor ground = accent();
             ground.setAlphaF(0.12f);
             capsule(p, pill, ground);
-            text(p, pill, name, font(10.5, QFont::Medium), accent(), Qt::AlignCenter);
+            const QColor ink = ThemePalette::current().sidebarIcon.color(dark);
+            symbol(p, mark, QRectF(pill.left() + 7, pill.center().y() - 5.5, 11, 11), ink);
+            text(p, pill.adjusted(7 + 11 + 3, 0, 0, 0), name, pillFont, ink);
         }
         roundRect(p, c, 14, Qt::transparent, highlighted ? accent() : primary(dark, 0.09), highlighted ? 2 : 1);
         if (link.favourite) {

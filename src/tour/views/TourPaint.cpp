@@ -3,11 +3,14 @@
 #include "platform/Symbols.h"
 #include "settings/ThemeColour.h"
 #include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QLayout>
+#include <QWidget>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScopeGuard>
@@ -25,12 +28,7 @@ QString tr(const char *text)
 
 QFont font(double points, QFont::Weight weight, bool serif, bool mono)
 {
-    QFont f = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    if (serif)
-        f.setFamilies({QStringLiteral("Noto Serif"), QStringLiteral("DejaVu Serif")});
-    f.setPixelSize(std::max(1, qRound(points)));
-    f.setWeight(weight);
-    return f;
+    return themedFont(points, weight, mono ? FontDesign::monospaced : serif ? FontDesign::serif : FontDesign::standard);
 }
 
 QColor rgb(quint32 value, double opacity)
@@ -83,6 +81,19 @@ QColor onAccent()
 }
 
 namespace {
+
+// The kept shadows and layers: freed when the tour ends.
+QHash<QString, QImage> &keptShadows()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+QHash<QString, QImage> &keptLayers()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
 
 // How many scaling or turning transforms (a pop-in on its way) the drawing is inside: their
 // layers change size from frame to frame.
@@ -231,7 +242,7 @@ void blit(QPainter &p, const QPointF &at, const QImage &image, bool untransforme
 void shadow(QPainter &p, const QRectF &r, double radius, double blur, double dy, double opacity)
 {
     // Blurred once per size and resolution, then drawn without a transform where it can be.
-    static QHash<QString, QImage> cache;
+    QHash<QString, QImage> &cache = keptShadows();
     const QTransform t = p.worldTransform();
     const bool plain = t.type() <= QTransform::TxScale;
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -294,7 +305,7 @@ struct ShadowSpec {
 void keptLayer(QPainter &p, const QString &key, const QRectF &box, const ShadowSpec *under,
                const std::function<void(QPainter &, const QRectF &)> &draw)
 {
-    static QHash<QString, QImage> cache;
+    QHash<QString, QImage> &cache = keptLayers();
     // A layer at rest is kept at the exact scale it lands at and copied pixel for pixel; one
     // inside a pop-in (its scale changing every frame) uses the nearest quarter step, smoothed.
     const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
@@ -354,6 +365,37 @@ void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double ra
 {
     const ShadowSpec under{radius, blur, dy, opacity};
     keptLayer(p, key, box, &under, draw);
+}
+
+qint64 keptBytes()
+{
+    qint64 bytes = 0;
+    for (const QImage &image : std::as_const(keptShadows()))
+        bytes += image.sizeInBytes();
+    for (const QImage &image : std::as_const(keptLayers()))
+        bytes += image.sizeInBytes();
+    return bytes;
+}
+
+void releaseKept()
+{
+    keptShadows() = {};
+    keptLayers() = {};
+}
+
+void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size)
+{
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.ensurePolished();
+    if (view.layout())
+        view.layout()->activate();
+    view.resize(size.isEmpty() ? view.sizeHint() : size);
+    if (view.layout())
+        view.layout()->activate();
+    p.save();
+    p.translate(at);
+    view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.restore();
 }
 
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour, int flags,

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Small drawing helpers every tour picture shares: fonts in points, the appearance's inks,
 // the pop-in transform, symbols and rounded shapes.
 namespace TourPaint {
@@ -58,6 +60,14 @@ void layer(QPainter &p, const QString &key, const QRectF &box, const std::functi
 // copy a frame for both.
 void shadowedLayer(QPainter &p, const QString &key, const QRectF &box, double radius, double blur, double dy,
                    double opacity, const std::function<void(QPainter &, const QRectF &)> &draw);
+
+// The bytes the kept shadows and layers hold, and freeing them (the tour has ended).
+qint64 keptBytes();
+void releaseKept();
+
+// Paints the program's own view `view` (not shown on screen) with its top-left corner at `at`,
+// laid out at `size` (its size hint when empty), as it would paint itself on the page.
+void paintView(QPainter &p, QWidget &view, const QPointF &at, const QSize &size = QSize());
 
 // Text in a box; elided on the right (or in the middle) when it does not fit.
 void text(QPainter &p, const QRectF &r, const QString &text, const QFont &font, const QColor &colour,

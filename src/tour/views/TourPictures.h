@@ -20,9 +20,17 @@ void paintWindow(QPainter &p, TourPage page, double t, bool reduceMotion, bool d
 // What paintWindow covers, its shadow included, in window points.
 QRectF keptWindowRect();
 
+// The bytes of every picture the tour keeps between frames, and freeing them all (called
+// when the tour ends).
+qint64 keptBytes();
+void releaseKept();
+
 // The grid of twelve features, 840 × 426 points.
 inline constexpr QSizeF kGridSize{840, 426};
 void paintMoreGrid(QPainter &p, double t, bool dark);
+// Where feature tile `index` lies in the grid, and the key shown on it (none when it has none).
+QRectF featureTile(int index);
+QString featureKeyText(int index);
 
 // The drop shelf dropping from the top edge, 626 × 340 points, always dark.
 inline constexpr QSizeF kShelfSize{626, 340};

@@ -11,8 +11,8 @@
 #include "tour/TourTimelines.h"
 #include "tour/WorkspacesDemo.h"
 #include "tour/views/TourPaint.h"
-#include "welcome/QuendoWindowPicture.h"
-#include "welcome/TurnPictures.h"
+#include "app/pictures/QuendoWindowPicture.h"
+#include "app/pictures/TurnPictures.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -51,6 +51,7 @@ QuendoWindowPicture windowFor(TourPage page, double t)
     switch (page) {
     case TourPage::home:
         picture.lit = Lit::home;
+        picture.tools = QuendoWindowPicture::Tools::title;
         picture.title = QCoreApplication::translate("Home (the page)", "Home");
         break;
     case TourPage::clean:
@@ -71,9 +72,9 @@ QuendoWindowPicture windowFor(TourPage page, double t)
         picture.lit = Lit::allBookmarks;
         picture.title = trTour("All Bookmarks");
         picture.status = trTour("12 links");
-        picture.collections = {{QStringLiteral("Design"), QStringLiteral("folder")},
-                               {QStringLiteral("Reading"), QStringLiteral("folder")},
-                               {QStringLiteral("Travel"), QStringLiteral("folder")}};
+        picture.collections = {{QStringLiteral("Design"), QStringLiteral("paintpalette")},
+                               {QStringLiteral("Reading"), QStringLiteral("book")},
+                               {QStringLiteral("Travel"), QStringLiteral("airplane")}};
         break;
     case TourPage::developer: {
         const bool agents = DevTour::slot(t).index == 0;
@@ -119,10 +120,16 @@ void paintEdge(QPainter &p, bool dark)
 
 // `dpr` is pixels per point; the image is marked with the device's own ratio `deviceRatio`.
 // With a valid opaque `ground` the image is opaque: the frame's own ground lies under the shadow.
+QHash<QString, KeptWindow> &keptWindows()
+{
+    static QHash<QString, KeptWindow> cache;
+    return cache;
+}
+
 const KeptWindow &chrome(const QuendoWindowPicture &picture, bool dark, qreal dpr, qreal deviceRatio, bool pageOver,
                          const QColor &ground)
 {
-    static QHash<QString, KeptWindow> cache;
+    QHash<QString, KeptWindow> &cache = keptWindows();
     QStringList names;
     for (const auto &w : picture.workspaces)
         names << w.first;
@@ -241,6 +248,20 @@ void paintToast(QPainter &p, double t, bool dark)
     });
 }
 
+}
+
+qint64 keptBytes()
+{
+    qint64 bytes = TourPaint::keptBytes();
+    for (const KeptWindow &kept : std::as_const(keptWindows()))
+        bytes += kept.image.sizeInBytes() + kept.right.sizeInBytes() + kept.bottom.sizeInBytes();
+    return bytes;
+}
+
+void releaseKept()
+{
+    keptWindows() = {};
+    TourPaint::releaseKept();
 }
 
 QRectF keptWindowRect()

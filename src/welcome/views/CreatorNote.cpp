@@ -42,7 +42,7 @@ CreatorNote::CreatorNote(bool animate, std::function<void()> start, QWidget *par
     : QWidget(parent), m_animate(animate), m_start(std::move(start)), m_time(animate ? 0 : CreatorNoteText::kEnd)
 {
     setObjectName(QStringLiteral("creatorNote"));
-    setAccessibleName(tr("Note from Creator"));
+    setAccessibleName(tr("A Note from the Creator"));
     m_button = new QPushButton(tr("Start using Quendo"), this);
     m_button->setObjectName(QStringLiteral("startUsing"));
     m_button->setDefault(true);
@@ -172,7 +172,7 @@ void CreatorNote::paintEvent(QPaintEvent *)
     lift = arrive(CreatorNoteText::kTitleAt);
     painter.setFont(noteSerif(31, QFont::DemiBold));
     painter.setPen(primary);
-    painter.drawText(QRectF(left, y + lift, kNoteWidth, 40), Qt::AlignLeft | Qt::AlignVCenter, tr("Note from Creator"));
+    painter.drawText(QRectF(left, y + lift, kNoteWidth, 40), Qt::AlignLeft | Qt::AlignVCenter, tr("A Note from the Creator"));
     y += 40 + 18;
 
     // The paragraphs, their starred words in italics and ink.

@@ -1,5 +1,7 @@
 #include "welcome/views/MakeYoursPreview.h"
 
+#include "app/pictures/QuendoWindowPicture.h"
+
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "platform/ByteCountText.h"
 #include "platform/Symbols.h"
@@ -102,15 +104,7 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
     painter.fillPath(shape, this->palette().color(QPalette::Window));
     painter.setPen(QPen(previewFaint(this, 0.08), 1));
     painter.drawPath(shape);
-    // Window buttons at the right, as here.
-    const QColor buttons[] = {QColor::fromRgbF(0.16f, 0.78f, 0.25f), QColor::fromRgbF(1, 0.74f, 0.18f),
-                              QColor::fromRgbF(1, 0.37f, 0.34f)};
-    painter.setPen(Qt::NoPen);
     double y = card.y() + 11;
-    for (int i = 0; i < 3; ++i) {
-        painter.setBrush(buttons[i]);
-        painter.drawEllipse(QRectF(card.x() + 11 + i * 15, y, 9, 9));
-    }
     y += 22;
     const QPixmap icon = QIcon(QStringLiteral(":/icons/quendo.svg")).pixmap(QSize(20, 20), devicePixelRatioF());
     painter.drawPixmap(QRectF(card.x() + 10, y, 20, 20), icon, icon.rect());
@@ -144,7 +138,12 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
     };
     const QColor accent = palette.accent.color();
     const QColor sidebarIcon = palette.sidebarIcon.color();
+    // Rows that would reach the computer's line at the foot are left out, as a short sidebar
+    // scrolls them away.
+    const double foot = card.bottom() - 40;
     for (const Row &row : rows) {
+        if (y + (row.kind == Row::heading ? 7 + 14 : 22) > foot - 4)
+            break;
         if (row.kind == Row::heading) {
             y += 7;
             painter.setPen(ViewColours::secondary(this));
@@ -181,7 +180,6 @@ void MakeYoursPreview::paintSidebar(QPainter &painter, const QRectF &card)
         y += 22;
     }
     // The computer's line at the foot.
-    const double foot = card.bottom() - 40;
     painter.setPen(QPen(previewFaint(this, 0.1), 1));
     painter.drawLine(QPointF(card.x() + 8, foot), QPointF(card.right() - 8, foot));
     painter.setPen(ViewColours::primary(this));
@@ -212,10 +210,17 @@ void MakeYoursPreview::paintToolbar(QPainter &painter, const QRectF &area)
     const QPixmap right = Symbols::pixmap(QStringLiteral("chevron.right"), 11, secondary, devicePixelRatioF());
     painter.drawPixmap(QRectF(arrows.x() + 9, top + 7.5, 11, 11), left, left.rect());
     painter.drawPixmap(QRectF(arrows.x() + 30, top + 7.5, 11, 11), right, right.rect());
+    // This desktop's window buttons at the right of the toolbar, the view modes before them and
+    // the folder's title in the room left.
+    const double buttonSide = 8, buttonGap = 6;
+    const double buttonsWidth = 3 * buttonSide + 2 * buttonGap;
+    QuendoWindowPicture::paintWindowButtons(painter, QPointF(area.right() - 10 - buttonsWidth, top + (26 - buttonSide) / 2),
+                                            secondary, buttonSide, buttonGap);
+    const QRectF modes(area.right() - 10 - buttonsWidth - 8 - 84, top, 84, 26);
     painter.setPen(ViewColours::primary(this));
     painter.setFont(previewSized(font(), 12.5, QFont::Bold));
-    painter.drawText(QRectF(arrows.right() + 8, top, 100, 26), Qt::AlignVCenter, tr("Documents"));
-    const QRectF modes(area.right() - 8 - 84, top, 84, 26);
+    const QRectF title(arrows.right() + 8, top, std::max(0.0, modes.left() - 6 - arrows.right() - 8), 26);
+    painter.drawText(title, Qt::AlignVCenter, painter.fontMetrics().elidedText(tr("Documents"), Qt::ElideRight, int(title.width())));
     capsule(modes);
     const struct {
         const char *symbol;

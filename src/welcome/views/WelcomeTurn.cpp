@@ -1,8 +1,12 @@
 #include "welcome/views/WelcomeTurn.h"
 
+#include "app/pictures/TurnPictures.h"
+
 #include "platform/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "platform/SystemLook.h"
+#include "settings/ThemePalette.h"
+#include "platform/Symbols.h"
 #include "settings/SoundSynth.h"
 #include "settings/views/ViewColours.h"
 #include "welcome/TurnFrame.h"
@@ -134,6 +138,12 @@ WelcomeTurn::WelcomeTurn(bool animate, std::function<void()> onStart, QWidget *p
     m_againButton = new QPushButton(tr("↺ Play again"), this);
     m_againButton->setObjectName(QStringLiteral("playAgain"));
     m_againButton->setFlat(true);
+    // A flat button shows no focus of its own: the keyboard's ring is drawn for it.
+    m_againButton->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; padding: 3px 10px; "
+                                                "background: transparent; }"
+                                                "QPushButton:focus { border-color: %1; }")
+                                     .arg(ThemePalette::current().accent.color().name()));
+    m_turnButton->setIcon(Symbols::icon(QStringLiteral("sparkles"), palette().color(QPalette::ButtonText)));
     for (QPushButton *button : {m_turnButton, m_startButton}) {
         QFont font = button->font();
         font.setPointSizeF(13);
@@ -153,7 +163,11 @@ WelcomeTurn::WelcomeTurn(bool animate, std::function<void()> onStart, QWidget *p
     refreshControls();
 }
 
-WelcomeTurn::~WelcomeTurn() = default;
+WelcomeTurn::~WelcomeTurn()
+{
+    // The two kept window pictures go with the screen that shows them.
+    TurnPictures::clearCache();
+}
 
 QString WelcomeTurn::heading()
 {

@@ -1,10 +1,15 @@
 // A launch or hand-off of many paths opens a handful of windows at most, files of one
 // folder together and selected, and says what it left unopened.
 #include "RoutingFixture.h"
+#include "support/ByteNames.h"
+
+#include "app/LaunchArguments.h"
+#include "platform/PathText.h"
 
 #include "app/window/BrowserWindows.h"
 #include "bookmarks/Bookmarks.h"
 #include "bookmarks/views/LinkNotice.h"
+#include "home/views/HomeView.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -86,6 +91,9 @@ TEST_F(LaunchWindows, APlainNewWindowOpensOnHomeAndOneForAFolderShowsTheFolder)
     MainWindow *forFolder = BrowserWindows::open(documents);
     EXPECT_FALSE(forFolder->state().panes().page());
     EXPECT_EQ(forFolder->state().active()->currentFolder(), documents);
+    // Home is not made first and left: the folder is the first thing the window builds.
+    EXPECT_EQ(forFolder->findChild<HomeView *>(), nullptr);
+    EXPECT_NE(plain->findChild<HomeView *>(), nullptr);
 }
 
 TEST_F(LaunchWindows, AHandOffShowsItsFirstFolderInTheFrontWindowAndOpensTheRestUpToTheMost)
@@ -126,6 +134,29 @@ TEST_F(LaunchWindows, ASaveLinkWithNoWebLinkSaysSoInTheNotice)
     EXPECT_TRUE(Bookmarks::shared().links().isEmpty());
     EXPECT_TRUE(BrowserWindows::all().isEmpty()) << "a save link never opens a window";
     notice.close();
+}
+
+
+// A launch naming a place where nothing is says so in the window it brings, instead of
+// opening Home without a word; a folder named by bytes that are not UTF-8 opens itself.
+TEST_F(LaunchWindows, AHandOffSaysWhereNothingIsAndOpensAFolderByItsBytes)
+{
+    MainWindow *front = BrowserWindows::open(documents);
+    const QString odd = ByteNames::folder(home.path(), "bad\xff" "dir");
+    ByteNames::folder(home.path(), "bad\xef\xbf\xbd" "dir");
+    BrowserWindows::takeArguments({home.path(QStringLiteral("lvl-gone/sub"))}, QDir::rootPath());
+    EXPECT_EQ(BrowserWindows::all().size(), 1);
+    const auto alert = front->state().active()->alertMessage();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->contains(QStringLiteral("lvl-gone/sub"))) << qPrintable(*alert);
+
+    front->state().active()->setAlertMessage(std::nullopt);
+    const QByteArray bytes = PathText::encode(odd);
+    const char *argv[] = {"quendo", bytes.constData()};
+    BrowserWindows::takeArguments(LaunchArguments::forHandOff(LaunchArguments::parse(LaunchArguments::fromArgv(2, argv), QDir::rootPath())),
+                                  QDir::rootPath());
+    ASSERT_EVENTUALLY_EQ(front->state().active()->currentFolder(), odd);
+    EXPECT_FALSE(front->state().active()->alertMessage());
 }
 
 }

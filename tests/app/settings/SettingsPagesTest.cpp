@@ -690,6 +690,31 @@ TEST(SettingsPagesTest, AMissingDownloadsFolderOffersAnotherAndRefusesAProtected
     window.reset();
 }
 
+// A Downloads folder that is not there is not said to be gone (it may never have been), and
+// the page offers to create it.
+TEST(SettingsPagesTest, AMissingDownloadsFolderIsNotSaidToBeGoneAndCanBeCreated)
+{
+    TempHome home;
+    auto window = settingsPagesWindow(home);
+    DirectoryModel *pane = window->state().active();
+    const QString downloads = ViewChoices::downloadsInUse();
+    ASSERT_FALSE(QFileInfo::exists(downloads));
+    pane->navigate(downloads);
+    QWidget *missing = nullptr;
+    ASSERT_EVENTUALLY((missing = window->findChild<QWidget *>(QStringLiteral("downloadsMissing"))) && missing->isVisible());
+    const QString text = missing->findChild<QLabel *>(QStringLiteral("description"))->text();
+    EXPECT_FALSE(text.contains(QStringLiteral("no longer"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("There is no folder at “~/Downloads”"))) << qPrintable(text);
+    auto *create = missing->findChild<QPushButton *>(QStringLiteral("createDownloads"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(create->isDefault());
+    create->click();
+    ASSERT_EVENTUALLY(!window->findChild<QWidget *>(QStringLiteral("downloadsMissing")) && pane->state().isLoaded());
+    EXPECT_TRUE(QFileInfo(downloads).isDir());
+    EXPECT_EQ(pane->currentFolder(), downloads);
+    window.reset();
+}
+
 TEST(SettingsPagesTest, AppearanceChoicesAreStoredAtOnce)
 {
     TempHome home;

@@ -2,6 +2,7 @@
 #include "support/TempHome.h"
 
 #include "app/window/BrowserParts.h"
+#include "app/window/FolderColumn.h"
 #include "app/window/MainToolbar.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MenuBar.h"
@@ -19,10 +20,13 @@
 #include "browser/views/PaneActions.h"
 #include "browser/views/PaneSheetHost.h"
 #include "settings/AppSettings.h"
+#include "platform/Clock.h"
+#include "browser/panes/PanesPage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QDialog>
@@ -36,6 +40,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -156,6 +162,147 @@ TEST_F(WindowControlsTest, TypeAPathSelectsTheWholePathSoTypingReplacesIt)
         QTest::keyClick(field, Qt::Key_Escape);
         ASSERT_FALSE(pane->isEditingPath());
     }
+}
+
+// A person's typing: each key, then a pause longer than the field's focus grace.
+namespace {
+
+// Calls `call` inside the handling of an event, as the program's start does its first work.
+void duringAnEvent(const std::function<void()> &call)
+{
+    struct Caller : QObject {
+        std::function<void()> call;
+        bool event(QEvent *event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            call();
+            return true;
+        }
+    } caller;
+    caller.call = call;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&caller, &event);
+}
+
+// Runs the steps at turns of a real event loop, as the program's loop runs a person's input:
+// each step is called at each turn until it returns true. False when one never does.
+bool runInTheLoop(const QList<std::function<bool()>> &steps, int turnsEach = 400)
+{
+    QEventLoop loop;
+    qsizetype at = 0;
+    int turns = 0;
+    bool done = false;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+        if (steps.at(at)()) {
+            turns = 0;
+            if (++at == steps.size()) {
+                done = true;
+                loop.quit();
+            }
+        } else if (++turns == turnsEach) {
+            ADD_FAILURE() << "step " << at << " never came true";
+            loop.quit();
+        }
+    });
+    turn.start(1);
+    loop.exec();
+    return done;
+}
+
+}
+
+// The window as the program starts it (its first page left while the program starts), then a
+// person's typing: each key, then a pause longer than the field's focus grace.
+TEST_F(WindowControlsTest, TypeAPathKeepsTheKeyboardWhileAPersonTypesSlowly)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    struct Restore {
+        ~Restore() { Clock::setShared(nullptr); }
+    } restore;
+    DirectoryModel *pane = window->state().active();
+    const auto goMenuTypePath = [this] {
+        auto *menus = window->findChild<MenuBar *>();
+        for (QMenu *menu : menus->menus()) {
+            menus->refresh(menu);
+            for (QAction *action : menu->actions())
+                if (action->objectName() == QLatin1String("typePath") && action->isEnabled()) {
+                    action->trigger();
+                    return;
+                }
+        }
+        ADD_FAILURE() << "no Type a Path in the menus";
+    };
+    const struct Way {
+        const char *name;
+        std::function<void()> start;
+    } ways[] = {
+        {"Ctrl+L", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier); }},
+        {"Go menu", goMenuTypePath},
+        {"click beside the crumbs", [this] {
+             QTest::mouseClick(pathBar(), Qt::LeftButton, {}, QPoint(pathBar()->width() - 40, pathBar()->height() / 2));
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        duringAnEvent([this] {
+            window->state().panes().setPage(PanesPage{});
+            window->state().panes().setPage(std::nullopt);
+        });
+        QPointer<PathBar> bar;
+        QList<std::function<bool()>> steps = {
+            [&] {
+                bar = pathBar();
+                for (PathBar *each : window->findChildren<PathBar *>())
+                    bar = each->isVisible() ? each : bar.data();
+                return bar && bar->isVisible() && pane->currentFolder() == folder;
+            },
+            [&] {
+                way.start();
+                return true;
+            },
+            // Shown with the path selected, so the first key replaces it.
+            [&] { return bar && bar->edit()->hasFocus() && bar->edit()->selectedText() == bar->edit()->text(); },
+        };
+        for (const QChar key : QStringLiteral("~/Downloads")) {
+            steps << [&, key] {
+                QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+                clock.advance(PathBar::kFocusGrace + 0.1);
+                return true;
+            };
+            steps << [&, key] {
+                EXPECT_TRUE(pane->isEditingPath() && bar && bar->edit()->hasFocus())
+                    << "the field went before the key after " << key.toLatin1();
+                return true;
+            };
+        }
+        steps << [&] {
+            EXPECT_EQ(bar ? bar->edit()->text() : QString(), QStringLiteral("~/Downloads"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return true;
+        };
+        steps << [&] { return pane->currentFolder() == home.path(QStringLiteral("Downloads")); };
+        steps << [&] {
+            pane->goTo(folder);
+            return true;
+        };
+        ASSERT_TRUE(runInTheLoop(steps));
+        EXPECT_FALSE(pane->isEditingPath());
+    }
+}
+
+// The first window changes its page before the program's loop runs, inside the handling of
+// an event: the folder column it leaves must not live on, hidden, answering its pane.
+TEST_F(WindowControlsTest, APageLeftBeforeTheLoopRunsIsGoneAtTheLoopsFirstTurns)
+{
+    QPointer<QWidget> column = window->findChild<FolderColumn *>();
+    ASSERT_TRUE(column);
+    duringAnEvent([this] { window->state().panes().setPage(PanesPage{}); });
+    ASSERT_TRUE(column) << "gone at once, while it may be in a call of its own";
+    // The program's loop turned a few times (a test's wait would delete it anyway).
+    EXPECT_TRUE(runInTheLoop({[&] { return !column; }}, 20)) << "the left column lives on";
 }
 
 // The picker keeps its place and its tiles' size whatever is chosen or opened inside it.

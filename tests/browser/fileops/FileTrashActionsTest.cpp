@@ -125,6 +125,59 @@ TEST_F(TrashPane, EmptyTrashAsksWithTheCountThenDeletesEverythingWithItsInfo)
     ASSERT_TRUE(waitFor([&] { return !actions->canEmpty(); }));
 }
 
+// Items moved to the Trash and then deleted for good from it can no longer be put back: Edit
+// no longer offers that Undo, by Delete Permanently or by Empty Trash; one item still there
+// keeps it.
+TEST_F(TrashPane, DeletingForGoodRetiresTheUndoOfTheMoveToTheTrash)
+{
+    enum class How { deleteEach, deleteOneThenTheOther, empty };
+    for (const How how : {How::deleteEach, How::deleteOneThenTheOther, How::empty}) {
+        SCOPED_TRACE(int(how));
+        stack.clear();
+        const QString a = home.file(QStringLiteral("Work/a.txt"), "a");
+        const QString b = home.folder(QStringLiteral("Work/b"));
+        std::unique_ptr<DirectoryModel> work = open(home.path(QStringLiteral("Work")));
+        work->setUndoStack(&stack);
+        work->moveToTrash({a, b});
+        ASSERT_TRUE(waitFor([&] { return stack.undoText() == QLatin1String("Move to Trash"); }));
+        ASSERT_TRUE(waitFor([&] { return Trash::itemsIn(files).size() >= 4; }));
+        QStringList inTrash;
+        for (const QString &item : Trash::itemsIn(files))
+            if (item.endsWith(QLatin1String("/a.txt")) || item.endsWith(QLatin1String("/b")))
+                inTrash << item;
+        ASSERT_EQ(inTrash.size(), 2);
+        const auto erase = [&](const QStringList &items) {
+            actions->askToDelete(items);
+            ASSERT_TRUE(actions->question().has_value());
+            actions->answer(actions->question()->id, true);
+            ASSERT_TRUE(idle());
+        };
+        switch (how) {
+        case How::deleteEach:
+            erase(inTrash);
+            break;
+        case How::deleteOneThenTheOther:
+            erase({inTrash.first()});
+            EXPECT_EQ(stack.undoText(), QStringLiteral("Move to Trash")) << "one item can still be put back";
+            erase({inTrash.last()});
+            break;
+        case How::empty:
+            actions->askToEmpty();
+            ASSERT_TRUE(actions->question().has_value());
+            actions->answer(actions->question()->id, true);
+            ASSERT_TRUE(idle());
+            break;
+        }
+        ASSERT_TRUE(waitFor([&] { return !stack.canUndo(); })) << qPrintable(stack.undoText());
+        // The Trash holds the fixture's two items again for the next round.
+        if (how == How::empty) {
+            report = trashed(QStringLiteral("Docs/report.txt"));
+            home.file(QStringLiteral("Pictures/photos/a.jpg"), "a");
+            photos = trashed(QStringLiteral("Pictures/photos"));
+        }
+    }
+}
+
 TEST_F(TrashPane, NothingThatMakesItemsIsOfferedInTheTrashAndAQuestionGoesWithTheFolder)
 {
     EXPECT_FALSE(pane->canTidy());

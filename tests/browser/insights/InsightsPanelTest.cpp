@@ -11,10 +11,14 @@
 #include "support/ShownAsTyped.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -205,6 +209,42 @@ TEST_F(InsightsPanelTest, RowsOpenTheirFolderOrTheirKindInPlace)
     model->closeOpened();
     rows[0]->click();
     EXPECT_EQ(model->currentFolder(), home.path(QStringLiteral("mix/Sub")));
+}
+
+// The rows are one Tab stop; Up, Down, Home and End move between them and Return opens one.
+TEST_F(InsightsPanelTest, TheRowsAreOneTabStopWithArrowsInside)
+{
+    home.file(QStringLiteral("mix/Sub/inner.bin"), QByteArray(50'000, 's'));
+    home.file(QStringLiteral("mix/a.pdf"), QByteArray(20'000, 'p'));
+    home.file(QStringLiteral("mix/b.png"), QByteArray(10'000, 'i'));
+    auto model = pane(QStringLiteral("mix"));
+    InsightsPanel view(model.get());
+    show(view, QSize(340, 700));
+    ASSERT_TRUE(measured(*model, *view.panelModel()));
+    QCoreApplication::processEvents();
+    const QList<SpaceRow *> rows = view.shownRows();
+    ASSERT_EQ(rows.size(), 3);
+    const auto stops = [&rows] {
+        return std::count_if(rows.cbegin(), rows.cend(), [](SpaceRow *row) { return bool(row->focusPolicy() & Qt::TabFocus); });
+    };
+    EXPECT_EQ(stops(), 1);
+    rows.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return rows.first()->hasFocus(); }));
+    const struct {
+        Qt::Key key;
+        int focused;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_End, 2}, {Qt::Key_Up, 1}};
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_TRUE(rows.at(step.focused)->hasFocus()) << "after key " << step.key;
+        EXPECT_EQ(stops(), 1);
+    }
+    const Insights::Entry chosen = rows.at(1)->entry();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (chosen.target.kind == Insights::Target::Kind::group)
+        EXPECT_EQ(model->opened(), OpenedPlace::group(chosen.target.value));
+    else
+        EXPECT_TRUE(waitFor([&] { return model->currentFolder() != home.path(QStringLiteral("mix")); }));
 }
 
 // A card that names a file shows the name as typed.

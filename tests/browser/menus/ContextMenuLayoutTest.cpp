@@ -61,7 +61,7 @@ TEST(ContextMenuLayout, StandardStoredFormHasTheFiveKeysAndSortedHidden)
     EXPECT_EQ(object.value(QStringLiteral("groups")).toArray().size(), 9);
     EXPECT_EQ(object.value(QStringLiteral("groups")).toArray().first().toArray().first().toString(),
               QStringLiteral("open"));
-    EXPECT_EQ(object.value(QStringLiteral("bar")).toArray().size(), 5);
+    EXPECT_EQ(object.value(QStringLiteral("bar")).toArray().size(), 4); // no AirDrop here
     EXPECT_TRUE(object.value(QStringLiteral("opensOnHold")).toBool());
 
     ContextMenuLayout layout = ContextMenuLayout::standard();
@@ -125,15 +125,23 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
 {
     const ContextMenuLayout standard = ContextMenuLayout::standard();
     EXPECT_EQ(standard.addToBar(E::colour), standard);
-    EXPECT_EQ(standard.addToBar(E::copy).bar, QList<MenuEntry>({E::rename, E::duplicate, E::airDrop, E::moveToTrash, E::copy}));
+    EXPECT_EQ(standard.bar, QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash})) << "no AirDrop here";
+    EXPECT_EQ(standard.addToBar(E::copy).bar, QList<MenuEntry>({E::rename, E::duplicate, E::moveToTrash, E::copy}));
     ContextMenuLayout full = standard;
-    full.bar = {E::rename, E::duplicate, E::copy, E::airDrop, E::moveToTrash, E::cut};
+    full.bar = {E::rename, E::duplicate, E::copy, E::peek, E::moveToTrash, E::cut};
     EXPECT_EQ(full.addToBar(E::open), full);
+    // Entries that show nowhere here take no place, and none is added.
+    ContextMenuLayout stored = standard;
+    stored.bar = {E::rename, E::duplicate, E::copy, E::airDrop, E::moveToTrash, E::cut};
+    EXPECT_EQ(stored.shownBar(), QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash, E::cut}));
+    EXPECT_EQ(stored.addToBar(E::open).bar, QList<MenuEntry>({E::rename, E::duplicate, E::copy, E::moveToTrash, E::cut, E::open}));
+    for (const MenuEntry nowhere : {E::airDrop, E::share})
+        EXPECT_EQ(standard.addToBar(nowhere), standard);
 
     EXPECT_EQ(standard.moveInBar(E::copy, E::rename).bar,
-              QList<MenuEntry>({E::copy, E::rename, E::duplicate, E::airDrop, E::moveToTrash}));
+              QList<MenuEntry>({E::copy, E::rename, E::duplicate, E::moveToTrash}));
     EXPECT_EQ(standard.moveInBar(E::rename, E::copy).bar,
-              QList<MenuEntry>({E::duplicate, E::copy, E::rename, E::airDrop, E::moveToTrash}));
+              QList<MenuEntry>({E::duplicate, E::copy, E::rename, E::moveToTrash}));
 
     EXPECT_EQ(standard.move(E::open, E::quickLook).groups.first(),
               QList<MenuEntry>({E::openWith, E::peek, E::quickLook, E::open, E::packageContents}));
@@ -147,6 +155,9 @@ TEST(ContextMenuLayout, EditsFollowTheDragRules)
         for (MenuEntry entry : standard.bar)
             EXPECT_FALSE(group.contains(entry));
     EXPECT_EQ(shown.at(7), QList<MenuEntry>({E::uninstall}));
+    for (const auto &group : shown)
+        for (const MenuEntry nowhere : {E::airDrop, E::share, E::quickLook})
+            EXPECT_FALSE(group.contains(nowhere)) << "shown though it shows nowhere here";
 }
 
 TEST(QuickActions, NothingIsWrittenUntilAnEditAndAnEditThatChangesNothingIsNotWritten)

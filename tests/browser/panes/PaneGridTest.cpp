@@ -12,6 +12,7 @@
 #include "browser/panes/views/PaneActionBar.h"
 #include "browser/panes/views/PaneColumn.h"
 #include "browser/panes/views/TransferStrip.h"
+#include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "settings/AppSettings.h"
 #include "settings/ThemePalette.h"
@@ -478,4 +479,51 @@ TEST(PathBarTest, ASecondClickOnTheGitChipClosesItsDetails)
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
     EXPECT_TRUE(chip->showsDetails()) << "a later click opens them";
     chip->setShowsDetails(false);
+}
+
+// A pane's bar kept hidden (a column on its way out) neither takes the keyboard from the
+// shown one nor ends its typing; shown later, it picks the typing up.
+TEST(PathBarTest, AHiddenBarOfTheSamePaneLeavesTheTypingToTheShownOne)
+{
+    TempHome home;
+    const QString folder = home.folder(QStringLiteral("deep/er"));
+    home.folder(QStringLiteral("Downloads"));
+    ManualClock clock;
+    Clock::setShared(&clock);
+    struct Restore {
+        ~Restore() { Clock::setShared(nullptr); }
+    } restore;
+    DirectoryModel model(folder, nullptr, home.path());
+    QWidget window;
+    window.resize(900, 300);
+    auto *shown = new PathBar(model, false, &window);
+    shown->setGeometry(0, 0, 900, 34);
+    auto *leaving = new QWidget(&window);
+    leaving->hide();
+    auto *hidden = new PathBar(model, false, leaving);
+    hidden->setGeometry(0, 40, 900, 34);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    model.setEditingPath(true);
+    QLineEdit *field = shown->edit();
+    ASSERT_EVENTUALLY(field->hasFocus() && field->selectedText() == field->text());
+    for (const QChar key : QStringLiteral("~/Do")) {
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        clock.advance(PathBar::kFocusGrace + 0.1);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(model.isEditingPath()) << "typing ended after " << key.toLatin1();
+        ASSERT_TRUE(field->hasFocus());
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("~/Do"));
+    EXPECT_FALSE(hidden->panel()->isVisible()) << "a hidden bar's suggestions hang over the shown one";
+
+    // Shown while typing, the bar takes the keyboard.
+    shown->hide();
+    leaving->show();
+    ASSERT_EVENTUALLY(hidden->edit()->hasFocus());
+    clock.advance(PathBar::kFocusGrace + 0.1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.isEditingPath());
 }

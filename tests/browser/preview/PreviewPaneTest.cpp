@@ -10,9 +10,11 @@
 #include "browser/views/RenameField.h"
 #include "browser/views/SizeText.h"
 #include "platform/PathText.h"
+#include "platform/Trash.h"
 #include "platform/Volumes.h"
 
 #include <QAccessible>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,6 +229,39 @@ TEST_F(PreviewPaneTest, RenameOpensTheFieldInThePaneAndWaitsForItToEnd)
     pane->setSelection({path(QStringLiteral("pane/film.mp4.part"))});
     EXPECT_FALSE(view->renameButton()->isEnabled());
     EXPECT_TRUE(view->copyNameButton()->isEnabled());
+}
+
+// A Rename the item refuses is greyed and says why, here, in the File menu's rule and for F2.
+TEST_F(PreviewPaneTest, RenameIsGreyedWithItsReasonWhereTheItemRefusesIt)
+{
+    const Trash::Result trashed = Trash::moveToTrash(home.file(QStringLiteral("old/draft.txt"), "d"));
+    ASSERT_TRUE(trashed.ok());
+    std::unique_ptr<DirectoryModel> trash = open(QFileInfo(trashed.trashedPath).path(), ViewMode::list);
+    PreviewPane inTrash(trash.get(), {});
+    show(inTrash, QSize(340, 700));
+    const struct {
+        DirectoryModel *model;
+        PreviewPane *view;
+        QString item;
+        QString reason; // empty: it can be renamed
+    } cases[] = {
+        {pane.get(), view.get(), path(QStringLiteral("pane/notes.txt")), {}},
+        {pane.get(), view.get(), path(QStringLiteral("pane/film.mp4.part")),
+         QStringLiteral("It can be renamed once it has finished downloading.")},
+        {trash.get(), &inTrash, trashed.trashedPath, QStringLiteral("Items in the Trash can't be renamed. Put it back first.")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.item.toStdString());
+        row.model->setSelection({row.item});
+        ASSERT_TRUE(waitFor([&] { return row.model->selectedItem().has_value(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row.view->renameButton()->isEnabled(), row.reason.isEmpty());
+        EXPECT_EQ(row.view->renameButton()->toolTip(), row.reason);
+        EXPECT_EQ(row.view->renameButton()->accessibleDescription(), row.reason);
+        row.model->startRename();
+        EXPECT_EQ(row.model->renaming().isEmpty(), !row.reason.isEmpty()) << "F2 goes by the same rule";
+        row.model->endRename();
+    }
 }
 
 TEST_F(PreviewPaneTest, WithoutAFileManagerShowIsDisabled)

@@ -6,6 +6,7 @@
 #include "platform/Trash.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -210,6 +211,59 @@ TEST_F(PaneSheetsTest, DeletingFromTheTrashIsAskedWithCancelAsTheDefault)
         EXPECT_FALSE(FileTrashActions::of(trash.get())->question().has_value());
     }
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(trashed.trashedPath); }));
+    delete trashSheets;
+}
+
+
+// Put Back whose folder was removed asks: make the folder again, choose another place, or
+// leave the item in the Trash; never a raw "No such file or directory".
+TEST_F(PaneSheetsTest, PutBackWhoseFolderIsGoneOffersToMakeItAgainOrChooseAnotherPlace)
+{
+    ASSERT_TRUE(QDir().mkpath(Trash::homeTrash() + QStringLiteral("/files")));
+    auto trash = open(Trash::homeTrash().mid(home.path().size() + 1) + QStringLiteral("/files"), ViewMode::list);
+    auto *trashSheets = new PaneSheets(trash.get(), &window);
+    const QString elsewhere = home.folder(QStringLiteral("Elsewhere"));
+    trashSheets->chooseFolder = [&](QWidget *) { return elsewhere; };
+    const struct {
+        const char *answer;
+        QString endsAt; // empty: stays in the Trash
+    } cases[] = {
+        {"Cancel", {}},
+        {"Make Folder Again", path(QStringLiteral("F/Drafts/d1.txt"))},
+        {"Choose Another Place…", elsewhere + QStringLiteral("/d1.txt")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.answer);
+        const Trash::Result trashed = Trash::moveToTrash(home.file(QStringLiteral("F/Drafts/d1.txt"), "d1"));
+        ASSERT_TRUE(trashed.ok());
+        ASSERT_TRUE(QDir(path(QStringLiteral("F/Drafts"))).removeRecursively());
+        const QString info = Trash::homeTrash() + QStringLiteral("/info/") + QFileInfo(trashed.trashedPath).fileName()
+            + QStringLiteral(".trashinfo");
+        FileTrashActions::of(trash.get())->putBack({trashed.trashedPath});
+        ASSERT_TRUE(waitFor([&] { return trashSheets->shown() && trashSheets->shownKind() == PaneSheets::Kind::putBackHome; }));
+        QMessageBox *box = trashSheets->shown();
+        EXPECT_EQ(box->text(), QStringLiteral("The folder “Drafts” is gone"));
+        EXPECT_EQ(box->informativeText(),
+                  QStringLiteral("“d1.txt” came from “~/F/Drafts”, which no longer exists. Make the folder again and put it "
+                                 "back there, or choose another place for it."));
+        EXPECT_FALSE(trash->alertMessage()) << qPrintable(trash->alertMessage().value_or(QString()));
+        button(box, QString::fromUtf8(row.answer))->click();
+        if (row.endsAt.isEmpty()) {
+            EXPECT_TRUE(waitFor([&] { return !trashSheets->shown(); }));
+            EXPECT_TRUE(QFileInfo::exists(trashed.trashedPath));
+            EXPECT_TRUE(QFileInfo::exists(info));
+            Trash::erase(trashed.trashedPath);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(row.endsAt); }));
+        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(info); })) << "no info is left without its item";
+        EXPECT_FALSE(QFileInfo::exists(trashed.trashedPath));
+        ASSERT_TRUE(waitFor([&] { return trash->toast().has_value(); }));
+        EXPECT_EQ(trash->toast()->message, QStringLiteral("Put back “d1.txt”"));
+        EXPECT_FALSE(trash->alertMessage());
+        QFile::remove(row.endsAt);
+        trash->clearToast();
+    }
     delete trashSheets;
 }
 

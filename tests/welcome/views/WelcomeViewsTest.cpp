@@ -8,6 +8,7 @@
 #include "bookmarks/LinkInbox.h"
 #include "browser/views/LockedFolderView.h"
 #include "platform/Defaults.h"
+#include "settings/FolderStyle.h"
 #include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/window/SettingsKit.h"
@@ -246,13 +247,13 @@ TEST_F(WelcomeViewsTest, SkipLeavesTheTourAndARelaunchStartsPastIt)
     turn->startButton()->click();
     auto *tour = qobject_cast<OnboardingTour *>(welcome->page());
     ASSERT_NE(tour, nullptr);
-    // Return is Continue, whatever in the tour has the focus.
+    // Return goes on, or acts on the control that has the focus: a focused dot goes to its page.
     ASSERT_EQ(tour->page(), TourPage::home);
     QTest::keyClick(tour, Qt::Key_Return);
     EXPECT_EQ(tour->page(), TourPage::downloads);
     tour->frame()->dots().at(4)->setFocus();
     QTest::keyClick(tour->frame()->dots().at(4), Qt::Key_Return);
-    EXPECT_EQ(tour->page(), TourPage::clean);
+    EXPECT_EQ(tour->page(), TourPage::bookmarks);
     QPushButton *skip = tour->frame()->skipButton();
     ASSERT_TRUE(skip->isVisibleTo(welcome));
     EXPECT_FALSE(skip->accessibleName().isEmpty() && skip->text().isEmpty());
@@ -343,6 +344,31 @@ TEST_F(WelcomeViewsTest, MakeItYoursWritesAtOnceAndSkipPutsBack)
     QTest::keyClick(&other, Qt::Key_Return);
     EXPECT_EQ(logins, QList<bool>{false});
     EXPECT_EQ(finished, 2);
+}
+
+// Make it yours shows the folder looks in their compact form: 78 × 68 cards whose titles are
+// whole, "File manager" included.
+TEST_F(WelcomeViewsTest, MakeItYoursShowsTheCompactFolderLooksWhole)
+{
+    MakeYoursPage page(AppSettings::shared(), [] {}, [](bool) {});
+    page.resize(880, 680);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QList<QAbstractButton *> cards = page.findChildren<QAbstractButton *>(QStringLiteral("folderStyle"));
+    ASSERT_EQ(cards.size(), 4);
+    for (QAbstractButton *card : cards) {
+        EXPECT_EQ(card->size(), QSize(78, 68)) << card->accessibleName().toStdString();
+        EXPECT_TRUE(card->isVisible());
+    }
+    // The compact colour rows offer the presets alone.
+    for (QWidget *other : page.findChildren<QWidget *>(QStringLiteral("anotherColour")))
+        EXPECT_FALSE(other->isVisible());
+    EXPECT_FALSE(page.findChildren<QWidget *>(QStringLiteral("anotherColour")).isEmpty());
+    // The title is drawn at 11 points: the widest title, chosen (semibold), fits inside the card.
+    QFont title = cards.first()->font();
+    title.setPixelSize(11);
+    title.setWeight(QFont::DemiBold);
+    EXPECT_LE(QFontMetrics(title).horizontalAdvance(FolderStyles::title(FolderStyle::finder)), 78 - 4);
 }
 
 TEST_F(WelcomeViewsTest, TheNoteShowsAtOnceWithoutAnimationAndItsButtonStarts)

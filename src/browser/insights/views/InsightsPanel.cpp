@@ -13,12 +13,15 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,9 +128,11 @@ InsightsPanel::InsightsPanel(DirectoryModel *model, QWidget *parent)
         auto *row = new SpaceRow(m_spaceSection);
         row->hide();
         connect(row, &SpaceRow::clicked, this, [this, row] { m_model->open(row->entry()); });
+        row->installEventFilter(this);
         m_rowsBox->addWidget(row);
         m_rows << row;
     }
+    makeRowStop(m_rows.value(0));
     space->addLayout(m_rowsBox);
     m_more = new QLabel(m_spaceSection);
     m_more->setFont(themedFont(TextStyle::caption));
@@ -241,6 +246,10 @@ void InsightsPanel::apply()
             row->hide();
         }
     }
+    // The Tab stop stays on a shown row.
+    const QList<SpaceRow *> shown = shownRows();
+    if (!shown.isEmpty() && std::none_of(shown.cbegin(), shown.cend(), [](SpaceRow *row) { return row->focusPolicy() & Qt::TabFocus; }))
+        makeRowStop(shown.first());
     m_more->setVisible(content.more >= 1);
     m_more->setText(panelText("and %1 more").arg(content.more));
     m_hidden->setVisible(content.hiddenBytes.has_value());
@@ -319,4 +328,48 @@ void InsightsPanel::paintEvent(QPaintEvent *)
     QColor wash = look.primary;
     wash.setAlphaF(0.025);
     painter.fillRect(rect(), wash);
+}
+
+void InsightsPanel::makeRowStop(SpaceRow *stop)
+{
+    for (SpaceRow *row : std::as_const(m_rows))
+        row->setFocusPolicy(row == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool InsightsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *row = qobject_cast<SpaceRow *>(watched);
+    if (!row || event->type() != QEvent::KeyPress || !m_rows.contains(row))
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return QWidget::eventFilter(watched, event);
+    const QList<SpaceRow *> shown = shownRows();
+    const qsizetype here = shown.indexOf(row);
+    qsizetype to = here;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        to = std::max<qsizetype>(0, here - 1);
+        break;
+    case Qt::Key_Down:
+        to = std::min(shown.size() - 1, here + 1);
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = shown.size() - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        row->click();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    if (here >= 0 && to >= 0 && to != here) {
+        makeRowStop(shown.at(to));
+        shown.at(to)->setFocus(Qt::TabFocusReason);
+    }
+    return true;
 }

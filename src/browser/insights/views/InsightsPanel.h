@@ -47,8 +47,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The rows are one Tab stop: the one that takes Tab; the arrows move between them.
+    void makeRowStop(SpaceRow *stop);
     void apply();
     void applyCards();
     void askBeforeTrash();

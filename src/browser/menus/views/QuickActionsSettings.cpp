@@ -5,6 +5,8 @@
 #include "browser/views/ViewLook.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "settings/KeyNames.h"
+#include "settings/views/KeyCap.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/Shortcuts.h"
 #include "settings/window/SettingsWindow.h"
@@ -201,7 +203,8 @@ void QuickActionsSettings::rebuild()
     // Group 2: the bar.
     auto *barHead = new QHBoxLayout;
     barHead->addWidget(heading(barHeading(), page));
-    barHead->addWidget(secondaryLabel(tr("%1 of %2").arg(layout.bar.size()).arg(ContextMenuLayout::barCapacity), page));
+    const QList<MenuEntry> bar = layout.shownBar();
+    barHead->addWidget(secondaryLabel(tr("%1 of %2").arg(bar.size()).arg(ContextMenuLayout::barCapacity), page));
     barHead->addStretch(1);
     column->addLayout(barHead);
     QFrame *barCard = card(page);
@@ -212,7 +215,7 @@ void QuickActionsSettings::rebuild()
     auto *previewRow = static_cast<QHBoxLayout *>(preview->layout());
     previewRow->addStretch(1);
     QList<std::pair<QString, QString>> tiles;
-    for (MenuEntry entry : layout.bar)
+    for (MenuEntry entry : bar)
         tiles << std::pair{MenuEntries::symbolName(entry), PlatformWords::adapt(MenuEntries::tileWord(entry))};
     tiles << std::pair{QStringLiteral("ellipsis"), tr("More")};
     for (const auto &[symbol, word] : tiles) {
@@ -229,7 +232,7 @@ void QuickActionsSettings::rebuild()
     }
     previewRow->addStretch(1);
     barCard->layout()->addWidget(preview);
-    for (MenuEntry entry : layout.bar) {
+    for (MenuEntry entry : bar) {
         QFrame *row = rowFrame(barCard);
         row->setObjectName(QStringLiteral("bar-") + MenuEntries::rawValue(entry));
         row->setProperty(kEntryProperty, int(entry));
@@ -259,9 +262,10 @@ void QuickActionsSettings::rebuild()
     auto *add = new QPushButton(tr("Add an Action"), barButtons);
     add->setObjectName(QStringLiteral("addAction"));
     auto *addMenu = new QMenu(add);
-    if (layout.bar.size() < ContextMenuLayout::barCapacity)
+    if (bar.size() < ContextMenuLayout::barCapacity)
         for (MenuEntry entry : MenuEntries::all()) {
-            if (!MenuEntries::fitsBar(entry) || layout.bar.contains(entry))
+            if (!MenuEntries::fitsBar(entry) || !MenuEntries::isOnThisSystem(entry) || MenuEntries::isAnotherHere(entry)
+                || bar.contains(entry))
                 continue;
             QAction *action = addMenu->addAction(Symbols::icon(MenuEntries::symbolName(entry), look.primary),
                                                  PlatformWords::adapt(MenuEntries::title(entry)));
@@ -272,12 +276,12 @@ void QuickActionsSettings::rebuild()
             });
         }
     add->setMenu(addMenu);
-    add->setEnabled(layout.bar.size() <= 5);
+    add->setEnabled(bar.size() < ContextMenuLayout::barCapacity);
     barLine->addWidget(add);
     barLine->addStretch(1);
     auto *resetBar = new QPushButton(tr("Reset the Bar"), barButtons);
     resetBar->setObjectName(QStringLiteral("resetBar"));
-    resetBar->setEnabled(layout.bar != ContextMenuLayout::standardBar());
+    resetBar->setEnabled(bar != ContextMenuLayout::standardBar());
     connect(resetBar, &QPushButton::clicked, this, [this] {
         if (m_store)
             m_store->resetBar();
@@ -285,7 +289,7 @@ void QuickActionsSettings::rebuild()
     barLine->addWidget(resetBar);
     barCard->layout()->addWidget(barButtons);
     column->addWidget(barCard);
-    auto *barFooter = secondaryLabel(layout.bar.size() < ContextMenuLayout::barCapacity
+    auto *barFooter = secondaryLabel(bar.size() < ContextMenuLayout::barCapacity
                                          ? tr("Drag to change the order. More, on the bar, opens the whole right-click menu.")
                                          : tr("The bar holds six: take one off to add another."),
                                      page);
@@ -331,9 +335,9 @@ void QuickActionsSettings::rebuild()
     keyTexts->addWidget(secondaryLabel(tr("File \u203A Quick Actions. Change it in Keyboard."), keyRow, 11));
     keyLine->addLayout(keyTexts, 1);
     if (!keyText.isEmpty()) {
-        auto *cap = new QLabel(keyText, keyRow);
+        auto *cap = new KeyCap(keyText, KeyCap::Size::small, keyRow);
         cap->setObjectName(QStringLiteral("keyCap"));
-        cap->setStyleSheet(QStringLiteral("border: 1px solid palette(mid); border-radius: 4px; padding: 1px 6px;"));
+        keyRow->setAccessibleDescription(KeyNames::spoken(keyText));
         keyLine->addWidget(cap);
     }
     auto *change = new QPushButton(tr("Change\u2026"), keyRow);
@@ -363,6 +367,8 @@ void QuickActionsSettings::rebuild()
             menuCard->layout()->addWidget(strip);
         }
         for (MenuEntry entry : layout.groups.at(g)) {
+            if (!MenuEntries::isOnThisSystem(entry) || MenuEntries::isAnotherHere(entry))
+                continue;
             const bool shown = !layout.hidden.contains(entry);
             QFrame *row = rowFrame(menuCard);
             row->setObjectName(QStringLiteral("menu-") + MenuEntries::rawValue(entry));

@@ -51,6 +51,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void editingChanged();
@@ -63,6 +65,8 @@ private:
     void endTyping();
     void actOnRow(int index);
     void updateFieldLook();
+    // Gives the field the keyboard at the next turn, when the bar is shown.
+    void focusField(bool selectAll);
     // The crumbs are one keyboard stop: the one that takes Tab, and the arrows between them.
     void addCrumb(QAbstractButton *crumb);
     void makeCrumbStop(QAbstractButton *crumb);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/FileItem.h"
+#include "browser/model/DirectoryModel.h" // the pane is held by a QPointer, which needs the whole type
 #include "browser/preview/PeekStageKind.h"
+#include "platform/FileItem.h"
 #include "browser/preview/views/ArchiveViewMakers.h"
 #include "browser/preview/PlayerEngine.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class DirectoryModel;
 class PreviewMediaBar;
 class PreviewPlayer;
 class PreviewVideoSurface;
@@ -34,7 +34,7 @@ public:
     ~PeekStage() override;
 
     // The pane Peek belongs to: an archive's browser opens copies and unpacks through it.
-    void setPane(DirectoryModel *pane) { m_pane = pane; }
+    void setPane(DirectoryModel *pane);
     // Shows `item`; the same file again changes nothing.
     void setItem(const FileItem &item);
     // The archive browser on show; nullptr for anything else.

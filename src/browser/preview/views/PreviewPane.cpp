@@ -353,6 +353,10 @@ void PreviewPane::showFile(const FileItem &item)
         m_rows.at(i).second->setText(values[i]);
     m_reveal->setEnabled(m_hooks.reveal && (!m_hooks.canReveal || m_hooks.canReveal()));
     m_rename->setEnabled(PreviewPaneContent::canRename(*m_model, item));
+    // Greyed for a reason of the item's, it says which.
+    const QString refusal = DirectoryModel::renameRefusal(item).value_or(QString());
+    m_rename->setToolTip(refusal);
+    m_rename->setAccessibleDescription(refusal);
     updateRenaming();
 }
 

@@ -3,7 +3,6 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/SizeText.h"
 #include "platform/PlatformWords.h"
-#include "platform/UserDirs.h"
 
 #include <QCoreApplication>
 
@@ -69,9 +68,5 @@ QString PreviewPaneContent::placeText(const QString &path, const QString &home)
 
 bool PreviewPaneContent::canRename(const DirectoryModel &model, const FileItem &item)
 {
-    if (!model.renaming().isEmpty())
-        return false;
-    if (item.category == FileCategory::downloading)
-        return false;
-    return !UserDirs::isKeptInPlace(item.path());
+    return model.renaming().isEmpty() && !DirectoryModel::renameRefusal(item);
 }

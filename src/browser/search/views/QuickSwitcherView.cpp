@@ -1,5 +1,6 @@
 #include "browser/search/views/QuickSwitcherView.h"
 
+#include "browser/search/views/QuickSwitchKindChips.h"
 #include "browser/search/views/SwitcherCells.h"
 #include "browser/views/ViewLook.h"
 #include "platform/Clock.h"
@@ -145,7 +146,7 @@ void QuickSwitcherView::build()
     m_clear->setAccessibleName(tr("Clear"));
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_glass = new QLabel(searchRow);
-    m_glass->setAccessibleName(QString());
+    m_glass->setAccessibleName(tr("Search"));
     searchLayout->addWidget(m_field, 1);
     searchLayout->addWidget(m_clear);
     searchLayout->addWidget(m_glass);
@@ -164,25 +165,14 @@ void QuickSwitcherView::build()
     m_chipsScroll->setWidgetResizable(true);
     m_chipsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_chipsScroll->viewport()->setAutoFillBackground(false);
-    auto *chipsBox = new QWidget(m_chipsScroll);
-    chipsBox->setAutoFillBackground(false);
-    auto *chipsLayout = new QHBoxLayout(chipsBox);
-    chipsLayout->setContentsMargins(0, 0, 0, 0);
-    chipsLayout->setSpacing(6);
-    m_chipsScroll->setWidget(chipsBox);
-    chipsBox->setAutoFillBackground(false);
+    m_kindChips = new QuickSwitchKindChips(QuickSwitchKindChips::Flow::oneLine, m_chipsScroll);
+    m_chipsScroll->setWidget(m_kindChips);
     rowLayout->addWidget(m_chipsScroll, 1);
-    for (QuickSwitchItem::Chip chip : QuickSwitch::chips()) {
-        auto *button = new SwitcherChip(chip, chipsBox);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QAbstractButton::clicked, this, [this, chip] {
-            if (m_model)
-                m_model->pickChip(chip);
-        });
-        chipsLayout->addWidget(button);
-        m_chips.append(button);
-    }
-    chipsLayout->addStretch(1);
+    connect(m_kindChips, &QuickSwitchKindChips::picked, this, [this](QuickSwitchItem::Chip chip) {
+        if (m_model)
+            m_model->pickChip(chip);
+    });
+    m_chips = m_kindChips->chips();
     m_tabHint = new QLabel(tr("Tab switches"), m_chipsRow);
     m_tabHint->setFont(ViewLook::font(11.5));
     rowLayout->addWidget(m_tabHint);
@@ -402,14 +392,10 @@ void QuickSwitcherView::refresh()
     }
     m_chipsRow->setVisible(typed);
     m_chipsDivider->setVisible(typed);
-    for (SwitcherChip *chip : m_chips)
-        chip->setState(chip->chip() == m_model->chip(), m_model->chipCount(chip->chip(), rows));
+    m_kindChips->setChip(m_model->chip(), [&](QuickSwitchItem::Chip chip) { return std::optional(m_model->chipCount(chip, rows)); });
     m_tabHint->setStyleSheet(QStringLiteral("color: %1;").arg(look.tertiary.name(QColor::HexArgb)));
-    int chipsWidth = 0;
-    for (SwitcherChip *chip : m_chips)
-        chipsWidth += chip->sizeHint().width() + 6;
     const int room = m_panel->width() - 32;
-    m_tabHint->setVisible(chipsWidth + 8 + m_tabHint->sizeHint().width() <= room);
+    m_tabHint->setVisible(m_kindChips->lineWidth() + 6 + 8 + m_tabHint->sizeHint().width() <= room);
     m_chipsScroll->setFixedHeight(m_chips.first()->sizeHint().height());
     m_chipsScroll->ensureWidgetVisible(m_chips.at(int(m_model->chip())), 8, 0);
 

@@ -17,6 +17,7 @@ class QToolButton;
 class QVBoxLayout;
 class SwitcherCell;
 class SwitcherChip;
+class QuickSwitchKindChips;
 
 // The quick switcher over a window: a dimmed backdrop and, 60 points below the top, a panel
 // with the search field, the kind chips, the sections of results (rows, folder cards, media
@@ -80,6 +81,7 @@ private:
     QWidget *m_chipsRow = nullptr;
     QScrollArea *m_chipsScroll = nullptr;
     QLabel *m_tabHint = nullptr;
+    QuickSwitchKindChips *m_kindChips = nullptr;
     QList<SwitcherChip *> m_chips;
     QWidget *m_chipsDivider = nullptr;
     QScrollArea *m_scroll = nullptr;

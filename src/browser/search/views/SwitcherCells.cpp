@@ -362,11 +362,11 @@ SwitcherChip::SwitcherChip(QuickSwitchItem::Chip chip, QWidget *parent) : QAbstr
     setState(false, 0);
 }
 
-void SwitcherChip::setState(bool selected, int count)
+void SwitcherChip::setState(bool selected, std::optional<int> count)
 {
     m_selected = selected;
     m_count = count;
-    setAccessibleName(tr("%1, %2").arg(QuickSwitch::title(m_chip)).arg(count));
+    setAccessibleName(count ? tr("%1, %2").arg(QuickSwitch::title(m_chip)).arg(*count) : QuickSwitch::title(m_chip));
     setAccessibleDescription(selected ? tr("Selected") : QString());
     updateGeometry();
     update();
@@ -376,8 +376,9 @@ QSize SwitcherChip::sizeHint() const
 {
     const QFont titleFont = ViewLook::font(12.5, QFont::DemiBold);
     const QFont countFont = ViewLook::font(11.5);
-    qreal width = 20 + QFontMetricsF(titleFont).horizontalAdvance(text()) + 6
-        + QFontMetricsF(countFont).horizontalAdvance(QLocale().toString(m_count));
+    qreal width = 20 + QFontMetricsF(titleFont).horizontalAdvance(text());
+    if (m_count)
+        width += 6 + QFontMetricsF(countFont).horizontalAdvance(QLocale().toString(*m_count));
     if (QuickSwitch::dotColour(m_chip))
         width += 7 + 6;
     return {int(std::ceil(width)), 26};
@@ -388,7 +389,7 @@ void SwitcherChip::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ViewLook look = ViewLook::current(this);
-    if (m_count == 0 && !m_selected)
+    if (m_count.value_or(0) == 0 && !m_selected)
         painter.setOpacity(0.55);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
@@ -405,8 +406,10 @@ void SwitcherChip::paintEvent(QPaintEvent *)
     const QFont titleFont = ViewLook::font(12.5, m_selected ? QFont::DemiBold : QFont::Medium);
     const qreal titleWidth = QFontMetricsF(titleFont).horizontalAdvance(text());
     drawText(painter, QRectF(x, box.top(), titleWidth + 1, box.height()), text(), titleFont, look.primary, Qt::ElideNone);
+    if (!m_count)
+        return;
     x += titleWidth + 6;
-    const QString count = QLocale().toString(m_count);
+    const QString count = QLocale().toString(*m_count);
     drawText(painter, QRectF(x, box.top(), box.right() - x, box.height()), count, ViewLook::font(11.5),
              m_selected ? look.accent : look.tertiary, Qt::ElideNone);
 }

@@ -59,14 +59,15 @@ private:
 };
 
 // One kind chip: a dot, the title and the count, in a capsule; dimmed when it would show
-// nothing and is not the chosen chip.
+// nothing and is not the chosen chip. A chip given no count shows none and is dimmed alike.
 class SwitcherChip : public QAbstractButton {
     Q_OBJECT
 public:
     SwitcherChip(QuickSwitchItem::Chip chip, QWidget *parent);
     QuickSwitchItem::Chip chip() const { return m_chip; }
-    void setState(bool selected, int count);
-    int count() const { return m_count; }
+    void setState(bool selected, std::optional<int> count);
+    int count() const { return m_count.value_or(0); }
+    bool hasCount() const { return m_count.has_value(); }
     bool isSelected() const { return m_selected; }
     QSize sizeHint() const override;
 
@@ -76,5 +77,5 @@ protected:
 private:
     QuickSwitchItem::Chip m_chip;
     bool m_selected = false;
-    int m_count = 0;
+    std::optional<int> m_count = 0;
 };

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,32 @@ TEST(QuickActionsSettingsTest, AReorderDuringADragKeepsTheDraggedRowUntilTheDrag
     page.dropped(true);
     ASSERT_EVENTUALLY(dragged.isNull());
     ASSERT_NE(barRow(bar.at(0)), nullptr);
+}
+
+
+// The page lists only what the bar and the menu can show here, counted as such: no AirDrop,
+// no Share, one Peek.
+TEST(QuickActionsSettingsTest, ThePageListsOnlyWhatShowsHereAndCountsIt)
+{
+    TempHome home;
+    QuickActions &store = QuickActions::shared();
+    QuickActionsSettings page(store);
+    page.resize(700, 900);
+    page.show();
+    QStringList rows;
+    for (QFrame *frame : page.findChildren<QFrame *>())
+        if (frame->objectName().startsWith(QLatin1String("bar-")) || frame->objectName().startsWith(QLatin1String("menu-")))
+            rows << frame->objectName();
+    for (const QString &nowhere : {QStringLiteral("bar-airDrop"), QStringLiteral("menu-airDrop"), QStringLiteral("menu-share"),
+                                   QStringLiteral("menu-quickLook")})
+        EXPECT_FALSE(rows.contains(nowhere)) << qPrintable(nowhere);
+    QStringList words;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->isVisible())
+            words << label->text();
+    EXPECT_EQ(words.count(QStringLiteral("Peek")), 1) << qPrintable(words.join(QStringLiteral(" | ")));
+    const qsizetype shownInBar = std::count_if(rows.cbegin(), rows.cend(), [](const QString &row) { return row.startsWith(QLatin1String("bar-")); });
+    EXPECT_TRUE(words.contains(QStringLiteral("%1 of 6").arg(shownInBar))) << "the count is of the rows shown";
 }
 
 }

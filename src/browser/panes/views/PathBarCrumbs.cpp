@@ -1,0 +1,209 @@
+#include "browser/panes/views/PathBar.h"
+
+#include "browser/panes/views/PathBarParts.h"
+
+#include "browser/model/DirectoryModel.h"
+#include "browser/panes/GitStatus.h"
+#include "browser/panes/views/AddressField.h"
+#include "browser/panes/PathField.h"
+#include "browser/panes/views/GitChip.h"
+#include "browser/search/PaneFind.h"
+#include "browser/views/ExplorerButton.h"
+#include "browser/views/StatusControls.h"
+#include "browser/views/ViewLook.h"
+#include "platform/Clock.h"
+#include "platform/Symbols.h"
+#include "settings/AppSettings.h"
+#include "settings/FolderIcon.h"
+#include "settings/ShortcutAction.h"
+#include "settings/ThemePalette.h"
+#include "settings/ThemeTypeface.h"
+#include <QApplication>
+#include <QResizeEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+using namespace PathBarParts;
+
+// The crumb row: plain or powerline crumbs, one keyboard stop with arrows between them.
+
+void PathBar::rebuildCrumbs()
+{
+    // A crumb gone to from the keyboard leaves the keyboard on the new current folder.
+    bool hadFocus = false;
+    for (const QPointer<QAbstractButton> &crumb : std::as_const(m_crumbButtons))
+        hadFocus = hadFocus || (crumb && crumb->hasFocus());
+    m_crumbButtons.clear();
+    m_currentCrumb = nullptr;
+    while (QLayoutItem *item = m_crumbRow->takeAt(0)) {
+        if (item->widget() && item->widget() != m_chip) {
+            item->widget()->hide(); // no longer a keyboard stop while it waits to go
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+    if (!m_model)
+        return;
+    const ViewLook look = ViewLook::current(this);
+    const QList<PathComponent> parts = m_model->pathComponents();
+    if (look.palette.powerline && !look.palette.powerline->isEmpty())
+        addPowerlineCrumbs(look, parts);
+    for (int i = 0; i < parts.size() && !(look.palette.powerline && !look.palette.powerline->isEmpty()); ++i) {
+        const PathComponent &part = parts.at(i);
+        if (i > 0) {
+            auto *chevron = new QLabel(m_crumbs);
+            chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
+            //: Spoken between two folders of the path bar, as in a typed path
+            chevron->setAccessibleName(tr("/"));
+            m_crumbRow->addWidget(chevron);
+        }
+        const bool last = i == parts.size() - 1;
+        QFont font = ViewLook::font(13, last || part.isGroup ? QFont::DemiBold : QFont::Normal);
+        if (part.isGroup) {
+            m_crumbRow->addWidget(textLabel(part.title, look.primary, font, m_crumbs));
+            continue;
+        }
+        auto *crumb = new QToolButton(m_crumbs);
+        crumb->setObjectName(QStringLiteral("crumb"));
+        crumb->setAutoRaise(true);
+        // The folders before the current one give way first.
+        const int room = last ? (m_compact ? 200 : 320) : (m_compact ? 70 : 140);
+        crumb->setText(QFontMetrics(font).elidedText(part.title, Qt::ElideMiddle, room));
+        crumb->setToolTip(part.title);
+        crumb->setFont(font);
+        crumb->setAccessibleName(part.title);
+        QPalette p = crumb->palette();
+        p.setColor(QPalette::ButtonText, last ? look.primary : look.secondary);
+        crumb->setPalette(p);
+        const QString url = part.path;
+        connect(crumb, &QToolButton::clicked, this, [this, url] {
+            if (m_model)
+                m_model->navigate(url);
+        });
+        addCrumb(crumb);
+        m_crumbRow->addWidget(crumb, last ? 1 : 0);
+    }
+    if (hadFocus && m_currentCrumb)
+        // Hiding the old crumbs passed the keyboard on for now; it comes back unless someone
+        // has placed it elsewhere meanwhile (a closed card handing it back).
+        QMetaObject::invokeMethod(m_currentCrumb.data(),
+                                  [crumb = m_currentCrumb, bar = QPointer<PathBar>(this),
+                                   passedTo = QPointer<QWidget>(QApplication::focusWidget())] {
+            QWidget *now = QApplication::focusWidget();
+            if (crumb && bar && (!now || now == passedTo || bar->isAncestorOf(now)))
+                crumb->setFocus(Qt::OtherFocusReason);
+        }, Qt::QueuedConnection); // once the layout has shown it
+    m_crumbRow->addStretch(0);
+    m_crumbRow->addSpacing(12);
+    m_crumbRow->addWidget(m_chip);
+    if (!m_compact) {
+        auto *hint = new QLabel(tr("Ctrl+L to type a path"), m_crumbs);
+        hint->setFont(ViewLook::captionFont());
+        QPalette p = hint->palette();
+        p.setColor(QPalette::WindowText, look.tertiary);
+        hint->setPalette(p);
+        m_crumbRow->addWidget(hint);
+    }
+}
+
+void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent> &parts)
+{
+    const ThemePalette &palette = look.palette;
+    const QList<ThemeColour> &colours = *palette.powerline;
+    auto *stack = new PathPowerlineRow(m_crumbs);
+    stack->setObjectName(QStringLiteral("powerlineCrumbs"));
+    const double scale = palette.typeface ? palette.typeface->scale : 1.0;
+    const QColor text = palette.powerlineText ? palette.powerlineText->color(look.dark) : look.onAccent;
+    QList<QWidget *> crumbs;
+    for (int i = 0; i < parts.size(); ++i) {
+        const PathComponent &part = parts.at(i);
+        const bool current = i == parts.size() - 1 || part.isGroup;
+        const QFont::Weight weight = current ? QFont::Bold : QFont::Medium;
+        const QFont font = palette.typeface ? palette.typeface->font(11.5 * scale, weight)
+                                            : ThemeFonts::systemFont(11.5, weight);
+        const QColor fill = current ? (palette.powerlineCurrent ? palette.powerlineCurrent->color(look.dark) : look.accent)
+                                    : colours.at(i % colours.size()).color(look.dark);
+        auto *crumb = new PathPowerlineCrumb(part.title, i > 0, i == 0 ? 10 : 15, fill, text, font, stack);
+        if (!part.isGroup) {
+            const QString url = part.path;
+            connect(crumb, &QToolButton::clicked, this, [this, url] {
+                if (m_model)
+                    m_model->navigate(url);
+            });
+            addCrumb(crumb);
+        } else {
+            crumb->setFocusPolicy(Qt::NoFocus);
+        }
+        stack->add(crumb, current);
+        crumbs << crumb;
+    }
+    // The earlier crumb lies on top, its point over the next one's notch.
+    for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
+        (*it)->raise();
+    m_crumbRow->addWidget(stack);
+}
+
+void PathBar::addCrumb(QAbstractButton *crumb)
+{
+    crumb->installEventFilter(this);
+    m_crumbButtons.append(crumb);
+    // The last crumb that goes somewhere is the current folder's (after it may come a group).
+    m_currentCrumb = crumb;
+    makeCrumbStop(crumb);
+}
+
+void PathBar::makeCrumbStop(QAbstractButton *stop)
+{
+    for (const QPointer<QAbstractButton> &crumb : std::as_const(m_crumbButtons))
+        if (crumb)
+            crumb->setFocusPolicy(crumb == stop ? Qt::TabFocus : Qt::NoFocus);
+}
+
+bool PathBar::crumbKey(QAbstractButton *crumb, QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return false;
+    const qsizetype here = m_crumbButtons.indexOf(crumb);
+    const qsizetype last = m_crumbButtons.size() - 1;
+    qsizetype to = here;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        to = std::max<qsizetype>(0, here - 1);
+        break;
+    case Qt::Key_Right:
+        to = std::min(last, here + 1);
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = last;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        crumb->click();
+        return true;
+    default:
+        return false;
+    }
+    if (to >= 0 && to != here && m_crumbButtons.at(to)) {
+        makeCrumbStop(m_crumbButtons.at(to));
+        m_crumbButtons.at(to)->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+}

@@ -1,0 +1,393 @@
+#include "tour/views/TourFrame.h"
+#include "tour/views/OnboardingTour.h"
+#include "tour/views/TourPaint.h"
+#include "tour/views/TourPictures.h"
+#include "tour/views/TourPill.h"
+
+#include "TempHome.h"
+#include "browser/search/views/QuickSwitchKindChips.h"
+#include "home/HomeFilter.h"
+#include "home/views/HomeToolTile.h"
+#include "platform/Clock.h"
+#include "platform/SystemLook.h"
+#include "settings/ShortcutAction.h"
+#include "tools/agents/views/AgentLook.h"
+#include "tools/usage/views/UsageViews.h"
+#include "tools/clean/views/CleanLook.h"
+#include "tools/packages/views/PackageLook.h"
+#include "tour/HomeTourPicture.h"
+#include "tour/TourSamples.h"
+#include "tour/TourTimelines.h"
+#include "tour/WorkspacesDemo.h"
+#include "workspaces/views/WorkspaceTabBar.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TourPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setShared(&clock);
+        SystemLook::setShared(&look);
+    }
+    void TearDown() override
+    {
+        TourPictures::releaseKept();
+        SystemLook::setShared(nullptr);
+        Clock::setShared(nullptr);
+    }
+
+    TempHome home;
+    ManualClock clock;
+    FixedSystemLook look;
+};
+
+QImage picture(QSizeF size, const std::function<void(QPainter &, QSizeF)> &paint)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paint(p, size);
+    p.end();
+    return image;
+}
+
+// The program's own view as it paints itself, alone on a clear ground.
+QImage viewAlone(QWidget &view, QSize size = QSize())
+{
+    const QSize shown = size.isEmpty() ? view.sizeHint() : size;
+    QImage image(shown, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    TourPaint::paintView(p, view, QPointF(0, 0), shown);
+    p.end();
+    return image;
+}
+
+// Whether `part` shows in `whole` at one place: nine in ten of its fully opaque pixels (its
+// texts, marks and solid shapes) within a small rounding tolerance, the rest being what the
+// picture lays over it (a shadow falling on its edge). A view drawn in translucent colours is
+// laid on `ground`, the picture's colour under it, and then every pixel it draws counts.
+bool shows(const QImage &whole, QImage part, const QColor &ground = QColor())
+{
+    if (ground.isValid()) {
+        QImage laid(part.size(), QImage::Format_ARGB32_Premultiplied);
+        laid.fill(ground);
+        QPainter p(&laid);
+        p.drawImage(0, 0, part);
+        p.end();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                if (qAlpha(part.pixel(x, y)) == 0)
+                    laid.setPixel(x, y, qRgba(0, 0, 0, 0));
+        part = laid;
+    }
+    QList<QPoint> solid;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            if (qAlpha(part.pixel(x, y)) == 255)
+                solid.append(QPoint(x, y));
+    if (solid.size() < 20)
+        return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 3 && std::abs(qGreen(a) - qGreen(b)) <= 3 && std::abs(qBlue(a) - qBlue(b)) <= 3;
+    };
+    const qsizetype allowed = solid.size() / 10;
+    for (int oy = 0; oy + part.height() <= whole.height(); ++oy) {
+        for (int ox = 0; ox + part.width() <= whole.width(); ++ox) {
+            qsizetype wrong = 0;
+            for (const QPoint &at : std::as_const(solid)) {
+                if (!near(part.pixel(at), whole.pixel(at.x() + ox, at.y() + oy)) && ++wrong > allowed)
+                    break;
+            }
+            if (wrong <= allowed)
+                return true;
+        }
+    }
+    return false;
+}
+
+QSizeF canvas(double scale)
+{
+    return TourTimelines::fittedCanvas(scale, false, false);
+}
+
+// Each picture shows the program's own view, made with the picture's made-up data, not a
+// drawing of its own that could drift from it.
+TEST_F(TourPicturesTest, PicturesShowTheProgramsOwnViews)
+{
+    const auto home = [](double t) {
+        return [t](QPainter &p, QSizeF size) { TourPictures::paintHome(p, size, t, false); };
+    };
+    const struct Case {
+        const char *name;
+        double scale;
+        std::function<void(QPainter &, QSizeF)> paint;
+        std::function<QImage(QSizeF)> view;
+        QPoint ground = QPoint(-1, -1); // where the picture shows the colour under a translucent view
+        int coveredTop = 0;              // rows at the view's top that the picture shades
+    } cases[] = {
+        {"the switcher's kind chips in the search results", 0.82, home(3.3),
+         [](QSizeF) {
+             QuickSwitchKindChips chips(QuickSwitchKindChips::Flow::oneLine);
+             chips.setChip(QuickSwitchItem::Chip::all, HomeTourPicture::chipCount);
+             return viewAlone(chips);
+         }},
+        {"Home's quick chip for PDFs", 0.82, home(0.2),
+         [](QSizeF) {
+             HomeChipButton chip(HomeFilter::pdfs, nullptr);
+             return viewAlone(chip);
+         },
+         QPoint(-1, -1), 8}, // the search field's shadow falls on the chips' top edge
+        {"Smart Clean's safe label", 0.78, [](QPainter &p, QSizeF size) { TourPictures::paintClean(p, size, 3, false); },
+         [](QSizeF) {
+             CleanLook::SafetyLabel label(true);
+             return viewAlone(label);
+         }},
+        {"Smart Clean's your-call label", 0.78, [](QPainter &p, QSizeF size) { TourPictures::paintClean(p, size, 3, false); },
+         [](QSizeF) {
+             CleanLook::SafetyLabel label(false);
+             return viewAlone(label);
+         }},
+        {"the workspace page's tab bar", 0.71, [](QPainter &p, QSizeF size) { TourPictures::paintWorkspace(p, size, 0, 3, false); },
+         [](QSizeF size) {
+             const auto &contents = TourSamples::workspaceContents()[0];
+             WorkspaceTabBar bar([](WorkspaceTab) {});
+             bar.setPalette(TourPaint::widgetPalette(false));
+             bar.set({WorkspaceTab::overview, WorkspaceTab::folders, WorkspaceTab::images, WorkspaceTab::documents,
+                      WorkspaceTab::links},
+                     {{WorkspaceTab::folders, int(contents.folders.size())},
+                      {WorkspaceTab::images, int(contents.pictures.size())},
+                      {WorkspaceTab::documents, int(contents.documents.size())},
+                      {WorkspaceTab::links, int(contents.links.size())}},
+                     WorkspaceTab::overview, WorkspacesDemo::examples().at(0).colour);
+             return viewAlone(bar, QSizeF(size.width() - 56, bar.sizeHint().height()).toSize());
+         }},
+        {"the agents page's monogram of Claude Code", 0.9,
+         [](QPainter &p, QSizeF size) { TourPictures::paintAgents(p, size, 3, 0, false); },
+         [](QSizeF) { return AgentLook::monogramIcon(AgentKind::claude, 20, 1).toImage(); }},
+        {"the usage card's bars", 0.9, [](QPainter &p, QSizeF size) { TourPictures::paintAgents(p, size, 3, 0, false); },
+         [](QSizeF size) {
+             UsageBars bars(nullptr, 38, 18);
+             bars.setPalette(TourPaint::widgetPalette(false));
+             bars.setSlots(TourSamples::usageSlots(), UsageSpan::week, TourSamples::usageNow());
+             const double half = (size.width() - 54 - 24 - 14) / 2;
+             return viewAlone(bars, QSize(int(half - 32), 124));
+         },
+         QPoint(62, 200)}, // inside the usage panel, beside the bars
+        {"the Installed page's mark of Homebrew", 0.9,
+         [](QPainter &p, QSizeF size) { TourPictures::paintInstalled(p, size, 3, 0, false); },
+         [](QSizeF) {
+             PackageMark mark(PackageTool::homebrew, 22);
+             return viewAlone(mark, QSize(22, 22));
+         }},
+    };
+    for (const Case &c : cases) {
+        const QSizeF size = canvas(c.scale);
+        const QImage whole = picture(size, c.paint);
+        const QColor ground = c.ground.x() >= 0 ? QColor(whole.pixel(c.ground)) : QColor();
+        const QImage view = c.view(size);
+        EXPECT_TRUE(shows(whole, view.copy(0, c.coveredTop, view.width(), view.height() - c.coveredTop), ground)) << c.name;
+    }
+}
+
+// The made-up data the pictures show, as given for them.
+TEST_F(TourPicturesTest, PicturesShowTheirMadeUpData)
+{
+    using Chip = QuickSwitchItem::Chip;
+    const std::pair<Chip, std::optional<int>> chips[] = {{Chip::all, 6},          {Chip::workspaces, std::nullopt},
+                                                         {Chip::folders, 2},      {Chip::images, 1},
+                                                         {Chip::videos, std::nullopt}, {Chip::music, std::nullopt},
+                                                         {Chip::documents, 3},    {Chip::bookmarks, std::nullopt}};
+    for (const auto &[chip, count] : chips)
+        EXPECT_EQ(HomeTourPicture::chipCount(chip), count) << int(chip);
+
+    qint64 total = 0, largest = 0;
+    for (const UsageSlot &slot : TourSamples::usageSlots()) {
+        total += slot.totalTokens();
+        largest = std::max(largest, slot.totalTokens());
+        EXPECT_EQ(slot.end, slot.start.addDays(1));
+    }
+    EXPECT_EQ(TourSamples::usageSlots().size(), 7);
+    EXPECT_EQ(total, 3'470'000);
+    EXPECT_EQ(largest, TourSamples::usageSlots().last().totalTokens()) << "today is the tallest bar";
+    EXPECT_EQ(TourSamples::usageSlots().last().start.date(), TourSamples::usageNow().toLocalTime().date());
+    EXPECT_EQ(TourSamples::usageClaude(), 3'100'000);
+    EXPECT_EQ(TourSamples::usageCodex(), 370'000);
+
+    const struct {
+        int port;
+        const char *label;
+        bool project;
+        bool detail;
+    } servers[] = {{5173, "vite", true, true}, {3000, "next dev", true, true}, {11434, "ollama serve", false, false}};
+    ASSERT_EQ(TourSamples::localServers().size(), qsizetype(std::size(servers)));
+    for (std::size_t i = 0; i < std::size(servers); ++i) {
+        const auto &server = TourSamples::localServers().at(qsizetype(i));
+        EXPECT_EQ(server.port, servers[i].port);
+        EXPECT_EQ(server.label, QString::fromLatin1(servers[i].label));
+        EXPECT_EQ(server.project.has_value(), servers[i].project);
+        EXPECT_EQ(server.detail.has_value(), servers[i].detail);
+    }
+
+    const struct {
+        std::optional<int> port;
+        bool home;
+        QList<AgentKind> agents;
+    } projects[] = {{std::nullopt, true, {AgentKind::claude, AgentKind::codex}},
+                    {std::nullopt, false, {AgentKind::claude, AgentKind::cursor}},
+                    {5173, false, {AgentKind::claude, AgentKind::cursor}},
+                    {3000, false, {AgentKind::codex, AgentKind::copilot}}};
+    ASSERT_EQ(TourSamples::agentProjects().size(), qsizetype(std::size(projects)));
+    for (std::size_t i = 0; i < std::size(projects); ++i) {
+        const auto &project = TourSamples::agentProjects().at(qsizetype(i));
+        EXPECT_EQ(project.port, projects[i].port) << i;
+        EXPECT_EQ(project.home, projects[i].home) << i;
+        EXPECT_EQ(project.agents, projects[i].agents) << i;
+    }
+
+    const struct {
+        const char *name;
+        bool online;
+        QList<AgentKind> users;
+    } cards[] = {{"github", true, {AgentKind::claude, AgentKind::codex, AgentKind::cursor}},
+                 {"playwright", false, {AgentKind::claude, AgentKind::cursor}},
+                 {"sentry", false, {AgentKind::codex}}};
+    ASSERT_EQ(TourSamples::mcpCards().size(), qsizetype(std::size(cards)));
+    for (std::size_t i = 0; i < std::size(cards); ++i) {
+        const auto &card = TourSamples::mcpCards().at(qsizetype(i));
+        EXPECT_EQ(card.name, QString::fromLatin1(cards[i].name));
+        EXPECT_EQ(card.online, cards[i].online);
+        QList<AgentKind> users;
+        for (const auto &user : card.users)
+            users.append(user.agent);
+        EXPECT_EQ(users, cards[i].users) << cards[i].name;
+    }
+    EXPECT_TRUE(TourSamples::mcpCards().first().how.startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(TourSamples::mcpCards().first().how.endsWith(QStringLiteral("/mcp/")));
+
+    const struct {
+        TourSamples::Reason reason;
+        quint32 fillLight, textDark;
+    } reasons[] = {{TourSamples::Reason::askedFor, 0xECE8FC, 0xD9D0FF},
+                   {TourSamples::Reason::app, 0xECE8FC, 0xD9D0FF},
+                   {TourSamples::Reason::leftBehind, 0xFCE8D2, 0xFFC27A},
+                   {TourSamples::Reason::cameWith, 0xEBEBEF, 0xD8D8DE}};
+    for (const auto &r : reasons) {
+        EXPECT_EQ(TourSamples::reasonColours(r.reason).fillLight, r.fillLight) << int(r.reason);
+        EXPECT_EQ(TourSamples::reasonColours(r.reason).textDark, r.textDark) << int(r.reason);
+    }
+    // Every feature tile's shortcut names a real action: a misspelt name would drop its key.
+    int keyed = 0;
+    for (const auto &feature : TourSamples::features()) {
+        if (feature.actionKey.isEmpty())
+            continue;
+        ++keyed;
+        EXPECT_TRUE(ShortcutActions::fromName(feature.actionKey).has_value()) << feature.actionKey.toStdString();
+    }
+    EXPECT_GT(keyed, 0);
+    for (const PackageTool tool : PackageTools::all()) {
+        EXPECT_EQ(TourSamples::toolName(tool), PackageTools::title(tool));
+        EXPECT_EQ(TourSamples::toolColour(tool), PackageTools::colour(tool));
+    }
+}
+
+// What the pictures keep between frames goes when the tour ends.
+TEST_F(TourPicturesTest, KeptPicturesGoWithTheTour)
+{
+    TourPictures::releaseKept();
+    auto *tour = new OnboardingTour(false);
+    tour->resize(1000, 760);
+    tour->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tour));
+    for (const TourPage page : {TourPage::home, TourPage::clean, TourPage::developer}) {
+        tour->go(page);
+        tour->grab();
+    }
+    EXPECT_GT(TourPictures::keptBytes(), 0);
+    delete tour;
+    EXPECT_EQ(TourPictures::keptBytes(), 0);
+}
+
+// The last page's grid is one container for readers, with an element for each tile that
+// holds its name and key, laid over the tile it names.
+TEST_F(TourPicturesTest, FeatureGridIsOneContainerWithAnElementPerTile)
+{
+    TourFrame frame;
+    frame.resize(1000, 760);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.display(TourPage::home, 1, false);
+    EXPECT_FALSE(frame.featureGrid()->isVisible());
+    frame.display(TourPage::more, 1, false);
+    QWidget *grid = frame.featureGrid();
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->accessibleName(), QStringLiteral("Quendo's other features"));
+    const QList<QWidget *> tiles = grid->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto &features = TourSamples::features();
+    ASSERT_EQ(tiles.size(), features.size());
+    const QRectF picture = frame.pictureRect();
+    const double scale = picture.width() / TourPictures::kGridSize.width();
+    for (int i = 0; i < tiles.size(); ++i) {
+        EXPECT_TRUE(tiles.at(i)->accessibleName().startsWith(features.at(i).name)) << i;
+        EXPECT_EQ(tiles.at(i)->accessibleDescription(), features.at(i).line) << i;
+        const QString key = TourPictures::featureKeyText(i);
+        if (!key.isEmpty()) {
+            EXPECT_TRUE(tiles.at(i)->accessibleName().endsWith(key)) << i;
+        }
+        const QRectF tile = TourPictures::featureTile(i);
+        EXPECT_EQ(tiles.at(i)->geometry(), QRectF(tile.topLeft() * scale, tile.size() * scale).toRect()) << i;
+    }
+}
+
+// Every control Tab reaches in the tour shows that it has the focus.
+TEST_F(TourPicturesTest, SkipShowsTheKeyboardFocus)
+{
+    TourFrame frame;
+    frame.resize(1000, 760);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QPushButton *skip = frame.skipButton();
+    frame.continueButton()->setFocus(Qt::TabFocusReason);
+    const QImage before = skip->grab().toImage();
+    skip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(skip->hasFocus());
+    EXPECT_NE(skip->grab().toImage(), before);
+}
+
+// Return acts on the control that has the keyboard: a page dot goes to its page and Skip
+// leaves; with Continue (or nothing) focused it goes on.
+TEST_F(TourPicturesTest, ReturnActsOnTheFocusedControl)
+{
+    OnboardingTour tour(false);
+    tour.resize(1000, 760);
+    tour.show();
+    tour.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tour));
+    QSignalSpy finished(&tour, &OnboardingTour::finished);
+    tour.frame()->continueButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tour.page(), TourPage::downloads);
+    tour.frame()->dots().at(6)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tour.page(), TourPage::shelf) << "the focused dot's page, not the next one";
+    EXPECT_EQ(finished.count(), 0);
+    tour.frame()->skipButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(tour.page(), TourPage::shelf) << "Skip leaves from where it is";
+}
+
+}
