@@ -10,7 +10,10 @@
 #include <usbmuxd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +21,48 @@
 namespace {
 
 constexpr char kLabel[] = "Quendo";
+
+// The library's TLS writes to the socket with a plain write(): a phone or daemon that hung
+// up would end the whole program with SIGPIPE. Each call into it holds the signal back on
+// its thread and drops the one it caused; the write then fails as any other.
+class QuietPipe {
+public:
+    QuietPipe()
+    {
+        sigset_t pipe = pipeSet();
+        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
+        m_wasPending = pending();
+    }
+    ~QuietPipe()
+    {
+        if (!m_wasPending && pending()) {
+            const sigset_t pipe = pipeSet();
+            const timespec now{};
+            while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    QuietPipe(const QuietPipe &) = delete;
+    QuietPipe &operator=(const QuietPipe &) = delete;
+
+private:
+    static sigset_t pipeSet()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        return set;
+    }
+    static bool pending()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        return sigpending(&set) == 0 && sigismember(&set, SIGPIPE) == 1;
+    }
+    sigset_t m_old{};
+    bool m_wasPending = false;
+};
 
 QHash<QString, QString> pairsOf(char **list)
 {
@@ -120,6 +165,7 @@ PhoneSession::Outcome PhoneSession::openLockdown(const QString &serial, Handles 
 PhoneSession::PhoneSession(const QString &serial)
     : m_handles(std::make_unique<Handles>())
 {
+    const QuietPipe quiet;
     lockdownd_client_t lockdown = nullptr;
     m_outcome = openLockdown(serial, *m_handles, &lockdown);
     if (m_outcome != Outcome::ok)
@@ -142,6 +188,7 @@ PhoneSession::PhoneSession(const QString &serial)
 
 std::optional<int> PhoneSession::batteryOf(const QString &serial)
 {
+    const QuietPipe quiet;
     Handles handles;
     lockdownd_client_t lockdown = nullptr;
     if (openLockdown(serial, handles, &lockdown) != Outcome::ok)
@@ -151,10 +198,15 @@ std::optional<int> PhoneSession::batteryOf(const QString &serial)
     return battery;
 }
 
-PhoneSession::~PhoneSession() = default;
+PhoneSession::~PhoneSession()
+{
+    const QuietPipe quiet;
+    m_handles.reset();
+}
 
 std::optional<QStringList> PhoneSession::list(const QString &path)
 {
+    const QuietPipe quiet;
     if (!m_handles->files)
         return std::nullopt;
     char **entries = nullptr;
@@ -174,6 +226,7 @@ std::optional<QStringList> PhoneSession::list(const QString &path)
 
 std::optional<QHash<QString, QString>> PhoneSession::info(const QString &path)
 {
+    const QuietPipe quiet;
     if (!m_handles->files)
         return std::nullopt;
     char **facts = nullptr;
@@ -298,6 +351,7 @@ PhoneSession::Catalogue PhoneSession::readCatalogue(const QString &serial, const
 
 std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64 size)
 {
+    const QuietPipe quiet;
     if (!m_handles->files)
         return std::nullopt;
     uint64_t handle = 0;
@@ -335,6 +389,7 @@ std::optional<double> PhoneSession::movieLength(const QString &phonePath, qint64
 PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, qint64 size, const std::atomic<bool> *cancel,
                                               const std::function<void(qint64)> &progress)
 {
+    const QuietPipe quiet;
     if (!m_handles->files || size < 0)
         return Download::failed;
     uint64_t handle = 0;
@@ -386,6 +441,7 @@ PhoneSession::Download PhoneSession::download(const QString &phonePath, int fd, 
 
 std::optional<QByteArray> PhoneSession::readStart(const QString &phonePath, qint64 count)
 {
+    const QuietPipe quiet;
     if (!m_handles->files || count <= 0)
         return std::nullopt;
     uint64_t handle = 0;

@@ -525,6 +525,13 @@ void FakePhone::serveLockdown(int fd, const Device &device)
         } else if (what == u"StartSession") {
             if (!device.sessionError.isEmpty()) {
                 reply.insert(QStringLiteral("Error"), device.sessionError);
+            } else if (device.hangUpAtTls) {
+                // Whatever the program writes next meets a closed pipe.
+                ::shutdown(fd, SHUT_RD);
+                reply.insert(QStringLiteral("SessionID"), QStringLiteral("S-1"));
+                reply.insert(QStringLiteral("EnableSessionSSL"), true);
+                channel.write(packetFrame(reply));
+                return;
             } else {
                 reply.insert(QStringLiteral("SessionID"), QStringLiteral("S-1"));
                 reply.insert(QStringLiteral("EnableSessionSSL"), true);
@@ -584,7 +591,8 @@ void FakePhone::serveFiles(int fd)
         if (!body)
             return;
         const QByteArray &payload = *body;
-        const QString path = QString::fromUtf8(payload.constData() + (operation == 0x0D ? 8 : 0));
+        // An open names its mode in the first 8 bytes, then the path.
+        const QString path = QString::fromUtf8(payload.mid(operation == 0x0D ? 8 : 0).constData());
         std::unique_lock guard(lock);
         QByteArray reply;
         const QByteArray status0 = afcFrame(1, QByteArray(8, '\0'), packet);

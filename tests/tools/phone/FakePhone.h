@@ -33,6 +33,7 @@ public:
         bool refuseTunnel = false;
         bool paired = true;
         QString sessionError;  // e.g. "PasswordProtected", "InvalidHostID"
+        bool hangUpAtTls = false; // unplugged as the session's TLS step begins
         int battery = 87;
     };
     struct File {

@@ -112,6 +112,7 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
         IPhoneBrowser::Phone::State state;
         qsizetype items;
         Restriction restriction = Restriction::locked;
+        bool hangUpAtTls = false;
     };
     const Case cases[] = {
         {"trusted", true, {}, -1, IPhoneBrowser::Phone::State::ready, 4},
@@ -122,6 +123,8 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
          IPhoneBrowser::Phone::State::restricted, 0, Restriction::untrusted},
         {"locked", true, QStringLiteral("PasswordProtected"), -1, IPhoneBrowser::Phone::State::restricted, 0},
         {"detached mid-catalogue", true, {}, 2, IPhoneBrowser::Phone::State::connected, 0},
+        // The library's TLS step writes to the closed pipe: the program lives on.
+        {"unplugged at the TLS step", true, {}, -1, IPhoneBrowser::Phone::State::connected, 0, Restriction::locked, true},
     };
     for (const Case &c : cases) {
         BrowserFixture f;
@@ -130,6 +133,7 @@ TEST(IPhoneBrowser, SessionsEndRestrictedReadingOrReady)
         FakePhone::Device phone;
         phone.paired = c.paired;
         phone.sessionError = c.sessionError;
+        phone.hangUpAtTls = c.hangUpAtTls;
         f.fake.attach(phone);
         f.browser->start();
         ASSERT_EVENTUALLY(!f.onlyPhone().isEmpty());
