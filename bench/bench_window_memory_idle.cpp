@@ -5,7 +5,8 @@
 //   window-100k-peak: the peak resident memory (VmHWM) showing a folder of 100,000 entries,
 //     with the insights panel on (the default) and off; the same program on an empty folder
 //     (what it costs before any item) gives the bytes per item. Then ten times the entries,
-//     and how the bytes per item grew. Goal: at most 100 MiB with insights on.
+//     and how the bytes per item grew. Goals: at most 100 MiB with insights on, at most 300
+//     bytes per item.
 //   window-idle-cpu: CPU time (user + system) over 30 s left alone on a folder of pictures,
 //     and how often it woke (voluntary context switches). Goal: under 0.05 s.
 // No other program runs in the same run: each figure stands against its goal.
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kItems = 100000;
 constexpr double kPeakGoalMiB = 100;
+constexpr double kBytesPerItemGoal = 300;
 constexpr double kIdleGoalSeconds = 0.05;
 
 // utime + stime of a process in clock ticks, and its voluntary context switches.
@@ -196,8 +198,8 @@ int main(int argc, char **argv)
                          QStringLiteral("no peer in this run; insights on; insights off %1 MiB, empty folder %2 MiB")
                              .arg(off->peak, 0, 'f', 1)
                              .arg(none->peak, 0, 'f', 1));
-    BenchReport::shown(QStringLiteral("window-100k-bytes-per-item"), perItem, QStringLiteral("bytes"),
-                       QStringLiteral("no peer: the peak over the empty folder's, by item, insights on"));
+    BenchReport::against(QStringLiteral("window-100k-bytes-per-item"), perItem, kBytesPerItemGoal, QStringLiteral("bytes"),
+                         QStringLiteral("no peer: the peak over the empty folder's, by item, insights on"));
     BenchReport::shown(QStringLiteral("window-100k-settled"), on->resident, QStringLiteral("MiB"),
                        QStringLiteral("no peer: resident once settled, insights on (heap and private %1 MiB); on the empty "
                                       "folder %2 MiB (%3 MiB)")
