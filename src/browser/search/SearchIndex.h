@@ -4,6 +4,7 @@
 #include "browser/search/LiveWalk.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,26 @@ public:
     QString databasePath() const { return m_options.databasePath; }
 
     QList<ComputerSearch::Hit> find(const IndexQuery &query) const;
+
+    // A look-up of this index for a worker thread: each find() opens its own connection there,
+    // so the main thread waits for nothing. Made on the index's thread; a read that fails is
+    // told to the index on its thread, when it is still there.
+    class Lookup
+    {
+    public:
+        QList<ComputerSearch::Hit> find(const IndexQuery &query) const;
+
+    private:
+        friend class SearchIndex;
+        QString m_databasePath;
+        QPointer<SearchIndex> m_index;
+        bool m_answers = false; // the index was ready when the look-up was made
+    };
+    Lookup lookup() const;
+
+    // A look-up with at most this many matches reads them all and keeps the newest; one with
+    // more walks the names newest first.
+    static constexpr int kSortedCandidates = 2000;
     QList<ComputerSearch::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
 
@@ -115,6 +136,8 @@ private:
     // A read met a damaged or vanished database: the worker looks and rebuilds.
     void readFailed(int code) const;
     sqlite3 *reader() const;
+    // The look-up itself, over any connection; the failing code or SQLITE_OK (0).
+    static int lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits);
     // Runs one bound statement, appending up to `limit` hits; false when the read failed.
     bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
                  QList<ComputerSearch::Hit> &hits) const;
