@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace {
 
 // Trigram matching needs three characters; shorter words go through the name B-tree.
@@ -350,6 +352,15 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
             }
         }
     };
+    // The entries, near enough: the highest id is read from the end of the table's B-tree.
+    qint64 entries = 0;
+    if (sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT max(id) FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            entries = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    const int sorted = int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
     const auto tier = [&](bool prefixTier) {
         // Rows already kept may come again: ask for as many more.
         const int wanted = query.limit - int(rows.size()) + int(seen.size());
@@ -366,11 +377,11 @@ int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSear
                 narrow.sql = columns + "names JOIN entries e ON e.id = names.rowid WHERE names.folded GLOB "
                     + narrow.next(globPattern(longest));
             }
-            narrow.sql += filters(narrow) + " LIMIT " + QByteArray::number(kSortedCandidates + 1);
-            if (const int code = runRows(db, narrow, kSortedCandidates + 1, candidates); code != SQLITE_OK)
+            narrow.sql += filters(narrow) + " LIMIT " + QByteArray::number(sorted + 1);
+            if (const int code = runRows(db, narrow, sorted + 1, candidates); code != SQLITE_OK)
                 return code;
         }
-        if (narrows && candidates.size() <= kSortedCandidates) {
+        if (narrows && candidates.size() <= sorted) {
             const auto newer = [](const Row &a, const Row &b) { return a.modified > b.modified; };
             const qsizetype kept = std::min<qsizetype>(wanted, candidates.size());
             std::partial_sort(candidates.begin(), candidates.begin() + kept, candidates.end(), newer);

@@ -118,8 +118,9 @@ public:
     Lookup lookup() const;
 
     // A look-up with at most this many matches reads them all and keeps the newest; one with
-    // more walks the names newest first.
-    static constexpr int kSortedCandidates = 2000;
+    // more walks the names newest first. In a larger index the bound is the root of the limit
+    // times the entries, where reading every match and walking to the limit cost alike.
+    static constexpr int kLeastSorted = 1000;
     QList<ComputerSearch::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
 

@@ -183,7 +183,7 @@ TEST_F(SearchFailures, ALimitKeepsAnExactNameThenTheNewest)
 TEST_F(SearchFailures, ALimitKeepsTheNewestAmongMoreMatchesThanItSorts)
 {
     const QDateTime start(QDate(2023, 1, 1), QTime(9, 0), Qt::UTC);
-    const int count = SearchIndex::kSortedCandidates + 300;
+    const int count = SearchIndex::kLeastSorted + 300;
     // Dates out of step with the order the files are made in, so the newest are not the last made.
     QStringList newest;
     for (int i = 0; i < count; ++i) {
