@@ -173,19 +173,22 @@ HomeSearch::Sources sources(SearchIndex *index)
     };
     sources.findFiles = [guardedIndex](const QString &text, HomeSearch::Cancel cancelled, HomeSearch::Done done) {
         const QString home = QDir::homePath();
-        // The index is read on the main thread (it answers in milliseconds); the rest on a worker.
-        std::optional<QList<ComputerSearch::Hit>> names;
-        if (guardedIndex && guardedIndex->covers(home)) {
-            IndexQuery query;
-            query.text = text;
-            query.kinds = LiveWalk::Kinds::files;
-            const QStringList words = ComputerSearch::words(text);
-            if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < SwitcherSearch::kTrigram; }))
-                query.match = IndexQuery::Match::prefix;
-            query.limit = kHits;
-            names = guardedIndex->find(query);
-        }
-        (void)QtConcurrent::run(homeFinderPool(), [text, home, names, cancelled, done] {
+        // The index is read on the worker too, over a connection of its own.
+        std::optional<SearchIndex::Lookup> lookup;
+        if (guardedIndex && guardedIndex->covers(home))
+            lookup = guardedIndex->lookup();
+        (void)QtConcurrent::run(homeFinderPool(), [text, home, lookup, cancelled, done] {
+            std::optional<QList<ComputerSearch::Hit>> names;
+            if (lookup) {
+                IndexQuery query;
+                query.text = text;
+                query.kinds = LiveWalk::Kinds::files;
+                const QStringList words = ComputerSearch::words(text);
+                if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < SwitcherSearch::kTrigram; }))
+                    query.match = IndexQuery::Match::prefix;
+                query.limit = kHits;
+                names = lookup->find(query);
+            }
             const QList<QuickSwitchItem> rows = fileRows(text, home, names, *cancelled);
             if (cancelled->load())
                 return;

@@ -78,7 +78,8 @@ void ToolbarSearchItem::open()
     // On the next turn, once the field is in place.
     QPointer<QLineEdit> field(m_field);
     QTimer::singleShot(0, this, [field] {
-        if (field && field->window()) {
+        // A hidden field (Home has its own, which takes the request) never takes the keys.
+        if (field && field->window() && field->isVisible()) {
             field->setFocus(Qt::ShortcutFocusReason);
             field->selectAll();
         }

@@ -6,12 +6,17 @@
 #include "platform/Screenshots.h"
 #include "platform/Volumes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
+#include <QSet>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace {
 
@@ -247,15 +252,47 @@ QString SearchIndex::globPattern(const QString &foldedWord)
     return pattern;
 }
 
-QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
+namespace {
+
+// One row of a look-up before it is kept: the path stays in its bytes until the row is kept.
+struct Row {
+    QByteArray path;
+    int kind = 0;
+    qint64 modified = 0;
+};
+
+// Steps `statement` to its end or `limit` rows; the failing code, or SQLITE_OK.
+int readRows(sqlite3_stmt *statement, int limit, QList<Row> &rows)
 {
-    QList<ComputerSearch::Hit> hits;
+    int code = SQLITE_ROW;
+    while (rows.size() < limit && (code = sqlite3_step(statement)) == SQLITE_ROW)
+        rows.append({blobOf(statement, 0), sqlite3_column_int(statement, 1), sqlite3_column_int64(statement, 2)});
+    return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+int runRows(sqlite3 *db, const Bound &bound, int limit, QList<Row> &rows)
+{
+    sqlite3_stmt *statement = nullptr;
+    int code = sqlite3_prepare_v2(db, bound.sql.constData(), int(bound.sql.size()), &statement, nullptr);
+    if (code == SQLITE_OK) {
+        bindAll(statement, bound.values);
+        code = readRows(statement, limit, rows);
+    }
+    if (code != SQLITE_OK)
+        qWarning("search index: %s", sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return code;
+}
+
+} // namespace
+
+int SearchIndex::lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits)
+{
     QStringList words;
     for (const QString &word : ComputerSearch::words(query.text))
         words.append(ComputerSearch::folded(word));
-    sqlite3 *db = m_state == State::off || words.isEmpty() || query.limit <= 0 ? nullptr : reader();
-    if (!db)
-        return hits;
+    if (!db || words.isEmpty() || query.limit <= 0)
+        return SQLITE_OK;
 
     QStringList longWords;
     for (const QString &word : words)
@@ -263,6 +300,8 @@ QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
             longWords.append(word);
     // A name that is exactly the typed words.
     const QString exact = words.join(u' ');
+    const bool prefix = query.match == IndexQuery::Match::prefix || longWords.isEmpty();
+    const QString first = words.first();
 
     // The filters every form of the look-up shares.
     const auto filters = [&](Bound &bound) {
@@ -283,78 +322,139 @@ QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
         }
         return where;
     };
+    const auto prefixRange = [&](Bound &bound) -> QByteArray {
+        return " AND e.folded >= " + bound.next(first) + " AND e.folded < " + bound.next(QString(first + kPastEveryCharacter));
+    };
+    const QByteArray columns = "SELECT e.path, e.kind, e.modified FROM ";
 
-    QList<Bound> passes;
-    if (query.match == IndexQuery::Match::prefix || longWords.isEmpty()) {
-        // Names that begin with the first word, through the B-tree on the folded names.
-        Bound prefix;
-        const QString first = words.first();
-        prefix.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE e.folded >= " + prefix.next(first)
-            + " AND e.folded < " + prefix.next(QString(first + kPastEveryCharacter));
-        prefix.sql += filters(prefix);
-        // Ordered before the limit, so the limit keeps an exact name and then the newest.
-        prefix.sql += " ORDER BY (e.folded = " + prefix.next(exact) + ") DESC, e.modified DESC";
-        passes.append(prefix);
-    }
-    if (query.match == IndexQuery::Match::contains) {
-        Bound contains;
-        if (!longWords.isEmpty() && query.kinds == LiveWalk::Kinds::folders) {
-            // Folders are few beside files: reading them all through their own index is cheaper
-            // than the trigram table's many files whose names share the word.
-            contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE e.kind = 1";
-        } else if (!longWords.isEmpty()) {
-            // The trigram table narrows by the longest word; the filters check every word.
-            const QString longest = *std::max_element(longWords.cbegin(), longWords.cend(),
-                                                      [](const QString &a, const QString &b) { return a.size() < b.size(); });
-            contains.sql = "SELECT e.path, e.kind, e.modified FROM names JOIN entries e ON e.id = names.rowid"
-                           " WHERE names.folded GLOB " + contains.next(globPattern(longest));
-        } else {
-            // Only short words: a bounded scan, stopped by the limit.
-            contains.sql = "SELECT e.path, e.kind, e.modified FROM entries e WHERE 1";
-        }
-        contains.sql += filters(contains);
-        if (longWords.isEmpty()) {
-            // Walked newest first along the date index, so the scan still stops at the limit.
-            contains.sql += " ORDER BY e.modified DESC";
-        } else {
-            contains.sql += " ORDER BY (e.folded = " + contains.next(exact) + ") DESC, e.modified DESC";
-        }
-        passes.append(contains);
-    }
+    // An exact name first, through the B-tree on the folded names.
+    QList<Row> rows;
+    Bound exactPass;
+    exactPass.sql = columns + "entries e WHERE e.folded = " + exactPass.next(exact);
+    exactPass.sql += filters(exactPass) + " LIMIT " + QByteArray::number(query.limit);
+    if (const int code = runRows(db, exactPass, query.limit, rows); code != SQLITE_OK)
+        return code;
 
+    // Then the newest: names that begin with the first word, then (for `contains`) names that
+    // hold the words anywhere. A look-up with few matches reads them all through the index that
+    // narrows best and keeps the newest; one with many walks the date index newest first, where
+    // the matches are dense enough that the limit ends the walk a few rows after what it keeps.
     QSet<QByteArray> seen;
-    for (Bound &pass : passes) {
-        if (hits.size() >= query.limit)
-            break;
-        pass.sql += " LIMIT " + pass.next(qint64(query.limit + seen.size()));
-        sqlite3_stmt *statement = nullptr;
-        if (const int code = sqlite3_prepare_v2(db, pass.sql.constData(), int(pass.sql.size()), &statement, nullptr);
-            code != SQLITE_OK) {
-            qWarning("search index: %s", sqlite3_errmsg(db));
-            sqlite3_finalize(statement);
-            readFailed(code);
-            return hits;
+    for (const Row &row : std::as_const(rows))
+        seen.insert(row.path);
+    const auto keep = [&](const QList<Row> &found) {
+        for (const Row &row : found) {
+            if (rows.size() >= query.limit)
+                return;
+            if (!seen.contains(row.path)) {
+                seen.insert(row.path);
+                rows.append(row);
+            }
         }
-        bindAll(statement, pass.values);
-        int code = SQLITE_ROW;
-        while (hits.size() < query.limit && (code = sqlite3_step(statement)) == SQLITE_ROW) {
-            const QByteArray path = blobOf(statement, 0);
-            if (seen.contains(path))
-                continue;
-            seen.insert(path);
-            ComputerSearch::Hit hit;
-            hit.path = PathText::decode(path); // the name's own bytes, not a look-alike
-
-            hit.isFolder = sqlite3_column_int(statement, 1) == 1;
-            hit.changed = QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(statement, 2), Qt::UTC);
-            hits.append(hit);
-        }
+    };
+    // The entries, near enough: the highest id is read from the end of the table's B-tree.
+    qint64 entries = 0;
+    if (sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT max(id) FROM entries", -1, &statement, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            entries = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
-        if (code != SQLITE_ROW && code != SQLITE_DONE) {
-            qWarning("search index: %s", sqlite3_errmsg(db));
-            readFailed(code);
-            return hits;
+    }
+    const int sorted = int(std::max<double>(kLeastSorted, std::sqrt(double(query.limit) * double(entries))));
+    const auto tier = [&](bool prefixTier) {
+        // Rows already kept may come again: ask for as many more.
+        const int wanted = query.limit - int(rows.size()) + int(seen.size());
+        const bool narrows = prefixTier || !longWords.isEmpty();
+        QList<Row> candidates;
+        if (narrows) {
+            Bound narrow;
+            if (prefixTier) {
+                narrow.sql = columns + "entries e WHERE 1" + prefixRange(narrow);
+            } else {
+                // The trigram table narrows by the longest word; the filters check every word.
+                const QString longest = *std::max_element(longWords.cbegin(), longWords.cend(),
+                                                          [](const QString &a, const QString &b) { return a.size() < b.size(); });
+                narrow.sql = columns + "names JOIN entries e ON e.id = names.rowid WHERE names.folded GLOB "
+                    + narrow.next(globPattern(longest));
+            }
+            narrow.sql += filters(narrow) + " LIMIT " + QByteArray::number(sorted + 1);
+            if (const int code = runRows(db, narrow, sorted + 1, candidates); code != SQLITE_OK)
+                return code;
         }
+        if (narrows && candidates.size() <= sorted) {
+            const auto newer = [](const Row &a, const Row &b) { return a.modified > b.modified; };
+            const qsizetype kept = std::min<qsizetype>(wanted, candidates.size());
+            std::partial_sort(candidates.begin(), candidates.begin() + kept, candidates.end(), newer);
+            keep(candidates.mid(0, kept));
+            return SQLITE_OK;
+        }
+        Bound walk;
+        const QByteArray along = query.kinds == LiveWalk::Kinds::folders ? "entries_folders" : "entries_recent";
+        walk.sql = columns + "entries e INDEXED BY " + along + " WHERE 1";
+        if (prefixTier)
+            walk.sql += prefixRange(walk);
+        walk.sql += filters(walk) + " ORDER BY e.modified DESC LIMIT " + QByteArray::number(wanted);
+        QList<Row> walked;
+        const int code = runRows(db, walk, wanted, walked);
+        keep(walked);
+        return code;
+    };
+    if (prefix && rows.size() < query.limit)
+        if (const int code = tier(true); code != SQLITE_OK)
+            return code;
+    if (query.match == IndexQuery::Match::contains && rows.size() < query.limit)
+        if (const int code = tier(false); code != SQLITE_OK)
+            return code;
+
+    hits.reserve(rows.size());
+    for (const Row &row : std::as_const(rows)) {
+        ComputerSearch::Hit hit;
+        hit.path = PathText::decode(row.path); // the name's own bytes, not a look-alike
+        hit.isFolder = row.kind == 1;
+        hit.changed = QDateTime::fromMSecsSinceEpoch(row.modified, Qt::UTC);
+        hits.append(hit);
+    }
+    return SQLITE_OK;
+}
+
+QList<ComputerSearch::Hit> SearchIndex::find(const IndexQuery &query) const
+{
+    QList<ComputerSearch::Hit> hits;
+    if (m_state == State::off || ComputerSearch::words(query.text).isEmpty() || query.limit <= 0)
+        return hits;
+    if (const int code = lookUp(reader(), query, hits); code != SQLITE_OK)
+        readFailed(code);
+    return hits;
+}
+
+SearchIndex::Lookup SearchIndex::lookup() const
+{
+    Lookup lookup;
+    lookup.m_databasePath = m_options.databasePath;
+    lookup.m_index = const_cast<SearchIndex *>(this);
+    lookup.m_answers = m_state == State::ready;
+    return lookup;
+}
+
+QList<ComputerSearch::Hit> SearchIndex::Lookup::find(const IndexQuery &query) const
+{
+    QList<ComputerSearch::Hit> hits;
+    if (!m_answers || ComputerSearch::words(query.text).isEmpty() || query.limit <= 0)
+        return hits;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(m_databasePath);
+    int code = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code == SQLITE_OK)
+        code = lookUp(db, query, hits);
+    sqlite3_close_v2(db);
+    if (code != SQLITE_OK) {
+        // The index hears of it on its own thread, when it is still there.
+        QPointer<SearchIndex> index = m_index;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [index, code] {
+                if (index)
+                    index->readFailed(code);
+            }, Qt::QueuedConnection);
     }
     return hits;
 }

@@ -4,6 +4,7 @@
 #include "browser/search/LiveWalk.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -99,6 +100,27 @@ public:
     QString databasePath() const { return m_options.databasePath; }
 
     QList<ComputerSearch::Hit> find(const IndexQuery &query) const;
+
+    // A look-up of this index for a worker thread: each find() opens its own connection there,
+    // so the main thread waits for nothing. Made on the index's thread; a read that fails is
+    // told to the index on its thread, when it is still there.
+    class Lookup
+    {
+    public:
+        QList<ComputerSearch::Hit> find(const IndexQuery &query) const;
+
+    private:
+        friend class SearchIndex;
+        QString m_databasePath;
+        QPointer<SearchIndex> m_index;
+        bool m_answers = false; // the index was ready when the look-up was made
+    };
+    Lookup lookup() const;
+
+    // A look-up with at most this many matches reads them all and keeps the newest; one with
+    // more walks the names newest first. In a larger index the bound is the root of the limit
+    // times the entries, where reading every match and walking to the limit cost alike.
+    static constexpr int kLeastSorted = 1000;
     QList<ComputerSearch::Hit> find(const IndexFilter &filter) const;
     qint64 entryCount() const;
 
@@ -115,6 +137,8 @@ private:
     // A read met a damaged or vanished database: the worker looks and rebuilds.
     void readFailed(int code) const;
     sqlite3 *reader() const;
+    // The look-up itself, over any connection; the failing code or SQLITE_OK (0).
+    static int lookUp(sqlite3 *db, const IndexQuery &query, QList<ComputerSearch::Hit> &hits);
     // Runs one bound statement, appending up to `limit` hits; false when the read failed.
     bool collect(sqlite3 *db, const QByteArray &sql, const QList<QVariant> &values, int limit,
                  QList<ComputerSearch::Hit> &hits) const;

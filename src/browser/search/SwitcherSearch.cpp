@@ -42,7 +42,9 @@ bool switcherIndexAnswers(SearchIndex *index, const QString &home)
     return index && index->covers(home);
 }
 
-QList<ComputerSearch::Hit> switcherFromIndex(SearchIndex *index, const QString &text, LiveWalk::Kinds kinds, int limit)
+// Off the main thread: the look-up opens its own connection on the worker.
+QList<ComputerSearch::Hit> switcherFromIndex(const SearchIndex::Lookup &index, const QString &text, LiveWalk::Kinds kinds,
+                                             int limit)
 {
     IndexQuery query;
     query.text = text;
@@ -53,7 +55,7 @@ QList<ComputerSearch::Hit> switcherFromIndex(SearchIndex *index, const QString &
     if (std::all_of(words.cbegin(), words.cend(), [](const QString &word) { return word.size() < kTrigram; }))
         query.match = IndexQuery::Match::prefix;
     query.limit = limit;
-    return index->find(query);
+    return index.find(query);
 }
 
 } // namespace
@@ -75,7 +77,9 @@ void findPlaces(SearchIndex *index, const QString &text, const QSet<QString> &of
         return QuickSwitch::placeItems(ComputerSearch::rankHits(hits, text, places, offered, kPlaces), home);
     };
     if (switcherIndexAnswers(index, home)) {
-        done(rank(switcherFromIndex(index, text, LiveWalk::Kinds::folders, kPlacesAsked)));
+        switcherOffMain([lookup = index->lookup(), text, rank] {
+            return rank(switcherFromIndex(lookup, text, LiveWalk::Kinds::folders, kPlacesAsked));
+        }, done);
         return;
     }
     switcherOffMain([text, home, rank] { return rank(switcherWalk(text, home, LiveWalk::Kinds::folders, kPlacesAsked)); }, done);
@@ -98,9 +102,9 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
                const std::shared_ptr<std::atomic_bool> &cancelled)
 {
     const QString home = QDir::homePath();
-    std::optional<QList<ComputerSearch::Hit>> indexed;
+    std::optional<SearchIndex::Lookup> indexed;
     if (switcherIndexAnswers(index, home))
-        indexed = switcherFromIndex(index, text, LiveWalk::Kinds::files, kFilesAsked);
+        indexed = index->lookup();
     // The user who turned the index off has asked that the files not be read; words too short
     // for the index would match nearly every text.
     const QStringList words = ComputerSearch::words(text);
@@ -111,7 +115,8 @@ void findFiles(SearchIndex *index, const QString &text, const QuickSwitcherModel
         const auto answer = [&](const QList<QuickSwitchItem> &rows) {
             QMetaObject::invokeMethod(app, [done, rows] { done(rows); }, Qt::QueuedConnection);
         };
-        const QList<ComputerSearch::Hit> names = indexed ? *indexed : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
+        const QList<ComputerSearch::Hit> names = indexed ? switcherFromIndex(*indexed, text, LiveWalk::Kinds::files, kFilesAsked)
+                                                         : switcherWalk(text, home, LiveWalk::Kinds::files, kFilesAsked);
         const QList<ComputerSearch::Hit> named = ComputerSearch::mergeHits(names, {}, text, kFilesAsked).mid(0, kFiles);
         // No names found: the switcher keeps saying it is searching until the text is read.
         if (!named.isEmpty() || !readsText)

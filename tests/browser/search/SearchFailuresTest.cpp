@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -171,6 +172,53 @@ TEST_F(SearchFailures, ALimitKeepsAnExactNameThenTheNewest)
         query.match = c.match;
         query.kinds = LiveWalk::Kinds::files;
         query.limit = 4;
+        QStringList got;
+        for (const QString &path : paths(index->find(query)))
+            got << path.mid(home.path().size() + 1);
+        EXPECT_EQ(got, c.wanted) << qPrintable(c.text);
+    }
+}
+
+// More matches than a look-up sorts: it walks the names newest first and still keeps the best.
+TEST_F(SearchFailures, ALimitKeepsTheNewestAmongMoreMatchesThanItSorts)
+{
+    const QDateTime start(QDate(2023, 1, 1), QTime(9, 0), Qt::UTC);
+    const int count = SearchIndex::kLeastSorted + 300;
+    // Dates out of step with the order the files are made in, so the newest are not the last made.
+    QStringList newest;
+    for (int i = 0; i < count; ++i) {
+        const int step = (i * 7919) % count;
+        const QString name = QStringLiteral("many-%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        TempHome::setModified(home.file(QStringLiteral("Pile/") + name, "m"), start.addSecs(60 * step));
+        if (step >= count - 3)
+            newest.prepend(QStringLiteral("Pile/") + name);
+    }
+    std::sort(newest.begin(), newest.end(), [&](const QString &a, const QString &b) {
+        return QFileInfo(home.path(a)).lastModified() > QFileInfo(home.path(b)).lastModified();
+    });
+    home.file(QStringLiteral("Other/many"), "exact");
+    TempHome::setModified(home.path(QStringLiteral("Other/many")), start.addYears(-2));
+    auto index = started(options());
+    const QStringList exactThenNewest = QStringList{QStringLiteral("Other/many")} + newest;
+    struct Case {
+        IndexQuery::Match match;
+        QString text;
+        LiveWalk::Kinds kinds;
+        QStringList wanted;
+    };
+    const Case cases[] = {
+        {IndexQuery::Match::contains, QStringLiteral("many"), LiveWalk::Kinds::files, exactThenNewest},
+        {IndexQuery::Match::contains, QStringLiteral("any txt"), LiveWalk::Kinds::any, newest},
+        {IndexQuery::Match::prefix, QStringLiteral("many-"), LiveWalk::Kinds::files, newest},
+        {IndexQuery::Match::prefix, QStringLiteral("ma"), LiveWalk::Kinds::any, newest},
+        {IndexQuery::Match::contains, QStringLiteral("an"), LiveWalk::Kinds::files, newest},
+    };
+    for (const Case &c : cases) {
+        IndexQuery query;
+        query.text = c.text;
+        query.match = c.match;
+        query.kinds = c.kinds;
+        query.limit = int(c.wanted.size());
         QStringList got;
         for (const QString &path : paths(index->find(query)))
             got << path.mid(home.path().size() + 1);

@@ -160,3 +160,38 @@ TEST_F(SwitcherSearchTest, FoldersInsideAWorkspacesFoldersComeFirst)
 }
 
 }
+
+namespace {
+
+// The index is read on a worker: a search started from the main thread answers later, through
+// its event loop, never inside the call that a keystroke makes.
+TEST_F(SwitcherSearchTest, IndexLookUpsAnswerLaterSoTheKeystrokeTurnEndsAtOnce)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QuickSwitcherModel::Done &)> search;
+        QString title;
+    } cases[] = {
+        {"places",
+         [&](const QuickSwitcherModel::Done &done) { SwitcherSearch::findPlaces(index.get(), QStringLiteral("rep"), {}, inputs, done); },
+         QStringLiteral("Reports")},
+        {"files", [&](const QuickSwitcherModel::Done &done) { SwitcherSearch::findFiles(index.get(), QStringLiteral("report"), done); },
+         QStringLiteral("report.txt")},
+    };
+    for (const auto &c : cases) {
+        bool inCall = true;
+        bool answeredInCall = false;
+        std::optional<QList<QuickSwitchItem>> answer;
+        c.search([&](const QList<QuickSwitchItem> &rows) {
+            answeredInCall = answeredInCall || inCall;
+            answer = rows;
+        });
+        inCall = false;
+        EXPECT_FALSE(answeredInCall) << c.what;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); })) << c.what;
+        EXPECT_TRUE(titles(*answer).contains(c.title)) << c.what << ": " << titles(*answer).join(u',').toStdString();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+}

@@ -201,6 +201,46 @@ TEST_F(HomePageTest, FocusRequestFlashesTheCardOnce)
     EXPECT_FALSE(page()->isFlashing());
 }
 
+// Edit › Search (Ctrl+F) on Home gives the keys to Home's own field, whatever had them before:
+// the typed text opens the results at once.
+TEST_F(HomePageTest, CtrlFGivesTheKeysToTheHomeFieldAndTheTypedTextOpensResults)
+{
+    home.file("Documents/invoice march.pdf", "pdf");
+    AppSettings::shared().setOpensOnHome(true);
+    open();
+    ASSERT_TRUE(page());
+    QWidget *column = window->content()->findChild<QWidget *>(QStringLiteral("homeColumn"));
+    ASSERT_TRUE(column);
+    const struct {
+        const char *before;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a click on the page", [&] { QTest::mouseClick(column, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"a Tab away", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+    };
+    for (const auto &c : cases) {
+        page()->field()->setFocus();
+        page()->field()->clear();
+        homeSearchOf(window->state()).setQuery(QString());
+        c.leave();
+        ASSERT_FALSE(page()->isFieldFocused()) << c.before;
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        // What takes the request may take it on the next turn: let that turn run.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), page()->field()) << c.before;
+        // Typed one key at a time, as a person does, into whatever holds the keys.
+        for (const QChar key : QStringLiteral("inv")) {
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+            clock.advance(HomeSearch::kPause);
+        }
+        EXPECT_EQ(page()->field()->text(), "inv") << c.before;
+        EXPECT_TRUE(page()->isSearching()) << c.before;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownPaths().contains(home.path("Documents/invoice march.pdf")); }, 3000)) << c.before;
+        EXPECT_TRUE(page()->results()->isVisible()) << c.before;
+    }
+}
+
 TEST_F(HomePageTest, QuickChipShowsItsFilesUntilDropped)
 {
     home.file("Documents/Tax 2025.pdf", "pdf");
