@@ -1,4 +1,4 @@
-#include "app/window/TaskPane.h"
+#include "browser/views/TaskPane.h"
 
 #include "platform/Symbols.h"
 #include "settings/ThemeTypeface.h"
