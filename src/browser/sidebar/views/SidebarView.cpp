@@ -69,10 +69,12 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     setObjectName(QStringLiteral("sidebar"));
     setAccessibleName(tr("Sidebar"));
     setAcceptDrops(true);
-    setAutoFillBackground(true);
+    const ThemePalette look = ThemePalette::current();
+    // The retro look paints its own gradient behind the whole column.
+    setAutoFillBackground(!look.explorer);
     QPalette colours = palette();
-    if (const auto sidebar = ThemePalette::current().sidebar)
-        colours.setColor(QPalette::Window, sidebar->color());
+    if (look.sidebar)
+        colours.setColor(QPalette::Window, look.sidebar->color());
     setPalette(colours);
 
     m_header = new SidebarHeader(scale(), m_model.canSearch(), this);
@@ -196,6 +198,19 @@ void SidebarView::showEvent(QShowEvent *event)
     });
 }
 
+void SidebarView::paintEvent(QPaintEvent *event)
+{
+    const auto explorer = ThemePalette::current().explorer;
+    if (!explorer)
+        return QWidget::paintEvent(event);
+    const bool dark = SystemLook::shared().isDark();
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, explorer->paneTop.color(dark));
+    gradient.setColorAt(1, explorer->paneBottom.color(dark));
+    painter.fillRect(rect(), gradient);
+}
+
 void SidebarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -254,6 +269,12 @@ void SidebarView::rebuild()
 void SidebarView::updateHighlight()
 {
     const std::optional<SidebarSelection> shown = m_model.shownSelection();
+    // The window now shows another place: a glance opened for the old one would point
+    // away from it. The first highlight is not a change.
+    if (m_highlightKnown && shown != m_lastShown)
+        m_glanceHover->dismiss();
+    m_lastShown = shown;
+    m_highlightKnown = true;
     for (SidebarRow *row : std::as_const(m_rows)) {
         row->setSelected(shown && row->entry().selection && *row->entry().selection == *shown);
         row->setEjecting(m_ejecting.contains(row->entry().path));
