@@ -2,6 +2,7 @@
 
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ContextMenuView.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
 #include "browser/model/InstalledFeatures.h"
@@ -13,12 +14,14 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -146,6 +150,21 @@ public:
         m_addToWorkspace->setMenu(m_workspaceMenu);
         // Built as it opens: the workspaces may have changed since Peek opened.
         connect(m_workspaceMenu, &QMenu::aboutToShow, this, [this] { fillWorkspaceMenu(); });
+        const QString openWithText = peekText("Open With");
+        m_openWith = new QToolButton(this);
+        m_openWith->setObjectName(QStringLiteral("peekOpenWith"));
+        m_openWith->setText(openWithText);
+        m_openWith->setIcon(Symbols::icon(QStringLiteral("arrow.up.forward.app")));
+        m_openWith->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_openWith->setToolTip(openWithText);
+        m_openWith->setAccessibleName(openWithText);
+        m_openWith->setFocusPolicy(Qt::NoFocus);
+        m_openWith->setPopupMode(QToolButton::InstantPopup);
+        m_openWithMenu = new QMenu(m_openWith);
+        m_openWithMenu->setObjectName(QStringLiteral("peekOpenWithMenu"));
+        m_openWith->setMenu(m_openWithMenu);
+        // Built as it opens, from the same lines as the item menu's Open With.
+        connect(m_openWithMenu, &QMenu::aboutToShow, this, [this] { fillOpenWithMenu(); });
         m_open = new QPushButton(peekText("Open"), this);
         m_open->setAccessibleName(peekText("Open"));
         m_open->setToolTip(peekText("Open it (Return)"));
@@ -153,6 +172,7 @@ public:
         m_open->setFocusPolicy(Qt::NoFocus);
         // Open first, then the file manager, then the drawer's switch.
         header->addWidget(m_open);
+        header->addWidget(m_openWith);
         header->addWidget(m_addToWorkspace);
         header->addWidget(m_reveal);
         header->addWidget(m_infoSwitch);
@@ -230,6 +250,9 @@ public:
         m_previous->setEnabled(peek.index >= 1);
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
         setAccessibleName(peekText("Peek: %1").arg(PathText::shown(item.name)));
+        // A folder opens here; with no applications' feature in the program there is no list.
+        m_openWith->setVisible(!(item.isFolder || item.isLinkToFolder()) && opensWith());
+        fitActions();
         m_stage->setPane(model);
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
@@ -283,6 +306,24 @@ public:
             MenuFeatures::runOn(QStringLiteral("newWorkspaceWithItems"), *model, {path});
         });
     }
+    QToolButton *openWith() const { return m_openWith; }
+    QMenu *openWithMenu() const { return m_openWithMenu; }
+
+    // The applications for the shown file alone; choosing one leaves Peek open.
+    void fillOpenWithMenu()
+    {
+        m_openWithMenu->clear();
+        if (!m_model)
+            return;
+        const std::optional<QList<MenuLine>> lines =
+            MenuFeatures::entryLines(MenuEntry::openWith, *m_model, {m_item.path()});
+        if (!lines || lines->isEmpty())
+            return;
+        ContextMenus::fillLines(*m_openWithMenu, m_model, lines->constFirst().kind == MenuLine::Kind::submenu
+                                                             ? lines->constFirst().children
+                                                             : *lines);
+    }
+    bool opensWith() const { return bool(MenuFeatures::current().entryLines); }
     QToolButton *previous() const { return m_previous; }
     QToolButton *next() const { return m_next; }
     QToolButton *close() const { return m_close; }
@@ -320,7 +361,9 @@ private:
     // 190 points and the close button; else their symbols alone.
     void fitActions()
     {
-        const QList<QToolButton *> worded{m_infoSwitch, m_addToWorkspace, m_reveal};
+        QList<QToolButton *> worded{m_infoSwitch, m_addToWorkspace, m_reveal};
+        if (!m_openWith->isHidden())
+            worded << m_openWith;
         auto row = [&](Qt::ToolButtonStyle style) {
             int width = m_open->sizeHint().width();
             for (QToolButton *b : worded) {
@@ -363,6 +406,8 @@ private:
     QToolButton *m_reveal = nullptr;
     QToolButton *m_addToWorkspace = nullptr;
     QMenu *m_workspaceMenu = nullptr;
+    QToolButton *m_openWith = nullptr;
+    QMenu *m_openWithMenu = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_next = nullptr;
@@ -448,6 +493,11 @@ QToolButton *PeekOverlay::addToWorkspaceButton() const
     return m_panel->addToWorkspace();
 }
 
+QToolButton *PeekOverlay::openWithButton() const
+{
+    return m_panel->openWith();
+}
+
 QWidget *PeekOverlay::panel() const
 {
     return m_panel;
@@ -483,6 +533,7 @@ void PeekOverlay::update_()
     if (!peek || !item) {
         setFiltering(false);
         if (isVisible()) {
+            fadeOutPicture();
             hide();
             m_panel->stage()->clear();
         }
@@ -500,9 +551,55 @@ void PeekOverlay::update_()
     m_panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);
     if (!isVisible()) {
+        fadeIn();
         show();
         raise();
     }
+}
+
+void PeekOverlay::fadeIn()
+{
+    if (SystemLook::shared().reduceMotion())
+        return;
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(kFadeMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Drawn plainly once shown: the stage's video and pictures need no effect.
+    connect(fade, &QPropertyAnimation::finished, this, [this, effect] {
+        if (graphicsEffect() == effect)
+            setGraphicsEffect(nullptr);
+    });
+    fade->start();
+}
+
+void PeekOverlay::fadeOutPicture()
+{
+    QWidget *host = parentWidget();
+    if (!host || SystemLook::shared().reduceMotion())
+        return;
+    // Peek is closed at once; what it showed fades away over the window.
+    auto *picture = new QLabel(host);
+    picture->setObjectName(QStringLiteral("peekFadingOut"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setAccessibleName(peekText("Peek"));
+    picture->setPixmap(grab());
+    picture->setGeometry(geometry());
+    auto *effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    picture->show();
+    picture->raise();
+    auto *fade = new QPropertyAnimation(effect, "opacity", picture);
+    fade->setDuration(kFadeMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, picture, &QObject::deleteLater);
+    fade->start();
 }
 
 void PeekOverlay::setFiltering(bool on)

@@ -46,6 +46,9 @@ public:
     // Adds the shown file to a workspace, or starts a new one with it; its menu is built
     // as it opens.
     QToolButton *addToWorkspaceButton() const;
+    // Opens the shown file with another application; its menu is built as it opens. Not
+    // offered for a folder.
+    QToolButton *openWithButton() const;
     QWidget *panel() const;
 
 protected:
@@ -53,8 +56,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
+public:
+    // How long Peek takes to fade in and out.
+    static constexpr int kFadeMs = 150;
+
 private:
     void update_();
+    void fadeIn();
+    void fadeOutPicture();
     void setFiltering(bool on);
 
     std::function<DirectoryModel *()> m_pane;
