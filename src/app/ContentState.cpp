@@ -163,6 +163,8 @@ void ContentState::smartCleanChanged()
 {
     if (!m_showsSmartClean)
         return;
+    m_pageBeforeSmartClean = m_panes->page();
+    m_workspaceBeforeSmartClean = m_panes->openWorkspace();
     m_panes->setOpenWorkspace(std::nullopt);
     m_panes->setPage(std::nullopt);
 }
@@ -176,6 +178,9 @@ void ContentState::pageShown()
     }
     if (m_markdownFullScreen && (!page || page->kind != PanesPage::Kind::markdown))
         toggleMarkdownFullScreen();
+    // A phone's search ends when its page goes: it is gone on return.
+    if (!page || page->kind != PanesPage::Kind::iPhone)
+        sharedQueries().remove(QStringLiteral("iPhone"));
     Q_EMIT stateChanged();
 }
 
@@ -411,7 +416,8 @@ void ContentState::windowAppeared(QUndoStack *undoStack)
     for (DirectoryModel *pane : m_panes->models())
         pane->setUndoStack(undoStack);
     // A new window opens on Home while that setting is on, once the Home page exists.
-    if (m_parts.homePage && m_settings.opensOnHome() && !m_panes->page() && !m_workspacePage && !m_showsSmartClean)
+    if (m_parts.homePage && m_settings.opensOnHome() && !m_opensForFolder && !m_panes->page() && !m_workspacePage
+        && !m_showsSmartClean)
         m_panes->setPage(PanesPage::of(PanesPage::Kind::home));
     m_shown = true;
     noteActiveFolder();
@@ -520,8 +526,6 @@ void ContentState::toggleSidebar()
 
 void ContentState::focusSearch()
 {
-    if (!searchFieldUsable())
-        return;
     ++m_searchRequests;
     Q_EMIT searchRequestsChanged();
 }
@@ -573,9 +577,16 @@ bool ContentState::canGoBack() const
 void ContentState::goBack()
 {
     const auto page = m_panes->page();
-    if (m_showsSmartClean)
+    if (m_showsSmartClean) {
+        // Back where Smart Clean was opened from: Home, another page or a workspace.
+        const std::optional<PanesPage> before = std::exchange(m_pageBeforeSmartClean, std::nullopt);
+        const std::optional<QUuid> workspace = std::exchange(m_workspaceBeforeSmartClean, std::nullopt);
         setSmartClean(false);
-    else if (page && page->kind == PanesPage::Kind::markdown)
+        if (before)
+            m_panes->setPage(before);
+        else if (workspace)
+            m_panes->setOpenWorkspace(workspace);
+    } else if (page && page->kind == PanesPage::Kind::markdown)
         m_panes->closeMarkdown();
     else if (page)
         m_panes->setPage(std::nullopt);

@@ -19,15 +19,10 @@
 
 // Which search the toolbar's field edits: the shown page's, Home's or the folder's.
 
-namespace {
-
-// The search texts of pages whose models are shared by every window.
-QHash<QString, QString> &sharedQueries()
+QHash<QString, QString> &ContentState::sharedQueries()
 {
     static QHash<QString, QString> queries;
     return queries;
-}
-
 }
 
 // ---- Search field routing
@@ -37,7 +32,7 @@ QString ContentState::searchFieldText() const
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return sharedQueries().value(QStringLiteral("bookmarks"));
-        case PanesPage::Kind::iPhone: return {};
+        case PanesPage::Kind::iPhone: return sharedQueries().value(QStringLiteral("iPhone"));
         case PanesPage::Kind::home: return m_homeQuery;
         case PanesPage::Kind::apps: return sharedQueries().value(QStringLiteral("apps"));
         case PanesPage::Kind::packages: return sharedQueries().value(QStringLiteral("packages"));
@@ -62,16 +57,8 @@ QString ContentState::computerSearchWords() const
     return {};
 }
 
-bool ContentState::searchFieldUsable() const
-{
-    const auto page = m_panes->page();
-    return !page || page->kind != PanesPage::Kind::iPhone;
-}
-
 void ContentState::setSearchFieldText(const QString &text)
 {
-    if (!searchFieldUsable())
-        return;
     auto store = [&](QString &place) {
         if (place == text)
             return;
@@ -81,6 +68,7 @@ void ContentState::setSearchFieldText(const QString &text)
     if (const auto page = m_panes->page()) {
         switch (page->kind) {
         case PanesPage::Kind::bookmarks: return store(sharedQueries()[QStringLiteral("bookmarks")]);
+        case PanesPage::Kind::iPhone: return store(sharedQueries()[QStringLiteral("iPhone")]);
         case PanesPage::Kind::home: return store(m_homeQuery);
         case PanesPage::Kind::apps: return store(sharedQueries()[QStringLiteral("apps")]);
         case PanesPage::Kind::packages: return store(sharedQueries()[QStringLiteral("packages")]);

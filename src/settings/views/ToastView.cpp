@@ -1,5 +1,7 @@
 #include "settings/views/ToastView.h"
 
+#include "settings/views/ElidingLabel.h"
+
 #include "platform/Symbols.h"
 #include "settings/ImageEffects.h"
 #include "settings/ThemeTypeface.h"
@@ -50,24 +52,11 @@ QString elideAroundName(const QString &text, const QFontMetrics &metrics, int wi
     return lead + metrics.elidedText(name, Qt::ElideMiddle, width - metrics.horizontalAdvance(lead + tail)) + tail;
 }
 
-// A one-line label that, when narrower than its text, shows the text cut at a character
-// boundary with "…" instead of clipping a letter; the full text stays for screen readers.
-class ElidingLabel : public QLabel {
+// The message line: the item it names stays readable as the toast narrows.
+class NameKeepingLabel : public ElidingLabel {
 public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(u'…') * 3, QLabel::minimumSizeHint().height()};
-    }
-    QString shown() const { return elideAroundName(text(), fontMetrics(), contentsRect().width()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(), int(alignment()), shown());
-    }
+    using ElidingLabel::ElidingLabel;
+    QString shown() const override { return elideAroundName(text(), fontMetrics(), contentsRect().width()); }
 };
 
 }
@@ -75,7 +64,7 @@ protected:
 ToastView::ToastView(QWidget *parent)
     : QWidget(parent)
     , m_check(new QLabel(this))
-    , m_message(new ElidingLabel(this))
+    , m_message(new NameKeepingLabel(this))
     , m_detail(new ElidingLabel(this))
     , m_undo(new QPushButton(tr("Undo", "A toast's button that undoes what it reports"), this))
     , m_close(new QToolButton(this))

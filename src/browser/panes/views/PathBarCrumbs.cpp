@@ -79,6 +79,8 @@ void PathBar::rebuildCrumbs()
                 auto *chevron = new QLabel(row);
                 chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
                 chevron->setContentsMargins(2, 0, 2, 0);
+                //: Spoken between two folders of the path bar, as in a typed path
+                chevron->setAccessibleName(tr("/"));
                 row->add(chevron, PathCrumbRow::Role::separator);
             }
             QFont font = ViewLook::font(13, last || part.isGroup ? QFont::DemiBold : QFont::Normal);

@@ -49,6 +49,8 @@ public:
     // Opens the shown file with another application; its menu is built as it opens. Not
     // offered for a folder.
     QToolButton *openWithButton() const;
+    // Shares the shown file through the program's sharing services; greyed with why when none can.
+    QToolButton *shareButton() const;
     QWidget *panel() const;
 
 protected:
@@ -65,11 +67,12 @@ private:
     void fadeIn();
     void fadeOutPicture();
     void setFiltering(bool on);
+    PeekPanel *builtPanel() const;
 
     std::function<DirectoryModel *()> m_pane;
     Reveal m_reveal;
     QPointer<DirectoryModel> m_model;
     QList<QMetaObject::Connection> m_connections;
-    PeekPanel *m_panel = nullptr;
+    mutable PeekPanel *m_panel = nullptr;
     bool m_filtering = false;
 };
