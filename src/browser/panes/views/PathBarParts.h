@@ -133,7 +133,7 @@ private:
     std::function<void()> m_action;
 };
 
-QLabel *pathBarPassive(QLabel *label)
+inline QLabel *pathBarPassive(QLabel *label)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -414,7 +414,7 @@ protected:
     }
 };
 
-QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
+inline QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)
 {
     auto *label = pathBarPassive(new QLabel(text, parent));
     QPalette p = label->palette();
