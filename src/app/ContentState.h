@@ -181,6 +181,8 @@ Q_SIGNALS:
     void fullScreenWanted(bool on);
 
 private:
+    // The search texts of pages whose models every window shares.
+    static QHash<QString, QString> &sharedQueries();
     QString computerSearchWords() const;
     void watchActivePane();
     void watchPaneFolders();

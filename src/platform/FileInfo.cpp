@@ -5,6 +5,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Xattr.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,23 @@ private:
 
 // The origin URL is one line of text; anything longer is not one.
 constexpr int kMaxOriginBytes = 8192;
+// The tags are a short list of words.
+constexpr int kMaxTagBytes = 8192;
+// A colour profile larger than this is not a profile a picture carries.
+constexpr long kProfileLimit = 4L * 1024 * 1024;
+
+// The item's tags: the desktop's shared attribute, names between commas.
+QStringList tagsOf(const QString &path)
+{
+    const std::optional<QByteArray> value = Xattr::read(path, QStringLiteral("xdg.tags"));
+    if (!value || value->size() > kMaxTagBytes)
+        return {};
+    QStringList tags;
+    for (const QString &tag : QString::fromUtf8(*value).split(u','))
+        if (const QString name = tag.trimmed(); !name.isEmpty() && !tags.contains(name))
+            tags << name;
+    return tags;
+}
 
 std::mutex &infoXmpMutex()
 {
@@ -153,6 +171,7 @@ FileInfo FileInfo::read(const QString &path, std::optional<int> itemCount, std::
     if (!home.isEmpty() && home != QLatin1String("/") && (where == home || where.startsWith(home + QLatin1Char('/'))))
         where = QLatin1Char('~') + where.mid(home.size());
     info.addRow(infoText("Where"), where);
+    info.tags = tagsOf(path);
     return info;
 }
 
@@ -183,6 +202,15 @@ void FileInfo::addPictureRows(const QString &path, const Texts &texts)
         if (whole && focal > 0)
             parts << QString::number(focal) + QStringLiteral(" mm");
         addRow(infoText("Camera"), parts.join(QStringLiteral(" · ")));
+        // The colour profile's own name, from the profile the picture carries.
+        if (image->iccProfileDefined()) {
+            const Exiv2::DataBuf *profile = image->iccProfile();
+            if (profile && profile->size_ > 0 && profile->size_ <= kProfileLimit) {
+                const QColorSpace space = QColorSpace::fromIccProfile(
+                    QByteArray(reinterpret_cast<const char *>(profile->pData_), int(profile->size_)));
+                addRow(infoText("Colour", "The colour profile of a picture"), space.isValid() ? space.description() : QString());
+            }
+        }
         const QDateTime taken = QDateTime::fromString(exifText(exif, "Exif.Photo.DateTimeOriginal"),
                                                       QStringLiteral("yyyy:MM:dd HH:mm:ss"));
         if (taken.isValid())

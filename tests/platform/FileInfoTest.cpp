@@ -5,6 +5,7 @@
 #include "platform/Xattr.h"
 #include "support/Fifo.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -105,6 +106,58 @@ TEST(FileInfo, APhotoShowsItsSizeCameraAndWhenItWasTaken)
     const FileInfo broken = read(home.file(QStringLiteral("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE1 broken", 12)));
     EXPECT_EQ(valueOf(broken, QStringLiteral("Dimensions")), QStringLiteral("<none>"));
     EXPECT_EQ(valueOf(broken, QStringLiteral("Size")), QStringLiteral("12 B"));
+}
+
+// A picture names the colour profile it carries; one without a profile has no such row.
+TEST(FileInfo, APictureNamesItsColourProfile)
+{
+    TempHome home;
+    struct Case {
+        const char *name;
+        const char *format;
+        const char *profile; // none: no profile embedded
+    };
+    const Case cases[] = {
+        {"profiled.jpg", "JPEG", "Fixture Wide Gamut"},
+        {"profiled.png", "PNG", "Display Fixture"},
+        {"plain.jpg", "JPEG", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        if (c.profile) {
+            QColorSpace space(QColorSpace::SRgb);
+            space.setDescription(QString::fromLatin1(c.profile));
+            image.setColorSpace(space);
+        }
+        const QString path = home.path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(image.save(path, c.format));
+        const FileInfo info = read(path);
+        EXPECT_EQ(valueOf(info, QStringLiteral("Colour")), c.profile ? QString::fromLatin1(c.profile) : QStringLiteral("<none>"));
+        const QStringList order = labels(info);
+        if (c.profile)
+            EXPECT_LT(order.indexOf(QStringLiteral("Dimensions")), order.indexOf(QStringLiteral("Colour")));
+    }
+}
+
+// The item's tags are the desktop's shared tag attribute, each name once, blanks left out.
+TEST(FileInfo, TheTagsAreTheDesktopsTagAttribute)
+{
+    TempHome home;
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"Work,Urgent", {QStringLiteral("Work"), QStringLiteral("Urgent")}},
+        {" Trip 2024 , ,Work,Trip 2024", {QStringLiteral("Trip 2024"), QStringLiteral("Work")}},
+        {"", {}},
+    };
+    for (const auto &[stored, tags] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        const QString file = home.file(QStringLiteral("tagged.txt"), "words");
+        if (Xattr::write(file, QStringLiteral("xdg.tags"), stored) != 0)
+            GTEST_SKIP() << "this file system keeps no user attributes";
+        EXPECT_EQ(read(file).tags, tags);
+    }
+    EXPECT_TRUE(read(home.file(QStringLiteral("untagged.txt"), "w")).tags.isEmpty());
 }
 
 TEST(FileInfo, APdfShowsItsPagesAndAttributes)

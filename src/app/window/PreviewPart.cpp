@@ -1,7 +1,7 @@
 #include "app/window/PreviewPart.h"
 
 #include "app/DriveNotices.h"
-#include "app/window/TaskPane.h"
+#include "browser/views/TaskPane.h"
 #include "browser/menus/FileContextMenu.h"
 #include "browser/model/DirectoryModel.h"
 #include "app/window/WindowParts.h"

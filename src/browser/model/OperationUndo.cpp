@@ -31,8 +31,10 @@ bool operationUndoExists(const QString &path)
 std::optional<OperationUndo::Failure> moveBack(const FileMove &move, bool fromTrash)
 {
     using Failure = OperationUndo::Failure;
+    // Named as the user knew it before the operation: a renamed item by its old name, a
+    // trashed one by its own name rather than the Trash's.
     if (!operationUndoExists(move.to))
-        return Failure{lastComponent(move.to), Failure::Why::gone, ENOENT};
+        return Failure{lastComponent(move.from), Failure::Why::gone, ENOENT};
     if (!Mover::isFree(move.from)) {
         if (fromTrash || !FileRename::isSameItem(move.to, move.from))
             return Failure{lastComponent(move.from), Failure::Why::placeTaken, EEXIST};

@@ -26,6 +26,7 @@ SidebarMacDetails SidebarMacDetails::from(const MacDetails &details)
 {
     SidebarMacDetails card;
     card.bootTime = details.bootTime;
+    card.setUpDate = details.setUpDate;
     if (details.memory > 0)
         card.memory = details.memory;
     card.memoryUsed = details.memoryUsed;

@@ -14,6 +14,7 @@ struct MacDetails;
 // Each figure is absent when it cannot be read.
 struct SidebarMacDetails {
     std::optional<QDateTime> bootTime;
+    std::optional<QDateTime> setUpDate; // when the system was installed
     std::optional<qint64> memory;     // bytes installed
     std::optional<qint64> memoryUsed; // bytes in use (installed less available)
     std::optional<qint64> diskTotal;  // the startup disk

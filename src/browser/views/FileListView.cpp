@@ -10,6 +10,7 @@
 #include "browser/views/ViewAccessibility.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
 #include "settings/AppSettings.h"
 #include "settings/views/PlainLabels.h"
@@ -66,6 +67,10 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     m_model = new PaneItemModel(pane, PaneItemModel::Layout::list, this);
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
+    connect(&ThumbnailLoader::shared(), &ThumbnailLoader::ready, this, [this](const QString &path) {
+        if (const QRect row = rowRect(path); !row.isEmpty())
+            viewport()->update(row);
+    });
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -169,7 +174,10 @@ FileListView::FileListView(DirectoryModel *pane, QWidget *parent)
     rebuilt();
 }
 
-FileListView::~FileListView() = default;
+FileListView::~FileListView()
+{
+    ThumbnailLoader::shared().release(this);
+}
 
 // ---- Sizes and columns ----
 
@@ -403,6 +411,17 @@ void FileListView::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), m_look.content);
     }
     QTreeView::paintEvent(event);
+    // Only the rows on screen keep their thumbnails.
+    const QSet<QString> drawn = static_cast<ListRowDelegate *>(itemDelegate())->takeThumbnailPaths();
+    if (event->rect().contains(viewport()->rect()))
+        ThumbnailLoader::shared().keepOnly(this, drawn);
+}
+
+void FileListView::hideEvent(QHideEvent *event)
+{
+    // A hidden window lets its thumbnails go; they are asked again when it shows.
+    ThumbnailLoader::shared().keepOnly(this, {});
+    QTreeView::hideEvent(event);
 }
 
 void FileListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -4,6 +4,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "browser/views/FileListView.h"
 #include "browser/views/PaneItemModel.h"
+#include "browser/views/ThumbnailLoader.h"
 #include "browser/views/TilePainter.h"
 #include "browser/views/ViewLook.h"
 #include "settings/FolderIcon.h"
@@ -11,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 #include <utility>
@@ -65,6 +67,18 @@ void ListRowDelegate::drawText(QPainter *painter, const QRectF &rect, const QStr
     painter->drawStaticText(QPointF(x, rect.center().y() - size.height() / 2), *laid);
 }
 
+std::optional<QImage> ListRowDelegate::thumbnailOf(const FileItem &item, qreal side, qreal ratio) const
+{
+    // Only while the view shows: a hidden window lets its thumbnails go.
+    if (!TilePainter::showsThumbnail(item) || !m_view->isVisible())
+        return std::nullopt;
+    const QString path = item.path();
+    m_thumbnailPaths.insert(path);
+    const qint64 mtime = item.modified ? item.modified->toSecsSinceEpoch() : 0;
+    const int pixels = qCeil(side * ratio);
+    return ThumbnailLoader::shared().thumbnail(path, mtime, QSize(pixels, pixels));
+}
+
 void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto *model = m_view->itemModel();
@@ -106,6 +120,11 @@ void ListRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             folder.flat = look.palette.flatFolders;
             folder.devicePixelRatio = look.devicePixelRatio;
             folder.paint(painter, QPointF(box.left(), box.top() + side * 0.06));
+        } else if (const std::optional<QImage> thumbnail = thumbnailOf(*item, side, look.devicePixelRatio)) {
+            // Scaled to fit the icon's square, as the icon itself stands.
+            QSizeF shown = QSizeF(thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatio);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawImage(QRectF(box.center() - QPointF(shown.width(), shown.height()) / 2, shown), *thumbnail);
         } else {
             SystemFolderIcon::fileIconForName(item->name).paint(painter, box.toAlignedRect());
         }

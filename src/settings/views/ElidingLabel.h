@@ -9,8 +9,8 @@ class ElidingLabel : public QLabel {
 public:
     explicit ElidingLabel(QWidget *parent = nullptr, Qt::TextElideMode mode = Qt::ElideRight);
     QSize minimumSizeHint() const override;
-    // The text as drawn at the label's width now.
-    QString shown() const;
+    // The text as drawn at the label's width now; a label may give way otherwise.
+    virtual QString shown() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

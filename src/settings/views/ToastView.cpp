@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // The card's shadow: black at 0.2, radius 16, 6 points down. The widget keeps room for it.
@@ -23,13 +25,46 @@ constexpr double kShadowDrop = 6;
 constexpr int kToastViewSide = 16, kToastViewTop = 10, kBottom = 22;
 constexpr double kToastViewCorner = 12;
 
+// `text` in `width`: a sentence that names an item in curly quotes gives way around the
+// name first (the words after it, then those before it); only then is the name elided, in
+// its middle, so its start and its extension stay readable.
+QString elideAroundName(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype open = text.indexOf(u'“');
+    const qsizetype close = open < 0 ? -1 : text.indexOf(u'”', open + 1);
+    if (close < 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const QString before = text.left(open);
+    const QString name = text.mid(open, close - open + 1);
+    const QString after = text.mid(close + 1);
+    const QString ellipsis(u'…');
+    const int nameWidth = metrics.horizontalAdvance(name);
+    const int beforeWidth = metrics.horizontalAdvance(before);
+    if (beforeWidth + nameWidth + metrics.horizontalAdvance(ellipsis) <= width)
+        return before + name + metrics.elidedText(after, Qt::ElideRight, width - beforeWidth - nameWidth);
+    const QString tail = after.isEmpty() ? QString() : ellipsis;
+    const int beforeRoom = width - nameWidth - metrics.horizontalAdvance(tail);
+    if (before.isEmpty() || beforeRoom >= metrics.horizontalAdvance(before.left(1) + ellipsis))
+        return metrics.elidedText(before, Qt::ElideRight, std::max(0, beforeRoom)) + name + tail;
+    const QString lead = before.isEmpty() ? QString() : ellipsis;
+    return lead + metrics.elidedText(name, Qt::ElideMiddle, width - metrics.horizontalAdvance(lead + tail)) + tail;
+}
+
+// The message line: the item it names stays readable as the toast narrows.
+class NameKeepingLabel : public ElidingLabel {
+public:
+    using ElidingLabel::ElidingLabel;
+    QString shown() const override { return elideAroundName(text(), fontMetrics(), contentsRect().width()); }
+};
 
 }
 
 ToastView::ToastView(QWidget *parent)
     : QWidget(parent)
     , m_check(new QLabel(this))
-    , m_message(new ElidingLabel(this))
+    , m_message(new NameKeepingLabel(this))
     , m_detail(new ElidingLabel(this))
     , m_undo(new QPushButton(tr("Undo", "A toast's button that undoes what it reports"), this))
     , m_close(new QToolButton(this))

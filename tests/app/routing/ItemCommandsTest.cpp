@@ -157,6 +157,52 @@ TEST_F(ItemCommandsTest, TheFileMenuAndPeekAddToAWorkspace)
     EXPECT_EQ(draftPaths(), QStringList{notes});
 }
 
+// Peek's header offers Open With for a file: the same applications as the item menu's
+// Open With for that file alone. A folder gets none.
+TEST_F(ItemCommandsTest, PeeksOpenWithListsTheItemMenusApplicationsForAFileOnly)
+{
+    // An application of the fixture's own that takes text.
+    home.file(QStringLiteral(".local/share/applications/fixture-editor.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Fixture Editor\nExec=true %F\nMimeType=text/plain;\n");
+    open(documents);
+    const QString old = documents + QStringLiteral("/Old");
+    struct Case {
+        QString path;
+        bool offered;
+    };
+    for (const Case &test : {Case{report, true}, Case{old, false}}) {
+        SCOPED_TRACE(test.path.toStdString());
+        pane()->closePeek();
+        pane()->setSelection({test.path});
+        pane()->togglePeek();
+        auto *peek = window->findChild<PeekOverlay *>();
+        ASSERT_TRUE(peek);
+        ASSERT_EVENTUALLY(peek->isVisible());
+        QToolButton *button = peek->openWithButton();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->isVisibleTo(peek), test.offered);
+        if (!test.offered)
+            continue;
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        ASSERT_TRUE(button->menu());
+        Q_EMIT button->menu()->aboutToShow();
+        QStringList shown;
+        for (QAction *action : button->menu()->actions())
+            if (!action->isSeparator())
+                shown << action->text();
+        const QList<MenuLine> menu = FileContextMenu::build(*pane(), {test.path});
+        const MenuLine *openWith = lineWithId(menu, QStringLiteral("openWith"));
+        ASSERT_TRUE(openWith);
+        QStringList listed;
+        for (const MenuLine &line : openWith->children)
+            if (line.kind != MenuLine::Kind::divider)
+                listed << line.title;
+        EXPECT_EQ(shown, listed);
+        EXPECT_TRUE(shown.join(u'|').contains(QStringLiteral("Fixture Editor"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(pane()->peek().has_value()) << "opening the menu leaves Peek open";
+    }
+}
+
 TEST_F(ItemCommandsTest, TheQuickBarsQuickLookIsPeekOnTheOneItem)
 {
     open(documents);

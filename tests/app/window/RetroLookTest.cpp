@@ -3,7 +3,7 @@
 #include "browser/panes/views/AddressField.h"
 #include "browser/views/ExplorerButton.h"
 #include "browser/views/ItemTile.h"
-#include "app/window/TaskPane.h"
+#include "browser/views/TaskPane.h"
 #include "platform/FileItem.h"
 #include "settings/SystemFolderIcon.h"
 

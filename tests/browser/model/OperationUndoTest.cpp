@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -56,6 +57,45 @@ TEST(OperationUndo, AFolderItMadeThatGotNewItemsStaysAndIsNamed)
     EXPECT_TRUE(QFileInfo::exists(t.file));
     EXPECT_TRUE(QFileInfo::exists(t.folder + QStringLiteral("/since.jpg")));
     EXPECT_TRUE(inTrash(home).isEmpty());
+}
+
+// An item deleted after the operation is named in the alert as it was known before it: by
+// its old name after a rename or a move under another name, by its own name after the
+// Trash gave it another. The other items are still put back.
+TEST(OperationUndo, AVanishedItemIsNamedAsTheUserKnewIt)
+{
+    struct Case {
+        const char *name;
+        const char *before; // relative to the home
+        const char *after;
+        bool trashed;
+    };
+    const Case cases[] = {
+        {"a rename", "Documents/Report.txt", "Documents/Final report.txt", false},
+        {"a move under a new name", "Documents/notes.md", "Archive/notes (old).md", false},
+        {"a trashed item the Trash renamed", "Documents/plan.txt", ".local/share/Trash/files/plan.2.txt", true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        TempHome home;
+        const QString from = home.path(QString::fromUtf8(test.before));
+        const QString to = home.file(QString::fromUtf8(test.after), "gone soon");
+        const QString kept = home.file(QStringLiteral("Documents/kept.txt"), "K");
+        const QString keptNow = home.folder(QStringLiteral("Elsewhere")) + QStringLiteral("/kept.txt");
+        ASSERT_EQ(Mover::move(kept, keptNow), 0);
+        FileOperationRecord record;
+        (test.trashed ? record.trashed : record.moves) = {{from, to}};
+        record.moves.prepend({kept, keptNow});
+        ASSERT_TRUE(QFile::remove(to));
+
+        const QList<OperationUndo::Failure> failures = OperationUndo::undo(record);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures.first().why, OperationUndo::Failure::Why::gone);
+        EXPECT_EQ(failures.first().name, QFileInfo(from).fileName());
+        EXPECT_TRUE(OperationUndo::alertText(failures).contains(QFileInfo(from).fileName()))
+            << OperationUndo::alertText(failures).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(kept)) << "the other item is put back";
+    }
 }
 
 }

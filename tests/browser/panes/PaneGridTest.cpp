@@ -21,6 +21,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <QApplication>
@@ -434,6 +435,70 @@ TEST(PathBarTest, PowerlinePalettesDrawTheCrumbsAsTabsInTheirColours)
     EXPECT_EQ(tabs.last()->accessibleName(), QStringLiteral("f"));
     tabs.at(tabs.size() - 2)->click();
     EXPECT_EQ(QDir::cleanPath(model.currentFolder()), home.path(QStringLiteral("a/b/c/d/e")));
+}
+
+// In a narrow pane the crumbs give way without a letter cut: the earlier folders shrink to
+// an ellipsis, then fold into one "…" mark at the start; the current folder always shows,
+// every crumb stays inside the bar, and the hint after them gives way first.
+TEST(PathBarTest, ANarrowBarElidesAndFoldsItsCrumbsAndNeverCutsThem)
+{
+    struct Case {
+        const char *theme;
+        int width;
+        int folds; // 1: the earliest folders fold away; 0: none does; -1: either
+    };
+    const Case cases[] = {
+        {"modern", 1400, 0}, {"modern", 420, 0}, {"modern", 230, -1}, {"modern", 120, 1},
+        {"gruvbox", 1400, 0}, {"gruvbox", 420, 0}, {"gruvbox", 230, -1}, {"gruvbox", 120, 1},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(std::string(test.theme) + " at " + std::to_string(test.width));
+        TempHome home;
+        Defaults::shared().setText(QStringLiteral("theme"), QString::fromLatin1(test.theme));
+        const QString folder = home.folder(QStringLiteral("System Settings Backup/Progress notes for the year/"
+                                                          "Desktop things/Volume of work/current folder"));
+        DirectoryModel model(folder, nullptr, home.path());
+        PathBar bar(model, false);
+        bar.resize(test.width, 34);
+        bar.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QList<QAbstractButton *> crumbs;
+        for (QAbstractButton *button : bar.findChildren<QAbstractButton *>())
+            if ((button->objectName() == QLatin1String("crumb") || button->objectName() == QLatin1String("powerlineCrumb"))
+                && button->isVisibleTo(&bar))
+                crumbs << button;
+        ASSERT_FALSE(crumbs.isEmpty());
+        std::sort(crumbs.begin(), crumbs.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        EXPECT_EQ(crumbs.last()->accessibleName(), QStringLiteral("current folder")) << "the current folder always shows";
+        for (QAbstractButton *crumb : crumbs) {
+            SCOPED_TRACE(crumb->accessibleName().toStdString());
+            const QRect inBar(crumb->mapTo(&bar, QPoint(0, 0)), crumb->size());
+            EXPECT_GE(inBar.left(), 0);
+            EXPECT_LE(inBar.right(), bar.width() - 1) << "no crumb runs past the bar's edge";
+            EXPECT_GE(crumb->width(), crumb->minimumSizeHint().width()) << "room for at least an ellipsis";
+            const QFontMetrics metrics(crumb->font());
+            const QString name = crumb->accessibleName();
+            if (crumb->objectName() == QLatin1String("crumb") && name.size() > 5)
+                EXPECT_GT(crumb->width(), metrics.horizontalAdvance(name.left(2) + u'…' + name.right(2)))
+                    << "a crumb keeps a few letters of each end, never a lone ellipsis";
+            if (crumb->width() < crumb->sizeHint().width())
+                EXPECT_LT(crumb->minimumSizeHint().width(), metrics.horizontalAdvance(crumb->accessibleName()))
+                    << "a crumb given less room than its name draws it elided, which it can";
+        }
+        QWidget *mark = bar.findChild<QWidget *>(QStringLiteral("crumbFold"));
+        ASSERT_TRUE(mark);
+        if (test.folds >= 0)
+            EXPECT_EQ(mark->isVisibleTo(&bar), test.folds == 1);
+        if (mark->isVisibleTo(&bar))
+            EXPECT_TRUE(mark->toolTip().startsWith(QFileInfo(home.path()).fileName())
+                        || mark->toolTip().contains(QStringLiteral("System Settings Backup")))
+                << mark->toolTip().toStdString();
+        if (QWidget *hint = bar.findChild<QWidget *>(QStringLiteral("typeHint"))) {
+            const QRect inBar(hint->mapTo(&bar, QPoint(0, 0)), hint->size());
+            EXPECT_LE(inBar.right(), bar.width() - 1);
+        }
+    }
 }
 
 // The details keep to the screen in a maximised window: pulled in from the right edge, and

@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 
 #include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -276,4 +277,27 @@ TEST(PeekStageNames, EveryStageHasNamesForItsParts)
         const QStringList unnamed = UnnamedParts::under(QAccessible::queryAccessibleInterface(&stage), peekNamedRoles());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Peek fades in as it opens and out as it closes; it is open or closed at once all the
+// same, and the fade leaves nothing behind.
+TEST_F(PeekOverlayTest, PeekFadesInAndOutWithoutDelayingWhatItDoes)
+{
+    pane->setSelection({path(QStringLiteral("peek/1 notes.txt"))});
+    pane->togglePeek();
+    ASSERT_TRUE(overlay->isVisible()) << "shown at once";
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(overlay->graphicsEffect());
+    ASSERT_TRUE(effect) << "fading in";
+    EXPECT_LT(effect->opacity(), 1.0);
+    ASSERT_TRUE(waitFor([&] { return overlay->graphicsEffect() == nullptr; })) << "drawn plainly once in";
+
+    pane->closePeek();
+    EXPECT_FALSE(overlay->isVisible()) << "closed at once";
+    QWidget *fading = host->findChild<QWidget *>(QStringLiteral("peekFadingOut"));
+    ASSERT_TRUE(fading) << "what it showed fades away";
+    EXPECT_TRUE(fading->testAttribute(Qt::WA_TransparentForMouseEvents)) << "clicks go through to the window";
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return host->findChild<QWidget *>(QStringLiteral("peekFadingOut")) == nullptr;
+    }));
 }

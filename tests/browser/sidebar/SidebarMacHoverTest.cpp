@@ -3,6 +3,7 @@
 #include "browser/sidebar/AboutMacModel.h"
 #include "browser/sidebar/SidebarMacFacts.h"
 #include "browser/sidebar/SidebarMacHover.h"
+#include "browser/sidebar/views/SidebarMacSummary.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,42 @@ TEST_F(MacHoverTest, DetailsArriveFromTheWorker)
     ASSERT_TRUE(arrived.wait(5000));
     ASSERT_TRUE(hover->details());
     EXPECT_EQ(hover->details()->memoryUsed, 4);
+}
+
+// The card names the day the system was set up, from the details About This Computer reads.
+TEST_F(MacHoverTest, TheCardSaysWhenTheComputerWasSetUpWhenThatIsKnown)
+{
+    const std::pair<std::optional<QDateTime>, const char *> cases[] = {
+        {QDateTime(QDate(2021, 3, 14), QTime(12, 0), Qt::UTC), "14 March 2021"},
+        {std::nullopt, nullptr},
+    };
+    for (const auto &[setUp, text] : cases) {
+        SCOPED_TRACE(text ? text : "unknown");
+        hover.reset();
+        model->setRead([setUp](const AboutMacModel::Packages &, const QList<MacDisplay> &) {
+            MacDetails details;
+            details.memory = 16;
+            details.memoryUsed = 4;
+            details.bootTime = QDateTime::currentDateTimeUtc().addDays(-2);
+            details.setUpDate = setUp;
+            return details;
+        });
+        hover = std::make_unique<SidebarMacHover>(*model, nullptr);
+        QSignalSpy arrived(hover.get(), &SidebarMacHover::detailsChanged);
+        hover->setOverLine(true);
+        ASSERT_TRUE(arrived.wait(5000));
+        SidebarMacSummary card(*hover, SidebarMacFacts::shared());
+        const QStringList texts = card.texts();
+        const qsizetype row = texts.indexOf(QStringLiteral("Set up"));
+        if (!text) {
+            EXPECT_EQ(row, -1);
+            continue;
+        }
+        ASSERT_GE(row, 0) << texts.join(u'|').toStdString();
+        EXPECT_EQ(texts.value(row + 1), QString::fromUtf8(text));
+        EXPECT_LT(texts.indexOf(QStringLiteral("Since it last restarted")), row) << "after the time since the restart";
+        EXPECT_GT(texts.indexOf(QStringLiteral("Memory")), row) << "before the memory";
+    }
 }
 
 // The card and About This Computer watch one model: one loop runs while either shows, and

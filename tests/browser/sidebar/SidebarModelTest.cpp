@@ -14,8 +14,10 @@
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/PlatformWords.h"
+#include "platform/SharedInstances.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
+#include "settings/ThemePalette.h"
 #include "settings/ShortcutAction.h"
 
 #include <gtest/gtest.h>
@@ -319,6 +321,95 @@ TEST_F(SidebarViewTest, AFavouritesPathTagStaysAwayWhileItsGlanceShows)
     view->glanceHover().dismiss();
     QToolTip::hideText();
     Clock::setShared(nullptr);
+}
+
+TEST_F(SidebarViewTest, AGlanceClosesWhenTheHighlightMovesAndOnlyThen)
+{
+    ManualClock clock;
+    Clock::setShared(&clock);
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        bool closes;
+    };
+    const QList<Case> cases{
+        {"the pane goes to another favourite", [this] { pane().navigate(work); }, true},
+        {"the pane goes where no row leads", [this] { pane().navigate(other); }, true},
+        {"a page is shown", [this] { panes->setPage(PanesPage::of(PanesPage::Kind::apps)); }, true},
+        {"the rows are rebuilt on the same place", [this] { settings->setToolHidden(SidebarTool::agents, true); }, false},
+        {"the same folder is read again", [this] { pane().navigate(docs); }, false},
+        // Last: the fixture's Free Up Space flag changes without a signal, so it is not reset.
+        {"Free Up Space is picked", [this] { model->pick(SidebarSelection::of(Kind::brushUp)); }, true},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        brushUp = false;
+        panes->setPage(std::nullopt);
+        pane().navigate(docs);
+        settings->setToolHidden(SidebarTool::agents, false);
+        QCoreApplication::processEvents();
+        view->glanceHover().dismiss();
+        view->glanceHover().mayOpen = [] { return true; };
+        SidebarRow *row = favoriteRow(1);
+        ASSERT_TRUE(row);
+        const QPointF inside(10, row->height() / 2);
+        QEnterEvent enter(inside, inside, QPointF(row->mapToGlobal(inside.toPoint())));
+        QCoreApplication::sendEvent(row, &enter);
+        clock.advance(view->glanceHover().opensAfter + 0.01);
+        ASSERT_TRUE(view->glanceHover().shown());
+        ASSERT_TRUE(view->glancePanel() && view->glancePanel()->isVisible());
+        view->glanceHover().hold(); // as when the user types in its filter: only a dismissal closes it
+
+        test.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(!view->glanceHover().shown(), test.closes);
+        EXPECT_EQ(!(view->glancePanel() && view->glancePanel()->isVisible()), test.closes);
+    }
+    view->glanceHover().dismiss();
+    Clock::setShared(nullptr);
+}
+
+// Under a theme with the retro Explorer look the sidebar is a column of task panes: a
+// gradient behind it, each section headed by the look's title bar and its rows on the pane
+// body, and the computer row on the pane body too. Other themes draw none of it.
+TEST_F(SidebarTest, TheRetroLookDrawsTheSidebarAsTaskPanes)
+{
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 10 && std::abs(a.green() - b.green()) <= 10
+            && std::abs(a.blue() - b.blue()) <= 10;
+    };
+    const ExplorerLook look = *ThemePalette::of(AppTheme::retroBlue).explorer;
+    for (const char *theme : {"retroBlue", "modern"}) {
+        SCOPED_TRACE(theme);
+        const bool retro = QLatin1String(theme) == QLatin1String("retroBlue");
+        SharedInstances::resetAll();
+        Defaults::shared().setText(QStringLiteral("theme"), QString::fromLatin1(theme));
+        ASSERT_EQ(bool(ThemePalette::current().explorer), retro);
+        SidebarView view(*model);
+        view.resize(240, 900);
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage image = view.grab().toImage();
+        const auto pixel = [&](QWidget *part, int x, int y) { return image.pixelColor(part->mapTo(&view, QPoint(x, y))); };
+
+        EXPECT_EQ(near(image.pixelColor(2, 2), look.paneTop.color()), retro) << "the gradient starts at the top";
+        EXPECT_EQ(near(image.pixelColor(2, view.height() - 2), look.paneBottom.color())
+                      || near(pixel(view.macRow(), 2, view.macRow()->height() - 2), look.paneBody.color()),
+                  retro);
+        SidebarRow *header = nullptr;
+        SidebarRow *tool = nullptr;
+        for (SidebarRow *row : view.rows()) {
+            if (!header && row->entry().type == SidebarEntry::Type::header && row->entry().section == QLatin1String("Tools"))
+                header = row;
+            if (!tool && row->entry().section == QLatin1String("Tools") && row->entry().type != SidebarEntry::Type::header)
+                tool = row;
+        }
+        ASSERT_TRUE(header && tool);
+        EXPECT_EQ(near(pixel(header, 12, header->height() - 8), look.headerStart.color()), retro) << "the title bar";
+        EXPECT_EQ(near(pixel(tool, 12, 2), look.paneBody.color()), retro) << "the rows stand on the pane body";
+        EXPECT_EQ(near(pixel(view.macRow(), 3, 3), look.paneBody.color()), retro);
+    }
+    SharedInstances::resetAll();
 }
 
 TEST_F(SidebarViewTest, OnTheFirstLaunchLocationsIsFoldedVisiblyAndUnfoldsToTheComputersPlaces)

@@ -1,8 +1,10 @@
 #include "ViewFixture.h"
+#include "support/Eventually.h"
 
 #include "browser/views/FileListView.h"
 #include "browser/views/PaneItemModel.h"
 #include "browser/views/RenameField.h"
+#include "browser/views/ThumbnailLoader.h"
 #include "settings/AppSettings.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QtMath>
 
 namespace {
 
@@ -59,6 +62,33 @@ protected:
     std::unique_ptr<DirectoryModel> pane;
     std::unique_ptr<FileListView> view;
 };
+
+// A picture's row shows its thumbnail in place of the type's icon once it is made; a file
+// without one keeps the icon. A hidden view lets its thumbnails go.
+TEST_F(FileListTest, APicturesRowShowsItsThumbnailOnceMade)
+{
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(QColor(220, 20, 20));
+    const QString photo = at(QStringLiteral("e-photo.png"));
+    ASSERT_TRUE(red.save(photo, "PNG"));
+    pane->reload();
+    ASSERT_EVENTUALLY(!view->rowRect(photo).isEmpty());
+    const auto iconPixel = [this](const QString &path) {
+        const QRect row = view->rowRect(path);
+        const QPoint centre(view->columnViewportPosition(0) + 4 + int(view->iconWidth() / 2), row.center().y());
+        return view->viewport()->grab().toImage().pixelColor(centre * view->viewport()->devicePixelRatioF());
+    };
+    const auto isRed = [](const QColor &c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; };
+    ASSERT_EVENTUALLY_WITH_TIMEOUT(isRed(iconPixel(photo)), 10000);
+    EXPECT_FALSE(isRed(iconPixel(at(QStringLiteral("c.txt")))));
+
+    const qint64 mtime = QFileInfo(photo).lastModified().toSecsSinceEpoch();
+    const int side = qCeil(view->iconWidth() * view->devicePixelRatioF());
+    EXPECT_TRUE(ThumbnailLoader::shared().thumbnail(photo, mtime, QSize(side, side)).has_value());
+    view->hide();
+    EXPECT_FALSE(ThumbnailLoader::shared().thumbnail(photo, mtime, QSize(side, side)).has_value())
+        << "a hidden list keeps no pictures";
+}
 
 // Ctrl held from the press drags to copy, as the panes' hint says.
 TEST_F(FileListTest, CtrlHeldFromThePressStartsADrag)

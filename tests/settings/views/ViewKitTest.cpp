@@ -21,6 +21,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,13 +91,50 @@ TEST_F(ViewKitTest, ANarrowToastElidesItsWordsAtACharacterInsteadOfCuttingALette
     const auto labels = view.findChildren<QLabel *>();
     for (const QLabel *label : labels)
         EXPECT_LE(label->geometry().right(), view.width()) << label->text().toStdString();
-    const std::pair<QString, QString> lines[] = {{message, view.shownMessage()}, {detail, view.shownDetail()}};
-    for (const auto &[full, shown] : lines) {
-        ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
-        EXPECT_TRUE(full.startsWith(shown.chopped(1))) << shown.toStdString();
-        EXPECT_LT(shown.size(), full.size());
-    }
+    const QString shownDetail = view.shownDetail();
+    ASSERT_TRUE(shownDetail.endsWith(u'…')) << shownDetail.toStdString();
+    EXPECT_TRUE(detail.startsWith(shownDetail.chopped(1))) << shownDetail.toStdString();
+    // The message names a folder: the sentence gives way around the name, and the name
+    // keeps its start and end.
+    const QString shownMessage = view.shownMessage();
+    EXPECT_LT(shownMessage.size(), message.size());
+    EXPECT_TRUE(shownMessage.contains(QStringLiteral("“A")) && shownMessage.contains(QStringLiteral("d”")))
+        << shownMessage.toStdString();
+    EXPECT_TRUE(shownMessage.contains(u'…')) << shownMessage.toStdString();
     EXPECT_EQ(view.accessibleName(), message + u'\n' + detail) << "a screen reader still hears it all";
+}
+
+// A narrow toast keeps the item it names readable: the words around the name give way
+// first, then the name in its middle, so its start and its extension stay.
+TEST_F(ViewKitTest, ANarrowToastKeepsTheNameItReportsOn)
+{
+    const QString name = QStringLiteral("a rather long file name for the toast test.txt");
+    const QString message = QStringLiteral("Duplicated “%1” into the same folder").arg(name);
+    ToastView view;
+    view.setToast(Toast(message, QString(), false));
+    view.show();
+    const int whole = view.sizeHint().width();
+    int before = message.size() + 1;
+    QList<int> widths{whole, whole - 60, whole - 160, whole - 260, 300, 220};
+    std::sort(widths.begin(), widths.end(), std::greater<int>());
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        view.resize(width, view.sizeHint().height());
+        QApplication::processEvents();
+        const QString shown = view.shownMessage();
+        const QLabel *label = nullptr;
+        for (const QLabel *each : view.findChildren<QLabel *>())
+            if (each->text() == message)
+                label = each;
+        ASSERT_TRUE(label);
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << shown.toStdString();
+        EXPECT_LE(shown.size(), before) << "narrower never shows more";
+        before = shown.size();
+        EXPECT_TRUE(shown.contains(QStringLiteral("“a")) && shown.contains(QStringLiteral(".txt”"))) << shown.toStdString();
+        if (label->fontMetrics().horizontalAdvance(QStringLiteral("…“%1”…").arg(name)) <= label->contentsRect().width()) {
+            EXPECT_TRUE(shown.contains(name)) << "with room for the name it shows whole: " << shown.toStdString();
+        }
+    }
 }
 
 TEST_F(ViewKitTest, TheSameWordsAgainAreANewToast)

@@ -23,22 +23,40 @@
 
 namespace ArrangementIcon {
 
-QPixmap pixmap(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal dpr)
+namespace {
+
+QPixmap arrangementPicture(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal dpr,
+                           bool filled)
 {
     QPixmap picture(QSize(width, height) * dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
+    const double line = 1.2;
+    painter.setPen(filled ? QPen(Qt::NoPen) : QPen(colour, line));
+    painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     const double radius = std::max(width / 14.0, 1.5);
     for (const QRectF &unit : PaneGeometry::paneFrames(arrangement)) {
-        const QRectF pane(unit.x() * width, unit.y() * height, std::max(unit.width() * width - 1.5, 1.0),
-                          std::max(unit.height() * height - 1.5, 1.0));
+        QRectF pane(unit.x() * width, unit.y() * height, std::max(unit.width() * width - 1.5, 1.0),
+                    std::max(unit.height() * height - 1.5, 1.0));
+        if (!filled)
+            pane.adjust(line / 2, line / 2, -line / 2, -line / 2);
         painter.drawRoundedRect(pane, radius, radius);
     }
     return picture;
+}
+
+}
+
+QPixmap pixmap(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal dpr)
+{
+    return arrangementPicture(arrangement, width, height, colour, dpr, true);
+}
+
+QPixmap outline(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal dpr)
+{
+    return arrangementPicture(arrangement, width, height, colour, dpr, false);
 }
 
 QIcon icon(PaneArrangement arrangement, int width, int height)

@@ -18,6 +18,8 @@ class QVBoxLayout;
 namespace ArrangementIcon {
 // Filled in the accent colour (the current arrangement) or the text colour at 30 %.
 QPixmap pixmap(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal devicePixelRatio);
+// The same panes drawn as outlines, for a row that names a saved arrangement.
+QPixmap outline(PaneArrangement arrangement, int width, int height, const QColor &colour, qreal devicePixelRatio);
 // The toolbar button's picture, made once per arrangement and size.
 QIcon icon(PaneArrangement arrangement, int width, int height);
 }

@@ -61,42 +61,51 @@ void PathBar::rebuildCrumbs()
         return;
     const ViewLook look = ViewLook::current(this);
     const QList<PathComponent> parts = m_model->pathComponents();
-    if (look.palette.powerline && !look.palette.powerline->isEmpty())
+    if (look.palette.powerline && !look.palette.powerline->isEmpty()) {
         addPowerlineCrumbs(look, parts);
-    for (int i = 0; i < parts.size() && !(look.palette.powerline && !look.palette.powerline->isEmpty()); ++i) {
-        const PathComponent &part = parts.at(i);
-        if (i > 0) {
-            auto *chevron = new QLabel(m_crumbs);
-            chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
-            //: Spoken between two folders of the path bar, as in a typed path
-            chevron->setAccessibleName(tr("/"));
-            m_crumbRow->addWidget(chevron);
+    } else {
+        auto *row = new PathCrumbRow(0, m_crumbs);
+        row->setObjectName(QStringLiteral("plainCrumbs"));
+        QLabel *mark = textLabel(QStringLiteral("…"), look.secondary, ViewLook::font(13, QFont::Normal), row);
+        mark->setObjectName(QStringLiteral("crumbFold"));
+        mark->setAccessibleName(tr("Folders before these"));
+        mark->setContentsMargins(4, 0, 4, 0);
+        row->setFoldMark(mark);
+        for (int i = 0; i < parts.size(); ++i) {
+            const PathComponent &part = parts.at(i);
+            const bool last = i == parts.size() - 1;
+            const PathCrumbRow::Role role = last || part.isGroup ? PathCrumbRow::Role::current : PathCrumbRow::Role::earlier;
+            if (i > 0) {
+                auto *chevron = new QLabel(row);
+                chevron->setPixmap(Symbols::pixmap(QStringLiteral("chevron.right"), 9, look.tertiary, devicePixelRatioF()));
+                chevron->setContentsMargins(2, 0, 2, 0);
+                //: Spoken between two folders of the path bar, as in a typed path
+                chevron->setAccessibleName(tr("/"));
+                row->add(chevron, PathCrumbRow::Role::separator);
+            }
+            QFont font = ViewLook::font(13, last || part.isGroup ? QFont::DemiBold : QFont::Normal);
+            if (part.isGroup) {
+                QLabel *group = textLabel(part.title, look.primary, font, row);
+                group->setAccessibleName(part.title);
+                row->add(group, role);
+                continue;
+            }
+            // The folders before the current one give way first.
+            const int room = last ? (m_compact ? 200 : 320) : (m_compact ? 70 : 140);
+            auto *crumb = new PathPlainCrumb(part.title, room, row);
+            crumb->setFont(font);
+            QPalette p = crumb->palette();
+            p.setColor(QPalette::ButtonText, last ? look.primary : look.secondary);
+            crumb->setPalette(p);
+            const QString url = part.path;
+            connect(crumb, &QToolButton::clicked, this, [this, url] {
+                if (m_model)
+                    m_model->navigate(url);
+            });
+            addCrumb(crumb);
+            row->add(crumb, role);
         }
-        const bool last = i == parts.size() - 1;
-        QFont font = ViewLook::font(13, last || part.isGroup ? QFont::DemiBold : QFont::Normal);
-        if (part.isGroup) {
-            m_crumbRow->addWidget(textLabel(part.title, look.primary, font, m_crumbs));
-            continue;
-        }
-        auto *crumb = new QToolButton(m_crumbs);
-        crumb->setObjectName(QStringLiteral("crumb"));
-        crumb->setAutoRaise(true);
-        // The folders before the current one give way first.
-        const int room = last ? (m_compact ? 200 : 320) : (m_compact ? 70 : 140);
-        crumb->setText(QFontMetrics(font).elidedText(part.title, Qt::ElideMiddle, room));
-        crumb->setToolTip(part.title);
-        crumb->setFont(font);
-        crumb->setAccessibleName(part.title);
-        QPalette p = crumb->palette();
-        p.setColor(QPalette::ButtonText, last ? look.primary : look.secondary);
-        crumb->setPalette(p);
-        const QString url = part.path;
-        connect(crumb, &QToolButton::clicked, this, [this, url] {
-            if (m_model)
-                m_model->navigate(url);
-        });
-        addCrumb(crumb);
-        m_crumbRow->addWidget(crumb, last ? 1 : 0);
+        m_crumbRow->addWidget(row);
     }
     if (hadFocus && m_currentCrumb)
         // Hiding the old crumbs passed the keyboard on for now; it comes back unless someone
@@ -112,7 +121,8 @@ void PathBar::rebuildCrumbs()
     m_crumbRow->addSpacing(12);
     m_crumbRow->addWidget(m_chip);
     if (!m_compact) {
-        auto *hint = new QLabel(tr("Ctrl+L to type a path"), m_crumbs);
+        auto *hint = new PathHintLabel(tr("Ctrl+L to type a path"), m_crumbs);
+        hint->setObjectName(QStringLiteral("typeHint"));
         hint->setFont(ViewLook::captionFont());
         QPalette p = hint->palette();
         p.setColor(QPalette::WindowText, look.tertiary);
@@ -125,17 +135,24 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
 {
     const ThemePalette &palette = look.palette;
     const QList<ThemeColour> &colours = *palette.powerline;
-    auto *stack = new PathPowerlineRow(m_crumbs);
+    auto *stack = new PathCrumbRow(PathPowerlineCrumb::kOverlap, m_crumbs);
     stack->setObjectName(QStringLiteral("powerlineCrumbs"));
     const double scale = palette.typeface ? palette.typeface->scale : 1.0;
     const QColor text = palette.powerlineText ? palette.powerlineText->color(look.dark) : look.onAccent;
-    QList<QWidget *> crumbs;
+    const auto fontOf = [&palette, scale](QFont::Weight weight) {
+        return palette.typeface ? palette.typeface->font(11.5 * scale, weight) : ThemeFonts::systemFont(11.5, weight);
+    };
+    auto *mark = new PathPowerlineCrumb(QStringLiteral("…"), false, 10, colours.at(0).color(look.dark), text,
+                                        fontOf(QFont::Medium), stack);
+    mark->setObjectName(QStringLiteral("crumbFold"));
+    mark->setAccessibleName(tr("Folders before these"));
+    mark->setFocusPolicy(Qt::NoFocus);
+    mark->setCursor(Qt::ArrowCursor);
+    stack->setFoldMark(mark);
     for (int i = 0; i < parts.size(); ++i) {
         const PathComponent &part = parts.at(i);
         const bool current = i == parts.size() - 1 || part.isGroup;
-        const QFont::Weight weight = current ? QFont::Bold : QFont::Medium;
-        const QFont font = palette.typeface ? palette.typeface->font(11.5 * scale, weight)
-                                            : ThemeFonts::systemFont(11.5, weight);
+        const QFont font = fontOf(current ? QFont::Bold : QFont::Medium);
         const QColor fill = current ? (palette.powerlineCurrent ? palette.powerlineCurrent->color(look.dark) : look.accent)
                                     : colours.at(i % colours.size()).color(look.dark);
         auto *crumb = new PathPowerlineCrumb(part.title, i > 0, i == 0 ? 10 : 15, fill, text, font, stack);
@@ -149,12 +166,8 @@ void PathBar::addPowerlineCrumbs(const ViewLook &look, const QList<PathComponent
         } else {
             crumb->setFocusPolicy(Qt::NoFocus);
         }
-        stack->add(crumb, current);
-        crumbs << crumb;
+        stack->add(crumb, current ? PathCrumbRow::Role::current : PathCrumbRow::Role::earlier);
     }
-    // The earlier crumb lies on top, its point over the next one's notch.
-    for (auto it = crumbs.crbegin(); it != crumbs.crend(); ++it)
-        (*it)->raise();
     m_crumbRow->addWidget(stack);
 }
 

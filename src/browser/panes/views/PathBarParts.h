@@ -20,6 +20,9 @@
 #include "settings/ThemePalette.h"
 #include "settings/ThemeTypeface.h"
 #include <QApplication>
+#include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QResizeEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -139,6 +142,8 @@ inline QLabel *pathBarPassive(QLabel *label)
 // One crumb of the powerline form: an arrow-shaped tab that notches into the one before it.
 class PathPowerlineCrumb : public QToolButton {
 public:
+    // How far a crumb's point reaches over the next one.
+    static constexpr int kOverlap = 7;
     PathPowerlineCrumb(const QString &title, bool notched, int leading, const QColor &fill, const QColor &text,
                        const QFont &font, QWidget *parent)
         : QToolButton(parent), m_notched(notched), m_leading(leading), m_fill(fill), m_textColour(text)
@@ -193,24 +198,92 @@ private:
     QColor m_textColour;
 };
 
-// The powerline crumbs side by side, each point lying over the next one's notch; when the
-// row runs short the folders before the current one give way first.
-class PathPowerlineRow : public QWidget {
+// A plain crumb: its folder's name, elided in the middle to the room the row gives it
+// (never cut mid-letter), at most `room` wide when there is plenty.
+class PathPlainCrumb : public QToolButton {
 public:
-    static constexpr int kOverlap = 7;
-    using QWidget::QWidget;
-    void add(QWidget *crumb, bool current)
+    PathPlainCrumb(const QString &title, int room, QWidget *parent) : QToolButton(parent), m_room(room)
     {
-        crumb->setParent(this);
-        m_crumbs << crumb;
-        m_current << current;
-        updateGeometry();
+        setObjectName(QStringLiteral("crumb"));
+        setAutoRaise(true);
+        setText(title);
+        setToolTip(title);
+        setAccessibleName(title);
     }
-    QSize sizeHint() const override { return {widthFor([](QWidget *w) { return w->sizeHint().width(); }), 22}; }
+    QSize sizeHint() const override
+    {
+        const int text = fontMetrics().horizontalAdvance(this->text());
+        return {chrome() + std::min(text + 1, m_room), QToolButton::sizeHint().height()};
+    }
+    // A few letters of each end stay: a crumb that would show only "…" folds away instead.
     QSize minimumSizeHint() const override
     {
-        return {widthFor([](QWidget *w) { return w->minimumSizeHint().width(); }), 22};
+        const QString least = text().size() <= 5 ? text() : text().left(2) + u'…' + text().right(2);
+        const int room = std::min(fontMetrics().horizontalAdvance(text()), fontMetrics().horizontalAdvance(least));
+        return {chrome() + room + 1, QToolButton::sizeHint().height()};
     }
+    // The text as drawn at the present width.
+    QString shownText() const
+    {
+        const int room = width() - chrome();
+        return fontMetrics().horizontalAdvance(text()) <= room ? text()
+                                                               : fontMetrics().elidedText(text(), Qt::ElideMiddle, room);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = shownText();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    // The button's own margins around its text.
+    int chrome() const { return std::max(0, QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(text())); }
+    int m_room;
+};
+
+// The crumbs of the path bar side by side. When the row runs short the folders before the
+// current one give way first, each down to an ellipsis; when even that is too wide the
+// earliest folders fold into one "…" mark at the start, so nothing is cut mid-letter.
+// Powerline crumbs overlap, each point lying over the next one's notch.
+class PathCrumbRow : public QWidget {
+public:
+    enum class Role : quint8 { earlier, current, separator };
+
+    PathCrumbRow(int overlap, QWidget *parent) : QWidget(parent), m_overlap(overlap)
+    {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+    void add(QWidget *item, Role role)
+    {
+        item->setParent(this);
+        m_items << item;
+        m_roles << role;
+        updateGeometry();
+    }
+    // Stands at the start in place of the folders that have no room.
+    void setFoldMark(QWidget *mark)
+    {
+        mark->setParent(this);
+        mark->hide();
+        m_mark = mark;
+        updateGeometry();
+    }
+    QWidget *foldMark() const { return m_mark; }
+    // The items hidden under the fold mark now (tests).
+    QList<QWidget *> folded() const
+    {
+        QList<QWidget *> list;
+        for (qsizetype i = 0; i < m_start && i < m_items.size(); ++i)
+            list << m_items.at(i);
+        return list;
+    }
+    QSize sizeHint() const override { return {widthFrom(0, &QWidget::sizeHint), 22}; }
+    QSize minimumSizeHint() const override { return {widthFrom(lastStart(), &QWidget::minimumSizeHint), 22}; }
 
 protected:
     bool event(QEvent *event) override
@@ -225,40 +298,120 @@ protected:
     void resizeEvent(QResizeEvent *) override { place(); }
 
 private:
+    using Hint = QSize (QWidget::*)() const;
+
+    // The width of the items from `start` on (after the fold mark when start > 0).
+    int widthFrom(qsizetype start, Hint hint) const
+    {
+        int total = 0;
+        int shown = 0;
+        if (start > 0 && m_mark) {
+            total += (m_mark->*hint)().width();
+            ++shown;
+        }
+        for (qsizetype i = start; i < m_items.size(); ++i) {
+            total += (m_items.at(i)->*hint)().width();
+            ++shown;
+        }
+        return std::max(0, total - m_overlap * std::max(0, shown - 1));
+    }
+    // Where the row may start: the first item, or an earlier folder's crumb (the separator
+    // before it stays, after the fold mark), up to the first current crumb.
+    QList<qsizetype> starts() const
+    {
+        QList<qsizetype> list{0};
+        for (qsizetype i = 1; i < m_items.size(); ++i) {
+            if (m_roles.at(i) == Role::separator)
+                continue;
+            const qsizetype start = m_roles.at(i - 1) == Role::separator ? i - 1 : i;
+            list << start;
+            if (m_roles.at(i) == Role::current)
+                break;
+        }
+        return m_mark ? list : QList<qsizetype>{0};
+    }
+    qsizetype lastStart() const { return starts().constLast(); }
+
     void place()
     {
+        qsizetype start = lastStart();
+        for (const qsizetype candidate : starts())
+            if (widthFrom(candidate, &QWidget::minimumSizeHint) <= width()) {
+                start = candidate;
+                break;
+            }
+        m_start = start;
+        QList<QWidget *> shown;
         QList<int> widths;
-        for (QWidget *crumb : m_crumbs)
-            widths << crumb->sizeHint().width();
-        int excess = widthFor([](QWidget *w) { return w->sizeHint().width(); }) - width();
+        QList<Role> roles;
+        if (m_mark) {
+            m_mark->setVisible(start > 0);
+            if (start > 0) {
+                shown << m_mark;
+                widths << m_mark->sizeHint().width();
+                roles << Role::separator;
+                QStringList names;
+                for (qsizetype i = 0; i < start; ++i)
+                    if (m_roles.at(i) != Role::separator)
+                        names << m_items.at(i)->accessibleName();
+                m_mark->setToolTip(names.join(QStringLiteral(" › ")));
+            }
+        }
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            m_items.at(i)->setVisible(i >= start);
+            if (i < start)
+                continue;
+            shown << m_items.at(i);
+            widths << m_items.at(i)->sizeHint().width();
+            roles << m_roles.at(i);
+        }
+        int excess = widthFrom(start, &QWidget::sizeHint) - width();
         // Earlier folders first, then the current one.
-        for (const bool current : {false, true})
-            for (int i = 0; i < m_crumbs.size() && excess > 0; ++i) {
-                if (m_current.at(i) != current)
+        for (const Role role : {Role::earlier, Role::current})
+            for (qsizetype i = 0; i < shown.size() && excess > 0; ++i) {
+                if (roles.at(i) != role)
                     continue;
-                const int give = std::min(excess, widths.at(i) - m_crumbs.at(i)->minimumSizeHint().width());
+                const int give = std::min(excess, widths.at(i) - shown.at(i)->minimumSizeHint().width());
                 if (give > 0) {
                     widths[i] -= give;
                     excess -= give;
                 }
             }
         int x = 0;
-        for (int i = 0; i < m_crumbs.size(); ++i) {
-            m_crumbs.at(i)->setGeometry(x, (height() - 22) / 2, widths.at(i), 22);
-            x += widths.at(i) - kOverlap;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const int h = std::min(height(), shown.at(i)->sizeHint().height());
+            shown.at(i)->setGeometry(x, (height() - h) / 2, widths.at(i), h);
+            x += widths.at(i) - m_overlap;
         }
+        // The earlier crumb lies on top, its point over the next one's notch.
+        for (auto it = shown.crbegin(); it != shown.crend(); ++it)
+            (*it)->raise();
     }
 
-    int widthFor(const std::function<int(QWidget *)> &of) const
+    int m_overlap;
+    QList<QWidget *> m_items;
+    QList<Role> m_roles;
+    QPointer<QWidget> m_mark;
+    qsizetype m_start = 0;
+};
+
+// The hint after the crumbs: gives way first, elided at its end, never cut mid-letter.
+class PathHintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
     {
-        int total = 0;
-        for (QWidget *crumb : m_crumbs)
-            total += of(crumb);
-        return std::max(0, total - kOverlap * int(std::max<qsizetype>(0, m_crumbs.size() - 1)));
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
+        // A lone ellipsis says nothing: then the hint is left out.
+        if (shown != QStringLiteral("…"))
+            painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
-
-    QList<QWidget *> m_crumbs;
-    QList<bool> m_current;
 };
 
 inline QLabel *textLabel(const QString &text, const QColor &colour, const QFont &font, QWidget *parent)

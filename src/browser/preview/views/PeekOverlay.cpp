@@ -2,6 +2,7 @@
 
 #include "browser/menus/FileContextMenu.h"
 #include "browser/menus/MenuFeatures.h"
+#include "browser/menus/views/ContextMenuView.h"
 #include "browser/menus/views/ShareButton.h"
 #include "browser/model/DirectoryModel.h"
 #include "browser/panes/StoreLookups.h"
@@ -14,12 +15,14 @@
 #include "platform/PathText.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
+#include "platform/SystemLook.h"
 #include "settings/AppSettings.h"
 #include "settings/SystemFolderIcon.h"
 #include "settings/views/PlainLabels.h"
 
 #include <QApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
@@ -147,6 +151,21 @@ public:
         m_addToWorkspace->setMenu(m_workspaceMenu);
         // Built as it opens: the workspaces may have changed since Peek opened.
         connect(m_workspaceMenu, &QMenu::aboutToShow, this, [this] { fillWorkspaceMenu(); });
+        const QString openWithText = peekText("Open With");
+        m_openWith = new QToolButton(this);
+        m_openWith->setObjectName(QStringLiteral("peekOpenWith"));
+        m_openWith->setText(openWithText);
+        m_openWith->setIcon(Symbols::icon(QStringLiteral("arrow.up.forward.app")));
+        m_openWith->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_openWith->setToolTip(openWithText);
+        m_openWith->setAccessibleName(openWithText);
+        m_openWith->setFocusPolicy(Qt::NoFocus);
+        m_openWith->setPopupMode(QToolButton::InstantPopup);
+        m_openWithMenu = new QMenu(m_openWith);
+        m_openWithMenu->setObjectName(QStringLiteral("peekOpenWithMenu"));
+        m_openWith->setMenu(m_openWithMenu);
+        // Built as it opens, from the same lines as the item menu's Open With.
+        connect(m_openWithMenu, &QMenu::aboutToShow, this, [this] { fillOpenWithMenu(); });
         m_open = new QPushButton(peekText("Open"), this);
         m_open->setAccessibleName(peekText("Open"));
         m_open->setToolTip(peekText("Open it (Return)"));
@@ -162,6 +181,7 @@ public:
         m_share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_share->setFocusPolicy(Qt::NoFocus);
         header->addWidget(m_open);
+        header->addWidget(m_openWith);
         header->addWidget(m_share);
         header->addWidget(m_addToWorkspace);
         header->addWidget(m_reveal);
@@ -240,6 +260,9 @@ public:
         m_previous->setEnabled(peek.index >= 1);
         m_next->setEnabled(peek.index < peek.paths.size() - 1);
         setAccessibleName(peekText("Peek: %1").arg(PathText::shown(item.name)));
+        // A folder opens here; with no applications' feature in the program there is no list.
+        m_openWith->setVisible(!(item.isFolder || item.isLinkToFolder()) && opensWith());
+        fitActions();
         m_stage->setPane(model);
         m_stage->setItem(item);
         if (m_info->isVisibleTo(this))
@@ -295,6 +318,24 @@ public:
             MenuFeatures::runOn(QStringLiteral("newWorkspaceWithItems"), *model, {path});
         });
     }
+    QToolButton *openWith() const { return m_openWith; }
+    QMenu *openWithMenu() const { return m_openWithMenu; }
+
+    // The applications for the shown file alone; choosing one leaves Peek open.
+    void fillOpenWithMenu()
+    {
+        m_openWithMenu->clear();
+        if (!m_model)
+            return;
+        const std::optional<QList<MenuLine>> lines =
+            MenuFeatures::entryLines(MenuEntry::openWith, *m_model, {m_item.path()});
+        if (!lines || lines->isEmpty())
+            return;
+        ContextMenus::fillLines(*m_openWithMenu, m_model, lines->constFirst().kind == MenuLine::Kind::submenu
+                                                             ? lines->constFirst().children
+                                                             : *lines);
+    }
+    bool opensWith() const { return bool(MenuFeatures::current().entryLines); }
     QToolButton *previous() const { return m_previous; }
     QToolButton *next() const { return m_next; }
     QToolButton *close() const { return m_close; }
@@ -332,7 +373,9 @@ private:
     // 190 points and the close button; else their symbols alone.
     void fitActions()
     {
-        const QList<QToolButton *> worded{m_infoSwitch, m_addToWorkspace, m_reveal};
+        QList<QToolButton *> worded{m_infoSwitch, m_share, m_addToWorkspace, m_reveal};
+        if (!m_openWith->isHidden())
+            worded << m_openWith;
         auto row = [&](Qt::ToolButtonStyle style) {
             int width = m_open->sizeHint().width();
             for (QToolButton *b : worded) {
@@ -376,6 +419,8 @@ private:
     QToolButton *m_addToWorkspace = nullptr;
     ShareButton *m_share = nullptr;
     QMenu *m_workspaceMenu = nullptr;
+    QToolButton *m_openWith = nullptr;
+    QMenu *m_openWithMenu = nullptr;
     QToolButton *m_previous = nullptr;
     QLabel *m_position = nullptr;
     QToolButton *m_next = nullptr;
@@ -476,6 +521,11 @@ QToolButton *PeekOverlay::shareButton() const
     return m_panel->share();
 }
 
+QToolButton *PeekOverlay::openWithButton() const
+{
+    return m_panel->openWith();
+}
+
 QWidget *PeekOverlay::panel() const
 {
     return builtPanel();
@@ -511,6 +561,7 @@ void PeekOverlay::update_()
     if (!peek || !item) {
         setFiltering(false);
         if (isVisible()) {
+            fadeOutPicture();
             hide();
             builtPanel()->stage()->clear();
         }
@@ -529,9 +580,55 @@ void PeekOverlay::update_()
     panel->addToWorkspace()->setEnabled(bool(MenuFeatures::current().addToWorkspace));
     setFiltering(true);
     if (!isVisible()) {
+        fadeIn();
         show();
         raise();
     }
+}
+
+void PeekOverlay::fadeIn()
+{
+    if (SystemLook::shared().reduceMotion())
+        return;
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0);
+    setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(kFadeMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    // Drawn plainly once shown: the stage's video and pictures need no effect.
+    connect(fade, &QPropertyAnimation::finished, this, [this, effect] {
+        if (graphicsEffect() == effect)
+            setGraphicsEffect(nullptr);
+    });
+    fade->start();
+}
+
+void PeekOverlay::fadeOutPicture()
+{
+    QWidget *host = parentWidget();
+    if (!host || SystemLook::shared().reduceMotion())
+        return;
+    // Peek is closed at once; what it showed fades away over the window.
+    auto *picture = new QLabel(host);
+    picture->setObjectName(QStringLiteral("peekFadingOut"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setAccessibleName(peekText("Peek"));
+    picture->setPixmap(grab());
+    picture->setGeometry(geometry());
+    auto *effect = new QGraphicsOpacityEffect(picture);
+    picture->setGraphicsEffect(effect);
+    picture->show();
+    picture->raise();
+    auto *fade = new QPropertyAnimation(effect, "opacity", picture);
+    fade->setDuration(kFadeMs);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, picture, &QObject::deleteLater);
+    fade->start();
 }
 
 void PeekOverlay::setFiltering(bool on)

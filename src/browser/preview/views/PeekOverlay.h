@@ -46,6 +46,9 @@ public:
     // Adds the shown file to a workspace, or starts a new one with it; its menu is built
     // as it opens.
     QToolButton *addToWorkspaceButton() const;
+    // Opens the shown file with another application; its menu is built as it opens. Not
+    // offered for a folder.
+    QToolButton *openWithButton() const;
     // Shares the shown file through the program's sharing services; greyed with why when none can.
     QToolButton *shareButton() const;
     QWidget *panel() const;
@@ -55,8 +58,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
+public:
+    // How long Peek takes to fade in and out.
+    static constexpr int kFadeMs = 150;
+
 private:
     void update_();
+    void fadeIn();
+    void fadeOutPicture();
     void setFiltering(bool on);
     PeekPanel *builtPanel() const;
 

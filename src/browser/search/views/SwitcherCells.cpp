@@ -2,6 +2,8 @@
 
 #include "browser/preview/MediaBackend.h"
 #include "browser/preview/MediaFacts.h"
+#include "browser/panes/SavedLayouts.h"
+#include "browser/panes/views/LayoutPicker.h"
 #include "browser/views/ListRows.h"
 #include "browser/views/ThumbnailLoader.h"
 #include "browser/views/ViewLook.h"
@@ -93,7 +95,6 @@ QString rowSymbol(QuickSwitchItem::Kind kind)
     case K::searchInside: return QStringLiteral("doc.text.magnifyingglass");
     case K::recent: return QStringLiteral("clock");
     case K::link: return QStringLiteral("bookmark");
-    case K::layout: return QStringLiteral("rectangle.split.2x1");
     default: return {};
     }
 }
@@ -244,6 +245,16 @@ void SwitcherCell::paintRow(QPainter &painter)
     } else if (m_item.kind == K::file) {
         const QIcon icon = SystemFolderIcon::fileIconForName(m_item.title);
         icon.paint(&painter, QRectF(iconBox.center() - QPointF(11, 11), QSizeF(22, 22)).toRect());
+    } else if (m_item.kind == K::layout) {
+        // The saved layout's own arrangement; side by side once it is gone.
+        PaneArrangement arrangement = PaneArrangement::sideBySide;
+        for (const SavedLayout &layout : SavedLayouts::shared().all())
+            if (layout.id == m_item.layout) {
+                arrangement = layout.arrangement;
+                break;
+            }
+        const QPixmap picture = ArrangementIcon::outline(arrangement, 22, 15, look.secondary, dpr);
+        painter.drawPixmap(QRectF(iconBox.center() - QPointF(11, 7.5), QSizeF(22, 15)), picture, QRectF(picture.rect()));
     } else {
         const int side = m_item.kind == K::searchInside ? 16 : 14;
         const QColor tint = m_item.kind == K::searchInside ? look.primary : look.secondary;

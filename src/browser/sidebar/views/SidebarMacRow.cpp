@@ -78,6 +78,11 @@ void SidebarMacRow::paintEvent(QPaintEvent *)
     const QColor secondary = ViewColours::secondary(this);
     const QColor icon = palette.sidebarIcon.color(dark);
 
+    // Behind the row: the retro look's pane body, else the theme's sidebar colour.
+    if (palette.explorer)
+        painter.fillRect(rect(), palette.explorer->paneBody.color(dark));
+    else if (palette.sidebar)
+        painter.fillRect(rect(), palette.sidebar->color(dark));
     painter.setPen(QPen(ViewColours::withAlpha(primary, 0.12), 1));
     painter.drawLine(QPointF(14, 0.5), QPointF(width() - 14, 0.5));
 

@@ -1,6 +1,7 @@
 #include "browser/sidebar/views/SidebarMacSummary.h"
 
 #include "browser/sidebar/SidebarMacFacts.h"
+#include "browser/sidebar/MacTexts.h"
 #include "browser/sidebar/SidebarMacHover.h"
 #include "platform/PlatformWords.h"
 #include "platform/Symbols.h"
@@ -104,6 +105,9 @@ QList<SummaryRow> summaryRows(const SidebarMacDetails &details)
         const qint64 seconds = std::max<qint64>(0, details.bootTime->secsTo(QDateTime::currentDateTimeUtc()));
         rows.append({SidebarMacSummary::tr("Since it last restarted"), SidebarMacTexts::sinceText(seconds), std::nullopt, {}});
     }
+    if (details.setUpDate)
+        rows.append({SidebarMacSummary::tr("Set up"), MacTexts::dateText(*details.setUpDate, QStringLiteral("d MMMM yyyy"), false),
+                     std::nullopt, {}});
     if (details.memory && details.memoryUsed)
         rows.append({SidebarMacSummary::tr("Memory"), SidebarMacTexts::memoryText(*details.memoryUsed, *details.memory),
                      double(*details.memoryUsed) / double(std::max<qint64>(*details.memory, 1)), QColor(0x2F, 0x6F, 0xDB)});

@@ -2,6 +2,7 @@
 
 #include "browser/sidebar/views/SidebarHeaderAccessible.h"
 #include "browser/sidebar/views/SidebarRowLook.h"
+#include "browser/views/TaskPane.h"
 
 #include "platform/Symbols.h"
 #include "settings/FolderIcon.h"
@@ -202,6 +203,9 @@ void SidebarRow::setDropTarget(bool on)
 QRect SidebarRow::addRect() const
 {
     const int side = qRound(16 * m_scale);
+    // Under the retro look it stands in the title bar, left of the round fold button.
+    if (m_entry.type == SidebarEntry::Type::header && ThemePalette::current().explorer)
+        return {width() - kSide - 10 - 16 - 6 - side, height() - 12 - side / 2, side, side};
     return {width() - kSide - side - 2, (height() - side) / 2 + 2, side, side};
 }
 
@@ -221,6 +225,22 @@ void SidebarRow::paintEvent(QPaintEvent *)
     const QColor secondary = ViewColours::secondary(this);
     const qreal ratio = devicePixelRatioF();
 
+    if (m_entry.type == SidebarEntry::Type::header && palette.explorer) {
+        // The retro look's task-pane title bar; the whole bar folds the section.
+        const QRectF bar = QRectF(rect()).adjusted(kSide, height() - 24, -kSide, 0);
+        const int add = m_entry.hasAdd ? addRect().width() + 8 : 0;
+        TaskPanes::paintHeader(painter, bar, m_entry.title, *palette.explorer, true, !m_entry.folded, add);
+        if (m_entry.hasAdd && m_entry.enabled)
+            painter.drawPixmap(addRect(), Symbols::pixmap(QStringLiteral("plus"), addRect().width(),
+                                                          palette.explorer->title.color(dark), ratio));
+        if (hasFocus())
+            SidebarRowLook::paintBand(painter, *this, bar.adjusted(0.5, 0.5, -0.5, -0.5), 4, QColor(), false);
+        if (m_dropLine >= 0) {
+            painter.setPen(QPen(ViewColours::accent(), 2));
+            painter.drawLine(kSide + 4, height() - 1, width() - kSide - 4, height() - 1);
+        }
+        return;
+    }
     if (m_entry.type == SidebarEntry::Type::header) {
         QFont font = themedFont(11 * m_scale, QFont::DemiBold);
         painter.setFont(font);
@@ -251,6 +271,9 @@ void SidebarRow::paintEvent(QPaintEvent *)
     if (m_entry.dimmed)
         painter.setOpacity(kDimmedOpacity);
     const QRectF band = QRectF(rect()).adjusted(kSide, 1, -kSide, -1);
+    // Under the retro look the rows stand on their section's pane body.
+    if (palette.explorer)
+        painter.fillRect(QRectF(rect()).adjusted(kSide, 0, -kSide, 0), palette.explorer->paneBody.color(dark));
     const double radius = 7 * palette.roundness;
     QColor mark;
     if (m_selected || m_dropTarget) {

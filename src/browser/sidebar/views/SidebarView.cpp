@@ -17,6 +17,7 @@
 #include "platform/Opener.h"
 #include "platform/PlatformWords.h"
 #include "platform/ProcessInfo.h"
+#include "platform/SystemLook.h"
 #include "platform/Volumes.h"
 #include "settings/AppSettings.h"
 #include "settings/SidebarSize.h"
@@ -32,6 +33,7 @@
 #include <QToolTip>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -58,11 +60,6 @@ bool sameSidebarLine(const SidebarEntry &a, const SidebarEntry &b)
         && (a.selection || !a.foldKey.isEmpty() || a.archivedToggle || !a.workspace.isNull() || a.title == b.title);
 }
 
-QList<QUrl> droppedWebLinks(const QMimeData *mime)
-{
-    return mime && mime->hasUrls() ? SidebarModel::webLinks(mime->urls()) : QList<QUrl>();
-}
-
 }
 
 SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
@@ -72,10 +69,12 @@ SidebarView::SidebarView(SidebarModel &model, QWidget *parent)
     setObjectName(QStringLiteral("sidebar"));
     setAccessibleName(tr("Sidebar"));
     setAcceptDrops(true);
-    setAutoFillBackground(true);
+    const ThemePalette look = ThemePalette::current();
+    // The retro look paints its own gradient behind the whole column.
+    setAutoFillBackground(!look.explorer);
     QPalette colours = palette();
-    if (const auto sidebar = ThemePalette::current().sidebar)
-        colours.setColor(QPalette::Window, sidebar->color());
+    if (look.sidebar)
+        colours.setColor(QPalette::Window, look.sidebar->color());
     setPalette(colours);
 
     m_header = new SidebarHeader(scale(), m_model.canSearch(), this);
@@ -194,6 +193,19 @@ void SidebarView::showEvent(QShowEvent *event)
     });
 }
 
+void SidebarView::paintEvent(QPaintEvent *event)
+{
+    const auto explorer = ThemePalette::current().explorer;
+    if (!explorer)
+        return QWidget::paintEvent(event);
+    const bool dark = SystemLook::shared().isDark();
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, explorer->paneTop.color(dark));
+    gradient.setColorAt(1, explorer->paneBottom.color(dark));
+    painter.fillRect(rect(), gradient);
+}
+
 void SidebarView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -269,6 +281,12 @@ void SidebarView::rebuild()
 void SidebarView::updateHighlight()
 {
     const std::optional<SidebarSelection> shown = m_model.shownSelection();
+    // The window now shows another place: a glance opened for the old one would point
+    // away from it. The first highlight is not a change.
+    if (m_highlightKnown && shown != m_lastShown)
+        m_glanceHover->dismiss();
+    m_lastShown = shown;
+    m_highlightKnown = true;
     for (SidebarRow *row : std::as_const(m_rows)) {
         row->setSelected(shown && row->entry().selection && *row->entry().selection == *shown);
         row->setEjecting(m_ejecting.contains(row->entry().path));
@@ -370,501 +388,6 @@ void SidebarView::wireRow(SidebarRow *row)
         if (guard)
             startDrag(guard);
     });
-}
-
-QMenu *SidebarView::menuFor(SidebarRow *row)
-{
-    const SidebarEntry entry = row->entry();
-    auto *menu = new QMenu(this);
-    if (entry.type == SidebarEntry::Type::header) {
-        if (entry.section == QLatin1String("Tools")) {
-            for (SidebarTool tool : SidebarTools::all()) {
-                QAction *toggle = menu->addAction(SidebarTools::title(tool));
-                toggle->setCheckable(true);
-                toggle->setChecked(!m_model.settings().isToolHidden(tool));
-                connect(toggle, &QAction::toggled, this, [this, tool](bool on) { m_model.setToolShown(tool, on); });
-            }
-            menu->addSeparator();
-            QAction *all = menu->addAction(tr("Show All Tools"), this, [this] { m_model.showAllTools(); });
-            all->setEnabled(m_model.anyToolHidden());
-            QAction *settings = menu->addAction(tr("Show or Hide Tools…"), this,
-                                                [this] { m_model.openSettings(tr("Sidebar Tools")); });
-            settings->setEnabled(m_model.canOpenSettings());
-            return menu;
-        }
-        if (entry.section == QLatin1String("Locations")) {
-            if (!m_model.anyLocationHidden()) {
-                menu->addAction(tr("No Hidden Locations"))->setEnabled(false);
-            } else {
-                const QList<SidebarLocation> hidden = m_model.hiddenLocations();
-                for (const SidebarLocation &location : hidden) {
-                    const QString id = location.id();
-                    menu->addAction(tr("Show “%1”").arg(location.title), this, [this, id] { m_model.showLocation(id); });
-                }
-                if (!hidden.isEmpty())
-                    menu->addSeparator();
-                menu->addAction(tr("Show All Locations"), this, [this] { m_model.showAllLocations(); });
-            }
-            menu->addSeparator();
-            QAction *settings = menu->addAction(tr("Show or Hide Locations…"), this,
-                                                [this] { m_model.openSettings(tr("Sidebar Locations")); });
-            settings->setEnabled(m_model.canOpenSettings());
-            return menu;
-        }
-        delete menu;
-        return nullptr;
-    }
-    if (!entry.selection) {
-        delete menu;
-        return nullptr;
-    }
-    const SidebarSelection selection = *entry.selection;
-    switch (selection.kind) {
-    case SidebarSelection::Kind::favorite: {
-        const auto favorite = m_model.saved().favorite(selection.id);
-        if (!favorite)
-            break;
-        const QUuid id = favorite->id;
-        if (favorite->isMissing) {
-            menu->addAction(tr("Locate…"), this, [this, id] { locate(id); });
-        } else {
-            const QString path = favorite->path;
-            QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this, [this, path] { m_model.reveal(path); });
-            show->setEnabled(m_model.canReveal());
-        }
-        menu->addSeparator();
-        menu->addAction(tr("Remove from Sidebar"), this, [this, id] { m_model.removeFavorite(id); });
-        return menu;
-    }
-    case SidebarSelection::Kind::location: {
-        const auto location = m_model.locations().row(selection.text);
-        if (!location)
-            break;
-        const SidebarLocation place = *location;
-        QAction *show = menu->addAction(PlatformWords::adapt(tr("Show in Finder")), this,
-                                        [this, place] { m_model.reveal(place.path); });
-        show->setEnabled(m_model.canReveal());
-        if (place.kind != SidebarLocation::Kind::bin)
-            menu->addAction(tr("Add to Favorites"), this, [this, place] { m_model.addLocationToFavorites(place); });
-        if (place.canEject) {
-            QAction *eject = menu->addAction(tr("Eject “%1”").arg(place.title), this, [this, place] {
-                if (m_ejecting.contains(place.path))
-                    return;
-                m_ejecting.insert(place.path);
-                updateHighlight();
-                m_model.eject(place, ejectDone(place.path));
-            });
-            eject->setEnabled(m_model.canEject());
-        }
-        menu->addSeparator();
-        menu->addAction(tr("Hide from Sidebar"), this, [this, place] { m_model.hideLocation(place); });
-        return menu;
-    }
-    case SidebarSelection::Kind::workspace: {
-        const std::optional<SidebarWorkspaces::Workspace> workspace = m_model.workspace(selection.id);
-        if (!workspace)
-            break;
-        addWorkspaceMenu(menu, *workspace);
-        return menu;
-    }
-    case SidebarSelection::Kind::bookmarks: {
-        if (selection.scope.kind != BookmarkScope::Kind::collection || !m_model.hasBookmarks())
-            break;
-        const QUuid id = selection.scope.collection;
-        menu->addAction(tr("Open"), this, [this, id] { m_model.openCollection(id); });
-        QAction *name = menu->addAction(tr("Name and Icon…"), this, [this, id] { m_model.renameCollection(id); });
-        name->setEnabled(m_model.canRenameCollection());
-        menu->addSeparator();
-        menu->addAction(tr("Delete Collection…"), this, [this, id] { askToDeleteCollection(id); });
-        return menu;
-    }
-    case SidebarSelection::Kind::brushUp:
-    case SidebarSelection::Kind::packages:
-    case SidebarSelection::Kind::agents:
-    case SidebarSelection::Kind::apps: {
-        const SidebarSelection::Kind kind = selection.kind;
-        const SidebarTool tool = kind == SidebarSelection::Kind::brushUp ? SidebarTool::freeUpSpace
-            : kind == SidebarSelection::Kind::packages                   ? SidebarTool::installed
-            : kind == SidebarSelection::Kind::agents                     ? SidebarTool::agents
-                                                                         : SidebarTool::applications;
-        menu->addAction(tr("Hide from Sidebar"), this, [this, tool] { m_model.hideTool(tool); });
-        return menu;
-    }
-    default:
-        break;
-    }
-    delete menu;
-    return nullptr;
-}
-
-std::function<void()> SidebarView::ejectDone(const QString &path)
-{
-    QPointer<SidebarView> self(this);
-    return [self, path] {
-        if (!self)
-            return;
-        self->m_ejecting.remove(path);
-        self->updateHighlight();
-    };
-}
-
-void SidebarView::locate(const QUuid &id)
-{
-    const auto favorite = m_model.saved().favorite(id);
-    if (!favorite || !askFolder)
-        return;
-    const QString chosen = askFolder(favorite->name(), QFileInfo(favorite->path).path());
-    if (!chosen.isEmpty())
-        m_model.relinkFavorite(id, chosen);
-}
-
-void SidebarView::askToDeleteCollection(const QUuid &id)
-{
-    const std::optional<SidebarBookmarks::Collection> collection = m_model.collection(id);
-    if (!collection || !m_model.askToDeleteCollection(id))
-        return;
-    const QString title = tr("Delete the collection “%1”?").arg(collection->name);
-    if (confirmDeleteCollection && confirmDeleteCollection(title, m_model.deleteCollectionMessage(id)))
-        m_model.removeCollection(id);
-}
-
-void SidebarView::addWorkspaceMenu(QMenu *menu, const SidebarWorkspaces::Workspace &workspace)
-{
-    const QUuid id = workspace.id;
-    const SidebarWorkspaces &hooks = SidebarWorkspaces::shared();
-    menu->addAction(tr("Open"), this, [this, id] { m_model.openWorkspacePage(id); });
-    if (workspace.archived) {
-        menu->addAction(tr("Restore Workspace"), this, [this, id] { m_model.restoreWorkspace(id); })
-            ->setEnabled(bool(hooks.restore));
-    } else {
-        menu->addAction(tr("Edit Workspace…"), this, [this, id] { m_model.editWorkspace(id); })
-            ->setEnabled(m_model.canEditWorkspace());
-        QMenu *colours = menu->addMenu(tr("Colour"));
-        colours->setEnabled(bool(hooks.setColour) && !hooks.swatches.isEmpty());
-        for (const SidebarWorkspaces::Swatch &swatch : hooks.swatches) {
-            QAction *toggle = colours->addAction(swatch.name);
-            toggle->setCheckable(true);
-            toggle->setChecked(workspace.colour == swatch.colour);
-            const quint32 colour = swatch.colour;
-            // Turning the current colour off leaves it as it is.
-            connect(toggle, &QAction::triggered, this, [this, id, colour](bool on) {
-                if (on)
-                    m_model.setWorkspaceColour(id, colour);
-            });
-        }
-        menu->addAction(tr("Add Files and Folders…"), this, [this, id] { m_model.addFilesAndFolders(id); });
-        menu->addSeparator();
-        menu->addAction(tr("Archive Workspace"), this, [this, id] { m_model.archiveWorkspace(id); })
-            ->setEnabled(bool(hooks.archive));
-    }
-    if (workspace.archived)
-        menu->addSeparator();
-    menu->addAction(tr("Delete Workspace…"), this, [this, id] { askToDeleteWorkspace(id); })->setEnabled(bool(hooks.remove));
-}
-
-void SidebarView::askToDeleteWorkspace(const QUuid &id)
-{
-    const std::optional<SidebarWorkspaces::Workspace> workspace = m_model.workspace(id);
-    if (!workspace)
-        return;
-    if (confirmDeleteWorkspace
-        && confirmDeleteWorkspace(SidebarModel::deleteWorkspaceTitle(workspace->name), SidebarModel::deleteWorkspaceMessage()))
-        m_model.deleteWorkspace(id);
-}
-
-void SidebarView::startDrag(SidebarRow *row)
-{
-    const SidebarEntry entry = row->entry();
-    auto *mime = new QMimeData;
-    if (entry.workspaceIndex >= 0) {
-        mime->setData(kWorkspaceMime, QByteArray::number(entry.workspaceIndex));
-    } else if (entry.collectionIndex >= 0) {
-        mime->setData(kCollectionMime, QByteArray::number(entry.collectionIndex));
-    } else if (entry.favoriteIndex >= 0) {
-        mime->setData(kFavoriteMime, QByteArray::number(entry.favoriteIndex));
-    } else if (!entry.isBin) {
-        mime->setData(kLocationMime, entry.path.toUtf8());
-    } else {
-        delete mime;
-        return;
-    }
-    auto *drag = new QDrag(row);
-    drag->setMimeData(mime);
-    drag->setPixmap(row->grab());
-    drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
-}
-
-SidebarRow *SidebarView::rowAt(const QPoint &pos) const
-{
-    for (SidebarRow *row : m_rows) {
-        const QRect area(row->mapTo(this, QPoint(0, 0)), row->size());
-        if (area.contains(pos) && row->isVisible())
-            return row;
-    }
-    return nullptr;
-}
-
-std::optional<int> SidebarView::favoritesInsertIndex(const QPoint &pos) const
-{
-    SidebarRow *row = rowAt(pos);
-    if (!row || row->entry().section != QLatin1String("Favorites"))
-        return std::nullopt;
-    if (row->entry().type == SidebarEntry::Type::header)
-        return row->entry().folded ? std::nullopt : std::optional<int>(0);
-    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
-    const int index = row->entry().favoriteIndex;
-    if (y < row->height() / 4)
-        return index;
-    if (y >= row->height() * 3 / 4)
-        return index + 1;
-    return std::nullopt; // the middle of a row: onto the folder itself
-}
-
-std::optional<int> SidebarView::collectionInsertIndex(const QPoint &pos) const
-{
-    SidebarRow *row = rowAt(pos);
-    if (!row || row->entry().collectionIndex < 0)
-        return std::nullopt;
-    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
-    return row->entry().collectionIndex + (y >= row->height() / 2 ? 1 : 0);
-}
-
-std::optional<int> SidebarView::workspaceInsertIndex(const QPoint &pos) const
-{
-    SidebarRow *row = rowAt(pos);
-    if (!row || row->entry().workspaceIndex < 0)
-        return std::nullopt;
-    const int y = pos.y() - row->mapTo(this, QPoint(0, 0)).y();
-    return row->entry().workspaceIndex + (y >= row->height() / 2 ? 1 : 0);
-}
-
-// Phone items dropped on an active workspace's row are copied for it.
-static std::optional<QUuid> phoneDropWorkspace(SidebarRow *row)
-{
-    if (!row || row->entry().workspaceIndex < 0 || !row->entry().selection
-        || row->entry().selection->kind != SidebarSelection::Kind::workspace)
-        return std::nullopt;
-    return row->entry().selection->id;
-}
-
-bool SidebarView::accepts(const QMimeData *mime, QObject *source) const
-{
-    if (!mime)
-        return false;
-    if (mime->hasFormat(QLatin1String(SidebarPhones::kItemsMime)))
-        return source != nullptr;
-    // The sidebar's own drag types are taken only from this program.
-    if (source && (mime->hasFormat(kLocationMime) || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kCollectionMime)
-                   || mime->hasFormat(kWorkspaceMime)))
-        return true;
-    return !ItemDrag::droppedPaths(mime).isEmpty() || !droppedWebLinks(mime).isEmpty();
-}
-
-bool SidebarView::handleDrop(const QMimeData *mime, const QPoint &pos, QObject *source, Qt::KeyboardModifiers modifiers)
-{
-    if (!accepts(mime, source))
-        return false;
-    if (mime->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
-        if (const std::optional<QUuid> workspace = phoneDropWorkspace(rowAt(pos))) {
-            const auto &drop = SidebarPhones::shared().dropForWorkspace;
-            return drop && drop(*workspace, m_model.activePane());
-        }
-        const std::optional<QString> folder = phoneDropFolder(pos);
-        const auto &drop = SidebarPhones::shared().dropItems;
-        return folder && drop && drop(*folder, m_model.activePane());
-    }
-    if (mime->hasFormat(kCollectionMime)) {
-        bool ok = false;
-        const int from = mime->data(kCollectionMime).toInt(&ok);
-        const std::optional<int> index = collectionInsertIndex(pos);
-        if (!source || !ok || !index)
-            return false;
-        m_model.moveCollections({from}, *index);
-        return true;
-    }
-    if (mime->hasFormat(kWorkspaceMime)) {
-        bool ok = false;
-        const int from = mime->data(kWorkspaceMime).toInt(&ok);
-        const std::optional<int> index = workspaceInsertIndex(pos);
-        if (!source || !ok || !index)
-            return false;
-        m_model.moveWorkspaces({from}, *index);
-        return true;
-    }
-    // Files and folders dropped on an active workspace join it.
-    if (SidebarRow *row = rowAt(pos); row && row->entry().workspaceIndex >= 0 && !mime->hasFormat(kFavoriteMime)
-        && !mime->hasFormat(kLocationMime) && !mime->hasFormat(kCollectionMime))
-        return m_model.dropOnWorkspace(mime->urls(), row->entry().selection->id);
-    // Web links dropped on All Bookmarks or a collection are saved there.
-    if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
-        const SidebarSelection selection = *row->entry().selection;
-        return m_model.saveDroppedLinks(mime->urls(), selection.scope.kind == BookmarkScope::Kind::collection
-                                                          ? std::optional<QUuid>(selection.scope.collection)
-                                                          : std::nullopt);
-    }
-    if (const std::optional<int> index = favoritesInsertIndex(pos)) {
-        if (source && mime->hasFormat(kFavoriteMime)) {
-            bool ok = false;
-            const int from = mime->data(kFavoriteMime).toInt(&ok);
-            if (!ok)
-                return false;
-            m_model.moveFavorites({from}, *index);
-            return true;
-        }
-        QStringList paths;
-        if (source && mime->hasFormat(kLocationMime))
-            paths << QString::fromUtf8(mime->data(kLocationMime));
-        else
-            paths = ItemDrag::droppedPaths(mime);
-        m_model.insertFolders(paths, *index);
-        return true;
-    }
-    SidebarRow *row = rowAt(pos);
-    if (!row || !row->entry().selection || mime->hasFormat(kFavoriteMime) || mime->hasFormat(kLocationMime))
-        return false;
-    const QStringList paths = ItemDrag::droppedPaths(mime);
-    DirectoryModel *pane = m_model.activePane();
-    if (paths.isEmpty() || !pane)
-        return false;
-    const SidebarSelection selection = *row->entry().selection;
-    QString target;
-    if (selection.kind == SidebarSelection::Kind::favorite) {
-        const auto favorite = m_model.saved().favorite(selection.id);
-        if (!favorite || favorite->isNotConnected || favorite->missing())
-            return false;
-        target = favorite->resolvedPath();
-    } else if (selection.kind == SidebarSelection::Kind::location) {
-        const auto location = m_model.locations().row(selection.text);
-        if (!location || location->kind == SidebarLocation::Kind::bin)
-            return false;
-        target = location->path;
-    } else {
-        return false;
-    }
-    // Another program's drag copies: this call is not told what it proposed.
-    const Qt::DropAction action = ItemDrag::dropAction(pane, paths, target, modifiers, source, Qt::CopyAction);
-    return PaneTransfers::of(pane)->dropItems(paths, target, action == Qt::MoveAction ? TransferKind::move : TransferKind::copy);
-}
-
-void SidebarView::showDropFeedback(const QPoint &pos, const QMimeData *mime, QObject *source)
-{
-    clearDropFeedback();
-    if (!accepts(mime, source))
-        return;
-    if (mime->hasFormat(kWorkspaceMime)) {
-        if (const std::optional<int> index = workspaceInsertIndex(pos))
-            showInsertLine(*index, &SidebarEntry::workspaceIndex);
-        return;
-    }
-    if (mime->hasFormat(kCollectionMime)) {
-        if (const std::optional<int> index = collectionInsertIndex(pos))
-            showInsertLine(*index, &SidebarEntry::collectionIndex);
-        return;
-    }
-    if (SidebarRow *row = rowAt(pos); row && row->entry().takesLinks) {
-        if (!droppedWebLinks(mime).isEmpty())
-            row->setDropTarget(true);
-        return;
-    }
-    if (const std::optional<int> index = favoritesInsertIndex(pos)) {
-        showInsertLine(*index, &SidebarEntry::favoriteIndex, QStringLiteral("Favorites"));
-        return;
-    }
-    if (SidebarRow *row = rowAt(pos); row && row->entry().selection && !row->entry().isBin && !row->entry().secondary
-        && (row->entry().favoriteIndex >= 0 || row->entry().section == QLatin1String("Locations")))
-        row->setDropTarget(true);
-}
-
-// The line between rows where a reordered item lands: above the row that has its place, or
-// below the one before it; the first place of a section is under the section's header.
-void SidebarView::showInsertLine(int index, int SidebarEntry::*place, const QString &headerSection)
-{
-    for (SidebarRow *row : std::as_const(m_rows)) {
-        const SidebarEntry &entry = row->entry();
-        if (entry.*place == index)
-            row->setDropLine(0);
-        else if (entry.*place == index - 1
-                 || (index == 0 && !headerSection.isEmpty() && entry.type == SidebarEntry::Type::header
-                     && entry.section == headerSection))
-            row->setDropLine(1);
-    }
-}
-
-void SidebarView::clearDropFeedback()
-{
-    for (SidebarRow *row : std::as_const(m_rows)) {
-        row->setDropLine(-1);
-        row->setDropTarget(false);
-    }
-}
-
-// Phone items go to a favourite's folder while it is there; no other row takes them.
-std::optional<QString> SidebarView::phoneDropFolder(const QPoint &pos) const
-{
-    SidebarRow *row = rowAt(pos);
-    if (!row || !row->entry().selection || row->entry().selection->kind != SidebarSelection::Kind::favorite)
-        return std::nullopt;
-    const std::optional<SavedFolders::Favorite> favourite = m_model.saved().favorite(row->entry().selection->id);
-    if (!favourite || favourite->missing() || !QFileInfo(favourite->resolvedPath()).isDir())
-        return std::nullopt;
-    return favourite->resolvedPath();
-}
-
-void SidebarView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (event->mimeData() && event->mimeData()->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
-        if (event->source())
-            event->acceptProposedAction();
-        return;
-    }
-    if (accepts(event->mimeData(), event->source())) {
-        event->acceptProposedAction();
-        showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
-    }
-}
-
-void SidebarView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!accepts(event->mimeData(), event->source()))
-        return;
-    if (event->mimeData()->hasFormat(QLatin1String(SidebarPhones::kItemsMime))) {
-        clearDropFeedback();
-        const QPoint pos = event->position().toPoint();
-        if (!phoneDropFolder(pos) && !phoneDropWorkspace(rowAt(pos))) {
-            event->ignore();
-            return;
-        }
-        rowAt(pos)->setDropTarget(true);
-        event->acceptProposedAction();
-        return;
-    }
-    // Web links alone are taken only by the rows that save them.
-    const QMimeData *mime = event->mimeData();
-    if (ItemDrag::droppedPaths(mime).isEmpty() && !(event->source() && (mime->hasFormat(kCollectionMime) || mime->hasFormat(kWorkspaceMime)))
-        && !mime->hasFormat(kFavoriteMime) && !mime->hasFormat(kLocationMime)) {
-        SidebarRow *row = rowAt(event->position().toPoint());
-        if (!row || !row->entry().takesLinks) {
-            clearDropFeedback();
-            event->ignore();
-            return;
-        }
-    }
-    event->acceptProposedAction();
-    showDropFeedback(event->position().toPoint(), event->mimeData(), event->source());
-}
-
-void SidebarView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    clearDropFeedback();
-}
-
-void SidebarView::dropEvent(QDropEvent *event)
-{
-    clearDropFeedback();
-    if (handleDrop(event->mimeData(), event->position().toPoint(), event->source(), event->modifiers()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 FolderGlanceView *SidebarView::glancePanel() const

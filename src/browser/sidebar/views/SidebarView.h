@@ -81,6 +81,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -117,4 +118,6 @@ private:
     QList<SidebarEntry> m_entries;
     double m_builtScale = 0;
     QSet<QString> m_ejecting;
+    std::optional<SidebarSelection> m_lastShown;
+    bool m_highlightKnown = false;
 };

@@ -1,5 +1,7 @@
 #include "browser/search/views/QuickSwitcherView.h"
 #include "browser/search/views/SwitcherCells.h"
+#include "browser/panes/SavedLayouts.h"
+#include "browser/panes/views/LayoutPicker.h"
 #include "platform/Clock.h"
 #include "platform/Defaults.h"
 #include "platform/SystemLook.h"
@@ -309,5 +311,45 @@ INSTANTIATE_TEST_SUITE_P(Settings, SwitcherMotion, ::testing::Values(Motion::pla
                              }
                              return std::string();
                          });
+
+// A saved layout's row draws that layout's own arrangement, as outlines; a row whose
+// layout was deleted meanwhile draws side by side.
+TEST(SwitcherCellTest, ALayoutRowDrawsItsOwnArrangement)
+{
+    TempHome home;
+    const QUuid four = QUuid::createUuid();
+    const QUuid three = QUuid::createUuid();
+    const QUuid pair = QUuid::createUuid();
+    SavedLayouts::shared().setAll({{four, QStringLiteral("Grid"), PaneArrangement::four, {}, {}},
+                                   {three, QStringLiteral("Columns"), PaneArrangement::three, {}, {}},
+                                   {pair, QStringLiteral("Pair"), PaneArrangement::sideBySide, {}, {}}});
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    const auto icon = [&window](const QUuid &id) {
+        Item item;
+        item.kind = Item::Kind::layout;
+        item.layout = id;
+        item.title = QStringLiteral("Layout");
+        item.detail = QStringLiteral("detail");
+        SwitcherCell cell(item, QuickSwitchSection::Style::rows, QString(), &window);
+        cell.resize(360, 44);
+        cell.show();
+        const QImage image = cell.grab().toImage();
+        return image.copy(QRect(0, 0, 48, image.height()));
+    };
+    const QImage grid = icon(four);
+    const QImage columns = icon(three);
+    const QImage sideBySide = icon(pair);
+    EXPECT_NE(grid, columns);
+    EXPECT_NE(grid, sideBySide);
+    EXPECT_NE(columns, sideBySide);
+    EXPECT_EQ(icon(QUuid::createUuid()), sideBySide) << "a deleted layout draws side by side";
+    // Outlines: the middle of a pane is not filled.
+    const QImage outline = ArrangementIcon::outline(PaneArrangement::one, 22, 15, Qt::black, 1).toImage();
+    EXPECT_EQ(outline.pixelColor(11, 7).alpha(), 0);
+    EXPECT_GT(outline.pixelColor(1, 7).alpha(), 0);
+    SavedLayouts::shared().setAll({});
+}
 
 }

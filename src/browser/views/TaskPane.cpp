@@ -1,4 +1,4 @@
-#include "app/window/TaskPane.h"
+#include "browser/views/TaskPane.h"
 
 #include "platform/Symbols.h"
 #include "settings/ThemeTypeface.h"
@@ -89,6 +89,37 @@ void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, boo
         paintSidebarHighlight(painter, inset, dark);
 }
 
+void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const ExplorerLook &look, bool foldable,
+                 bool open, int reserved)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(bar.left(), 0, bar.right(), 0);
+    gradient.setColorAt(0, look.headerStart.color());
+    gradient.setColorAt(1, look.headerEnd.color());
+    painter.fillPath(topRounded(bar, kTopCorner), gradient);
+    painter.setFont(headerFont());
+    painter.setPen(look.title.color());
+    const double room = bar.width() - 2 * kSidePadding - (foldable ? 22 : 0) - reserved;
+    painter.drawText(QRectF(bar.left() + kSidePadding, bar.top(), room, bar.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(title, Qt::ElideRight, int(room)));
+    if (foldable) {
+        const QRectF face(bar.right() - kSidePadding - 16, bar.top() + (bar.height() - 16) / 2.0, 16, 16);
+        QColor white(Qt::white);
+        white.setAlphaF(0.85);
+        QColor ring = look.title.color();
+        ring.setAlphaF(0.35);
+        painter.setPen(QPen(ring, 1));
+        painter.setBrush(white);
+        painter.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
+        QPen stroke(look.title.color(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(stroke);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(doubleChevron(QRectF(face.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), open));
+    }
+    painter.restore();
+}
+
 void turnOffViewHighlights(QWidget *hook)
 {
     QWidget *level = hook ? hook->parentWidget() : nullptr;
@@ -170,31 +201,7 @@ void TaskPaneHeader::resizeEvent(QResizeEvent *)
 void TaskPaneHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, width(), 0);
-    gradient.setColorAt(0, m_look.headerStart.color());
-    gradient.setColorAt(1, m_look.headerEnd.color());
-    painter.fillPath(topRounded(QRectF(rect()), kTopCorner), gradient);
-    painter.setFont(headerFont());
-    painter.setPen(m_look.title.color());
-    const int reserved = (m_foldable ? 22 : 0) + (m_add ? 26 : 0);
-    painter.drawText(QRectF(kSidePadding, 0, width() - 2 * kSidePadding - reserved, height()),
-                     Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, width() - 2 * kSidePadding - reserved));
-    if (m_foldable) {
-        const QRectF face(width() - kSidePadding - 16, (height() - 16) / 2.0, 16, 16);
-        QColor white(Qt::white);
-        white.setAlphaF(0.85);
-        QColor ring = m_look.title.color();
-        ring.setAlphaF(0.35);
-        painter.setPen(QPen(ring, 1));
-        painter.setBrush(white);
-        painter.drawEllipse(face.adjusted(0.5, 0.5, -0.5, -0.5));
-        QPen stroke(m_look.title.color(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        painter.setPen(stroke);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(TaskPanes::doubleChevron(QRectF(face.center() - QPointF(3.5, 3.5), QSizeF(7, 7)), m_open));
-    }
+    TaskPanes::paintHeader(painter, QRectF(rect()), m_title, m_look, m_foldable, m_open, m_add ? 26 : 0);
 }
 
 void TaskPaneHeader::mouseReleaseEvent(QMouseEvent *event)

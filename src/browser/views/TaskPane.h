@@ -23,6 +23,11 @@ void paintSidebarHighlight(QPainter &painter, const QRectF &row, bool dark);
 // A sidebar row's background: the highlight inset 10 points a side in the modern themes;
 // under the retro look the pane body with the highlight above it, inset 14 and 12.
 void paintRowBackground(QPainter &painter, const QRectF &row, bool selected, bool dark);
+// A block's title bar in `bar`: the header gradient with the title, and with `foldable` the
+// round fold button whose chevrons point up while `open`; `reserved` points before the fold
+// button stay free for a "+".
+void paintHeader(QPainter &painter, const QRectF &bar, const QString &title, const ExplorerLook &look, bool foldable,
+                 bool open, int reserved);
 // Switches off the own selection highlight of the item views around `hook` (up to five
 // parents up), so the rows' highlight is the only one.
 void turnOffViewHighlights(QWidget *hook);
