@@ -262,6 +262,8 @@ void Workspaces::save()
     const UnknownMembers &unknown = m_records.unknown();
     QJsonArray array;
     for (const Workspace &w : std::as_const(m_all)) {
+        if (m_filling.contains(w.id))
+            continue;
         QJsonObject object;
         object.insert(QLatin1String("id"), uuidText(w.id));
         object.insert(QLatin1String("name"), w.name);

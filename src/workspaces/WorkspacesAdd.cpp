@@ -3,6 +3,8 @@
 
 #include "platform/FileBookmark.h"
 #include "platform/FileCategory.h"
+#include "platform/PathProbe.h"
+#include "platform/WorkerPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,17 @@ QString cleanItemPath(const QString &path)
 QUrl itemUrl(const QString &path)
 {
     return QUrl::fromLocalFile(cleanItemPath(path));
+}
+
+// Runs `read` of `path` here, or through the gate in the lane of its mount when the mount
+// points are given: none when the drive did not answer in time.
+template <typename T>
+std::optional<T> readWithin(const QString &path, const std::optional<QStringList> &mountPoints, std::function<T()> read)
+{
+    if (!mountPoints)
+        return read();
+    return PathProbe::runIn<T>(PathProbe::laneOf(path, *mountPoints), std::move(read),
+                               std::chrono::milliseconds(qint64(Workspaces::kCheckItemSeconds * 1000)));
 }
 
 std::optional<struct stat> ownAttributes(const QString &path)
@@ -65,28 +78,43 @@ QStringList Workspaces::itemPaths(const QUuid &workspace) const
     return paths;
 }
 
-Workspaces::Prepared Workspaces::prepare(const QList<QUrl> &urls, const QStringList &existing)
+Workspaces::Prepared Workspaces::prepare(const QList<QUrl> &urls, const QStringList &existing,
+                                         const std::optional<QStringList> &mountPoints)
 {
     Prepared prepared;
-    for (const QString &path : existing)
-        prepared.existingKeys.insert(path, resolvedPath(path));
+    for (const QString &path : existing) {
+        const std::optional<QString> key = readWithin<QString>(path, mountPoints, [path] { return resolvedPath(path); });
+        // A path that does not answer is compared by its stored form.
+        prepared.existingKeys.insert(path, key.value_or(cleanItemPath(path)));
+    }
     QList<Candidate> &list = prepared.candidates;
     for (const QUrl &url : urls) {
-        Candidate c;
-        c.path = url.isLocalFile() ? cleanItemPath(url.toLocalFile()) : QString();
-        if (!c.path.isEmpty()) {
-            c.resolved = resolvedPath(c.path);
-            if (isFolder(c.path))
+        const QString path = url.isLocalFile() ? cleanItemPath(url.toLocalFile()) : QString();
+        const auto read = [path] {
+            Candidate c;
+            c.path = path;
+            if (path.isEmpty())
+                return c;
+            c.resolved = resolvedPath(path);
+            if (isFolder(path))
                 c.kind = Candidate::Kind::folder;
-            else if (isFile(c.path))
+            else if (isFile(path))
                 c.kind = Candidate::Kind::file;
             if (c.kind != Candidate::Kind::neither) {
                 c.downloading = c.kind == Candidate::Kind::file
-                    && FileCategories::classify(QFileInfo(c.path).fileName(), QString(), false) == FileCategory::downloading;
-                c.bookmark = FileBookmark::make(c.path);
+                    && FileCategories::classify(QFileInfo(path).fileName(), QString(), false) == FileCategory::downloading;
+                c.bookmark = FileBookmark::make(path);
             }
+            return c;
+        };
+        std::optional<Candidate> c = path.isEmpty() ? read() : readWithin<Candidate>(path, mountPoints, read);
+        if (!c) {
+            c = Candidate{};
+            c->path = path;
+            c->resolved = path;
+            c->kind = Candidate::Kind::notAnswering;
         }
-        list.append(c);
+        list.append(*c);
     }
     return prepared;
 }
@@ -132,6 +160,8 @@ Workspaces::AddCounts Workspaces::add(const Prepared &prepared, const QUuid &wor
             ++counts.foldersAdded;
             continue;
         }
+        if (c.kind == Candidate::Kind::notAnswering)
+            ++counts.notAnswering;
         if (c.kind != Candidate::Kind::file)
             continue;
         if (c.downloading) {
@@ -160,25 +190,70 @@ Workspaces::AddCounts Workspaces::add(const Prepared &prepared, const QUuid &wor
     return counts;
 }
 
+QStringList Workspaces::mountPoints() const
+{
+    return m_env.mountPoints ? m_env.mountPoints() : QStringList();
+}
+
+void Workspaces::prepareLater(const QList<QUrl> &urls, const QUuid &workspace,
+                              std::function<void(const Prepared &)> ready)
+{
+    QPointer<Workspaces> self(this);
+    const QStringList existing = itemPaths(workspace);
+    // Not Qt's global pool, which a dead drive could fill for every other task.
+    WorkerPools::checks()->start([self, urls, existing, mounts = mountPoints(), ready = std::move(ready)] {
+        Prepared candidates = prepare(urls, existing, mounts);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, candidates = std::move(candidates), ready] {
+                if (self)
+                    ready(candidates);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void Workspaces::addLater(const QList<QUrl> &urls, const QUuid &workspace, QObject *context,
                           std::function<void(const AddCounts &)> done)
 {
     QPointer<Workspaces> self(this);
     QPointer<QObject> guard(context);
-    const QStringList existing = itemPaths(workspace);
-    QThreadPool::globalInstance()->start([self, guard, urls, existing, workspace, done = std::move(done)] {
-        Prepared candidates = prepare(urls, existing);
-        QMetaObject::invokeMethod(
-            self.data() ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
-            [self, guard, candidates = std::move(candidates), workspace, done] {
-                if (!self)
-                    return;
-                const AddCounts counts = self->add(candidates, workspace, true);
-                if (done && guard)
-                    done(counts);
-            },
-            Qt::QueuedConnection);
+    prepareLater(urls, workspace, [self, guard, workspace, done = std::move(done)](const Prepared &candidates) {
+        const AddCounts counts = self->add(candidates, workspace, true);
+        if (done && guard)
+            done(counts);
     });
+}
+
+std::optional<QUuid> Workspaces::createLater(const QString &name, const QString &description, quint32 colour,
+                                             const QList<QUrl> &items, std::function<void()> done)
+{
+    if (items.isEmpty()) {
+        const std::optional<QUuid> id = create(name, description, colour);
+        if (id && done)
+            done();
+        return id;
+    }
+    if (nameProblem(name) || descriptionProblem(description))
+        return std::nullopt;
+    Workspace w;
+    w.id = QUuid::createUuid();
+    w.name = name.trimmed();
+    w.description = cleanDescription(description);
+    w.colour = colour & 0xFFFFFF;
+    QList<Workspace> all = m_all;
+    all.insert(active().size(), w);
+    m_filling.insert(w.id);
+    commit(all);
+    QPointer<Workspaces> self(this);
+    prepareLater(items, w.id, [self, id = w.id, done = std::move(done)](const Prepared &candidates) {
+        self->m_filling.remove(id);
+        self->add(candidates, id, false);
+        self->save();
+        if (done)
+            done();
+    });
+    return w.id;
 }
 
 Workspaces::PinResult Workspaces::pin(const QUrl &url, const QUuid &workspace)
@@ -227,18 +302,33 @@ void Workspaces::unpin(const QUrl &url, const QUuid &workspace)
     }
 }
 
-Workspaces::PinPrepared Workspaces::preparePin(const QUrl &url, const QStringList &pinPaths)
+Workspaces::PinPrepared Workspaces::preparePin(const QUrl &url, const QStringList &pinPaths,
+                                               const std::optional<QStringList> &mountPoints)
 {
     PinPrepared prepared;
     if (url.isLocalFile()) {
-        prepared.path = cleanItemPath(url.toLocalFile());
-        prepared.resolved = resolvedPath(prepared.path);
-        prepared.isFile = isFile(prepared.path);
-        if (prepared.isFile)
-            prepared.bookmark = FileBookmark::make(prepared.path);
+        const QString path = cleanItemPath(url.toLocalFile());
+        const std::optional<PinPrepared> read = readWithin<PinPrepared>(path, mountPoints, [path] {
+            PinPrepared p;
+            p.path = path;
+            p.resolved = resolvedPath(path);
+            p.isFile = isFile(path);
+            if (p.isFile)
+                p.bookmark = FileBookmark::make(path);
+            return p;
+        });
+        if (read) {
+            prepared = *read;
+        } else {
+            prepared.path = path;
+            prepared.resolved = path;
+            prepared.notAnswering = true;
+        }
     }
-    for (const QString &path : pinPaths)
-        prepared.pinKeys.insert(path, resolvedPath(path));
+    for (const QString &path : pinPaths) {
+        const std::optional<QString> key = readWithin<QString>(path, mountPoints, [path] { return resolvedPath(path); });
+        prepared.pinKeys.insert(path, key.value_or(cleanItemPath(path)));
+    }
     return prepared;
 }
 
@@ -255,6 +345,8 @@ std::optional<Workspaces::PinResult> Workspaces::togglePin(const PinPrepared &pr
             return std::nullopt;
         }
     }
+    if (prepared.notAnswering)
+        return PinResult::notAnswering;
     if (!prepared.isFile)
         return PinResult::notAFile;
     if (m_all.at(*at).pins.size() >= Workspace::kMaxPins)
@@ -278,10 +370,10 @@ void Workspaces::togglePinLater(const QUrl &url, const QUuid &workspace, QObject
     if (const Workspace *w = find(workspace))
         for (const WorkspaceItem &pin : w->pins)
             pinPaths.append(pin.path());
-    QThreadPool::globalInstance()->start([self, guard, url, pinPaths, workspace, done = std::move(done)] {
-        PinPrepared prepared = preparePin(url, pinPaths);
+    WorkerPools::checks()->start([self, guard, url, pinPaths, workspace, mounts = mountPoints(), done = std::move(done)] {
+        PinPrepared prepared = preparePin(url, pinPaths, mounts);
         QMetaObject::invokeMethod(
-            self.data() ? static_cast<QObject *>(self.data()) : QCoreApplication::instance(),
+            QCoreApplication::instance(),
             [self, guard, prepared = std::move(prepared), workspace, done] {
                 if (!self)
                     return;
