@@ -19,6 +19,7 @@ class ContentState;
 class DirectoryModel;
 class LinkToast;
 class PeekOverlay;
+class QFont;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -139,6 +140,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int kPageSide = 28;
+    // A plain-text label of the page, in the secondary colour when `secondary`.
+    static QLabel *pageLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent);
     void scheduleRedraw();
     // Folder facts arrived: the cards shown take them in place unless more has changed.
     void scheduleFacts();
