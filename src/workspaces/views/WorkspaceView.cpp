@@ -784,6 +784,7 @@ bool WorkspaceView::pasteLink()
 {
     if (!workspace())
         return false;
-    // No undo manager: the save has its toast's Undo only.
-    return m_bookmarksUI.pasteLink(std::nullopt, m_id, nullptr);
+    // On the window's Edit › Undo, as any paste there.
+    DirectoryModel *pane = activePane();
+    return m_bookmarksUI.pasteLink(std::nullopt, m_id, pane ? pane->undoStack() : nullptr);
 }

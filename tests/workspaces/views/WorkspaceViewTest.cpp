@@ -480,6 +480,14 @@ TEST_F(WorkspaceViewTest, PasteSavesACopiedWebLinkIntoTheWorkspace)
     // Pasting it again saves nothing new.
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
+    // The save is on the window's Edit › Undo, as a paste elsewhere is.
+    QUndoStack *undo = window->panes().active()->undoStack();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_EQ(undo->count(), 1);
+    undo->undo();
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+    undo->redo();
+    EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
 }
 
 TEST_F(WorkspaceViewTest, AClickOnALinkTileOpensItAndItsMenuTakesItOutOfTheWorkspace)
