@@ -27,6 +27,7 @@
 #include "workspaces/views/DocumentTiles.h"
 #include "workspaces/views/FolderList.h"
 #include "workspaces/views/ImageShelf.h"
+#include "workspaces/views/PageItem.h"
 #include "workspaces/views/PinnedFilesRow.h"
 #include "workspaces/views/SampleViews.h"
 #include "workspaces/views/SideCard.h"
@@ -583,8 +584,11 @@ void WorkspaceView::buildDeleted()
 
 void WorkspaceView::redraw()
 {
-    // A menu or dialog may belong to an item the redraw would replace: wait until it closes.
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+    // A menu or dialog may belong to an item the redraw would replace, and a pressed item may
+    // be starting a drag: wait until they are done.
+    const QList<PageItem *> items = findChildren<PageItem *>();
+    const bool held = std::any_of(items.cbegin(), items.cend(), [](const PageItem *item) { return item->isHeld(); });
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || held) {
         m_redrawPending = true;
         QTimer::singleShot(kRedrawRetryMs, this, [this] {
             if (m_redrawPending)

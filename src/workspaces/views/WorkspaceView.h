@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookmarks/Bookmark.h"
+#include "browser/panes/WindowDrafts.h"
 #include "workspaces/WorkspacePage.h"
 
 #include <QElapsedTimer>
@@ -85,7 +86,8 @@ public:
     void copyFile(const QUrl &url);
     void togglePin(const QUrl &url);
     void openInOtherPane(const WorkspaceFolder &folder, DirectoryModel *other);
-    void openPicker();
+    // The Add to Workspace picker, showing only `kind` when given.
+    void openPicker(std::optional<WorkspacePickerRequest::Kind> kind = std::nullopt);
     void editWorkspace();
     void archiveWorkspace();
     void restoreWorkspace();

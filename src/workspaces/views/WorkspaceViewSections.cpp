@@ -199,7 +199,8 @@ void WorkspaceView::addSections(QVBoxLayout *column, const Workspace &workspace,
             images, m_selectedFile, tab == WorkspaceTab::images,
             [this](const WorkspacePage::FileEntry &e) { selectFile(e.file.id); },
             [this](const WorkspacePage::FileEntry &e) { openOrLocateFile(e.file); },
-            pickerInstalled() ? std::function<void()>([this] { openPicker(); }) : std::function<void()>(),
+            pickerInstalled() ? std::function<void()>([this] { openPicker(WorkspacePickerRequest::Kind::image); })
+                              : std::function<void()>(),
             [this](QMenu &menu, const WorkspacePage::FileEntry &e) { fillFileMenu(menu, e); }, m_content);
         if (!pickerInstalled())
             for (auto *add : shelf->findChildren<AddItemsCard *>())
