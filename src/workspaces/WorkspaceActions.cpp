@@ -173,6 +173,11 @@ void announcePin(DirectoryModel &pane, Workspaces::PinResult result)
             actionText("Only files can be pinned", "Toast when trying to pin a folder to the top of a workspace"),
             actionText("Folders are the workspace’s cards", "Toast detail when trying to pin a folder to a workspace")));
         break;
+    case Workspaces::PinResult::notAnswering:
+        pane.showToast(PaneToast::failure(
+            actionText("The drive didn’t answer in time", "Toast when pinning a file on a drive that hung"),
+            actionText("Try again once it’s back", "Toast detail when pinning a file on a drive that hung")));
+        break;
     case Workspaces::PinResult::pinned:
     case Workspaces::PinResult::alreadyPinned:
     case Workspaces::PinResult::noWorkspace: break;

@@ -81,11 +81,8 @@ void registerWorkspaceParts()
     drafts.descriptionProblem = [](const QString &description) { return Workspaces::descriptionProblem(description); };
     drafts.insertWorkspace = [](const QString &name, const QString &description, quint32 colour,
                                 const QList<QUrl> &items) -> std::optional<QUuid> {
-        Workspaces &workspaces = Workspaces::shared();
-        const std::optional<QUuid> id = workspaces.create(name, description, colour);
-        // What it starts with is read off the main thread and arrives a moment later.
-        if (id && !items.isEmpty())
-            workspaces.addLater(items, *id, &workspaces, {});
-        return id;
+        // What it starts with is read off the main thread and arrives a moment later; the
+        // workspace is stored only with it.
+        return Workspaces::shared().createLater(name, description, colour, items);
     };
 }

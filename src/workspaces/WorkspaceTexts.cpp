@@ -108,6 +108,8 @@ QString WorkspaceTexts::addedToast(const Workspaces::AddCounts &counts, const QL
         return text("%1 holds up to %2 files", "Toast when nothing could be added to a full workspace; the values are "
                                                "its name and the most files it holds")
             .arg(workspaceName, QString::number(Workspace::kMaxFiles));
+    if (counts.notAnswering > 0 && counts.alreadyThere == 0 && counts.stillDownloading == 0)
+        return text("The drive didn’t answer in time", "Toast when nothing could be added because its drive hung");
     if (counts.stillDownloading > 0 && counts.alreadyThere == 0)
         return text("Files still downloading can’t be added yet", "Toast when only files still downloading were dropped");
     if (counts.alreadyThere == 0)
@@ -131,6 +133,9 @@ std::optional<QString> WorkspaceTexts::addedDetail(const Workspaces::AddCounts &
         if (counts.stillDownloading > 0)
             parts.append(
                 text("%1 still downloading", "Toast detail after adding to a workspace").arg(counts.stillDownloading));
+        if (counts.notAnswering > 0)
+            parts.append(text("%1 on a drive that didn’t answer", "Toast detail after adding to a workspace")
+                             .arg(counts.notAnswering));
         if (parts.isEmpty())
             return counts.added() == 1
                 ? text("It stays where it is", "Toast detail after adding one item to a workspace: nothing is moved")

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -44,10 +45,11 @@ public:
         int alreadyThere = 0;
         int overLimit = 0;
         int stillDownloading = 0;
+        int notAnswering = 0; // on a drive that did not answer in time
         int added() const { return foldersAdded + filesAdded; }
         bool operator==(const AddCounts &) const = default;
     };
-    enum class PinResult : quint8 { pinned, alreadyPinned, full, notAFile, noWorkspace };
+    enum class PinResult : quint8 { pinned, alreadyPinned, full, notAFile, noWorkspace, notAnswering };
 
     // What the store needs of the machine; tests pass their own.
     struct Environment {
@@ -86,6 +88,10 @@ public:
     // none when the name or description has a problem.
     std::optional<QUuid> create(const QString &name, const QString &description, quint32 colour,
                                 const QList<QUrl> &items = {});
+    // The same, reading `items` off the main thread: the workspace shows at once, and is
+    // first saved once its items are in (never empty first). `done` runs after that save.
+    std::optional<QUuid> createLater(const QString &name, const QString &description, quint32 colour,
+                                     const QList<QUrl> &items, std::function<void()> done = {});
     bool rename(const QUuid &id, const QString &name);
     bool setDescription(const QUuid &id, const QString &text);
     void setColour(const QUuid &id, quint32 colour);
@@ -110,7 +116,7 @@ public:
     // ---- Adding, pins, relinking ----
     // What add() reads of the disk for each URL; safe on any thread.
     struct Candidate {
-        enum class Kind : quint8 { folder, file, neither };
+        enum class Kind : quint8 { folder, file, neither, notAnswering };
         QString path;      // the standard form of the URL's path (links kept)
         QString resolved;  // resolvedPath()
         Kind kind = Kind::neither;
@@ -122,12 +128,15 @@ public:
         QHash<QString, QString> existingKeys; // an item's stored path → resolvedPath()
     };
     // Reads the URLs and the same-item keys of `existing` (the paths already in the workspace).
-    static Prepared prepare(const QList<QUrl> &urls, const QStringList &existing = {});
+    // With `mountPoints`, each path is read through PathProbe in the lane of its mount and
+    // gives up after kCheckItemSeconds (a dead drive): call it then from a worker only.
+    static Prepared prepare(const QList<QUrl> &urls, const QStringList &existing = {},
+                            const std::optional<QStringList> &mountPoints = std::nullopt);
     // Adds prepared candidates; reads the disk only for an existing path not prepared.
     AddCounts add(const Prepared &prepared, const QUuid &workspace, bool save = true);
     // The paths of the workspace's folders and files, for prepare().
     QStringList itemPaths(const QUuid &workspace) const;
-    // prepare() on a worker, then add(); `done` gets the counts on the main thread.
+    // prepare() on the program's bounded pool, then add(); `done` gets the counts on the main thread.
     void addLater(const QList<QUrl> &urls, const QUuid &workspace, QObject *context,
                   std::function<void(const AddCounts &)> done);
     // A directory that is not a package; the item's own attributes (links not followed).
@@ -143,13 +152,16 @@ public:
         QString path;      // the URL's path made standard; empty for a URL that is no file
         QString resolved;  // resolvedPath() of it
         bool isFile = false;
+        bool notAnswering = false; // its drive did not answer in time
         std::optional<QByteArray> bookmark;
         QHash<QString, QString> pinKeys; // a pin's stored path → resolvedPath()
     };
-    static PinPrepared preparePin(const QUrl &url, const QStringList &pinPaths);
+    // `mountPoints` as for prepare().
+    static PinPrepared preparePin(const QUrl &url, const QStringList &pinPaths,
+                                  const std::optional<QStringList> &mountPoints = std::nullopt);
     // Unpins the URL when it is pinned (none), else pins it, from what was read ahead.
     std::optional<PinResult> togglePin(const PinPrepared &prepared, const QUuid &workspace);
-    // preparePin() on a worker, then togglePin(); `done` gets the result on the main thread.
+    // preparePin() on the program's bounded pool, then togglePin(); `done` gets the result on the main thread.
     void togglePinLater(const QUrl &url, const QUuid &workspace, QObject *context,
                         std::function<void(std::optional<PinResult>)> done);
     bool isPinned(const QUrl &url, const QUuid &workspace) const;
@@ -203,6 +215,9 @@ private:
     void makeBookmark(const QUuid &id, const QString &path);
     void applyCheck(const QUuid &id, const QList<CheckOutcome> &outcomes);
     bool inTrash(const QString &path) const;
+    QStringList mountPoints() const;
+    // prepare() through the gate on the program's bounded pool; `ready` runs here after.
+    void prepareLater(const QList<QUrl> &urls, const QUuid &workspace, std::function<void(const Prepared &)> ready);
 
     Defaults &m_defaults;
     DefaultsRecords m_records;
@@ -211,4 +226,6 @@ private:
     QHash<QUuid, QByteArray> m_bookmarks;
     int m_runningChecks = 0;
     bool m_watching = false;
+    // New workspaces whose first items are still being read: not stored until they are in.
+    QSet<QUuid> m_filling;
 };

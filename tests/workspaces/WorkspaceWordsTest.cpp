@@ -134,6 +134,9 @@ TEST(WorkspaceTextsTest, TheAddedToastSaysWhatWentInAndWhatDidNot)
         {{0, 0, 1, 0, 1}, two, QStringLiteral("Those are already in Launch"), std::nullopt},
         {{0, 0, 1, 0, 0}, one, QStringLiteral("Already in Launch"), std::nullopt},
         {{0, 0, 0, 0, 0}, one, QStringLiteral("Only files and folders can be added to a workspace"), std::nullopt},
+        // A drive that hung is named as the cause, not the kind of item.
+        {{0, 0, 0, 0, 0, 2}, two, QStringLiteral("The drive didn’t answer in time"), std::nullopt},
+        {{0, 1, 0, 0, 0, 1}, two, QStringLiteral("Added 1 file to Launch"), QStringLiteral("1 on a drive that didn’t answer")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(WorkspaceTexts::addedToast(c.counts, c.offered, name), c.message);

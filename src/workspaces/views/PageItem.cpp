@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QPointer>
 #include <QMenu>
 #include <QStyleOptionToolButton>
 #include <QMimeData>
@@ -95,7 +96,11 @@ void PageItem::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragUrl.isLocalFile())
         data->setText(m_dragUrl.toString());
     drag->setMimeData(data);
+    m_dragging = true;
+    QPointer<PageItem> self(this);
     drag->exec(m_dragActions, m_dragActions & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    if (self)
+        m_dragging = false;
 }
 
 void PageItem::mouseReleaseEvent(QMouseEvent *event)

@@ -25,6 +25,9 @@ public:
 
     // Fills `menu` from a menu filler; false when there is nothing to show.
     static bool fill(QMenu &menu, const WorkspaceMenu &filler);
+    // Pressed and not yet released, or being dragged: a redraw that replaced it now would
+    // end the press before it can become a drag.
+    bool isHeld() const { return m_pressed || m_dragging; }
     // Dragging the item hands over `url`.
     void setDragUrl(const QUrl &url, Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction);
 
@@ -58,4 +61,5 @@ private:
     QPoint m_pressAt;
     bool m_pressed = false;
     bool m_dragged = false;
+    bool m_dragging = false;
 };

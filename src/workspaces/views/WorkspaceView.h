@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookmarks/Bookmark.h"
+#include "browser/panes/WindowDrafts.h"
 #include "workspaces/WorkspacePage.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@ class ContentState;
 class DirectoryModel;
 class LinkToast;
 class PeekOverlay;
+class QFont;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -84,7 +86,8 @@ public:
     void copyFile(const QUrl &url);
     void togglePin(const QUrl &url);
     void openInOtherPane(const WorkspaceFolder &folder, DirectoryModel *other);
-    void openPicker();
+    // The Add to Workspace picker, showing only `kind` when given.
+    void openPicker(std::optional<WorkspacePickerRequest::Kind> kind = std::nullopt);
     void editWorkspace();
     void archiveWorkspace();
     void restoreWorkspace();
@@ -139,6 +142,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int kPageSide = 28;
+    // A plain-text label of the page, in the secondary colour when `secondary`.
+    static QLabel *pageLabel(const QString &text, const QFont &font, bool secondary, QWidget *parent);
     void scheduleRedraw();
     // Folder facts arrived: the cards shown take them in place unless more has changed.
     void scheduleFacts();

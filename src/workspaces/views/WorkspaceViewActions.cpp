@@ -209,11 +209,11 @@ void WorkspaceView::openInOtherPane(const WorkspaceFolder &folder, DirectoryMode
         other->navigate(folder.path(), true);
 }
 
-void WorkspaceView::openPicker()
+void WorkspaceView::openPicker(std::optional<WorkspacePickerRequest::Kind> kind)
 {
     if (!pickerInstalled())
         return;
-    m_window.panes().setWorkspacePicker(WorkspacePickerRequest{m_id, std::nullopt});
+    m_window.panes().setWorkspacePicker(WorkspacePickerRequest{m_id, kind});
 }
 
 void WorkspaceView::editWorkspace()
@@ -422,7 +422,6 @@ void WorkspaceView::fillFileMenu(QMenu &menu, const WorkspacePage::FileEntry &en
         menu.addAction(PlatformWords::adapt(tr("Quick Look", "Menu entry that previews a workspace file")), this,
                        [this, entry] { quickLook(entry); });
         menu.addSeparator();
-        menu.addAction(tr("Show in Folder", "Menu entry of a workspace file"), this, [this, file] { reveal(file.url); });
         menu.addAction(showInFileManagerTitle(), this, [this, file] { showInFileManager(file.url); });
         menu.addAction(tr("Copy", "Menu entry that copies a workspace file"), this, [this, file] { copyFile(file.url); });
         menu.addSeparator();

@@ -165,6 +165,13 @@ TEST_F(WorkspacePageInWindow, TheFoldersTabEndsWithItsAddCardInEveryLook)
         tabButton(WorkspaceTab::images)->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return addTile() && addTile()->isVisible() && !addFolderCard(); }, 5000))
             << "on the images tab";
+        ASSERT_FALSE(state().panes().workspacePicker().has_value());
+        QTest::mouseClick(addTile(), Qt::LeftButton);
+        ASSERT_TRUE(state().panes().workspacePicker().has_value());
+        EXPECT_EQ(state().panes().workspacePicker()->kind, WorkspacePickerRequest::Kind::image)
+            << "the images tab's add offers images";
+        state().panes().setWorkspacePicker(std::nullopt);
+        QApplication::processEvents();
 
         tabButton(WorkspaceTab::folders)->click();
         const auto whole = [&] {

@@ -24,6 +24,7 @@
 #include "workspaces/views/FolderList.h"
 #include "workspaces/views/WorkspaceFolderCard.h"
 #include "workspaces/views/SampleViews.h"
+#include "workspaces/views/PageItem.h"
 #include "workspaces/views/SideCard.h"
 #include "workspaces/views/WorkspaceCover.h"
 #include "workspaces/views/WorkspaceLinkViews.h"
@@ -379,7 +380,8 @@ TEST_F(WorkspaceViewTest, FileMenuOffersPinOrUnpin)
     view->fillFileMenu(before, entry);
     QStringList got = titles(before);
     got.replaceInStrings(QStringLiteral(" (off)"), QString());
-    EXPECT_EQ(got, (QStringList{"Open", "Peek", "-", "Show in Folder", PlatformWords::adapt("Show in Finder"), "Copy",
+    // One entry shows where it lies: the window's own "Open Item Location".
+    EXPECT_EQ(got, (QStringList{"Open", "Peek", "-", "Open Item Location", "Copy",
                                 "-", "Pin to Top", "-", kRemove}));
     ASSERT_EQ(store().pin(entry.file.url, id), Workspaces::PinResult::pinned);
     QMenu after;
@@ -479,6 +481,14 @@ TEST_F(WorkspaceViewTest, PasteSavesACopiedWebLinkIntoTheWorkspace)
     EXPECT_FALSE(cards->cards().first()->isSelected());
     // Pasting it again saves nothing new.
     QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
+    // The save is on the window's Edit › Undo, as a paste elsewhere is.
+    QUndoStack *undo = window->panes().active()->undoStack();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_EQ(undo->count(), 1);
+    undo->undo();
+    EXPECT_TRUE(Bookmarks::shared().linksInWorkspace(id).isEmpty());
+    undo->redo();
     EXPECT_EQ(Bookmarks::shared().linksInWorkspace(id).size(), 1);
 }
 
@@ -682,6 +692,54 @@ TEST_F(WorkspaceViewTest, DocumentCardsPinTheirFileAndOfferLocateWhenItIsMissing
     ASSERT_NE(missing->pill(), nullptr);
     ASSERT_NE(missing->locateButton(), nullptr);
     EXPECT_EQ(missing->locateButton()->text(), QStringLiteral("Locate…"));
+}
+
+TEST_F(WorkspaceViewTest, APressedDocumentStaysUntilReleasedSoItCanBeDraggedOut)
+{
+    const QUuid id = make(QStringLiteral("Taxes"), {notes});
+    const struct {
+        const char *look;
+        bool asTiles;
+        bool asCards;
+        const char *className;
+    } looks[] = {
+        {"cards", true, true, "SideCard"},
+        {"tiles", true, false, "DocumentTile"},
+        {"rows", false, false, "DocumentRow"},
+    };
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.look);
+        settings->setWorkspaceDocumentsAsTiles(look.asTiles);
+        settings->setWorkspaceTilesAsCards(look.asCards);
+        open(id);
+        view->redrawNow();
+        QPointer<PageItem> item;
+        for (PageItem *candidate : view->findChildren<PageItem *>())
+            if (QLatin1String(candidate->metaObject()->className()) == QLatin1String(look.className))
+                item = candidate;
+        ASSERT_TRUE(item);
+        // The press selects the document; the page must not replace the item under the mouse,
+        // or the move that follows starts no drag.
+        QTest::mousePress(item, Qt::LeftButton, {}, item->rect().center());
+        view->redrawNow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(item) << "the pressed item was replaced";
+        EXPECT_TRUE(item->isHeld());
+        QTest::mouseRelease(item, Qt::LeftButton, {}, item->rect().center());
+        EXPECT_FALSE(item->isHeld());
+        // Once released, the page shows the selection.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (PageItem *shown : view->findChildren<PageItem *>()) {
+                if (auto *card = qobject_cast<SideCard *>(shown); card && card->isSelected())
+                    return true;
+                if (auto *tile = qobject_cast<DocumentTile *>(shown); tile && tile->isSelected())
+                    return true;
+                if (auto *row = qobject_cast<DocumentRow *>(shown); row && row->isSelected())
+                    return true;
+            }
+            return false;
+        }, 5000));
+    }
 }
 
 TEST_F(WorkspaceViewTest, ANewColourReachesTheCoverAndTheLookPickersAtOnce)

@@ -5,6 +5,7 @@
 #include "browser/model/DirectoryModel.h"
 #include "tools/clean/BrushUpModel.h"
 #include "tools/clean/views/BrushUpView.h"
+#include "tools/clean/views/ReviewBar.h"
 #include "tools/clean/views/ReviewPage.h"
 
 #include <QPointer>

@@ -16,8 +16,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+constexpr int kTextEnd = std::numeric_limits<int>::max(); // a place at the end of a run's text
 
 // The preview to a screen reader: read-only text, the whole document's words, read on
 // demand (the drawn runs are only those near the view).
@@ -239,7 +242,7 @@ QString MarkdownView::selectedText() const
         return {};
     QStringList pieces;
     for (qsizetype i = start.run; i <= end.run && i < qsizetype(m_runs.size()); ++i)
-        pieces.append(textOf(i, i == start.run ? start.position : 0, i == end.run ? end.position : kEnd));
+        pieces.append(textOf(i, i == start.run ? start.position : 0, i == end.run ? end.position : kTextEnd));
     return pieces.join(QLatin1Char('\n'));
 }
 
@@ -247,7 +250,7 @@ QString MarkdownView::readerText() const
 {
     QStringList pieces;
     for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i)
-        pieces.append(textOf(i, 0, kEnd, true));
+        pieces.append(textOf(i, 0, kTextEnd, true));
     return pieces.join(QLatin1Char('\n'));
 }
 
@@ -255,7 +258,7 @@ QString MarkdownView::toPlainText() const
 {
     QStringList pieces;
     for (qsizetype i = 0; i < qsizetype(m_runs.size()); ++i)
-        pieces.append(textOf(i, 0, kEnd));
+        pieces.append(textOf(i, 0, kTextEnd));
     return pieces.join(QLatin1Char('\n'));
 }
 
@@ -264,7 +267,7 @@ void MarkdownView::selectAll()
     if (m_runs.empty())
         return;
     m_anchor = {0, 0};
-    m_cursor = {qsizetype(m_runs.size()) - 1, kEnd};
+    m_cursor = {qsizetype(m_runs.size()) - 1, kTextEnd};
     viewport()->update();
 }
 
