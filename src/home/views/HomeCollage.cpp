@@ -413,6 +413,10 @@ HomeCollageTile::HomeCollageTile(HomeCollageLayer &layer, const HomeSticker &sti
     connect(m_presence, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     connect(m_lift, &HomeTween::changed, this, qOverload<>(&QWidget::update));
     connect(m_settle, &HomeTween::changed, this, &HomeCollageTile::follow);
+    connect(&StickerPictures::shared(), &StickerPictures::loaded, this, [this](const QString &name) {
+        if (m_sticker.kind.type == HomeSticker::Type::picture && m_sticker.kind.payload == name)
+            update();
+    });
     setFixedSize(int(kCollageTileSide), int(kCollageTileSide));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::OpenHandCursor);
